@@ -1,0 +1,77 @@
+# Helpers every area uses, so adding a file never means editing a list.
+#
+#   corvane_add_library(<Name> [RECURSE] [LIBS <targets>...])
+#       Target corvane_<name>: every .cpp/.h in the calling folder (and below, with
+#       RECURSE, skipping subfolders that have their own CMakeLists.txt).
+#       Includes are rooted at src/: #include "Platform/RawEnum.h".
+#
+#   corvane_add_tests(<Name> LABELS <labels>... [RECURSE] [LIBS <targets>...])
+#       Test executable test_<name> from the calling folder, linked with the test
+#       support library (its own main), each GoogleTest case registered with CTest
+#       and labelled.
+#
+#   corvane_add_subdirectories(<dir> [EXCLUDE <names>...])
+#       Adds every direct subfolder of <dir> that holds a CMakeLists.txt.
+
+function(corvane_add_subdirectories dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${dir}" "${dir}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(child IN_LIST ARG_EXCLUDE)
+      continue()
+    endif()
+    if(IS_DIRECTORY "${dir}/${child}" AND EXISTS "${dir}/${child}/CMakeLists.txt")
+      add_subdirectory("${dir}/${child}")
+    endif()
+  endforeach()
+endfunction()
+
+function(_corvane_collect_sources out recurse)
+  set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(recurse)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
+    # Subfolders with their own CMakeLists.txt build their own target.
+    file(GLOB_RECURSE nested CONFIGURE_DEPENDS "${dir}/*/CMakeLists.txt")
+    foreach(cm IN LISTS nested)
+      get_filename_component(sub "${cm}" DIRECTORY)
+      list(FILTER files EXCLUDE REGEX "^${sub}/")
+    endforeach()
+  else()
+    file(GLOB files CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
+  endif()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(corvane_add_library name)
+  cmake_parse_arguments(ARG "RECURSE" "" "LIBS" ${ARGN})
+  string(TOLOWER "${name}" lower)
+  _corvane_collect_sources(sources ${ARG_RECURSE})
+  add_library(corvane_${lower} STATIC ${sources})
+  target_include_directories(corvane_${lower} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(corvane_${lower} PUBLIC ${ARG_LIBS})
+  target_compile_definitions(corvane_${lower} PUBLIC
+    CORVANE_VERSION="${PROJECT_VERSION}"
+    QT_NO_KEYWORDS)
+endfunction()
+
+function(corvane_add_tests name)
+  cmake_parse_arguments(ARG "RECURSE" "" "LABELS;LIBS" ${ARGN})
+  string(TOLOWER "${name}" lower)
+  _corvane_collect_sources(sources ${ARG_RECURSE})
+  add_executable(test_${lower} ${sources})
+  target_link_libraries(test_${lower} PRIVATE corvane_test_support ${ARG_LIBS})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS "${name}")
+  endif()
+  gtest_discover_tests(test_${lower}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 240)
+endfunction()
+
+function(corvane_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+endfunction()

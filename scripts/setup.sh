@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for building Corvane: packages, third-party
+# sources, then a configured and built tree in build/.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+"$CORVANE_ROOT/scripts/install-packages.sh"
+"$CORVANE_ROOT/scripts/fetch-third-party.sh"
+
+BUILD_DIR="${CORVANE_BUILD_DIR:-$CORVANE_ROOT/build}"
+export CCACHE_BASEDIR="$CORVANE_ROOT"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  log "Configuring $BUILD_DIR"
+  cmake -S "$CORVANE_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CORVANE_BUILD_TYPE:-RelWithDebInfo}"
+fi
+log "Building"
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"

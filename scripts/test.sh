@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every Corvane test. Extra arguments go to ctest
+# (for example: scripts/test.sh -L Persistence).
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+"$CORVANE_ROOT/scripts/setup.sh"
+BUILD_DIR="${CORVANE_BUILD_DIR:-$CORVANE_ROOT/build}"
+
+source "$CORVANE_ROOT/scripts/test-services.sh"
+trap stop_test_services EXIT
+start_test_services
+
+cd "$BUILD_DIR"
+ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"

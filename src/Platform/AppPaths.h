@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace Corvane {
+
+// The folders Corvane keeps its files in, following the XDG base directory
+// rules. Each honours its environment variable at every call, so tests that
+// point XDG_DATA_HOME (and friends) at a temporary folder are redirected.
+class AppPaths
+{
+public:
+    static QString dataHome();    // $XDG_DATA_HOME or ~/.local/share
+    static QString cacheHome();   // $XDG_CACHE_HOME or ~/.cache
+    static QString configHome();  // $XDG_CONFIG_HOME or ~/.config
+    static QString runtimeDir();  // $XDG_RUNTIME_DIR, else a private folder under the temp dir
+
+    // Corvane's own folders inside the above ("Corvane" in each).
+    static QString appDataDir();   // the store, "recordings", "Models", "diagnostics"
+    static QString appCacheDir();
+    static QString appConfigDir();
+
+    static QString recordingsDir(); // appDataDir()/recordings
+
+    // Creates the folder with its parents; false when it cannot exist as a folder.
+    static bool ensureDir(const QString &path);
+};
+
+} // namespace Corvane
