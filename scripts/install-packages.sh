@@ -6,6 +6,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$CORVANE_ROOT/scripts/packages.txt")
 missing=()
 for pkg in "${wanted[@]}"; do
+  # Node.js may come from elsewhere than Debian; any working npm will do.
+  if { [ "$pkg" = nodejs ] || [ "$pkg" = npm ]; } && command -v npm >/dev/null 2>&1; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$pkg")
   fi

@@ -14,10 +14,16 @@ start_test_services() {
   export DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
 
   # Secret Service (gnome-keyring's secrets component), unlocked with a throwaway password.
-  export HOME_KEYRING_DIR="$TEST_SERVICES_DIR/keyring"
-  mkdir -p "$HOME_KEYRING_DIR"
-  eval "$(echo -n corvane-test | XDG_DATA_HOME="$HOME_KEYRING_DIR" gnome-keyring-daemon --unlock --components=secrets --daemonize 2>/dev/null)" || true
-  export GNOME_KEYRING_CONTROL
+  # Its keyrings live in the run's own folder, never in the user's.
+  mkdir -p "$TEST_SERVICES_DIR/keyring"
+  echo -n corvane-test | XDG_DATA_HOME="$TEST_SERVICES_DIR/keyring" \
+    gnome-keyring-daemon --unlock --foreground --components=secrets >/dev/null 2>&1 &
+  KEYRING_PID=$!
+  for _ in $(seq 1 50); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+      string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true" && break
+    sleep 0.1
+  done
 
   # PulseAudio with a null sink so there is always a default sink and monitor.
   pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
@@ -43,7 +49,7 @@ start_test_services() {
 stop_test_services() {
   pulseaudio --kill >/dev/null 2>&1 || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" >/dev/null 2>&1 || true
-  pkill -u "$(id -u)" -f "gnome-keyring-daemon.*--components=secrets" >/dev/null 2>&1 || true
+  [ -n "${KEYRING_PID:-}" ] && kill "$KEYRING_PID" >/dev/null 2>&1 || true
   [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" >/dev/null 2>&1 || true
   [ -n "${TEST_SERVICES_DIR:-}" ] && rm -rf "$TEST_SERVICES_DIR"
   return 0
