@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Platform/Speech/SpeechDecodingOptions.h"
+#include "Platform/Speech/SpeechPipelineConfig.h"
+#include "Platform/Speech/SpeechSegment.h"
+#include "Platform/Speech/SpeechTokenizer.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+struct whisper_context;
+
+namespace Corvane {
+
+// A loaded on-device speech model. Loading is slow (seconds to tens of
+// seconds for large models), so a pipeline is loaded once and shared: every
+// run decodes with its own scratch state, so one pipeline serves several runs
+// at the same time from any thread.
+class SpeechPipeline {
+public:
+    // Called from the decoding thread while a pass runs; answer false to stop
+    // it (the pass then throws SpeechError(Cancelled)).
+    using ContinueCallback = std::function<bool()>;
+
+    ~SpeechPipeline();
+    SpeechPipeline(const SpeechPipeline &) = delete;
+    SpeechPipeline &operator=(const SpeechPipeline &) = delete;
+
+    // Loads on a worker thread and resumes on the caller's thread. Concurrent
+    // loads of the same model file share one load, and a pipeline that is
+    // still alive for that file is handed out again rather than loaded twice.
+    // Throws SpeechError (ModelNotFound, ModelLoadFailed).
+    static QCoro::Task<std::shared_ptr<SpeechPipeline>> load(SpeechPipelineConfig config);
+
+    // Blocking load; call off the main thread. Same sharing as load().
+    static std::shared_ptr<SpeechPipeline> loadBlocking(const SpeechPipelineConfig &config);
+
+    // The ggml model file in a variant folder: the regular file whose name
+    // ends in ".bin" and starts with the ggml magic (first by name), or an
+    // empty string when there is none.
+    static QString modelFileIn(const QString &folder);
+
+    // How many models this process has actually read from disk (tests count
+    // loads to prove sharing).
+    static int loadCount();
+
+    const SpeechPipelineConfig &config() const { return m_config; }
+    QString modelPath() const { return m_modelPath; }
+    // A short description for logs, e.g. "loaded (tiny, 4 layers, multilingual)".
+    QString modelState() const;
+    // The model's tokenizer; null when the model has no usable vocabulary.
+    const SpeechTokenizer *tokenizer() const { return m_tokenizer.get(); }
+    int threadCount() const;
+
+    // Decodes 16 kHz mono samples. Blocking: call on a worker thread.
+    // `keepGoing` is asked repeatedly during decoding. Throws SpeechError
+    // (DecodeFailed, Cancelled).
+    QList<SpeechResult> transcribe(std::span<const float> samples, const SpeechDecodingOptions &options,
+                                   const ContinueCallback &keepGoing = {}) const;
+
+private:
+    SpeechPipeline(SpeechPipelineConfig config, QString modelPath, whisper_context *context);
+
+    SpeechPipelineConfig m_config;
+    QString m_modelPath;
+    whisper_context *m_context = nullptr;
+    std::unique_ptr<SpeechTokenizer> m_tokenizer;
+};
+
+} // namespace Corvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace Corvane {
+
+// How to build a speech pipeline. Models are installed as one folder per
+// variant holding a single ggml file; the pipeline never downloads.
+struct SpeechPipelineConfig {
+    // Folder of the installed variant; the ggml model inside it is found by
+    // SpeechPipeline::modelFileIn().
+    QString modelFolder;
+    // An explicit model file, used instead of searching the folder.
+    QString modelFile;
+    // Decoding threads; 0 = one per available core (capped at 8).
+    int threadCount = 0;
+
+    bool operator==(const SpeechPipelineConfig &) const = default;
+};
+
+} // namespace Corvane
