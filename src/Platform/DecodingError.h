@@ -1,0 +1,68 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Corvane {
+
+// The one error every JSON decoder in the app throws. `what()` is the plain
+// description (for payload enumerations exactly "Invalid number of keys found,
+// expected one."); the path to the failing value is kept apart so nested
+// decoders can add their key without changing the description.
+class DecodingError : public std::runtime_error
+{
+public:
+    enum class Reason {
+        KeyNotFound,   // a required key is missing
+        TypeMismatch,  // a value has the wrong JSON type, or a payload enum has not one case key
+        DataCorrupted, // the value has the right type but no valid meaning (bad raw value, bad UUID, not JSON)
+    };
+
+    DecodingError(Reason reason, std::string description, std::vector<std::string> codingPath = {})
+        : std::runtime_error(description)
+        , m_reason(reason)
+        , m_codingPath(std::move(codingPath))
+    {
+    }
+
+    Reason reason() const noexcept { return m_reason; }
+
+    // Keys (and "[index]" for arrays) from the outermost value to the failing one.
+    const std::vector<std::string> &codingPath() const noexcept { return m_codingPath; }
+
+    // "a.b[2].c" or "" at the top level.
+    std::string codingPathText() const
+    {
+        std::string text;
+        for (const auto &part : m_codingPath) {
+            if (!text.empty() && (part.empty() || part.front() != '['))
+                text += '.';
+            text += part;
+        }
+        return text;
+    }
+
+    // The description with the path in front, for logs and user-facing detail.
+    std::string fullDescription() const
+    {
+        const std::string path = codingPathText();
+        return path.empty() ? std::string(what()) : path + ": " + what();
+    }
+
+    // The same error one level further out (the caller's key in front).
+    DecodingError nestedIn(std::string key) const
+    {
+        std::vector<std::string> path;
+        path.reserve(m_codingPath.size() + 1);
+        path.push_back(std::move(key));
+        path.insert(path.end(), m_codingPath.begin(), m_codingPath.end());
+        return DecodingError(m_reason, what(), std::move(path));
+    }
+
+private:
+    Reason m_reason;
+    std::vector<std::string> m_codingPath;
+};
+
+} // namespace Corvane

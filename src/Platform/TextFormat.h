@@ -1,0 +1,47 @@
+#pragma once
+
+// Small text forms shared across the app: identifiers, timestamps, sizes and
+// durations as the user and the stored files see them.
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace Corvane {
+
+// "E621E1F8-C36C-495A-93FC-0C247A3E6E5F": upper-case, hyphens, no braces.
+QString uuidText(const QUuid &uuid);
+
+// Reads the 36-character hyphenated form in either letter case (no braces, no
+// blanks); nullopt for anything else.
+std::optional<QUuid> parseUuid(QStringView text);
+
+// ISO 8601 internet date-time in UTC to whole seconds: "2025-03-04T09:05:00Z".
+// A fraction of a second is dropped (truncated), never rounded up.
+QString iso8601(const QDateTime &dateTime);
+
+enum class FractionalSeconds { Rejected, Accepted };
+
+// Reads an internet date-time: "YYYY-MM-DDTHH:MM:SS" then "Z" or "+HH:MM"/"-HH:MM".
+// With FractionalSeconds::Accepted a fraction (".5", ".123456") is allowed and
+// kept to the millisecond. The result is in UTC; nullopt when the text is not of
+// that form or names no real moment (month 13, 25 o'clock).
+std::optional<QDateTime> parseIso8601(QStringView text,
+                                      FractionalSeconds fraction = FractionalSeconds::Rejected);
+
+// The full-date form "2025-03-04" (UTC calendar day) and its reader.
+QString isoDate(const QDate &date);
+std::optional<QDate> parseIsoDate(QStringView text);
+
+// Byte counts in decimal units, one decimal digit above kilobytes, as file
+// managers show them: "0 bytes", "1 byte", "999 bytes", "1 KB", "12 KB",
+// "1.2 MB", "3.4 GB", "1.5 TB". Negative counts read as their magnitude.
+QString byteCountText(qint64 bytes);
+
+// Durations for players and lists: "2:05" under an hour, "1:02:03" from an hour
+// on; seconds are truncated; negative or non-finite values read as "0:00".
+QString durationText(double seconds);
+
+} // namespace Corvane

@@ -1,0 +1,113 @@
+#pragma once
+
+// Heavy work (inference, decoding, file scans) off the event loop:
+//
+//   const auto peaks = co_await Corvane::runOnWorker([path] { return computePeaks(path); });
+//
+// runs the function on a pool thread and continues the awaiting coroutine on
+// the thread it awaited on, with the function's result or its exception.
+
+#include "Platform/Cancellation.h"
+#include "Platform/ThreadContext.h"
+
+#include <QCoroTask>
+#include <QThreadPool>
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace Corvane {
+
+namespace detail {
+
+template<typename R>
+struct WorkerResult
+{
+    std::optional<R> value;
+    std::exception_ptr error;
+};
+
+template<>
+struct WorkerResult<void>
+{
+    std::exception_ptr error;
+};
+
+template<typename F, typename R = std::invoke_result_t<F>>
+class WorkerAwaiter
+{
+public:
+    WorkerAwaiter(F function, QThreadPool *pool)
+        : m_function(std::move(function))
+        , m_pool(pool)
+        , m_result(std::make_shared<WorkerResult<R>>())
+    {
+    }
+
+    bool await_ready() const noexcept { return false; }
+
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        QObject *context = threadContext();
+        auto result = m_result;
+        // Shared so that move-only functions fit the pool's copyable task type.
+        auto function = std::make_shared<F>(std::move(m_function));
+        m_pool->start([function, result, context, handle] {
+            try {
+                if constexpr (std::is_void_v<R>)
+                    (*function)();
+                else
+                    result->value.emplace((*function)());
+            } catch (...) {
+                result->error = std::current_exception();
+            }
+            postTo(context, [handle] { handle.resume(); });
+        });
+    }
+
+    R await_resume()
+    {
+        if (m_result->error)
+            std::rethrow_exception(m_result->error);
+        if constexpr (!std::is_void_v<R>)
+            return std::move(*m_result->value);
+    }
+
+private:
+    F m_function;
+    QThreadPool *m_pool;
+    std::shared_ptr<WorkerResult<R>> m_result;
+};
+
+} // namespace detail
+
+// The pool for the app's heavy work (kept apart from Qt's global pool).
+QThreadPool *workerPool();
+
+template<typename F>
+auto runOnWorker(F function, QThreadPool *pool = nullptr) -> QCoro::Task<std::invoke_result_t<F>>
+{
+    using R = std::invoke_result_t<F>;
+    detail::WorkerAwaiter<F, R> awaiter(std::move(function), pool ? pool : workerPool());
+    if constexpr (std::is_void_v<R>)
+        co_await awaiter;
+    else
+        co_return co_await awaiter;
+}
+
+// The same for work that checks a token as it goes (a decoding loop, say): the
+// function receives the token and should return early or throw CancelledError
+// once it is cancelled. The await finishes when the function returns.
+template<typename F>
+auto runOnWorker(CancellationToken token, F function, QThreadPool *pool = nullptr)
+    -> QCoro::Task<std::invoke_result_t<F, const CancellationToken &>>
+{
+    return runOnWorker([token = std::move(token), function = std::move(function)]() mutable {
+        return function(token);
+    }, pool);
+}
+
+} // namespace Corvane
