@@ -1,0 +1,283 @@
+#include "Export/PDFExporter.h"
+
+#include "Export/ExportFileWriter.h"
+#include "Export/ExportFonts.h"
+#include "Export/ExportFormatting.h"
+#include "Export/ExporterError.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+#include <variant>
+
+namespace Corvane {
+
+namespace {
+
+using Style = PDFExporter::Style;
+
+constexpr qreal kPageWidth = 612;
+constexpr qreal kPageHeight = 792;
+constexpr qreal kMargin = 54;
+
+const QColor kLabel(0, 0, 0);
+const QColor kSecondary(0x6b, 0x6b, 0x6b);
+
+struct StyleSpec {
+    bool mono;
+    qreal size;
+    QFont::Weight weight;
+    bool secondary;
+    qreal before;
+    qreal after;
+    qreal firstLineIndent;
+    qreal headIndent;
+    bool centred;
+};
+
+StyleSpec spec(Style style)
+{
+    switch (style) {
+    case Style::title: return {false, 24, QFont::Bold, false, 0, 6, 0, 0, false};
+    case Style::metadata: return {false, 10, QFont::Normal, true, 0, 2, 0, 0, false};
+    case Style::heading: return {false, 16, QFont::DemiBold, false, 16, 6, 0, 0, false};
+    case Style::summary: return {false, 11, QFont::Normal, false, 0, 4, 0, 0, false};
+    case Style::bullet: return {false, 11, QFont::Normal, false, 0, 2, 0, 14, false};
+    case Style::speaker: return {false, 12, QFont::DemiBold, false, 6, 1, 0, 0, false};
+    case Style::segmentTimes: return {true, 10, QFont::Normal, true, 6, 1, 0, 0, false};
+    case Style::segmentText: return {false, 11, QFont::Normal, false, 0, 4, 0, 0, false};
+    case Style::noSegments: return {false, 11, QFont::Normal, true, 0, 0, 0, 0, false};
+    case Style::actionItem: return {false, 11, QFont::Normal, false, 0, 2, 0, 18, false};
+    case Style::noteTime: return {true, 10, QFont::Normal, true, 4, 1, 14, 14, false};
+    case Style::noteBody: return {false, 11, QFont::Normal, false, 0, 4, 14, 14, false};
+    case Style::footer: return {false, 9, QFont::Normal, true, 16, 0, 0, 0, true};
+    }
+    return {false, 11, QFont::Normal, false, 0, 0, 0, 0, false};
+}
+
+QTextCharFormat charFormat(Style style)
+{
+    const StyleSpec s = spec(style);
+    QTextCharFormat format;
+    QFont font(s.mono ? ExportFonts::monoFamily() : ExportFonts::sansFamily());
+    if (s.mono)
+        font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(s.size);
+    font.setWeight(s.weight);
+    format.setFont(font);
+    format.setForeground(s.secondary ? kSecondary : kLabel);
+    return format;
+}
+
+QTextBlockFormat blockFormat(Style style)
+{
+    const StyleSpec s = spec(style);
+    QTextBlockFormat format;
+    format.setTopMargin(s.before);
+    format.setBottomMargin(s.after);
+    // The indent of the following lines is the left margin; the first line
+    // is shifted from there.
+    format.setLeftMargin(s.headIndent);
+    format.setTextIndent(s.firstLineIndent - s.headIndent);
+    format.setAlignment(s.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+    return format;
+}
+
+class Composer
+{
+public:
+    void line(const QString &text, Style style) { m_runs.append({text + QLatin1Char('\n'), style}); }
+    void heading(const QString &text) { line(text, Style::heading); }
+    void bullet(const QString &text) { line(QStringLiteral("•  ") + text, Style::bullet); }
+    void run(const QString &text, Style style) { m_runs.append({text, style}); }
+    PDFExporter::StyledText take() { return std::move(m_runs); }
+
+private:
+    PDFExporter::StyledText m_runs;
+};
+
+} // namespace
+
+PDFExporter::StyledText PDFExporter::attributedDocument(const TranscriptExportDTO &r)
+{
+    Composer c;
+    c.line(r.title, Style::title);
+    c.line(QLatin1String("Date: ") + isoTimestampUTC(r.createdAt), Style::metadata);
+    if (r.durationSeconds > 0)
+        c.line(QLatin1String("Duration: ") + clockString(r.durationSeconds), Style::metadata);
+    if (!r.modelName.isEmpty())
+        c.line(QLatin1String("Model: ") + r.modelName, Style::metadata);
+    if (!r.language.isEmpty())
+        c.line(QLatin1String("Language: ") + r.language, Style::metadata);
+    if (!r.source.isEmpty())
+        c.line(QLatin1String("Source: ") + r.source, Style::metadata);
+    if (r.audioFilename && !r.audioFilename->isEmpty())
+        c.line(QLatin1String("Audio: ") + *r.audioFilename, Style::metadata);
+    if (!r.tags.isEmpty())
+        c.line(QLatin1String("Tags: ") + r.tags.join(QStringLiteral(", ")), Style::metadata);
+
+    if (r.summary && !r.summary->isEmpty()) {
+        c.heading(QStringLiteral("Summary"));
+        QStringList pieces = r.summary->split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+        if (pieces.isEmpty())
+            pieces.append(*r.summary);
+        for (const QString &piece : pieces)
+            c.line(piece, Style::summary);
+    }
+
+    if (!r.speakers.isEmpty()) {
+        c.heading(QStringLiteral("Speakers"));
+        for (const SpeakerExportDTO &s : r.speakers)
+            c.bullet(s.name);
+    }
+
+    c.heading(QStringLiteral("Transcript"));
+    if (r.segments.isEmpty()) {
+        c.line(QStringLiteral("No segments."), Style::noSegments);
+    } else {
+        for (const SegmentExportDTO &s : r.segments) {
+            c.run(s.speakerName.value_or(QStringLiteral("Speaker")), Style::speaker);
+            c.line(QLatin1String("   ") + clockString(s.startSeconds) + QStringLiteral(" – ") + clockString(s.endSeconds),
+                   Style::segmentTimes);
+            c.line(s.text, Style::segmentText);
+        }
+    }
+
+    if (r.markers && !r.markers->isEmpty()) {
+        c.heading(QStringLiteral("Markers"));
+        for (const MarkerExportDTO &m : *r.markers)
+            c.bullet(minuteSecondString(m.timecodeSeconds) + QLatin1String("  ") + m.label);
+    }
+
+    if (r.actionItems && !r.actionItems->isEmpty()) {
+        c.heading(QStringLiteral("Action Items"));
+        for (const ActionItemExportDTO &a : *r.actionItems) {
+            QStringList details;
+            if (a.assigneeName && !a.assigneeName->trimmed().isEmpty())
+                details.append(*a.assigneeName);
+            if (a.dueDate)
+                details.append(calendarDayString(*a.dueDate));
+            QString text = (a.done ? QStringLiteral("☑") : QStringLiteral("☐")) + QLatin1String("  ") + a.text;
+            if (!details.isEmpty())
+                text += QLatin1String(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+            c.line(text, Style::actionItem);
+        }
+    }
+
+    if (r.decisions && !r.decisions->isEmpty()) {
+        c.heading(QStringLiteral("Decisions"));
+        for (const DecisionExportDTO &d : *r.decisions) {
+            QString text = d.text;
+            const QString maker = d.madeBy ? d.madeBy->trimmed() : QString();
+            if (!maker.isEmpty())
+                text += QLatin1String(" (") + maker + QLatin1Char(')');
+            c.bullet(text);
+        }
+    }
+
+    if (r.takes && !r.takes->isEmpty()) {
+        c.heading(QStringLiteral("Takes"));
+        for (const TakeExportDTO &t : *r.takes)
+            c.bullet(QLatin1String("Take ") + twoDigits(t.index) + QStringLiteral(" — starts at ")
+                     + minuteSecondString(t.startOffsetSeconds) + QLatin1String(", runs ")
+                     + minuteSecondString(t.durationSeconds));
+    }
+
+    if (r.notes && !r.notes->isEmpty()) {
+        c.heading(QStringLiteral("Notes"));
+        for (const NoteExportDTO &n : *r.notes) {
+            c.line(minuteSecondString(n.timecodeSeconds), Style::noteTime);
+            c.line(n.body, Style::noteBody);
+        }
+    }
+
+    c.line(QStringLiteral("Exported by Corvane"), Style::footer);
+    return c.take();
+}
+
+QByteArray PDFExporter::renderPDF(const StyledText &text, const QString &title)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        throw ExporterError::writeFailed(QStringLiteral("PDF rendering needs a running GUI application"));
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        throw ExporterError::writeFailed(QStringLiteral("PDF rendering must run on the main thread"));
+    ExportFonts::ensureRegistered();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);  // one device pixel per point
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Corvane"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                     QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
+
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&writer);
+    document.setDocumentMargin(0);
+    document.setPageSize(QSizeF(kPageWidth - 2 * kMargin, kPageHeight - 2 * kMargin));
+
+    QTextCursor cursor(&document);
+    bool atBlockStart = true;
+    for (qsizetype r = 0; r < text.size(); ++r) {
+        const Run &run = text[r];
+        const QTextCharFormat format = charFormat(run.style);
+        const QStringList pieces = run.text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (atBlockStart) {
+                cursor.setBlockFormat(blockFormat(run.style));
+                cursor.setBlockCharFormat(format);
+                atBlockStart = false;
+            }
+            if (!pieces[i].isEmpty())
+                cursor.insertText(pieces[i], format);
+            const bool lineEnds = i + 1 < pieces.size();
+            const bool lastLine = r + 1 == text.size() && i + 2 == pieces.size() && pieces.back().isEmpty();
+            if (lineEnds && !lastLine) {
+                cursor.insertBlock();
+                atBlockStart = true;
+            }
+        }
+    }
+
+    // A paginated document prints page by page into the writer's printable
+    // area, without the page numbers an unpaginated one would get.
+    document.print(&writer);
+    buffer.close();
+    if (bytes.isEmpty() || !bytes.startsWith("%PDF"))
+        throw ExporterError::writeFailed(QStringLiteral("PDF rendering produced no document"));
+    return bytes;
+}
+
+QCoro::Task<> PDFExporter::exportTo(TranscriptExportDTO record, QString filePath) const
+{
+    const StyledText text = co_await QtConcurrent::run([record] { return attributedDocument(record); });
+    // Back on the caller's (main) thread for layout and rendering.
+    const QByteArray bytes = renderPDF(text, record.title);
+    const std::optional<QString> failure = co_await QtConcurrent::run([bytes, filePath]() -> std::optional<QString> {
+        try {
+            ExportFileWriter::writeAtomically(filePath, bytes);
+            return std::nullopt;
+        } catch (const ExporterError &error) {
+            return error.message();
+        }
+    });
+    if (failure)
+        throw ExporterError::writeFailed(*failure);
+}
+
+} // namespace Corvane

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace Corvane {
+
+// The flat snapshot of one transcript that every exporter reads. It is taken
+// once on the main thread; exporters never touch persisted records, so they
+// can run anywhere and can be fed hand-made records.
+//
+// Equality compares every field in order: text by canonical equivalence,
+// doubles numerically (a NaN time is never equal), and an absent optional
+// differs from a present empty one.
+
+struct SpeakerExportDTO {
+    QString name;
+    QString color;
+    QString avatarSymbol;
+
+    bool operator==(const SpeakerExportDTO &other) const;
+};
+
+struct SegmentExportDTO {
+    double startSeconds = 0;
+    double endSeconds = 0;
+    QString text;
+    std::optional<QString> speakerName;
+
+    bool operator==(const SegmentExportDTO &other) const;
+};
+
+struct ActionItemExportDTO {
+    QString text;
+    std::optional<QString> assigneeName;
+    std::optional<QDateTime> dueDate;
+    bool done = false;
+
+    bool operator==(const ActionItemExportDTO &other) const;
+};
+
+struct DecisionExportDTO {
+    QString text;
+    std::optional<QString> madeBy;
+
+    bool operator==(const DecisionExportDTO &other) const;
+};
+
+struct MarkerExportDTO {
+    double timecodeSeconds = 0;
+    QString label;
+
+    bool operator==(const MarkerExportDTO &other) const;
+};
+
+struct TakeExportDTO {
+    int index = 0;
+    double startOffsetSeconds = 0;
+    double durationSeconds = 0;
+
+    bool operator==(const TakeExportDTO &other) const;
+};
+
+struct NoteExportDTO {
+    double timecodeSeconds = 0;
+    QString body;
+
+    bool operator==(const NoteExportDTO &other) const;
+};
+
+struct TranscriptExportDTO {
+    QString title;
+    QDateTime createdAt;
+    QString language;
+    QString modelName;
+    QString source;
+    QList<SpeakerExportDTO> speakers;
+    QList<SegmentExportDTO> segments;
+    QUuid id;
+    double durationSeconds = 0;
+    QList<QString> tags;
+    std::optional<QString> summary;
+    std::optional<QString> audioFilename;
+    std::optional<QList<ActionItemExportDTO>> actionItems;
+    std::optional<QList<DecisionExportDTO>> decisions;
+    std::optional<QList<MarkerExportDTO>> markers;
+    std::optional<QList<TakeExportDTO>> takes;
+    std::optional<QList<NoteExportDTO>> notes;
+
+    bool operator==(const TranscriptExportDTO &other) const;
+
+    // JSON with the field names as keys, in field order; absent optionals are
+    // omitted. Dates are ISO 8601 in UTC with milliseconds, the id an
+    // upper-case UUID string.
+    QByteArray toJson() const;
+    // Throws std::invalid_argument naming what is wrong (missing key, wrong
+    // type, malformed date or UUID); unknown keys are ignored.
+    static TranscriptExportDTO fromJson(const QByteArray &json);
+};
+
+void to_json(nlohmann::ordered_json &j, const SpeakerExportDTO &v);
+void from_json(const nlohmann::ordered_json &j, SpeakerExportDTO &v);
+void to_json(nlohmann::ordered_json &j, const SegmentExportDTO &v);
+void from_json(const nlohmann::ordered_json &j, SegmentExportDTO &v);
+void to_json(nlohmann::ordered_json &j, const ActionItemExportDTO &v);
+void from_json(const nlohmann::ordered_json &j, ActionItemExportDTO &v);
+void to_json(nlohmann::ordered_json &j, const DecisionExportDTO &v);
+void from_json(const nlohmann::ordered_json &j, DecisionExportDTO &v);
+void to_json(nlohmann::ordered_json &j, const MarkerExportDTO &v);
+void from_json(const nlohmann::ordered_json &j, MarkerExportDTO &v);
+void to_json(nlohmann::ordered_json &j, const TakeExportDTO &v);
+void from_json(const nlohmann::ordered_json &j, TakeExportDTO &v);
+void to_json(nlohmann::ordered_json &j, const NoteExportDTO &v);
+void from_json(const nlohmann::ordered_json &j, NoteExportDTO &v);
+void to_json(nlohmann::ordered_json &j, const TranscriptExportDTO &v);
+void from_json(const nlohmann::ordered_json &j, TranscriptExportDTO &v);
+
+} // namespace Corvane

@@ -1,0 +1,72 @@
+#include "Export/YamlScalar.h"
+
+namespace Corvane::YamlScalar {
+
+namespace {
+
+bool needsEscape(char16_t c)
+{
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFEFF
+        || c == u'"' || c == u'\\';
+}
+
+bool isPlainSafe(const QString &value)
+{
+    if (value.isEmpty())
+        return true;
+    static const QString badFirst = QStringLiteral("-?:,[]{}#&*!|>'\"%@`~ \t");
+    if (badFirst.contains(value.front()) || value.back().isSpace() || value.back() == QLatin1Char(':'))
+        return false;
+    if (value.contains(QLatin1String(": ")) || value.contains(QLatin1String(" #")))
+        return false;
+    for (const QChar c : value) {
+        if (needsEscape(c.unicode()) || c.isSurrogate() || c == QLatin1Char('\''))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString escapedInsideQuotes(const QString &value)
+{
+    QString out;
+    out.reserve(value.size() + 8);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        const bool pairedSurrogate = QChar::isHighSurrogate(c) && i + 1 < value.size()
+            && QChar::isLowSurrogate(value[i + 1].unicode());
+        if (pairedSurrogate) {
+            out += value[i];
+            out += value[++i];
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            continue;  // a lone half of a pair cannot be written as UTF-8
+        switch (c) {
+        case u'"': out += QLatin1String("\\\""); break;
+        case u'\\': out += QLatin1String("\\\\"); break;
+        case u'\n': out += QLatin1String("\\n"); break;
+        case u'\t': out += QLatin1String("\\t"); break;
+        case u'\r': out += QLatin1String("\\r"); break;
+        case 0x2028: out += QLatin1String("\\L"); break;
+        case 0x2029: out += QLatin1String("\\P"); break;
+        case 0xFEFF: out += QLatin1String("\\uFEFF"); break;
+        default:
+            if (needsEscape(c))
+                out += QLatin1String("\\x") + QString::number(int(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            else
+                out += QChar(c);
+        }
+    }
+    return out;
+}
+
+QString scalar(const QString &value)
+{
+    if (isPlainSafe(value))
+        return value;
+    return QLatin1Char('"') + escapedInsideQuotes(value) + QLatin1Char('"');
+}
+
+} // namespace Corvane::YamlScalar
