@@ -35,9 +35,10 @@ std::optional<QDateTime> parseIso8601(QStringView text,
 QString isoDate(const QDate &date);
 std::optional<QDate> parseIsoDate(QStringView text);
 
-// Byte counts in decimal units, one decimal digit above kilobytes, as file
-// managers show them: "0 bytes", "1 byte", "999 bytes", "1 KB", "12 KB",
-// "1.2 MB", "3.4 GB", "1.5 TB". Negative counts read as their magnitude.
+// Byte counts in decimal units (1 KB = 1000 bytes) as file sizes are shown:
+// "Zero KB", "1 byte", "999 bytes", "1 KB", "12 KB" (whole kilobytes), "1.2 MB"
+// (one decimal), "3.41 GB", "1.5 TB" (up to two decimals); trailing zeros
+// dropped, halves rounded up. Negative counts get a leading minus.
 QString byteCountText(qint64 bytes);
 
 // Durations for players and lists: "2:05" under an hour, "1:02:03" from an hour

@@ -1,0 +1,290 @@
+#include "Platform/UserDefaults.h"
+
+#include "Platform/AppPaths.h"
+#include "Platform/Logging/Logger.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace Corvane {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const Logger &defaultsLog()
+{
+    static const Logger log = Logger::make(QStringLiteral("Settings"));
+    return log;
+}
+
+// The stored kinds of value; anything else is kept as its string form.
+QVariant normalised(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QVariant::fromValue<qint64>(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QStringList:
+        return value.toStringList();
+    case QMetaType::QByteArray:
+        return value.toByteArray();
+    case QMetaType::QVariantList: {
+        QStringList strings;
+        for (const QVariant &item : value.toList())
+            strings.append(item.toString());
+        return strings;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+bool sameStoredValue(const QVariant &a, const QVariant &b)
+{
+    return a.typeId() == b.typeId() && a == b;
+}
+
+Json toJson(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::QStringList: {
+        Json array = Json::array();
+        for (const QString &item : value.toStringList())
+            array.push_back(item.toStdString());
+        return array;
+    }
+    case QMetaType::QByteArray:
+        return Json{{"base64", value.toByteArray().toBase64().toStdString()}};
+    default:
+        return value.toString().toStdString();
+    }
+}
+
+std::optional<QVariant> fromJson(const Json &json)
+{
+    if (json.is_boolean())
+        return QVariant(json.get<bool>());
+    if (json.is_number_integer())
+        return QVariant::fromValue<qint64>(json.get<qint64>());
+    if (json.is_number_float())
+        return QVariant(json.get<double>());
+    if (json.is_string())
+        return QVariant(QString::fromStdString(json.get<std::string>()));
+    if (json.is_array()) {
+        QStringList strings;
+        for (const auto &item : json) {
+            if (!item.is_string())
+                return std::nullopt;
+            strings.append(QString::fromStdString(item.get<std::string>()));
+        }
+        return QVariant(strings);
+    }
+    if (json.is_object() && json.size() == 1 && json.contains("base64") && json["base64"].is_string())
+        return QVariant(QByteArray::fromBase64(QByteArray::fromStdString(json["base64"].get<std::string>())));
+    return std::nullopt;
+}
+
+bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
+{
+    const QByteArray bytes = device.readAll();
+    if (bytes.trimmed().isEmpty())
+        return true;
+    Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        return false;
+    for (const auto &[key, value] : json.items()) {
+        if (auto variant = fromJson(value))
+            map.insert(QString::fromStdString(key), *variant);
+    }
+    return true;
+}
+
+bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    Json json = Json::object();
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        json[it.key().toStdString()] = toJson(normalised(it.value()));
+    const std::string text = json.dump(2) + "\n";
+    return device.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
+QSettings::Format jsonFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("json"), readJsonSettings, writeJsonSettings);
+    return format;
+}
+
+// A file we cannot read is moved aside rather than overwritten by the next write.
+void setAsideUnreadable(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    QSettings::SettingsMap probe;
+    const bool readable = readJsonSettings(file, probe);
+    file.close();
+    if (readable)
+        return;
+    const QString aside = filePath + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmss"));
+    if (QFile::rename(filePath, aside))
+        defaultsLog().error(u"Settings file could not be read; kept as %1 and starting empty", priv(aside));
+    else
+        defaultsLog().error(u"Settings file %1 could not be read or moved aside", priv(filePath));
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
+    : QObject(parent)
+{
+    AppPaths::ensureDir(QFileInfo(filePath).absolutePath());
+    setAsideUnreadable(filePath);
+    m_settings = std::make_unique<QSettings>(filePath, jsonFormat());
+}
+
+UserDefaults::~UserDefaults()
+{
+    m_settings->sync();
+}
+
+UserDefaults &UserDefaults::shared()
+{
+    static UserDefaults instance(defaultFilePath());
+    return instance;
+}
+
+QString UserDefaults::defaultFilePath()
+{
+    return AppPaths::appConfigDir() + QStringLiteral("/defaults.json");
+}
+
+QString UserDefaults::filePath() const
+{
+    return m_settings->fileName();
+}
+
+bool UserDefaults::contains(const QString &key) const
+{
+    return m_settings->contains(key);
+}
+
+std::optional<QVariant> UserDefaults::value(const QString &key) const
+{
+    if (!m_settings->contains(key))
+        return std::nullopt;
+    return normalised(m_settings->value(key));
+}
+
+bool UserDefaults::boolValue(const QString &key, bool defaultValue) const
+{
+    const auto stored = value(key);
+    return stored && stored->typeId() == QMetaType::Bool ? stored->toBool() : defaultValue;
+}
+
+qint64 UserDefaults::intValue(const QString &key, qint64 defaultValue) const
+{
+    const auto stored = value(key);
+    if (!stored)
+        return defaultValue;
+    if (stored->typeId() == QMetaType::LongLong)
+        return stored->toLongLong();
+    if (stored->typeId() == QMetaType::Double) {
+        const double number = stored->toDouble();
+        if (std::isfinite(number) && std::fabs(number) < 9.2e18)
+            return qint64(number);
+    }
+    return defaultValue;
+}
+
+double UserDefaults::doubleValue(const QString &key, double defaultValue) const
+{
+    const auto stored = value(key);
+    if (stored && (stored->typeId() == QMetaType::Double || stored->typeId() == QMetaType::LongLong))
+        return stored->toDouble();
+    return defaultValue;
+}
+
+QString UserDefaults::stringValue(const QString &key, const QString &defaultValue) const
+{
+    const auto stored = value(key);
+    return stored && stored->typeId() == QMetaType::QString ? stored->toString() : defaultValue;
+}
+
+QStringList UserDefaults::stringListValue(const QString &key, const QStringList &defaultValue) const
+{
+    const auto stored = value(key);
+    return stored && stored->typeId() == QMetaType::QStringList ? stored->toStringList() : defaultValue;
+}
+
+QByteArray UserDefaults::dataValue(const QString &key, const QByteArray &defaultValue) const
+{
+    const auto stored = value(key);
+    return stored && stored->typeId() == QMetaType::QByteArray ? stored->toByteArray() : defaultValue;
+}
+
+void UserDefaults::setValue(const QString &key, const QVariant &newValue)
+{
+    if (!newValue.isValid()) {
+        remove(key);
+        return;
+    }
+    const QVariant stored = normalised(newValue);
+    const auto previous = value(key);
+    if (previous && sameStoredValue(*previous, stored))
+        return;
+    m_settings->setValue(key, stored);
+    sync();
+    Q_EMIT changed(key);
+}
+
+void UserDefaults::remove(const QString &key)
+{
+    if (!m_settings->contains(key))
+        return;
+    m_settings->remove(key);
+    sync();
+    Q_EMIT changed(key);
+}
+
+QStringList UserDefaults::keys() const
+{
+    return m_settings->allKeys();
+}
+
+bool UserDefaults::sync()
+{
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError) {
+        defaultsLog().error(u"Settings could not be written to %1", priv(m_settings->fileName()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace Corvane
