@@ -1,0 +1,217 @@
+#include "Platform/Media/AudioDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <QFileInfo>
+
+namespace Corvane {
+
+namespace {
+
+struct FormatCloser {
+    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
+};
+struct PacketFreer {
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+struct FrameFreer {
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+struct SwrFreer {
+    void operator()(SwrContext *s) const { swr_free(&s); }
+};
+
+} // namespace
+
+struct AudioDecoder::State {
+    std::unique_ptr<AVFormatContext, FormatCloser> format;
+    std::unique_ptr<AVCodecContext, CodecFreer> codec;
+    std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
+    std::unique_ptr<AVFrame, FrameFreer> frame{av_frame_alloc()};
+    std::unique_ptr<SwrContext, SwrFreer> swr;
+    AVSampleFormat swrFormat = AV_SAMPLE_FMT_NONE;
+    int streamIndex = -1;
+    int outRate = 0;
+    bool inputDrained = false;  // no more packets: decoder was sent the flush packet
+    bool decoderDrained = false; // decoder returned EOF
+    bool finished = false;       // resampler flushed too
+
+    void ensureResampler(AVSampleFormat wanted)
+    {
+        if (swr && swrFormat == wanted)
+            return;
+        if (swr)
+            throw MediaError(MediaError::Reason::DecodeFailed,
+                             QStringLiteral("one decoder cannot switch sample formats"));
+        AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+        AVChannelLayout in{};
+        if (codec->ch_layout.nb_channels > 0)
+            av_channel_layout_copy(&in, &codec->ch_layout);
+        else
+            av_channel_layout_default(&in, 1);
+        SwrContext *raw = nullptr;
+        int rc = swr_alloc_set_opts2(&raw, &mono, wanted, outRate, &in, codec->sample_fmt,
+                                     codec->sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&in);
+        if (rc < 0 || !raw)
+            throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
+        swr.reset(raw);
+        if ((rc = swr_init(raw)) < 0)
+            throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
+        swrFormat = wanted;
+    }
+
+    // Converts one decoded frame (or flushes with nullptr) into `out`.
+    template <typename T>
+    void convert(const AVFrame *in, std::vector<T> &out)
+    {
+        const int inSamples = in ? in->nb_samples : 0;
+        const int capacity = swr_get_out_samples(swr.get(), inSamples);
+        if (capacity <= 0)
+            return;
+        const size_t before = out.size();
+        out.resize(before + size_t(capacity));
+        auto *dst = reinterpret_cast<uint8_t *>(out.data() + before);
+        const int got = swr_convert(swr.get(), &dst, capacity,
+                                    in ? const_cast<const uint8_t **>(in->extended_data) : nullptr,
+                                    inSamples);
+        if (got < 0) {
+            out.resize(before);
+            throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(got));
+        }
+        out.resize(before + size_t(got));
+    }
+
+    template <typename T>
+    bool read(std::vector<T> &out, AVSampleFormat wanted)
+    {
+        ensureResampler(wanted);
+        if (finished)
+            return false;
+        for (;;) {
+            int rc = avcodec_receive_frame(codec.get(), frame.get());
+            if (rc == 0) {
+                convert(frame.get(), out);
+                av_frame_unref(frame.get());
+                return true;
+            }
+            if (rc == AVERROR_EOF) {
+                convert<T>(nullptr, out);
+                finished = true;
+                return true;
+            }
+            if (rc != AVERROR(EAGAIN))
+                throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
+
+            // The decoder wants input.
+            if (inputDrained)
+                throw MediaError(MediaError::Reason::DecodeFailed,
+                                 QStringLiteral("decoder stalled after end of input"));
+            rc = av_read_frame(format.get(), packet.get());
+            if (rc == AVERROR_EOF) {
+                avcodec_send_packet(codec.get(), nullptr);
+                inputDrained = true;
+                continue;
+            }
+            if (rc < 0)
+                throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
+            if (packet->stream_index == streamIndex) {
+                rc = avcodec_send_packet(codec.get(), packet.get());
+                av_packet_unref(packet.get());
+                // A single damaged packet is skipped like every player does;
+                // a broken container surfaces through av_read_frame instead.
+                if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA)
+                    throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
+            } else {
+                av_packet_unref(packet.get());
+            }
+        }
+    }
+};
+
+AudioDecoder::AudioDecoder(const QString &path, int sampleRate)
+    : d(std::make_unique<State>())
+{
+    AVFormatContext *raw = nullptr;
+    const QByteArray encoded = QFile::encodeName(path);
+    int rc = avformat_open_input(&raw, encoded.constData(), nullptr, nullptr);
+    if (rc < 0)
+        throw MediaError(MediaError::Reason::CannotOpen, MediaError::describe(rc));
+    d->format.reset(raw);
+    if ((rc = avformat_find_stream_info(raw, nullptr)) < 0)
+        throw MediaError(MediaError::Reason::CannotOpen, MediaError::describe(rc));
+
+    const AVCodec *decoder = nullptr;
+    rc = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (rc == AVERROR_STREAM_NOT_FOUND)
+        throw MediaError(MediaError::Reason::NoAudioTrack,
+                         QStringLiteral("no audio track in ") + QFileInfo(path).fileName());
+    if (rc < 0 || !decoder)
+        throw MediaError(MediaError::Reason::DecoderUnavailable,
+                         rc < 0 ? MediaError::describe(rc) : QStringLiteral("no decoder for the audio track"));
+    // The first audio track, as players and the waveform use it, not
+    // FFmpeg's "best" guess when several exist.
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        if (raw->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            d->streamIndex = int(i);
+            decoder = avcodec_find_decoder(raw->streams[i]->codecpar->codec_id);
+            break;
+        }
+    }
+    if (!decoder)
+        throw MediaError(MediaError::Reason::DecoderUnavailable, QStringLiteral("no decoder for the audio track"));
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        if (int(i) != d->streamIndex)
+            raw->streams[i]->discard = AVDISCARD_ALL;
+    }
+
+    d->codec.reset(avcodec_alloc_context3(decoder));
+    if (!d->codec)
+        throw MediaError(MediaError::Reason::DecoderUnavailable, QStringLiteral("out of memory"));
+    if ((rc = avcodec_parameters_to_context(d->codec.get(), raw->streams[d->streamIndex]->codecpar)) < 0
+        || (rc = avcodec_open2(d->codec.get(), decoder, nullptr)) < 0)
+        throw MediaError(MediaError::Reason::DecoderUnavailable, MediaError::describe(rc));
+    d->outRate = sampleRate > 0 ? sampleRate : d->codec->sample_rate;
+    if (d->outRate <= 0)
+        throw MediaError(MediaError::Reason::DecoderUnavailable, QStringLiteral("audio track has no sample rate"));
+}
+
+AudioDecoder::~AudioDecoder() = default;
+
+int AudioDecoder::outputSampleRate() const { return d->outRate; }
+int AudioDecoder::sourceSampleRate() const { return d->codec->sample_rate; }
+int AudioDecoder::sourceChannels() const { return d->codec->ch_layout.nb_channels; }
+QString AudioDecoder::codecName() const { return QString::fromLatin1(d->codec->codec->name); }
+
+double AudioDecoder::durationSeconds() const
+{
+    const AVStream *stream = d->format->streams[d->streamIndex];
+    if (stream->duration != AV_NOPTS_VALUE)
+        return double(stream->duration) * av_q2d(stream->time_base);
+    if (d->format->duration != AV_NOPTS_VALUE)
+        return double(d->format->duration) / AV_TIME_BASE;
+    return -1.0;
+}
+
+bool AudioDecoder::readInt16(std::vector<int16_t> &out) { return d->read(out, AV_SAMPLE_FMT_S16); }
+bool AudioDecoder::readFloat(std::vector<float> &out) { return d->read(out, AV_SAMPLE_FMT_FLT); }
+
+std::vector<float> AudioDecoder::decodeAllFloat(const QString &path, int sampleRate)
+{
+    AudioDecoder decoder(path, sampleRate);
+    std::vector<float> samples;
+    while (decoder.readFloat(samples)) {
+    }
+    return samples;
+}
+
+} // namespace Corvane

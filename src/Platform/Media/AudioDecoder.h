@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Platform/Media/MediaError.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Corvane {
+
+// Decodes the first audio track of any file FFmpeg can read (audio or video
+// containers) to mono PCM, chunk by chunk, so that long files never need to
+// sit in memory whole. All channels are mixed down to one.
+class AudioDecoder
+{
+public:
+    // Opens the file and its first audio stream, to be delivered at
+    // `sampleRate` (0 keeps the track's own rate); throws MediaError
+    // (CannotOpen, NoAudioTrack or DecoderUnavailable).
+    explicit AudioDecoder(const QString &path, int sampleRate = 0);
+    ~AudioDecoder();
+    AudioDecoder(const AudioDecoder &) = delete;
+    AudioDecoder &operator=(const AudioDecoder &) = delete;
+
+    int outputSampleRate() const;
+    int sourceSampleRate() const;
+    int sourceChannels() const;
+    QString codecName() const;
+    // Container duration in seconds, or a negative number when unknown.
+    double durationSeconds() const;
+
+    // Appends the next decoded chunk to `out`; returns false once the stream
+    // is exhausted (and everything buffered was flushed). Throws
+    // MediaError(DecodeFailed) when the stream is broken.
+    bool readInt16(std::vector<int16_t> &out);
+    bool readFloat(std::vector<float> &out);
+
+    // Convenience: the whole track at once (for short clips only).
+    static std::vector<float> decodeAllFloat(const QString &path, int sampleRate);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+} // namespace Corvane

@@ -1,0 +1,147 @@
+#include "Platform/Media/AudioTrackExporter.h"
+
+#include "Platform/Media/AacFileWriter.h"
+#include "Platform/Media/AudioDecoder.h"
+#include "Platform/Media/MediaError.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace Corvane {
+
+namespace {
+
+struct InputCloser {
+    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
+};
+struct OutputFreer {
+    void operator()(AVFormatContext *c) const
+    {
+        if (c && c->pb && !(c->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&c->pb);
+        avformat_free_context(c);
+    }
+};
+struct PacketFreer {
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+
+using Input = std::unique_ptr<AVFormatContext, InputCloser>;
+
+Input openInput(const QString &path)
+{
+    AVFormatContext *raw = nullptr;
+    const QByteArray encoded = QFile::encodeName(path);
+    int rc = avformat_open_input(&raw, encoded.constData(), nullptr, nullptr);
+    if (rc < 0)
+        throw MediaError(MediaError::Reason::CannotOpen, MediaError::describe(rc));
+    Input input(raw);
+    if ((rc = avformat_find_stream_info(raw, nullptr)) < 0)
+        throw MediaError(MediaError::Reason::CannotOpen, MediaError::describe(rc));
+    return input;
+}
+
+int firstAudioStream(const AVFormatContext *format, const QString &path)
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            return int(i);
+    }
+    throw MediaError(MediaError::Reason::NoAudioTrack, QStringLiteral("no audio track in ") + QFileInfo(path).fileName());
+}
+
+void check(int rc, MediaError::Reason reason)
+{
+    if (rc < 0)
+        throw MediaError(reason, MediaError::describe(rc));
+}
+
+} // namespace
+
+void AudioTrackExporter::exportM4a(const QString &source, const QString &destination)
+{
+    try {
+        bool isAac = false;
+        {
+            Input input = openInput(source);
+            const int index = firstAudioStream(input.get(), source);
+            isAac = input->streams[index]->codecpar->codec_id == AV_CODEC_ID_AAC;
+        }
+        if (isAac)
+            remux(source, destination);
+        else
+            transcode(source, destination);
+    } catch (...) {
+        QFile::remove(destination);
+        throw;
+    }
+}
+
+void AudioTrackExporter::remux(const QString &source, const QString &destination)
+{
+    Input input = openInput(source);
+    const int index = firstAudioStream(input.get(), source);
+    AVStream *in = input->streams[index];
+
+    AVFormatContext *rawOut = nullptr;
+    const QByteArray outPath = QFile::encodeName(destination);
+    check(avformat_alloc_output_context2(&rawOut, nullptr, "ipod", outPath.constData()), MediaError::Reason::EncodeFailed);
+    std::unique_ptr<AVFormatContext, OutputFreer> output(rawOut);
+
+    AVStream *out = avformat_new_stream(rawOut, nullptr);
+    if (!out)
+        throw MediaError(MediaError::Reason::EncodeFailed, QStringLiteral("cannot add an audio stream"));
+    check(avcodec_parameters_copy(out->codecpar, in->codecpar), MediaError::Reason::EncodeFailed);
+    out->codecpar->codec_tag = 0;
+    out->time_base = in->time_base;
+
+    check(avio_open(&rawOut->pb, outPath.constData(), AVIO_FLAG_WRITE), MediaError::Reason::EncodeFailed);
+    check(avformat_write_header(rawOut, nullptr), MediaError::Reason::EncodeFailed);
+
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    for (;;) {
+        int rc = av_read_frame(input.get(), packet.get());
+        if (rc == AVERROR_EOF)
+            break;
+        check(rc, MediaError::Reason::DecodeFailed);
+        if (packet->stream_index == index) {
+            av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
+            packet->stream_index = 0;
+            packet->pos = -1;
+            check(av_interleaved_write_frame(rawOut, packet.get()), MediaError::Reason::EncodeFailed);
+        }
+        av_packet_unref(packet.get());
+    }
+    check(av_write_trailer(rawOut), MediaError::Reason::EncodeFailed);
+    check(avio_closep(&rawOut->pb), MediaError::Reason::EncodeFailed);
+}
+
+void AudioTrackExporter::transcode(const QString &source, const QString &destination)
+{
+    AudioDecoder decoder(source, 44100);
+    AacFileWriter writer;
+    AacFileWriter::Options options;
+    options.sampleRate = 44100;
+    if (!writer.open(destination, options))
+        throw MediaError(MediaError::Reason::EncodeFailed, writer.errorString());
+    std::vector<float> chunk;
+    for (;;) {
+        chunk.clear();
+        const bool more = decoder.readFloat(chunk);
+        if (!chunk.empty() && !writer.write(chunk.data(), chunk.size()))
+            throw MediaError(MediaError::Reason::EncodeFailed, writer.errorString());
+        if (!more)
+            break;
+    }
+    if (!writer.finish())
+        throw MediaError(MediaError::Reason::EncodeFailed, writer.errorString());
+}
+
+} // namespace Corvane

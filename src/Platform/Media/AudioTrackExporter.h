@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace Corvane {
+
+// Writes the first audio track of a media file (typically a movie) to an
+// AAC ".m4a" file. An AAC track is copied as it is, without re-encoding;
+// any other codec is decoded and encoded to AAC (44.1 kHz mono).
+class AudioTrackExporter
+{
+public:
+    // Throws MediaError: CannotOpen, NoAudioTrack, DecoderUnavailable,
+    // DecodeFailed or EncodeFailed. On failure nothing is left at `destination`.
+    static void exportM4a(const QString &source, const QString &destination);
+
+private:
+    static void remux(const QString &source, const QString &destination);
+    static void transcode(const QString &source, const QString &destination);
+};
+
+} // namespace Corvane

@@ -1,0 +1,132 @@
+#include "Platform/Media/AudioDecoder.h"
+#include "support/WavWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using Corvane::Testing::runTool;
+using Corvane::Testing::writeWav;
+
+namespace {
+
+std::vector<int16_t> decodeAllInt16(const QString &path, int rate = 0)
+{
+    AudioDecoder decoder(path, rate);
+    std::vector<int16_t> out;
+    while (decoder.readInt16(out)) {
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(AudioDecoder, DecodesAWavSampleForSample)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("known.wav"));
+    const std::vector<int16_t> samples{0, 1, -1, 32767, -32768, 1234, -4321, 7};
+    ASSERT_TRUE(writeWav(path, samples, 8000));
+
+    AudioDecoder decoder(path);
+    EXPECT_EQ(decoder.outputSampleRate(), 8000);
+    EXPECT_EQ(decoder.sourceChannels(), 1);
+    EXPECT_EQ(decodeAllInt16(path), samples);
+}
+
+TEST(AudioDecoder, MixesStereoDownAndResamples)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stereo.wav"));
+    // One second of a tone in the left channel only, at 44.1 kHz.
+    const auto tone = Corvane::Testing::sineTone(1.0, 44100);
+    std::vector<int16_t> stereo;
+    for (int16_t s : tone) {
+        stereo.push_back(s);
+        stereo.push_back(0);
+    }
+    ASSERT_TRUE(writeWav(path, stereo, 44100, 2));
+
+    const auto mono16k = AudioDecoder::decodeAllFloat(path, 16000);
+    EXPECT_NEAR(double(mono16k.size()), 16000.0, 32.0);
+    float peak = 0;
+    for (float s : mono16k)
+        peak = std::max(peak, std::abs(s));
+    EXPECT_GT(peak, 0.1f); // the left channel is not lost in the mix
+}
+
+TEST(AudioDecoder, DecodesCompressedAudioInsideAVideo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                         QStringLiteral("-i"), QStringLiteral("sine=frequency=300:duration=2"),
+                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("color=c=black:s=64x64:d=2"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                         QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-shortest"), path}));
+    AudioDecoder decoder(path);
+    EXPECT_EQ(decoder.codecName(), QStringLiteral("aac"));
+    EXPECT_NEAR(decoder.durationSeconds(), 2.0, 0.1);
+    const auto samples = decodeAllInt16(path);
+    EXPECT_NEAR(double(samples.size()) / decoder.outputSampleRate(), 2.0, 0.1);
+}
+
+TEST(AudioDecoder, ReportsWhyAFileCannotBeDecoded)
+{
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath(QStringLiteral("garbage.m4a"));
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    const QString silentVideo = dir.filePath(QStringLiteral("silent.mp4"));
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                         QStringLiteral("-i"), QStringLiteral("color=c=black:s=64x64:d=1"), QStringLiteral("-c:v"),
+                         QStringLiteral("mpeg4"), silentVideo}));
+
+    struct Case {
+        QString path;
+        MediaError::Reason reason;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("missing.wav")), MediaError::Reason::CannotOpen},
+        {garbage, MediaError::Reason::CannotOpen},
+        {silentVideo, MediaError::Reason::NoAudioTrack},
+    };
+    for (const auto &c : cases) {
+        try {
+            AudioDecoder decoder(c.path);
+            ADD_FAILURE() << "opened " << qPrintable(c.path);
+        } catch (const MediaError &e) {
+            EXPECT_EQ(e.reason(), c.reason) << qPrintable(c.path) << ": " << e.what();
+        }
+    }
+}
+
+TEST(AudioDecoder, TruncatedFileYieldsWhatWasThereOrAnError)
+{
+    QTemporaryDir dir;
+    const QString full = dir.filePath(QStringLiteral("full.m4a"));
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                         QStringLiteral("-i"), QStringLiteral("sine=frequency=300:duration=3"), QStringLiteral("-c:a"),
+                         QStringLiteral("aac"), QStringLiteral("-movflags"), QStringLiteral("+frag_keyframe+empty_moov"), full}));
+    QFile in(full);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QString cut = dir.filePath(QStringLiteral("cut.m4a"));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(bytes.size() / 2));
+    out.close();
+
+    // A fragmented file cut in half still decodes up to the cut, never more.
+    const auto samples = decodeAllInt16(cut);
+    const double seconds = double(samples.size()) / 44100.0;
+    EXPECT_GT(seconds, 0.5);
+    EXPECT_LT(seconds, 2.9);
+}
