@@ -24,9 +24,12 @@ namespace Corvane {
 // at the same time from any thread.
 class SpeechPipeline {
 public:
-    // Called from the decoding thread while a pass runs; answer false to stop
-    // it (the pass then throws SpeechError(Cancelled)).
-    using ContinueCallback = std::function<bool()>;
+    // Called from the decoding thread before each window and on every progress
+    // report of the library (percent of the audio, 0–100).
+    using ProgressCallback = std::function<void(int percent)>;
+    // Asked from the decoding thread before every compute step; answering
+    // true stops the pass (it then throws SpeechError(Cancelled)). Must be cheap.
+    using CancelCheck = std::function<bool()>;
 
     ~SpeechPipeline();
     SpeechPipeline(const SpeechPipeline &) = delete;
@@ -58,11 +61,15 @@ public:
     const SpeechTokenizer *tokenizer() const { return m_tokenizer.get(); }
     int threadCount() const;
 
-    // Decodes 16 kHz mono samples. Blocking: call on a worker thread.
-    // `keepGoing` is asked repeatedly during decoding. Throws SpeechError
-    // (DecodeFailed, Cancelled).
+    // Decodes 16 kHz mono samples. Blocking: call on a worker thread. Audio
+    // too short to decode gives no results. Throws SpeechError (DecodeFailed,
+    // Cancelled).
     QList<SpeechResult> transcribe(std::span<const float> samples, const SpeechDecodingOptions &options,
-                                   const ContinueCallback &keepGoing = {}) const;
+                                   const ProgressCallback &onProgress = {},
+                                   const CancelCheck &isCancelled = {}) const;
+
+    // The sample rate every pipeline decodes at.
+    static constexpr int sampleRate = 16000;
 
 private:
     SpeechPipeline(SpeechPipelineConfig config, QString modelPath, whisper_context *context);

@@ -15,6 +15,13 @@ struct SpeechPipelineConfig {
     // Decoding threads; 0 = one per available core (capped at 8).
     int threadCount = 0;
 
+    static SpeechPipelineConfig forModelFolder(const QString &folder)
+    {
+        SpeechPipelineConfig config;
+        config.modelFolder = folder;
+        return config;
+    }
+
     bool operator==(const SpeechPipelineConfig &) const = default;
 };
 

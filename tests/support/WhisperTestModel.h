@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace Corvane::TestSupport {
+
+// A tiny Whisper model with random weights in the speech library's real ggml
+// layout (header, mel filters, vocabulary, every tensor by name and shape).
+// It loads and decodes through the real code paths; its text is nonsense.
+//
+// The vocabulary holds every single byte (so any text tokenizes, and the
+// single-space token the decoder looks up exists), a few whole words, and the
+// end-of-text token under a plain word; the loader names the rest itself.
+struct WhisperTestModelOptions {
+    int audioLayers = 4;    // 4 makes the loader call it "tiny"
+    int textLayers = 1;
+    int state = 64;         // width of both encoder and decoder
+    int heads = 1;
+    int textContext = 64;   // short: the decoder emits at most textContext/2 - 4 tokens per window
+    std::uint32_t seed = 20261213;
+};
+
+// Whole words in the test vocabulary, in id order after the 256 byte tokens.
+inline constexpr const char *kWhisperTestModelWords[] = {" hello", " world", "hello", "world", " the", " meeting"};
+// The name of the end-of-text token (the first special id) in the test
+// vocabulary: a plain word, so a prompt text can produce a special id.
+inline constexpr const char *kWhisperTestModelEndOfTextWord = " endoftext";
+
+// Writes the model to `path` (parent folders are created). Fails the running
+// test (and returns false) when the file cannot be written.
+bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &options = {});
+
+// A variant folder under `parent` holding "ggml-<variant>.bin", as an installed
+// model looks; returns the folder path. The model is written once per process
+// and copied, so repeated calls stay cheap.
+QString makeWhisperTestModelFolder(const QString &parent, const QString &variant = QStringLiteral("tiny.en"));
+
+} // namespace Corvane::TestSupport
