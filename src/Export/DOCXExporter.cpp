@@ -2,6 +2,7 @@
 
 #include "Export/DOCXArchiveBuilder.h"
 #include "Export/ExportFormatting.h"
+#include "Platform/TextFormat.h"
 #include "Export/XmlText.h"
 
 namespace Corvane {
@@ -93,7 +94,7 @@ QString DOCXExporter::documentXML(const TranscriptExportDTO &r)
                            "<w:body>\n"));
     w.title(r.title);
 
-    w.plain(QLatin1String("Date: ") + isoTimestampUTC(r.createdAt));
+    w.plain(QLatin1String("Date: ") + iso8601(r.createdAt));
     if (r.durationSeconds > 0)
         w.plain(QLatin1String("Duration: ") + clockString(r.durationSeconds));
     if (!r.modelName.isEmpty())

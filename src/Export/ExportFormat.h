@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <nlohmann/json.hpp>
+#include "Platform/RawEnum.h"
 
-#include <array>
+#include <QString>
+
 #include <cstddef>
-#include <optional>
 
 namespace Corvane {
 
@@ -27,12 +26,14 @@ enum class ExportFormat {
     webhook,
 };
 
+CORVANE_RAW_ENUM_NAMES(ExportFormat, markdown, srt, vtt, plainText, json, csv, html, pdf, docx, notion, logseq, roam,
+                       webhook)
+
 namespace ExportFormats {
 
-const std::array<ExportFormat, 13> &allCases();
-QString rawValue(ExportFormat format);
-// Exact, case-sensitive match of a raw value; anything else is no format.
-std::optional<ExportFormat> fromRawValue(const QString &raw);
+// Raw values, parsing and allCases come from the raw-enum table above
+// (rawValue, enumFromRaw<ExportFormat>, allCases<ExportFormat>).
+
 // The extension without a dot; empty for notion, logseq, roam and webhook.
 QString fileExtension(ExportFormat format);
 // The extension to use when a file has to be named: logseq pages are Markdown
@@ -43,8 +44,5 @@ QString fileNameExtension(ExportFormat format);
 } // namespace ExportFormats
 
 std::size_t qHash(ExportFormat format, std::size_t seed = 0) noexcept;
-
-void to_json(nlohmann::ordered_json &j, ExportFormat format);
-void from_json(const nlohmann::ordered_json &j, ExportFormat &format);
 
 } // namespace Corvane

@@ -52,10 +52,4 @@ QString minuteSecondString(double seconds)
     return twoDigits(s / 60) + QLatin1Char(':') + twoDigits(s % 60);
 }
 
-QString isoTimestampUTC(const QDateTime &date)
-{
-    const QDateTime utc = date.toUTC();
-    return utc.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
-}
-
 } // namespace Corvane

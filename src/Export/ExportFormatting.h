@@ -22,7 +22,5 @@ QString clockString(double seconds);
 // MM:SS from whole seconds; minutes never wrap into hours. Negative or
 // non-finite values give 00:00.
 QString minuteSecondString(double seconds);
-// ISO 8601 in UTC without fractional seconds: 2025-03-01T14:05:09Z.
-QString isoTimestampUTC(const QDateTime &date);
 
 } // namespace Corvane

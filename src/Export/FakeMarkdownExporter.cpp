@@ -1,6 +1,7 @@
 #include "Export/FakeMarkdownExporter.h"
 
 #include "Export/ExportFormatting.h"
+#include "Platform/TextFormat.h"
 #include "Export/ExportTemplate.h"
 #include "Export/YamlScalar.h"
 
@@ -13,7 +14,7 @@ QString FakeMarkdownExporter::note(const TranscriptExportDTO &record)
         QStringLiteral("---"),
         QLatin1String("title: ") + scalar(record.title),
         QLatin1String("source: ") + scalar(record.source),
-        QLatin1String("created: ") + scalar(isoTimestampUTC(record.createdAt)),
+        QLatin1String("created: ") + scalar(iso8601(record.createdAt)),
         QLatin1String("language: ") + scalar(record.language),
         QLatin1String("model: ") + scalar(record.modelName),
     };

@@ -17,10 +17,15 @@ void FileExporter::writeFile(const TranscriptExportDTO &record, const QString &f
 
 QCoro::Task<> FileExporter::exportTo(TranscriptExportDTO record, QString filePath) const
 {
+    co_await buildAndWriteOnWorker([this, record] { return fileData(record); }, filePath);
+}
+
+QCoro::Task<> FileExporter::buildAndWriteOnWorker(std::function<QByteArray()> build, QString filePath)
+{
     // Exceptions do not cross QFuture, so the worker hands back the message.
-    const std::optional<QString> failure = co_await QtConcurrent::run([this, record, filePath]() -> std::optional<QString> {
+    const std::optional<QString> failure = co_await QtConcurrent::run([build, filePath]() -> std::optional<QString> {
         try {
-            writeFile(record, filePath);
+            ExportFileWriter::writeAtomically(filePath, build());
             return std::nullopt;
         } catch (const ExporterError &error) {
             return error.message();

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace Corvane {
 
 // An exporter whose whole file is built in memory from the record: the bytes
@@ -19,6 +21,11 @@ public:
 
     // Builds and writes in the calling thread; throws ExporterError.
     void writeFile(const TranscriptExportDTO &record, const QString &filePath) const;
+
+protected:
+    // Runs build() and the atomic write on a worker thread; rethrows a
+    // failure as ExporterError on the awaiting thread.
+    static QCoro::Task<> buildAndWriteOnWorker(std::function<QByteArray()> build, QString filePath);
 };
 
 } // namespace Corvane

@@ -1,6 +1,7 @@
 #include "Export/HTMLExporter.h"
 
 #include "Export/ExportFormatting.h"
+#include "Platform/TextFormat.h"
 #include "Export/XmlText.h"
 
 #include <cmath>
@@ -98,7 +99,7 @@ const QString &HTMLExporter::stylesheet()
 
 QString HTMLExporter::render(const TranscriptExportDTO &r)
 {
-    const QString timestamp = escape(isoTimestampUTC(r.createdAt));
+    const QString timestamp = escape(iso8601(r.createdAt));
     QString page;
     page.reserve(4096 + r.segments.size() * 200);
     page += QLatin1String("<!DOCTYPE html>\n");

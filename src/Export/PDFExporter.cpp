@@ -3,6 +3,7 @@
 #include "Export/ExportFileWriter.h"
 #include "Export/ExportFonts.h"
 #include "Export/ExportFormatting.h"
+#include "Platform/TextFormat.h"
 #include "Export/ExporterError.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -115,7 +116,7 @@ PDFExporter::StyledText PDFExporter::attributedDocument(const TranscriptExportDT
 {
     Composer c;
     c.line(r.title, Style::title);
-    c.line(QLatin1String("Date: ") + isoTimestampUTC(r.createdAt), Style::metadata);
+    c.line(QLatin1String("Date: ") + iso8601(r.createdAt), Style::metadata);
     if (r.durationSeconds > 0)
         c.line(QLatin1String("Duration: ") + clockString(r.durationSeconds), Style::metadata);
     if (!r.modelName.isEmpty())

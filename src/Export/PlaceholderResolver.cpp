@@ -1,6 +1,7 @@
 #include "Export/PlaceholderResolver.h"
 
 #include "Export/ExportFormatting.h"
+#include "Platform/TextFormat.h"
 #include "Export/YamlScalar.h"
 
 #include <algorithm>
@@ -186,7 +187,7 @@ std::optional<QString> PlaceholderResolver::resolve(const QString &name, Context
     if (name == QLatin1String("source"))
         return scalar(m_dto.source);
     if (name == QLatin1String("created"))
-        return scalar(isoTimestampUTC(m_dto.createdAt));
+        return scalar(iso8601(m_dto.createdAt));
     if (name == QLatin1String("created.date"))
         return scalar(calendarDayString(m_dto.createdAt));
     if (name == QLatin1String("created.time")) {
@@ -218,7 +219,7 @@ std::optional<QString> PlaceholderResolver::resolve(const QString &name, Context
                 + s.text;
         }));
     if (name == QLatin1String("id"))
-        return scalar(m_dto.id.isNull() ? QString() : m_dto.id.toString(QUuid::WithoutBraces).toUpper());
+        return scalar(m_dto.id.isNull() ? QString() : uuidText(m_dto.id));
     if (name == QLatin1String("summary"))
         return scalar(m_dto.summary.value_or(QString()));
     if (name == QLatin1String("audio.filename"))

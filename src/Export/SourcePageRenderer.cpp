@@ -1,9 +1,11 @@
 #include "Export/SourcePageRenderer.h"
 
 #include "Export/ExportFormatting.h"
+#include "Platform/TextFormat.h"
 #include "Export/YamlScalar.h"
 
 #include <QRegularExpression>
+
 
 namespace Corvane {
 
@@ -14,7 +16,7 @@ QString SourcePageRenderer::render(const TranscriptExportDTO &record, const std:
     QStringList lines{
         QStringLiteral("---"),
         QLatin1String("title: ") + scalar(QLatin1String("Source - ") + title),
-        QLatin1String("created: ") + scalar(isoTimestampUTC(preservedCreated.value_or(record.createdAt))),
+        QLatin1String("created: ") + scalar(iso8601(preservedCreated.value_or(record.createdAt))),
         QLatin1String("transcript: \"") + YamlScalar::escapedInsideQuotes(QLatin1String("[[") + title + QLatin1String("]]"))
             + QLatin1Char('"'),
         QStringLiteral("tags:"),
@@ -47,10 +49,7 @@ std::optional<QDateTime> SourcePageRenderer::readPreservedCreated(const QString 
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
         && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
-    const QDateTime date = QDateTime::fromString(value, Qt::ISODate);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    return parseIso8601(value, FractionalSeconds::Accepted);
 }
 
 QString SpeakerPageRenderer::render(const SpeakerExportDTO &speaker, const QDateTime &firstSeen)
@@ -59,7 +58,7 @@ QString SpeakerPageRenderer::render(const SpeakerExportDTO &speaker, const QDate
     const QStringList lines{
         QStringLiteral("---"),
         QLatin1String("name: ") + scalar(speaker.name),
-        QLatin1String("created: ") + scalar(isoTimestampUTC(firstSeen)),
+        QLatin1String("created: ") + scalar(iso8601(firstSeen)),
         QStringLiteral("tags:"),
         QStringLiteral("  - corvane"),
         QStringLiteral("  - speaker"),

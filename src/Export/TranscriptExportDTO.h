@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
-#include <nlohmann/json.hpp>
+#include "Platform/ValueCoding.h"
 
 #include <optional>
 
@@ -96,29 +96,22 @@ struct TranscriptExportDTO {
     bool operator==(const TranscriptExportDTO &other) const;
 
     // JSON with the field names as keys, in field order; absent optionals are
-    // omitted. Dates are ISO 8601 in UTC with milliseconds, the id an
+    // omitted, dates are seconds since the 2001 reference date and the id an
     // upper-case UUID string.
     QByteArray toJson() const;
-    // Throws std::invalid_argument naming what is wrong (missing key, wrong
-    // type, malformed date or UUID); unknown keys are ignored.
-    static TranscriptExportDTO fromJson(const QByteArray &json);
+    // Throws DecodingError naming what is wrong (missing key, wrong type,
+    // malformed UUID, not JSON); unknown keys are ignored.
+    static TranscriptExportDTO fromJson(QByteArrayView json);
 };
 
-void to_json(nlohmann::ordered_json &j, const SpeakerExportDTO &v);
-void from_json(const nlohmann::ordered_json &j, SpeakerExportDTO &v);
-void to_json(nlohmann::ordered_json &j, const SegmentExportDTO &v);
-void from_json(const nlohmann::ordered_json &j, SegmentExportDTO &v);
-void to_json(nlohmann::ordered_json &j, const ActionItemExportDTO &v);
-void from_json(const nlohmann::ordered_json &j, ActionItemExportDTO &v);
-void to_json(nlohmann::ordered_json &j, const DecisionExportDTO &v);
-void from_json(const nlohmann::ordered_json &j, DecisionExportDTO &v);
-void to_json(nlohmann::ordered_json &j, const MarkerExportDTO &v);
-void from_json(const nlohmann::ordered_json &j, MarkerExportDTO &v);
-void to_json(nlohmann::ordered_json &j, const TakeExportDTO &v);
-void from_json(const nlohmann::ordered_json &j, TakeExportDTO &v);
-void to_json(nlohmann::ordered_json &j, const NoteExportDTO &v);
-void from_json(const nlohmann::ordered_json &j, NoteExportDTO &v);
-void to_json(nlohmann::ordered_json &j, const TranscriptExportDTO &v);
-void from_json(const nlohmann::ordered_json &j, TranscriptExportDTO &v);
+CORVANE_VALUE_RECORD(SpeakerExportDTO, name, color, avatarSymbol)
+CORVANE_VALUE_RECORD(SegmentExportDTO, startSeconds, endSeconds, text, speakerName)
+CORVANE_VALUE_RECORD(ActionItemExportDTO, text, assigneeName, dueDate, done)
+CORVANE_VALUE_RECORD(DecisionExportDTO, text, madeBy)
+CORVANE_VALUE_RECORD(MarkerExportDTO, timecodeSeconds, label)
+CORVANE_VALUE_RECORD(TakeExportDTO, index, startOffsetSeconds, durationSeconds)
+CORVANE_VALUE_RECORD(NoteExportDTO, timecodeSeconds, body)
+CORVANE_VALUE_RECORD(TranscriptExportDTO, title, createdAt, language, modelName, source, speakers, segments, id,
+                     durationSeconds, tags, summary, audioFilename, actionItems, decisions, markers, takes, notes)
 
 } // namespace Corvane
