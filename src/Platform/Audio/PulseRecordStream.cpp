@@ -1,0 +1,165 @@
+#include "Platform/Audio/PulseRecordStream.h"
+
+#include "Platform/Audio/PulseContext.h"
+
+#include <pulse/pulseaudio.h>
+
+namespace Corvane {
+
+PulseRecordStream::PulseRecordStream(std::shared_ptr<PulseContext> context)
+    : m_context(std::move(context))
+{
+}
+
+PulseRecordStream::~PulseRecordStream()
+{
+    stop();
+}
+
+void PulseRecordStream::stateCallback(pa_stream *s, void *userdata)
+{
+    auto *self = static_cast<PulseRecordStream *>(userdata);
+    const pa_stream_state_t state = pa_stream_get_state(s);
+    if (state == PA_STREAM_FAILED && !self->m_failureReported && self->m_onFailure) {
+        self->m_failureReported = true;
+        pa_context *c = pa_stream_get_context(s);
+        self->m_onFailure(QStringLiteral("PulseAudio capture stream failed: %1")
+                              .arg(QString::fromUtf8(pa_strerror(pa_context_errno(c)))));
+    }
+    pa_threaded_mainloop_signal(self->m_context->mainloop(), 0);
+}
+
+void PulseRecordStream::readCallback(pa_stream *s, size_t, void *userdata)
+{
+    auto *self = static_cast<PulseRecordStream *>(userdata);
+    while (pa_stream_readable_size(s) > 0) {
+        const void *data = nullptr;
+        size_t bytes = 0;
+        if (pa_stream_peek(s, &data, &bytes) < 0)
+            return;
+        if (bytes == 0)
+            break;
+        // A hole (data == nullptr) carries no samples; drop it like the server does.
+        if (data && self->m_onSamples)
+            self->m_onSamples(static_cast<const float *>(data), bytes / sizeof(float));
+        pa_stream_drop(s);
+    }
+}
+
+bool PulseRecordStream::start(const QString &sourceName, SampleHandler onSamples, FailureHandler onFailure,
+                              bool followMoves)
+{
+    stop();
+    if (!m_context->ensureConnected()) {
+        m_error = m_context->errorString();
+        return false;
+    }
+
+    PulseContext::Lock lock(m_context->mainloop());
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(kSampleRate), 1};
+    m_stream = pa_stream_new(m_context->context(), "Corvane capture", &spec, nullptr);
+    if (!m_stream) {
+        m_error = QStringLiteral("could not create a PulseAudio capture stream: %1")
+                      .arg(QString::fromUtf8(pa_strerror(pa_context_errno(m_context->context()))));
+        return false;
+    }
+    m_onSamples = std::move(onSamples);
+    m_onFailure = std::move(onFailure);
+    // A failure while connecting is the caller's answer, not a later event.
+    m_failureReported = true;
+    pa_stream_set_state_callback(m_stream, &PulseRecordStream::stateCallback, this);
+    pa_stream_set_read_callback(m_stream, &PulseRecordStream::readCallback, this);
+
+    // Small fragments keep levels timely and bound what a crash can lose.
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(-1);
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(pa_usec_to_bytes(50 * PA_USEC_PER_MSEC, &spec));
+    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+    if (!followMoves)
+        flags = pa_stream_flags_t(flags | PA_STREAM_DONT_MOVE);
+    const QByteArray device = sourceName.toUtf8();
+    if (pa_stream_connect_record(m_stream, sourceName.isEmpty() ? nullptr : device.constData(), &attr, flags) < 0) {
+        m_error = QStringLiteral("could not connect the capture stream to '%1': %2")
+                      .arg(sourceName, QString::fromUtf8(pa_strerror(pa_context_errno(m_context->context()))));
+        release();
+        return false;
+    }
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(m_stream);
+        if (state == PA_STREAM_READY)
+            break;
+        if (!PA_STREAM_IS_GOOD(state)) {
+            m_error = QStringLiteral("could not start capturing from '%1': %2")
+                          .arg(sourceName.isEmpty() ? QStringLiteral("the default source") : sourceName,
+                               QString::fromUtf8(pa_strerror(pa_context_errno(m_context->context()))));
+            release();
+            return false;
+        }
+        pa_threaded_mainloop_wait(m_context->mainloop());
+    }
+    m_failureReported = false;
+    m_error.clear();
+    return true;
+}
+
+void PulseRecordStream::release()
+{
+    if (!m_stream)
+        return;
+    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
+        pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+    m_stream = nullptr;
+}
+
+void PulseRecordStream::stop()
+{
+    if (!m_stream)
+        return;
+    PulseContext::Lock lock(m_context->mainloop());
+    release();
+    m_onSamples = {};
+    m_onFailure = {};
+}
+
+bool PulseRecordStream::setCorked(bool corked)
+{
+    if (!m_stream)
+        return false;
+    PulseContext::Lock lock(m_context->mainloop());
+    if (pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return false;
+    auto done = [](pa_stream *, int, void *userdata) {
+        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(userdata), 0);
+    };
+    return m_context->waitFor(pa_stream_cork(m_stream, corked ? 1 : 0, done, m_context->mainloop()));
+}
+
+bool PulseRecordStream::isActive() const
+{
+    if (!m_stream)
+        return false;
+    PulseContext::Lock lock(m_context->mainloop());
+    return pa_stream_get_state(m_stream) == PA_STREAM_READY;
+}
+
+QString PulseRecordStream::deviceName() const
+{
+    if (!m_stream)
+        return {};
+    PulseContext::Lock lock(m_context->mainloop());
+    const char *name = pa_stream_get_device_name(m_stream);
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+QString PulseRecordStream::errorString() const
+{
+    return m_error;
+}
+
+} // namespace Corvane

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct pa_stream;
+
+namespace Corvane {
+
+class PulseContext;
+
+// A capture from one source as 32-bit float mono at a fixed rate: the server
+// resamples and downmixes, so every consumer sees the same format whatever
+// the device delivers. Samples and failures are reported on the PulseAudio
+// thread; the handlers must be quick and must not call back into the stream.
+class PulseRecordStream
+{
+public:
+    using SampleHandler = std::function<void(const float *samples, size_t count)>;
+    using FailureHandler = std::function<void(const QString &message)>;
+
+    static constexpr int kSampleRate = 44100;
+
+    explicit PulseRecordStream(std::shared_ptr<PulseContext> context);
+    ~PulseRecordStream();
+    PulseRecordStream(const PulseRecordStream &) = delete;
+    PulseRecordStream &operator=(const PulseRecordStream &) = delete;
+
+    // Connects to the named source (a monitor name records a sink's output) and
+    // waits until audio flows. An empty name records the server's default
+    // source. With followMoves false the server may not move the stream to
+    // another device: it fails instead, and the owner decides.
+    bool start(const QString &sourceName, SampleHandler onSamples, FailureHandler onFailure,
+               bool followMoves = true);
+    // Disconnects; no handler is called after it returns.
+    void stop();
+    // Suspends or resumes delivery without giving up the stream.
+    bool setCorked(bool corked);
+
+    bool isActive() const;
+    QString deviceName() const;
+    QString errorString() const;
+
+private:
+    static void stateCallback(pa_stream *s, void *userdata);
+    static void readCallback(pa_stream *s, size_t bytes, void *userdata);
+    void release();
+
+    std::shared_ptr<PulseContext> m_context;
+    pa_stream *m_stream = nullptr;
+    SampleHandler m_onSamples;
+    FailureHandler m_onFailure;
+    bool m_failureReported = false;
+    QString m_error;
+};
+
+} // namespace Corvane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace Corvane {
+
+// One audio input device. `id` is the PulseAudio source name: stable across
+// restarts, and the value stored under "audio.inputDevice".
+struct AudioInputDevice
+{
+    QString id;
+    QString name;
+    bool isDefault = false;
+
+    bool operator==(const AudioInputDevice &) const = default;
+};
+
+} // namespace Corvane

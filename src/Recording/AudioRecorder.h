@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Platform/AsyncChannel.h"
+#include "Recording/AudioCaptureSource.h"
+#include "Recording/RecorderState.h"
+#include "Recording/TakeStart.h"
+
+#include <QCoroTask>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+namespace Corvane {
+
+// Every capture source (microphone, system output, both, and their
+// simulations) behind one interface. Implementations are serialised services
+// on the thread that made them: callers await each operation; an operation
+// that awaits lets other calls run meanwhile.
+//
+// Contract for every implementation:
+// - stop() returns the URL of the capture that was running, and the state
+//   stream carries finished(url) before stop() returns;
+// - while no capture runs every operation but start (and the defaults below)
+//   fails with the implementation's notRunning case; start while running
+//   fails with alreadyRunning and leaves the running capture untouched;
+// - events arrive in the order the recorder produced them; no stop or failure
+//   ever finishes a stream, only the recorder's destruction does.
+class AudioRecorder
+{
+public:
+    virtual ~AudioRecorder() = default;
+
+    virtual QCoro::Task<void> start(AudioCaptureSource source) = 0;
+    virtual QCoro::Task<QUrl> stop() = 0;
+    // Defaults: do nothing and succeed.
+    virtual QCoro::Task<void> pause();
+    virtual QCoro::Task<void> resume();
+
+    // A subscription to the state stream: it receives every event sent from
+    // now on (plus those sent while nobody was subscribed).
+    virtual AsyncChannel<RecorderState> state() = 0;
+    // Input levels in dBFS. Default: a stream that has already ended.
+    virtual AsyncChannel<float> levels();
+
+    // Defaults: a fresh id (take index 1); nothing is emitted or recorded.
+    virtual QCoro::Task<TakeStart> startNewTake();
+    virtual QCoro::Task<QUuid> dropMarker(std::optional<QString> label);
+    virtual QCoro::Task<QUuid> attachNote(QString body);
+};
+
+} // namespace Corvane

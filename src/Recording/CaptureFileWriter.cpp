@@ -1,0 +1,94 @@
+#include "Recording/CaptureFileWriter.h"
+
+#include <QCoroFuture>
+#include <QMetaObject>
+#include <QPromise>
+#include <QThread>
+
+#include <vector>
+
+namespace Corvane {
+
+CaptureFileWriter::CaptureFileWriter(const QString &threadName)
+    : m_thread(std::make_unique<QThread>())
+{
+    m_thread->setObjectName(threadName);
+    m_worker = new QObject;
+    m_worker->moveToThread(m_thread.get());
+    QObject::connect(m_thread.get(), &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start();
+}
+
+CaptureFileWriter::~CaptureFileWriter()
+{
+    m_closing = true;
+    // Everything queued is written first; the file is then finished so that a
+    // capture torn down without a stop still leaves a complete file.
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_writer.finish(); }, Qt::QueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+}
+
+bool CaptureFileWriter::open(const QString &path, const AacFileWriter::Options &options)
+{
+    m_path = path;
+    m_sampleRate = options.sampleRate;
+    if (!m_writer.open(path, options)) {
+        m_error = m_writer.errorString();
+        return false;
+    }
+    return true;
+}
+
+double CaptureFileWriter::secondsAccepted() const
+{
+    return double(m_accepted.load()) / double(m_sampleRate);
+}
+
+void CaptureFileWriter::append(const float *samples, size_t count)
+{
+    if (m_closing || count == 0)
+        return;
+    m_accepted += int64_t(count);
+    std::vector<float> chunk(samples, samples + count);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, chunk = std::move(chunk)] {
+            if (!m_signalledFirst) {
+                m_signalledFirst = true;
+                if (m_onFirstSamples)
+                    m_onFirstSamples();
+            }
+            if (m_writer.isOpen())
+                m_writer.write(chunk.data(), chunk.size());
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<bool> CaptureFileWriter::finalize()
+{
+    m_closing = true;
+    auto promise = std::make_shared<QPromise<std::pair<bool, QString>>>();
+    QFuture<std::pair<bool, QString>> done = promise->future();
+    promise->start();
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, promise] {
+            const bool ok = m_writer.finish();
+            promise->addResult(std::make_pair(ok, ok ? QString() : m_writer.errorString()));
+            promise->finish();
+        },
+        Qt::QueuedConnection);
+    const auto [ok, error] = co_await done;
+    if (!ok)
+        m_error = error;
+    co_return ok;
+}
+
+QString CaptureFileWriter::errorString() const
+{
+    return m_error;
+}
+
+} // namespace Corvane

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Platform/Media/AacFileWriter.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QThread;
+class QObject;
+
+namespace Corvane {
+
+// Writes one capture's AAC file on a thread of its own, so the capture
+// callback never waits for the encoder or the disk. Samples may be appended
+// from any thread; they are written in the order they arrive. One instance
+// serves one capture.
+class CaptureFileWriter
+{
+public:
+    explicit CaptureFileWriter(const QString &threadName);
+    // Finishes a file that was not finalised (the audio so far is kept) and
+    // ends the thread.
+    ~CaptureFileWriter();
+    CaptureFileWriter(const CaptureFileWriter &) = delete;
+    CaptureFileWriter &operator=(const CaptureFileWriter &) = delete;
+
+    // Creates (or replaces) the file. Call before the first append.
+    bool open(const QString &path, const AacFileWriter::Options &options);
+    QString path() const { return m_path; }
+
+    // Called once, on the writer's thread, with the first samples that arrive.
+    void setOnFirstSamples(std::function<void()> hook) { m_onFirstSamples = std::move(hook); }
+
+    // Queues samples for writing; ignored once finalize() has begun.
+    void append(const float *samples, size_t count);
+    // Samples accepted so far: the position in the file once they are written.
+    int64_t samplesAccepted() const { return m_accepted.load(); }
+    double secondsAccepted() const;
+
+    // Writes everything queued, closes the file and reports whether it is
+    // complete; a failed or truncated file is false with errorString() set.
+    // Idempotent.
+    QCoro::Task<bool> finalize();
+    QString errorString() const;
+
+private:
+    AacFileWriter m_writer; // touched only on m_thread after open()
+    std::unique_ptr<QThread> m_thread;
+    QObject *m_worker = nullptr; // lives in m_thread
+    std::function<void()> m_onFirstSamples;
+    QString m_path;
+    int m_sampleRate = 44100;
+    std::atomic<int64_t> m_accepted{0};
+    std::atomic<bool> m_closing{false};
+    bool m_signalledFirst = false; // writer thread only
+    QString m_error;
+};
+
+} // namespace Corvane

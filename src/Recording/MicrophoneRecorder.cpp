@@ -1,0 +1,357 @@
+#include "Recording/MicrophoneRecorder.h"
+
+#include "Platform/Audio/PulseContext.h"
+#include "Platform/Audio/PulseRecordStream.h"
+#include "Platform/UserDefaults.h"
+#include "Recording/AudioDeviceCatalog.h"
+#include "Recording/CaptureFileWriter.h"
+#include "Recording/MicrophoneRecorderError.h"
+#include "Recording/RecordingsFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cmath>
+
+namespace Corvane {
+
+namespace {
+
+using Error = MicrophoneRecorderError;
+using Code = MicrophoneRecorderErrorCode;
+namespace E = RecorderEvent;
+
+const QString kInputDeviceKey = QStringLiteral("audio.inputDevice");
+
+} // namespace
+
+MicrophoneRecorder::MicrophoneRecorder(std::chrono::milliseconds meteringInterval, UserDefaults *defaults,
+                                       std::shared_ptr<PulseContext> context, QObject *parent)
+    : QObject(parent)
+    , m_context(context ? std::move(context) : PulseContext::shared())
+    , m_defaults(defaults)
+    , m_log(Logger::make(QStringLiteral("MicrophoneRecorder")))
+{
+    m_meteringTimer.setInterval(meteringInterval);
+    connect(&m_meteringTimer, &QTimer::timeout, this, &MicrophoneRecorder::sampleLevel);
+}
+
+MicrophoneRecorder::~MicrophoneRecorder()
+{
+    m_meteringTimer.stop();
+    // The stream goes first so no sample arrives for a writer being torn
+    // down; the writer then finishes the file, so a quit never loses it.
+    m_stream.reset();
+    m_writer.reset();
+    m_levels.finish();
+    m_state.finish();
+}
+
+double MicrophoneRecorder::position() const
+{
+    return m_writer ? m_writer->secondsAccepted() : 0.0;
+}
+
+QString MicrophoneRecorder::preferredSourceName()
+{
+    UserDefaults &defaults = m_defaults ? *m_defaults : UserDefaults::shared();
+    const QString uid = defaults.stringValue(kInputDeviceKey);
+    if (uid.isEmpty()) {
+        m_log.debug(u"No preferred input device — using system default");
+        return {};
+    }
+    if (!AudioDeviceCatalog::deviceID(uid)) {
+        m_log.error(u"Preferred input UID '%1' not connected — using system default", pub(uid));
+        return {};
+    }
+    return uid;
+}
+
+QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
+{
+    assertOwnerThread("MicrophoneRecorder::start");
+    if (source != AudioCaptureSource::microphone) {
+        m_log.error(u"start called with unsupported source: %1", pub(rawValue(source)));
+        throw Error(Code::unsupportedSource, source);
+    }
+    if (isRunning() || m_starting) {
+        m_log.error(u"start called while already running");
+        m_state.send(E::Failed{QStringLiteral("MicrophoneRecorder.start called while already running")});
+        throw Error(Code::alreadyRunning);
+    }
+    m_state.send(E::Starting{});
+
+    QString folderError;
+    const QString folder = RecordingsFolder::ensure(&folderError);
+    if (folder.isEmpty()) {
+        m_log.error(u"%1", pub(folderError));
+        const Error error(Code::fileSystemFailure, folderError);
+        m_state.send(E::Failed{error.textForm()});
+        throw error;
+    }
+    const QString path = QDir(folder).filePath(RecordingsFolder::newAudioFileName());
+    const QString sourceName = preferredSourceName();
+
+    auto writer = std::make_unique<CaptureFileWriter>(QStringLiteral("app.corvane.microphone-output"));
+    AacFileWriter::Options options;
+    options.bitRate = kBitRate;
+    if (!writer->open(path, options)) {
+        const QString message = QStringLiteral("Audio file could not be created: ") + writer->errorString();
+        m_log.error(u"%1", pub(message));
+        writer.reset();
+        QFile::remove(path);
+        m_state.send(E::Failed{message});
+        throw Error(Code::fileSystemFailure, message);
+    }
+
+    auto meter = std::make_shared<Meter>();
+    QString streamError;
+    auto stream = openStream(sourceName, writer.get(), meter, &streamError);
+    const bool started = stream != nullptr;
+    if (!started) {
+        // Typically no microphone, or access to it is denied.
+        const QString message = QStringLiteral("Microphone capture could not start (%1) — likely no microphone "
+                                               "available or access to it denied")
+                                    .arg(streamError);
+        m_log.error(u"%1", pub(message));
+        writer.reset();
+        // Nothing was recorded: the empty file is not left behind.
+        QFile::remove(path);
+        m_state.send(E::Failed{message});
+        throw Error(Code::fileSystemFailure, message);
+    }
+
+    m_stream = std::move(stream);
+    m_writer = std::move(writer);
+    m_meter = std::move(meter);
+    m_outputURL = QUrl::fromLocalFile(path);
+    m_currentTakeIndex = 1;
+    m_currentTakeID.reset();
+    m_recording = true;
+    startMetering();
+    m_log.info(u"Recording started: %1", priv(QFileInfo(path).fileName()));
+    m_state.send(E::Recording{});
+    co_return;
+}
+
+std::unique_ptr<PulseRecordStream> MicrophoneRecorder::openStream(const QString &sourceName, CaptureFileWriter *writer,
+                                                                   std::shared_ptr<Meter> meter, QString *error)
+{
+    auto stream = std::make_unique<PulseRecordStream>(m_context);
+    QPointer<MicrophoneRecorder> self(this);
+    const bool started = stream->start(
+        sourceName,
+        [writer, meter](const float *samples, size_t count) {
+            double sum = 0;
+            for (size_t i = 0; i < count; ++i)
+                sum += double(samples[i]) * samples[i];
+            {
+                std::lock_guard lock(meter->mutex);
+                meter->sumOfSquares += sum;
+                meter->count += int64_t(count);
+            }
+            writer->append(samples, count);
+        },
+        [self](const QString &message) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, message] {
+                    if (self)
+                        self->onStreamFailure(message);
+                },
+                Qt::QueuedConnection);
+        });
+    if (!started) {
+        *error = stream->errorString();
+        return nullptr;
+    }
+    return stream;
+}
+
+void MicrophoneRecorder::onStreamFailure(const QString &message)
+{
+    // The device went away mid-capture. What was recorded stays in the file;
+    // the owner's stop closes it.
+    if (!isRunning())
+        return;
+    m_log.error(u"Microphone capture stream failed: %1", pub(message));
+    m_recording = false;
+    stopMetering();
+    m_state.send(E::Failed{message});
+}
+
+QCoro::Task<QUrl> MicrophoneRecorder::stop()
+{
+    assertOwnerThread("MicrophoneRecorder::stop");
+    if (!isRunning() || !m_outputURL) {
+        m_log.error(u"stop called before start");
+        m_state.send(E::Failed{QStringLiteral("MicrophoneRecorder.stop called before start")});
+        throw Error(Code::notRunning);
+    }
+    m_state.send(E::Stopping{});
+    stopMetering();
+    const QUrl url = *m_outputURL;
+    m_stream.reset();
+    std::unique_ptr<CaptureFileWriter> writer = std::move(m_writer);
+    m_outputURL.reset();
+    m_currentTakeID.reset();
+    m_currentTakeIndex = 0;
+    m_recording = false;
+    const double duration = writer->secondsAccepted();
+    const bool complete = co_await writer->finalize();
+    const QString writerError = writer->errorString();
+    writer.reset();
+    if (!complete) {
+        // A truncated file must not be reported as a finished recording.
+        const QString message = QStringLiteral("Audio file could not be completed: ") + writerError;
+        m_log.error(u"%1", pub(message));
+        m_state.send(E::Failed{message});
+        throw Error(Code::fileSystemFailure, message);
+    }
+    m_lastDuration = duration;
+    m_log.info(u"Recording finished: %1", priv(url.fileName()));
+    m_state.send(E::Finished{url});
+    co_return url;
+}
+
+QCoro::Task<void> MicrophoneRecorder::pause()
+{
+    assertOwnerThread("MicrophoneRecorder::pause");
+    if (!isRunning()) {
+        m_log.error(u"pause called before start");
+        throw Error(Code::notRunning);
+    }
+    if (!m_recording)
+        co_return;
+    m_stream->setCorked(true);
+    m_recording = false;
+    stopMetering();
+    m_log.info(u"Recording paused");
+    m_state.send(E::Paused{});
+}
+
+QCoro::Task<void> MicrophoneRecorder::resume()
+{
+    assertOwnerThread("MicrophoneRecorder::resume");
+    if (!isRunning()) {
+        m_log.error(u"resume called before start");
+        throw Error(Code::notRunning);
+    }
+    if (m_recording)
+        co_return;
+    bool resumed = m_stream && m_stream->isActive() && m_stream->setCorked(false);
+    if (!resumed) {
+        // The stream died (device gone): capture again from the same choice
+        // of device into the same file.
+        QString streamError;
+        auto stream = openStream(preferredSourceName(), m_writer.get(), m_meter, &streamError);
+        resumed = stream != nullptr;
+        if (resumed)
+            m_stream = std::move(stream);
+    }
+    if (!resumed) {
+        const QString message = QStringLiteral("Microphone capture could not resume");
+        m_log.error(u"%1", pub(message));
+        m_state.send(E::Failed{message});
+        throw Error(Code::fileSystemFailure, message);
+    }
+    m_recording = true;
+    startMetering();
+    m_log.info(u"Recording resumed");
+    m_state.send(E::Recording{});
+}
+
+QCoro::Task<TakeStart> MicrophoneRecorder::startNewTake()
+{
+    if (!isRunning()) {
+        m_log.error(u"startNewTake called before start");
+        throw Error(Code::notRunning);
+    }
+    const double t = position();
+    const QUuid id = QUuid::createUuid();
+    m_currentTakeIndex += 1;
+    m_currentTakeID = id;
+    m_state.send(E::TakeStarted{id, t, m_currentTakeIndex});
+    m_log.info(u"Take started: id=%1 at %2s index=%3", pub(id.toString(QUuid::WithoutBraces)), pub(t),
+               pub(m_currentTakeIndex));
+    co_return TakeStart{id, m_currentTakeIndex};
+}
+
+QCoro::Task<QUuid> MicrophoneRecorder::dropMarker(std::optional<QString> label)
+{
+    if (!isRunning()) {
+        m_log.error(u"dropMarker called before start");
+        throw Error(Code::notRunning);
+    }
+    const double t = position();
+    const QUuid id = QUuid::createUuid();
+    m_state.send(E::MarkerDropped{id, t, label});
+    m_log.info(u"Marker dropped: id=%1 at %2s", pub(id.toString(QUuid::WithoutBraces)), pub(t));
+    co_return id;
+}
+
+QCoro::Task<QUuid> MicrophoneRecorder::attachNote(QString body)
+{
+    if (!isRunning()) {
+        m_log.error(u"attachNote called before start");
+        throw Error(Code::notRunning);
+    }
+    const double t = position();
+    const QUuid id = QUuid::createUuid();
+    m_state.send(E::NoteAttached{id, t, body, m_currentTakeID});
+    m_log.info(u"Note attached: id=%1 at %2s", pub(id.toString(QUuid::WithoutBraces)), pub(t));
+    co_return id;
+}
+
+void MicrophoneRecorder::startMetering()
+{
+    if (m_meter) {
+        std::lock_guard lock(m_meter->mutex);
+        m_meter->sumOfSquares = 0;
+        m_meter->count = 0;
+    }
+    m_meteringTimer.start();
+    // The first level is sampled at once, then one per interval.
+    QMetaObject::invokeMethod(this, &MicrophoneRecorder::sampleLevel, Qt::QueuedConnection);
+}
+
+void MicrophoneRecorder::stopMetering()
+{
+    m_meteringTimer.stop();
+}
+
+void MicrophoneRecorder::sampleLevel()
+{
+    if (!m_recording || !m_meter || !m_meteringTimer.isActive())
+        return;
+    double sum = 0;
+    int64_t count = 0;
+    {
+        std::lock_guard lock(m_meter->mutex);
+        sum = std::exchange(m_meter->sumOfSquares, 0.0);
+        count = std::exchange(m_meter->count, 0);
+    }
+    // Average power in dBFS: 0 is full scale, -160 is silence (the floor).
+    float level = -160.0f;
+    if (count > 0 && sum > 0) {
+        const double power = 10.0 * std::log10(sum / double(count));
+        level = float(std::max(power, -160.0));
+    }
+    publishLevel(level);
+}
+
+void MicrophoneRecorder::publishLevel(float level)
+{
+    // Nobody may be reading: keep only the newest second of levels.
+    while (m_levels.bufferedCount() >= kMaxBufferedLevels) {
+        auto oldest = m_levels.receive();
+        if (!oldest.await_ready())
+            break;
+        (void)oldest.await_resume();
+    }
+    m_levels.send(level);
+}
+
+} // namespace Corvane

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Platform/AsyncChannel.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/SerialService.h"
+#include "Recording/AudioRecorder.h"
+#include "Recording/RecorderStateStream.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace Corvane {
+
+class CaptureFileWriter;
+class PulseContext;
+class PulseRecordStream;
+class UserDefaults;
+
+// Records the microphone (the source chosen under "audio.inputDevice", else
+// the server's default input) into "<UUID>.m4a" in the recordings folder:
+// AAC, 44.1 kHz, mono. Publishes input levels while recording and keeps
+// takes, markers and notes on the file's own time line (paused time does not
+// count).
+//
+// The chosen source is recorded directly; the system-wide default input is
+// never changed for a capture.
+class MicrophoneRecorder : public QObject, public AudioRecorder, protected SerialService
+{
+    Q_OBJECT
+
+public:
+    static constexpr int64_t kBitRate = 128000;
+    static constexpr std::size_t kMaxBufferedLevels = 20; // one second at the production interval
+
+    explicit MicrophoneRecorder(std::chrono::milliseconds meteringInterval = std::chrono::milliseconds(50),
+                                UserDefaults *defaults = nullptr, std::shared_ptr<PulseContext> context = {},
+                                QObject *parent = nullptr);
+    // Stops a running capture and finishes its file.
+    ~MicrophoneRecorder() override;
+
+    QCoro::Task<void> start(AudioCaptureSource source) override;
+    QCoro::Task<QUrl> stop() override;
+    QCoro::Task<void> pause() override;
+    QCoro::Task<void> resume() override;
+    AsyncChannel<RecorderState> state() override { return m_state.subscribe(); }
+    AsyncChannel<float> levels() override { return m_levels; }
+    QCoro::Task<TakeStart> startNewTake() override;
+    QCoro::Task<QUuid> dropMarker(std::optional<QString> label) override;
+    QCoro::Task<QUuid> attachNote(QString body) override;
+
+    // Seconds of audio in the file of the last finished capture.
+    std::optional<double> lastRecordedDuration() const { return m_lastDuration; }
+
+private:
+    struct Meter
+    {
+        std::mutex mutex;
+        double sumOfSquares = 0;
+        int64_t count = 0;
+    };
+
+    bool isRunning() const { return m_writer != nullptr; }
+    double position() const;
+    QString preferredSourceName();
+    void startMetering();
+    void stopMetering();
+    void sampleLevel();
+    void publishLevel(float level);
+    std::unique_ptr<PulseRecordStream> openStream(const QString &sourceName, CaptureFileWriter *writer,
+                                                  std::shared_ptr<Meter> meter, QString *error);
+    void onStreamFailure(const QString &message);
+
+    std::shared_ptr<PulseContext> m_context;
+    UserDefaults *m_defaults = nullptr;
+    RecorderStateStream m_state;
+    AsyncChannel<float> m_levels;
+    std::unique_ptr<PulseRecordStream> m_stream;
+    std::unique_ptr<CaptureFileWriter> m_writer;
+    std::shared_ptr<Meter> m_meter;
+    std::optional<QUrl> m_outputURL;
+    std::optional<QUuid> m_currentTakeID;
+    int64_t m_currentTakeIndex = 0;
+    bool m_recording = false; // running and not paused
+    bool m_starting = false;
+    std::optional<double> m_lastDuration;
+    QTimer m_meteringTimer;
+    Logger m_log;
+};
+
+} // namespace Corvane

@@ -1,0 +1,34 @@
+#include "Recording/RecordingsFolder.h"
+
+#include "Platform/AppPaths.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace Corvane::RecordingsFolder {
+
+QString ensure(QString *error)
+{
+    const QString folder = AppPaths::recordingsDir();
+    if (AppPaths::ensureDir(folder))
+        return folder;
+    const QFileInfo blocking(folder);
+    const QString reason = blocking.exists() && !blocking.isDir()
+        ? QStringLiteral("%1 exists and is not a folder").arg(folder)
+        : QStringLiteral("could not create %1").arg(folder);
+    if (error)
+        *error = QStringLiteral("Failed to create recordings directory: ") + reason;
+    return {};
+}
+
+QString uuidText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString newAudioFileName()
+{
+    return uuidText(QUuid::createUuid()) + QStringLiteral(".m4a");
+}
+
+} // namespace Corvane::RecordingsFolder

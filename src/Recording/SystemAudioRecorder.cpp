@@ -1,0 +1,347 @@
+#include "Recording/SystemAudioRecorder.h"
+
+#include "Platform/Audio/PulseContext.h"
+#include "Platform/Audio/PulseRecordStream.h"
+#include "Recording/RecordingsFolder.h"
+#include "Recording/SystemAudioRecorderError.h"
+#include "Recording/SystemAudioStreamOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+
+namespace Corvane {
+
+namespace {
+
+using Error = SystemAudioRecorderError;
+using Code = SystemAudioRecorderErrorCode;
+namespace E = RecorderEvent;
+
+} // namespace
+
+SystemAudioRecorder::SystemAudioRecorder(std::shared_ptr<PulseContext> context, QObject *parent)
+    : SystemAudioRecorder(Timing{}, std::move(context), parent)
+{
+}
+
+SystemAudioRecorder::SystemAudioRecorder(Timing timing, std::shared_ptr<PulseContext> context, QObject *parent)
+    : QObject(parent)
+    , m_context(context ? std::move(context) : PulseContext::shared())
+    , m_timing(timing)
+    , m_log(Logger::make(QStringLiteral("SystemAudioRecorder")))
+{
+    m_routeRecovery.setSingleShot(true);
+    m_routeRecovery.setInterval(m_timing.routeDebounce);
+    connect(&m_routeRecovery, &QTimer::timeout, this, &SystemAudioRecorder::resumeAfterRouteChange);
+    m_noAudioWatchdog.setSingleShot(true);
+    m_noAudioWatchdog.setInterval(m_timing.noAudioWatchdog);
+    connect(&m_noAudioWatchdog, &QTimer::timeout, this, &SystemAudioRecorder::noAudioWatchdogFired);
+}
+
+SystemAudioRecorder::~SystemAudioRecorder()
+{
+    m_routeRecovery.stop();
+    m_noAudioWatchdog.stop();
+    m_stream.reset();
+    // The output finishes its file when it goes away.
+    m_output.reset();
+    m_state.finish();
+}
+
+QString SystemAudioRecorder::currentDefaultSink() const
+{
+    const auto info = m_context->serverInfo();
+    return info ? info->defaultSinkName : QString();
+}
+
+bool SystemAudioRecorder::startStream(QString *error)
+{
+    // The default output's monitor, looked up now: after a route change the
+    // capture follows the new output.
+    const auto info = m_context->serverInfo();
+    if (!info) {
+        *error = m_context->errorString();
+        return false;
+    }
+    QString monitor;
+    if (const auto sinks = m_context->sinks()) {
+        for (const PulseSink &sink : *sinks) {
+            if (sink.name == info->defaultSinkName)
+                monitor = sink.monitorSourceName;
+        }
+    }
+    if (monitor.isEmpty()) {
+        *error = QStringLiteral("the server has no default output to capture");
+        return false;
+    }
+    m_lastDefaultSink = info->defaultSinkName;
+
+    auto stream = std::make_unique<PulseRecordStream>(m_context);
+    std::weak_ptr<SystemAudioStreamOutput> output = m_output;
+    const bool started = stream->start(
+        monitor,
+        [output](const float *samples, size_t count) {
+            if (auto o = output.lock())
+                o->didOutputSamples(samples, count);
+        },
+        [output](const QString &message) {
+            if (auto o = output.lock())
+                o->didStopWithError(message);
+        },
+        /*followMoves=*/false);
+    if (!started) {
+        *error = stream->errorString();
+        return false;
+    }
+    m_stream = std::move(stream);
+    return true;
+}
+
+void SystemAudioRecorder::stopStream()
+{
+    m_stream.reset();
+}
+
+QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
+{
+    assertOwnerThread("SystemAudioRecorder::start");
+    if (source != AudioCaptureSource::systemAudio) {
+        m_log.error(u"start called with unsupported source: %1", pub(rawValue(source)));
+        throw Error(Code::unsupportedSource, source);
+    }
+    // A start that is still setting up counts as running: a second start
+    // would leak a stream and a writer.
+    if (isRunning() || m_starting) {
+        m_log.error(u"start called while already running");
+        m_state.send(E::Failed{QStringLiteral("SystemAudioRecorder.start called while already running")});
+        throw Error(Code::alreadyRunning);
+    }
+    m_starting = true;
+    m_state.send(E::Starting{});
+    m_didReceiveAudioBuffer = false;
+
+    QString folderError;
+    const QString folder = RecordingsFolder::ensure(&folderError);
+    if (folder.isEmpty()) {
+        m_starting = false;
+        m_log.error(u"%1", pub(folderError));
+        const Error error(Code::captureSetupFailure, folderError);
+        m_state.send(E::Failed{error.textForm()});
+        throw error;
+    }
+    const QString path = QDir(folder).filePath(RecordingsFolder::newAudioFileName());
+
+    try {
+        m_output = std::make_shared<SystemAudioStreamOutput>(path);
+    } catch (const Error &error) {
+        m_starting = false;
+        m_output.reset();
+        QFile::remove(path);
+        m_state.send(E::Failed{error.textForm()});
+        throw;
+    }
+    QPointer<SystemAudioRecorder> self(this);
+    m_output->onFirstAudioBuffer = [self] {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self] {
+                if (self)
+                    self->didReceiveFirstBuffer();
+            },
+            Qt::QueuedConnection);
+    };
+    m_output->onDelegateError = [self](const QString &message) {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, message] {
+                if (self)
+                    self->streamDidFail(message);
+            },
+            Qt::QueuedConnection);
+    };
+
+    QString streamError;
+    if (!startStream(&streamError)) {
+        const QString message = QStringLiteral("System audio capture setup failed: ") + streamError;
+        m_log.error(u"%1", pub(message));
+        m_state.send(E::Failed{message});
+        co_await tearDownCapture(/*removeFile=*/true);
+        m_starting = false;
+        throw Error(Code::captureSetupFailure, message);
+    }
+    m_outputURL = QUrl::fromLocalFile(path);
+    m_starting = false;
+    installRouteChangeListener();
+    m_log.info(u"System audio capture started: %1", priv(m_outputURL->fileName()));
+    m_state.send(E::Recording{});
+    m_noAudioWatchdog.start();
+}
+
+QCoro::Task<void> SystemAudioRecorder::tearDownCapture(bool removeFile)
+{
+    m_routeRecovery.stop();
+    m_noAudioWatchdog.stop();
+    stopStream();
+    std::shared_ptr<SystemAudioStreamOutput> output = std::move(m_output);
+    m_outputURL.reset();
+    if (output) {
+        const QString path = output->filePath();
+        co_await output->finalize();
+        output.reset();
+        // A failed start recorded nothing: its empty file is not left behind.
+        if (removeFile)
+            QFile::remove(path);
+    }
+}
+
+QCoro::Task<QUrl> SystemAudioRecorder::stop()
+{
+    assertOwnerThread("SystemAudioRecorder::stop");
+    if (!isRunning() || !m_outputURL) {
+        m_log.error(u"stop called before start");
+        m_state.send(E::Failed{QStringLiteral("SystemAudioRecorder.stop called before start")});
+        throw Error(Code::notRunning);
+    }
+    const QUrl url = *m_outputURL;
+    m_state.send(E::Stopping{});
+    m_noAudioWatchdog.stop();
+    m_routeRecovery.stop();
+    stopStream();
+    std::shared_ptr<SystemAudioStreamOutput> output = std::move(m_output);
+    m_outputURL.reset();
+    const double duration = output->recordedSeconds();
+    const bool complete = co_await output->finalize();
+    const QString writerError = output->errorString();
+    output.reset();
+    if (!complete) {
+        // A truncated file must not be reported as a finished recording.
+        const QString message = QStringLiteral("Audio file could not be completed: ") + writerError;
+        m_log.error(u"%1", pub(message));
+        m_state.send(E::Failed{message});
+        throw Error(Code::captureSetupFailure, message);
+    }
+    m_lastDuration = duration;
+    m_log.info(u"System audio capture finished: %1", priv(url.fileName()));
+    m_state.send(E::Finished{url});
+    co_return url;
+}
+
+QCoro::Task<void> SystemAudioRecorder::pause()
+{
+    assertOwnerThread("SystemAudioRecorder::pause");
+    if (!isRunning()) {
+        m_log.error(u"pause called before start");
+        throw Error(Code::notRunning);
+    }
+    m_noAudioWatchdog.stop();
+    stopStream();
+    m_log.info(u"System audio capture paused");
+    m_state.send(E::Paused{});
+    co_return;
+}
+
+QCoro::Task<void> SystemAudioRecorder::resume()
+{
+    assertOwnerThread("SystemAudioRecorder::resume");
+    if (!isRunning()) {
+        m_log.error(u"resume called before start");
+        throw Error(Code::notRunning);
+    }
+    if (m_stream) {
+        // Already capturing: nothing to restart.
+        m_log.info(u"System audio capture resumed");
+        m_state.send(E::Recording{});
+        co_return;
+    }
+    QString streamError;
+    if (!startStream(&streamError)) {
+        const QString message = QStringLiteral("System audio capture (resume) failed: ") + streamError;
+        m_log.error(u"%1", pub(message));
+        m_state.send(E::Failed{message});
+        throw Error(Code::captureSetupFailure, message);
+    }
+    m_log.info(u"System audio capture resumed");
+    m_state.send(E::Recording{});
+}
+
+void SystemAudioRecorder::installRouteChangeListener()
+{
+    if (m_listenerInstalled)
+        return;
+    m_listenerInstalled = true;
+    auto check = [this] {
+        const QString sink = currentDefaultSink();
+        if (!sink.isEmpty() && sink != m_lastDefaultSink) {
+            m_lastDefaultSink = sink;
+            handleRouteChange();
+        }
+    };
+    connect(m_context.get(), &PulseContext::serverChanged, this, check);
+    connect(m_context.get(), &PulseContext::sinksChanged, this, check);
+    m_log.debug(u"Route-change listener installed");
+}
+
+void SystemAudioRecorder::handleRouteChange()
+{
+    if (!isRunning()) {
+        m_log.debug(u"Route change observed but stream is nil — ignoring");
+        return;
+    }
+    m_routeRecovery.stop();
+    m_noAudioWatchdog.stop();
+    stopStream();
+    m_log.info(u"System audio capture paused");
+    m_state.send(E::Paused{});
+    m_state.send(E::Interrupted{InterruptionReason::routeChange()});
+    m_routeRecovery.start();
+}
+
+void SystemAudioRecorder::resumeAfterRouteChange()
+{
+    if (!isRunning()) {
+        m_log.debug(u"Route resume skipped — stream was torn down during debounce");
+        return;
+    }
+    [](QPointer<SystemAudioRecorder> self) -> QCoro::Task<void> {
+        try {
+            co_await self->resume();
+            if (self)
+                self->m_log.info(u"Route-change recovery: resumed capture");
+        } catch (const std::exception &error) {
+            if (self)
+                self->m_log.error(u"Route-change resume failed: %1", pub(errorTextForm(error)));
+        }
+    }(this);
+}
+
+void SystemAudioRecorder::noAudioWatchdogFired()
+{
+    if (!isRunning() || m_didReceiveAudioBuffer)
+        return;
+    m_log.error(u"No system-audio buffers received within %1s of capture start — the capture started but is "
+                u"delivering no audio. Likely causes: the output's monitor is suspended or nothing is playing "
+                u"through the default output. The resulting .m4a will be silent.",
+                pub(qint64(m_timing.noAudioWatchdog.count() / 1000)));
+}
+
+void SystemAudioRecorder::didReceiveFirstBuffer()
+{
+    if (m_didReceiveAudioBuffer)
+        return;
+    m_didReceiveAudioBuffer = true;
+    m_noAudioWatchdog.stop();
+    m_log.debug(u"First system-audio buffer received — capture is producing audio");
+}
+
+void SystemAudioRecorder::streamDidFail(const QString &message)
+{
+    if (!isRunning())
+        return;
+    m_log.error(u"Capture stream error: %1", pub(message));
+    // The failed stream records nothing more; the file keeps what it has.
+    stopStream();
+    m_state.send(E::Interrupted{InterruptionReason::systemError(message)});
+}
+
+} // namespace Corvane

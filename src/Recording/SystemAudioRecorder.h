@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Platform/Logging/Logger.h"
+#include "Platform/SerialService.h"
+#include "Recording/AudioRecorder.h"
+#include "Recording/RecorderStateStream.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace Corvane {
+
+class PulseContext;
+class PulseRecordStream;
+class SystemAudioStreamOutput;
+
+// Records what the machine plays (the default output's monitor) into
+// "<UUID>.m4a" in the recordings folder: AAC 64 kb/s, 44.1 kHz, mono.
+//
+// Route changes: when the default output changes, the capture pauses itself
+// (paused, interrupted(routeChange)) and resumes on the new output's monitor
+// one second after the last change. A failure of the capture stream is
+// reported as interrupted(systemError); the file keeps what was captured and
+// the owner's stop closes it. A watchdog logs when a started capture delivers
+// no audio within five seconds.
+//
+// Paused time is not recorded, so the file's time line is the recorded time
+// (the same rule as the microphone's).
+class SystemAudioRecorder : public QObject, public AudioRecorder, protected SerialService
+{
+    Q_OBJECT
+
+public:
+    struct Timing
+    {
+        std::chrono::milliseconds routeDebounce{1000};
+        std::chrono::milliseconds noAudioWatchdog{5000};
+    };
+
+    explicit SystemAudioRecorder(std::shared_ptr<PulseContext> context = {}, QObject *parent = nullptr);
+    SystemAudioRecorder(Timing timing, std::shared_ptr<PulseContext> context, QObject *parent = nullptr);
+    // Stops a running capture and finishes its file.
+    ~SystemAudioRecorder() override;
+
+    QCoro::Task<void> start(AudioCaptureSource source) override;
+    QCoro::Task<QUrl> stop() override;
+    QCoro::Task<void> pause() override;
+    QCoro::Task<void> resume() override;
+    AsyncChannel<RecorderState> state() override { return m_state.subscribe(); }
+
+    // Seconds of audio in the file of the last finished capture.
+    std::optional<double> lastRecordedDuration() const { return m_lastDuration; }
+
+private:
+    bool isRunning() const { return m_output != nullptr; }
+    bool startStream(QString *error);
+    void stopStream();
+    void installRouteChangeListener();
+    void handleRouteChange();
+    void resumeAfterRouteChange();
+    void noAudioWatchdogFired();
+    void didReceiveFirstBuffer();
+    void streamDidFail(const QString &message);
+    QCoro::Task<void> tearDownCapture(bool removeFile);
+    QString currentDefaultSink() const;
+
+    std::shared_ptr<PulseContext> m_context;
+    Timing m_timing;
+    RecorderStateStream m_state;
+    std::unique_ptr<PulseRecordStream> m_stream; // present while capturing (not paused)
+    std::shared_ptr<SystemAudioStreamOutput> m_output;
+    std::optional<QUrl> m_outputURL;
+    bool m_starting = false;
+    bool m_listenerInstalled = false;
+    bool m_didReceiveAudioBuffer = false;
+    QString m_lastDefaultSink;
+    std::optional<double> m_lastDuration;
+    QTimer m_routeRecovery;
+    QTimer m_noAudioWatchdog;
+    Logger m_log;
+};
+
+} // namespace Corvane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Recording/CaptureFileWriter.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+
+namespace Corvane {
+
+// The file side of a system-audio capture: receives the captured samples
+// from the capture thread and writes them as AAC (64 kb/s, 44.1 kHz, mono)
+// on its own serial thread "app.corvane.system-audio-output". Raises a
+// one-time hook on the first audio that arrives and forwards capture errors.
+// One instance per capture.
+class SystemAudioStreamOutput
+{
+public:
+    static constexpr int64_t kBitRate = 64000;
+
+    // Creates (or replaces) the file; throws SystemAudioRecorderError
+    // captureSetupFailure when it cannot be written.
+    explicit SystemAudioStreamOutput(const QString &filePath);
+
+    QString filePath() const { return m_writer.path(); }
+
+    // Set by the recorder before the capture starts.
+    std::function<void()> onFirstAudioBuffer;            // on the writer's thread
+    std::function<void(const QString &)> onDelegateError; // on the capture thread
+
+    // From the capture thread: samples, and a failure of the capture stream.
+    void didOutputSamples(const float *samples, size_t count);
+    void didStopWithError(const QString &message);
+
+    // Seconds of audio in the file (time spent paused is not recorded).
+    double recordedSeconds() const { return m_writer.secondsAccepted(); }
+
+    // Writes what is queued and closes the file; false (with errorString())
+    // when the file is incomplete. Idempotent.
+    QCoro::Task<bool> finalize() { return m_writer.finalize(); }
+    QString errorString() const { return m_writer.errorString(); }
+
+private:
+    CaptureFileWriter m_writer;
+};
+
+} // namespace Corvane

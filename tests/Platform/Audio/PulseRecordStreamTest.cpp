@@ -1,0 +1,152 @@
+#include "Platform/Audio/PulseContext.h"
+#include "Platform/Audio/PulseRecordStream.h"
+#include "support/PulseFixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+using namespace Corvane;
+
+namespace {
+
+QString makeTone(const QTemporaryDir &dir, double seconds)
+{
+    const QString path = dir.filePath(QStringLiteral("tone.wav"));
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                      QStringLiteral("-c"), QStringLiteral("1"), path, QStringLiteral("synth"),
+                                      QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440"),
+                                      QStringLiteral("vol"), QStringLiteral("0.5")});
+    sox.waitForFinished(10000);
+    return sox.exitCode() == 0 ? path : QString();
+}
+
+struct Collected
+{
+    std::mutex mutex;
+    std::vector<float> samples;
+    std::atomic<int> failures{0};
+};
+
+double rms(const std::vector<float> &samples)
+{
+    double sum = 0;
+    for (float s : samples)
+        sum += double(s) * s;
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+} // namespace
+
+TEST(PulseRecordStream, RecordsOneSecondFromTheNullSinkMonitor)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    QTemporaryDir dir;
+    const QString tone = makeTone(dir, 1.5);
+    ASSERT_FALSE(tone.isEmpty());
+
+    auto context = std::make_shared<PulseContext>();
+    ASSERT_TRUE(context->connectToServer()) << context->errorString().toStdString();
+    Collected collected;
+    PulseRecordStream stream(context);
+    ASSERT_TRUE(stream.start(
+        QStringLiteral("out.monitor"),
+        [&](const float *s, size_t n) {
+            std::lock_guard lock(collected.mutex);
+            collected.samples.insert(collected.samples.end(), s, s + n);
+        },
+        [&](const QString &) { ++collected.failures; }))
+        << stream.errorString().toStdString();
+    EXPECT_EQ(stream.deviceName(), QStringLiteral("out.monitor"));
+
+    auto player = pulse->play(tone, QStringLiteral("out"));
+    QThread::msleep(1000);
+    stream.stop();
+    player->waitForFinished(5000);
+
+    std::lock_guard lock(collected.mutex);
+    // About one second of mono samples at 44.1 kHz (scheduling jitter aside).
+    EXPECT_GT(collected.samples.size(), 30000u);
+    EXPECT_LT(collected.samples.size(), 60000u);
+    EXPECT_GT(rms(collected.samples), 0.05) << "the tone played into the sink reaches its monitor";
+    EXPECT_EQ(collected.failures.load(), 0);
+}
+
+TEST(PulseRecordStream, UnknownSourceIsRefusedWithAReason)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    auto context = std::make_shared<PulseContext>();
+    PulseRecordStream stream(context);
+    EXPECT_FALSE(stream.start(QStringLiteral("no-such-source"), [](const float *, size_t) {}, [](const QString &) {}));
+    EXPECT_TRUE(stream.errorString().contains(QStringLiteral("no-such-source")));
+    EXPECT_FALSE(stream.isActive());
+}
+
+TEST(PulseRecordStream, RemovedDeviceReportsAFailure)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto mic = pulse->addMicrophone(QStringLiteral("mic"));
+    ASSERT_TRUE(mic);
+    auto context = std::make_shared<PulseContext>();
+    std::atomic<int> failures{0};
+    PulseRecordStream stream(context);
+    ASSERT_TRUE(stream.start(mic->sourceName, [](const float *, size_t) {}, [&](const QString &) { ++failures; },
+                             /*followMoves=*/false));
+    const auto modules = pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
+    ASSERT_TRUE(modules);
+    for (const QString &line : modules->split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("module-remap-source")))
+            pulse->unloadModule(line.section(QLatin1Char('\t'), 0, 0).toUInt());
+    }
+    for (int i = 0; i < 100 && failures == 0; ++i)
+        QThread::msleep(20);
+    EXPECT_EQ(failures.load(), 1);
+}
+
+TEST(PulseContext, ListsSourcesSinksAndDefaults)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    ASSERT_TRUE(pulse->addMicrophone(QStringLiteral("desk-mic")));
+    ASSERT_TRUE(pulse->setDefaultSource(QStringLiteral("desk-mic")));
+    PulseContext context;
+    const auto info = context.serverInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->defaultSinkName, QStringLiteral("out"));
+    EXPECT_EQ(info->defaultSourceName, QStringLiteral("desk-mic"));
+
+    const auto sources = context.sources();
+    ASSERT_TRUE(sources);
+    auto find = [&](const QString &name) {
+        return std::find_if(sources->begin(), sources->end(), [&](const PulseSource &s) { return s.name == name; });
+    };
+    ASSERT_NE(find(QStringLiteral("desk-mic")), sources->end());
+    EXPECT_FALSE(find(QStringLiteral("desk-mic"))->isMonitor);
+    EXPECT_EQ(find(QStringLiteral("desk-mic"))->description, QStringLiteral("desk-mic"));
+    ASSERT_NE(find(QStringLiteral("out.monitor")), sources->end());
+    EXPECT_TRUE(find(QStringLiteral("out.monitor"))->isMonitor);
+    EXPECT_EQ(find(QStringLiteral("out.monitor"))->monitorOfSinkName, QStringLiteral("out"));
+
+    const auto sinks = context.sinks();
+    ASSERT_TRUE(sinks);
+    EXPECT_TRUE(std::any_of(sinks->begin(), sinks->end(), [](const PulseSink &s) {
+        return s.name == QStringLiteral("out") && s.monitorSourceName == QStringLiteral("out.monitor");
+    }));
+}
+
+TEST(PulseContext, NoServerGivesAClearError)
+{
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/corvane-test/native");
+    PulseContext context;
+    EXPECT_FALSE(context.connectToServer(std::chrono::milliseconds(500)));
+    EXPECT_FALSE(context.errorString().isEmpty());
+    EXPECT_FALSE(context.sources().has_value());
+    qputenv("PULSE_SERVER", saved);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Corvane::Testing {
+
+// A private PulseAudio server for one test process: its own socket and
+// runtime folder, a null sink "out" as the default output, nothing shared with
+// other tests running in parallel. PULSE_SERVER points at it while the fixture
+// lives, so every libpulse client of the process (and pactl/paplay children)
+// talks to it.
+class PulseFixture
+{
+public:
+    // Starts the server. When it cannot start, returns null and explains why
+    // in *reason (see CORVANE_REQUIRE_PULSE for how tests react).
+    static std::unique_ptr<PulseFixture> start(QString *reason);
+    ~PulseFixture();
+    PulseFixture(const PulseFixture &) = delete;
+    PulseFixture &operator=(const PulseFixture &) = delete;
+
+    QString serverAddress() const { return m_address; }
+    static QString defaultSink() { return QStringLiteral("out"); }
+
+    // Runs pactl against this server; the standard output, or nullopt on failure.
+    std::optional<QString> pactl(const QStringList &arguments) const;
+    // Loads a module; its index, or nullopt.
+    std::optional<uint32_t> loadModule(const QString &name, const QStringList &arguments = {});
+    bool unloadModule(uint32_t index);
+
+    // A new null sink; returns its name (its monitor is "<name>.monitor").
+    std::optional<QString> addNullSink(const QString &name);
+    // A virtual microphone: a non-monitor source that plays back whatever is
+    // played into its feed sink.
+    struct Microphone
+    {
+        QString sourceName;
+        QString feedSinkName;
+    };
+    std::optional<Microphone> addMicrophone(const QString &name);
+
+    bool setDefaultSink(const QString &name);
+    bool setDefaultSource(const QString &name);
+    QString defaultSinkName() const;
+
+    // Plays a sound file into a sink (paplay); play() returns the running
+    // process, playAndWait() waits until it has been played.
+    std::unique_ptr<QProcess> play(const QString &file, const QString &sinkName) const;
+    bool playAndWait(const QString &file, const QString &sinkName, int timeoutMs = 30000) const;
+
+private:
+    PulseFixture() = default;
+
+    QTemporaryDir m_dir;
+    QString m_address;
+    QByteArray m_savedServer;
+    bool m_hadServer = false;
+    std::unique_ptr<QProcess> m_daemon;
+};
+
+// True when the tests run under CI, where every service must be there.
+bool runningInCi();
+
+} // namespace Corvane::Testing
+
+// Starts a private PulseAudio server into `var` (a std::unique_ptr<PulseFixture>)
+// or skips the test with the reason; in CI a missing server fails the test.
+#define CORVANE_REQUIRE_PULSE(var)                                                         \
+    QString var##Reason;                                                                   \
+    auto var = ::Corvane::Testing::PulseFixture::start(&var##Reason);                      \
+    if (!var) {                                                                            \
+        if (::Corvane::Testing::runningInCi())                                             \
+            FAIL() << "PulseAudio is required in CI: " << var##Reason.toStdString();       \
+        else                                                                               \
+            GTEST_SKIP() << "PulseAudio not available: " << var##Reason.toStdString();     \
+    }
