@@ -1,36 +1,29 @@
 #pragma once
 
+#include "Platform/Broadcast.h"
 #include "Transcription/TranscriptionEventStream.h"
-
-#include <QHash>
-#include <QObject>
-#include <QUuid>
 
 namespace Corvane {
 
-// Fans one event stream out to several consumers. Lives on the thread that
-// created it; every call runs there. A consumer sees only events sent after
-// it subscribed; once finished, new consumers get an already ended stream.
-class SegmentBroadcastStream : public QObject {
-    Q_OBJECT
+// Fans one event stream out to several consumers. Used from the thread that
+// created it. A consumer sees only events yielded after it subscribed; once
+// finished, new consumers get an already ended stream.
+class SegmentBroadcastStream {
 public:
-    explicit SegmentBroadcastStream(QObject *parent = nullptr);
-    ~SegmentBroadcastStream() override;
+    SegmentBroadcastStream() = default;
+    SegmentBroadcastStream(const SegmentBroadcastStream &) = delete;
+    SegmentBroadcastStream &operator=(const SegmentBroadcastStream &) = delete;
 
-    TranscriptionEventStream subscribe();
-    void yield(const TranscriptionEvent &event);
-    void finish();
+    TranscriptionEventStream subscribe() { return m_broadcast.subscribe(); }
+    void yield(const TranscriptionEvent &event) { m_broadcast.send(event); }
+    void finish() { m_broadcast.finish(); }
 
-    // Consumers still registered. A consumer whose stream ended is removed
-    // shortly afterwards (queued), so it may still count for a moment.
-    int consumerCount() const { return int(m_consumers.size()); }
-    bool isFinished() const { return m_isFinished; }
+    // Consumers still registered: a consumer that dropped its stream no longer counts.
+    int consumerCount() { return int(m_broadcast.subscriberCount()); }
+    bool isFinished() const { return m_broadcast.isFinished(); }
 
 private:
-    void removeConsumer(const QUuid &id);
-
-    QHash<QUuid, TranscriptionEventStream> m_consumers;
-    bool m_isFinished = false;
+    Broadcast<TranscriptionEvent> m_broadcast;
 };
 
 } // namespace Corvane

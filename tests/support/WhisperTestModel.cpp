@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace Corvane::TestSupport {
+namespace Corvane::Testing {
 
 namespace {
 
@@ -212,4 +212,4 @@ QString makeWhisperTestModelFolder(const QString &parent, const QString &variant
     return folder;
 }
 
-} // namespace Corvane::TestSupport
+} // namespace Corvane::Testing

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace Corvane::TestSupport {
+namespace Corvane::Testing {
 
 // A tiny Whisper model with random weights in the speech library's real ggml
 // layout (header, mel filters, vocabulary, every tensor by name and shape).
@@ -37,4 +37,4 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
 // and copied, so repeated calls stay cheap.
 QString makeWhisperTestModelFolder(const QString &parent, const QString &variant = QStringLiteral("tiny.en"));
 
-} // namespace Corvane::TestSupport
+} // namespace Corvane::Testing

@@ -1,37 +1,54 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "Platform/ComponentError.h"
 
 namespace Corvane {
 
+enum class SpeechErrorCode {
+    ModelNotFound,      // no ggml model file in the folder
+    ModelLoadFailed,    // the file is there but does not load (corrupt, wrong format)
+    AudioUnreadable,    // the audio file is missing or cannot be opened
+    UnsupportedAudio,   // no audio track, or a codec we cannot decode
+    DecodeFailed,       // the recogniser failed
+    CaptureFailed,      // the live audio source failed
+    Cancelled,          // the caller stopped the work
+};
+
 // A failure of the speech layer: loading a model, reading audio, decoding.
 // `message()` is the text shown to the user.
-class SpeechError : public std::runtime_error {
+class SpeechError : public ComponentError<SpeechErrorCode> {
 public:
-    enum class Code {
-        ModelNotFound,      // no ggml model file in the folder
-        ModelLoadFailed,    // the file is there but does not load (corrupt, wrong format)
-        AudioUnreadable,    // the audio file is missing or cannot be opened
-        UnsupportedAudio,   // no audio track, or a codec we cannot decode
-        DecodeFailed,       // the recogniser failed
-        CaptureFailed,      // the live audio source failed
-        Cancelled,          // the caller stopped the work
-    };
+    using Code = SpeechErrorCode;
 
     SpeechError(Code code, const QString &message)
-        : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
+        : ComponentError(code, message, domainOf(code), kindOf(code))
     {
     }
 
-    Code code() const { return m_code; }
-    QString message() const { return m_message; }
-    bool isCancellation() const { return m_code == Code::Cancelled; }
+    bool isCancellation() const { return code() == Code::Cancelled; }
 
 private:
-    Code m_code;
-    QString m_message;
+    static ErrorDomain domainOf(Code code)
+    {
+        return code == Code::CaptureFailed ? ErrorDomain::audio : ErrorDomain::transcription;
+    }
+    static std::optional<ErrorKind> kindOf(Code code)
+    {
+        switch (code) {
+        case Code::ModelNotFound:
+        case Code::ModelLoadFailed:
+            return ErrorKind::transcriptionModelNotLoaded;
+        case Code::AudioUnreadable:
+        case Code::UnsupportedAudio:
+            return ErrorKind::transcriptionAudioDecode;
+        case Code::CaptureFailed:
+            return ErrorKind::audioCaptureFailed;
+        case Code::DecodeFailed:
+        case Code::Cancelled:
+            break;
+        }
+        return std::nullopt;
+    }
 };
 
 } // namespace Corvane

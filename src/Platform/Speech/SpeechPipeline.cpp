@@ -1,13 +1,14 @@
 #include "Platform/Speech/SpeechPipeline.h"
 
+#include "Platform/Logging/Logger.h"
 #include "Platform/Speech/SpeechError.h"
+#include "Platform/Worker.h"
 
 #include <whisper.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QThread>
 
 #include <algorithm>
@@ -16,8 +17,6 @@
 #include <future>
 #include <map>
 #include <mutex>
-
-Q_LOGGING_CATEGORY(lcSpeechPipeline, "com.norrik.Corvane.SpeechPipeline")
 
 namespace Corvane {
 
@@ -46,9 +45,10 @@ void forwardLibraryLog(ggml_log_level level, const char *text, void *)
 {
     if (level != GGML_LOG_LEVEL_ERROR && level != GGML_LOG_LEVEL_WARN)
         return;
+    static const Logger log = Logger::make(QStringLiteral("SpeechPipeline"));
     const QString line = QString::fromUtf8(text).trimmed();
     if (!line.isEmpty())
-        qCWarning(lcSpeechPipeline).noquote() << line;
+        log.error(u"speech library: %1", pub(line));
 }
 
 void installLibraryLog()
@@ -194,6 +194,11 @@ QString SpeechPipeline::modelFileIn(const QString &folder)
             return entry.absoluteFilePath();
     }
     return {};
+}
+
+QCoro::Task<std::shared_ptr<SpeechPipeline>> SpeechPipeline::load(SpeechPipelineConfig config)
+{
+    co_return co_await runOnWorker([config = std::move(config)] { return loadBlocking(config); });
 }
 
 int SpeechPipeline::loadCount()

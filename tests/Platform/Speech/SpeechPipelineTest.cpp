@@ -23,7 +23,7 @@ protected:
 
     QString modelFolder(const QString &variant = QStringLiteral("tiny.en"))
     {
-        return TestSupport::makeWhisperTestModelFolder(dir.path(), variant);
+        return Testing::makeWhisperTestModelFolder(dir.path(), variant);
     }
 
     // One second of speech from espeak-ng, as a 16 kHz mono WAV.
@@ -115,7 +115,7 @@ TEST_F(SpeechPipelineTest, TokenizerKeepsOrdinaryAndSpecialIdsApart)
     EXPECT_EQ(tokenizer->tokenText(256), QStringLiteral(" hello"));
     // Unknown words fall back to bytes; the test vocabulary names end-of-text as a word.
     EXPECT_EQ(tokenizer->tokenize(QStringLiteral("xy")), (QList<int>{'x', 'y'}));
-    EXPECT_EQ(tokenizer->tokenize(QString::fromLatin1(TestSupport::kWhisperTestModelEndOfTextWord)),
+    EXPECT_EQ(tokenizer->tokenize(QString::fromLatin1(Testing::kWhisperTestModelEndOfTextWord)),
               QList<int>{tokenizer->firstSpecialTokenId()});
 }
 
@@ -147,7 +147,7 @@ TEST_F(SpeechPipelineTest, BrokenModelsFailWithAClearError)
     const QByteArray magic("lmgg", 4);
     // The model cut at a fraction of its tensor data (0 = right after the vocabulary).
     const auto truncated = [](const QString &root, const char *name, double fraction) {
-        const QString folder = TestSupport::makeWhisperTestModelFolder(root, QString::fromLatin1(name));
+        const QString folder = Testing::makeWhisperTestModelFolder(root, QString::fromLatin1(name));
         const QString file = SpeechPipeline::modelFileIn(folder);
         const qint64 headerAndVocab = 4 + 11 * 4 + 8 + 80 * 201 * 4 + 4 + 50257 * 4 + 256 + 40;
         const qint64 size = QFileInfo(file).size();
