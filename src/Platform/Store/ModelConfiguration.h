@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace Corvane {
+
+// Where a container keeps its records.
+struct ModelConfiguration
+{
+    QString storePath;              // the SQLite file; ignored in memory
+    bool isStoredInMemoryOnly = false;
+    bool allowsSave = true;
+
+    static ModelConfiguration file(const QString &path) { return {path, false, true}; }
+    static ModelConfiguration inMemory() { return {QString(), true, true}; }
+};
+
+} // namespace Corvane

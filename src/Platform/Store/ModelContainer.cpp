@@ -1,0 +1,313 @@
+#include "Platform/Store/ModelContainer.h"
+
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/SqlNames.h"
+#include "Platform/Store/SqliteDatabase.h"
+#include "Platform/Store/StoreError.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace Corvane {
+
+namespace {
+const QString kMetadataTable = QStringLiteral("\"_store_metadata\"");
+const QString kVersionKey = QStringLiteral("schemaVersion");
+const QString kIdentifierKey = QStringLiteral("storeIdentifier");
+
+QString columnList(const EntityDescriptor &entity)
+{
+    QString columns;
+    for (const auto &property : entity.properties) {
+        if (property.hasColumn())
+            columns += QLatin1String(", ") + quotedName(property.name);
+    }
+    return columns;
+}
+} // namespace
+
+ModelContainer::ModelContainer(const Schema &schema, const SchemaMigrationPlan &migrationPlan,
+                               ModelConfiguration configuration, QObject *parent)
+    : QObject(parent)
+    , m_schema(schema)
+    , m_plan(migrationPlan)
+    , m_configuration(std::move(configuration))
+{
+    if (m_configuration.isStoredInMemoryOnly)
+        openMemory();
+    else
+        openFile();
+    m_mainContext = std::make_unique<ModelContext>(*this);
+}
+
+ModelContainer::~ModelContainer()
+{
+    m_mainContext.reset();
+}
+
+QString ModelContainer::storeDescription() const
+{
+    return m_configuration.isStoredInMemoryOnly ? QStringLiteral("the in-memory store") : m_configuration.storePath;
+}
+
+ModelContext &ModelContainer::mainContext()
+{
+    return *m_mainContext;
+}
+
+std::unique_ptr<ModelContext> ModelContainer::makeContext()
+{
+    return std::make_unique<ModelContext>(*this);
+}
+
+void ModelContainer::openMemory()
+{
+    m_database = std::make_unique<SqliteDatabase>(QString(), SqliteDatabase::OpenMode::memory);
+    createTables();
+}
+
+void ModelContainer::openFile()
+{
+    const QString path = m_configuration.storePath;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw StoreError(StoreError::Code::cannotOpen, QStringLiteral("%1 is not a file").arg(path));
+    const bool isNew = !info.exists() || info.size() == 0;
+
+    try {
+        m_database = std::make_unique<SqliteDatabase>(
+            path, isNew ? SqliteDatabase::OpenMode::createIfMissing : SqliteDatabase::OpenMode::existingOnly);
+    } catch (const SqliteError &error) {
+        throw StoreError(StoreError::Code::cannotOpen,
+                         QStringLiteral("Cannot open the store %1: %2").arg(path, QString::fromUtf8(error.what())));
+    }
+
+    if (!isNew) {
+        // Only reads until the file has proven to be a store of ours.
+        std::vector<std::vector<SqlValue>> tables;
+        try {
+            tables = m_database->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        } catch (const SqliteError &error) {
+            const bool notADatabase = (error.code() & 0xff) == SQLITE_NOTADB;
+            m_database.reset();
+            throw StoreError(notADatabase ? StoreError::Code::notAStore : StoreError::Code::damaged,
+                             QStringLiteral("%1 is not a readable Corvane store: %2")
+                                 .arg(path, QString::fromUtf8(error.what())));
+        }
+        QString check;
+        try {
+            const auto result = m_database->query(QStringLiteral("PRAGMA quick_check"));
+            check = result.empty() ? QString() : std::get<QString>(result.front().front());
+        } catch (const SqliteError &error) {
+            check = QString::fromUtf8(error.what());
+        }
+        if (check != QLatin1String("ok")) {
+            m_database.reset();
+            throw StoreError(StoreError::Code::damaged,
+                             QStringLiteral("The store %1 is damaged (%2); it was left as it is").arg(path, check));
+        }
+        bool hasMetadata = false;
+        for (const auto &row : tables) {
+            if (std::get<QString>(row.front()) == QLatin1String("_store_metadata"))
+                hasMetadata = true;
+        }
+        if (!tables.empty() && !hasMetadata) {
+            m_database.reset();
+            throw StoreError(StoreError::Code::notAStore,
+                             QStringLiteral("%1 is a database of another program, not a Corvane store").arg(path));
+        }
+        if (hasMetadata) {
+            const QString versionText = metadata(kVersionKey);
+            const auto version = SchemaVersion::parse(versionText);
+            if (!version) {
+                m_database.reset();
+                throw StoreError(StoreError::Code::notAStore,
+                                 QStringLiteral("The store %1 has no readable version (\"%2\")").arg(path, versionText));
+            }
+            if (*version > m_schema.version()) {
+                m_database.reset();
+                throw StoreError(StoreError::Code::newerVersion,
+                                 QStringLiteral("The store %1 was written by a newer version of Corvane (schema %2, "
+                                                "this version knows up to %3); it was left as it is")
+                                     .arg(path, version->toString(), m_schema.version().toString()));
+            }
+            m_storeIdentifier = metadata(kIdentifierKey);
+            m_database->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+            m_database->execute(QStringLiteral("PRAGMA synchronous = FULL"));
+            if (*version < m_schema.version())
+                migrateFrom(*version);
+            return;
+        }
+    }
+    m_database->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    m_database->execute(QStringLiteral("PRAGMA synchronous = FULL"));
+    createTables();
+}
+
+QString ModelContainer::metadata(const QString &key)
+{
+    const auto rows = m_database->query(
+        QLatin1String("SELECT value FROM ") + kMetadataTable + QLatin1String(" WHERE key = ?"), {key});
+    if (rows.empty())
+        return QString();
+    const auto *text = std::get_if<QString>(&rows.front().front());
+    return text ? *text : QString();
+}
+
+void ModelContainer::setMetadata(const QString &key, const QString &value)
+{
+    auto &statement = m_database->prepared(QLatin1String("INSERT OR REPLACE INTO ") + kMetadataTable
+                                           + QLatin1String(" (key, value) VALUES (?, ?)"));
+    statement.bind(1, key);
+    statement.bind(2, value);
+    statement.step();
+    statement.reset();
+}
+
+void ModelContainer::ensureTable(const EntityDescriptor &entity)
+{
+    const QString table = quotedName(entity.name);
+    const auto existing = m_database->query(QLatin1String("SELECT name FROM pragma_table_info(?)"), {entity.name});
+    if (existing.empty()) {
+        QString ddl = QLatin1String("CREATE TABLE ") + table + QLatin1String(" (") + rowIdColumn()
+            + QLatin1String(" INTEGER PRIMARY KEY");
+        for (const auto &property : entity.properties) {
+            if (property.hasColumn())
+                ddl += QLatin1String(", ") + quotedName(property.name) + QLatin1Char(' ')
+                    + QLatin1String(property.sqlType);
+        }
+        ddl += QLatin1Char(')');
+        m_database->execute(ddl);
+    } else {
+        // Lightweight migration: a property the stored table lacks gets a column.
+        QStringList columns;
+        for (const auto &row : existing)
+            columns.append(std::get<QString>(row.front()));
+        for (const auto &property : entity.properties) {
+            if (property.hasColumn() && !columns.contains(property.name))
+                m_database->execute(QLatin1String("ALTER TABLE ") + table + QLatin1String(" ADD COLUMN ")
+                                    + quotedName(property.name) + QLatin1Char(' ') + QLatin1String(property.sqlType));
+        }
+    }
+    // Relationship look-ups (a transcript's segments) go by the inverse column.
+    for (const auto &property : entity.properties) {
+        if (property.kind == PropertyKind::toOne)
+            m_database->execute(QLatin1String("CREATE INDEX IF NOT EXISTS ")
+                                + quotedName(entity.name + QLatin1Char('_') + property.name) + QLatin1String(" ON ")
+                                + table + QLatin1String(" (") + quotedName(property.name) + QLatin1Char(')'));
+    }
+}
+
+void ModelContainer::createTables()
+{
+    m_database->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        m_database->execute(QLatin1String("CREATE TABLE IF NOT EXISTS ") + kMetadataTable
+                            + QLatin1String(" (key TEXT PRIMARY KEY, value TEXT)"));
+        for (const auto *entity : m_schema.entities())
+            ensureTable(*entity);
+        m_storeIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        setMetadata(kIdentifierKey, m_storeIdentifier);
+        setMetadata(kVersionKey, m_schema.version().toString());
+        m_database->execute(QStringLiteral("COMMIT"));
+    } catch (const SqliteError &error) {
+        m_database->execute(QStringLiteral("ROLLBACK"));
+        throw StoreError(StoreError::Code::cannotOpen, QStringLiteral("Cannot create the store %1: %2")
+                                                           .arg(storeDescription(), QString::fromUtf8(error.what())));
+    }
+}
+
+void ModelContainer::migrateFrom(const SchemaVersion &storeVersion)
+{
+    bool known = false;
+    for (const auto *schema : m_plan.schemas) {
+        if (schema->version() == storeVersion)
+            known = true;
+    }
+    if (!known) {
+        const QString path = storeDescription();
+        m_database.reset();
+        throw StoreError(StoreError::Code::unknownVersion,
+                         QStringLiteral("The store %1 has schema %2, which this version cannot migrate")
+                             .arg(path, storeVersion.toString()));
+    }
+    try {
+        m_database->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        for (const auto *entity : m_schema.entities())
+            ensureTable(*entity);
+        setMetadata(kVersionKey, m_schema.version().toString());
+        m_database->execute(QStringLiteral("COMMIT"));
+    } catch (const SqliteError &error) {
+        try {
+            m_database->execute(QStringLiteral("ROLLBACK"));
+        } catch (const SqliteError &) {
+        }
+        const QString path = storeDescription();
+        m_database.reset();
+        throw StoreError(StoreError::Code::migrationFailed,
+                         QStringLiteral("Migrating the store %1 from schema %2 failed; it was left as it was: %3")
+                             .arg(path, storeVersion.toString(), QString::fromUtf8(error.what())));
+    }
+}
+
+qint64 ModelContainer::allocateRowId(const EntityDescriptor &entity)
+{
+    auto it = m_lastRowId.find(&entity);
+    if (it == m_lastRowId.end()) {
+        const auto rows = m_database->query(QLatin1String("SELECT coalesce(max(") + rowIdColumn()
+                                            + QLatin1String("), 0) FROM ") + quotedName(entity.name));
+        it = m_lastRowId.emplace(&entity, std::get<qint64>(rows.front().front())).first;
+    }
+    return ++it->second;
+}
+
+QString ModelContainer::selectSql(const EntityDescriptor &entity) const
+{
+    return QLatin1String("SELECT ") + rowIdColumn() + columnList(entity) + QLatin1String(" FROM ")
+        + quotedName(entity.name);
+}
+
+QString ModelContainer::insertSql(const EntityDescriptor &entity) const
+{
+    QString placeholders = QStringLiteral("?");
+    for (const auto &property : entity.properties) {
+        if (property.hasColumn())
+            placeholders += QLatin1String(", ?");
+    }
+    return QLatin1String("INSERT INTO ") + quotedName(entity.name) + QLatin1String(" (") + rowIdColumn()
+        + columnList(entity) + QLatin1String(") VALUES (") + placeholders + QLatin1Char(')');
+}
+
+QString ModelContainer::updateSql(const EntityDescriptor &entity) const
+{
+    QString assignments;
+    for (const auto &property : entity.properties) {
+        if (!property.hasColumn())
+            continue;
+        if (!assignments.isEmpty())
+            assignments += QLatin1String(", ");
+        assignments += quotedName(property.name) + QLatin1String(" = ?");
+    }
+    return QLatin1String("UPDATE ") + quotedName(entity.name) + QLatin1String(" SET ") + assignments
+        + QLatin1String(" WHERE ") + rowIdColumn() + QLatin1String(" = ?");
+}
+
+void ModelContainer::setSaveProgressObserver(std::function<void(int)> observer)
+{
+    m_saveProgressObserver = std::move(observer);
+}
+
+void ModelContainer::reportSaveProgress(int rowsWritten)
+{
+    if (m_saveProgressObserver)
+        m_saveProgressObserver(rowsWritten);
+}
+
+void ModelContainer::notifySaved(const QStringList &entityNames)
+{
+    Q_EMIT didSave(entityNames);
+}
+
+} // namespace Corvane

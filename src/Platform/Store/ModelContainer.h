@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Platform/Store/ModelConfiguration.h"
+#include "Platform/Store/Schema.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+namespace Corvane {
+
+class ModelContext;
+class SqliteDatabase;
+
+// The store: one SQLite file (write-ahead log, one transaction per save) or
+// a private in-memory database, at the version of `schema`.
+//
+// Opening an existing file never changes it unless it is a store of ours
+// that opens: anything else (not a database, damaged, written by a newer
+// version, not in the migration plan) throws StoreError and leaves every byte
+// as it was. An older store is brought up to `schema` in one transaction:
+// new record classes get empty tables, new properties empty columns.
+class ModelContainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    ModelContainer(const Schema &schema, const SchemaMigrationPlan &migrationPlan, ModelConfiguration configuration,
+                   QObject *parent = nullptr);
+    ~ModelContainer() override;
+
+    const Schema &schema() const { return m_schema; }
+    const SchemaMigrationPlan &migrationPlan() const { return m_plan; }
+    const ModelConfiguration &configuration() const { return m_configuration; }
+    QString storeIdentifier() const { return m_storeIdentifier; }
+    // The file path, or "in-memory store", for messages.
+    QString storeDescription() const;
+
+    // The context that screens and stores use on the main thread.
+    ModelContext &mainContext();
+    // A further context over the same store (its own working set).
+    std::unique_ptr<ModelContext> makeContext();
+
+    // For the application's own maintenance statements (not for queries
+    // built from input).
+    SqliteDatabase &database() { return *m_database; }
+
+    // Called after each row a save writes; lets tests stop a process in the
+    // middle of a save.
+    void setSaveProgressObserver(std::function<void(int rowsWritten)> observer);
+
+    // Internal to contexts.
+    qint64 allocateRowId(const EntityDescriptor &entity);
+    QString selectSql(const EntityDescriptor &entity) const;
+    QString insertSql(const EntityDescriptor &entity) const;
+    QString updateSql(const EntityDescriptor &entity) const;
+    void reportSaveProgress(int rowsWritten);
+    void notifySaved(const QStringList &entityNames);
+
+Q_SIGNALS:
+    // After every save that wrote something: the record classes it changed,
+    // in schema order. One signal per save.
+    void didSave(const QStringList &entityNames);
+
+private:
+    void openFile();
+    void openMemory();
+    void createTables();
+    void ensureTable(const EntityDescriptor &entity);
+    void migrateFrom(const SchemaVersion &storeVersion);
+    QString metadata(const QString &key);
+    void setMetadata(const QString &key, const QString &value);
+
+    const Schema &m_schema;
+    SchemaMigrationPlan m_plan;
+    ModelConfiguration m_configuration;
+    QString m_storeIdentifier;
+    std::unique_ptr<SqliteDatabase> m_database;
+    std::unique_ptr<ModelContext> m_mainContext;
+    std::unordered_map<const EntityDescriptor *, qint64> m_lastRowId;
+    std::function<void(int)> m_saveProgressObserver;
+};
+
+} // namespace Corvane

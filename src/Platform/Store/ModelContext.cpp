@@ -1,0 +1,464 @@
+#include "Platform/Store/ModelContext.h"
+
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/SqlNames.h"
+#include "Platform/Store/SqliteDatabase.h"
+#include "Platform/Store/StoreError.h"
+
+#include "Platform/Logging/Logger.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Corvane {
+
+namespace {
+const Logger &storeLog()
+{
+    static const Logger log = Logger::make(QStringLiteral("ModelContext"));
+    return log;
+}
+} // namespace
+
+ModelContext::ModelContext(ModelContainer &container)
+    : m_container(container)
+{
+}
+
+ModelContext::~ModelContext()
+{
+    // Records may outlive their context; they keep their values but can no
+    // longer load relationships or be saved.
+    for (auto &[entity, rows] : m_registered) {
+        for (auto &[rowId, weak] : rows) {
+            if (auto model = weak.lock())
+                model->m_context = nullptr;
+        }
+    }
+    for (auto &model : m_pendingOrder)
+        model->m_context = nullptr;
+}
+
+QString ModelContext::storeIdentifier() const
+{
+    return m_container.storeIdentifier();
+}
+
+bool ModelContext::ensureEntity(const EntityDescriptor &entity) const
+{
+    return m_container.schema().contains(entity);
+}
+
+void ModelContext::noteChanged(PersistentModel &model)
+{
+    if (m_pending.contains(&model))
+        return;
+    auto shared = model.shared_from_this();
+    m_pending.emplace(&model, shared);
+    m_pendingOrder.push_back(std::move(shared));
+}
+
+void ModelContext::insert(const std::shared_ptr<PersistentModel> &model)
+{
+    if (!model || model->m_context == this)
+        return;
+    if (model->m_context)
+        throw std::logic_error("the record already belongs to another model context");
+    if (model->m_deleted)
+        throw std::logic_error("a deleted record cannot be inserted again");
+    if (!ensureEntity(model->entity()))
+        throw std::logic_error(("the container's schema has no record class " + model->entity().name).toStdString());
+
+    model->m_context = this;
+    model->m_rowId = m_container.allocateRowId(model->entity());
+    model->m_inserted = true;
+    m_registered[&model->entity()][model->m_rowId] = model;
+    noteChanged(*model);
+
+    // Records related to this one join the context with it; links made
+    // before the insertion now learn the new row id.
+    const auto &properties = model->entity().properties;
+    for (size_t i = 0; i < properties.size(); ++i) {
+        if (properties[i].kind == PropertyKind::toOne) {
+            if (auto target = model->linkTarget(int(i)); target && !target->m_context)
+                insert(target);
+        } else if (properties[i].kind == PropertyKind::toMany) {
+            const auto members = std::get<ToManyLink>(model->m_backing.value(int(i))).members;
+            for (const auto &member : members) {
+                if (!member->m_context)
+                    insert(member);
+            }
+        }
+    }
+}
+
+void ModelContext::deleteModel(const std::shared_ptr<PersistentModel> &model)
+{
+    if (!model || model->m_deleted)
+        return;
+    if (model->m_context != this)
+        throw std::logic_error("the record does not belong to this model context");
+    deleteRecursively(model);
+}
+
+void ModelContext::deleteRecursively(const std::shared_ptr<PersistentModel> &model)
+{
+    if (model->m_deleted)
+        return;
+    if (model->entity().willDelete)
+        model->entity().willDelete(*this, *model);
+    model->m_deleted = true;
+    noteChanged(*model);
+
+    const auto &properties = model->entity().properties;
+    for (size_t i = 0; i < properties.size(); ++i) {
+        const auto &property = properties[i];
+        const int index = int(i);
+        if (property.kind == PropertyKind::toMany) {
+            if (!ensureEntity(property.target()))
+                continue;
+            const auto members = model->loadedMembers(index).members;
+            const int inverse = model->entity().inverseIndex(index);
+            for (const auto &member : members) {
+                if (property.relationship && property.relationship->deleteRule == DeleteRule::cascade)
+                    deleteRecursively(member);
+                else
+                    member->rawSetToOne(inverse, nullptr);
+            }
+            model->m_registrar.withMutation(model.get(), index, [&] {
+                std::get<ToManyLink>(model->m_backing.value(index)).members.clear();
+            });
+        } else if (property.kind == PropertyKind::toOne) {
+            if (!ensureEntity(property.target()))
+                continue;
+            auto target = model->linkTarget(index);
+            if (!target)
+                continue;
+            if (property.relationship && property.relationship->deleteRule == DeleteRule::cascade) {
+                deleteRecursively(target);
+            } else if (!target->m_deleted) {
+                model->detachFromInverse(index, target);
+            }
+        }
+    }
+}
+
+std::shared_ptr<PersistentModel> ModelContext::registered(const EntityDescriptor &entity, qint64 rowId) const
+{
+    auto byEntity = m_registered.find(&entity);
+    if (byEntity == m_registered.end())
+        return nullptr;
+    auto found = byEntity->second.find(rowId);
+    return found == byEntity->second.end() ? nullptr : found->second.lock();
+}
+
+std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescriptor &entity, qint64 rowId,
+                                                           const std::vector<SqlValue> &columns, size_t firstColumn)
+{
+    BackingData data = BackingData::empty(entity);
+    size_t column = firstColumn;
+    for (size_t i = 0; i < entity.properties.size(); ++i) {
+        const auto &property = entity.properties[i];
+        if (property.kind == PropertyKind::toMany)
+            continue;
+        const SqlValue &value = columns[column++];
+        if (property.kind == PropertyKind::toOne) {
+            if (auto *target = std::get_if<qint64>(&value))
+                std::get<ToOneLink>(data.value(int(i))).rowId = *target;
+            continue;
+        }
+        try {
+            data.value(int(i)) = property.fromSql(value);
+        } catch (const StoreDecodingError &error) {
+            // The row stays on disk untouched; it is left out of results.
+            storeLog().error(u"Skipping %1 row %2: attribute %3 does not decode (%4)", pub(entity.name), rowId,
+                             pub(property.name), pub(QString::fromUtf8(error.what())));
+            return nullptr;
+        }
+    }
+    auto model = entity.materialise(std::move(data));
+    model->m_context = this;
+    model->m_rowId = rowId;
+    m_registered[&entity][rowId] = model;
+    return model;
+}
+
+std::shared_ptr<PersistentModel> ModelContext::resolve(const EntityDescriptor &entity, qint64 rowId)
+{
+    if (auto model = registered(entity, rowId))
+        return model->m_deleted ? nullptr : model;
+    if (!ensureEntity(entity))
+        return nullptr;
+    const auto rows = m_container.database().query(
+        m_container.selectSql(entity) + QLatin1String(" WHERE ") + rowIdColumn() + QLatin1String(" = ?"), {rowId});
+    if (rows.empty())
+        return nullptr;
+    return materialise(entity, rowId, rows.front(), 1);
+}
+
+std::vector<std::shared_ptr<PersistentModel>> ModelContext::loadMembers(const EntityDescriptor &entity, int inverse,
+                                                                        qint64 ownerRowId)
+{
+    std::vector<std::shared_ptr<PersistentModel>> members;
+    if (!ensureEntity(entity) || inverse < 0)
+        return members;
+    const QString sql = m_container.selectSql(entity) + QLatin1String(" WHERE ")
+        + quotedName(entity.properties[size_t(inverse)].name) + QLatin1String(" = ? ORDER BY ") + rowIdColumn();
+    auto &statement = m_container.database().prepared(sql);
+    statement.bind(1, ownerRowId);
+    std::vector<std::vector<SqlValue>> rows;
+    const int columns = statement.columnCount();
+    while (statement.step()) {
+        std::vector<SqlValue> row;
+        row.reserve(size_t(columns));
+        for (int i = 0; i < columns; ++i)
+            row.push_back(statement.column(i));
+        rows.push_back(std::move(row));
+    }
+    statement.reset();
+    members.reserve(rows.size());
+    for (const auto &row : rows) {
+        const qint64 rowId = std::get<qint64>(row[0]);
+        auto model = registered(entity, rowId);
+        if (model) {
+            // Changed in this context: it may point elsewhere now.
+            if (model->m_deleted || model->linkRowId(inverse) != ownerRowId)
+                continue;
+        } else {
+            model = materialise(entity, rowId, row, 1);
+            if (!model)
+                continue;
+        }
+        members.push_back(std::move(model));
+    }
+    return members;
+}
+
+std::shared_ptr<PersistentModel> ModelContext::model(const PersistentIdentifier &id)
+{
+    if (id.rowId <= 0 || id.storeIdentifier != storeIdentifier())
+        return nullptr;
+    const auto *entity = m_container.schema().entity(id.entityName);
+    return entity ? resolve(*entity, id.rowId) : nullptr;
+}
+
+namespace {
+struct SortRow
+{
+    std::shared_ptr<PersistentModel> model;
+    std::vector<SqlValue> keys;
+    qint64 rowId;
+};
+} // namespace
+
+std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const EntityDescriptor &entity,
+                                                                        const FetchRequest &request)
+{
+    if (!ensureEntity(entity))
+        throw StoreError(StoreError::Code::queryFailed,
+                         QStringLiteral("The store has no record class %1").arg(entity.name));
+
+    // Unsaved work on this record class: changed rows are matched in memory,
+    // so the SQL may return up to that many rows that no longer qualify.
+    std::vector<std::shared_ptr<PersistentModel>> pending;
+    qint64 storedPending = 0;
+    for (const auto &model : m_pendingOrder) {
+        if (&model->entity() != &entity)
+            continue;
+        pending.push_back(model);
+        if (!model->m_inserted)
+            ++storedPending;
+    }
+
+    QString sql = m_container.selectSql(entity);
+    std::vector<SqlValue> bindings;
+    if (request.predicate) {
+        sql += QLatin1String(" WHERE ");
+        request.predicate->appendSql(entity, sql, bindings);
+    }
+    sql += QLatin1String(" ORDER BY ");
+    for (const auto &sort : request.sortBy) {
+        sql += quotedName(entity.properties[size_t(sort.property)].name)
+            + (sort.ascending ? QLatin1String(" ASC, ") : QLatin1String(" DESC, "));
+    }
+    sql += rowIdColumn();
+    if (request.fetchLimit && !request.filter) {
+        sql += QLatin1String(" LIMIT ?");
+        bindings.push_back(qint64(*request.fetchLimit + storedPending));
+    }
+
+    std::vector<std::vector<SqlValue>> rows;
+    try {
+        auto &statement = m_container.database().prepared(sql);
+        statement.bindAll(bindings);
+        const int columns = statement.columnCount();
+        while (statement.step()) {
+            std::vector<SqlValue> row;
+            row.reserve(size_t(columns));
+            for (int i = 0; i < columns; ++i)
+                row.push_back(statement.column(i));
+            rows.push_back(std::move(row));
+        }
+        statement.reset();
+    } catch (const SqliteError &error) {
+        throw StoreError(StoreError::Code::queryFailed,
+                         QStringLiteral("Fetching %1 failed: %2").arg(entity.name, QString::fromUtf8(error.what())));
+    }
+
+    std::vector<std::shared_ptr<PersistentModel>> result;
+    result.reserve(rows.size() + pending.size());
+    for (const auto &row : rows) {
+        const qint64 rowId = std::get<qint64>(row[0]);
+        auto model = registered(entity, rowId);
+        if (model) {
+            if (model->m_deleted || model->m_changedMask != 0 || model->m_inserted)
+                continue; // matched in memory below
+        } else {
+            model = materialise(entity, rowId, row, 1);
+            if (!model)
+                continue;
+        }
+        result.push_back(std::move(model));
+    }
+    bool merged = false;
+    for (const auto &model : pending) {
+        if (model->m_deleted || (!model->m_inserted && model->m_changedMask == 0))
+            continue;
+        if (!request.predicate || request.predicate->evaluate(*model)) {
+            result.push_back(model);
+            merged = true;
+        }
+    }
+    if (request.filter) {
+        std::erase_if(result, [&](const auto &model) { return !request.filter(*model); });
+    }
+    if (merged) {
+        std::vector<SortRow> sortable;
+        sortable.reserve(result.size());
+        for (auto &model : result) {
+            SortRow row{model, {}, model->m_rowId};
+            for (const auto &sort : request.sortBy)
+                row.keys.push_back(columnValue(*model, sort.property));
+            sortable.push_back(std::move(row));
+        }
+        std::stable_sort(sortable.begin(), sortable.end(), [&](const SortRow &a, const SortRow &b) {
+            for (size_t i = 0; i < request.sortBy.size(); ++i) {
+                const int order = compareSqlValues(a.keys[i], b.keys[i]);
+                if (order != 0)
+                    return request.sortBy[i].ascending ? order < 0 : order > 0;
+            }
+            return a.rowId < b.rowId;
+        });
+        result.clear();
+        for (auto &row : sortable)
+            result.push_back(std::move(row.model));
+    }
+    if (request.fetchLimit && qint64(result.size()) > *request.fetchLimit)
+        result.resize(size_t(std::max<qint64>(0, *request.fetchLimit)));
+    return result;
+}
+
+void ModelContext::save()
+{
+    if (m_pending.empty())
+        return;
+    if (!m_container.configuration().allowsSave)
+        throw StoreError(StoreError::Code::savingNotAllowed, QStringLiteral("This store does not allow saving"));
+
+    std::vector<PersistentModel *> inserts, updates, deletes;
+    for (const auto &model : m_pendingOrder) {
+        if (model->m_deleted) {
+            if (!model->m_inserted)
+                deletes.push_back(model.get());
+        } else if (model->m_inserted) {
+            inserts.push_back(model.get());
+        } else if (model->m_changedMask != 0) {
+            updates.push_back(model.get());
+        }
+    }
+    // Rows in id order keep the table's pages sequential.
+    auto byEntityAndRow = [](const PersistentModel *a, const PersistentModel *b) {
+        return &a->entity() != &b->entity() ? a->entity().name < b->entity().name : a->m_rowId < b->m_rowId;
+    };
+    std::sort(inserts.begin(), inserts.end(), byEntityAndRow);
+
+    std::set<const EntityDescriptor *> changed;
+    auto &database = m_container.database();
+    try {
+        database.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        int written = 0;
+        auto columnsOf = [](const PersistentModel &model, std::vector<SqlValue> &values) {
+            values.clear();
+            const auto &properties = model.entity().properties;
+            for (size_t i = 0; i < properties.size(); ++i) {
+                if (properties[i].hasColumn())
+                    values.push_back(columnValue(model, int(i)));
+            }
+        };
+        std::vector<SqlValue> values;
+        for (auto *model : inserts) {
+            auto &statement = database.prepared(m_container.insertSql(model->entity()));
+            statement.bind(1, model->m_rowId);
+            columnsOf(*model, values);
+            for (size_t i = 0; i < values.size(); ++i)
+                statement.bind(int(i) + 2, values[i]);
+            statement.step();
+            changed.insert(&model->entity());
+            m_container.reportSaveProgress(++written);
+        }
+        for (auto *model : updates) {
+            auto &statement = database.prepared(m_container.updateSql(model->entity()));
+            columnsOf(*model, values);
+            for (size_t i = 0; i < values.size(); ++i)
+                statement.bind(int(i) + 1, values[i]);
+            statement.bind(int(values.size()) + 1, model->m_rowId);
+            statement.step();
+            changed.insert(&model->entity());
+            m_container.reportSaveProgress(++written);
+        }
+        for (auto *model : deletes) {
+            auto &statement = database.prepared(QLatin1String("DELETE FROM ") + quotedName(model->entity().name)
+                                                + QLatin1String(" WHERE ") + rowIdColumn() + QLatin1String(" = ?"));
+            statement.bind(1, model->m_rowId);
+            statement.step();
+            changed.insert(&model->entity());
+            m_container.reportSaveProgress(++written);
+        }
+        database.execute(QStringLiteral("COMMIT"));
+    } catch (const std::exception &error) {
+        try {
+            database.execute(QStringLiteral("ROLLBACK"));
+        } catch (const SqliteError &) {
+            // The transaction may already be gone (SQLite rolls back on some errors).
+        }
+        throw StoreError(StoreError::Code::saveFailed,
+                         QStringLiteral("Saving to %1 failed; nothing was written: %2")
+                             .arg(m_container.storeDescription(), QString::fromUtf8(error.what())));
+    }
+
+    for (auto &model : m_pendingOrder) {
+        if (model->m_deleted) {
+            auto byEntity = m_registered.find(&model->entity());
+            if (byEntity != m_registered.end())
+                byEntity->second.erase(model->m_rowId);
+            model->m_context = nullptr;
+        }
+        model->m_inserted = false;
+        model->m_changedMask = 0;
+    }
+    m_pending.clear();
+    m_pendingOrder.clear();
+    // Drop the identity-map entries of records nobody holds any more.
+    for (auto &[entity, rows] : m_registered)
+        std::erase_if(rows, [](const auto &entry) { return entry.second.expired(); });
+
+    QStringList names;
+    for (const auto *entity : m_container.schema().entities()) {
+        if (changed.contains(entity))
+            names.append(entity->name);
+    }
+    if (!names.isEmpty())
+        m_container.notifySaved(names);
+}
+
+} // namespace Corvane

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Platform/Store/FetchDescriptor.h"
+#include "Platform/Store/PersistentIdentifier.h"
+#include "Platform/Store/PersistentModel.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Corvane {
+
+class ModelContainer;
+
+// A working set of records over one container: insert, fetch, change, delete,
+// and save them in one transaction. One object per stored record while it is
+// in use (fetching the same row twice gives the same object). Used on one
+// thread; the container's main context is the one screens use.
+class ModelContext
+{
+public:
+    explicit ModelContext(ModelContainer &container);
+    ~ModelContext();
+    ModelContext(const ModelContext &) = delete;
+    ModelContext &operator=(const ModelContext &) = delete;
+
+    ModelContainer &container() const { return m_container; }
+    QString storeIdentifier() const;
+
+    // Adds a new record (and the new records it is related to) to this
+    // context; the next save stores it.
+    void insert(const std::shared_ptr<PersistentModel> &model);
+    // Deletes a record, applying the delete rules of its relationships; the
+    // next save removes the rows.
+    void deleteModel(const std::shared_ptr<PersistentModel> &model);
+    // Writes every pending insertion, change and deletion in one transaction
+    // and tells the container's observers which record classes changed.
+    // Throws StoreError; on failure nothing is written and the changes stay
+    // pending.
+    void save();
+    bool hasChanges() const { return !m_pending.empty(); }
+
+    template<typename R>
+    std::vector<std::shared_ptr<R>> fetch(const FetchDescriptor<R> &descriptor = {})
+    {
+        const auto models = fetchModels(R::entity(), untyped(descriptor));
+        std::vector<std::shared_ptr<R>> result;
+        result.reserve(models.size());
+        for (const auto &model : models)
+            result.push_back(std::static_pointer_cast<R>(model));
+        return result;
+    }
+
+    template<typename R>
+    qint64 fetchCount(const FetchDescriptor<R> &descriptor = {})
+    {
+        return qint64(fetchModels(R::entity(), untyped(descriptor)).size());
+    }
+
+    // The record with this persistent identity, or null when there is none
+    // (deleted, or of another store).
+    std::shared_ptr<PersistentModel> model(const PersistentIdentifier &id);
+    template<typename R>
+    std::shared_ptr<R> model(const PersistentIdentifier &id)
+    {
+        auto found = model(id);
+        return found && &found->entity() == &R::entity() ? std::static_pointer_cast<R>(found) : nullptr;
+    }
+
+    std::vector<std::shared_ptr<PersistentModel>> fetchModels(const EntityDescriptor &entity,
+                                                              const FetchRequest &request);
+
+private:
+    friend class PersistentModel;
+
+    template<typename R>
+    static FetchRequest untyped(const FetchDescriptor<R> &descriptor)
+    {
+        FetchRequest request;
+        request.predicate = descriptor.predicate.node();
+        for (const auto &sort : descriptor.sortBy)
+            request.sortBy.push_back(sort.key);
+        request.fetchLimit = descriptor.fetchLimit;
+        if (descriptor.filter) {
+            request.filter = [filter = descriptor.filter](const PersistentModel &model) {
+                return filter(static_cast<const R &>(model));
+            };
+        }
+        return request;
+    }
+
+    void noteChanged(PersistentModel &model);
+    std::shared_ptr<PersistentModel> resolve(const EntityDescriptor &entity, qint64 rowId);
+    std::vector<std::shared_ptr<PersistentModel>> loadMembers(const EntityDescriptor &entity, int inverse,
+                                                              qint64 ownerRowId);
+    std::shared_ptr<PersistentModel> registered(const EntityDescriptor &entity, qint64 rowId) const;
+    std::shared_ptr<PersistentModel> materialise(const EntityDescriptor &entity, qint64 rowId,
+                                                 const std::vector<SqlValue> &columns, size_t firstColumn);
+    void deleteRecursively(const std::shared_ptr<PersistentModel> &model);
+    bool ensureEntity(const EntityDescriptor &entity) const;
+
+    ModelContainer &m_container;
+    std::unordered_map<const EntityDescriptor *, std::unordered_map<qint64, std::weak_ptr<PersistentModel>>> m_registered;
+    // Records with unsaved work, kept alive until the save (insertion order kept).
+    std::unordered_map<const PersistentModel *, std::shared_ptr<PersistentModel>> m_pending;
+    std::vector<std::shared_ptr<PersistentModel>> m_pendingOrder;
+};
+
+} // namespace Corvane

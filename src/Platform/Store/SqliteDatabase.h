@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Platform/Store/StoreValue.h"
+
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Corvane {
+
+// Thrown by the thin SQLite layer; the container turns it into a StoreError
+// with context.
+class SqliteError : public std::runtime_error
+{
+public:
+    SqliteError(int code, const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_code(code)
+    {
+    }
+    int code() const noexcept { return m_code; }
+
+private:
+    int m_code;
+};
+
+class SqliteStatement
+{
+public:
+    SqliteStatement(sqlite3 *db, const QString &sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    void bind(int position, const SqlValue &value); // 1-based
+    void bindAll(const std::vector<SqlValue> &values);
+    bool step();  // true while a row is available
+    void reset(); // ready to run again, bindings cleared
+    int columnCount() const;
+    SqlValue column(int index) const;
+    qint64 columnInt(int index) const;
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// One connection, with prepared statements cached by their SQL text.
+class SqliteDatabase
+{
+public:
+    enum class OpenMode { existingOnly, createIfMissing, memory };
+
+    SqliteDatabase(const QString &path, OpenMode mode);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase &) = delete;
+    SqliteDatabase &operator=(const SqliteDatabase &) = delete;
+
+    void execute(const QString &sql);
+    // A cached statement, reset and ready for new bindings.
+    SqliteStatement &prepared(const QString &sql);
+    std::vector<std::vector<SqlValue>> query(const QString &sql, const std::vector<SqlValue> &bindings = {});
+    QString errorMessage() const;
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::unordered_map<QString, std::unique_ptr<SqliteStatement>> m_statements;
+};
+
+} // namespace Corvane
