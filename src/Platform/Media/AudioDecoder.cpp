@@ -10,6 +10,9 @@ extern "C" {
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Corvane {
 
 namespace {
@@ -41,6 +44,7 @@ struct AudioDecoder::State {
     AVSampleFormat swrFormat = AV_SAMPLE_FMT_NONE;
     int streamIndex = -1;
     int outRate = 0;
+    int64_t skipSamples = 0;     // output samples to drop after a seek (sample-accurate start)
     bool inputDrained = false;  // no more packets: decoder was sent the flush packet
     bool decoderDrained = false; // decoder returned EOF
     bool finished = false;       // resampler flushed too
@@ -91,6 +95,18 @@ struct AudioDecoder::State {
         out.resize(before + size_t(got));
     }
 
+    // Drops what a seek asked to skip from the samples appended since `from`.
+    template <typename T>
+    void dropSkipped(std::vector<T> &out, size_t from)
+    {
+        if (skipSamples <= 0)
+            return;
+        const auto appended = int64_t(out.size() - from);
+        const int64_t drop = std::min(appended, skipSamples);
+        out.erase(out.begin() + std::ptrdiff_t(from), out.begin() + std::ptrdiff_t(from + size_t(drop)));
+        skipSamples -= drop;
+    }
+
     template <typename T>
     bool read(std::vector<T> &out, AVSampleFormat wanted)
     {
@@ -100,8 +116,10 @@ struct AudioDecoder::State {
         for (;;) {
             int rc = avcodec_receive_frame(codec.get(), frame.get());
             if (rc == 0) {
+                const size_t before = out.size();
                 convert(frame.get(), out);
                 av_frame_unref(frame.get());
+                dropSkipped(out, before);
                 return true;
             }
             if (rc == AVERROR_EOF) {
@@ -200,6 +218,57 @@ double AudioDecoder::durationSeconds() const
     if (d->format->duration != AV_NOPTS_VALUE)
         return double(d->format->duration) / AV_TIME_BASE;
     return -1.0;
+}
+
+void AudioDecoder::seek(double seconds)
+{
+    seconds = std::max(0.0, seconds);
+    AVStream *stream = d->format->streams[d->streamIndex];
+    const auto target = int64_t(seconds / av_q2d(stream->time_base));
+    // Land on the packet at or before the target, then decode forward and
+    // drop the samples in between.
+    int rc = avformat_seek_file(d->format.get(), d->streamIndex, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
+    if (rc < 0)
+        rc = av_seek_frame(d->format.get(), d->streamIndex, target, AVSEEK_FLAG_BACKWARD);
+    if (rc < 0)
+        throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
+    avcodec_flush_buffers(d->codec.get());
+    if (d->swr) {
+        // Resampler state belongs to the old position.
+        const AVSampleFormat format = d->swrFormat;
+        d->swr.reset();
+        d->ensureResampler(format);
+    }
+    d->inputDrained = false;
+    d->finished = false;
+
+    // Where decoding will resume: the first packet's time is only known once
+    // read, so peek it and put the decoder there.
+    int64_t landed = 0;
+    for (;;) {
+        rc = av_read_frame(d->format.get(), d->packet.get());
+        if (rc < 0) {
+            // Seeking beyond the end: nothing more to read.
+            avcodec_send_packet(d->codec.get(), nullptr);
+            d->inputDrained = true;
+            d->skipSamples = 0;
+            return;
+        }
+        if (d->packet->stream_index == d->streamIndex)
+            break;
+        av_packet_unref(d->packet.get());
+    }
+    const int64_t pts = d->packet->pts != AV_NOPTS_VALUE ? d->packet->pts : d->packet->dts;
+    if (pts != AV_NOPTS_VALUE) {
+        const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        landed = pts - start;
+    }
+    rc = avcodec_send_packet(d->codec.get(), d->packet.get());
+    av_packet_unref(d->packet.get());
+    if (rc < 0 && rc != AVERROR_INVALIDDATA)
+        throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
+    const double landedSeconds = std::max(0.0, double(landed) * av_q2d(stream->time_base));
+    d->skipSamples = std::max<int64_t>(0, std::llround((seconds - landedSeconds) * d->outRate));
 }
 
 bool AudioDecoder::readInt16(std::vector<int16_t> &out) { return d->read(out, AV_SAMPLE_FMT_S16); }

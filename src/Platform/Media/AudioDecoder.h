@@ -37,6 +37,10 @@ public:
     bool readInt16(std::vector<int16_t> &out);
     bool readFloat(std::vector<float> &out);
 
+    // Moves to `seconds` from the start (clamped at 0), sample-accurately:
+    // the next read starts there. Throws MediaError(DecodeFailed).
+    void seek(double seconds);
+
     // Convenience: the whole track at once (for short clips only).
     static std::vector<float> decodeAllFloat(const QString &path, int sampleRate);
 

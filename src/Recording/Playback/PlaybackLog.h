@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Platform/Logging/Logger.h"
+
+namespace Corvane {
+
+// The one "Playback" log handle shared by the controller and its engines.
+inline const Logger &playbackLog()
+{
+    static const Logger log = Logger::make(QStringLiteral("Playback"));
+    return log;
+}
+
+} // namespace Corvane
