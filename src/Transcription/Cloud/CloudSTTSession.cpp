@@ -1,0 +1,92 @@
+#include "Transcription/Cloud/CloudSTTSession.h"
+
+#include <QNetworkAccessManager>
+#include <QTimer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace Corvane {
+
+CloudSTTTransportError::CloudSTTTransportError(QNetworkReply::NetworkError code, QString description,
+                                               bool timedOut)
+    : std::runtime_error(description.toStdString())
+    , m_code(code)
+    , m_description(std::move(description))
+    , m_timedOut(timedOut)
+{
+}
+
+std::shared_ptr<CloudSTTSession> CloudSTTSession::cloudSTTDefault()
+{
+    return std::make_shared<CloudSTTSession>(Configuration{});
+}
+
+CloudSTTSession::CloudSTTSession(Configuration configuration)
+    : m_configuration(configuration)
+    , m_network(std::make_unique<QNetworkAccessManager>())
+{
+    // Our own timers decide about time; Qt's transfer timeout would surface as
+    // an ordinary abort.
+    m_network->setTransferTimeout(0);
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+CloudSTTSession::~CloudSTTSession() = default;
+
+QCoro::Task<CloudSTTResponse> CloudSTTSession::send(CloudSTTRequest request, CancellationToken token)
+{
+    token.throwIfCancelled();
+
+    QNetworkRequest networkRequest = request.toNetworkRequest();
+    networkRequest.setTransferTimeout(0);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        m_network->sendCustomRequest(networkRequest, request.method, request.body),
+        [](QNetworkReply *r) { r->deleteLater(); });
+
+    bool timedOut = false;
+    const auto idleLimit = request.timeout.count() > 0 ? request.timeout : m_configuration.requestTimeout;
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(idleLimit);
+    QTimer whole;
+    whole.setSingleShot(true);
+    whole.setInterval(m_configuration.resourceTimeout);
+    const auto giveUp = [&timedOut, r = reply.get()] {
+        timedOut = true;
+        r->abort();
+    };
+    QObject::connect(&idle, &QTimer::timeout, reply.get(), giveUp);
+    QObject::connect(&whole, &QTimer::timeout, reply.get(), giveUp);
+    // Any byte moving either way restarts the idle clock.
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &idle, [&idle] { idle.start(); });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &idle, [&idle] { idle.start(); });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &idle, [&idle] { idle.start(); });
+    idle.start();
+    whole.start();
+
+    const CancellationRegistration abortOnCancelRegistration = abortOnCancel(token, reply.get());
+
+    if (!reply->isFinished())
+        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+
+    idle.stop();
+    whole.stop();
+
+    if (token.isCancelled() && !timedOut)
+        throw CancelledError();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (timedOut || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
+        if (timedOut)
+            throw CloudSTTTransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."), true);
+        throw CloudSTTTransportError(reply->error(), reply->errorString(), false);
+    }
+
+    CloudSTTResponse response;
+    if (status.isValid())
+        response.status = status.toInt();
+    response.body = reply->readAll();
+    co_return response;
+}
+
+} // namespace Corvane

@@ -1,0 +1,104 @@
+#include "Transcription/Cloud/DeepgramNovaAdapter.h"
+
+#include "Transcription/Cloud/AudioContainerType.h"
+#include "Transcription/Cloud/CloudSTTError.h"
+#include "Transcription/Cloud/CloudSTTJson.h"
+#include "Transcription/Cloud/CloudSTTUpload.h"
+#include "Transcription/Cloud/TimedWordGrouping.h"
+
+#include <QUrlQuery>
+
+namespace Corvane {
+
+QUrl DeepgramNovaAdapter::defaultEndpointURL()
+{
+    return QUrl(QStringLiteral("https://api.deepgram.com/v1/listen?model=nova-2&punctuate=true"));
+}
+
+DeepgramNovaAdapter::DeepgramNovaAdapter(QUrl endpointURL)
+    : m_endpointURL(std::move(endpointURL))
+{
+}
+
+QCoro::Task<CloudSTTRequest> DeepgramNovaAdapter::buildRequest(QUrl audioURL, QString credential,
+                                                               std::optional<QString> language) const
+{
+    const QByteArray audio = readAudioFileForUpload(audioURL);
+
+    CloudSTTRequest request;
+    request.url = m_endpointURL;
+    if (const auto code = requestedLanguage(language)) {
+        QUrlQuery query(request.url);
+        query.removeAllQueryItems(QStringLiteral("language"));
+        query.addQueryItem(QStringLiteral("language"), *code);
+        request.url.setQuery(query);
+    }
+    request.method = "POST";
+    request.timeout = kCloudSTTRequestTimeout;
+    // Set even for an empty key: the service then answers 401 with its own text.
+    request.setHeader("Authorization", "Token " + credential.toUtf8());
+    request.setHeader("Content-Type", audioContentType(audio, uploadFileName(audioURL)).toUtf8());
+    request.body = audio;
+    co_return request;
+}
+
+TranscriptionResultDTO DeepgramNovaAdapter::decodeResponse(const QByteArray &body) const
+{
+    using namespace CloudSTTJson;
+    try {
+        const Json json = parseBody(body);
+        requireObject(json, {});
+        TranscriptionResultDTO result;
+        result.modelName = modelID();
+        if (const Json *metadata = optionalObject(json, "metadata", {}))
+            result.language = optionalString(*metadata, "language", QStringLiteral("metadata")).value_or(QString());
+
+        // Every level is decoded (so a malformed later channel still fails),
+        // but only the first alternative of the first channel is used.
+        QList<TimedWord> words;
+        if (const Json *results = optionalObject(json, "results", {})) {
+            const Json &channels = requiredArray(*results, "channels", QStringLiteral("results"));
+            for (std::size_t c = 0; c < channels.size(); ++c) {
+                const QString channelPath = elementPath(QStringLiteral("results.channels"), c);
+                const Json &alternatives = requiredArray(requireObject(channels[c], channelPath), "alternatives",
+                                                         channelPath);
+                for (std::size_t a = 0; a < alternatives.size(); ++a) {
+                    const QString altPath = elementPath(memberPath(channelPath, "alternatives"), a);
+                    const Json &alternative = requireObject(alternatives[a], altPath);
+                    optionalString(alternative, "transcript", altPath);
+                    const Json *entries = optionalArray(alternative, "words", altPath);
+                    if (!entries)
+                        continue;
+                    for (std::size_t w = 0; w < entries->size(); ++w) {
+                        const QString where = elementPath(memberPath(altPath, "words"), w);
+                        const Json &entry = requireObject((*entries)[w], where);
+                        const QString plain = requiredString(entry, "word", where);
+                        const auto punctuated = optionalString(entry, "punctuated_word", where);
+                        TimedWord word{punctuated.value_or(plain), requiredNumber(entry, "start", where),
+                                       requiredNumber(entry, "end", where)};
+                        if (c == 0 && a == 0)
+                            words.append(std::move(word));
+                    }
+                }
+            }
+        }
+        result.segments = groupTimedWords(words, 0.2);
+        return result;
+    } catch (const DecodeError &error) {
+        throw CloudSTTError::responseDecoding(QStringLiteral("Deepgram response decode failed: ")
+                                              + error.description());
+    }
+}
+
+QString DeepgramNovaAdapter::decodeError(const QByteArray &body, int status) const
+{
+    if (const auto json = CloudSTTJson::parseObject(body)) {
+        if (auto message = CloudSTTJson::nonEmptyString(*json, {"err_msg"}))
+            return *message;
+        if (auto message = CloudSTTJson::nonEmptyString(*json, {"error"}))
+            return *message;
+    }
+    return CloudSTTJson::httpStatusText(status);
+}
+
+} // namespace Corvane

@@ -1,0 +1,103 @@
+#include "Transcription/Cloud/ElevenLabsScribeAdapter.h"
+
+#include "Transcription/Cloud/AudioContainerType.h"
+#include "Transcription/Cloud/CloudSTTError.h"
+#include "Transcription/Cloud/CloudSTTJson.h"
+#include "Transcription/Cloud/CloudSTTUpload.h"
+#include "Transcription/Cloud/MultipartFormDataBuilder.h"
+
+#include <QRegularExpression>
+
+namespace Corvane {
+
+QUrl ElevenLabsScribeAdapter::defaultEndpointURL()
+{
+    return QUrl(QStringLiteral("https://api.elevenlabs.io/v1/speech-to-text"));
+}
+
+ElevenLabsScribeAdapter::ElevenLabsScribeAdapter(QUrl endpointURL)
+    : m_endpointURL(std::move(endpointURL))
+{
+}
+
+QCoro::Task<CloudSTTRequest> ElevenLabsScribeAdapter::buildRequest(QUrl audioURL, QString credential,
+                                                                   std::optional<QString> language) const
+{
+    const QByteArray audio = readAudioFileForUpload(audioURL);
+    const QString fileName = uploadFileName(audioURL);
+
+    MultipartFormDataBuilder form(MultipartFormDataBuilder::makeBoundary());
+    form.appendFile(QStringLiteral("file"), fileName, audioContentType(audio, fileName), audio);
+    form.appendText(QStringLiteral("model_id"), QStringLiteral("scribe_v1"));
+    if (const auto code = requestedLanguage(language))
+        form.appendText(QStringLiteral("language_code"), *code);
+
+    CloudSTTRequest request;
+    request.url = m_endpointURL;
+    request.method = "POST";
+    request.timeout = kCloudSTTRequestTimeout;
+    // The key goes as stored, with no scheme prefix; never as Authorization.
+    request.setHeader("xi-api-key", credential.toUtf8());
+    request.setHeader("Content-Type", form.contentTypeHeaderValue().toUtf8());
+    request.body = form.build();
+    co_return request;
+}
+
+TranscriptionResultDTO ElevenLabsScribeAdapter::decodeResponse(const QByteArray &body) const
+{
+    using namespace CloudSTTJson;
+    try {
+        const Json json = parseBody(body);
+        requireObject(json, {});
+        TranscriptionResultDTO result;
+        const auto languageCode = optionalString(json, "language_code", {});
+        const auto language = optionalString(json, "language", {});
+        result.language = languageCode ? *languageCode : language.value_or(QString());
+        result.modelName = modelID();
+
+        QList<TimedWord> words;
+        if (const Json *entries = optionalArray(json, "words", {})) {
+            for (std::size_t i = 0; i < entries->size(); ++i) {
+                const QString where = elementPath(QStringLiteral("words"), i);
+                const Json &entry = requireObject((*entries)[i], where);
+                TimedWord word{requiredString(entry, "text", where), requiredNumber(entry, "start", where),
+                               requiredNumber(entry, "end", where)};
+                // "spacing" entries are the gaps between words, not words:
+                // joining them would pad segments with extra spaces and
+                // bridge every pause.
+                if (optionalString(entry, "type", where).value_or(QString()) == QLatin1String("spacing"))
+                    continue;
+                words.append(std::move(word));
+            }
+        }
+        result.segments = collapseWordsIntoSegments(words, 0.2);
+        return result;
+    } catch (const DecodeError &error) {
+        throw CloudSTTError::responseDecoding(QStringLiteral("ElevenLabs response decode failed: ")
+                                              + error.description());
+    }
+}
+
+TranscriptionSegmentList ElevenLabsScribeAdapter::collapseWordsIntoSegments(const QList<TimedWord> &words,
+                                                                            double gapThresholdSeconds)
+{
+    static const QRegularExpression whitespaceRun(QStringLiteral("\\s+"),
+                                                  QRegularExpression::UseUnicodePropertiesOption);
+    TranscriptionSegmentList segments = groupTimedWords(words, gapThresholdSeconds);
+    for (TranscriptionSegmentDTO &segment : segments)
+        segment.text = segment.text.replace(whitespaceRun, QStringLiteral(" "));
+    return segments;
+}
+
+QString ElevenLabsScribeAdapter::decodeError(const QByteArray &body, int status) const
+{
+    if (const auto json = CloudSTTJson::parseObject(body)) {
+        if (auto message = CloudSTTJson::nonEmptyString(*json, {"detail", "message"}))
+            return *message;
+        if (auto detail = CloudSTTJson::nonEmptyString(*json, {"detail"}))
+            return *detail;
+    }
+    return CloudSTTJson::httpStatusText(status);
+}
+
+} // namespace Corvane

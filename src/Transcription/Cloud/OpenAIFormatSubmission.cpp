@@ -1,0 +1,32 @@
+#include "Transcription/Cloud/OpenAIFormatSubmission.h"
+
+#include "Transcription/Cloud/AudioContainerType.h"
+#include "Transcription/Cloud/CloudSTTUpload.h"
+#include "Transcription/Cloud/MultipartFormDataBuilder.h"
+
+namespace Corvane {
+
+CloudSTTRequest makeOpenAIFormatSubmission(const QUrl &endpointURL, const QUrl &audioURL,
+                                           const QString &modelParameter,
+                                           const std::optional<QString> &language)
+{
+    const QByteArray audio = readAudioFileForUpload(audioURL);
+    const QString fileName = uploadFileName(audioURL);
+
+    MultipartFormDataBuilder form(MultipartFormDataBuilder::makeBoundary());
+    form.appendFile(QStringLiteral("file"), fileName, audioContentType(audio, fileName), audio);
+    form.appendText(QStringLiteral("model"), modelParameter);
+    form.appendText(QStringLiteral("response_format"), QStringLiteral("verbose_json"));
+    if (const auto code = requestedLanguage(language))
+        form.appendText(QStringLiteral("language"), *code);
+
+    CloudSTTRequest request;
+    request.url = endpointURL;
+    request.method = "POST";
+    request.timeout = kCloudSTTRequestTimeout;
+    request.setHeader("Content-Type", form.contentTypeHeaderValue().toUtf8());
+    request.body = form.build();
+    return request;
+}
+
+} // namespace Corvane

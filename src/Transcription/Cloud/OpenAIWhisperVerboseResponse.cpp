@@ -1,0 +1,35 @@
+#include "Transcription/Cloud/OpenAIWhisperVerboseResponse.h"
+
+#include "Transcription/Cloud/CloudSTTError.h"
+#include "Transcription/Cloud/CloudSTTJson.h"
+
+namespace Corvane {
+
+TranscriptionResultDTO decodeOpenAIVerboseResponse(const QByteArray &body, const QString &modelName)
+{
+    using namespace CloudSTTJson;
+    try {
+        const Json json = parseBody(body);
+        requireObject(json, {});
+        requiredString(json, "text", {});
+        TranscriptionResultDTO result;
+        result.language = optionalString(json, "language", {}).value_or(QString());
+        result.modelName = modelName;
+        if (const Json *segments = optionalArray(json, "segments", {})) {
+            for (std::size_t i = 0; i < segments->size(); ++i) {
+                const QString where = elementPath(QStringLiteral("segments"), i);
+                const Json &entry = requireObject((*segments)[i], where);
+                // Texts pass through untouched: leading spaces are the service's.
+                result.segments.append({requiredNumber(entry, "start", where),
+                                        requiredNumber(entry, "end", where),
+                                        requiredString(entry, "text", where)});
+            }
+        }
+        return result;
+    } catch (const DecodeError &error) {
+        throw CloudSTTError::responseDecoding(QStringLiteral("OpenAI verbose_json decode failed: ")
+                                              + error.description());
+    }
+}
+
+} // namespace Corvane

@@ -1,0 +1,199 @@
+// How each adapter reads the services' answers and error bodies.
+#include "Transcription/Cloud/CloudSTTError.h"
+#include "Transcription/Cloud/CustomWhisperServerAdapter.h"
+#include "Transcription/Cloud/DeepgramNovaAdapter.h"
+#include "Transcription/Cloud/ElevenLabsScribeAdapter.h"
+#include "Transcription/Cloud/GroqAdapter.h"
+#include "Transcription/Cloud/OpenAIWhisperAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Corvane;
+
+namespace {
+
+using Segments = TranscriptionSegmentList;
+
+struct DecodeCase {
+    const char *label;
+    QByteArray body;
+    // Expected on success…
+    QString language;
+    Segments segments;
+    // …or, when set, the start of the failure text.
+    QString failurePrefix;
+};
+
+void checkDecoding(const CloudSTTProviderAdapter &adapter, const DecodeCase &c)
+{
+    SCOPED_TRACE(c.label);
+    try {
+        const TranscriptionResultDTO result = adapter.decodeResponse(c.body);
+        EXPECT_TRUE(c.failurePrefix.isEmpty()) << "decoded a body that should fail";
+        EXPECT_EQ(result.language, c.language);
+        EXPECT_EQ(result.modelName, adapter.modelID());
+        EXPECT_EQ(result.segments, c.segments);
+    } catch (const CloudSTTError &error) {
+        ASSERT_FALSE(c.failurePrefix.isEmpty()) << error.reason().toStdString();
+        ASSERT_TRUE(error.is<CloudSTTError::ResponseDecoding>());
+        EXPECT_TRUE(error.reason().startsWith(c.failurePrefix)) << error.reason().toStdString();
+        EXPECT_GT(error.reason().size(), c.failurePrefix.size()) << "no description after the prefix";
+    }
+}
+
+} // namespace
+
+TEST(OpenAIWhisperAdapter, DecodesVerboseJson)
+{
+    const QString fail = QStringLiteral("OpenAI verbose_json decode failed: ");
+    const DecodeCase cases[] = {
+        {"language and segments",
+         R"({"task":"transcribe","language":"english","duration":2.5,"text":" Hi there. Bye.",
+             "segments":[{"id":0,"start":0,"end":1.25,"text":" Hi there."},{"id":1,"start":1.25,"end":2.5,"text":" Bye."}]})",
+         QStringLiteral("english"),
+         {{0, 1.25, QStringLiteral(" Hi there.")}, {1.25, 2.5, QStringLiteral(" Bye.")}}, {}},
+        {"empty segments keep the language", R"({"text":"x","language":"english","segments":[]})",
+         QStringLiteral("english"), {}, {}},
+        {"top-level text is never a fallback", R"({"text":"spoken words"})", QString(), {}, {}},
+        {"null language reads as absent", R"({"text":"","language":null})", QString(), {}, {}},
+        {"missing text", R"({"language":"en","segments":[]})", {}, {}, fail},
+        {"segment without end", R"({"text":"","segments":[{"start":0,"text":"a"}]})", {}, {}, fail},
+        {"segment start is text", R"({"text":"","segments":[{"start":"0","end":1,"text":"a"}]})", {}, {}, fail},
+        {"not an object", R"(["text"])", {}, {}, fail},
+        {"garbage", "<html>502 Bad Gateway</html>", {}, {}, fail},
+        {"empty body", "", {}, {}, fail},
+    };
+    const OpenAIWhisperAdapter openai;
+    const GroqAdapter groq;
+    const auto custom = *CustomWhisperServerAdapter::fromBaseURLString(QStringLiteral("http://h"));
+    for (const DecodeCase &c : cases) {
+        checkDecoding(openai, c);
+        checkDecoding(groq, c);
+        checkDecoding(custom, c);
+    }
+}
+
+TEST(ElevenLabsScribeAdapter, DecodesWordsIntoSegments)
+{
+    const QString fail = QStringLiteral("ElevenLabs response decode failed: ");
+    const DecodeCase cases[] = {
+        {"two close words", R"({"language_code":"en","words":[{"text":"Hello","start":0.0,"end":0.4},{"text":"world","start":0.5,"end":0.9}]})",
+         QStringLiteral("en"), {{0.0, 0.9, QStringLiteral("Hello world")}}, {}},
+        {"spacing entries are not words and do not bridge a pause",
+         R"({"language_code":"eng","text":"Hi there. Bye","words":[
+              {"text":"Hi","start":0.0,"end":0.3,"type":"word"},{"text":" ","start":0.3,"end":0.35,"type":"spacing"},
+              {"text":"there.","start":0.35,"end":0.8,"type":"word"},{"text":" ","start":0.8,"end":1.6,"type":"spacing"},
+              {"text":"Bye","start":1.6,"end":1.9,"type":"word"}]})",
+         QStringLiteral("eng"), {{0.0, 0.8, QStringLiteral("Hi there.")}, {1.6, 1.9, QStringLiteral("Bye")}}, {}},
+        {"audio events stay", R"j({"words":[{"text":"(laughs)","start":0,"end":1,"type":"audio_event"}]})j",
+         QString(), {{0, 1, QStringLiteral("(laughs)")}}, {}},
+        {"whitespace inside words collapses", R"({"words":[{"text":"a  b","start":0,"end":1},{"text":"\tc","start":1,"end":2}]})",
+         QString(), {{0, 2, QStringLiteral("a b c")}}, {}},
+        {"language_code wins over language", R"({"language_code":"de","language":"German"})", QStringLiteral("de"), {}, {}},
+        {"language alone", R"({"language":"German"})", QStringLiteral("German"), {}, {}},
+        {"no words whatever the text", R"({"text":"lots of speech"})", QString(), {}, {}},
+        {"only word empty", R"({"words":[{"text":"","start":0,"end":1}]})", QString(), {}, {}},
+        {"word without start", R"({"words":[{"text":"a","end":1}]})", {}, {}, fail},
+        {"words not a list", R"({"words":{"text":"a"}})", {}, {}, fail},
+        {"garbage", "not json", {}, {}, fail},
+    };
+    const ElevenLabsScribeAdapter adapter;
+    for (const DecodeCase &c : cases)
+        checkDecoding(adapter, c);
+}
+
+TEST(DeepgramNovaAdapter, DecodesTheFirstAlternativeIntoSegments)
+{
+    const QString fail = QStringLiteral("Deepgram response decode failed: ");
+    const DecodeCase cases[] = {
+        {"pause over 0.2 s splits",
+         R"({"metadata":{"request_id":"r","language":"en"},"results":{"channels":[{"alternatives":[{"transcript":"hello there friend",
+             "confidence":0.9,"words":[
+               {"word":"hello","start":0.0,"end":0.4,"confidence":0.9,"punctuated_word":"Hello"},
+               {"word":"there","start":0.45,"end":0.9,"confidence":0.9,"punctuated_word":"there."},
+               {"word":"friend","start":1.2,"end":1.5,"confidence":0.9}]},
+             {"transcript":"other","words":[{"word":"other","start":5,"end":6}]}]},
+             {"alternatives":[{"words":[{"word":"second","start":0,"end":1}]}]}]}})",
+         QStringLiteral("en"), {{0.0, 0.9, QStringLiteral("Hello there.")}, {1.2, 1.5, QStringLiteral("friend")}}, {}},
+        {"no results", R"({"metadata":{"language":"fr"}})", QStringLiteral("fr"), {}, {}},
+        {"empty channels", R"({"results":{"channels":[]}})", QString(), {}, {}},
+        {"alternative without words", R"({"results":{"channels":[{"alternatives":[{"transcript":""}]}]}})", QString(), {}, {}},
+        {"results without channels", R"({"results":{}})", {}, {}, fail},
+        {"word without end", R"({"results":{"channels":[{"alternatives":[{"words":[{"word":"a","start":0}]}]}]}})", {}, {}, fail},
+        {"html page", "<html><body>Bad gateway</body></html>", {}, {}, fail},
+    };
+    const DeepgramNovaAdapter adapter;
+    for (const DecodeCase &c : cases)
+        checkDecoding(adapter, c);
+}
+
+TEST(TimedWordGrouping, SplitsOnlyWhenThePauseExceedsTheThreshold)
+{
+    struct Case {
+        const char *label;
+        QList<TimedWord> words;
+        Segments expected;
+    };
+    const Case cases[] = {
+        {"exactly 0.2 joins", {{QStringLiteral("a"), 0.0, 0.0}, {QStringLiteral("b"), 0.2, 0.5}},
+         {{0.0, 0.5, QStringLiteral("a b")}}},
+        // 0.9 - 0.7 is 0.20000000000000007 in doubles: split, no tolerance.
+        {"0.9 after 0.7 splits", {{QStringLiteral("a"), 0.5, 0.7}, {QStringLiteral("b"), 0.9, 1.0}},
+         {{0.5, 0.7, QStringLiteral("a")}, {0.9, 1.0, QStringLiteral("b")}}},
+        {"0.25 splits", {{QStringLiteral("a"), 0.0, 1.0}, {QStringLiteral("b"), 1.25, 1.5}},
+         {{0.0, 1.0, QStringLiteral("a")}, {1.25, 1.5, QStringLiteral("b")}}},
+        {"gap measured from the last joined word's end",
+         {{QStringLiteral("a"), 0.0, 0.1}, {QStringLiteral("b"), 0.25, 0.3}, {QStringLiteral("c"), 0.45, 0.5}},
+         {{0.0, 0.5, QStringLiteral("a b c")}}},
+        {"overlapping words join", {{QStringLiteral("a"), 0.0, 1.0}, {QStringLiteral("b"), 0.5, 0.8}},
+         {{0.0, 0.8, QStringLiteral("a b")}}},
+        {"no words", {}, {}},
+        {"a closed empty segment is kept", {{QString(), 0.0, 0.1}, {QStringLiteral("b"), 1.0, 1.1}},
+         {{0.0, 0.1, QString()}, {1.0, 1.1, QStringLiteral("b")}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(groupTimedWords(c.words, 0.2), c.expected) << c.label;
+}
+
+TEST(CloudSTTAdapters, ErrorBodiesGiveTheServiceText)
+{
+    struct Case {
+        const char *label;
+        std::shared_ptr<CloudSTTProviderAdapter> adapter;
+        QByteArray body;
+        int status;
+        QString expected;
+    };
+    const auto openai = std::make_shared<OpenAIWhisperAdapter>();
+    const auto groq = std::make_shared<GroqAdapter>();
+    const auto custom = std::make_shared<CustomWhisperServerAdapter>(
+        *CustomWhisperServerAdapter::fromBaseURLString(QStringLiteral("http://h")));
+    const auto eleven = std::make_shared<ElevenLabsScribeAdapter>();
+    const auto deepgram = std::make_shared<DeepgramNovaAdapter>();
+    const Case cases[] = {
+        {"openai message", openai, R"({"error":{"message":"Incorrect API key provided","type":"invalid_request_error"}})", 401,
+         QStringLiteral("Incorrect API key provided")},
+        {"openai empty message", openai, R"({"error":{"message":""}})", 400, QStringLiteral("HTTP 400")},
+        {"openai error string", openai, R"({"error":"slow down"})", 429, QStringLiteral("HTTP 429")},
+        {"openai plain text", openai, "Bad Gateway", 502, QStringLiteral("HTTP 502")},
+        {"groq message", groq, R"({"error":{"message":"Rate limit reached"}})", 429, QStringLiteral("Rate limit reached")},
+        {"custom error string", custom, R"({"error":"model not loaded"})", 503, QStringLiteral("model not loaded")},
+        {"custom detail", custom, R"({"detail":"Not authenticated"})", 401, QStringLiteral("Not authenticated")},
+        {"custom error object without message", custom, R"({"error":{"code":5}})", 500, QStringLiteral("HTTP 500")},
+        {"custom message beats detail", custom, R"({"error":{"message":"m"},"detail":"d"})", 400, QStringLiteral("m")},
+        {"elevenlabs detail message", eleven, R"({"detail":{"status":"invalid_api_key","message":"Invalid API key"}})", 401,
+         QStringLiteral("Invalid API key")},
+        {"elevenlabs detail string", eleven, R"({"detail":"Quota exceeded"})", 429, QStringLiteral("Quota exceeded")},
+        {"elevenlabs error alone", eleven, R"({"error":{"message":"x"}})", 400, QStringLiteral("HTTP 400")},
+        {"deepgram err_msg", deepgram, R"({"err_code":"INVALID_AUTH","err_msg":"Invalid credentials.","request_id":"r"})", 401,
+         QStringLiteral("Invalid credentials.")},
+        {"deepgram empty err_msg", deepgram, R"({"err_msg":""})", 400, QStringLiteral("HTTP 400")},
+        {"deepgram error string", deepgram, R"({"err_msg":"","error":"bad"})", 400, QStringLiteral("bad")},
+        {"deepgram html", deepgram, "<html>502</html>", 502, QStringLiteral("HTTP 502")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.adapter->decodeError(c.body, c.status), c.expected) << c.label;
+}
