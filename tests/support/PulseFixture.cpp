@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -68,11 +69,42 @@ std::unique_ptr<PulseFixture> PulseFixture::start(QString *reason)
         }
         QThread::msleep(50);
     }
+    if (!fixture->keepRendering(defaultSink())) {
+        *reason = QStringLiteral("the null sink's monitor delivered no audio");
+        return nullptr;
+    }
     return fixture;
+}
+
+bool PulseFixture::keepRendering(const QString &sinkName)
+{
+    const QString sink = m_dir.filePath(QStringLiteral("keepalive-") + sinkName + QStringLiteral(".raw"));
+    auto reader = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), m_address);
+    reader->setProcessEnvironment(env);
+    reader->setStandardOutputFile(sink);
+    reader->start(QStringLiteral("pacat"), {QStringLiteral("--record"), QStringLiteral("--latency-msec=20"),
+                                            QStringLiteral("--raw"), QStringLiteral("--device=") + sinkName
+                                                + QStringLiteral(".monitor")});
+    if (!reader->waitForStarted(5000))
+        return false;
+    m_keepAlive.push_back(std::move(reader));
+    QDeadlineTimer deadline(8000);
+    while (QFileInfo(sink).size() == 0) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 PulseFixture::~PulseFixture()
 {
+    for (auto &reader : m_keepAlive) {
+        reader->kill();
+        reader->waitForFinished(2000);
+    }
     if (m_daemon && m_daemon->state() == QProcess::Running) {
         m_daemon->terminate();
         if (!m_daemon->waitForFinished(3000)) {
@@ -117,6 +149,8 @@ std::optional<QString> PulseFixture::addNullSink(const QString &name)
 {
     if (!loadModule(QStringLiteral("module-null-sink"), {QStringLiteral("sink_name=") + name}))
         return std::nullopt;
+    if (!keepRendering(name))
+        return std::nullopt;
     return name;
 }
 
@@ -154,7 +188,8 @@ std::unique_ptr<QProcess> PulseFixture::play(const QString &file, const QString 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PULSE_SERVER"), m_address);
     process->setProcessEnvironment(env);
-    process->start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sinkName, file});
+    process->start(QStringLiteral("paplay"),
+                   {QStringLiteral("--latency-msec=50"), QStringLiteral("--device=") + sinkName, file});
     process->waitForStarted(5000);
     return process;
 }

@@ -57,12 +57,17 @@ public:
 
 private:
     PulseFixture() = default;
+    // An idle null sink renders in blocks of up to two seconds, so the first
+    // audio of a capture would arrive late. A low-latency reader on its
+    // monitor keeps it rendering in small blocks, like a sound card.
+    bool keepRendering(const QString &sinkName);
 
     QTemporaryDir m_dir;
     QString m_address;
     QByteArray m_savedServer;
     bool m_hadServer = false;
     std::unique_ptr<QProcess> m_daemon;
+    std::vector<std::unique_ptr<QProcess>> m_keepAlive;
 };
 
 // True when the tests run under CI, where every service must be there.

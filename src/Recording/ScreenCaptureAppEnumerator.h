@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Platform/ComponentError.h"
+#include "Platform/RawEnum.h"
+#include "Recording/ScreenCaptureApp.h"
+
+#include <QCoroTask>
+
+#include <memory>
+#include <vector>
+
+namespace Corvane {
+
+class PulseContext;
+struct PulseClient;
+
+enum class ScreenCaptureAppEnumeratorErrorCode { shareableContentFailed };
+CORVANE_RAW_ENUM_NAMES(ScreenCaptureAppEnumeratorErrorCode, shareableContentFailed)
+using ScreenCaptureAppEnumeratorError = ComponentError<ScreenCaptureAppEnumeratorErrorCode>;
+
+// The running applications the app-audio flow offers to choose from. The
+// capture itself always records the whole system output.
+class ScreenCaptureAppEnumerating
+{
+public:
+    virtual ~ScreenCaptureAppEnumerating() = default;
+    // Unique by id, names and ids never empty, sorted by name (case
+    // insensitive, current locale), ties by id. Throws
+    // ScreenCaptureAppEnumeratorError when the audio server cannot be asked.
+    virtual QCoro::Task<std::vector<ScreenCaptureApp>> shareableApplications() = 0;
+};
+
+// Applications connected to the sound server (those that play or may play
+// audio), identified by their desktop-file id, else their executable name.
+class LiveScreenCaptureAppEnumerator : public ScreenCaptureAppEnumerating
+{
+public:
+    explicit LiveScreenCaptureAppEnumerator(std::shared_ptr<PulseContext> context = {});
+    QCoro::Task<std::vector<ScreenCaptureApp>> shareableApplications() override;
+
+    // The list rules applied to the server's clients, in the server's order.
+    static std::vector<ScreenCaptureApp> applicationsFrom(const std::vector<PulseClient> &clients);
+
+private:
+    std::shared_ptr<PulseContext> m_context;
+};
+
+} // namespace Corvane
