@@ -1,5 +1,7 @@
 #include "Export/TranscriptExportDTO.h"
 
+#include <algorithm>
+
 
 namespace Corvane {
 
@@ -28,6 +30,22 @@ bool sameTexts(const QList<QString> &a, const QList<QString> &b)
             return false;
     }
     return true;
+}
+
+// Element by element: QList's own == treats two copies of the same shared
+// data as equal without looking, which would make a NaN time equal itself.
+template<typename T>
+bool sameList(const QList<T> &a, const QList<T> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+template<typename T>
+bool sameList(const std::optional<QList<T>> &a, const std::optional<QList<T>> &b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    return !a || sameList(*a, *b);
 }
 
 } // namespace
@@ -72,10 +90,11 @@ bool NoteExportDTO::operator==(const NoteExportDTO &o) const
 bool TranscriptExportDTO::operator==(const TranscriptExportDTO &o) const
 {
     return sameText(title, o.title) && createdAt == o.createdAt && sameText(language, o.language)
-        && sameText(modelName, o.modelName) && sameText(source, o.source) && speakers == o.speakers
-        && segments == o.segments && id == o.id && durationSeconds == o.durationSeconds && sameTexts(tags, o.tags)
-        && sameText(summary, o.summary) && sameText(audioFilename, o.audioFilename) && actionItems == o.actionItems
-        && decisions == o.decisions && markers == o.markers && takes == o.takes && notes == o.notes;
+        && sameText(modelName, o.modelName) && sameText(source, o.source) && sameList(speakers, o.speakers)
+        && sameList(segments, o.segments) && id == o.id && durationSeconds == o.durationSeconds && sameTexts(tags, o.tags)
+        && sameText(summary, o.summary) && sameText(audioFilename, o.audioFilename) && sameList(actionItems, o.actionItems)
+        && sameList(decisions, o.decisions) && sameList(markers, o.markers) && sameList(takes, o.takes)
+        && sameList(notes, o.notes);
 }
 
 QByteArray TranscriptExportDTO::toJson() const
