@@ -1,0 +1,605 @@
+// The cloud engine end to end: real HTTP exchanges with loopback stubs that
+// answer in each service's documented shape, real speech from espeak-ng.
+#include "CloudTestSupport.h"
+
+#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
+#include "Integrations/Credentials/KeychainError.h"
+#include "Integrations/Credentials/RealKeychainCredentialStore.h"
+#include "Platform/Logging/Logger.h"
+#include "Transcription/Cloud/CloudSTTEngine.h"
+#include "Transcription/Cloud/CloudSTTSession.h"
+#include "Transcription/Cloud/CustomWhisperServerAdapter.h"
+#include "Transcription/Cloud/DeepgramNovaAdapter.h"
+#include "Transcription/Cloud/ElevenLabsScribeAdapter.h"
+#include "Transcription/Cloud/GroqAdapter.h"
+#include "Transcription/Cloud/OpenAIWhisperAdapter.h"
+#include "support/HttpTestServer.h"
+#include "support/RunTask.h"
+#include "support/SpeechFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QTcpServer>
+#include <QUuid>
+
+#include <functional>
+
+using namespace Corvane;
+using namespace Corvane::CloudTest;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Events = QList<TranscriptionEvent>;
+
+QCoro::Task<Events> drain(TranscriptionEventStream events)
+{
+    Events all;
+    while (auto event = co_await events.next())
+        all.append(std::move(*event));
+    co_return all;
+}
+
+Events runJob(CloudSTTEngine &engine, const QUrl &audio, std::optional<QString> language = {})
+{
+    return runTask(drain(engine.transcribe(audio, language)), 30s);
+}
+
+HttpReply answer(const QByteArray &body, int status = 200)
+{
+    return HttpReply::json(body, status);
+}
+
+Events failedWith(const QString &text)
+{
+    return {TranscriptionEvent::started(), TranscriptionEvent::failed(text)};
+}
+
+std::shared_ptr<FakeKeychainCredentialStore> keychainWith(const CredentialKey &key, const QString &value)
+{
+    return std::make_shared<FakeKeychainCredentialStore>(FakeKeychainCredentialStore::Storage{{key, value}});
+}
+
+// A keychain whose every read fails, as a locked or absent Secret Service does.
+class FailingKeychain final : public KeychainCredentialStore
+{
+public:
+    QCoro::Task<void> write(QString, CredentialKey) override { co_return; }
+    QCoro::Task<std::optional<QString>> retrieve(CredentialKey) override
+    {
+        throw KeychainError::osStatus(-128);
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> remove(CredentialKey) override { co_return; }
+    QCoro::Task<QList<CredentialKey>> keys() override { co_return {}; }
+};
+
+// Every log line written while it lives, all categories, private values shown.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        Logger::setRevealPrivate(true);
+        Logger::setRevealSensitive(true);
+        m_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        Logger::setRevealPrivate(std::nullopt);
+        Logger::setRevealSensitive(std::nullopt);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines;
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        QMutexLocker lock(&s_mutex);
+        s_lines.append(message);
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// The file espeak-ng made, with its bytes for comparison.
+struct SpokenFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("hello test.wav"));
+    QByteArray bytes;
+
+    bool make()
+    {
+        if (!speakToWav(QStringLiteral("hello from the test"), path))
+            return false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        bytes = file.readAll();
+        return !bytes.isEmpty();
+    }
+    QUrl url() const { return QUrl::fromLocalFile(path); }
+};
+
+const QByteArray kOpenAIAnswer = R"({"task":"transcribe","language":"english","duration":1.9,
+  "text":" Hello from the test.","segments":[
+   {"id":0,"seek":0,"start":0.0,"end":0.8,"text":" Hello","tokens":[50364,2425],"temperature":0.0,
+    "avg_logprob":-0.25,"compression_ratio":0.6,"no_speech_prob":0.01},
+   {"id":1,"seek":0,"start":0.8,"end":1.9,"text":" from the test.","tokens":[490,264,1500,13],"temperature":0.0,
+    "avg_logprob":-0.3,"compression_ratio":0.7,"no_speech_prob":0.02}]})";
+
+const QByteArray kElevenLabsAnswer = R"({"language_code":"en","language_probability":0.98,
+  "text":"Hello from the test.","words":[
+   {"text":"Hello","start":0.05,"end":0.4,"type":"word","logprob":-0.1},
+   {"text":" ","start":0.4,"end":0.95,"type":"spacing","logprob":0.0},
+   {"text":"from","start":0.95,"end":1.1,"type":"word","logprob":-0.1},
+   {"text":" ","start":1.1,"end":1.12,"type":"spacing","logprob":0.0},
+   {"text":"the","start":1.12,"end":1.2,"type":"word","logprob":-0.1},
+   {"text":" ","start":1.2,"end":1.22,"type":"spacing","logprob":0.0},
+   {"text":"test.","start":1.22,"end":1.6,"type":"word","logprob":-0.1}]})";
+
+const QByteArray kDeepgramAnswer = R"({"metadata":{"transaction_key":"deprecated","request_id":"6b9c6a52",
+  "sha256":"00","created":"2026-12-13T10:00:00.000Z","duration":1.9,"channels":1,"models":["30089e05"],
+  "language":"en"},
+  "results":{"channels":[{"alternatives":[{"transcript":"hello from the test","confidence":0.99,"words":[
+   {"word":"hello","start":0.05,"end":0.4,"confidence":0.99,"punctuated_word":"Hello"},
+   {"word":"from","start":0.95,"end":1.1,"confidence":0.98,"punctuated_word":"from"},
+   {"word":"the","start":1.12,"end":1.2,"confidence":0.99,"punctuated_word":"the"},
+   {"word":"test","start":1.22,"end":1.6,"confidence":0.97,"punctuated_word":"test."}]}]}]}})";
+
+class CloudSTTEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(server.listen()); }
+
+    std::shared_ptr<CloudSTTSession> session = CloudSTTSession::cloudSTTDefault();
+    HttpTestServer server;
+};
+
+} // namespace
+
+// Each service: the exact request on the wire and the exact events.
+TEST_F(CloudSTTEngineTest, EveryServiceTranscribesASpokenFile)
+{
+    SpokenFile audio;
+    ASSERT_TRUE(audio.make());
+
+    struct Case {
+        const char *label;
+        std::shared_ptr<const CloudSTTProviderAdapter> adapter;
+        CredentialKey key;
+        QString secret;
+        QString path;
+        QString query;
+        QByteArray answer;
+        std::function<void(const RecordedRequest &)> checkRequest;
+        TranscriptionResultDTO expected;
+    };
+
+    const auto openAIFormat = [&](const QByteArray &authorization, const QByteArray &model) {
+        return [&audio, authorization, model](const RecordedRequest &request) {
+            EXPECT_EQ(request.header("authorization"), authorization);
+            const auto parts = parseMultipart(request.header("content-type"), request.body);
+            ASSERT_TRUE(parts);
+            ASSERT_EQ(parts->size(), 4);
+            EXPECT_EQ((*parts)[0].name, "file");
+            EXPECT_EQ((*parts)[0].headerLines,
+                      (QList<QByteArray>{"Content-Disposition: form-data; name=\"file\"; filename=\"hello test.wav\"",
+                                         "Content-Type: audio/wav"}));
+            EXPECT_EQ((*parts)[0].data, audio.bytes);
+            EXPECT_EQ((*parts)[1].name, "model");
+            EXPECT_EQ((*parts)[1].data, model);
+            EXPECT_EQ((*parts)[2].name, "response_format");
+            EXPECT_EQ((*parts)[2].data, "verbose_json");
+            EXPECT_EQ((*parts)[3].name, "language");
+            EXPECT_EQ((*parts)[3].data, "en");
+        };
+    };
+    const TranscriptionSegmentList whisperSegments{{0.0, 0.8, QStringLiteral(" Hello")},
+                                                   {0.8, 1.9, QStringLiteral(" from the test.")}};
+    const TranscriptionSegmentList wordSegments{{0.05, 0.4, QStringLiteral("Hello")},
+                                                {0.95, 1.6, QStringLiteral("from the test.")}};
+
+    const Case cases[] = {
+        {"openai",
+         std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"), QStringLiteral("openai:whisper-1"), 0.006,
+                                                server.url(QStringLiteral("/v1/audio/transcriptions")),
+                                                QStringLiteral("whisper-1")),
+         CredentialKey::cloudSTTOpenAI, QStringLiteral("sk-test-openai"), QStringLiteral("/v1/audio/transcriptions"),
+         QString(), kOpenAIAnswer, openAIFormat("Bearer sk-test-openai", "whisper-1"),
+         {QStringLiteral("english"), QStringLiteral("openai:whisper-1"), whisperSegments}},
+        {"groq", std::make_shared<GroqAdapter>(server.url(QStringLiteral("/openai/v1/audio/transcriptions"))),
+         CredentialKey::cloudSTTGroq, QStringLiteral("gsk_test"), QStringLiteral("/openai/v1/audio/transcriptions"),
+         QString(), kOpenAIAnswer, openAIFormat("Bearer gsk_test", "whisper-large-v3"),
+         {QStringLiteral("english"), QStringLiteral("groq:whisper-large-v3"), whisperSegments}},
+        {"custom server",
+         std::make_shared<CustomWhisperServerAdapter>(
+             *CustomWhisperServerAdapter::fromBaseURLString(server.url(QStringLiteral("/")).toString())),
+         CredentialKey::cloudSTTCustomServer, QStringLiteral("local-key"), QStringLiteral("/v1/audio/transcriptions"),
+         QString(), kOpenAIAnswer, openAIFormat("Bearer local-key", "whisper-1"),
+         {QStringLiteral("english"), QStringLiteral("custom-server:whisper"), whisperSegments}},
+        {"elevenlabs", std::make_shared<ElevenLabsScribeAdapter>(server.url(QStringLiteral("/v1/speech-to-text"))),
+         CredentialKey::cloudSTTElevenLabs, QStringLiteral("xi-test"), QStringLiteral("/v1/speech-to-text"), QString(),
+         kElevenLabsAnswer,
+         [&audio](const RecordedRequest &request) {
+             EXPECT_EQ(request.header("xi-api-key"), "xi-test");
+             EXPECT_FALSE(request.hasHeader("authorization"));
+             const auto parts = parseMultipart(request.header("content-type"), request.body);
+             ASSERT_TRUE(parts);
+             ASSERT_EQ(parts->size(), 3);
+             EXPECT_EQ((*parts)[0].name, "file");
+             EXPECT_EQ((*parts)[0].contentType, "audio/wav");
+             EXPECT_EQ((*parts)[0].data, audio.bytes);
+             EXPECT_EQ((*parts)[1].name, "model_id");
+             EXPECT_EQ((*parts)[1].data, "scribe_v1");
+             EXPECT_EQ((*parts)[2].name, "language_code");
+             EXPECT_EQ((*parts)[2].data, "en");
+         },
+         {QStringLiteral("en"), QStringLiteral("elevenlabs:scribe_v1"), wordSegments}},
+        {"deepgram",
+         std::make_shared<DeepgramNovaAdapter>(server.url(QStringLiteral("/v1/listen?model=nova-2&punctuate=true"))),
+         CredentialKey::cloudSTTDeepgram, QStringLiteral("dg-test"), QStringLiteral("/v1/listen"),
+         QStringLiteral("model=nova-2&punctuate=true&language=en"), kDeepgramAnswer,
+         [&audio](const RecordedRequest &request) {
+             EXPECT_EQ(request.header("authorization"), "Token dg-test");
+             EXPECT_EQ(request.header("content-type"), "audio/wav");
+             EXPECT_EQ(request.body, audio.bytes);
+         },
+         {QStringLiteral("en"), QStringLiteral("deepgram:nova-2"), wordSegments}},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        server.clearRoutes();
+        const int before = server.requestCount();
+        server.route("POST", c.path, HttpReply::json(c.answer));
+        CloudSTTEngine engine(c.adapter, c.key, keychainWith(c.key, c.secret), session);
+
+        const Events events = runJob(engine, audio.url(), QStringLiteral("en"));
+
+        Events expected{TranscriptionEvent::started()};
+        for (const auto &segment : c.expected.segments)
+            expected.append(TranscriptionEvent::segmentEmitted(segment));
+        expected.append(TranscriptionEvent::completed(c.expected));
+        EXPECT_EQ(events, expected);
+
+        ASSERT_EQ(server.requestCount(), before + 1);
+        const RecordedRequest request = server.requests().last();
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.path, c.path);
+        EXPECT_EQ(request.query.toString(QUrl::FullyEncoded), c.query);
+        c.checkRequest(request);
+    }
+}
+
+// One table of what the network can do to a job, all shown as one failed event.
+TEST_F(CloudSTTEngineTest, StatusAndTransportOutcomes)
+{
+    const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
+    const QString path = QStringLiteral("/v1/audio/transcriptions");
+    const QString unavailable = QStringLiteral("Openai: Network unavailable \u2014 try again or pick a local engine");
+
+    // A port nobody listens on any more.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 refusedPort = closed.serverPort();
+    closed.close();
+
+    struct Case {
+        const char *label;
+        std::optional<HttpReply> reply; // none: the refused port
+        QString expected;
+        bool startsWith = false;
+    };
+    const Case cases[] = {
+        {"401", answer(R"({"error":{"message":"Incorrect API key provided","type":"invalid_request_error"}})", 401),
+         QStringLiteral("Openai: Incorrect API key provided")},
+        {"429", answer(R"({"error":{"message":"Rate limit reached for requests"}})", 429),
+         QStringLiteral("Openai: Rate limit reached for requests")},
+        {"499", HttpReply::text(499, "client closed"), QStringLiteral("Openai: HTTP 499")},
+        {"500", answer(R"({"error":{"message":"The server had an error"}})", 500),
+         QStringLiteral("Openai: The server had an error")},
+        {"503 html", HttpReply::raw(503, "<html>down</html>", "text/html"), QStringLiteral("Openai: HTTP 503")},
+        // A redirect is an answer: the key is never sent on to the new address.
+        {"302", HttpReply::raw(302, "", "").withHeader("Location", server.url(QStringLiteral("/elsewhere")).toEncoded()),
+         QStringLiteral("Openai: HTTP 302")},
+        {"refused port", std::nullopt, unavailable},
+        {"stalled server", HttpReply::hang(), unavailable},
+        {"connection dropped", HttpReply::drop(), unavailable},
+        {"garbage body", HttpReply::raw(200, "\x89PNG garbage", "image/png"),
+         QStringLiteral("Openai: OpenAI verbose_json decode failed: "), true},
+        {"success without text", answer(R"({"segments":[]})"),
+         QStringLiteral("Openai: OpenAI verbose_json decode failed: "), true},
+    };
+
+    // Short limits so the stalled server is given up on quickly.
+    const auto quickSession = std::make_shared<CloudSTTSession>(CloudSTTSession::Configuration{30s, 1500ms});
+    server.route("*", QStringLiteral("/elsewhere"), HttpReply::json(kOpenAIAnswer));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const int before = server.requestCount();
+        QUrl endpoint = server.url(path);
+        if (c.reply)
+            server.route("POST", path, *c.reply);
+        else
+            endpoint.setPort(refusedPort);
+        CloudSTTEngine engine(std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"),
+                                                                     QStringLiteral("openai:whisper-1"), 0.006,
+                                                                     endpoint, QStringLiteral("whisper-1")),
+                              CredentialKey::cloudSTTOpenAI, keychainWith(CredentialKey::cloudSTTOpenAI, QStringLiteral("sk-1")),
+                              quickSession);
+        const Events events = runJob(engine, audio.url());
+        ASSERT_EQ(events.size(), 2) << describe(events.value(0)).toStdString();
+        EXPECT_EQ(events[0], TranscriptionEvent::started());
+        const auto *failed = events[1].as<TranscriptionEvent::Failed>();
+        ASSERT_TRUE(failed) << describe(events[1]).toStdString();
+        if (c.startsWith) {
+            EXPECT_TRUE(failed->message.startsWith(c.expected)) << failed->message.toStdString();
+            EXPECT_GT(failed->message.size(), c.expected.size());
+        } else {
+            EXPECT_EQ(failed->message, c.expected);
+        }
+        // Nothing is retried or followed. (Qt itself may resend once when a
+        // reused keep-alive connection closes before any answer byte.)
+        const int sent = server.requestCount() - before;
+        if (c.reply && c.reply->mode() == HttpReply::Mode::Drop) {
+            EXPECT_GE(sent, 1);
+            EXPECT_LE(sent, 2);
+        } else {
+            EXPECT_EQ(sent, c.reply ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(CloudSTTEngineTest, KeyProblemsFailBeforeAnythingIsSent)
+{
+    const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
+    server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(kOpenAIAnswer));
+    const auto openai = std::make_shared<OpenAIWhisperAdapter>(
+        QStringLiteral("openai"), QStringLiteral("openai:whisper-1"), 0.006,
+        server.url(QStringLiteral("/v1/audio/transcriptions")), QStringLiteral("whisper-1"));
+    const auto custom = std::make_shared<CustomWhisperServerAdapter>(
+        *CustomWhisperServerAdapter::fromBaseURLString(server.url(QStringLiteral("/")).toString()));
+
+    struct Case {
+        const char *label;
+        std::shared_ptr<const CloudSTTProviderAdapter> adapter;
+        std::shared_ptr<KeychainCredentialStore> keychain;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no key stored", openai, std::make_shared<FakeKeychainCredentialStore>(),
+         QStringLiteral("Openai: No API key configured")},
+        {"empty key stored", openai, keychainWith(CredentialKey::cloudSTTOpenAI, QString()),
+         QStringLiteral("Openai: No API key configured")},
+        {"keychain fails", openai, std::make_shared<FailingKeychain>(),
+         QStringLiteral("Openai: The API key could not be read from the keychain (osStatus(-128))")},
+        // Even a service that needs no key stops when the keychain fails.
+        {"keychain fails, key optional", custom, std::make_shared<FailingKeychain>(),
+         QStringLiteral("Custom-Server: The API key could not be read from the keychain (osStatus(-128))")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        CloudSTTEngine engine(c.adapter, CredentialKey::cloudSTTOpenAI, c.keychain, session);
+        EXPECT_EQ(runJob(engine, audio.url()), failedWith(c.expected));
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+
+    // A service whose key is optional runs without one and sends no Authorization.
+    CloudSTTEngine keyless(custom, CredentialKey::cloudSTTCustomServer, std::make_shared<FakeKeychainCredentialStore>(),
+                           session);
+    const Events events = runJob(keyless, audio.url());
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_TRUE(events.last().as<TranscriptionEvent::Completed>()) << describe(events.last()).toStdString();
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_FALSE(server.requests().first().hasHeader("authorization"));
+}
+
+TEST_F(CloudSTTEngineTest, UnreadableAudioFileFailsWithItsName)
+{
+    QTemporaryDir dir;
+    CloudSTTEngine engine(std::make_shared<GroqAdapter>(server.url(QStringLiteral("/x"))), CredentialKey::cloudSTTGroq,
+                          keychainWith(CredentialKey::cloudSTTGroq, QStringLiteral("k")), session);
+    const Events events = runJob(engine, QUrl::fromLocalFile(dir.filePath(QStringLiteral("lost.m4a"))));
+    ASSERT_EQ(events.size(), 2);
+    const auto *failed = events[1].as<TranscriptionEvent::Failed>();
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->message.startsWith(QStringLiteral("Groq: Failed to read audio file at lost.m4a: ")))
+        << failed->message.toStdString();
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(CloudSTTEngineTest, CustomServerJobIsPolledUntilDone)
+{
+    const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
+    const QUrl endpoint = server.url(QStringLiteral("/v1/audio/transcriptions"));
+    const auto engineFor = [&](bool polling, std::optional<CloudSTTPollPolicy> policy) {
+        return CloudSTTEngine(std::make_shared<CustomWhisperServerAdapter>(endpoint, polling, policy),
+                              CredentialKey::cloudSTTCustomServer,
+                              keychainWith(CredentialKey::cloudSTTCustomServer, QStringLiteral("k")), session);
+    };
+    const QByteArray queued = R"({"job_id":"j1","status":"Queued"})";
+    const QByteArray running = R"({"job_id":"j1","status":"running"})";
+    const QByteArray done = R"({"job_id":"j1","status":"DONE","text":"hi","language":"en",
+                               "segments":[{"start":0,"end":1,"text":"hi"}]})";
+    const TranscriptionResultDTO result{QStringLiteral("en"), QStringLiteral("custom-server:whisper"),
+                                        {{0, 1, QStringLiteral("hi")}}};
+
+    struct Case {
+        const char *label;
+        bool polling;
+        std::optional<CloudSTTPollPolicy> policy;
+        std::vector<HttpReply> pollReplies;
+        Events expected;
+        int expectedPolls;
+    };
+    const Case cases[] = {
+        {"queued, running, done", true, CloudSTTPollPolicy{0ms, 30s},
+         {HttpReply::json(running), HttpReply::json(done)},
+         {TranscriptionEvent::started(), TranscriptionEvent::segmentEmitted(result.segments[0]),
+          TranscriptionEvent::completed(result)},
+         2},
+        {"max duration 0 gives up before polling", true, CloudSTTPollPolicy{0ms, 0ms}, {HttpReply::json(done)},
+         failedWith(QStringLiteral("Custom-Server: Provider transcription exceeded timeout \u2014 retry or split the file")),
+         0},
+        {"deadline passes while pending", true, CloudSTTPollPolicy{50ms, 300ms}, {HttpReply::json(running)},
+         failedWith(QStringLiteral("Custom-Server: Provider transcription exceeded timeout \u2014 retry or split the file")),
+         -1},
+        {"poll answered with 500", true, CloudSTTPollPolicy{0ms, 30s},
+         {answer(R"({"detail":"worker crashed"})", 500)},
+         failedWith(QStringLiteral("Custom-Server: worker crashed")), 1},
+        {"poll answer is garbage", true, CloudSTTPollPolicy{0ms, 30s}, {HttpReply::text(200, "nope")},
+         {}, 1},
+        {"pending without a policy", true, std::nullopt, {HttpReply::json(done)},
+         failedWith(QStringLiteral("Custom-Server: Adapter returned .pending but did not opt into polling")), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        server.clearRoutes();
+        const int before = server.requestCount();
+        server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(queued));
+        server.routeSequence("GET", QStringLiteral("/v1/jobs/j1"), c.pollReplies);
+        CloudSTTEngine engine = engineFor(c.polling, c.policy);
+        const Events events = runJob(engine, audio.url());
+        if (c.expected.isEmpty()) {
+            ASSERT_EQ(events.size(), 2);
+            const auto *failed = events[1].as<TranscriptionEvent::Failed>();
+            ASSERT_TRUE(failed);
+            EXPECT_TRUE(failed->message.startsWith(QStringLiteral("Custom-Server: OpenAI verbose_json decode failed: ")))
+                << failed->message.toStdString();
+        } else {
+            EXPECT_EQ(events, c.expected);
+        }
+        const auto requests = server.requests().mid(before);
+        const int polls = int(requests.size()) - 1;
+        if (c.expectedPolls >= 0)
+            EXPECT_EQ(polls, c.expectedPolls);
+        else
+            EXPECT_GE(polls, 1);
+        for (int i = 1; i < requests.size(); ++i) {
+            EXPECT_EQ(requests[i].method, "GET");
+            EXPECT_EQ(requests[i].path, QStringLiteral("/v1/jobs/j1"));
+            EXPECT_EQ(requests[i].header("authorization"), "Bearer k");
+        }
+    }
+}
+
+TEST_F(CloudSTTEngineTest, AConsumerThatStopsListeningCancelsTheJobSilently)
+{
+    const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
+    struct Case {
+        const char *label;
+        std::optional<CloudSTTPollPolicy> policy;
+        HttpReply submission;
+    };
+    const Case cases[] = {
+        {"while the submission is in flight", std::nullopt, HttpReply::hang()},
+        {"while sleeping between polls", CloudSTTPollPolicy{60s, 600s}, answer(R"({"job_id":"j9"})")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        server.clearRoutes();
+        server.route("POST", QStringLiteral("/v1/audio/transcriptions"), c.submission);
+        CloudSTTEngine engine(std::make_shared<CustomWhisperServerAdapter>(
+                                  server.url(QStringLiteral("/v1/audio/transcriptions")), c.policy.has_value(), c.policy),
+                              CredentialKey::cloudSTTCustomServer, std::make_shared<FakeKeychainCredentialStore>(), session);
+        const int before = server.requestCount();
+        TranscriptionEventStream events = engine.transcribe(audio.url(), std::nullopt);
+        EXPECT_EQ(runTask(events.next(), 5s), TranscriptionEvent::started());
+        ASSERT_TRUE(server.waitForRequests(before + 1));
+        spinFor(100ms); // the job is now waiting on the server or on its sleep
+
+        CancellationSource stop;
+        auto pending = events.next(stop.token());
+        stop.cancel();
+        EXPECT_FALSE(runTask(std::move(pending), 5s).has_value());
+
+        ASSERT_TRUE(waitUntil([&] { return events.isFinished(); }, 5s));
+        EXPECT_EQ(events.bufferedCount(), 0u) << "no terminal event after a cancel";
+        EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0 || c.policy; }, 5s));
+        EXPECT_EQ(server.requestCount(), before + 1);
+    }
+}
+
+TEST_F(CloudSTTEngineTest, JobOfAnEngineGoneBeforeItBeganEndsWithoutEvents)
+{
+    const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
+    TranscriptionEventStream events;
+    {
+        CloudSTTEngine engine(std::make_shared<OpenAIWhisperAdapter>(), CredentialKey::cloudSTTOpenAI,
+                              keychainWith(CredentialKey::cloudSTTOpenAI, QStringLiteral("k")), session);
+        events = engine.transcribe(audio.url(), std::nullopt);
+    }
+    EXPECT_TRUE(runTask(drain(events), 5s).isEmpty());
+}
+
+TEST_F(CloudSTTEngineTest, NoKeyEverReachesALogLineOrTheUser)
+{
+    const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
+    const QString key = QStringLiteral("sk-live-SECRET-0123456789");
+    // A service that echoes the key it was given in its error text.
+    server.route("POST", QStringLiteral("/v1/audio/transcriptions"), [&](const RecordedRequest &request) {
+        const QByteArray sent = request.header("authorization");
+        return answer(R"({"error":{"message":"Incorrect API key provided: )" + sent.mid(7) + R"("}})", 401);
+    });
+    server.route("POST", QStringLiteral("/ok/v1/audio/transcriptions"), HttpReply::json(kOpenAIAnswer));
+
+    LogCapture logs;
+    for (const QString &path : {QStringLiteral("/v1/audio/transcriptions"), QStringLiteral("/ok/v1/audio/transcriptions")}) {
+        CloudSTTEngine engine(std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"),
+                                                                     QStringLiteral("openai:whisper-1"), 0.006,
+                                                                     server.url(path), QStringLiteral("whisper-1")),
+                              CredentialKey::cloudSTTOpenAI, keychainWith(CredentialKey::cloudSTTOpenAI, key), session);
+        const Events events = runJob(engine, audio.url());
+        for (const TranscriptionEvent &event : events)
+            EXPECT_FALSE(describe(event).contains(key)) << describe(event).toStdString();
+        if (path.startsWith(QStringLiteral("/v1"))) {
+            EXPECT_EQ(events.last(),
+                      TranscriptionEvent::failed(QStringLiteral("Openai: Incorrect API key provided: <redacted>")));
+        }
+    }
+    const QStringList lines = logs.lines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Begin cloud transcription via openai")).size() == 2) << lines.join('\n').toStdString();
+    for (const QString &line : lines) {
+        EXPECT_FALSE(line.contains(key)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("Bearer"), Qt::CaseInsensitive)) << line.toStdString();
+    }
+}
+
+// The key comes from the desktop's Secret Service (started by the test script).
+TEST_F(CloudSTTEngineTest, ReadsItsKeyFromTheSecretService)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no D-Bus session with a Secret Service (run through scripts/test.sh)";
+    const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
+    server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(kOpenAIAnswer));
+
+    const QString serviceName = QStringLiteral("corvane-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto keychain = std::make_shared<RealKeychainCredentialStore>(serviceName);
+    runTask(keychain->write(QStringLiteral("sk-from-secret-service"), CredentialKey::cloudSTTOpenAI), 20s);
+
+    CloudSTTEngine engine(std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"),
+                                                                 QStringLiteral("openai:whisper-1"), 0.006,
+                                                                 server.url(QStringLiteral("/v1/audio/transcriptions")),
+                                                                 QStringLiteral("whisper-1")),
+                          CredentialKey::cloudSTTOpenAI, keychain, session);
+    const Events events = runJob(engine, audio.url());
+    runTask(keychain->remove(CredentialKey::cloudSTTOpenAI), 20s);
+
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_TRUE(events.last().as<TranscriptionEvent::Completed>()) << describe(events.last()).toStdString();
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(server.requests().first().header("authorization"), "Bearer sk-from-secret-service");
+}
