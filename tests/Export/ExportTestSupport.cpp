@@ -76,7 +76,8 @@ QCoro::Task<> capturing(QCoro::Task<> task, std::exception_ptr &failure)
 void runExport(const Exporter &exporter, const TranscriptExportDTO &record, const QString &path)
 {
     std::exception_ptr failure;
-    QCoro::waitFor(capturing(exporter.exportTo(record, path), failure));
+    QCoro::Task<> task = capturing(exporter.exportTo(record, path), failure);
+    QCoro::waitFor(task);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -265,3 +265,50 @@ TEST(LeafCoding, DataAndStringsAndMaps)
     const QUuid uuid = QUuid::createUuid();
     EXPECT_EQ(decodeValue<QUuid>(Json(uuid.toString(QUuid::WithoutBraces).toLower().toStdString())), uuid);
 }
+
+namespace CodingFixture {
+struct Track
+{
+    QString fileName;
+    double durationSeconds = 0;
+    QDateTime startedAt;
+    bool operator==(const Track &) const = default;
+};
+CORVANE_VALUE_RECORD(Track, fileName, durationSeconds, startedAt)
+} // namespace CodingFixture
+
+TEST(DateCodingForms, ScopeSetsTheFormForPlainDateFields)
+{
+    const Track track{"a/b.m4a", 6, QDateTime::fromSecsSinceEpoch(1741079100, Qt::UTC)};
+    EXPECT_EQ(encodeJson(track, DateCoding::Iso8601),
+              R"({"fileName":"a/b.m4a","durationSeconds":6.0,"startedAt":"2025-03-04T09:05:00Z"})");
+    EXPECT_EQ(encodeValue(track)["startedAt"], Json(1741079100.0 - kReferenceDateUnixSeconds)); // scope ended
+    EXPECT_EQ(decodeJson<Track>(encodeJson(track, DateCoding::Iso8601), DateCoding::Iso8601), track);
+    EXPECT_THROW(decodeJson<Track>(encodeJson(track, DateCoding::Iso8601)), DecodingError); // a string is no number
+}
+
+TEST(JsonWriting, PrettySortedAndCompactForms)
+{
+    Json json = Json::object();
+    json["startedAt"] = "2025-03-04T09:05:00Z";
+    json["id"] = "X";
+    json["sources"] = Json::array({Json{{"startSeconds", 0.0}, {"fileName", "a/b"}}});
+    json["empty"] = Json::array();
+
+    EXPECT_EQ(writeJson(json), R"({"startedAt":"2025-03-04T09:05:00Z","id":"X","sources":[{"startSeconds":0,"fileName":"a/b"}],"empty":[]})");
+    EXPECT_EQ(writeJson(json, {.pretty = true, .sortedKeys = true}),
+              "{\n"
+              "  \"empty\" : [],\n"
+              "  \"id\" : \"X\",\n"
+              "  \"sources\" : [\n"
+              "    {\n"
+              "      \"fileName\" : \"a/b\",\n"
+              "      \"startSeconds\" : 0\n"
+              "    }\n"
+              "  ],\n"
+              "  \"startedAt\" : \"2025-03-04T09:05:00Z\"\n"
+              "}");
+    EXPECT_EQ(writeJson(Json("a/b"), {.escapeSlashes = true}), R"("a\/b")");
+    EXPECT_EQ(writeJson(Json(0.25)), "0.25");
+    EXPECT_EQ(parseJson(writeJson(json, {.pretty = true})), json);
+}

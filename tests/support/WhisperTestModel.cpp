@@ -120,13 +120,13 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
 
     ModelWriter w(file, options);
     const std::int32_t n = options.state;
-    const Storage big = Storage::F16;  // ftype 1: matrices in half precision, like the published files
+    const Storage big = options.halfPrecision ? Storage::F16 : Storage::F32;
 
     // Header: magic and hyper-parameters in the loader's order.
     w.put<std::uint32_t>(kGgmlMagic);
     for (std::int32_t value : {kVocabSize, kAudioContext, n, std::int32_t(options.heads), std::int32_t(options.audioLayers),
                                std::int32_t(options.textContext), n, std::int32_t(options.heads),
-                               std::int32_t(options.textLayers), kMels, std::int32_t(1) /* ftype f16 */})
+                               std::int32_t(options.textLayers), kMels, std::int32_t(options.halfPrecision ? 1 : 0) /* ftype */})
         w.put<std::int32_t>(value);
 
     // Mel filter bank: a plain triangular bank is enough for random weights.

@@ -1,0 +1,139 @@
+// What only the Secret Service store does: its item layout as another reader
+// sees it, data that is not text, and failing loudly without a keychain.
+#include "Integrations/Credentials/KeychainError.h"
+#include "Integrations/Credentials/RealKeychainCredentialStore.h"
+#include "Platform/AppPaths.h"
+#include "Platform/Keychain/SecretServiceKeychain.h"
+
+#include "support/RunTask.h"
+
+#include <QCoroTask>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using Corvane::Testing::runTask;
+
+namespace {
+
+QString uniqueService()
+{
+    return QStringLiteral("com.norrik.Corvane.BYOK.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QByteArray runSecretTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), arguments);
+    tool.waitForFinished(10000);
+    return tool.readAllStandardOutput();
+}
+
+QStringList capturedLog;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedLog.append(message);
+}
+
+} // namespace
+
+TEST(RealKeychainCredentialStoreTest, ItemIsFiledUnderTheServiceAndAccount)
+{
+    // The production service name, checked with libsecret's own tool; the key
+    // is unique so a user's real item can never be touched.
+    const CredentialKey key(QStringLiteral("test.") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    RealKeychainCredentialStore store;
+    runTask(store.write(QStringLiteral("sk-layout"), key));
+
+    EXPECT_EQ(runSecretTool({QStringLiteral("lookup"), QStringLiteral("service"),
+                             QStringLiteral("com.norrik.Corvane.BYOK"), QStringLiteral("account"), key.rawValue}),
+              QByteArray("sk-layout"));
+    EXPECT_TRUE(runTask(store.keys()).contains(key));
+
+    runTask(store.remove(key));
+    EXPECT_TRUE(runSecretTool({QStringLiteral("lookup"), QStringLiteral("service"),
+                               QStringLiteral("com.norrik.Corvane.BYOK"), QStringLiteral("account"), key.rawValue})
+                    .isEmpty());
+}
+
+TEST(RealKeychainCredentialStoreTest, DataThatIsNotUtf8IsReportedAndLeftAlone)
+{
+    const QString service = uniqueService();
+    SecretServiceKeychain raw(service);
+    const QByteArray notText("\xff\xfe key", 6);
+    raw.store(QStringLiteral("cloud-stt.groq"), notText, QStringLiteral("written elsewhere"));
+
+    RealKeychainCredentialStore store(service);
+    try {
+        runTask(store.retrieve(CredentialKey::cloudSTTGroq));
+        FAIL() << "expected invalidStoredData";
+    } catch (const KeychainError &error) {
+        EXPECT_EQ(error, KeychainError::invalidStoredData());
+    }
+    EXPECT_EQ(runTask(store.keys()), QList<CredentialKey>{CredentialKey::cloudSTTGroq});
+    EXPECT_EQ(raw.lookup(QStringLiteral("cloud-stt.groq")), notText);
+
+    // A later write repairs the item.
+    runTask(store.write(QStringLiteral("gsk-new"), CredentialKey::cloudSTTGroq));
+    EXPECT_EQ(runTask(store.retrieve(CredentialKey::cloudSTTGroq)), QStringLiteral("gsk-new"));
+    runTask(store.remove(CredentialKey::cloudSTTGroq));
+}
+
+TEST(RealKeychainCredentialStoreTest, TextThatCannotBeEncodedIsRefusedBeforeTheKeychain)
+{
+    const QString service = uniqueService();
+    RealKeychainCredentialStore store(service);
+    runTask(store.write(QStringLiteral("kept"), CredentialKey::notionToken));
+
+    const QString loneSurrogate = QStringLiteral("key") + QChar(0xD800);
+    try {
+        runTask(store.write(loneSurrogate, CredentialKey::notionToken));
+        FAIL() << "expected encodingFailed";
+    } catch (const KeychainError &error) {
+        EXPECT_EQ(error, KeychainError::encodingFailed());
+    }
+    EXPECT_EQ(runTask(store.retrieve(CredentialKey::notionToken)), QStringLiteral("kept"));
+    runTask(store.remove(CredentialKey::notionToken));
+}
+
+TEST(RealKeychainCredentialStoreTest, WithoutSecretServiceEveryCallFailsAndNothingIsKeptElsewhere)
+{
+    // Each test runs in its own process, so libsecret has not connected yet.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvane-test-bus");
+    const QString secret = QStringLiteral("sk-never-in-a-log-or-file");
+    RealKeychainCredentialStore store(uniqueService());
+
+    capturedLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    const auto expectStatusError = [](auto &&task) {
+        try {
+            runTask(std::move(task));
+            ADD_FAILURE() << "expected osStatus";
+        } catch (const KeychainError &error) {
+            EXPECT_EQ(error.errorCase(), KeychainError::Case::osStatus);
+        }
+    };
+    expectStatusError(store.write(secret, CredentialKey::cloudSTTOpenAI));
+    expectStatusError(store.retrieve(CredentialKey::cloudSTTOpenAI));
+    expectStatusError(store.remove(CredentialKey::cloudSTTOpenAI));
+    expectStatusError(store.keys());
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(capturedLog.size(), 4);
+    EXPECT_TRUE(capturedLog.first().contains(QStringLiteral("cloud-stt.openai")));
+    for (const QString &line : std::as_const(capturedLog))
+        EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+
+    for (const QString &root : {AppPaths::configHome(), AppPaths::dataHome(), AppPaths::cacheHome()}) {
+        QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(file.readAll().contains(secret.toUtf8())) << file.fileName().toStdString();
+        }
+    }
+}
