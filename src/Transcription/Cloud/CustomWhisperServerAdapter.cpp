@@ -47,7 +47,7 @@ CustomWhisperServerAdapter::CustomWhisperServerAdapter(QUrl endpointURL, bool re
 QCoro::Task<CloudSTTRequest> CustomWhisperServerAdapter::buildRequest(QUrl audioURL, QString credential,
                                                                       std::optional<QString> language) const
 {
-    CloudSTTRequest request = makeOpenAIFormatSubmission(m_endpointURL, audioURL, QStringLiteral("whisper-1"),
+    CloudSTTRequest request = co_await makeOpenAIFormatSubmission(m_endpointURL, audioURL, QStringLiteral("whisper-1"),
                                                          language);
     setOptionalBearer(request, credential);
     co_return request;

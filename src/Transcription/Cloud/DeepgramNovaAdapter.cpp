@@ -6,6 +6,8 @@
 #include "Transcription/Cloud/CloudSTTUpload.h"
 #include "Transcription/Cloud/TimedWordGrouping.h"
 
+#include "Platform/Worker.h"
+
 #include <QUrlQuery>
 
 namespace Corvane {
@@ -23,8 +25,6 @@ DeepgramNovaAdapter::DeepgramNovaAdapter(QUrl endpointURL)
 QCoro::Task<CloudSTTRequest> DeepgramNovaAdapter::buildRequest(QUrl audioURL, QString credential,
                                                                std::optional<QString> language) const
 {
-    const QByteArray audio = readAudioFileForUpload(audioURL);
-
     CloudSTTRequest request;
     request.url = m_endpointURL;
     if (const auto code = requestedLanguage(language)) {
@@ -37,8 +37,9 @@ QCoro::Task<CloudSTTRequest> DeepgramNovaAdapter::buildRequest(QUrl audioURL, QS
     request.timeout = kCloudSTTRequestTimeout;
     // Set even for an empty key: the service then answers 401 with its own text.
     request.setHeader("Authorization", "Token " + credential.toUtf8());
-    request.setHeader("Content-Type", audioContentType(audio, uploadFileName(audioURL)).toUtf8());
-    request.body = audio;
+    auto read = [audioURL] { return readAudioFileForUpload(audioURL); };
+    request.body = co_await runOnWorker(std::move(read));
+    request.setHeader("Content-Type", audioContentType(request.body, uploadFileName(audioURL)).toUtf8());
     co_return request;
 }
 

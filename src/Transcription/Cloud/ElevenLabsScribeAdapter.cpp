@@ -6,6 +6,8 @@
 #include "Transcription/Cloud/CloudSTTUpload.h"
 #include "Transcription/Cloud/MultipartFormDataBuilder.h"
 
+#include "Platform/Worker.h"
+
 #include <QRegularExpression>
 
 namespace Corvane {
@@ -23,23 +25,28 @@ ElevenLabsScribeAdapter::ElevenLabsScribeAdapter(QUrl endpointURL)
 QCoro::Task<CloudSTTRequest> ElevenLabsScribeAdapter::buildRequest(QUrl audioURL, QString credential,
                                                                    std::optional<QString> language) const
 {
-    const QByteArray audio = readAudioFileForUpload(audioURL);
-    const QString fileName = uploadFileName(audioURL);
+    // Reading and copying a long recording stays off the event loop.
+    auto work = [endpointURL = m_endpointURL, audioURL, credential, language] {
+        const QByteArray audio = readAudioFileForUpload(audioURL);
+        const QString fileName = uploadFileName(audioURL);
 
-    MultipartFormDataBuilder form(MultipartFormDataBuilder::makeBoundary());
-    form.appendFile(QStringLiteral("file"), fileName, audioContentType(audio, fileName), audio);
-    form.appendText(QStringLiteral("model_id"), QStringLiteral("scribe_v1"));
-    if (const auto code = requestedLanguage(language))
-        form.appendText(QStringLiteral("language_code"), *code);
+        MultipartFormDataBuilder form(MultipartFormDataBuilder::makeBoundary());
+        form.appendFile(QStringLiteral("file"), fileName, audioContentType(audio, fileName), audio);
+        form.appendText(QStringLiteral("model_id"), QStringLiteral("scribe_v1"));
+        if (const auto code = requestedLanguage(language))
+            form.appendText(QStringLiteral("language_code"), *code);
 
-    CloudSTTRequest request;
-    request.url = m_endpointURL;
-    request.method = "POST";
-    request.timeout = kCloudSTTRequestTimeout;
-    // The key goes as stored, with no scheme prefix; never as Authorization.
-    request.setHeader("xi-api-key", credential.toUtf8());
-    request.setHeader("Content-Type", form.contentTypeHeaderValue().toUtf8());
-    request.body = form.build();
+        CloudSTTRequest request;
+        request.url = endpointURL;
+        request.method = "POST";
+        request.timeout = kCloudSTTRequestTimeout;
+        // The key goes as stored, with no scheme prefix; never as Authorization.
+        request.setHeader("xi-api-key", credential.toUtf8());
+        request.setHeader("Content-Type", form.contentTypeHeaderValue().toUtf8());
+        request.body = form.build();
+        return request;
+    };
+    CloudSTTRequest request = co_await runOnWorker(std::move(work));
     co_return request;
 }
 

@@ -4,11 +4,14 @@
 #include "Transcription/Cloud/CloudSTTUpload.h"
 #include "Transcription/Cloud/MultipartFormDataBuilder.h"
 
+#include "Platform/Worker.h"
+
 namespace Corvane {
 
-CloudSTTRequest makeOpenAIFormatSubmission(const QUrl &endpointURL, const QUrl &audioURL,
-                                           const QString &modelParameter,
-                                           const std::optional<QString> &language)
+namespace {
+
+CloudSTTRequest buildSubmission(const QUrl &endpointURL, const QUrl &audioURL, const QString &modelParameter,
+                                const std::optional<QString> &language)
 {
     const QByteArray audio = readAudioFileForUpload(audioURL);
     const QString fileName = uploadFileName(audioURL);
@@ -27,6 +30,18 @@ CloudSTTRequest makeOpenAIFormatSubmission(const QUrl &endpointURL, const QUrl &
     request.setHeader("Content-Type", form.contentTypeHeaderValue().toUtf8());
     request.body = form.build();
     return request;
+}
+
+} // namespace
+
+QCoro::Task<CloudSTTRequest> makeOpenAIFormatSubmission(QUrl endpointURL, QUrl audioURL, QString modelParameter,
+                                                        std::optional<QString> language)
+{
+    auto work = [endpointURL, audioURL, modelParameter, language] {
+        return buildSubmission(endpointURL, audioURL, modelParameter, language);
+    };
+    CloudSTTRequest request = co_await runOnWorker(std::move(work));
+    co_return request;
 }
 
 } // namespace Corvane

@@ -2,6 +2,8 @@
 
 #include "Transcription/Cloud/CloudSTTRequest.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QString>
 #include <QUrl>
 
@@ -11,9 +13,9 @@ namespace Corvane {
 
 // The multipart POST of the OpenAI transcription format: parts "file",
 // "model", "response_format" = "verbose_json", then "language" when one was
-// asked for. No authorization header; the adapter adds its own.
-CloudSTTRequest makeOpenAIFormatSubmission(const QUrl &endpointURL, const QUrl &audioURL,
-                                           const QString &modelParameter,
-                                           const std::optional<QString> &language);
+// asked for. No authorization header; the adapter adds its own. The file is
+// read and the body built on a worker thread.
+QCoro::Task<CloudSTTRequest> makeOpenAIFormatSubmission(QUrl endpointURL, QUrl audioURL, QString modelParameter,
+                                                        std::optional<QString> language);
 
 } // namespace Corvane
