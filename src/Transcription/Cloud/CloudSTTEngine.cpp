@@ -2,7 +2,6 @@
 
 #include "Integrations/Credentials/KeychainCredentialStore.h"
 #include "Platform/Cancellation.h"
-#include "Platform/ErrorTaxonomy.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/ThreadContext.h"
 #include "Transcription/Cloud/CloudSTTError.h"
@@ -44,21 +43,6 @@ QString withoutSecret(QString text, const QString &secret)
     if (secret.trimmed().size() >= 4)
         text.replace(secret, QStringLiteral("<redacted>"));
     return text;
-}
-
-// Transport failures: no connection, unknown or refusing host, lost
-// connection and timeouts mean the network is unavailable; anything else
-// keeps its code and description.
-CloudSTTError transportFailure(const CloudSTTTransportError &error)
-{
-    if (error.timedOut())
-        return CloudSTTError::networkUnavailable();
-    const auto kind = errorKind(error.code());
-    if (kind == ErrorKind::networkTimeout || kind == ErrorKind::networkNoConnection
-        || kind == ErrorKind::networkServerError)
-        return CloudSTTError::networkUnavailable();
-    return CloudSTTError::responseDecoding(QStringLiteral("URLError ") + QString::number(int(error.code()))
-                                           + QStringLiteral(": ") + error.description());
 }
 
 QString describe(const std::exception &error)
@@ -132,7 +116,7 @@ struct Job {
             log().info(u"Cloud transcription cancelled before response");
             throw;
         } catch (const CloudSTTTransportError &error) {
-            throw transportFailure(error);
+            throw error.toCloudSTTError();
         } catch (const std::exception &error) {
             throw CloudSTTError::responseDecoding(QStringLiteral("Network error: ") + describe(error));
         }
@@ -212,7 +196,7 @@ struct Job {
                 log().info(u"Cloud transcription cancelled while polling");
                 throw;
             } catch (const CloudSTTTransportError &error) {
-                throw transportFailure(error);
+                throw error.toCloudSTTError();
             } catch (const std::exception &error) {
                 throw CloudSTTError::responseDecoding(QStringLiteral("Poll error: ") + describe(error));
             }
@@ -266,13 +250,17 @@ TranscriptionEventStream CloudSTTEngine::transcribe(const QUrl &audioURL, const 
     TranscriptionEventStream events;
     auto cancellation = std::make_shared<CancellationSource>();
     // A consumer that stops listening cancels the job.
-    events.setOnReaderGone([weak = std::weak_ptr<CancellationSource>(cancellation)] {
-        if (const auto source = weak.lock())
-            source->cancel();
+    // The cancel runs on the job's thread, whichever thread the reader left from.
+    QObject *jobThread = threadContext();
+    events.setOnReaderGone([jobThread, weak = std::weak_ptr<CancellationSource>(cancellation)] {
+        postTo(jobThread, [weak] {
+            if (const auto source = weak.lock())
+                source->cancel();
+        });
     });
 
     std::weak_ptr<Shared> weakShared = m_shared;
-    postTo(threadContext(), [weakShared, audioURL, language, events, cancellation] {
+    postTo(jobThread, [weakShared, audioURL, language, events, cancellation] {
         const auto shared = weakShared.lock();
         if (!shared) {
             // The engine went away before the job began.

@@ -1,5 +1,7 @@
 #include "Transcription/Cloud/CloudSTTSession.h"
 
+#include "Platform/ErrorTaxonomy.h"
+
 #include <QNetworkAccessManager>
 #include <QTimer>
 
@@ -14,6 +16,18 @@ CloudSTTTransportError::CloudSTTTransportError(QNetworkReply::NetworkError code,
     , m_description(std::move(description))
     , m_timedOut(timedOut)
 {
+}
+
+CloudSTTError CloudSTTTransportError::toCloudSTTError() const
+{
+    if (m_timedOut)
+        return CloudSTTError::networkUnavailable();
+    const auto kind = errorKind(m_code);
+    if (kind == ErrorKind::networkTimeout || kind == ErrorKind::networkNoConnection
+        || kind == ErrorKind::networkServerError)
+        return CloudSTTError::networkUnavailable();
+    return CloudSTTError::responseDecoding(QStringLiteral("URLError ") + QString::number(int(m_code))
+                                           + QStringLiteral(": ") + m_description);
 }
 
 std::shared_ptr<CloudSTTSession> CloudSTTSession::cloudSTTDefault()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Cancellation.h"
+#include "Transcription/Cloud/CloudSTTError.h"
 #include "Transcription/Cloud/CloudSTTRequest.h"
 
 #include <QByteArray>
@@ -35,6 +36,11 @@ public:
     QNetworkReply::NetworkError code() const { return m_code; }
     const QString &description() const { return m_description; }
     bool timedOut() const { return m_timedOut; }
+
+    // No connection, an unknown or refusing host, a lost connection and
+    // timeouts mean the network is unavailable; anything else keeps its code
+    // and description ("URLError <code>: <description>").
+    CloudSTTError toCloudSTTError() const;
 
 private:
     QNetworkReply::NetworkError m_code;

@@ -407,6 +407,18 @@ TEST_F(CloudSTTEngineTest, KeyProblemsFailBeforeAnythingIsSent)
     EXPECT_FALSE(server.requests().first().hasHeader("authorization"));
 }
 
+TEST_F(CloudSTTEngineTest, AnAnswerWithoutSegmentsCompletesEmpty)
+{
+    const TempAudioFile audio(QStringLiteral("silence.wav"), wavBytes());
+    server.route("POST", QStringLiteral("/v1/listen"), answer(R"({"metadata":{"language":"de"},"results":{"channels":[]}})"));
+    CloudSTTEngine engine(std::make_shared<DeepgramNovaAdapter>(server.url(QStringLiteral("/v1/listen"))),
+                          CredentialKey::cloudSTTDeepgram, keychainWith(CredentialKey::cloudSTTDeepgram, QStringLiteral("k")),
+                          session);
+    EXPECT_EQ(runJob(engine, audio.url()),
+              (Events{TranscriptionEvent::started(),
+                      TranscriptionEvent::completed({QStringLiteral("de"), QStringLiteral("deepgram:nova-2"), {}})}));
+}
+
 TEST_F(CloudSTTEngineTest, UnreadableAudioFileFailsWithItsName)
 {
     QTemporaryDir dir;
