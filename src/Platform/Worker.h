@@ -2,7 +2,12 @@
 
 // Heavy work (inference, decoding, file scans) off the event loop:
 //
-//   const auto peaks = co_await Corvane::runOnWorker([path] { return computePeaks(path); });
+//   auto work = Corvane::runOnWorker([path] { return computePeaks(path); });
+//   const auto peaks = co_await std::move(work);
+//
+// Make the task in a statement of its own, as above: g++ 12 destroys the
+// captures of a lambda written inside a co_await expression twice (a double
+// free), so `co_await runOnWorker([path] { ... })` must not be written.
 //
 // runs the function on a pool thread and continues the awaiting coroutine on
 // the thread it awaited on, with the function's result or its exception.

@@ -77,7 +77,8 @@ QCoro::Task<QByteArray> WaveformExtractor::extractPeaks(QString filePath, int sa
     assertOwnerThread("WaveformExtractor::extractPeaks");
     if (sampleCount < 1)
         throw failure(QStringLiteral("sampleCount must be positive (got %1)").arg(sampleCount));
-    co_return co_await runOnWorker([filePath, sampleCount] { return extractPeaksBlocking(filePath, sampleCount); });
+    auto work = runOnWorker([filePath, sampleCount] { return extractPeaksBlocking(filePath, sampleCount); });
+    co_return co_await std::move(work);
 }
 
 } // namespace Corvane

@@ -161,6 +161,10 @@ bool AacFileWriter::drainPackets()
 
 bool AacFileWriter::encodeFrame(const float *samples, int count)
 {
+    // av_frame_unref() after each send clears the frame's format too.
+    m_frame->format = AV_SAMPLE_FMT_FLTP;
+    m_frame->sample_rate = m_options.sampleRate;
+    av_channel_layout_default(&m_frame->ch_layout, 1);
     m_frame->nb_samples = count;
     int rc = av_frame_get_buffer(m_frame, 0);
     if (rc < 0)

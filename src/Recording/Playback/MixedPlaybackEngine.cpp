@@ -119,7 +119,8 @@ QCoro::Task<void> MixedPlaybackEngine::assemble(quint64 generation)
     std::unique_ptr<AudioMixRenderer> renderer;
     QString failure;
     try {
-        renderer = co_await runOnWorker([files] { return std::make_unique<AudioMixRenderer>(files); });
+        auto opening = runOnWorker([files] { return std::make_unique<AudioMixRenderer>(files); });
+        renderer = co_await std::move(opening);
     } catch (const MediaError &e) {
         failure = e.reason() == MediaError::Reason::NoAudioTrack ? QStringLiteral("noAudioTrack") : e.detail();
     }

@@ -129,7 +129,8 @@ TEST(WaveformExtractor, CompressedAndVideoFilesMatchTheInMemoryReduction)
         const QByteArray peaks = runTask(extractor.extractPeaks(path, 1024));
         ASSERT_EQ(peaks.size(), 1024);
         EXPECT_EQ(peaks, expected);
-        EXPECT_EQ(uint8_t(*std::max_element(peaks.begin(), peaks.end())), 255);
+        const auto levels = bytes(peaks);
+        EXPECT_EQ(*std::max_element(levels.begin(), levels.end()), 255);
     }
 }
 
