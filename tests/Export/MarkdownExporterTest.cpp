@@ -1,0 +1,108 @@
+#include "Export/ExportTemplate.h"
+#include "Export/ExporterError.h"
+#include "Export/FakeMarkdownExporter.h"
+#include "Export/MarkdownExporter.h"
+#include "ExportTestSupport.h"
+#include "Platform/UserDefaults.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+
+namespace {
+
+TranscriptExportDTO smallRecord()
+{
+    TranscriptExportDTO record = ExportTest::fixture(QStringLiteral("empty"));
+    record.title = QStringLiteral("Standup");
+    return record;
+}
+
+} // namespace
+
+TEST(MarkdownExporter, ChoosesFixedThenSettingThenDefaultTemplate)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    const QString defaultNote = ExportTemplate::render(ExportTemplate::defaultTemplate(), smallRecord());
+    struct Row {
+        const char *name;
+        std::optional<QString> fixed;
+        std::optional<QString> setting;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"nothing set", std::nullopt, std::nullopt, defaultNote},
+        {"empty setting", std::nullopt, QString(), defaultNote},
+        {"setting without placeholders", std::nullopt, QStringLiteral("plain text"), QStringLiteral("plain text")},
+        {"whitespace setting counts", std::nullopt, QStringLiteral("  "), QStringLiteral("  ")},
+        {"setting with placeholder", std::nullopt, QStringLiteral("# {{title}}"), QStringLiteral("# Standup")},
+        {"fixed wins over setting", QStringLiteral("{{title}}!"), QStringLiteral("ignored"), QStringLiteral("Standup!")},
+        {"fixed empty wins too", QString(), QStringLiteral("ignored"), QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.setting)
+            defaults.setValue(QLatin1String(MarkdownExporter::templateDefaultsKey), *row.setting);
+        else
+            defaults.remove(QLatin1String(MarkdownExporter::templateDefaultsKey));
+        const MarkdownExporter exporter(row.fixed, &defaults);
+        const QString path = dir.filePath(QStringLiteral("note.md"));
+        ExportTest::runExport(exporter, smallRecord(), path);
+        EXPECT_EQ(QString::fromUtf8(ExportTest::readFile(path)), row.expected);
+    }
+}
+
+TEST(MarkdownExporter, ReplacesAnExistingNote)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.md"));
+    ExportTest::runExport(MarkdownExporter(QStringLiteral("first and longer")), smallRecord(), path);
+    ExportTest::runExport(MarkdownExporter(QStringLiteral("second")), smallRecord(), path);
+    EXPECT_EQ(ExportTest::readFile(path), "second");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("note.md")});
+}
+
+TEST(MarkdownExporter, WriteFailuresAreReportedAndLoseNothing)
+{
+    QTemporaryDir dir;
+    const MarkdownExporter exporter(QStringLiteral("text"));
+
+    // A folder that does not exist is not created.
+    const QString missing = dir.filePath(QStringLiteral("missing/note.md"));
+    try {
+        ExportTest::runExport(exporter, smallRecord(), missing);
+        ADD_FAILURE() << "no error";
+    } catch (const ExporterError &error) {
+        EXPECT_EQ(error.code(), ExporterErrorCode::writeFailed);
+        EXPECT_TRUE(error.message().contains(missing)) << error.message().toStdString();
+    }
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("missing"))).exists());
+
+    // A destination that cannot be replaced (a folder with content) is left
+    // as it was, and no temporary file stays behind.
+    QDir(dir.path()).mkpath(QStringLiteral("taken.md"));
+    ExportTest::writeFile(dir.filePath(QStringLiteral("taken.md/keep.txt")), "keep");
+    EXPECT_THROW(ExportTest::runExport(exporter, smallRecord(), dir.filePath(QStringLiteral("taken.md"))), ExporterError);
+    EXPECT_EQ(ExportTest::readFile(dir.filePath(QStringLiteral("taken.md/keep.txt"))), "keep");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("taken.md")});
+}
+
+TEST(FakeMarkdownExporter, FixedLayout)
+{
+    TranscriptExportDTO record = smallRecord();
+    EXPECT_EQ(FakeMarkdownExporter::note(record),
+              QStringLiteral("---\ntitle: Standup\nsource: \ncreated: 2025-03-01T23:30:09Z\nlanguage: \nmodel: \n"
+                             "speakers: []\n---\n\n# Standup\n\n"));
+
+    record.speakers = {{QStringLiteral("Ann: lead"), {}, {}}, {QStringLiteral("bob"), {}, {}}};
+    record.segments = {{0, 2.5, QStringLiteral("Hello"), QStringLiteral("Ann: lead")}, {3, 4, QStringLiteral("Hi"), std::nullopt}};
+    EXPECT_EQ(FakeMarkdownExporter::note(record),
+              QStringLiteral("---\ntitle: Standup\nsource: \ncreated: 2025-03-01T23:30:09Z\nlanguage: \nmodel: \n"
+                             "speakers:\n  - \"Ann: lead\"\n  - bob\n---\n\n# Standup\n\n"
+                             "**Ann: lead:** [00:00:00 - 00:00:02] Hello\n\n**Speaker:** [00:00:03 - 00:00:04] Hi"));
+}
