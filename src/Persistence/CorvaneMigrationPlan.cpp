@@ -1,0 +1,26 @@
+#include "Persistence/CorvaneMigrationPlan.h"
+
+#include "Persistence/CorvaneSchemaV1.h"
+#include "Persistence/CorvaneSchemaV2.h"
+
+namespace Corvane {
+
+const std::vector<const Schema *> &CorvaneMigrationPlan::schemas()
+{
+    static const std::vector<const Schema *> schemas = {&CorvaneSchemaV1::schema(), &CorvaneSchemaV2::schema()};
+    return schemas;
+}
+
+const std::vector<MigrationStage> &CorvaneMigrationPlan::stages()
+{
+    static const std::vector<MigrationStage> stages;
+    return stages;
+}
+
+const SchemaMigrationPlan &CorvaneMigrationPlan::plan()
+{
+    static const SchemaMigrationPlan plan{schemas(), stages()};
+    return plan;
+}
+
+} // namespace Corvane

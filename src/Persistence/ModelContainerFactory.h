@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/Store/ModelContainer.h"
+
+#include <memory>
+
+namespace Corvane {
+
+// Builds the store containers. The schema is the current version's and is
+// shared by every container of the process.
+class ModelContainerFactory
+{
+public:
+    static const Schema &schema();
+
+    // "Corvane.sqlite" in the app's data folder (created with its parents).
+    // Throws StoreError when the folder cannot exist (a file named "Corvane"
+    // in the way) or the store cannot be opened or migrated; the file is then
+    // left untouched, and the caller decides what to do (no fallback here).
+    // Embeddings of transcripts that no longer exist are swept on open.
+    static std::unique_ptr<ModelContainer> makePersistentContainer();
+    static QString storePath();
+
+    // An empty store in memory, private to the container.
+    static std::unique_ptr<ModelContainer> makeInMemoryContainer();
+    // The in-memory container, or the program stops: for design-time use only.
+    static std::unique_ptr<ModelContainer> makePreviewContainer();
+
+    // Deletes embedding rows whose transcript no longer exists; returns how many.
+    static int sweepOrphanedEmbeddings(ModelContainer &container);
+};
+
+} // namespace Corvane
