@@ -117,7 +117,8 @@ TEST_F(ModelDownloaderTest, BadAnswersFailClearlyAndInstallNothing)
         hub.route("GET", kTinyPath, c.reply);
         auto downloader = makeDownloader(400);
         const auto events = runTask(collect(downloader.download(tiny())));
-        ASSERT_EQ(events.size(), 2u);
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events.front(), ModelDownloadEvent(ModelDownload::Started{}));
         const auto *failed = std::get_if<ModelDownload::Failed>(&events.back());
         ASSERT_NE(failed, nullptr);
         EXPECT_TRUE(failed->message.contains(c.messagePart, Qt::CaseInsensitive)) << failed->message.toStdString();

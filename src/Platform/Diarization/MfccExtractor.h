@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace Corvane {
+
+struct MfccConfig
+{
+    int sampleRate = 16000;
+    int frameLength = 400;   // 25 ms
+    int hopLength = 160;     // 10 ms
+    int fftSize = 512;
+    int melBands = 26;
+    int coefficients = 12;   // c1..c12; c0 (overall level) is left out
+    double lowHz = 60.0;
+    double highHz = 7600.0;
+    double preEmphasis = 0.97;
+};
+
+// Mel-frequency cepstral coefficients over short overlapping frames, the
+// usual compact description of a voice's spectral envelope. Frame log-energy
+// is kept apart from the cepstrum so that loudness never decides who speaks.
+class MfccExtractor
+{
+public:
+    using Config = MfccConfig;
+
+    struct Frames
+    {
+        int dimension = 0;
+        std::vector<float> cepstra;    // frameCount × dimension, row-major
+        std::vector<float> energyDb;   // one per frame
+        std::size_t frameCount() const { return energyDb.size(); }
+        const float *frame(std::size_t i) const { return cepstra.data() + i * dimension; }
+    };
+
+    explicit MfccExtractor(Config config = {});
+
+    const Config &config() const { return m_config; }
+    Frames compute(std::span<const float> samples) const;
+
+private:
+    Config m_config;
+    std::vector<float> m_window;
+    std::vector<std::vector<std::pair<int, float>>> m_filters; // per band: (bin, weight)
+    std::vector<float> m_dct; // coefficients × melBands
+};
+
+} // namespace Corvane

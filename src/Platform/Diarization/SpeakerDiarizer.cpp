@@ -1,0 +1,234 @@
+#include "Platform/Diarization/SpeakerDiarizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cstdint>
+#include <map>
+
+namespace Corvane {
+
+namespace {
+
+struct Window
+{
+    int first = 0;
+    int end = 0;
+    int region = 0;
+    int label = 0;
+};
+
+// Diagonal Gaussian of one speaker's frames, used to place a change of speaker
+// at the frame where the two voices' likelihoods cross.
+struct Gaussian
+{
+    std::vector<double> mean, variance;
+
+    double logLikelihood(const float *x) const
+    {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < mean.size(); ++i) {
+            const double diff = x[i] - mean[i];
+            sum -= 0.5 * (diff * diff / variance[i] + std::log(variance[i]));
+        }
+        return sum;
+    }
+};
+
+std::vector<double> windowFeature(const MfccExtractor::Frames &frames, int first, int end)
+{
+    const int dim = frames.dimension;
+    std::vector<double> mean(std::size_t(dim), 0.0), sq(std::size_t(dim), 0.0);
+    const int n = std::max(1, end - first);
+    for (int f = first; f < end; ++f) {
+        const float *x = frames.frame(std::size_t(f));
+        for (int i = 0; i < dim; ++i) {
+            mean[std::size_t(i)] += x[i];
+            sq[std::size_t(i)] += double(x[i]) * x[i];
+        }
+    }
+    std::vector<double> feature;
+    feature.reserve(std::size_t(2 * dim));
+    for (int i = 0; i < dim; ++i)
+        feature.push_back(mean[std::size_t(i)] / n);
+    for (int i = 0; i < dim; ++i) {
+        const double m = mean[std::size_t(i)] / n;
+        feature.push_back(std::sqrt(std::max(0.0, sq[std::size_t(i)] / n - m * m)));
+    }
+    return feature;
+}
+
+Gaussian fitGaussian(const MfccExtractor::Frames &frames, const std::vector<Window> &windows, int label)
+{
+    const int dim = frames.dimension;
+    Gaussian g{std::vector<double>(std::size_t(dim), 0.0), std::vector<double>(std::size_t(dim), 0.0)};
+    double n = 0.0;
+    for (const Window &w : windows) {
+        if (w.label != label)
+            continue;
+        for (int f = w.first; f < w.end; ++f) {
+            const float *x = frames.frame(std::size_t(f));
+            for (int i = 0; i < dim; ++i) {
+                g.mean[std::size_t(i)] += x[i];
+                g.variance[std::size_t(i)] += double(x[i]) * x[i];
+            }
+            n += 1.0;
+        }
+    }
+    for (int i = 0; i < dim; ++i) {
+        const double m = g.mean[std::size_t(i)] / std::max(n, 1.0);
+        g.mean[std::size_t(i)] = m;
+        g.variance[std::size_t(i)] = std::max(g.variance[std::size_t(i)] / std::max(n, 1.0) - m * m, 1e-3);
+    }
+    return g;
+}
+
+} // namespace
+
+SpeakerDiarizer::SpeakerDiarizer(Config config)
+    : m_config(config)
+    , m_mfcc(config.features)
+    , m_vad(config.activity)
+    , m_clustering(config.clustering)
+{
+}
+
+std::vector<SpeakerTurn> SpeakerDiarizer::diarize(std::span<const float> samples,
+                                                  const std::function<bool()> &isCancelled) const
+{
+    const auto checkCancelled = [&] {
+        if (isCancelled && isCancelled())
+            throw DiarizationCancelled();
+    };
+
+    const MfccExtractor::Frames frames = m_mfcc.compute(samples);
+    checkCancelled();
+    const auto regions = m_vad.detect(frames.energyDb);
+    if (regions.empty())
+        return {};
+
+    // Cut every speech region into windows of about windowFrames.
+    std::vector<Window> windows;
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const int length = regions[r].endFrame - regions[r].firstFrame;
+        const int pieces = std::max(1, int(std::lround(double(length) / m_config.windowFrames)));
+        for (int p = 0; p < pieces; ++p) {
+            const int first = regions[r].firstFrame + int(std::int64_t(length) * p / pieces);
+            const int end = regions[r].firstFrame + int(std::int64_t(length) * (p + 1) / pieces);
+            windows.push_back({first, end, int(r), 0});
+        }
+    }
+    std::vector<std::vector<double>> features;
+    features.reserve(windows.size());
+    for (const Window &w : windows)
+        features.push_back(windowFeature(frames, w.first, w.end));
+    checkCancelled();
+
+    const std::vector<int> labels = m_clustering.cluster(features);
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        windows[i].label = labels[i];
+    checkCancelled();
+
+    // Fold clusters with too little speech into the nearest remaining one.
+    const double frameSeconds = double(m_config.features.hopLength) / m_config.features.sampleRate;
+    for (;;) {
+        std::map<int, double> seconds;
+        std::map<int, std::vector<double>> centroid;
+        std::map<int, int> members;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            seconds[windows[i].label] += (windows[i].end - windows[i].first) * frameSeconds;
+            auto &c = centroid[windows[i].label];
+            c.resize(features[i].size(), 0.0);
+            for (std::size_t k = 0; k < c.size(); ++k)
+                c[k] += features[i][k];
+            ++members[windows[i].label];
+        }
+        if (seconds.size() < 2)
+            break;
+        int smallest = -1;
+        for (const auto &[label, s] : seconds)
+            if (s < m_config.minClusterSeconds && (smallest < 0 || s < seconds[smallest]))
+                smallest = label;
+        if (smallest < 0)
+            break;
+        int target = -1;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (const auto &[label, c] : centroid) {
+            if (label == smallest)
+                continue;
+            double dist = 0.0;
+            for (std::size_t k = 0; k < c.size(); ++k) {
+                const double diff = c[k] / members[label] - centroid[smallest][k] / members[smallest];
+                dist += diff * diff;
+            }
+            if (dist < bestDistance) {
+                bestDistance = dist;
+                target = label;
+            }
+        }
+        for (Window &w : windows)
+            if (w.label == smallest)
+                w.label = target;
+    }
+
+    // Re-decide every speech frame with one Gaussian per speaker and a cost
+    // for each change of speaker (Viterbi). This puts a change where the two
+    // voices' likelihoods cross instead of on a window edge, and gives a short
+    // reply inside a longer window back to the voice that said it.
+    std::map<int, Gaussian> models;
+    for (const Window &w : windows)
+        if (!models.contains(w.label))
+            models.emplace(w.label, fitGaussian(frames, windows, w.label));
+    std::vector<int> speakers;
+    std::vector<const Gaussian *> gaussians;
+    for (const auto &[label, g] : models) {
+        speakers.push_back(label);
+        gaussians.push_back(&g);
+    }
+    const std::size_t k = speakers.size();
+    std::vector<int> frameLabel(frames.frameCount(), -1);
+    for (const auto &region : regions) {
+        const int length = region.endFrame - region.firstFrame;
+        std::vector<double> score(k, 0.0), next(k);
+        std::vector<std::vector<std::uint8_t>> from(std::size_t(length), std::vector<std::uint8_t>(k, 0));
+        for (int t = 0; t < length; ++t) {
+            const float *x = frames.frame(std::size_t(region.firstFrame + t));
+            for (std::size_t s = 0; s < k; ++s) {
+                std::size_t best = s;
+                for (std::size_t p = 0; p < k; ++p)
+                    if (p != s && score[p] - m_config.changePenalty > score[best])
+                        best = p;
+                from[std::size_t(t)][s] = std::uint8_t(best);
+                next[s] = (best == s ? score[s] : score[best] - m_config.changePenalty)
+                          + gaussians[s]->logLikelihood(x);
+            }
+            score.swap(next);
+        }
+        std::size_t state = std::size_t(std::max_element(score.begin(), score.end()) - score.begin());
+        for (int t = length - 1; t >= 0; --t) {
+            frameLabel[std::size_t(region.firstFrame + t)] = speakers[state];
+            state = from[std::size_t(t)][state];
+        }
+    }
+    checkCancelled();
+
+    // Runs of one speaker within a region become turns; speakers are
+    // numbered by first appearance.
+    const double frameLength = double(m_config.features.frameLength) / m_config.features.sampleRate;
+    std::map<int, int> renumber;
+    std::vector<SpeakerTurn> turns;
+    for (const auto &region : regions) {
+        for (int t = region.firstFrame; t < region.endFrame;) {
+            const int label = frameLabel[std::size_t(t)];
+            int end = t;
+            while (end < region.endFrame && frameLabel[std::size_t(end)] == label)
+                ++end;
+            const auto [it, inserted] = renumber.try_emplace(label, int(renumber.size()));
+            turns.push_back({t * frameSeconds, (end - 1) * frameSeconds + frameLength, it->second});
+            t = end;
+        }
+    }
+    return turns;
+}
+
+} // namespace Corvane
