@@ -47,6 +47,10 @@ public:
     virtual QCoro::Task<TakeStart> startNewTake();
     virtual QCoro::Task<QUuid> dropMarker(std::optional<QString> label);
     virtual QCoro::Task<QUuid> attachNote(QString body);
+
+    // Seconds of audio in the file the last successful stop() returned, when
+    // the recorder knows it (real recorders do; paused time is not in it).
+    virtual std::optional<double> lastRecordedDuration() const { return std::nullopt; }
 };
 
 } // namespace Corvane

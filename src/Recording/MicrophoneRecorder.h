@@ -54,7 +54,7 @@ public:
     QCoro::Task<QUuid> attachNote(QString body) override;
 
     // Seconds of audio in the file of the last finished capture.
-    std::optional<double> lastRecordedDuration() const { return m_lastDuration; }
+    std::optional<double> lastRecordedDuration() const override { return m_lastDuration; }
 
 private:
     struct Meter

@@ -53,7 +53,7 @@ public:
     AsyncChannel<RecorderState> state() override { return m_state.subscribe(); }
 
     // Seconds of audio in the file of the last finished capture.
-    std::optional<double> lastRecordedDuration() const { return m_lastDuration; }
+    std::optional<double> lastRecordedDuration() const override { return m_lastDuration; }
 
 private:
     bool isRunning() const { return m_output != nullptr; }

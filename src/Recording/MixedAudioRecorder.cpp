@@ -1,0 +1,306 @@
+#include "Recording/MixedAudioRecorder.h"
+
+#include "Models/AudioSource.h"
+#include "Recording/MixedAudioRecorderError.h"
+#include "Recording/MixedRecordingMetadata.h"
+#include "Recording/RecordingsFolder.h"
+
+#include "Platform/AppPaths.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include <exception>
+
+namespace Corvane {
+
+namespace {
+
+using Error = MixedAudioRecorderError;
+using Code = MixedAudioRecorderErrorCode;
+namespace E = RecorderEvent;
+
+QString textOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return errorTextForm(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+MixedAudioRecorder::MixedAudioRecorder(std::shared_ptr<AudioRecorder> microphone,
+                                       std::shared_ptr<AudioRecorder> systemAudio, QObject *parent)
+    : QObject(parent)
+    , m_microphone(std::move(microphone))
+    , m_systemAudio(std::move(systemAudio))
+    , m_log(Logger::make(QStringLiteral("MixedAudioRecorder")))
+{
+}
+
+MixedAudioRecorder::~MixedAudioRecorder()
+{
+    stopStateMirroring();
+    m_state.finish();
+}
+
+QCoro::Task<void> MixedAudioRecorder::start(AudioCaptureSource source)
+{
+    assertOwnerThread("MixedAudioRecorder::start");
+    if (source != AudioCaptureSource::both) {
+        m_log.error(u"start called with unsupported source: %1", pub(rawValue(source)));
+        throw Error(Code::unsupportedSource, source);
+    }
+    if (m_inFlight || m_starting) {
+        m_log.error(u"start called while already running");
+        m_state.send(E::Failed{QStringLiteral("MixedAudioRecorder.start called while already running")});
+        throw Error(Code::alreadyRunning);
+    }
+    m_starting = true;
+    m_state.send(E::Starting{});
+
+    // Subscribed before the child starts, so the mirror sees everything the
+    // child says about this capture.
+    AsyncChannel<RecorderState> systemStates = m_systemAudio->state();
+
+    // Both children start at the same time; each outcome is kept, so the
+    // roll-back stops exactly the children this start started.
+    QPointer<MixedAudioRecorder> self(this);
+    auto micStart = m_microphone->start(AudioCaptureSource::microphone);
+    auto systemStart = m_systemAudio->start(AudioCaptureSource::systemAudio);
+    std::exception_ptr micError;
+    std::exception_ptr systemError;
+    try {
+        co_await std::move(micStart);
+    } catch (...) {
+        micError = std::current_exception();
+    }
+    try {
+        co_await std::move(systemStart);
+    } catch (...) {
+        systemError = std::current_exception();
+    }
+    if (!self)
+        co_return;
+
+    if (micError || systemError) {
+        if (!micError) {
+            try {
+                co_await m_microphone->stop();
+            } catch (...) {
+            }
+        }
+        if (!systemError) {
+            try {
+                co_await m_systemAudio->stop();
+            } catch (...) {
+            }
+        }
+        const QString desc = textOf(micError ? micError : systemError);
+        m_starting = false;
+        m_log.error(u"Child start failed: %1", pub(desc));
+        m_state.send(E::Failed{QStringLiteral("Mixed start: child failure (") + desc + QLatin1Char(')')});
+        throw Error(Code::childFailure, desc);
+    }
+
+    m_inFlight = InFlightCapture{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), {}};
+    m_inFlight->clock.start();
+    m_starting = false;
+    m_log.info(u"Mixed capture started");
+    m_state.send(E::Recording{});
+    startStateMirroring(std::move(systemStates));
+}
+
+QCoro::Task<QUrl> MixedAudioRecorder::stop()
+{
+    assertOwnerThread("MixedAudioRecorder::stop");
+    if (!m_inFlight) {
+        m_log.error(u"stop called before start");
+        m_state.send(E::Failed{QStringLiteral("MixedAudioRecorder.stop called before start")});
+        throw Error(Code::notRunning);
+    }
+    m_state.send(E::Stopping{});
+    const InFlightCapture capture = *m_inFlight;
+    const double elapsed = double(capture.clock.elapsed()) / 1000.0;
+    // The mirror ends with every stop, whatever its outcome: it must not keep
+    // taking the system-audio child's events from later captures.
+    stopStateMirroring();
+
+    QPointer<MixedAudioRecorder> self(this);
+    auto micStop = m_microphone->stop();
+    auto systemStop = m_systemAudio->stop();
+    std::optional<QUrl> micURL;
+    std::optional<QUrl> systemURL;
+    std::exception_ptr failure;
+    try {
+        micURL = co_await std::move(micStop);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        systemURL = co_await std::move(systemStop);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (!self)
+        co_return QUrl();
+    m_inFlight.reset();
+
+    if (failure) {
+        const QString desc = textOf(failure);
+        m_log.error(u"Child stop failed: %1", pub(desc));
+        m_state.send(E::Failed{QStringLiteral("Mixed stop: child failure (") + desc + QLatin1Char(')')});
+        throw Error(Code::childFailure, desc);
+    }
+
+    // Each track's own recorded length where the child knows it: a track that
+    // stopped early (its source failed) is not stretched to the meeting's length.
+    MixedRecordingMetadata metadata;
+    metadata.id = capture.recordingID;
+    metadata.startedAt = capture.startedAt;
+    metadata.sources = {
+        {AudioSource::microphone, QFileInfo(micURL->toLocalFile()).fileName(), 0.0,
+         m_microphone->lastRecordedDuration().value_or(elapsed)},
+        {AudioSource::systemAudio, QFileInfo(systemURL->toLocalFile()).fileName(), 0.0,
+         m_systemAudio->lastRecordedDuration().value_or(elapsed)},
+    };
+    QString writeError;
+    const QString folder = m_sidecarFolder.isEmpty() ? AppPaths::recordingsDir() : m_sidecarFolder;
+    const auto path = metadata.write(folder, &writeError);
+    if (!path) {
+        const Error error(Code::sidecarWriteFailure, writeError);
+        m_state.send(E::Failed{error.textForm()});
+        throw error;
+    }
+    const QUrl url = QUrl::fromLocalFile(*path);
+    m_log.info(u"Mixed capture finished — sidecar: %1", priv(metadata.fileName()));
+    m_state.send(E::Finished{url});
+    co_return url;
+}
+
+QCoro::Task<void> MixedAudioRecorder::pause()
+{
+    assertOwnerThread("MixedAudioRecorder::pause");
+    if (!m_inFlight) {
+        m_log.error(u"pause called before start");
+        throw Error(Code::notRunning);
+    }
+    QPointer<MixedAudioRecorder> self(this);
+    auto micPause = m_microphone->pause();
+    auto systemPause = m_systemAudio->pause();
+    std::exception_ptr failure;
+    try {
+        co_await std::move(micPause);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await std::move(systemPause);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!self)
+        co_return;
+    m_log.info(u"Mixed capture paused");
+    m_state.send(E::Paused{});
+}
+
+QCoro::Task<void> MixedAudioRecorder::resume()
+{
+    assertOwnerThread("MixedAudioRecorder::resume");
+    if (!m_inFlight) {
+        m_log.error(u"resume called before start");
+        throw Error(Code::notRunning);
+    }
+    QPointer<MixedAudioRecorder> self(this);
+    auto micResume = m_microphone->resume();
+    auto systemResume = m_systemAudio->resume();
+    std::exception_ptr failure;
+    try {
+        co_await std::move(micResume);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await std::move(systemResume);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!self)
+        co_return;
+    m_log.info(u"Mixed capture resumed");
+    m_state.send(E::Recording{});
+}
+
+void MixedAudioRecorder::startStateMirroring(AsyncChannel<RecorderState> systemStates)
+{
+    stopStateMirroring();
+    m_mirror = std::make_unique<CancellationSource>();
+    mirror(QPointer<MixedAudioRecorder>(this), m_microphone, std::move(systemStates), m_mirror->token());
+}
+
+void MixedAudioRecorder::stopStateMirroring()
+{
+    if (m_mirror) {
+        m_mirror->cancel();
+        m_mirror.reset();
+    }
+}
+
+void MixedAudioRecorder::logMirrorFailure(const QString &text)
+{
+    m_log.error(u"%1", pub(text));
+}
+
+QCoro::Task<void> MixedAudioRecorder::mirror(QPointer<MixedAudioRecorder> self,
+                                             std::shared_ptr<AudioRecorder> microphone,
+                                             AsyncChannel<RecorderState> systemStates, CancellationToken token)
+{
+    bool interrupted = false;
+    for (;;) {
+        std::optional<RecorderState> next = co_await systemStates.next(token);
+        if (!next || token.isCancelled() || !self)
+            co_return;
+        if (const auto *event = std::get_if<E::Interrupted>(&*next)) {
+            if (event->reason.kind == InterruptionReason::Kind::routeChange) {
+                interrupted = true;
+                try {
+                    co_await microphone->pause();
+                } catch (const std::exception &error) {
+                    if (self)
+                        self->logMirrorFailure(QStringLiteral("Mic pause on route-change mirror failed: ")
+                                               + errorTextForm(error));
+                }
+            }
+            // A failure of the system audio is the meeting losing its remote
+            // side: the owner must hear of it.
+            if (self && !token.isCancelled())
+                self->m_state.send(*next);
+        } else if (std::holds_alternative<E::Recording>(*next) && interrupted) {
+            interrupted = false;
+            try {
+                co_await microphone->resume();
+            } catch (const std::exception &error) {
+                if (self)
+                    self->logMirrorFailure(QStringLiteral("Mic resume after route-change mirror failed: ")
+                                           + errorTextForm(error));
+                continue;
+            }
+            if (self && !token.isCancelled())
+                self->m_state.send(E::Recording{});
+        }
+    }
+}
+
+} // namespace Corvane

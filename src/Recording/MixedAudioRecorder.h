@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Platform/Cancellation.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/SerialService.h"
+#include "Recording/AudioRecorder.h"
+#include "Recording/RecorderStateStream.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+namespace Corvane {
+
+struct MixedRecordingMetadata;
+
+// Records a meeting: the microphone and the system output at once, each into
+// its own file, driven through two child recorders (in the app, the very
+// microphone and system-audio recorders that are also reachable directly).
+// Its result is the sidecar that names both tracks.
+//
+// While a capture runs a mirror follows the system-audio child: a route
+// change pauses the microphone too (so both tracks keep the same time line)
+// and is shown as interrupted(routeChange); when the system audio records
+// again the microphone resumes and this stream says recording; a failure of
+// the system audio is forwarded as interrupted(systemError).
+class MixedAudioRecorder : public QObject, public AudioRecorder, protected SerialService
+{
+    Q_OBJECT
+
+public:
+    MixedAudioRecorder(std::shared_ptr<AudioRecorder> microphone, std::shared_ptr<AudioRecorder> systemAudio,
+                       QObject *parent = nullptr);
+    ~MixedAudioRecorder() override;
+
+    QCoro::Task<void> start(AudioCaptureSource source) override;
+    QCoro::Task<QUrl> stop() override;
+    QCoro::Task<void> pause() override;
+    QCoro::Task<void> resume() override;
+    AsyncChannel<RecorderState> state() override { return m_state.subscribe(); }
+
+    // Where sidecars go; the recordings folder unless a test points elsewhere.
+    void setSidecarFolder(const QString &folder) { m_sidecarFolder = folder; }
+
+private:
+    struct InFlightCapture
+    {
+        QUuid recordingID;
+        QDateTime startedAt;
+        QElapsedTimer clock;
+    };
+
+    void startStateMirroring(AsyncChannel<RecorderState> systemStates);
+    void stopStateMirroring();
+    static QCoro::Task<void> mirror(QPointer<MixedAudioRecorder> self, std::shared_ptr<AudioRecorder> microphone,
+                                    AsyncChannel<RecorderState> systemStates, CancellationToken token);
+    void logMirrorFailure(const QString &text);
+
+    std::shared_ptr<AudioRecorder> m_microphone;
+    std::shared_ptr<AudioRecorder> m_systemAudio;
+    RecorderStateStream m_state;
+    std::optional<InFlightCapture> m_inFlight;
+    bool m_starting = false;
+    std::unique_ptr<CancellationSource> m_mirror;
+    QString m_sidecarFolder;
+    Logger m_log;
+};
+
+} // namespace Corvane

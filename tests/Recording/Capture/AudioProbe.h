@@ -1,0 +1,29 @@
+#pragma once
+
+// Independent readers for the files the recorders write: ffprobe for the
+// stream's format, ffmpeg for the decoded samples.
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace Corvane::Testing {
+
+struct AudioFileInfo
+{
+    QString codec;
+    int sampleRate = 0;
+    int channels = 0;
+    double durationSeconds = 0;
+};
+
+std::optional<AudioFileInfo> probeAudio(const QString &path);
+// Decoded mono float samples at 44.1 kHz; nullopt when ffmpeg cannot read the file.
+std::optional<std::vector<float>> decodeAudio(const QString &path);
+// RMS of the samples in [from, to) seconds.
+double rmsBetween(const std::vector<float> &samples, double from, double to, int rate = 44100);
+// A sine tone WAV made with sox; empty on failure.
+QString makeTone(const QString &path, double seconds, int frequency = 440, double volume = 0.5);
+
+} // namespace Corvane::Testing
