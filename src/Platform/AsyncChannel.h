@@ -306,15 +306,22 @@ public:
     // `token` was cancelled while waiting).
     QCoro::Task<std::optional<T>> next(CancellationToken token = {}) const
     {
-        auto state = m_state; // keeps the stream alive across the await
-        co_return co_await ReceiveAwaiter(state, std::move(token));
+        // Named awaiter holding the state: keeps the stream alive across the await
+        // (and GCC 12 mishandles some temporary awaiters).
+        ReceiveAwaiter awaiter(m_state, std::move(token));
+        co_return co_await std::move(awaiter); // by reference, not copied
     }
 
     // All remaining elements, until the channel is finished. Destroying the
-    // generator stops the reader.
-    QCoro::AsyncGenerator<T> stream() const
+    // generator stops the reader. Safe on a temporary channel: the generator
+    // holds the stream itself.
+    QCoro::AsyncGenerator<T> stream() const { return streamOf(m_state); }
+
+private:
+    friend class Broadcast<T>;
+
+    static QCoro::AsyncGenerator<T> streamOf(std::shared_ptr<State> state)
     {
-        auto state = m_state;
         struct ActiveGuard
         {
             std::shared_ptr<State> state;
@@ -336,7 +343,12 @@ public:
             }
         } guard(state);
         while (true) {
-            std::optional<T> value = co_await ReceiveAwaiter(state, {}, false);
+            std::optional<T> value;
+            {
+                // Named: GCC 12 mishandles some temporary awaiters.
+                ReceiveAwaiter awaiter(state, {}, false);
+                value = co_await awaiter;
+            }
             if (!value) {
                 guard.ended = true;
                 co_return;
@@ -345,8 +357,6 @@ public:
         }
     }
 
-private:
-    friend class Broadcast<T>;
     explicit AsyncChannel(std::shared_ptr<State> state)
         : m_state(std::move(state))
     {

@@ -49,7 +49,7 @@ QCoro::Task<SerialGate::Guard> SerialGate::lock()
     struct Awaiter
     {
         SerialGate *gate;
-        std::shared_ptr<Waiter> waiter = std::make_shared<Waiter>();
+        std::shared_ptr<Waiter> waiter;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle)
         {
@@ -58,7 +58,9 @@ QCoro::Task<SerialGate::Guard> SerialGate::lock()
         }
         void await_resume() const noexcept {}
     };
-    co_await Awaiter{this};
+    // A named awaiter: GCC 12 may destroy a temporary aggregate awaiter twice.
+    Awaiter awaiter{this, std::make_shared<Waiter>()};
+    co_await awaiter;
     // release() handed the gate over without unlocking it.
     co_return Guard(this);
 }

@@ -2,11 +2,14 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvane {
 
 namespace {
+
+thread_local DateCoding threadDateCoding = DateCoding::ReferenceSeconds;
 
 QDateTime fromSeconds(double seconds, qint64 epochOffset)
 {
@@ -20,6 +23,22 @@ double toSeconds(const QDateTime &date, qint64 epochOffset)
 }
 
 } // namespace
+
+DateCoding currentDateCoding() noexcept
+{
+    return threadDateCoding;
+}
+
+DateCodingScope::DateCodingScope(DateCoding coding) noexcept
+    : m_previous(threadDateCoding)
+{
+    threadDateCoding = coding;
+}
+
+DateCodingScope::~DateCodingScope()
+{
+    threadDateCoding = m_previous;
+}
 
 Json encodeDate(const QDateTime &date, DateCoding coding)
 {
@@ -107,6 +126,103 @@ Json parseJson(QByteArrayView bytes)
     if (json.is_discarded())
         throw DecodingError(DecodingError::Reason::DataCorrupted, "The given data was not valid JSON.");
     return json;
+}
+
+namespace {
+
+void writeString(std::string &out, const std::string &text, bool escapeSlashes)
+{
+    // nlohmann's escaping (UTF-8 kept, control characters as \uXXXX), plus slashes.
+    const std::string quoted = Json(text).dump();
+    if (!escapeSlashes) {
+        out += quoted;
+        return;
+    }
+    for (const char c : quoted) {
+        if (c == '/')
+            out += "\\/";
+        else
+            out += c;
+    }
+}
+
+void writeValue(std::string &out, const Json &json, const JsonWriteOptions &options, int depth)
+{
+    const auto newline = [&](int level) {
+        if (options.pretty) {
+            out += '\n';
+            out.append(std::size_t(level) * 2, ' ');
+        }
+    };
+    switch (json.type()) {
+    case Json::value_t::object: {
+        if (json.empty()) {
+            out += "{}";
+            return;
+        }
+        std::vector<const std::string *> keys;
+        for (auto it = json.begin(); it != json.end(); ++it)
+            keys.push_back(&it.key());
+        if (options.sortedKeys)
+            std::sort(keys.begin(), keys.end(), [](const auto *a, const auto *b) { return *a < *b; });
+        out += '{';
+        bool first = true;
+        for (const std::string *key : keys) {
+            if (!first)
+                out += ',';
+            first = false;
+            newline(depth + 1);
+            writeString(out, *key, options.escapeSlashes);
+            out += options.pretty ? " : " : ":";
+            writeValue(out, json.at(*key), options, depth + 1);
+        }
+        newline(depth);
+        out += '}';
+        return;
+    }
+    case Json::value_t::array: {
+        if (json.empty()) {
+            out += "[]";
+            return;
+        }
+        out += '[';
+        bool first = true;
+        for (const auto &element : json) {
+            if (!first)
+                out += ',';
+            first = false;
+            newline(depth + 1);
+            writeValue(out, element, options, depth + 1);
+        }
+        newline(depth);
+        out += ']';
+        return;
+    }
+    case Json::value_t::string:
+        writeString(out, json.get_ref<const std::string &>(), options.escapeSlashes);
+        return;
+    case Json::value_t::number_float: {
+        const double value = json.get<double>();
+        if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e15) {
+            out += std::to_string(static_cast<long long>(value));
+            return;
+        }
+        out += json.dump();
+        return;
+    }
+    default:
+        out += json.dump();
+        return;
+    }
+}
+
+} // namespace
+
+QByteArray writeJson(const Json &json, const JsonWriteOptions &options)
+{
+    std::string out;
+    writeValue(out, json, options, 0);
+    return QByteArray::fromStdString(out);
 }
 
 } // namespace Corvane

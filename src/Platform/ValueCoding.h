@@ -220,11 +220,30 @@ inline constexpr qint64 kReferenceDateUnixSeconds = 978307200; // 2001-01-01T00:
 Json encodeDate(const QDateTime &date, DateCoding coding);
 QDateTime decodeDate(const Json &json, DateCoding coding);
 
+// The date form that plain QDateTime fields use on this thread, like a JSON
+// encoder's date setting: ReferenceSeconds unless a scope says otherwise.
+//
+//   DateCodingScope iso(DateCoding::Iso8601);
+//   const QByteArray bytes = encodeJson(metadata); // every date as "2025-03-04T09:05:00Z"
+DateCoding currentDateCoding() noexcept;
+
+class DateCodingScope
+{
+public:
+    explicit DateCodingScope(DateCoding coding) noexcept;
+    ~DateCodingScope();
+    DateCodingScope(const DateCodingScope &) = delete;
+    DateCodingScope &operator=(const DateCodingScope &) = delete;
+
+private:
+    DateCoding m_previous;
+};
+
 template<>
 struct Coding<QDateTime>
 {
-    static Json encode(const QDateTime &value) { return encodeDate(value, DateCoding::ReferenceSeconds); }
-    static QDateTime decode(const Json &json) { return decodeDate(json, DateCoding::ReferenceSeconds); }
+    static Json encode(const QDateTime &value) { return encodeDate(value, currentDateCoding()); }
+    static QDateTime decode(const Json &json) { return decodeDate(json, currentDateCoding()); }
 };
 
 template<RawEnumeration E>
@@ -512,6 +531,13 @@ QByteArray encodeJson(const T &value)
     return QByteArray::fromStdString(Coding<T>::encode(value).dump());
 }
 
+template<typename T>
+QByteArray encodeJson(const T &value, DateCoding dates)
+{
+    DateCodingScope scope(dates);
+    return encodeJson(value);
+}
+
 // Parses bytes as JSON; not JSON is DataCorrupted "The given data was not valid JSON.".
 Json parseJson(QByteArrayView bytes);
 
@@ -520,6 +546,25 @@ T decodeJson(QByteArrayView bytes)
 {
     return Coding<T>::decode(parseJson(bytes));
 }
+
+template<typename T>
+T decodeJson(QByteArrayView bytes, DateCoding dates)
+{
+    DateCodingScope scope(dates);
+    return decodeJson<T>(bytes);
+}
+
+// Written forms for files people and other programs read.
+struct JsonWriteOptions
+{
+    bool pretty = false;        // two-space indent, one member per line, "key" : value
+    bool sortedKeys = false;    // object keys in byte order instead of as written
+    bool escapeSlashes = false; // "/" written as "\/"
+};
+
+// The document as UTF-8 text. Doubles with no fraction are written without one
+// ("60", not "60.0"), other doubles in their shortest exact form.
+QByteArray writeJson(const Json &json, const JsonWriteOptions &options = {});
 
 // For stored JSON that yields "absent, without error" when it does not decode.
 template<typename T>

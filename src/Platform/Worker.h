@@ -98,9 +98,9 @@ auto runOnWorker(F function, QThreadPool *pool = nullptr) -> QCoro::Task<std::in
     using R = std::invoke_result_t<F>;
     detail::WorkerAwaiter<F, R> awaiter(std::move(function), pool ? pool : workerPool());
     if constexpr (std::is_void_v<R>)
-        co_await awaiter;
+        co_await std::move(awaiter);
     else
-        co_return co_await awaiter;
+        co_return co_await std::move(awaiter);
 }
 
 // The same for work that checks a token as it goes (a decoding loop, say): the

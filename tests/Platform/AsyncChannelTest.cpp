@@ -176,6 +176,22 @@ TEST(BroadcastTest, ReplayLatestGivesTheCurrentStateOnSubscribe)
     EXPECT_EQ(runTask(afterEnd.next()), std::nullopt);
 }
 
+TEST(BroadcastTest, StreamOfATemporarySubscriptionIsSafe)
+{
+    Broadcast<int> broadcast(Broadcast<int>::Replay::Latest);
+    broadcast.send(5);
+    auto reader = [&broadcast]() -> QCoro::Task<std::vector<int>> {
+        std::vector<int> values;
+        QCORO_FOREACH(int value, broadcast.subscribe().stream()) {
+            values.push_back(value);
+        }
+        co_return values;
+    }();
+    broadcast.send(6);
+    broadcast.finish();
+    EXPECT_EQ(runTask(std::move(reader)), (std::vector<int>{5, 6}));
+}
+
 TEST(BroadcastTest, DroppedSubscriptionsAreForgotten)
 {
     Broadcast<int> broadcast;
