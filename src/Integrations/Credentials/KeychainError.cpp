@@ -2,24 +2,28 @@
 
 namespace Corvane {
 
-KeychainError::KeychainError(Case c, std::int32_t status)
-    : m_case(c)
-    , m_status(status)
-{
-    m_what = description().toStdString();
-}
+namespace {
 
-QString KeychainError::description() const
+QString caseText(KeychainError::Case c, std::int32_t status)
 {
-    switch (m_case) {
-    case Case::osStatus:
-        return QStringLiteral("osStatus(%1)").arg(m_status);
-    case Case::invalidStoredData:
+    switch (c) {
+    case KeychainError::Case::osStatus:
+        return QStringLiteral("osStatus(%1)").arg(status);
+    case KeychainError::Case::invalidStoredData:
         return QStringLiteral("invalidStoredData");
-    case Case::encodingFailed:
+    case KeychainError::Case::encodingFailed:
         return QStringLiteral("encodingFailed");
     }
     return {};
+}
+
+} // namespace
+
+KeychainError::KeychainError(Case c, std::int32_t status)
+    : CorvaneError(ErrorDomain::storage, std::nullopt, caseText(c, status))
+    , m_case(c)
+    , m_status(status)
+{
 }
 
 } // namespace Corvane

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QString>
+#include "Platform/ComponentError.h"
 
 #include <cstdint>
-#include <exception>
-#include <string>
 
 namespace Corvane {
 
 // The errors of the keychain store. They carry no message text of their own;
-// shown or logged, an error reads as its case name with its payload.
-class KeychainError : public std::exception
+// shown or logged, an error reads as its case name with its payload
+// ("osStatus(2)", "invalidStoredData", "encodingFailed").
+class KeychainError : public CorvaneError
 {
 public:
     enum class Case {
@@ -31,15 +30,13 @@ public:
         return m_case == other.m_case && m_status == other.m_status;
     }
 
-    QString description() const; // "osStatus(2)", "invalidStoredData", "encodingFailed"
-    const char *what() const noexcept override { return m_what.c_str(); }
+    QString description() const { return message(); }
 
 private:
     KeychainError(Case c, std::int32_t status);
 
     Case m_case;
     std::int32_t m_status;
-    std::string m_what;
 };
 
 } // namespace Corvane

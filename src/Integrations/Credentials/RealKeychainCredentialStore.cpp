@@ -2,56 +2,20 @@
 
 #include "Integrations/Credentials/KeychainError.h"
 #include "Platform/Keychain/SecretServiceKeychain.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/Worker.h"
 
-#include <QCoroFuture>
-#include <QLoggingCategory>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <exception>
-#include <type_traits>
 
 namespace Corvane {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcKeychain, "com.norrik.Corvane.RealKeychainCredentialStore")
-
-// Runs fn on the pool's thread and hands its result, or its exception, back
-// to the awaiting coroutine.
-template <typename F>
-QCoro::Task<std::invoke_result_t<F>> runOn(QThreadPool &pool, F fn)
+const Logger &log()
 {
-    using T = std::invoke_result_t<F>;
-    if constexpr (std::is_void_v<T>) {
-        std::exception_ptr error = co_await QtConcurrent::run(&pool, [fn]() -> std::exception_ptr {
-            try {
-                fn();
-                return {};
-            } catch (...) {
-                return std::current_exception();
-            }
-        });
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        struct Outcome
-        {
-            std::optional<T> value;
-            std::exception_ptr error;
-        };
-        Outcome outcome = co_await QtConcurrent::run(&pool, [fn]() -> Outcome {
-            try {
-                return {fn(), {}};
-            } catch (...) {
-                return {std::nullopt, std::current_exception()};
-            }
-        });
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-        co_return std::move(*outcome.value);
-    }
+    static const Logger logger = Logger::make(QStringLiteral("RealKeychainCredentialStore"));
+    return logger;
 }
 
 // UTF-8 without lossy conversion: a lone surrogate makes the text unencodable.
@@ -101,13 +65,13 @@ QCoro::Task<void> RealKeychainCredentialStore::write(QString value, CredentialKe
     SecretServiceKeychain *keychain = m_keychain.get();
     const QString account = key.rawValue;
     const QString label = QStringLiteral("Corvane: %1").arg(account);
+    auto job = [keychain, account, data = *bytes, label] { keychain->store(account, data, label); };
+    auto task = runOnWorker(std::move(job), &m_executor);
     try {
-        co_await runOn(m_executor, [keychain, account, data = *bytes, label] {
-            keychain->store(account, data, label);
-        });
+        co_await std::move(task);
     } catch (const SecretServiceError &error) {
-        qCCritical(lcKeychain).noquote() << QStringLiteral("Secret Service store failed for %1: error %2 (%3)")
-                                                .arg(account).arg(error.code()).arg(error.message());
+        log().error(u"Secret Service store failed for %1: error %2 (%3)", pub(account), error.code(),
+                    pub(error.message()));
         throw KeychainError::osStatus(error.code());
     }
 }
@@ -116,12 +80,14 @@ QCoro::Task<std::optional<QString>> RealKeychainCredentialStore::retrieve(Creden
 {
     SecretServiceKeychain *keychain = m_keychain.get();
     const QString account = key.rawValue;
+    auto job = [keychain, account] { return keychain->lookup(account); };
+    auto task = runOnWorker(std::move(job), &m_executor);
     std::optional<QByteArray> bytes;
     try {
-        bytes = co_await runOn(m_executor, [keychain, account] { return keychain->lookup(account); });
+        bytes = co_await std::move(task);
     } catch (const SecretServiceError &error) {
-        qCCritical(lcKeychain).noquote() << QStringLiteral("Secret Service read failed for %1: error %2 (%3)")
-                                                .arg(account).arg(error.code()).arg(error.message());
+        log().error(u"Secret Service read failed for %1: error %2 (%3)", pub(account), error.code(),
+                    pub(error.message()));
         throw KeychainError::osStatus(error.code());
     }
     if (!bytes)
@@ -136,11 +102,13 @@ QCoro::Task<void> RealKeychainCredentialStore::remove(CredentialKey key)
 {
     SecretServiceKeychain *keychain = m_keychain.get();
     const QString account = key.rawValue;
+    auto job = [keychain, account] { keychain->clear(account); };
+    auto task = runOnWorker(std::move(job), &m_executor);
     try {
-        co_await runOn(m_executor, [keychain, account] { keychain->clear(account); });
+        co_await std::move(task);
     } catch (const SecretServiceError &error) {
-        qCCritical(lcKeychain).noquote() << QStringLiteral("Secret Service delete failed for %1: error %2 (%3)")
-                                                .arg(account).arg(error.code()).arg(error.message());
+        log().error(u"Secret Service delete failed for %1: error %2 (%3)", pub(account), error.code(),
+                    pub(error.message()));
         throw KeychainError::osStatus(error.code());
     }
 }
@@ -148,12 +116,13 @@ QCoro::Task<void> RealKeychainCredentialStore::remove(CredentialKey key)
 QCoro::Task<QList<CredentialKey>> RealKeychainCredentialStore::keys()
 {
     SecretServiceKeychain *keychain = m_keychain.get();
+    auto job = [keychain] { return keychain->accounts(); };
+    auto task = runOnWorker(std::move(job), &m_executor);
     QStringList accounts;
     try {
-        accounts = co_await runOn(m_executor, [keychain] { return keychain->accounts(); });
+        accounts = co_await std::move(task);
     } catch (const SecretServiceError &error) {
-        qCCritical(lcKeychain).noquote() << QStringLiteral("Secret Service enumerate failed: error %1 (%2)")
-                                                .arg(error.code()).arg(error.message());
+        log().error(u"Secret Service enumerate failed: error %1 (%2)", error.code(), pub(error.message()));
         throw KeychainError::osStatus(error.code());
     }
     QList<CredentialKey> result;
