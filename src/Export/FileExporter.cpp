@@ -17,13 +17,16 @@ void FileExporter::writeFile(const TranscriptExportDTO &record, const QString &f
 
 QCoro::Task<> FileExporter::exportTo(TranscriptExportDTO record, QString filePath) const
 {
-    co_await buildAndWriteOnWorker([this, record] { return fileData(record); }, filePath);
+    // Temporaries stay out of co_await expressions: this compiler destroys
+    // some of them twice across a suspension.
+    QCoro::Task<> task = buildAndWriteOnWorker([this, record] { return fileData(record); }, filePath);
+    co_await std::move(task);
 }
 
 QCoro::Task<> FileExporter::buildAndWriteOnWorker(std::function<QByteArray()> build, QString filePath)
 {
     // Exceptions do not cross QFuture, so the worker hands back the message.
-    const std::optional<QString> failure = co_await QtConcurrent::run([build, filePath]() -> std::optional<QString> {
+    QFuture<std::optional<QString>> work = QtConcurrent::run([build, filePath]() -> std::optional<QString> {
         try {
             ExportFileWriter::writeAtomically(filePath, build());
             return std::nullopt;
@@ -33,6 +36,7 @@ QCoro::Task<> FileExporter::buildAndWriteOnWorker(std::function<QByteArray()> bu
             return QString::fromUtf8(error.what());
         }
     });
+    const std::optional<QString> failure = co_await work;
     if (failure)
         throw ExporterError::writeFailed(*failure);
 }

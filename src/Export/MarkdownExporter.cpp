@@ -28,8 +28,9 @@ QByteArray MarkdownExporter::fileData(const TranscriptExportDTO &record) const
 QCoro::Task<> MarkdownExporter::exportTo(TranscriptExportDTO record, QString filePath) const
 {
     const QString templateText = chosenTemplate();
-    co_await buildAndWriteOnWorker([templateText, record] { return ExportTemplate::render(templateText, record).toUtf8(); },
-                                   filePath);
+    QCoro::Task<> task = buildAndWriteOnWorker(
+        [templateText, record] { return ExportTemplate::render(templateText, record).toUtf8(); }, filePath);
+    co_await std::move(task);
 }
 
 } // namespace Corvane

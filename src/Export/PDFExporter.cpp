@@ -266,10 +266,13 @@ QByteArray PDFExporter::renderPDF(const StyledText &text, const QString &title)
 
 QCoro::Task<> PDFExporter::exportTo(TranscriptExportDTO record, QString filePath) const
 {
-    const StyledText text = co_await QtConcurrent::run([record] { return attributedDocument(record); });
+    // Temporaries stay out of co_await expressions: this compiler destroys
+    // some of them twice across a suspension.
+    QFuture<StyledText> composing = QtConcurrent::run([record] { return attributedDocument(record); });
+    const StyledText text = co_await composing;
     // Back on the caller's (main) thread for layout and rendering.
     const QByteArray bytes = renderPDF(text, record.title);
-    const std::optional<QString> failure = co_await QtConcurrent::run([bytes, filePath]() -> std::optional<QString> {
+    QFuture<std::optional<QString>> writing = QtConcurrent::run([bytes, filePath]() -> std::optional<QString> {
         try {
             ExportFileWriter::writeAtomically(filePath, bytes);
             return std::nullopt;
@@ -277,6 +280,7 @@ QCoro::Task<> PDFExporter::exportTo(TranscriptExportDTO record, QString filePath
             return error.message();
         }
     });
+    const std::optional<QString> failure = co_await writing;
     if (failure)
         throw ExporterError::writeFailed(*failure);
 }

@@ -93,6 +93,12 @@ RoamBlock blockFromJson(const SortedJson &j)
 
 } // namespace
 
+bool RoamBlock::operator==(const RoamBlock &other) const
+{
+    return string == other.string
+        && std::equal(children.begin(), children.end(), other.children.begin(), other.children.end());
+}
+
 QString RoamExporter::formatHMS(double seconds)
 {
     return clockString(seconds);

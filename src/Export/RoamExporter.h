@@ -11,7 +11,9 @@ struct RoamBlock {
     QString string;
     QList<RoamBlock> children;  // empty for a leaf, which is written without "children"
 
-    bool operator==(const RoamBlock &) const = default;
+    // Written out: a defaulted comparison of a type that holds a list of
+    // itself cannot be checked by QList's comparison traits.
+    bool operator==(const RoamBlock &other) const;
 };
 
 struct RoamPage {
