@@ -53,9 +53,15 @@ QCoro::Task<CloudSTTResponse> CloudSTTSession::send(CloudSTTRequest request, Can
 
     QNetworkRequest networkRequest = request.toNetworkRequest();
     networkRequest.setTransferTimeout(0);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        m_network->sendCustomRequest(networkRequest, request.method, request.body),
-        [](QNetworkReply *r) { r->deleteLater(); });
+    QNetworkReply *started = nullptr;
+    if (request.method == "GET")
+        started = m_network->get(networkRequest);
+    else if (request.method == "POST")
+        started = m_network->post(networkRequest, request.body);
+    else
+        started = m_network->sendCustomRequest(networkRequest, request.method, request.body);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(started,
+                                                                    [](QNetworkReply *r) { r->deleteLater(); });
 
     bool timedOut = false;
     const auto idleLimit = request.timeout.count() > 0 ? request.timeout : m_configuration.requestTimeout;
