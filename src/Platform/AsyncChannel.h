@@ -33,6 +33,22 @@ namespace Corvane {
 template<typename T>
 class Broadcast;
 
+// What a channel keeps while nobody reads: everything (the default), or at most
+// `limit` elements, dropping the oldest (a level meter wants the latest values)
+// or the newest.
+struct ChannelBuffering
+{
+    enum class Policy { Unbounded, KeepNewest, KeepOldest };
+    Policy policy = Policy::Unbounded;
+    std::size_t limit = 0;
+
+    static ChannelBuffering unbounded() { return {}; }
+    static ChannelBuffering newest(std::size_t limit) { return {Policy::KeepNewest, limit}; }
+    static ChannelBuffering oldest(std::size_t limit) { return {Policy::KeepOldest, limit}; }
+};
+
+// Channels belong to the thread that makes them, which must run an event loop
+// (normally the main thread): readers are resumed through it.
 template<typename T>
 class AsyncChannel
 {
@@ -47,6 +63,7 @@ class AsyncChannel
     struct State
     {
         QObject *context = threadContext();
+        ChannelBuffering buffering;
         std::mutex mutex; // guards everything below for cross-thread send()
         std::deque<T> buffer;
         std::deque<std::shared_ptr<Waiter>> waiters;
@@ -67,10 +84,16 @@ class AsyncChannel
                 waiter->value = std::move(value);
                 resumeLater(waiter);
             } else if (toFront) {
+                // A value handed back by a reader that went away: it was sent
+                // earlier than anything buffered, and is never dropped.
                 buffer.push_front(std::move(value));
-            } else {
+            } else if (buffering.policy == ChannelBuffering::Policy::Unbounded || buffer.size() < buffering.limit) {
+                buffer.push_back(std::move(value));
+            } else if (buffering.policy == ChannelBuffering::Policy::KeepNewest && buffering.limit > 0) {
+                buffer.pop_front();
                 buffer.push_back(std::move(value));
             }
+            // KeepOldest when full (or a zero limit): the new value is dropped.
         }
 
         void resumeLater(const std::shared_ptr<Waiter> &waiter)
@@ -100,6 +123,12 @@ public:
     AsyncChannel()
         : m_state(std::make_shared<State>())
     {
+    }
+
+    explicit AsyncChannel(ChannelBuffering buffering)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->buffering = buffering;
     }
 
     // Appends an element; ignored after finish(). From another thread the

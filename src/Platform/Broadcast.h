@@ -20,8 +20,9 @@ class Broadcast
 public:
     enum class Replay { None, Latest };
 
-    explicit Broadcast(Replay replay = Replay::None)
+    explicit Broadcast(Replay replay = Replay::None, ChannelBuffering buffering = ChannelBuffering::unbounded())
         : m_replay(replay)
+        , m_buffering(buffering)
     {
     }
 
@@ -65,7 +66,7 @@ public:
     // nothing more is buffered for it.
     AsyncChannel<T> subscribe()
     {
-        AsyncChannel<T> channel;
+        AsyncChannel<T> channel(m_buffering);
         if (m_replay == Replay::Latest && m_latest)
             channel.send(*m_latest);
         if (m_finished) {
@@ -94,6 +95,7 @@ private:
 
     using State = typename AsyncChannel<T>::State;
     Replay m_replay;
+    ChannelBuffering m_buffering;
     bool m_finished = false;
     std::optional<T> m_latest;
     std::vector<std::weak_ptr<State>> m_subscribers;

@@ -116,6 +116,22 @@ TEST(AsyncChannelTest, StoppedReaderLosesNothingAndTheOwnerIsTold)
     EXPECT_EQ(runTask(channel.next()), 4);
 }
 
+TEST(AsyncChannelTest, BoundedBuffersKeepTheNewestOrTheOldest)
+{
+    const std::pair<ChannelBuffering, std::vector<int>> table[] = {
+        {ChannelBuffering::unbounded(), {1, 2, 3, 4, 5}},
+        {ChannelBuffering::newest(2), {4, 5}},
+        {ChannelBuffering::oldest(2), {1, 2}},
+    };
+    for (const auto &[buffering, expected] : table) {
+        AsyncChannel<int> channel(buffering);
+        for (int i = 1; i <= 5; ++i)
+            channel.send(i);
+        channel.finish();
+        EXPECT_EQ(runTask(collect(channel)), expected);
+    }
+}
+
 TEST(AsyncChannelTest, CancelledPullReturnsNothingAndKeepsTheStreamOpen)
 {
     AsyncChannel<int> channel;

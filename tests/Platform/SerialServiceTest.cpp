@@ -96,7 +96,8 @@ TEST(WorkerTest, RunsOffTheCallingThreadAndResumesOnIt)
 {
     QThread *const caller = QThread::currentThread();
     auto task = [caller]() -> QCoro::Task<bool> {
-        QThread *workedOn = co_await runOnWorker([] { return QThread::currentThread(); });
+        auto work = runOnWorker([] { return QThread::currentThread(); });
+        QThread *workedOn = co_await std::move(work);
         co_return workedOn != caller && QThread::currentThread() == caller;
     };
     EXPECT_TRUE(runTask(task()));

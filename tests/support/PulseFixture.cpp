@@ -40,6 +40,9 @@ std::unique_ptr<PulseFixture> PulseFixture::start(QString *reason)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     env.remove(QStringLiteral("PULSE_SERVER"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // With a display, parallel daemons race over the X11 root window's
+    // server properties and some never answer; the tests need no X11 here.
+    env.remove(QStringLiteral("DISPLAY"));
     fixture->m_daemon->setProcessEnvironment(env);
     fixture->m_daemon->setProcessChannelMode(QProcess::MergedChannels);
     fixture->m_daemon->setStandardOutputFile(root + QStringLiteral("/daemon.log"));

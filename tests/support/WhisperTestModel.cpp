@@ -138,7 +138,7 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
             w.put<float>(float(std::max(0.0, 1.0 - std::abs(f - centre) / 2.0)));
     }
 
-    // Vocabulary: every byte, then a few whole words, empty fillers, and the
+    // Vocabulary: every byte, then a few whole words, fillers, and the
     // end-of-text token under a plain word so that text can reach a special id.
     // The loader names the remaining special and timestamp tokens itself.
     std::vector<std::string> vocab;
@@ -146,7 +146,14 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
         vocab.emplace_back(1, char(b));
     for (const char *word : kWhisperTestModelWords)
         vocab.emplace_back(word);
-    vocab.resize(kEndOfTextId);
+    // Fillers get visible names the tokenizer never produces from text ("~"
+    // splits from letters), so random decoding yields text, not empty segments.
+    while (vocab.size() < kEndOfTextId) {
+        std::string name = "~";
+        for (std::size_t v = vocab.size(); v > 0; v /= 26)
+            name += char('a' + v % 26);
+        vocab.push_back(std::move(name));
+    }
     vocab.emplace_back(kWhisperTestModelEndOfTextWord);
     w.put<std::int32_t>(std::int32_t(vocab.size()));
     for (const auto &token : vocab)

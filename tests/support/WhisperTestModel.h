@@ -19,9 +19,10 @@ struct WhisperTestModelOptions {
     int state = 64;         // width of both encoder and decoder
     int heads = 1;
     int textContext = 64;   // short: the decoder emits at most textContext/2 - 4 tokens per window
-    // Matrices in half precision like the published files (ftype 1), or in
-    // single precision (ftype 0), which decodes faster on CPUs without F16C.
-    bool halfPrecision = false;
+    // Matrices in half precision like the published files (ftype 1); false
+    // writes single precision (ftype 0), which the speech library's CPU
+    // convolution cannot run: for testing that such files are refused.
+    bool halfPrecision = true;
     std::uint32_t seed = 20261213;
 };
 

@@ -82,6 +82,10 @@ QString checkModelHeader(const QString &path)
         && h.audioState % h.audioHead == 0 && h.textState % h.textHead == 0 && h.audioState == h.textState;
     if (!sane)
         return QStringLiteral("The speech model file is damaged (invalid header).");
+    // The library's CPU convolution only runs on half-precision weights and
+    // aborts the process on single-precision files, which nobody publishes.
+    if (h.ftype % 1000 == 0)
+        return QStringLiteral("The speech model uses single-precision weights, which this app cannot run.");
     // The token embedding alone takes at least half a byte per weight even in
     // the smallest quantisation; a shorter file was cut off. (The library
     // would accept a file that ends right after its vocabulary as an empty
@@ -198,7 +202,8 @@ QString SpeechPipeline::modelFileIn(const QString &folder)
 
 QCoro::Task<std::shared_ptr<SpeechPipeline>> SpeechPipeline::load(SpeechPipelineConfig config)
 {
-    co_return co_await runOnWorker([config = std::move(config)] { return loadBlocking(config); });
+    auto work = runOnWorker([config = std::move(config)] { return loadBlocking(config); });
+    co_return co_await std::move(work);
 }
 
 int SpeechPipeline::loadCount()
@@ -218,7 +223,7 @@ int SpeechPipeline::threadCount() const
 {
     if (m_config.threadCount > 0)
         return m_config.threadCount;
-    return std::clamp(QThread::idealThreadCount(), 1, 8);
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
 }
 
 QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, const SpeechDecodingOptions &options,

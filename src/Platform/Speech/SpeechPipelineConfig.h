@@ -12,7 +12,7 @@ struct SpeechPipelineConfig {
     QString modelFolder;
     // An explicit model file, used instead of searching the folder.
     QString modelFile;
-    // Decoding threads; 0 = one per available core (capped at 8).
+    // Decoding threads; 0 = one per available core (at most 4, as more threads gain little and contend with the rest of the app).
     int threadCount = 0;
 
     static SpeechPipelineConfig forModelFolder(const QString &folder)

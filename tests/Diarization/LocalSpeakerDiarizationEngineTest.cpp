@@ -1,0 +1,95 @@
+#include "Diarization/LocalSpeakerDiarizationEngine.h"
+#include "Platform/Media/MediaError.h"
+
+#include "TwoVoiceRecording.h"
+#include "support/RunTask.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+QStringList g_messages;
+void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message) { g_messages << message; }
+
+int count(const QString &text)
+{
+    return int(std::count_if(g_messages.begin(), g_messages.end(), [&](const QString &m) { return m.contains(text); }));
+}
+
+} // namespace
+
+TEST(LocalSpeakerDiarizationEngine, DiarizesARecordingFileIntoClustersWithSeedBias)
+{
+    TempDir dir;
+    SpokenConversation talk;
+    ASSERT_TRUE(speakConversation(dir.path(), {kLowMaleVoice, kHighFemaleVoice}, kMeetingTurns, talk));
+    const QString wav = dir.filePath(QStringLiteral("meeting.wav"));
+    ASSERT_TRUE(writeSamplesAsWav(wav, talk.samples));
+
+    // The first voice was captured by the microphone, the second came from
+    // the system audio.
+    std::vector<AudioSourceSeed> seeds;
+    for (std::size_t i = 0; i < talk.joinSeconds.size(); ++i) {
+        const double end = i + 1 < talk.joinSeconds.size() ? talk.joinSeconds[i + 1] : talk.samples.size() / 16000.0;
+        seeds.push_back({talk.joinSeconds[i], end, talk.voiceOfTurn[i] == 0 ? AudioSource::microphone : AudioSource::systemAudio});
+    }
+
+    g_messages.clear();
+    const auto previous = qInstallMessageHandler(captureMessages);
+    LocalSpeakerDiarizationEngine engine;
+    const auto result = runTask(engine.diarize(QUrl::fromLocalFile(wav), seeds, DiarizationHint::single), std::chrono::seconds(60));
+    const auto unseeded = runTask(engine.diarize(QUrl::fromLocalFile(wav), {}, DiarizationHint::multi), std::chrono::seconds(60));
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(result.clusters.size(), 2u); // the single hint does not merge speakers
+    EXPECT_EQ(result.clusters[0].id, 0);
+    EXPECT_EQ(result.clusters[1].id, 1);
+    EXPECT_EQ(result.clusters[0].seedBias, AudioSource::microphone);
+    EXPECT_EQ(result.clusters[1].seedBias, AudioSource::systemAudio);
+    EXPECT_TRUE(result.clusters[0].fingerprint.isEmpty());
+    for (std::size_t i = 1; i < result.assignments.size(); ++i)
+        EXPECT_LE(result.assignments[i - 1].startSeconds, result.assignments[i].startSeconds);
+
+    // Seeds colour the clusters but never change them.
+    EXPECT_EQ(unseeded.assignments, result.assignments);
+    ASSERT_EQ(unseeded.clusters.size(), 2u);
+    EXPECT_EQ(unseeded.clusters[0].seedBias, std::nullopt);
+
+    EXPECT_EQ(count(QStringLiteral("Loading the diarization pipeline")), 1);
+    EXPECT_EQ(count(QStringLiteral("Diarization pipeline produced 2 clusters")), 2);
+}
+
+TEST(LocalSpeakerDiarizationEngine, UnreadableAudioFailsWithTheDecoderError)
+{
+    TempDir dir;
+    const QString corrupt = dir.writeFile(QStringLiteral("corrupt.m4a"), QByteArray("this is not audio at all"));
+    LocalSpeakerDiarizationEngine engine;
+    EXPECT_THROW(runTask(engine.diarize(QUrl::fromLocalFile(corrupt), {}, DiarizationHint::multi)), MediaError);
+    EXPECT_THROW(runTask(engine.diarize(QUrl::fromLocalFile(dir.filePath("missing.wav")), {}, DiarizationHint::multi)),
+                 MediaError);
+    EXPECT_TRUE(QFile::exists(corrupt)); // the input is left alone
+}
+
+TEST(LocalSpeakerDiarizationEngine, SilenceGivesAnEmptyResult)
+{
+    LocalSpeakerDiarizationEngine engine({}, [](const QString &, int rate) { return std::vector<float>(std::size_t(rate) * 4, 0.0f); });
+    const auto result = runTask(engine.diarize(QUrl::fromLocalFile("/any.wav"), {{0, 4, AudioSource::microphone}},
+                                               DiarizationHint::single));
+    EXPECT_TRUE(result.clusters.empty());
+    EXPECT_TRUE(result.assignments.empty());
+}
+
+TEST(LocalSpeakerDiarizationEngine, TurnsBecomeClustersAndAssignments)
+{
+    const std::vector<SpeakerTurn> turns{{0.0, 2.0, 1}, {2.5, 4.0, 0}, {4.0, 6.0, 1}};
+    const auto result = LocalSpeakerDiarizationEngine::resultFromTurns(turns, {{0, 1, AudioSource::systemAudio}});
+    EXPECT_EQ(result.clusters, (std::vector<DiarizationCluster>{{0, {}, std::nullopt}, {1, {}, AudioSource::systemAudio}}));
+    EXPECT_EQ(result.assignments,
+              (std::vector<DiarizationAssignment>{{0.0, 2.0, 1}, {2.5, 4.0, 0}, {4.0, 6.0, 1}}));
+}

@@ -1,0 +1,153 @@
+#include "Platform/Diarization/SpeakerClustering.h"
+#include "Platform/Diarization/SpeakerDiarizer.h"
+#include "Platform/Diarization/VoiceActivityDetector.h"
+
+#include "TwoVoiceRecording.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+// The turn that covers a time, or -1.
+int speakerAt(const std::vector<SpeakerTurn> &turns, double t)
+{
+    for (const auto &turn : turns)
+        if (t >= turn.startSeconds && t < turn.endSeconds)
+            return turn.speaker;
+    return -1;
+}
+
+} // namespace
+
+TEST(SpeakerDiarizer, SeparatesTwoVoicesTakingTurnsAtTheJoins)
+{
+    TempDir dir;
+    SpokenConversation talk;
+    ASSERT_TRUE(speakConversation(dir.path(), {kLowMaleVoice, kHighFemaleVoice}, kMeetingTurns, talk));
+
+    const SpeakerDiarizer diarizer;
+    const auto turns = diarizer.diarize(talk.samples);
+    ASSERT_FALSE(turns.empty());
+
+    int speakers = 0;
+    for (const auto &turn : turns)
+        speakers = std::max(speakers, turn.speaker + 1);
+    EXPECT_EQ(speakers, 2);
+    EXPECT_EQ(turns.front().speaker, 0);
+
+    // Every change of speaker lies within half a second of a join, and every
+    // join has a change near it.
+    std::vector<double> changes;
+    for (std::size_t i = 1; i < turns.size(); ++i)
+        if (turns[i].speaker != turns[i - 1].speaker)
+            changes.push_back(turns[i].startSeconds);
+    ASSERT_EQ(changes.size(), talk.joinSeconds.size() - 1);
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        EXPECT_NEAR(changes[i], talk.joinSeconds[i + 1], 0.5) << "change " << i;
+
+    // The middle of each turn belongs to the voice that spoke it.
+    for (std::size_t i = 0; i < talk.joinSeconds.size(); ++i) {
+        const double end = i + 1 < talk.joinSeconds.size() ? talk.joinSeconds[i + 1] : talk.samples.size() / 16000.0;
+        const double mid = (talk.joinSeconds[i] + end) / 2.0;
+        const int expected = talk.voiceOfTurn[i];
+        // Mid-turn may fall in a pause; look for the nearest speech.
+        int found = -1;
+        for (double d = 0.0; d < 1.0 && found < 0; d += 0.05)
+            found = std::max(speakerAt(turns, mid + d), speakerAt(turns, mid - d));
+        EXPECT_EQ(found, expected) << "turn " << i;
+    }
+
+    // Deterministic: the same samples give the same turns.
+    EXPECT_EQ(diarizer.diarize(talk.samples), turns);
+}
+
+TEST(SpeakerDiarizer, OneVoiceIsOneSpeaker)
+{
+    TempDir dir;
+    SpokenConversation talk;
+    ASSERT_TRUE(speakConversation(dir.path(), {kLowMaleVoice}, kMeetingTurns, talk));
+    const auto turns = SpeakerDiarizer().diarize(talk.samples);
+    ASSERT_FALSE(turns.empty());
+    for (const auto &turn : turns)
+        EXPECT_EQ(turn.speaker, 0);
+}
+
+TEST(SpeakerDiarizer, SilenceAndTinyInputsHaveNoTurns)
+{
+    const SpeakerDiarizer diarizer;
+    std::mt19937 random(7);
+    std::normal_distribution<float> hiss(0.0f, 0.0005f); // about -66 dBFS
+    std::vector<float> quietHiss(16000 * 5);
+    for (auto &s : quietHiss)
+        s = hiss(random);
+
+    EXPECT_TRUE(diarizer.diarize(std::vector<float>(16000 * 5, 0.0f)).empty());
+    EXPECT_TRUE(diarizer.diarize(quietHiss).empty());
+    EXPECT_TRUE(diarizer.diarize(std::vector<float>{}).empty());
+    EXPECT_TRUE(diarizer.diarize(std::vector<float>(100, 0.3f)).empty());
+}
+
+TEST(SpeakerDiarizer, StopsWhenCancelled)
+{
+    std::vector<float> tone(16000 * 3);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.3f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16000.0));
+    EXPECT_THROW(SpeakerDiarizer().diarize(tone, [] { return true; }), DiarizationCancelled);
+    EXPECT_FALSE(SpeakerDiarizer().diarize(tone, [] { return false; }).empty());
+}
+
+TEST(VoiceActivityDetector, FindsSpeechRegionsAndBridgesShortPauses)
+{
+    // 10 ms frames: -80 dB silence, -20 dB speech.
+    auto frames = [](std::initializer_list<std::pair<int, float>> runs) {
+        std::vector<float> out;
+        for (const auto &[count, db] : runs)
+            out.insert(out.end(), std::size_t(count), db);
+        return out;
+    };
+    const VoiceActivityDetector vad;
+    using R = VoiceActivityDetector::Region;
+    EXPECT_EQ(vad.detect(frames({{50, -80}, {100, -20}, {50, -80}})), (std::vector<R>{{50, 150}}));
+    // A 100 ms pause stays inside one region; a 1 s pause splits.
+    EXPECT_EQ(vad.detect(frames({{100, -20}, {10, -80}, {100, -20}})), (std::vector<R>{{0, 210}}));
+    EXPECT_EQ(vad.detect(frames({{100, -20}, {100, -80}, {100, -20}})), (std::vector<R>{{0, 100}, {200, 300}}));
+    // A click shorter than the minimum is not speech.
+    EXPECT_TRUE(vad.detect(frames({{100, -80}, {3, -10}, {100, -80}})).empty());
+    // Nothing above the absolute floor.
+    EXPECT_TRUE(vad.detect(frames({{100, -90}, {100, -70}})).empty());
+}
+
+TEST(SpeakerClustering, GroupsWindowsByVoiceInOrderOfFirstAppearance)
+{
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    auto around = [&](double centre) {
+        std::vector<double> v(8);
+        for (auto &x : v)
+            x = centre + noise(random);
+        return v;
+    };
+    std::vector<std::vector<double>> features;
+    std::vector<int> truth{1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1};
+    for (int t : truth)
+        features.push_back(around(t == 1 ? 0.0 : 12.0));
+    const auto labels = SpeakerClustering().cluster(features);
+    for (std::size_t i = 0; i < truth.size(); ++i)
+        EXPECT_EQ(labels[i], truth[i] == 1 ? 0 : 1) << i;
+
+    std::vector<std::vector<double>> oneVoice;
+    for (int i = 0; i < 30; ++i)
+        oneVoice.push_back(around(5.0));
+    for (int label : SpeakerClustering().cluster(oneVoice))
+        EXPECT_EQ(label, 0);
+
+    EXPECT_EQ(SpeakerClustering().cluster({}), std::vector<int>{});
+    EXPECT_EQ(SpeakerClustering().cluster({{1.0, 2.0}}), std::vector<int>{0});
+}

@@ -1,0 +1,156 @@
+// The move of legacy settings-file keys into the keychain, from a real
+// settings file into the real Secret Service.
+#include "Integrations/Credentials/CloudSTTKeychainMigration.h"
+#include "Integrations/Credentials/KeychainError.h"
+#include "Integrations/Credentials/RealKeychainCredentialStore.h"
+#include "Platform/UserDefaults.h"
+#include "support/RunTask.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using Corvane::Testing::runTask;
+
+namespace {
+
+QStringList capturedLog;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedLog.append(message);
+}
+
+// The real store, except that writes under one key fail as the keychain would.
+class StoreFailingFor final : public KeychainCredentialStore
+{
+public:
+    StoreFailingFor(KeychainCredentialStore &inner, std::optional<CredentialKey> failing)
+        : m_inner(inner)
+        , m_failing(std::move(failing))
+    {
+    }
+
+    QCoro::Task<void> write(QString value, CredentialKey key) override
+    {
+        writes.append(key.rawValue);
+        if (key == m_failing)
+            throw KeychainError::osStatus(-25308);
+        auto inner = m_inner.write(std::move(value), std::move(key));
+        co_await std::move(inner);
+    }
+    QCoro::Task<std::optional<QString>> retrieve(CredentialKey key) override { return m_inner.retrieve(key); }
+    QCoro::Task<void> remove(CredentialKey key) override { return m_inner.remove(key); }
+    QCoro::Task<QList<CredentialKey>> keys() override { return m_inner.keys(); }
+
+    QStringList writes;
+
+private:
+    KeychainCredentialStore &m_inner;
+    std::optional<CredentialKey> m_failing;
+};
+
+class CloudSTTKeychainMigrationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        capturedLog.clear();
+        previousHandler = qInstallMessageHandler(captureMessage);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previousHandler);
+        for (const CredentialKey &key : runTask(keychain.keys()))
+            runTask(keychain.remove(key));
+    }
+
+    // Reopens the settings file, as the next launch would.
+    std::unique_ptr<UserDefaults> reopened() { return std::make_unique<UserDefaults>(settingsPath); }
+
+    QTemporaryDir dir;
+    QString settingsPath = dir.filePath(QStringLiteral("defaults.json"));
+    UserDefaults defaults{settingsPath};
+    RealKeychainCredentialStore keychain{
+        QStringLiteral("com.norrik.Corvane.BYOK.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces)};
+    QtMessageHandler previousHandler = nullptr;
+};
+
+} // namespace
+
+TEST_F(CloudSTTKeychainMigrationTest, MovesEveryKeyAndRemovesItFromTheSettings)
+{
+    const QStringList secrets = {QStringLiteral("sk-openai"), QStringLiteral(" el-key "), QStringLiteral("dg-key"),
+                                 QStringLiteral("gsk-key"), QStringLiteral("custom-key")};
+    for (int i = 0; i < 5; ++i)
+        defaults.setValue(QString(CloudSTTKeychainMigration::table()[i].legacyKey), secrets[i]);
+    runTask(keychain.write(QStringLiteral("older keychain value"), CredentialKey::cloudSTTGroq));
+    ASSERT_TRUE(defaults.sync());
+
+    StoreFailingFor store(keychain, std::nullopt);
+    runTask(CloudSTTKeychainMigration(defaults).run(store));
+
+    EXPECT_EQ(store.writes, (QStringList{QStringLiteral("cloud-stt.openai"), QStringLiteral("cloud-stt.elevenlabs"),
+                                         QStringLiteral("cloud-stt.deepgram"), QStringLiteral("cloud-stt.groq"),
+                                         QStringLiteral("cloud-stt.custom-server")}));
+    for (int i = 0; i < 5; ++i) {
+        const auto &entry = CloudSTTKeychainMigration::table()[i];
+        EXPECT_EQ(runTask(keychain.retrieve(entry.credentialKey)), secrets[i]); // untrimmed, overwriting
+        EXPECT_FALSE(reopened()->contains(QString(entry.legacyKey)));
+    }
+    EXPECT_EQ(runTask(keychain.retrieve(CredentialKey::cloudSTTCustomServerURL)), std::nullopt);
+    EXPECT_EQ(capturedLog.filter(QStringLiteral("Migrated settings.cloudSTT.")).size(), 5);
+    for (const QString &secret : secrets)
+        EXPECT_TRUE(capturedLog.filter(secret).isEmpty()) << secret.toStdString();
+
+    // The next launch finds nothing left to do.
+    store.writes.clear();
+    runTask(CloudSTTKeychainMigration(defaults).run(store));
+    EXPECT_TRUE(store.writes.isEmpty());
+}
+
+TEST_F(CloudSTTKeychainMigrationTest, FailedWriteKeepsItsLegacyKeyForTheNextLaunch)
+{
+    for (const auto &entry : CloudSTTKeychainMigration::table())
+        defaults.setValue(QString(entry.legacyKey), QStringLiteral("secret-for-") + entry.credentialKey.rawValue);
+    ASSERT_TRUE(defaults.sync());
+
+    StoreFailingFor failing(keychain, CredentialKey::cloudSTTElevenLabs);
+    runTask(CloudSTTKeychainMigration(defaults).run(failing));
+
+    auto settings = reopened();
+    for (const auto &entry : CloudSTTKeychainMigration::table()) {
+        const bool failed = entry.credentialKey == CredentialKey::cloudSTTElevenLabs;
+        EXPECT_EQ(settings->contains(QString(entry.legacyKey)), failed) << entry.legacyKey.data();
+        EXPECT_EQ(runTask(keychain.retrieve(entry.credentialKey)).has_value(), !failed);
+    }
+    const QStringList errors = capturedLog.filter(QStringLiteral("Migration write failed"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("settings.cloudSTT.elevenLabsScribe.apiKey")));
+    EXPECT_FALSE(errors.first().contains(QStringLiteral("secret-for-")));
+
+    // Retried at the next launch, with the keychain working again.
+    StoreFailingFor working(keychain, std::nullopt);
+    runTask(CloudSTTKeychainMigration(*settings).run(working));
+    EXPECT_EQ(working.writes, QStringList{QStringLiteral("cloud-stt.elevenlabs")});
+    EXPECT_EQ(runTask(keychain.retrieve(CredentialKey::cloudSTTElevenLabs)),
+              QStringLiteral("secret-for-cloud-stt.elevenlabs"));
+    EXPECT_FALSE(settings->contains(QStringLiteral("settings.cloudSTT.elevenLabsScribe.apiKey")));
+}
+
+TEST_F(CloudSTTKeychainMigrationTest, EmptyOrNonTextLegacyValuesAreLeftAlone)
+{
+    defaults.setValue(QStringLiteral("settings.cloudSTT.openAIWhisper.apiKey"), QString());
+    defaults.setValue(QStringLiteral("settings.cloudSTT.groq.apiKey"), 42);
+
+    StoreFailingFor store(keychain, std::nullopt);
+    runTask(CloudSTTKeychainMigration(defaults).run(store));
+
+    EXPECT_TRUE(store.writes.isEmpty());
+    EXPECT_TRUE(defaults.contains(QStringLiteral("settings.cloudSTT.openAIWhisper.apiKey")));
+    EXPECT_TRUE(defaults.contains(QStringLiteral("settings.cloudSTT.groq.apiKey")));
+    EXPECT_TRUE(capturedLog.filter(QStringLiteral("CloudSTTKeychainMigration")).isEmpty());
+    EXPECT_TRUE(capturedLog.filter(QStringLiteral("Migrat")).isEmpty());
+}

@@ -1,0 +1,173 @@
+#include "StoreTestSupport.h"
+
+#include "Models/ChatMessage.h"
+#include "Models/Marker.h"
+#include "Models/Meeting.h"
+#include "Models/Note.h"
+#include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Speaker.h"
+#include "Models/Take.h"
+#include "Models/Transcript.h"
+#include "Models/VaultChatMessage.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+const QDateTime kCreated = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
+const QUuid kRecordingId = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+
+// meeting -> recording -> transcript -> 3 segments (2 by one speaker), a chat
+// message, two takes, a marker and a note.
+void writeGraph(ModelContext &context)
+{
+    auto meeting = Meeting::make(QUuid::createUuid(), QStringLiteral("Standup"), std::nullopt, kCreated, std::nullopt,
+                                 QStringLiteral("zoom"));
+    auto recording = Recording::make(kRecordingId, kCreated, 61.5, QByteArray("bookmark"), RecordingSource::mixed,
+                                     QStringLiteral("Standup"), std::nullopt, QByteArray(""), std::nullopt,
+                                     QStringLiteral("a.meta.json"), true);
+    recording->setMeeting(meeting);
+    context.insert(recording);
+
+    auto speaker = Speaker::make(QUuid::createUuid(), QStringLiteral("Ada"), QStringLiteral("#4A90E2"),
+                                 QStringLiteral("mic.fill"), QByteArray("\x00\x01\xff", 3), std::nullopt,
+                                 QStringLiteral("user"));
+    std::vector<std::shared_ptr<Segment>> segments;
+    for (int i = 0; i < 3; ++i) {
+        segments.push_back(Segment::make(QUuid::createUuid(), i, i + 0.5, QStringLiteral("words %1").arg(i), false,
+                                         i == 1, false, nullptr, i < 2 ? speaker : nullptr,
+                                         i == 0 ? std::optional(AudioSource::systemAudio) : std::nullopt,
+                                         i == 2 ? std::optional(true) : std::nullopt));
+    }
+    auto transcript = Transcript::make(QUuid::createUuid(), kCreated, QStringLiteral("en"), QStringLiteral("base"),
+                                       TranscriptStatus::complete, QStringLiteral("Summary"),
+                                       QStringList{QStringLiteral("one"), QStringLiteral("two")},
+                                       std::vector<ActionItem>{{QUuid::createUuid(), QStringLiteral("Ship"),
+                                                                QStringLiteral("Bo"), kCreated, false}},
+                                       std::vector<Decision>{{QUuid::createUuid(), QStringLiteral("Go"), std::nullopt}});
+    transcript->setSegments(segments);
+    transcript->setStartTimestampOffset(12.5);
+    recording->setTranscript(transcript);
+    ChatMessage::make(QUuid::createUuid(), ChatRole::assistant, QStringLiteral("Hi"), kCreated, QUuid::createUuid(),
+                      transcript);
+    Take::make(QUuid::createUuid(), 2, 10.0, 0.0, recording);
+    Take::make(QUuid::createUuid(), 1, 0.0, 0.0, recording);
+    Marker::make(QUuid::createUuid(), 4.0, QString(), recording);
+    Note::make(QUuid::createUuid(), 5.0, QStringLiteral("remember"), QUuid::createUuid(), recording);
+    context.save();
+}
+
+} // namespace
+
+TEST(StoreRoundTrip, EveryValueAndLinkReadsBackAfterReopening)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+    {
+        auto container = openStore(path);
+        writeGraph(container->mainContext());
+    }
+
+    auto container = openStore(path);
+    auto &context = container->mainContext();
+    const auto recordings = context.fetch<Recording>();
+    ASSERT_EQ(recordings.size(), 1u);
+    const auto recording = recordings.front();
+    EXPECT_EQ(recording->id(), kRecordingId);
+    EXPECT_EQ(recording->createdAt(), kCreated);
+    EXPECT_EQ(recording->durationSeconds(), 61.5);
+    EXPECT_EQ(recording->audioFileURL(), QByteArray("bookmark"));
+    EXPECT_EQ(recording->source(), RecordingSource::mixed);
+    // Present but empty stays present: the waveform hook treats it as computed.
+    ASSERT_TRUE(recording->waveformPeaks().has_value());
+    EXPECT_TRUE(recording->waveformPeaks()->isEmpty());
+    EXPECT_FALSE(recording->videoFileURL().has_value());
+    EXPECT_EQ(recording->mixedSidecarFileName(), QStringLiteral("a.meta.json"));
+    EXPECT_TRUE(recording->transcriptionPending());
+    ASSERT_TRUE(recording->meeting());
+    EXPECT_EQ(recording->meeting()->platform(), QStringLiteral("zoom"));
+    EXPECT_EQ(recording->meeting()->recordings().size(), 1u);
+    EXPECT_EQ(recording->takes().size(), 2u);
+    ASSERT_EQ(recording->markers().size(), 1u);
+    EXPECT_EQ(recording->markers().front()->label(), QString()); // "" stays a string
+    ASSERT_EQ(recording->notes().size(), 1u);
+    EXPECT_TRUE(recording->notes().front()->takeID().has_value());
+
+    const auto transcript = recording->transcript();
+    ASSERT_TRUE(transcript);
+    EXPECT_EQ(transcript->recording(), recording);
+    EXPECT_EQ(transcript->status(), TranscriptStatus::complete);
+    EXPECT_EQ(transcript->highlights(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    ASSERT_TRUE(transcript->actionItems());
+    EXPECT_EQ(transcript->actionItems()->front().dueDate, kCreated);
+    EXPECT_EQ(transcript->actionItems()->front().assigneeName, QStringLiteral("Bo"));
+    ASSERT_TRUE(transcript->decisions());
+    EXPECT_FALSE(transcript->decisions()->front().madeBy.has_value());
+    EXPECT_FALSE(transcript->findReplaceAuditLog().has_value());
+    EXPECT_EQ(transcript->startTimestampOffset(), 12.5);
+    EXPECT_EQ(transcript->chatMessages().size(), 1u);
+    EXPECT_EQ(transcript->chatMessages().front()->role(), ChatRole::assistant);
+
+    auto segments = transcript->segments();
+    ASSERT_EQ(segments.size(), 3u);
+    std::sort(segments.begin(), segments.end(),
+              [](const auto &a, const auto &b) { return a->startSeconds() < b->startSeconds(); });
+    EXPECT_EQ(segments[0]->audioSource(), AudioSource::systemAudio);
+    EXPECT_FALSE(segments[1]->audioSource().has_value());
+    EXPECT_TRUE(segments[1]->isFavorite());
+    EXPECT_EQ(segments[2]->isLive(), true);
+    EXPECT_FALSE(segments[0]->isLive().has_value());
+    ASSERT_TRUE(segments[0]->speaker());
+    EXPECT_EQ(segments[0]->speaker(), segments[1]->speaker()); // one object per row
+    EXPECT_FALSE(segments[2]->speaker());
+    EXPECT_EQ(segments[0]->speaker()->fingerprint(), QByteArray("\x00\x01\xff", 3));
+    EXPECT_TRUE(segments[0]->speaker()->isUser());
+    EXPECT_EQ(segments[0]->speaker()->segments().size(), 2u);
+
+    // Enumerations are stored as their raw values, readable by any SQLite tool.
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT source FROM Recording")), QStringLiteral("mixed"));
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT status FROM Transcript")), QStringLiteral("complete"));
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT id FROM Recording")),
+              QStringLiteral("11111111-2222-3333-4444-555555555555"));
+}
+
+TEST(StoreRoundTrip, SameRowFetchedTwiceIsTheSameObject)
+{
+    auto container = std::make_unique<ModelContainer>(CorvaneSchemaV2::schema(), CorvaneMigrationPlan::plan(),
+                                                      ModelConfiguration::inMemory());
+    auto &context = container->mainContext();
+    context.insert(Recording::make());
+    context.save();
+    const auto first = context.fetch<Recording>();
+    const auto second = context.fetch<Recording>();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.front().get(), second.front().get());
+    const auto byIdentity = context.model<Recording>(first.front()->persistentModelID());
+    EXPECT_EQ(byIdentity.get(), first.front().get());
+}
+
+TEST(StoreRoundTrip, DuplicateIdsAreBothStored)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+    const QUuid shared = QUuid::createUuid();
+    {
+        auto container = openStore(path);
+        auto &context = container->mainContext();
+        auto a = Recording::make(shared);
+        auto b = Recording::make(shared);
+        context.insert(a);
+        context.insert(b);
+        EXPECT_FALSE(*a == *b);
+        context.save();
+    }
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Recording")), 2);
+    auto container = openStore(path);
+    FetchDescriptor<Recording> byId;
+    byId.predicate = Recording::Keys::id == shared;
+    EXPECT_EQ(container->mainContext().fetch(byId).size(), 2u);
+}

@@ -1,0 +1,222 @@
+#include "Platform/Speech/SpeechPipeline.h"
+#include "Transcription/Contracts/EventStreamReader.h"
+#include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
+#include "Transcription/OnDevice/OnDeviceTestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+using Kind = TranscriptionEvent::Kind;
+
+namespace {
+
+class LocalWhisperTranscriptionEngineTest : public OnDeviceEngineTest {
+protected:
+    std::unique_ptr<LocalWhisperTranscriptionEngine> makeEngine(std::optional<PrewarmedKitHandle> kit = std::nullopt)
+    {
+        return std::make_unique<LocalWhisperTranscriptionEngine>(QUrl::fromLocalFile(folder), QStringLiteral("tiny.en"),
+                                                                 std::move(kit), config());
+    }
+};
+
+} // namespace
+
+TEST_F(LocalWhisperTranscriptionEngineTest, TranscribesSpokenAudioWithEventsInOrder)
+{
+    const QString wav = spoken(QStringLiteral("hello world, this is the meeting"));
+    ASSERT_FALSE(wav.isEmpty());
+    auto engine = makeEngine();
+    const auto events = readAll(engine->transcribe(QUrl::fromLocalFile(wav), std::nullopt), 60s);
+
+    ASSERT_GE(events.size(), 3);
+    EXPECT_EQ(events.front(), TranscriptionEvent::started());
+    // started, then progress reports (always 0) while decoding, then the segments, then completed.
+    const auto kinds = kindsOf(events);
+    const int firstSegment = int(kinds.indexOf(Kind::SegmentEmitted));
+    for (int i = 1; i < events.size() - 1; ++i) {
+        if (firstSegment < 0 || i < firstSegment)
+            EXPECT_EQ(events[i], TranscriptionEvent::progress(0)) << i;
+        else
+            EXPECT_EQ(kinds[i], Kind::SegmentEmitted) << i;
+    }
+    EXPECT_TRUE(kinds.contains(Kind::Progress));
+    const auto *completed = events.back().as<TranscriptionEvent::Completed>();
+    ASSERT_NE(completed, nullptr) << describe(events.back()).toStdString();
+    EXPECT_EQ(completed->result.language, QStringLiteral("en"));
+    EXPECT_EQ(completed->result.modelName, QStringLiteral("tiny.en"));
+    EXPECT_EQ(completed->result.segments, emittedSegments(events));
+    EXPECT_FALSE(completed->result.segments.isEmpty()) << "the test model decodes nonsense, but some";
+}
+
+TEST_F(LocalWhisperTranscriptionEngineTest, BadInputFailsWithAClearMessage)
+{
+    // A text file named like audio, an empty file, a video without sound, and a missing file.
+    QFile text(dir.filePath(QStringLiteral("notes.wav")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("These are meeting notes, not audio.\n");
+    text.close();
+    QFile empty(dir.filePath(QStringLiteral("empty.m4a")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const QString silentVideo = dir.filePath(QStringLiteral("silent.avi"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-f", "lavfi", "-i", "color=c=black:s=32x32:d=1",
+                                            "-c:v", "mjpeg", "-y", silentVideo});
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+
+    struct Case {
+        const char *name;
+        QString path;
+        QString messageContains;
+    };
+    const std::vector<Case> cases = {
+        {"missing", dir.filePath(QStringLiteral("gone.wav")), QStringLiteral("does not exist")},
+        {"text", text.fileName(), QStringLiteral("not audio")},
+        {"empty", empty.fileName(), QStringLiteral("not audio")},
+        {"no audio track", silentVideo, QStringLiteral("no audio track")},
+    };
+    auto engine = makeEngine();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto events = readAll(engine->transcribe(QUrl::fromLocalFile(c.path), std::nullopt), 30s);
+        ASSERT_EQ(kindsOf(events), (QList<Kind>{Kind::Started, Kind::Failed}));
+        const QString message = events.back().as<TranscriptionEvent::Failed>()->message;
+        EXPECT_TRUE(message.contains(c.messageContains)) << message.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(text.fileName())) << "a failed run never touches the input";
+}
+
+TEST_F(LocalWhisperTranscriptionEngineTest, AMissingOrBrokenModelFailsAndTheNextRunRetries)
+{
+    const QString wav = spoken(QStringLiteral("hello"));
+    const QString brokenFolder = dir.filePath(QStringLiteral("broken"));
+    QDir().mkpath(brokenFolder);
+    QFile model(QDir(brokenFolder).filePath(QStringLiteral("ggml-tiny.en.bin")));
+    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+    model.write(QByteArray("lmgg", 4) + QByteArray(64, '\x01'));
+    model.close();
+
+    LocalWhisperTranscriptionEngine engine(QUrl::fromLocalFile(brokenFolder), QStringLiteral("tiny.en"), std::nullopt,
+                                           config(brokenFolder));
+    auto events = readAll(engine.transcribe(QUrl::fromLocalFile(wav), std::nullopt));
+    ASSERT_EQ(kindsOf(events), (QList<Kind>{Kind::Started, Kind::Failed}));
+    EXPECT_FALSE(events.back().as<TranscriptionEvent::Failed>()->message.isEmpty());
+    EXPECT_EQ(engine.pipeline(), nullptr);
+
+    // Repaired in place: the next run loads again and succeeds.
+    QFile::remove(model.fileName());
+    ASSERT_TRUE(QFile::copy(SpeechPipeline::modelFileIn(folder), model.fileName()));
+    events = readAll(engine.transcribe(QUrl::fromLocalFile(wav), std::nullopt), 60s);
+    EXPECT_EQ(events.back().kind(), Kind::Completed) << describe(events.back()).toStdString();
+}
+
+TEST_F(LocalWhisperTranscriptionEngineTest, DroppingTheStreamMidDecodeStopsIt)
+{
+    // Two minutes of audio: decoding it would take many windows.
+    const QString wav = dir.filePath(QStringLiteral("long.wav"));
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {"-n", "-r", "16000", "-c", "1", wav, "synth", "120", "pinknoise", "vol", "0.3"});
+    ASSERT_TRUE(sox.waitForFinished(30000) && sox.exitCode() == 0) << sox.readAllStandardError().toStdString();
+
+    LogCapture logs;
+    auto engine = makeEngine();
+    auto stream = engine->transcribe(QUrl::fromLocalFile(wav), std::nullopt);
+    CancellationSource stopReading;
+    // Stop listening at the first progress report, i.e. while the decoder runs.
+    const auto seen = runTask([](TranscriptionEventStream s, CancellationSource stop) -> QCoro::Task<QList<TranscriptionEvent>> {
+        QList<TranscriptionEvent> events;
+        while (auto e = co_await s.next(stop.token())) {
+            events.append(*e);
+            if (e->kind() == Kind::Progress)
+                stop.cancel();
+        }
+        co_return events;
+    }(stream, stopReading), 60s);
+    EXPECT_EQ(kindsOf(seen), (QList<Kind>{Kind::Started, Kind::Progress}));
+
+    // The run winds down through the library's abort hook: the stream ends
+    // with no terminal event.
+    ASSERT_TRUE(waitUntil([&] { return stream.isFinished(); }, 60s));
+    for (const auto &e : readAll(stream))
+        EXPECT_FALSE(e.isTerminal()) << describe(e).toStdString();
+    EXPECT_EQ(logs.linesContaining(QStringLiteral("transcribe cancelled")).size(), 1);
+}
+
+TEST_F(LocalWhisperTranscriptionEngineTest, VocabularyBecomesOrdinaryPromptTokens)
+{
+    const auto pipeline = SpeechPipeline::loadBlocking(config());
+    const SpeechTokenizer &tokenizer = *pipeline->tokenizer();
+    // " hello", then the end-of-text id (dropped: special), then " world".
+    EXPECT_EQ(LocalWhisperTranscriptionEngine::promptTokens(tokenizer, QStringLiteral("hello endoftext world")),
+              (QList<int>{256, 257}));
+    // The space goes in front; the prefix itself is not trimmed.
+    EXPECT_EQ(LocalWhisperTranscriptionEngine::promptTokens(tokenizer, QStringLiteral("x ")), (QList<int>{' ', 'x', ' '}));
+}
+
+TEST_F(LocalWhisperTranscriptionEngineTest, PromptPrefixIsReadWhenARunStarts)
+{
+    const QString wav = spoken(QStringLiteral("hello"));
+    auto engine = makeEngine();
+    struct Case {
+        std::optional<QString> prefix;
+        QStringList expectedLines;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, {}},
+        {QString(), {}},
+        {QStringLiteral("hello endoftext world"), {QStringLiteral("Decoder prompt prefix: <private> (2 tokens)")}},
+    };
+    for (const auto &c : cases) {
+        LogCapture logs;
+        engine->setPromptPrefix(c.prefix);
+        auto stream = engine->transcribe(QUrl::fromLocalFile(wav), std::nullopt);
+        engine->setPromptPrefix(QStringLiteral("changed later, not used by the run above"));
+        const auto events = readAll(stream, 60s);
+        EXPECT_EQ(events.back().kind(), Kind::Completed);
+        EXPECT_EQ(logs.linesContaining(QStringLiteral("Decoder prompt prefix")), c.expectedLines)
+            << c.prefix.value_or(QStringLiteral("<none>")).toStdString();
+    }
+}
+
+TEST_F(LocalWhisperTranscriptionEngineTest, APrewarmedPipelineIsAdoptedWithoutLoading)
+{
+    const QString wav = spoken(QStringLiteral("hello"));
+    auto kit = SpeechPipeline::loadBlocking(config());
+    const int loads = SpeechPipeline::loadCount();
+    // The folder the engine would load from does not exist: only the handle can serve.
+    LocalWhisperTranscriptionEngine engine(QUrl::fromLocalFile(dir.filePath(QStringLiteral("elsewhere"))),
+                                           QStringLiteral("tiny.en"), PrewarmedKitHandle{kit, QUrl::fromLocalFile(folder)});
+    EXPECT_EQ(engine.pipeline(), kit);
+    const auto events = readAll(engine.transcribe(QUrl::fromLocalFile(wav), std::nullopt), 60s);
+    EXPECT_EQ(events.back().kind(), Kind::Completed);
+    EXPECT_EQ(SpeechPipeline::loadCount(), loads);
+}
+
+TEST_F(LocalWhisperTranscriptionEngineTest, ConcurrentFirstRunsLoadTheModelOnce)
+{
+    const QString wav = spoken(QStringLiteral("hello"));
+    auto engine = makeEngine();
+    const int loads = SpeechPipeline::loadCount();
+    auto first = engine->transcribe(QUrl::fromLocalFile(wav), std::nullopt);
+    auto second = engine->transcribe(QUrl::fromLocalFile(wav), QStringLiteral("en"));
+    EXPECT_EQ(readAll(first, 60s).back().kind(), Kind::Completed);
+    EXPECT_EQ(readAll(second, 60s).back().kind(), Kind::Completed);
+    EXPECT_EQ(SpeechPipeline::loadCount(), loads + 1);
+}
+
+TEST_F(LocalWhisperTranscriptionEngineTest, ReleasingTheEngineEndsItsRunsWithoutAResult)
+{
+    const QString wav = spoken(QStringLiteral("hello world"));
+    auto engine = makeEngine();
+    auto stream = engine->transcribe(QUrl::fromLocalFile(wav), std::nullopt);
+    engine.reset();
+    const auto events = readAll(stream, 60s);
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.front(), TranscriptionEvent::started());
+    for (const auto &e : events)
+        EXPECT_FALSE(e.isTerminal()) << describe(e).toStdString();
+}
