@@ -1,6 +1,7 @@
 #include "Integrations/Media/VideoImporter.h"
 
 #include "Platform/AppPaths.h"
+#include "Platform/Logging/Logger.h"
 #include "Platform/Media/AudioTrackExporter.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/TextFormat.h"
@@ -18,6 +19,12 @@ namespace {
 VideoImportError error(VideoImportErrorCode code, const QString &message)
 {
     return VideoImportError(code, message, ErrorDomain::storage);
+}
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("VideoImporter"));
+    return logger;
 }
 
 } // namespace
@@ -50,6 +57,7 @@ QCoro::Task<ImportedVideoBundle> VideoImporter::importVideo(QUrl source)
         QFile::remove(videoPath); // a partial copy is of no use to anyone
         throw error(VideoImportErrorCode::copyFailed, QStringLiteral("copy failed: ") + reason);
     }
+    log().info(u"Copied source video to %1", priv(videoPath));
 
     try {
         co_await extractAudio(QUrl::fromLocalFile(videoPath), QUrl::fromLocalFile(audioPath));
@@ -57,6 +65,7 @@ QCoro::Task<ImportedVideoBundle> VideoImporter::importVideo(QUrl source)
         QFile::remove(videoPath);
         throw;
     }
+    log().info(u"Extracted audio to %1", priv(audioPath));
     co_return ImportedVideoBundle{QUrl::fromLocalFile(audioPath), QUrl::fromLocalFile(videoPath)};
 }
 

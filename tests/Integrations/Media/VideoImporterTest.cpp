@@ -1,6 +1,7 @@
 #include "Integrations/Media/VideoImporter.h"
 
 #include "MediaFixtures.h"
+#include "support/LogCapture.h"
 #include "support/RunTask.h"
 
 #include <QCryptographicHash>
@@ -79,6 +80,7 @@ TEST_F(VideoImporterTest, ImportsMoviesAsACopyAndItsSoundTrack)
         SCOPED_TRACE(c.name.toStdString());
         const QString source = movie(c.name, c.audioCodec);
         const QByteArray before = sha256(source);
+        LogCapture log;
 
         const auto bundle = runTask(importer.importVideo(QUrl::fromLocalFile(source)), 60s);
         const QFileInfo audio(bundle.audioURL.toLocalFile());
@@ -93,6 +95,8 @@ TEST_F(VideoImporterTest, ImportsMoviesAsACopyAndItsSoundTrack)
         EXPECT_EQ(sha256(source), before) << "the source must stay untouched";
         EXPECT_EQ(probeAudioCodec(audio.filePath()), QStringLiteral("aac"));
         EXPECT_NEAR(probeDuration(audio.filePath()), speechSeconds, 0.15);
+        EXPECT_TRUE(log.contains(QStringLiteral("Copied source video to")));
+        EXPECT_TRUE(log.contains(QStringLiteral("Extracted audio to")));
     }
 }
 

@@ -1,0 +1,96 @@
+#include "Recording/Playback/MixedRecordingBackfill.h"
+
+#include "Models/Recording.h"
+#include "Platform/Bookmark.h"
+#include "Platform/DecodingError.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/StoreError.h"
+#include "Platform/TextFormat.h"
+#include "Platform/UserDefaults.h"
+#include "Recording/MixedRecordingMetadata.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+
+namespace Corvane {
+
+MixedRecordingBackfill::MixedRecordingBackfill(UserDefaults &defaults)
+    : defaults(defaults)
+    , logger(Logger::make(QStringLiteral("MixedRecordingBackfill")))
+{
+}
+
+QCoro::Task<> MixedRecordingBackfill::run(ModelContext &modelContext) const
+{
+    if (defaults.boolValue(QString::fromLatin1(completedKey)))
+        co_return;
+
+    std::vector<std::shared_ptr<Recording>> recordings;
+    try {
+        recordings = modelContext.fetch<Recording>();
+    } catch (const std::exception &error) {
+        logger.error(u"QTX-579 backfill: fetch failed (%1); will retry next launch.",
+                     pub(QString::fromUtf8(error.what())));
+        co_return;
+    }
+
+    qint64 candidates = 0;
+    qint64 updated = 0;
+    for (const auto &recording : recordings) {
+        if (recording->source() != RecordingSource::systemAudio)
+            continue;
+        ++candidates;
+        // A meeting recording is always a two-track capture: no file access needed.
+        if (recording->meeting() || hasCompleteSidecar(*recording)) {
+            recording->setSource(RecordingSource::mixed);
+            ++updated;
+        }
+    }
+
+    if (updated > 0) {
+        try {
+            modelContext.save();
+        } catch (const std::exception &error) {
+            logger.error(u"QTX-579 backfill: save failed (%1); will retry next launch.",
+                         pub(QString::fromUtf8(error.what())));
+            co_return;
+        }
+    }
+
+    defaults.setValue(QString::fromLatin1(completedKey), true);
+    defaults.sync();
+    logger.info(u"QTX-579 backfill: %1 candidates, %2 updated", pub(candidates), pub(updated));
+}
+
+bool MixedRecordingBackfill::hasCompleteSidecar(const Recording &recording) const
+{
+    const std::optional<QByteArray> bookmark = recording.audioFileURL();
+    if (!bookmark)
+        return false;
+    QString reason;
+    const std::optional<Bookmark::Resolved> audio = Bookmark::resolve(*bookmark, &reason);
+    if (!audio) {
+        logger.debug(u"QTX-579 backfill: bookmark resolve failed for %1 — %2", pub(uuidText(recording.id())),
+                     pub(reason));
+        return false;
+    }
+
+    const QFileInfo audioFile(audio->path);
+    const QString sidecarPath = audioFile.dir().filePath(audioFile.completeBaseName() + QStringLiteral(".meta.json"));
+    if (!QFileInfo::exists(sidecarPath))
+        return false;
+    QFile file(sidecarPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logger.debug(u"QTX-579 backfill: sidecar read failed for %1 — %2", pub(uuidText(recording.id())),
+                     pub(file.errorString()));
+        return false;
+    }
+    try {
+        return MixedRecordingMetadata::decode(file.readAll()).hasBothSides();
+    } catch (const DecodingError &) {
+        return false;
+    }
+}
+
+} // namespace Corvane
