@@ -77,6 +77,12 @@ void AudioMixRenderer::seek(double seconds)
 {
     std::lock_guard lock(m_mutex);
     seconds = std::clamp(seconds, 0.0, std::max(0.0, m_duration));
+    restartAt(seconds);
+    m_position = seconds;
+}
+
+void AudioMixRenderer::restartAt(double seconds)
+{
     for (Track &t : m_tracks) {
         t.pending.clear();
         t.exhausted = false;
@@ -90,7 +96,6 @@ void AudioMixRenderer::seek(double seconds)
     m_output.clear();
     m_stretcher.reset();
     m_flushed = false;
-    m_position = seconds;
 }
 
 void AudioMixRenderer::setRate(double rate)
@@ -103,21 +108,8 @@ void AudioMixRenderer::setRate(double rate)
     const double position = m_position;
     m_rate = rate;
     m_stretcher.setTempo(rate);
-    if (!m_output.empty() || !m_mix.empty()) {
-        for (Track &t : m_tracks) {
-            t.pending.clear();
-            t.exhausted = false;
-            try {
-                t.decoder->seek(position);
-            } catch (const MediaError &) {
-                t.exhausted = true;
-            }
-        }
-        m_mix.clear();
-        m_output.clear();
-        m_stretcher.reset();
-        m_flushed = false;
-    }
+    if (!m_output.empty() || !m_mix.empty())
+        restartAt(position);
 }
 
 double AudioMixRenderer::rate() const

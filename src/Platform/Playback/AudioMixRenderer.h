@@ -40,6 +40,9 @@ public:
 
 private:
     void fillMix(size_t frames);
+    // Drops everything decoded or stretched and reads every track again from
+    // `seconds`; the caller holds the lock.
+    void restartAt(double seconds);
 
     struct Track {
         std::unique_ptr<AudioDecoder> decoder;

@@ -10,6 +10,7 @@
 #include "Recording/Playback/PlaybackController.h"
 #include "Recording/SystemAudioRecorder.h"
 
+#include "PlaybackTestSupport.h"
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
@@ -29,29 +30,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
 
-namespace {
-
-void spin(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
-double rmsOf(const QString &path)
-{
-    const auto samples = AudioDecoder::decodeAllFloat(path, 0);
-    double sum = 0;
-    for (float s : samples)
-        sum += double(s) * s;
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
-}
-
-} // namespace
 
 TEST(MixedCapturePlayback, ARecordedMeetingPlaysBothTracksThroughItsSidecar)
 {
@@ -73,7 +51,7 @@ TEST(MixedCapturePlayback, ARecordedMeetingPlaysBothTracksThroughItsSidecar)
     auto systemAudio = std::make_shared<SystemAudioRecorder>(SystemAudioRecorder::Timing{1s, 5s}, context);
     MixedAudioRecorder meeting(microphone, systemAudio);
     runTask(meeting.start(AudioCaptureSource::both), 20s);
-    spin([] { return false; }, 500);
+    waitUntil([] { return false; }, 500);
     ASSERT_TRUE(pulse->playAndWait(local, mic->feedSinkName));
     ASSERT_TRUE(pulse->playAndWait(remote, PulseFixture::defaultSink()));
     const QUrl sidecar = runTask(meeting.stop(), 20s);
@@ -97,7 +75,7 @@ TEST(MixedCapturePlayback, ARecordedMeetingPlaysBothTracksThroughItsSidecar)
     int ends = 0;
     controller.onPlaybackEnded = [&] { ++ends; };
     ASSERT_TRUE(controller.play(0, 2.0));
-    spin([&] { return ends > 0; }, 30000);
+    waitUntil([&] { return ends > 0; }, 30000);
     monitor.terminate();
     monitor.waitForFinished(5000);
 

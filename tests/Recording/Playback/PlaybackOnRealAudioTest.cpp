@@ -4,6 +4,7 @@
 #include "Recording/Playback/MixedPlaybackEngine.h"
 #include "Recording/Playback/PlaybackController.h"
 
+#include "PlaybackTestSupport.h"
 #include "support/PulseFixture.h"
 #include "support/SpeechFixture.h"
 #include "support/WavWriter.h"
@@ -36,28 +37,6 @@ QString toneM4a(QTemporaryDir &dir, const QString &name, double seconds, double 
     const QString wav = dir.filePath(name + QStringLiteral(".wav"));
     EXPECT_TRUE(writeWav(wav, sineTone(seconds, 44100, frequency, 0.4), 44100));
     return encodeM4a(wav, dir.filePath(name + QStringLiteral(".m4a")));
-}
-
-// Waits until `done` or the timeout; returns the elapsed seconds.
-double waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return double(timer.elapsed()) / 1000.0;
-}
-
-double rmsOf(const QString &path)
-{
-    const auto samples = AudioDecoder::decodeAllFloat(path, 0);
-    double sum = 0;
-    for (float s : samples)
-        sum += double(s) * s;
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
 }
 
 struct MonitorRecording {
