@@ -248,7 +248,10 @@ public:
         bool await_ready()
         {
             if (m_token.isCancelled()) {
+                // A pull made after its reader cancelled is that reader stopping.
                 m_resumed = true;
+                if (m_reportsGone)
+                    m_state->readerGone();
                 return true;
             }
             std::lock_guard lock(m_state->mutex);

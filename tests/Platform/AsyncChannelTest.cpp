@@ -145,6 +145,20 @@ TEST(AsyncChannelTest, CancelledPullReturnsNothingAndKeepsTheStreamOpen)
     EXPECT_EQ(runTask(channel.next()), 7);
 }
 
+TEST(AsyncChannelTest, APullAfterTheReaderCancelledTellsTheOwner)
+{
+    // A reader that cancels between two pulls (not while waiting) has stopped too.
+    AsyncChannel<int> channel;
+    int gone = 0;
+    channel.setOnReaderGone([&gone] { ++gone; });
+    CancellationSource source;
+    source.cancel();
+    channel.send(1);
+    EXPECT_EQ(runTask(channel.next(source.token())), std::nullopt);
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(runTask(channel.next()), 1) << "nothing is lost";
+}
+
 TEST(AsyncChannelTest, SendsFromOtherThreadsArriveInOrderOnTheOwnerThread)
 {
     AsyncChannel<int> channel;
