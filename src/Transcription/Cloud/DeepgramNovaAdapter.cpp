@@ -38,7 +38,9 @@ QCoro::Task<CloudSTTRequest> DeepgramNovaAdapter::buildRequest(QUrl audioURL, QS
     // Set even for an empty key: the service then answers 401 with its own text.
     request.setHeader("Authorization", "Token " + credential.toUtf8());
     auto read = [audioURL] { return readAudioFileForUpload(audioURL); };
-    request.body = co_await runOnWorker(std::move(read));
+    // The awaiter holds the lambda's captures: make it in its own statement.
+    auto reading = runOnWorker(std::move(read));
+    request.body = co_await std::move(reading);
     request.setHeader("Content-Type", audioContentType(request.body, uploadFileName(audioURL)).toUtf8());
     co_return request;
 }

@@ -46,7 +46,9 @@ QCoro::Task<CloudSTTRequest> ElevenLabsScribeAdapter::buildRequest(QUrl audioURL
         request.body = form.build();
         return request;
     };
-    CloudSTTRequest request = co_await runOnWorker(std::move(work));
+    // The awaiter holds the lambda's captures: make it in its own statement.
+    auto reading = runOnWorker(std::move(work));
+    CloudSTTRequest request = co_await std::move(reading);
     co_return request;
 }
 

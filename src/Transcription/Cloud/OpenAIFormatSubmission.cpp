@@ -40,7 +40,9 @@ QCoro::Task<CloudSTTRequest> makeOpenAIFormatSubmission(QUrl endpointURL, QUrl a
     auto work = [endpointURL, audioURL, modelParameter, language] {
         return buildSubmission(endpointURL, audioURL, modelParameter, language);
     };
-    CloudSTTRequest request = co_await runOnWorker(std::move(work));
+    // The awaiter holds the lambda's captures: make it in its own statement.
+    auto building = runOnWorker(std::move(work));
+    CloudSTTRequest request = co_await std::move(building);
     co_return request;
 }
 

@@ -22,9 +22,11 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Corvane;
@@ -159,6 +161,43 @@ const QByteArray kDeepgramAnswer = R"({"metadata":{"transaction_key":"deprecated
    {"word":"the","start":1.12,"end":1.2,"confidence":0.99,"punctuated_word":"the"},
    {"word":"test","start":1.22,"end":1.6,"confidence":0.97,"punctuated_word":"test."}]}]}]}})";
 
+// One part of a form as the service must receive it.
+struct ExpectedPart {
+    QByteArray name;
+    std::optional<QByteArray> filename; // set for a file part
+    QByteArray contentType;
+    QByteArray data;
+};
+
+// The body a multipart/form-data reader expects, written out by hand.
+QByteArray formBytes(const QByteArray &boundary, const QList<ExpectedPart> &parts)
+{
+    QByteArray body;
+    for (const ExpectedPart &part : parts) {
+        body += "--" + boundary + "\r\n";
+        body += "Content-Disposition: form-data; name=\"" + part.name + "\"";
+        if (part.filename)
+            body += "; filename=\"" + *part.filename + "\"\r\nContent-Type: " + part.contentType;
+        body += "\r\n\r\n" + part.data + "\r\n";
+    }
+    return body + "--" + boundary + "--\r\n";
+}
+
+// The request's headers without those the HTTP stack adds on its own,
+// lower-cased and in name order.
+QList<std::pair<QByteArray, QByteArray>> serviceHeaders(const RecordedRequest &request)
+{
+    static const QList<QByteArray> transport{"host", "content-length", "connection", "accept-encoding",
+                                             "accept-language", "user-agent"};
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    for (const auto &[name, value] : request.headers) {
+        if (!transport.contains(name.toLower()))
+            headers.append({name.toLower(), value});
+    }
+    std::sort(headers.begin(), headers.end());
+    return headers;
+}
+
 class CloudSTTEngineTest : public ::testing::Test
 {
 protected:
@@ -184,28 +223,19 @@ TEST_F(CloudSTTEngineTest, EveryServiceTranscribesASpokenFile)
         QString path;
         QString query;
         QByteArray answer;
-        std::function<void(const RecordedRequest &)> checkRequest;
+        // The headers the service reads (transport headers left out), in name
+        // order; a multipart Content-Type is checked against the body.
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        // The form's parts, or none when the body is the raw file.
+        std::optional<QList<ExpectedPart>> form;
         TranscriptionResultDTO expected;
     };
 
-    const auto openAIFormat = [&](const QByteArray &authorization, const QByteArray &model) {
-        return [&audio, authorization, model](const RecordedRequest &request) {
-            EXPECT_EQ(request.header("authorization"), authorization);
-            const auto parts = parseMultipart(request.header("content-type"), request.body);
-            ASSERT_TRUE(parts);
-            ASSERT_EQ(parts->size(), 4);
-            EXPECT_EQ((*parts)[0].name, "file");
-            EXPECT_EQ((*parts)[0].headerLines,
-                      (QList<QByteArray>{"Content-Disposition: form-data; name=\"file\"; filename=\"hello test.wav\"",
-                                         "Content-Type: audio/wav"}));
-            EXPECT_EQ((*parts)[0].data, audio.bytes);
-            EXPECT_EQ((*parts)[1].name, "model");
-            EXPECT_EQ((*parts)[1].data, model);
-            EXPECT_EQ((*parts)[2].name, "response_format");
-            EXPECT_EQ((*parts)[2].data, "verbose_json");
-            EXPECT_EQ((*parts)[3].name, "language");
-            EXPECT_EQ((*parts)[3].data, "en");
-        };
+    const auto openAIForm = [&audio](const QByteArray &model) {
+        return QList<ExpectedPart>{{"file", "hello test.wav", "audio/wav", audio.bytes},
+                                   {"model", {}, {}, model},
+                                   {"response_format", {}, {}, "verbose_json"},
+                                   {"language", {}, {}, "en"}};
     };
     const TranscriptionSegmentList whisperSegments{{0.0, 0.8, QStringLiteral(" Hello")},
                                                    {0.8, 1.9, QStringLiteral(" from the test.")}};
@@ -218,45 +248,32 @@ TEST_F(CloudSTTEngineTest, EveryServiceTranscribesASpokenFile)
                                                 server.url(QStringLiteral("/v1/audio/transcriptions")),
                                                 QStringLiteral("whisper-1")),
          CredentialKey::cloudSTTOpenAI, QStringLiteral("sk-test-openai"), QStringLiteral("/v1/audio/transcriptions"),
-         QString(), kOpenAIAnswer, openAIFormat("Bearer sk-test-openai", "whisper-1"),
-         {QStringLiteral("english"), QStringLiteral("openai:whisper-1"), whisperSegments}},
+         QString(), kOpenAIAnswer, {{"authorization", "Bearer sk-test-openai"}, {"content-type", {}}},
+         openAIForm("whisper-1"), {QStringLiteral("english"), QStringLiteral("openai:whisper-1"), whisperSegments}},
         {"groq", std::make_shared<GroqAdapter>(server.url(QStringLiteral("/openai/v1/audio/transcriptions"))),
          CredentialKey::cloudSTTGroq, QStringLiteral("gsk_test"), QStringLiteral("/openai/v1/audio/transcriptions"),
-         QString(), kOpenAIAnswer, openAIFormat("Bearer gsk_test", "whisper-large-v3"),
+         QString(), kOpenAIAnswer, {{"authorization", "Bearer gsk_test"}, {"content-type", {}}},
+         openAIForm("whisper-large-v3"),
          {QStringLiteral("english"), QStringLiteral("groq:whisper-large-v3"), whisperSegments}},
         {"custom server",
          std::make_shared<CustomWhisperServerAdapter>(
              *CustomWhisperServerAdapter::fromBaseURLString(server.url(QStringLiteral("/")).toString())),
          CredentialKey::cloudSTTCustomServer, QStringLiteral("local-key"), QStringLiteral("/v1/audio/transcriptions"),
-         QString(), kOpenAIAnswer, openAIFormat("Bearer local-key", "whisper-1"),
+         QString(), kOpenAIAnswer, {{"authorization", "Bearer local-key"}, {"content-type", {}}},
+         openAIForm("whisper-1"),
          {QStringLiteral("english"), QStringLiteral("custom-server:whisper"), whisperSegments}},
         {"elevenlabs", std::make_shared<ElevenLabsScribeAdapter>(server.url(QStringLiteral("/v1/speech-to-text"))),
          CredentialKey::cloudSTTElevenLabs, QStringLiteral("xi-test"), QStringLiteral("/v1/speech-to-text"), QString(),
-         kElevenLabsAnswer,
-         [&audio](const RecordedRequest &request) {
-             EXPECT_EQ(request.header("xi-api-key"), "xi-test");
-             EXPECT_FALSE(request.hasHeader("authorization"));
-             const auto parts = parseMultipart(request.header("content-type"), request.body);
-             ASSERT_TRUE(parts);
-             ASSERT_EQ(parts->size(), 3);
-             EXPECT_EQ((*parts)[0].name, "file");
-             EXPECT_EQ((*parts)[0].contentType, "audio/wav");
-             EXPECT_EQ((*parts)[0].data, audio.bytes);
-             EXPECT_EQ((*parts)[1].name, "model_id");
-             EXPECT_EQ((*parts)[1].data, "scribe_v1");
-             EXPECT_EQ((*parts)[2].name, "language_code");
-             EXPECT_EQ((*parts)[2].data, "en");
-         },
+         kElevenLabsAnswer, {{"content-type", {}}, {"xi-api-key", "xi-test"}},
+         QList<ExpectedPart>{{"file", "hello test.wav", "audio/wav", audio.bytes},
+                             {"model_id", {}, {}, "scribe_v1"},
+                             {"language_code", {}, {}, "en"}},
          {QStringLiteral("en"), QStringLiteral("elevenlabs:scribe_v1"), wordSegments}},
         {"deepgram",
          std::make_shared<DeepgramNovaAdapter>(server.url(QStringLiteral("/v1/listen?model=nova-2&punctuate=true"))),
          CredentialKey::cloudSTTDeepgram, QStringLiteral("dg-test"), QStringLiteral("/v1/listen"),
          QStringLiteral("model=nova-2&punctuate=true&language=en"), kDeepgramAnswer,
-         [&audio](const RecordedRequest &request) {
-             EXPECT_EQ(request.header("authorization"), "Token dg-test");
-             EXPECT_EQ(request.header("content-type"), "audio/wav");
-             EXPECT_EQ(request.body, audio.bytes);
-         },
+         {{"authorization", "Token dg-test"}, {"content-type", "audio/wav"}}, std::nullopt,
          {QStringLiteral("en"), QStringLiteral("deepgram:nova-2"), wordSegments}},
     };
 
@@ -280,7 +297,28 @@ TEST_F(CloudSTTEngineTest, EveryServiceTranscribesASpokenFile)
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.path, c.path);
         EXPECT_EQ(request.query.toString(QUrl::FullyEncoded), c.query);
-        c.checkRequest(request);
+
+        auto headers = serviceHeaders(request);
+        if (c.form) {
+            // The boundary is fresh for every request: read it from the
+            // header, then the body must be exactly the form around it.
+            const QByteArray contentType = request.header("content-type");
+            const QByteArray prefix = "multipart/form-data; boundary=";
+            ASSERT_TRUE(contentType.startsWith(prefix)) << contentType.toStdString();
+            const QByteArray boundary = contentType.mid(prefix.size());
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^corvane-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"))
+                            .match(QString::fromLatin1(boundary))
+                            .hasMatch())
+                << boundary.toStdString();
+            EXPECT_EQ(request.body, formBytes(boundary, *c.form));
+            for (auto &header : headers) {
+                if (header.first == "content-type")
+                    header.second = {};
+            }
+        } else {
+            EXPECT_EQ(request.body, audio.bytes);
+        }
+        EXPECT_EQ(headers, c.headers);
     }
 }
 
