@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Platform/Cancellation.h"
+#include "Platform/Speech/SpeechAudioSource.h"
+#include "Platform/Speech/SpeechDecodingOptions.h"
+#include "Platform/Speech/SpeechPipeline.h"
+#include "Platform/Speech/SpeechSegment.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+namespace Corvane {
+
+// What a live transcription has recognised so far: segments that no longer
+// change, and the tentative tail that the next pass may still rewrite.
+struct SpeechStreamState {
+    QList<SpeechSegment> confirmed;
+    QList<SpeechSegment> unconfirmed;
+
+    bool operator==(const SpeechStreamState &) const = default;
+};
+
+struct SpeechStreamSettings {
+    // A pass that yields more segments than this confirms all but the last
+    // `requiredSegmentsForConfirmation` of them.
+    int requiredSegmentsForConfirmation = 2;
+    // Relative energy (0–1) above which a 100 ms frame counts as voice.
+    double silenceThreshold = 0.3;
+    // How many trailing words of a segment are checked for a decoding loop
+    // (text that repeats itself); such segments are dropped.
+    int compressionCheckWindow = 60;
+    // Skip passes while only silence arrives.
+    bool useVoiceActivityDetection = true;
+    // New audio needed before the window is decoded again.
+    double decodeIntervalSeconds = 1.0;
+    // The longest window re-decoded; older audio is confirmed and let go.
+    double maxWindowSeconds = 30.0;
+};
+
+// Our own live transcriber: takes audio from a source, keeps a rolling window
+// from the end of the last confirmed segment to now, and decodes that window
+// again whenever enough new audio has arrived. Every pass reports the
+// state: confirmed segments only ever grow, the tentative tail is replaced.
+//
+// Lives on the thread that made it (which runs an event loop); passes run on
+// worker threads. The state callback is called on that thread.
+class SpeechStreamTranscriber {
+public:
+    using StateCallback = std::function<void(const SpeechStreamState &oldState, const SpeechStreamState &newState)>;
+
+    SpeechStreamTranscriber(std::shared_ptr<SpeechPipeline> pipeline, std::shared_ptr<SpeechAudioSource> source,
+                            SpeechDecodingOptions options, SpeechStreamSettings settings, StateCallback onStateChange);
+    // Closes the source at once; a start() still running ends as cancelled
+    // and no state is reported any more.
+    ~SpeechStreamTranscriber();
+    SpeechStreamTranscriber(const SpeechStreamTranscriber &) = delete;
+    SpeechStreamTranscriber &operator=(const SpeechStreamTranscriber &) = delete;
+
+    // Opens the source and transcribes until stop(). Returns normally after
+    // stop(); throws SpeechError: Cancelled when `token` is cancelled,
+    // CaptureFailed when the source cannot be opened or fails, DecodeFailed.
+    // The source is closed whenever it returns. One start per transcriber.
+    QCoro::Task<void> start(CancellationToken token = {});
+
+    // Closes the source at once and returns when start() has returned (at
+    // once when it is not running).
+    QCoro::Task<void> stop();
+
+    SpeechStreamState state() const;
+    bool isRunning() const;
+
+    // True when the trailing `windowWords` words of `text` repeat themselves
+    // more than `threshold` (the zlib compression ratio of the text).
+    static bool isRepetitive(const QString &text, int windowWords, double threshold);
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> d;
+};
+
+} // namespace Corvane
