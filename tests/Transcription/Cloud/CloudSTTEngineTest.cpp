@@ -560,6 +560,7 @@ TEST_F(CloudSTTEngineTest, AConsumerThatStopsListeningCancelsTheJobSilently)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
+        LogCapture logs;
         server.clearRoutes();
         server.route("POST", QStringLiteral("/v1/audio/transcriptions"), c.submission);
         CloudSTTEngine engine(std::make_shared<CustomWhisperServerAdapter>(
@@ -580,6 +581,11 @@ TEST_F(CloudSTTEngineTest, AConsumerThatStopsListeningCancelsTheJobSilently)
         EXPECT_EQ(events.bufferedCount(), 0u) << "no terminal event after a cancel";
         EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0 || c.policy; }, 5s));
         EXPECT_EQ(server.requestCount(), before + 1);
+        EXPECT_TRUE(logs.lines().filter(QStringLiteral("Cloud transcription failed")).isEmpty());
+        if (!c.policy) {
+            EXPECT_EQ(logs.lines().filter(QStringLiteral("Cloud transcription cancelled before response")).size(), 1)
+                << logs.lines().join('\n').toStdString();
+        }
     }
 }
 
@@ -595,38 +601,77 @@ TEST_F(CloudSTTEngineTest, JobOfAnEngineGoneBeforeItBeganEndsWithoutEvents)
     EXPECT_TRUE(runTask(drain(events), 5s).isEmpty());
 }
 
+// Each way of sending a key (Bearer, Token, xi-api-key), with a service that
+// echoes the key back in its error text, and with one that succeeds.
 TEST_F(CloudSTTEngineTest, NoKeyEverReachesALogLineOrTheUser)
 {
     const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
-    const QString key = QStringLiteral("sk-live-SECRET-0123456789");
-    // A service that echoes the key it was given in its error text.
-    server.route("POST", QStringLiteral("/v1/audio/transcriptions"), [&](const RecordedRequest &request) {
-        const QByteArray sent = request.header("authorization");
-        return answer(R"({"error":{"message":"Incorrect API key provided: )" + sent.mid(7) + R"("}})", 401);
-    });
-    server.route("POST", QStringLiteral("/ok/v1/audio/transcriptions"), HttpReply::json(kOpenAIAnswer));
+    struct Case {
+        const char *label;
+        std::function<std::shared_ptr<const CloudSTTProviderAdapter>(const QUrl &)> adapter;
+        QString key;
+        QByteArray keyHeader;      // the header that carries it
+        QByteArray errorTemplate;  // %1: the key the service received
+        QString failure;
+        QByteArray success;
+    };
+    const Case cases[] = {
+        {"openai",
+         [](const QUrl &url) {
+             return std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"), QStringLiteral("openai:whisper-1"),
+                                                           0.006, url, QStringLiteral("whisper-1"));
+         },
+         QStringLiteral("sk-live-SECRET-0123456789"), "authorization",
+         R"({"error":{"message":"Incorrect API key provided: %1"}})",
+         QStringLiteral("Openai: Incorrect API key provided: <redacted>"), kOpenAIAnswer},
+        {"custom server",
+         [](const QUrl &url) { return std::make_shared<CustomWhisperServerAdapter>(url, false, std::nullopt); },
+         QStringLiteral("local-SECRET-key"), "authorization", R"({"detail":"rejected %1"})",
+         QStringLiteral("Custom-Server: rejected <redacted>"), kOpenAIAnswer},
+        {"elevenlabs", [](const QUrl &url) { return std::make_shared<ElevenLabsScribeAdapter>(url); },
+         QStringLiteral("xi-SECRET-0123456789"), "xi-api-key",
+         R"({"detail":{"status":"invalid_api_key","message":"Invalid API key %1"}})",
+         QStringLiteral("Elevenlabs: Invalid API key <redacted>"), kElevenLabsAnswer},
+        {"deepgram", [](const QUrl &url) { return std::make_shared<DeepgramNovaAdapter>(url); },
+         QStringLiteral("dg-SECRET-0123456789"), "authorization", R"({"err_msg":"Invalid credentials %1"})",
+         QStringLiteral("Deepgram: Invalid credentials <redacted>"), kDeepgramAnswer},
+    };
 
     LogCapture logs;
-    for (const QString &path : {QStringLiteral("/v1/audio/transcriptions"), QStringLiteral("/ok/v1/audio/transcriptions")}) {
-        CloudSTTEngine engine(std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"),
-                                                                     QStringLiteral("openai:whisper-1"), 0.006,
-                                                                     server.url(path), QStringLiteral("whisper-1")),
-                              CredentialKey::cloudSTTOpenAI, keychainWith(CredentialKey::cloudSTTOpenAI, key), session);
-        const Events events = runJob(engine, audio.url());
-        for (const TranscriptionEvent &event : events)
-            EXPECT_FALSE(describe(event).contains(key)) << describe(event).toStdString();
-        if (path.startsWith(QStringLiteral("/v1"))) {
-            EXPECT_EQ(events.last(),
-                      TranscriptionEvent::failed(QStringLiteral("Openai: Incorrect API key provided: <redacted>")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        server.clearRoutes();
+        server.route("POST", QStringLiteral("/reject"), [&c](const RecordedRequest &request) {
+            const QByteArray sent = request.header(c.keyHeader);
+            const QByteArray key = sent.mid(sent.lastIndexOf(' ') + 1); // without "Bearer " or "Token "
+            return answer(QString::fromUtf8(c.errorTemplate).arg(QString::fromUtf8(key)).toUtf8(), 401);
+        });
+        server.route("POST", QStringLiteral("/accept"), HttpReply::json(c.success));
+        for (const QString &path : {QStringLiteral("/reject"), QStringLiteral("/accept")}) {
+            CloudSTTEngine engine(c.adapter(server.url(path)), CredentialKey::cloudSTTOpenAI,
+                                  keychainWith(CredentialKey::cloudSTTOpenAI, c.key), session);
+            const Events events = runJob(engine, audio.url());
+            ASSERT_FALSE(events.isEmpty());
+            EXPECT_TRUE(server.requests().last().header(c.keyHeader).contains(c.key.toUtf8()));
+            for (const TranscriptionEvent &event : events)
+                EXPECT_FALSE(describe(event).contains(c.key)) << describe(event).toStdString();
+            if (path == QStringLiteral("/reject"))
+                EXPECT_EQ(events.last(), TranscriptionEvent::failed(c.failure));
+            else
+                EXPECT_TRUE(events.last().as<TranscriptionEvent::Completed>()) << describe(events.last()).toStdString();
         }
     }
     const QStringList lines = logs.lines();
-    EXPECT_TRUE(lines.filter(QStringLiteral("Begin cloud transcription via openai")).size() == 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Begin cloud transcription via")).size(), 8) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Cloud transcription failed")).size(), 4) << lines.join('\n').toStdString();
     for (const QString &line : lines) {
-        EXPECT_FALSE(line.contains(key)) << line.toStdString();
-        EXPECT_FALSE(line.contains(QStringLiteral("Bearer"), Qt::CaseInsensitive)) << line.toStdString();
+        for (const Case &c : cases)
+            EXPECT_FALSE(line.contains(c.key)) << line.toStdString();
+        for (const char *word : {"authorization", "bearer", "xi-api-key", "token "})
+            EXPECT_FALSE(line.contains(QLatin1String(word), Qt::CaseInsensitive)) << line.toStdString();
     }
 }
+
 
 // The key comes from the desktop's Secret Service (started by the test script).
 TEST_F(CloudSTTEngineTest, ReadsItsKeyFromTheSecretService)
@@ -636,6 +681,7 @@ TEST_F(CloudSTTEngineTest, ReadsItsKeyFromTheSecretService)
     const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
     server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(kOpenAIAnswer));
 
+    LogCapture logs;
     const QString serviceName = QStringLiteral("corvane-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto keychain = std::make_shared<RealKeychainCredentialStore>(serviceName);
     runTask(keychain->write(QStringLiteral("sk-from-secret-service"), CredentialKey::cloudSTTOpenAI), 20s);
@@ -652,4 +698,7 @@ TEST_F(CloudSTTEngineTest, ReadsItsKeyFromTheSecretService)
     EXPECT_TRUE(events.last().as<TranscriptionEvent::Completed>()) << describe(events.last()).toStdString();
     ASSERT_EQ(server.requestCount(), 1);
     EXPECT_EQ(server.requests().first().header("authorization"), "Bearer sk-from-secret-service");
+    // Neither the store nor the engine logs the key it handled.
+    for (const QString &line : logs.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("sk-from-secret-service"))) << line.toStdString();
 }
