@@ -74,7 +74,10 @@ TranscriptionResultDTO ElevenLabsScribeAdapter::decodeResponse(const QByteArray 
                 // "spacing" entries are the gaps between words, not words:
                 // joining them would pad segments with extra spaces and
                 // bridge every pause.
-                if (optionalString(entry, "type", where).value_or(QString()) == QLatin1String("spacing"))
+                // Any other member, "type" included, is not part of the
+                // contract: only the exact string "spacing" is looked at.
+                if (const auto type = entry.find("type"); type != entry.end() && type->is_string()
+                                                          && type->get<std::string>() == "spacing")
                     continue;
                 words.append(std::move(word));
             }
