@@ -68,4 +68,26 @@ std::optional<QString> InstalledModel::folderLocation(const QString &modelsFolde
     return QDir(modelsFolder).filePath(name);
 }
 
+std::vector<SortDescriptor<InstalledModel>> InstalledModel::listingOrder()
+{
+    return {SortDescriptor<InstalledModel>::reverse(Keys::installedAt)};
+}
+
+std::vector<std::shared_ptr<InstalledModel>> InstalledModel::all(ModelContext &context)
+{
+    FetchDescriptor<InstalledModel> descriptor;
+    descriptor.sortBy = listingOrder();
+    return context.fetch(descriptor);
+}
+
+std::shared_ptr<InstalledModel> InstalledModel::defaultModel(ModelContext &context)
+{
+    FetchDescriptor<InstalledModel> descriptor;
+    descriptor.predicate = Keys::isDefault == true;
+    descriptor.sortBy = listingOrder();
+    descriptor.fetchLimit = 1;
+    const auto found = context.fetch(descriptor);
+    return found.empty() ? nullptr : found.front();
+}
+
 } // namespace Corvane

@@ -76,6 +76,15 @@ public:
     static bool isValidFolderPath(const QString &folderPath);
     // The model's folder inside `modelsFolder`, or absent for an unusable `folderPath`.
     std::optional<QString> folderLocation(const QString &modelsFolder) const;
+
+    // The index's listing order: newest `installedAt` first, then the row
+    // stored first. Every reader lists and picks in this order.
+    static std::vector<SortDescriptor<InstalledModel>> listingOrder();
+    // Every row in listing order.
+    static std::vector<std::shared_ptr<InstalledModel>> all(ModelContext &context);
+    // The default model: the first row marked default in listing order, so
+    // one and the same row for every caller even when several are marked.
+    static std::shared_ptr<InstalledModel> defaultModel(ModelContext &context);
 };
 
 } // namespace Corvane

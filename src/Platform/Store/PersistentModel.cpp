@@ -223,6 +223,16 @@ void PersistentModel::writeToMany(int index, std::vector<std::shared_ptr<Persist
         member->rawSetToOne(inverse, self);
     }
     link.members = std::move(unique);
+    // This record may have joined a context part-way through the loop above
+    // (adopted by a member that already belonged to one); members handled
+    // before that point must join it too, or the save would leave them out.
+    if (m_context) {
+        const auto members = link.members;
+        for (const auto &member : members) {
+            if (!member->m_context)
+                m_context->insert(member);
+        }
+    }
     m_registrar.didSet(this, index);
 }
 

@@ -1,0 +1,529 @@
+#include "StoreTestSupport.h"
+
+#include "Models/ChatMessage.h"
+#include "Models/Marker.h"
+#include "Models/Meeting.h"
+#include "Models/Note.h"
+#include "Models/ProviderConfig.h"
+#include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Speaker.h"
+#include "Models/Take.h"
+#include "Models/Transcript.h"
+#include "Models/VocabularyTerm.h"
+#include "Persistence/CorvaneSchemaV1.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/StoreError.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Runs SQL on a store file as another program would.
+void runSql(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// Points the user's data folder at a private folder for one test.
+class ScopedDataHome
+{
+public:
+    ScopedDataHome()
+        : m_previous(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit());
+    }
+    ~ScopedDataHome() { qputenv("XDG_DATA_HOME", m_previous); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The factory and the store's place on disk
+
+TEST(ModelContainerFactory, FirstLaunchCreatesTheFolderAndAStoreAtTheCurrentVersion)
+{
+    ScopedDataHome home;
+    const QString folder = home.path() + QStringLiteral("/Corvane");
+    ASSERT_FALSE(QFileInfo::exists(folder));
+
+    auto container = ModelContainerFactory::makePersistentContainer();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    const QString store = folder + QStringLiteral("/Corvane.sqlite");
+    EXPECT_EQ(ModelContainerFactory::storePath(), store);
+    EXPECT_TRUE(QFileInfo(store).isFile());
+    EXPECT_EQ(readText(store, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
+              QStringLiteral("2.0.0"));
+    EXPECT_EQ(readText(store, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    // Every record class of the current version has its table.
+    for (const auto *entity : ModelContainerFactory::schema().entities()) {
+        EXPECT_EQ(countRows(store, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '%1'")
+                                       .arg(entity->name)),
+                  1)
+            << entity->name.toStdString();
+    }
+}
+
+TEST(ModelContainerFactory, SecondLaunchOpensTheSameStoreWithItsRecords)
+{
+    ScopedDataHome home;
+    QString identifier;
+    {
+        auto container = ModelContainerFactory::makePersistentContainer();
+        container->mainContext().insert(Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 3.0,
+                                                        std::nullopt, RecordingSource::imported,
+                                                        QStringLiteral("Kept")));
+        container->mainContext().save();
+        identifier = container->storeIdentifier();
+    }
+    auto container = ModelContainerFactory::makePersistentContainer();
+    EXPECT_EQ(container->storeIdentifier(), identifier);
+    const auto recordings = container->mainContext().fetch<Recording>();
+    ASSERT_EQ(recordings.size(), 1u);
+    EXPECT_EQ(recordings.front()->title(), QStringLiteral("Kept"));
+}
+
+TEST(ModelContainerFactory, AFileInTheWayOfTheFolderIsAClearErrorAndStaysAsItIs)
+{
+    ScopedDataHome home;
+    const QString blocker = home.path() + QStringLiteral("/Corvane");
+    writeFile(blocker, "not a folder");
+    try {
+        ModelContainerFactory::makePersistentContainer();
+        FAIL() << "expected a StoreError";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.code(), StoreError::Code::cannotOpen);
+        EXPECT_TRUE(error.message().contains(blocker)) << error.message().toStdString();
+    }
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a folder"));
+}
+
+TEST(ModelContainerFactory, InMemoryContainersShareTheSchemaAndNoRecords)
+{
+    auto first = ModelContainerFactory::makeInMemoryContainer();
+    auto second = ModelContainerFactory::makeInMemoryContainer();
+    EXPECT_EQ(&first->schema(), &second->schema());
+    EXPECT_EQ(&first->schema(), &ModelContainerFactory::schema());
+    first->mainContext().insert(Recording::make());
+    first->mainContext().save();
+    EXPECT_EQ(first->mainContext().fetch<Recording>().size(), 1u);
+    EXPECT_TRUE(second->mainContext().fetch<Recording>().empty());
+    EXPECT_NE(first->storeIdentifier(), second->storeIdentifier());
+}
+
+TEST(SchemaVersions, ListTheirRecordClassesInOrder)
+{
+    const QStringList v1 = {
+        QStringLiteral("Recording"),          QStringLiteral("Transcript"),
+        QStringLiteral("Segment"),            QStringLiteral("Speaker"),
+        QStringLiteral("Meeting"),            QStringLiteral("ChatMessage"),
+        QStringLiteral("AIPrompt"),           QStringLiteral("InstalledModel"),
+        QStringLiteral("MeetingAutoRecordRule"), QStringLiteral("ProviderConfig"),
+        QStringLiteral("SegmentEmbedding"),   QStringLiteral("VaultChatMessage"),
+        QStringLiteral("FindReplaceRule"),    QStringLiteral("VocabularyTerm"),
+        QStringLiteral("IgnoredRule"),        QStringLiteral("NotionIntegrationConfig"),
+        QStringLiteral("LocalAICommandRecord"),
+    };
+    const QStringList v2 = v1 + QStringList{QStringLiteral("Take"), QStringLiteral("Marker"), QStringLiteral("Note")};
+    auto names = [](const Schema &schema) {
+        QStringList result;
+        for (const auto *entity : schema.entities())
+            result.append(entity->name);
+        return result;
+    };
+    EXPECT_EQ(names(CorvaneSchemaV1::schema()), v1);
+    EXPECT_EQ(names(CorvaneSchemaV2::schema()), v2);
+    EXPECT_EQ(CorvaneSchemaV1::versionIdentifier().toString(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(CorvaneSchemaV2::versionIdentifier().toString(), QStringLiteral("2.0.0"));
+    const auto &plan = CorvaneMigrationPlan::plan();
+    ASSERT_EQ(plan.schemas.size(), 2u);
+    EXPECT_EQ(plan.schemas[0], &CorvaneSchemaV1::schema());
+    EXPECT_EQ(plan.schemas[1], &CorvaneSchemaV2::schema());
+    EXPECT_TRUE(plan.stages.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Migration from a store written at 1.0.0
+
+TEST(StoreMigration, AVersionOneStoreOpensAtVersionTwoWithEveryRecordIntact)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    const QDateTime created = QDateTime::fromMSecsSinceEpoch(1'690'000'000'000, Qt::UTC);
+    std::vector<QUuid> recordingIds;
+    {
+        // Written through the 1.0.0 schema: no take, marker or note tables.
+        auto container = openStore(path, CorvaneSchemaV1::schema());
+        auto &context = container->mainContext();
+        auto speaker = Speaker::make(QUuid::createUuid(), QStringLiteral("Ada"), QStringLiteral("#112233"));
+        for (int r = 0; r < 3; ++r) {
+            const QUuid id = QUuid::createUuid();
+            recordingIds.push_back(id);
+            auto recording = Recording::make(id, created.addSecs(r), 10.0 + r, QByteArray("bm"),
+                                             RecordingSource::systemAudio, QStringLiteral("Recording %1").arg(r));
+            auto transcript = Transcript::make(QUuid::createUuid(), created, QStringLiteral("de"),
+                                               QStringLiteral("large"), TranscriptStatus::complete,
+                                               QStringLiteral("Summary %1").arg(r));
+            std::vector<std::shared_ptr<Segment>> segments;
+            for (int s = 0; s < 4; ++s)
+                segments.push_back(Segment::make(QUuid::createUuid(), s, s + 1, QStringLiteral("r%1 s%2").arg(r).arg(s),
+                                                 false, false, false, nullptr, s % 2 ? speaker : nullptr));
+            transcript->setSegments(segments);
+            recording->setTranscript(transcript);
+            context.insert(recording);
+        }
+        context.insert(VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Corvane")));
+        context.save();
+    }
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
+              QStringLiteral("1.0.0"));
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('Take','Marker','Note')")),
+              0);
+
+    auto container = openStore(path); // the current version, 2.0.0
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
+              QStringLiteral("2.0.0"));
+    auto &context = container->mainContext();
+    FetchDescriptor<Recording> byCreation;
+    byCreation.sortBy = {SortDescriptor<Recording>::forward(Recording::Keys::createdAt)};
+    const auto recordings = context.fetch(byCreation);
+    ASSERT_EQ(recordings.size(), 3u);
+    for (int r = 0; r < 3; ++r) {
+        const auto &recording = recordings[size_t(r)];
+        EXPECT_EQ(recording->id(), recordingIds[size_t(r)]);
+        EXPECT_EQ(recording->title(), QStringLiteral("Recording %1").arg(r));
+        EXPECT_EQ(recording->durationSeconds(), 10.0 + r);
+        EXPECT_EQ(recording->source(), RecordingSource::systemAudio);
+        EXPECT_EQ(recording->audioFileURL(), QByteArray("bm"));
+        EXPECT_TRUE(recording->takes().empty());
+        EXPECT_TRUE(recording->markers().empty());
+        EXPECT_TRUE(recording->notes().empty());
+        ASSERT_TRUE(recording->transcript());
+        EXPECT_EQ(recording->transcript()->summary(), QStringLiteral("Summary %1").arg(r));
+        EXPECT_EQ(recording->transcript()->language(), QStringLiteral("de"));
+        ASSERT_EQ(recording->transcript()->segments().size(), 4u);
+    }
+    EXPECT_EQ(context.fetch<Segment>().size(), 12u);
+    ASSERT_EQ(context.fetch<Speaker>().size(), 1u);
+    EXPECT_EQ(context.fetch<Speaker>().front()->segments().size(), 6u);
+    EXPECT_EQ(context.fetch<VocabularyTerm>().size(), 1u);
+    EXPECT_TRUE(context.fetch<Take>().empty());
+
+    // The new record classes work at once.
+    Take::make(QUuid::createUuid(), 1, 0.0, 5.0, recordings.front());
+    Marker::make(QUuid::createUuid(), 2.0, QStringLiteral("here"), recordings.front());
+    context.save();
+    container.reset();
+    container = openStore(path);
+    const auto reopened = container->mainContext().fetch(byCreation);
+    EXPECT_EQ(reopened.front()->takes().size(), 1u);
+    EXPECT_EQ(reopened.front()->markers().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Files that are not stores of this version
+
+struct BadStoreCase
+{
+    const char *name;
+    StoreError::Code expected;
+    std::function<void(const QString &path)> make;
+};
+
+class BadStoreFile : public ::testing::TestWithParam<BadStoreCase>
+{
+};
+
+TEST_P(BadStoreFile, IsAClearErrorAndTheFileIsLeftUntouched)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    GetParam().make(path);
+    const QByteArray before = fileDigest(path);
+    ASSERT_FALSE(before.isEmpty());
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+
+    try {
+        openStore(path);
+        FAIL() << "expected a StoreError";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.code(), GetParam().expected) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+    }
+    EXPECT_EQ(fileDigest(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore); // no journal or side files left behind
+}
+
+void writeRealStore(const QString &path, int recordings)
+{
+    auto container = openStore(path);
+    for (int i = 0; i < recordings; ++i)
+        container->mainContext().insert(Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), i, std::nullopt,
+                                                        RecordingSource::microphone, QString(200, QLatin1Char('x'))));
+    container->mainContext().save();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, BadStoreFile,
+    ::testing::Values(
+        BadStoreCase{"GarbageBytes", StoreError::Code::notAStore,
+                     [](const QString &path) { writeFile(path, QByteArray(8192, '\x5a')); }},
+        BadStoreCase{"TextFile", StoreError::Code::notAStore,
+                     [](const QString &path) { writeFile(path, "recording notes\nnot a database\n"); }},
+        BadStoreCase{"TruncatedStore", StoreError::Code::damaged,
+                     [](const QString &path) {
+                         writeRealStore(path, 400);
+                         QFile file(path);
+                         ASSERT_TRUE(file.resize(file.size() / 2));
+                     }},
+        BadStoreCase{"OverwrittenPages", StoreError::Code::damaged,
+                     [](const QString &path) {
+                         writeRealStore(path, 400);
+                         QFile file(path);
+                         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                         file.seek(4096 * 2);
+                         file.write(QByteArray(4096 * 3, '\x7f'));
+                     }},
+        BadStoreCase{"NewerSchemaVersion", StoreError::Code::newerVersion,
+                     [](const QString &path) {
+                         writeRealStore(path, 1);
+                         runSql(path, "UPDATE _store_metadata SET value = '3.0.0' WHERE key = 'schemaVersion'");
+                     }},
+        BadStoreCase{"UnreadableVersion", StoreError::Code::notAStore,
+                     [](const QString &path) {
+                         writeRealStore(path, 1);
+                         runSql(path, "UPDATE _store_metadata SET value = 'two' WHERE key = 'schemaVersion'");
+                     }},
+        BadStoreCase{"UnknownOlderVersion", StoreError::Code::unknownVersion,
+                     [](const QString &path) {
+                         writeRealStore(path, 1);
+                         runSql(path, "UPDATE _store_metadata SET value = '0.9.0' WHERE key = 'schemaVersion'");
+                     }},
+        BadStoreCase{"AnotherProgramsDatabase", StoreError::Code::notAStore,
+                     [](const QString &path) {
+                         runSql(path, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('Ada')");
+                     }}),
+    [](const ::testing::TestParamInfo<BadStoreCase> &info) { return std::string(info.param.name); });
+
+TEST(StoreOpening, AFolderAtTheStorePathIsAnError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_THROW(openStore(path), StoreError);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST(StoreOpening, AnUnwritableStoreFileIsAnErrorNotACrash)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind root";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    writeRealStore(path, 2);
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    const QByteArray before = fileDigest(path);
+    try {
+        auto container = openStore(path);
+        // Opening read-only may succeed; saving then must fail clearly and keep the records pending.
+        container->mainContext().insert(Recording::make());
+        EXPECT_THROW(container->mainContext().save(), StoreError);
+        EXPECT_TRUE(container->mainContext().hasChanges());
+    } catch (const StoreError &error) {
+        EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(fileDigest(path), before);
+}
+
+// ---------------------------------------------------------------------------
+// Saving: one transaction, one notice
+
+TEST(StoreSaving, AProcessKilledMidSaveLeavesTheStoreAsItWasBeforeThatSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    writeRealStore(path, 5);
+
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The child saves a large graph and is killed after a few hundred rows.
+        auto container = openStore(path);
+        container->setSaveProgressObserver([](int rows) {
+            if (rows == 300)
+                ::raise(SIGKILL);
+        });
+        auto &context = container->mainContext();
+        for (const auto &recording : context.fetch<Recording>())
+            recording->setTitle(QStringLiteral("changed"));
+        auto transcript = Transcript::make();
+        std::vector<std::shared_ptr<Segment>> segments;
+        for (int i = 0; i < 1000; ++i)
+            segments.push_back(Segment::make(QUuid::createUuid(), i, i + 1, QStringLiteral("text")));
+        transcript->setSegments(segments);
+        auto recording = Recording::make();
+        recording->setTranscript(transcript);
+        context.insert(recording);
+        try {
+            context.save();
+        } catch (...) {
+        }
+        _exit(3); // not reached: the save was killed
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    auto container = openStore(path);
+    auto &context = container->mainContext();
+    const auto recordings = context.fetch<Recording>();
+    EXPECT_EQ(recordings.size(), 5u);
+    for (const auto &recording : recordings)
+        EXPECT_NE(recording->title(), QStringLiteral("changed"));
+    EXPECT_TRUE(context.fetch<Segment>().empty());
+    EXPECT_TRUE(context.fetch<Transcript>().empty());
+    EXPECT_EQ(readText(path, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+
+    // And the store takes new saves after the crash.
+    context.insert(Recording::make());
+    context.save();
+    EXPECT_EQ(context.fetch<Recording>().size(), 6u);
+}
+
+TEST(StoreSaving, AFailedSaveWritesNothingAndKeepsTheChangesPending)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    writeRealStore(path, 1);
+    auto container = openStore(path);
+    auto &context = container->mainContext();
+    context.fetch<Recording>().front()->setTitle(QStringLiteral("new title"));
+    context.insert(Recording::make());
+    // Another connection holds the write lock: the save cannot start its transaction.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    int signals = 0;
+    QObject::connect(container.get(), &ModelContainer::didSave, [&](const QStringList &) { ++signals; });
+
+    try {
+        context.save();
+        ADD_FAILURE() << "expected a StoreError";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.code(), StoreError::Code::saveFailed);
+        EXPECT_TRUE(error.message().contains(path));
+    }
+    EXPECT_EQ(signals, 0);
+    EXPECT_TRUE(context.hasChanges());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Recording")), 1);
+
+    // Once the lock is gone the same changes save.
+    context.save();
+    EXPECT_EQ(signals, 1);
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Recording")), 2);
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Recording WHERE title = 'new title'")), 1);
+}
+
+TEST(StoreSaving, EachSaveSignalsOnceWithTheChangedRecordClassesInSchemaOrder)
+{
+    auto container = ModelContainerFactory::makeInMemoryContainer();
+    auto &context = container->mainContext();
+    std::vector<QStringList> notices;
+    QObject::connect(container.get(), &ModelContainer::didSave,
+                     [&](const QStringList &names) { notices.push_back(names); });
+
+    // A graph of four classes, inserted in an order unlike the schema's.
+    auto recording = Recording::make();
+    Note::make(QUuid::createUuid(), 1.0, QStringLiteral("n"), std::nullopt, recording);
+    auto transcript = Transcript::make();
+    transcript->setSegments({Segment::make(), Segment::make()});
+    recording->setTranscript(transcript);
+    context.insert(recording);
+    context.save();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.back(), (QStringList{QStringLiteral("Recording"), QStringLiteral("Transcript"),
+                                           QStringLiteral("Segment"), QStringLiteral("Note")}));
+
+    // Nothing pending: no signal.
+    context.save();
+    EXPECT_EQ(notices.size(), 1u);
+
+    // A change of one property names only its class.
+    transcript->segments().front()->setIsStarred(true);
+    context.save();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices.back(), QStringList{QStringLiteral("Segment")});
+
+    // A cascade names every class it removed rows of.
+    context.deleteModel(recording);
+    context.save();
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices.back(), (QStringList{QStringLiteral("Recording"), QStringLiteral("Transcript"),
+                                           QStringLiteral("Segment"), QStringLiteral("Note")}));
+}
+
+TEST(StoreSaving, SavesOfTwoContextsOverOneFileSeeEachOther)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    auto container = openStore(path);
+    auto background = container->makeContext();
+    background->insert(Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 1.0, std::nullopt,
+                                       RecordingSource::dictation, QStringLiteral("from the worker")));
+    background->save();
+    const auto seen = container->mainContext().fetch<Recording>();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front()->title(), QStringLiteral("from the worker"));
+    // Row identities never collide between contexts of one container.
+    container->mainContext().insert(Recording::make());
+    background->insert(Recording::make());
+    container->mainContext().save();
+    background->save();
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(DISTINCT rowid) FROM Recording")), 3);
+}
