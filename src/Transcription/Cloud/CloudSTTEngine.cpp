@@ -55,13 +55,17 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds interval, CancellationToken
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(interval);
-    QObject *here = threadContext();
-    // Cancelling wakes the sleep at once (from whichever thread cancels).
-    const CancellationRegistration registration = token.onCancelled([here, &timer] {
-        postTo(here, [&timer] {
-            if (timer.isActive())
-                timer.start(0);
-        });
+    // Cancelling wakes the sleep at once (from whichever thread cancels). The
+    // wake-up is queued to the timer itself, so it is dropped with the timer
+    // when the sleep ended on its own in the meantime.
+    const CancellationRegistration registration = token.onCancelled([timer = &timer] {
+        QMetaObject::invokeMethod(
+            timer,
+            [timer] {
+                if (timer->isActive())
+                    timer->start(0);
+            },
+            Qt::QueuedConnection);
     });
     if (timer.isActive())
         co_await qCoro(timer).waitForTimeout();
