@@ -24,8 +24,12 @@ std::vector<VoiceActivityDetector::Region> VoiceActivityDetector::detect(std::sp
     const std::vector<float> values(energyDb.begin(), energyDb.end());
     const float loud = percentile(values, 0.98);
     const float quiet = percentile(values, 0.05);
-    const float threshold = std::max({m_config.absoluteFloorDb, loud - m_config.belowPeakDb,
-                                      quiet + m_config.aboveNoiseDb});
+    // The noise margin only makes sense when the quiet end is noise. When a
+    // recording is (nearly) all speech, the quiet end is speech too and the
+    // margin would lift the threshold above every frame, so it never climbs
+    // past the middle between the two ends.
+    const float aboveNoise = std::min(quiet + m_config.aboveNoiseDb, (quiet + loud) / 2.0f);
+    const float threshold = std::max({m_config.absoluteFloorDb, loud - m_config.belowPeakDb, aboveNoise});
 
     // Raw runs above the threshold, joined across short pauses.
     const int count = int(energyDb.size());

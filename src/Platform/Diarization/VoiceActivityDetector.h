@@ -9,7 +9,7 @@ struct VoiceActivityConfig
 {
     float absoluteFloorDb = -55.0f;  // frames quieter than this are never speech
     float belowPeakDb = 35.0f;       // speech is within this many dB of the loud end
-    float aboveNoiseDb = 8.0f;       // ... and this far above the quiet end
+    float aboveNoiseDb = 8.0f;       // ... and this far above the quiet end (at most half way up)
     int minSpeechFrames = 15;        // shorter bursts (clicks) are dropped
     int maxGapFrames = 25;           // shorter pauses stay inside one region
 };
