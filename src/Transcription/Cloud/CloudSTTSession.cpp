@@ -96,7 +96,12 @@ QCoro::Task<CloudSTTResponse> CloudSTTSession::send(CloudSTTRequest request, Can
         throw CancelledError();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
+    // Qt reports HTTP statuses as errors too (from 200 on); codes below that
+    // are the connection's own failures. One of those after the status line
+    // means the body was cut short: the answer is lost, not a shorter answer.
+    const bool connectionFailed = reply->error() != QNetworkReply::NoError
+                                  && reply->error() < QNetworkReply::ContentAccessDenied;
+    if (timedOut || connectionFailed || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
         if (timedOut)
             throw CloudSTTTransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."), true);
         throw CloudSTTTransportError(reply->error(), reply->errorString(), false);

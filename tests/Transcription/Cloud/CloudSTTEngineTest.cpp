@@ -356,6 +356,12 @@ TEST_F(CloudSTTEngineTest, StatusAndTransportOutcomes)
         {"refused port", std::nullopt, unavailable},
         {"stalled server", HttpReply::hang(), unavailable},
         {"connection dropped", HttpReply::drop(), unavailable},
+        // Headers and a whole-looking JSON arrive, then the connection is cut
+        // before the body's end: a lost connection, never a transcript.
+        {"connection cut mid-answer",
+         HttpReply::events({R"({"text":" Hello","segments":[{"start":0,"end":1,"text":" Hello"}]})"}, 50ms)
+             .dropAfterChunks(),
+         unavailable},
         {"garbage body", HttpReply::raw(200, "\x89PNG garbage", "image/png"),
          QStringLiteral("Openai: OpenAI verbose_json decode failed: "), true},
         {"success without text", answer(R"({"segments":[]})"),
