@@ -500,6 +500,7 @@ TEST_F(CloudSTTEngineTest, CustomServerJobIsPolledUntilDone)
         std::vector<HttpReply> pollReplies;
         Events expected;
         int expectedPolls;
+        QByteArray submission = {}; // empty: the queued job j1
     };
     const Case cases[] = {
         {"queued, running, done", true, CloudSTTPollPolicy{0ms, 30s},
@@ -520,12 +521,17 @@ TEST_F(CloudSTTEngineTest, CustomServerJobIsPolledUntilDone)
          {}, 1},
         {"pending without a policy", true, std::nullopt, {HttpReply::json(done)},
          failedWith(QStringLiteral("Custom-Server: Adapter returned .pending but did not opt into polling")), 0},
+        // The server's job id never walks the server's paths.
+        {"job id with a path", true, CloudSTTPollPolicy{0ms, 30s}, {HttpReply::json(done)},
+         failedWith(QStringLiteral("Custom-Server: The server's job id is not usable in a poll address")), 0,
+         R"({"job_id":"../../admin","status":"queued"})"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         server.clearRoutes();
         const int before = server.requestCount();
-        server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(queued));
+        server.route("POST", QStringLiteral("/v1/audio/transcriptions"),
+                     HttpReply::json(c.submission.isEmpty() ? queued : c.submission));
         server.routeSequence("GET", QStringLiteral("/v1/jobs/j1"), c.pollReplies);
         CloudSTTEngine engine = engineFor(c.polling, c.policy);
         const Events events = runJob(engine, audio.url());
