@@ -356,6 +356,28 @@ TEST(StoreOpening, AFolderAtTheStorePathIsAnError)
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
+TEST(StoreOpening, AStoreLockedByAnotherProcessIsReportedAsInUseNotAsDamaged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    writeRealStore(path, 3);
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    try {
+        openStore(path);
+        ADD_FAILURE() << "expected a StoreError";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.code(), StoreError::Code::cannotOpen);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("locked"))) << error.message().toStdString();
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // Once the other process lets go, the store opens with its records.
+    EXPECT_EQ(openStore(path)->mainContext().fetch<Recording>().size(), 3u);
+}
+
 TEST(StoreOpening, AnUnwritableStoreFileIsAnErrorNotACrash)
 {
     if (geteuid() == 0)

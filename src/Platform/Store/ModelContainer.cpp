@@ -35,10 +35,19 @@ ModelContainer::ModelContainer(const Schema &schema, const SchemaMigrationPlan &
     , m_plan(migrationPlan)
     , m_configuration(std::move(configuration))
 {
-    if (m_configuration.isStoredInMemoryOnly)
-        openMemory();
-    else
-        openFile();
+    try {
+        if (m_configuration.isStoredInMemoryOnly)
+            openMemory();
+        else
+            openFile();
+    } catch (const SqliteError &error) {
+        // Anything SQLite reports while opening (a locked or read-only file,
+        // a full disk) reaches callers as a store error naming the store.
+        m_database.reset();
+        throw StoreError(StoreError::Code::cannotOpen,
+                         QStringLiteral("Cannot open the store %1: %2").arg(storeDescription(),
+                                                                            QString::fromUtf8(error.what())));
+    }
     m_mainContext = std::make_unique<ModelContext>(*this);
 }
 
@@ -90,8 +99,13 @@ void ModelContainer::openFile()
         try {
             tables = m_database->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
         } catch (const SqliteError &error) {
-            const bool notADatabase = (error.code() & 0xff) == SQLITE_NOTADB;
+            const int code = error.code() & 0xff;
             m_database.reset();
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+                throw StoreError(StoreError::Code::cannotOpen,
+                                 QStringLiteral("The store %1 is locked by another process: %2")
+                                     .arg(path, QString::fromUtf8(error.what())));
+            const bool notADatabase = code == SQLITE_NOTADB;
             throw StoreError(notADatabase ? StoreError::Code::notAStore : StoreError::Code::damaged,
                              QStringLiteral("%1 is not a readable Corvane store: %2")
                                  .arg(path, QString::fromUtf8(error.what())));
@@ -101,6 +115,9 @@ void ModelContainer::openFile()
             const auto result = m_database->query(QStringLiteral("PRAGMA quick_check"));
             check = result.empty() ? QString() : std::get<QString>(result.front().front());
         } catch (const SqliteError &error) {
+            const int code = error.code() & 0xff;
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+                throw; // in use, not damaged
             check = QString::fromUtf8(error.what());
         }
         if (check != QLatin1String("ok")) {
