@@ -30,6 +30,7 @@ struct SpeechStreamTranscriber::Impl {
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> released{false};
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> sourceClosed{false};
     bool started = false;
     bool running = false;
 
@@ -48,9 +49,11 @@ struct SpeechStreamTranscriber::Impl {
 
     double windowEnd() const { return windowStart + double(window.size()) / SpeechPipeline::sampleRate; }
 
+    // Once per run: the source object may be handed to a later run, whose
+    // capture this run's late clean-up must not close.
     void closeSource()
     {
-        if (source)
+        if (source && !sourceClosed.exchange(true))
             source->stop();
     }
 
@@ -205,6 +208,11 @@ SpeechStreamTranscriber::SpeechStreamTranscriber(std::shared_ptr<SpeechPipeline>
 }
 
 SpeechStreamTranscriber::~SpeechStreamTranscriber()
+{
+    abort();
+}
+
+void SpeechStreamTranscriber::abort()
 {
     d->released = true;
     if (d->running)

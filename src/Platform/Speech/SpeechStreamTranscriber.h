@@ -69,6 +69,10 @@ public:
     // once when it is not running).
     QCoro::Task<void> stop();
 
+    // Closes the source now, without waiting; a running start() then ends
+    // as cancelled and no state is reported any more.
+    void abort();
+
     SpeechStreamState state() const;
     bool isRunning() const;
 

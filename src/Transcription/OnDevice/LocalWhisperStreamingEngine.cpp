@@ -84,7 +84,9 @@ void LocalWhisperStreamingEngine::tearDownCurrentRun()
 {
     if (m_realtimeTask)
         m_realtimeTask->cancellation.cancel();
-    // Dropping the transcriber closes its audio source at once.
+    // The capture closes now, not when the run's task next wakes.
+    if (m_streamer)
+        m_streamer->abort();
     m_streamer.reset();
     m_realtimeTask.reset();
     if (m_continuation)

@@ -2,6 +2,7 @@
 #include "Platform/Speech/SpeechError.h"
 #include "Platform/Speech/SpeechStreamTranscriber.h"
 #include "Platform/Speech/SpeechVoiceActivity.h"
+#include "Platform/Speech/ScriptedAudioSource.h"
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
 #include "support/WhisperTestModel.h"
@@ -28,49 +29,6 @@ std::vector<float> tone(double seconds, double amplitude)
         samples[i] = float(amplitude * std::sin(2 * std::numbers::pi * 440.0 * double(i) / 16000.0));
     return samples;
 }
-
-// A source the test drives by hand: it records whether it is open and lets
-// the test deliver audio or end it with an error.
-class ScriptedAudioSource : public SpeechAudioSource {
-public:
-    void start(Sink s, EndHandler e) override
-    {
-        std::lock_guard lock(mutex);
-        ++starts;
-        if (!openError.isEmpty())
-            throw SpeechError(SpeechError::Code::CaptureFailed, openError);
-        sink = std::move(s);
-        onEnd = std::move(e);
-        running = true;
-    }
-    void stop() override
-    {
-        std::lock_guard lock(mutex);
-        running = false;
-        sink = nullptr;
-    }
-    bool isRunning() const override { return running; }
-
-    void deliver(const std::vector<float> &samples)
-    {
-        std::lock_guard lock(mutex);
-        if (sink)
-            sink(samples);
-    }
-    void fail(const QString &message)
-    {
-        std::lock_guard lock(mutex);
-        if (onEnd)
-            onEnd(message);
-    }
-
-    std::mutex mutex;
-    Sink sink;
-    EndHandler onEnd;
-    bool running = false;
-    int starts = 0;
-    QString openError;
-};
 
 class SpeechStreamTranscriberTest : public ::testing::Test {
 protected:
