@@ -1,5 +1,6 @@
 #include "support/HttpTestServer.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -68,6 +69,20 @@ HttpReply HttpReply::events(std::vector<QByteArray> chunks, std::chrono::millise
     reply.m_chunkDelay = delay;
     reply.m_headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/event-stream")});
     reply.m_headers.append({QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache")});
+    return reply;
+}
+
+HttpReply HttpReply::trickle(const QByteArray &body, int pieceSize, std::chrono::milliseconds delay,
+                             const QByteArray &contentType)
+{
+    HttpReply reply;
+    reply.m_mode = Mode::Events;
+    reply.m_lengthKnown = true;
+    reply.m_body = body;
+    for (qsizetype i = 0; i < body.size(); i += std::max(1, pieceSize))
+        reply.m_chunks.push_back(body.mid(i, std::max(1, pieceSize)));
+    reply.m_chunkDelay = delay;
+    reply.m_headers.append({QByteArrayLiteral("Content-Type"), contentType});
     return reply;
 }
 
@@ -453,31 +468,40 @@ void HttpTestServer::sendReply(const std::shared_ptr<Connection> &connection, Ht
     }
 
     // Server-sent events: one HTTP chunk per event chunk, each after its delay.
-    headers.emplaceBack("Transfer-Encoding", "chunked");
+    // A trickled body goes out raw under its Content-Length instead.
+    const bool raw = reply.m_lengthKnown;
+    if (raw)
+        headers.emplaceBack("Content-Length", QByteArray::number(reply.m_body.size()));
+    else
+        headers.emplaceBack("Transfer-Encoding", "chunked");
     socket->write(statusAndHeaders(reply.m_status, headers));
     socket->flush();
     auto chunks = std::make_shared<std::deque<QByteArray>>(reply.m_chunks.begin(), reply.m_chunks.end());
     const auto delay = reply.m_chunkDelay;
     const bool dropAtEnd = reply.m_dropAfterChunks;
     auto step = std::make_shared<std::function<void()>>();
-    *step = [connection, chunks, delay, dropAtEnd, finished, weakStep = std::weak_ptr<std::function<void()>>(step)] {
+    *step = [connection, chunks, delay, dropAtEnd, raw, finished,
+             weakStep = std::weak_ptr<std::function<void()>>(step)] {
         QTcpSocket *s = connection->socket;
         if (!s)
             return;
-        if (chunks->empty()) {
+        if (chunks->empty() || (raw && dropAtEnd && chunks->size() == 1)) {
             if (dropAtEnd) {
+                s->flush();
                 s->abort();
                 return;
             }
-            s->write("0\r\n\r\n");
-            s->flush();
+            if (!raw) {
+                s->write("0\r\n\r\n");
+                s->flush();
+            }
             finished();
             return;
         }
         const QByteArray chunk = chunks->front();
         chunks->pop_front();
         if (!chunk.isEmpty()) {
-            s->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+            s->write(raw ? chunk : QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
             s->flush();
         }
         if (auto next = weakStep.lock())

@@ -73,6 +73,12 @@ public:
     // chunk, `delay` before each. The connection then stays usable, or is cut
     // after the last chunk with dropAfterChunks.
     static HttpReply events(std::vector<QByteArray> chunks, std::chrono::milliseconds delay = 0ms);
+    // A body of known length (Content-Length set) sent in pieces of
+    // `pieceSize` bytes, `delay` before each, as a slow download. With
+    // dropAfterChunks the connection is cut before the last piece, so the
+    // client gets fewer bytes than announced.
+    static HttpReply trickle(const QByteArray &body, int pieceSize, std::chrono::milliseconds delay,
+                             const QByteArray &contentType = QByteArrayLiteral("application/octet-stream"));
 
     // Never answers (the connection stays open until the client gives up).
     static HttpReply hang();
@@ -100,6 +106,7 @@ private:
     std::chrono::milliseconds m_chunkDelay{0};
     bool m_dropAfterChunks = false;
     bool m_close = false;
+    bool m_lengthKnown = false; // trickle: raw pieces under Content-Length, no chunk framing
 };
 
 class HttpTestServer : public QObject

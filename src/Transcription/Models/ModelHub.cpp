@@ -1,5 +1,8 @@
 #include "Transcription/Models/ModelHub.h"
 
+#include "Platform/UserDefaults.h"
+#include "Transcription/Models/ModelsLog.h"
+
 #include <nlohmann/json.hpp>
 
 namespace Corvane {
@@ -22,6 +25,21 @@ QUrl appendPath(const QUrl &base, const QString &tail)
 } // namespace
 
 QUrl ModelHub::defaultBaseURL() { return QUrl(QStringLiteral("https://huggingface.co")); }
+
+QUrl ModelHub::baseURL(const UserDefaults &defaults)
+{
+    const QString stored = defaults.stringValue(baseURLKey).trimmed();
+    if (stored.isEmpty())
+        return defaultBaseURL();
+    const QUrl url(stored, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        modelDownloaderLog().error(u"The model hub setting %1 is not an http(s) address; using the public hub.",
+                                   pub(baseURLKey));
+        return defaultBaseURL();
+    }
+    return url;
+}
 
 std::optional<ModelHubFile> ModelHub::fileFor(const QString &variantID)
 {

@@ -8,6 +8,10 @@
 #include <optional>
 
 namespace Corvane {
+class UserDefaults;
+}
+
+namespace Corvane {
 
 // Where one catalog variant lives on the model hub: a single ggml file in a
 // hub repository.
@@ -27,6 +31,9 @@ class ModelHub
 public:
     static inline const QString baseURLKey = QStringLiteral("models.hubBaseURL");
     static QUrl defaultBaseURL();
+    // The hub to use: the setting when it holds an absolute http(s) address,
+    // else the public hub (an unusable value is logged and ignored).
+    static QUrl baseURL(const UserDefaults &defaults);
 
     // The curated variants' files; nothing for an unknown variant.
     static std::optional<ModelHubFile> fileFor(const QString &variantID);

@@ -110,6 +110,8 @@ TEST_F(ModelDownloaderTest, BadAnswersFailClearlyAndInstallNothing)
         {"dropped before answering", HttpReply::drop(), "failed"},
         {"hangs", HttpReply::hang(), "stopped sending"},
         {"cut mid-transfer", HttpReply::events({fakeGgmlBytes(4096), fakeGgmlBytes(4096)}, 10ms).dropAfterChunks(), "failed"},
+        {"fewer bytes than announced", HttpReply::trickle(fakeGgmlBytes(64 * 1024), 8 * 1024, 5ms).dropAfterChunks(),
+         "failed"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
