@@ -280,13 +280,13 @@ qint64 ModelContainer::allocateRowId(const EntityDescriptor &entity)
     return ++it->second;
 }
 
-QString ModelContainer::selectSql(const EntityDescriptor &entity) const
+static QString buildSelectSql(const EntityDescriptor &entity)
 {
     return QLatin1String("SELECT ") + rowIdColumn() + columnList(entity) + QLatin1String(" FROM ")
         + quotedName(entity.name);
 }
 
-QString ModelContainer::insertSql(const EntityDescriptor &entity) const
+static QString buildInsertSql(const EntityDescriptor &entity)
 {
     QString placeholders = QStringLiteral("?");
     for (const auto &property : entity.properties) {
@@ -297,7 +297,7 @@ QString ModelContainer::insertSql(const EntityDescriptor &entity) const
         + columnList(entity) + QLatin1String(") VALUES (") + placeholders + QLatin1Char(')');
 }
 
-QString ModelContainer::updateSql(const EntityDescriptor &entity) const
+static QString buildUpdateSql(const EntityDescriptor &entity)
 {
     QString assignments;
     for (const auto &property : entity.properties) {
@@ -309,6 +309,30 @@ QString ModelContainer::updateSql(const EntityDescriptor &entity) const
     }
     return QLatin1String("UPDATE ") + quotedName(entity.name) + QLatin1String(" SET ") + assignments
         + QLatin1String(" WHERE ") + rowIdColumn() + QLatin1String(" = ?");
+}
+
+const ModelContainer::EntitySql &ModelContainer::sqlOf(const EntityDescriptor &entity) const
+{
+    auto found = m_sql.find(&entity);
+    if (found == m_sql.end())
+        found = m_sql.emplace(&entity, EntitySql{buildSelectSql(entity), buildInsertSql(entity), buildUpdateSql(entity)})
+                    .first;
+    return found->second;
+}
+
+QString ModelContainer::selectSql(const EntityDescriptor &entity) const
+{
+    return sqlOf(entity).select;
+}
+
+QString ModelContainer::insertSql(const EntityDescriptor &entity) const
+{
+    return sqlOf(entity).insert;
+}
+
+QString ModelContainer::updateSql(const EntityDescriptor &entity) const
+{
+    return sqlOf(entity).update;
 }
 
 void ModelContainer::setSaveProgressObserver(std::function<void(int)> observer)

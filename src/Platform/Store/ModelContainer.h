@@ -81,6 +81,14 @@ private:
     std::unique_ptr<SqliteDatabase> m_database;
     std::unique_ptr<ModelContext> m_mainContext;
     std::unordered_map<const EntityDescriptor *, qint64> m_lastRowId;
+    // The statements of each record class, built once (a save of 20 000 rows
+    // would otherwise rebuild the same text 20 000 times).
+    struct EntitySql
+    {
+        QString select, insert, update;
+    };
+    const EntitySql &sqlOf(const EntityDescriptor &entity) const;
+    mutable std::unordered_map<const EntityDescriptor *, EntitySql> m_sql;
     std::function<void(int)> m_saveProgressObserver;
 };
 
