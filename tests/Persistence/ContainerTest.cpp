@@ -7,6 +7,7 @@
 #include "Models/ProviderConfig.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
+#include "Models/SegmentEmbedding.h"
 #include "Models/Speaker.h"
 #include "Models/Take.h"
 #include "Models/Transcript.h"
@@ -138,6 +139,30 @@ TEST(ModelContainerFactory, AFileInTheWayOfTheFolderIsAClearErrorAndStaysAsItIs)
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("not a folder"));
+}
+
+TEST(ModelContainerFactory, OpeningTheStoreSweepsEmbeddingsOfTranscriptsThatAreGone)
+{
+    ScopedDataHome home;
+    QUuid kept;
+    {
+        auto container = ModelContainerFactory::makePersistentContainer();
+        auto &context = container->mainContext();
+        auto transcript = Transcript::make();
+        context.insert(transcript);
+        kept = transcript->id();
+        context.insert(SegmentEmbedding::make(QUuid::createUuid(), QUuid::createUuid(), kept));
+        // Left behind by a transcript deleted before embeddings went with it.
+        context.insert(SegmentEmbedding::make(QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()));
+        context.insert(SegmentEmbedding::make(QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()));
+        context.save();
+    }
+    const QString store = ModelContainerFactory::storePath();
+    ASSERT_EQ(countRows(store, QStringLiteral("SELECT count(*) FROM SegmentEmbedding")), 3);
+    auto container = ModelContainerFactory::makePersistentContainer();
+    const auto embeddings = container->mainContext().fetch<SegmentEmbedding>();
+    ASSERT_EQ(embeddings.size(), 1u);
+    EXPECT_EQ(embeddings.front()->transcriptID(), kept);
 }
 
 TEST(ModelContainerFactory, InMemoryContainersShareTheSchemaAndNoRecords)

@@ -324,6 +324,37 @@ TEST(RecordObservation, ATrackedReadIsToldOfAWriteOfThatPropertyOnly)
     EXPECT_EQ(changes, 1);
 }
 
+TEST(RecordObservation, ComputedMembersTrackTheStoredPropertiesTheyRead)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> read;
+        std::function<void()> write;
+        bool notifies;
+    };
+    auto speaker = Speaker::make();
+    auto recording = Recording::make();
+    const Case cases[] = {
+        {"isUser reads role", [&] { (void)speaker->isUser(); },
+         [&] { speaker->setRole(QStringLiteral("user")); }, true},
+        {"isUser does not read name", [&] { (void)speaker->isUser(); },
+         [&] { speaker->setName(QStringLiteral("Ada")); }, false},
+        {"pending reads the flag", [&] { (void)Recording::isPendingTranscription(*recording); },
+         [&] { recording->setTranscriptionPending(true); }, true},
+        {"a dictation check of another source never reads deletedAt",
+         [&] { (void)Recording::isActiveDictation(*recording); },
+         [&] { recording->setDeletedAt(QDateTime::currentDateTimeUtc()); }, false},
+    };
+    // Trackings that never fire stay registered: their counters outlive the loop.
+    std::vector<int> changes(std::size(cases), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ObservationTracking::track(cases[i].read, [&changes, i] { ++changes[i]; });
+        cases[i].write();
+        EXPECT_EQ(changes[i], cases[i].notifies ? 1 : 0) << cases[i].name;
+    }
+}
+
 TEST(RecordObservation, MaterialisingARecordNotifiesNothing)
 {
     QTemporaryDir dir;
