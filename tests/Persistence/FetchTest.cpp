@@ -1,0 +1,158 @@
+#include "StoreTestSupport.h"
+
+#include "Models/Recording.h"
+#include "Models/Take.h"
+#include "Persistence/CorvaneSchemaV1.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/StoreError.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+const QDateTime kBase = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+
+// Five stored recordings "a".."e" (created a minute apart, "c" and "e" are
+// dictations), then unsaved work in the same context: "b" retitled "z",
+// "d" deleted, and a new "f" inserted. A fetch sees the context's view.
+class FetchWithUnsavedWork : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        container = openStore(dir.filePath(QStringLiteral("Corvane.sqlite")));
+        auto &context = container->mainContext();
+        const char *titles[] = {"a", "b", "c", "d", "e"};
+        for (int i = 0; i < 5; ++i) {
+            context.insert(Recording::make(QUuid::createUuid(), kBase.addSecs(60 * i), i,
+                                           std::nullopt,
+                                           i % 2 == 0 && i > 0 ? RecordingSource::dictation
+                                                               : RecordingSource::microphone,
+                                           QString::fromLatin1(titles[i])));
+        }
+        context.save();
+        for (const auto &recording : context.fetch<Recording>()) {
+            if (recording->title() == QLatin1String("b"))
+                recording->setTitle(QStringLiteral("z"));
+            if (recording->title() == QLatin1String("d"))
+                context.deleteModel(recording);
+        }
+        context.insert(Recording::make(QUuid::createUuid(), kBase.addSecs(-60), 9, std::nullopt,
+                                       RecordingSource::dictation, QStringLiteral("f")));
+    }
+
+    QStringList titles(const FetchDescriptor<Recording> &descriptor)
+    {
+        QStringList result;
+        for (const auto &recording : container->mainContext().fetch(descriptor))
+            result.append(recording->title());
+        return result;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ModelContainer> container;
+};
+
+TEST_F(FetchWithUnsavedWork, PredicatesSortsAndLimitsSeeTheContextsView)
+{
+    using K = Recording::Keys;
+    struct Case
+    {
+        const char *name;
+        FetchDescriptor<Recording> descriptor;
+        QStringList expected;
+    };
+    auto by = [](Predicate<Recording> predicate, std::vector<SortDescriptor<Recording>> sort = {},
+                 std::optional<qint64> limit = std::nullopt) {
+        FetchDescriptor<Recording> d;
+        d.predicate = std::move(predicate);
+        d.sortBy = std::move(sort);
+        d.fetchLimit = limit;
+        return d;
+    };
+    const auto newestFirst = std::vector{SortDescriptor<Recording>::reverse(K::createdAt)};
+    const auto byTitle = std::vector{SortDescriptor<Recording>::forward(K::title)};
+    const Case cases[] = {
+        {"everything, in the order first stored", {}, {"a", "z", "c", "e", "f"}},
+        {"newest first", by({}, newestFirst), {"e", "c", "z", "a", "f"}},
+        {"newest two", by({}, newestFirst, 2), {"e", "c"}},
+        {"by title, changed title counts", by({}, byTitle), {"a", "c", "e", "f", "z"}},
+        {"the old title no longer matches", by(K::title == QStringLiteral("b")), {}},
+        {"the new title matches", by(K::title == QStringLiteral("z")), {"z"}},
+        {"a deleted record never matches", by(K::title == QStringLiteral("d")), {}},
+        {"dictations, oldest first", by(K::source == RecordingSource::dictation,
+                                        {SortDescriptor<Recording>::forward(K::createdAt)}),
+         {"f", "c", "e"}},
+        {"combined predicate", by(K::source == RecordingSource::dictation && K::durationSeconds > 3.0), {"e", "f"}},
+        {"negation", by(!(K::source == RecordingSource::dictation)), {"a", "z"}},
+        {"limit one with an unsaved newest", by({}, {SortDescriptor<Recording>::forward(K::createdAt)}, 1), {"f"}},
+        {"limit zero", by({}, {}, 0), {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(titles(c.descriptor), c.expected) << c.name;
+}
+
+TEST_F(FetchWithUnsavedWork, AnotherContextSeesOnlyWhatWasSaved)
+{
+    auto other = container->makeContext();
+    QStringList seen;
+    for (const auto &recording : other->fetch<Recording>())
+        seen.append(recording->title());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                                 QStringLiteral("e")}));
+    container->mainContext().save();
+    seen.clear();
+    for (const auto &recording : other->fetch<Recording>())
+        seen.append(recording->title());
+    // Objects the other context already held keep their values until it
+    // fetches again; rows deleted elsewhere are gone from its results.
+    EXPECT_FALSE(seen.contains(QStringLiteral("d")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("f")));
+}
+
+TEST(FetchFilters, CodeOverRecordsNarrowsAfterThePredicate)
+{
+    auto container = ModelContainerFactory::makeInMemoryContainer();
+    auto &context = container->mainContext();
+    for (int i = 0; i < 6; ++i)
+        context.insert(Recording::make(QUuid::createUuid(), kBase, i, std::nullopt, RecordingSource::microphone,
+                                       QStringLiteral("t%1").arg(i)));
+    context.save();
+    FetchDescriptor<Recording> descriptor;
+    descriptor.predicate = Recording::Keys::durationSeconds >= 2.0;
+    descriptor.filter = [](const Recording &r) { return int(r.durationSeconds()) % 2 == 0; };
+    descriptor.fetchLimit = 1;
+    const auto found = context.fetch(descriptor);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front()->title(), QStringLiteral("t2"));
+}
+
+TEST(FetchFilters, InputTextIsAValueNeverSql)
+{
+    auto container = ModelContainerFactory::makeInMemoryContainer();
+    auto &context = container->mainContext();
+    const QString hostile = QStringLiteral("x' OR '1'='1\"; DROP TABLE \"Recording\"; --");
+    context.insert(Recording::make(QUuid::createUuid(), kBase, 0, std::nullopt, RecordingSource::microphone,
+                                   QStringLiteral("plain")));
+    context.insert(Recording::make(QUuid::createUuid(), kBase, 0, std::nullopt, RecordingSource::microphone, hostile));
+    context.save();
+    FetchDescriptor<Recording> descriptor;
+    descriptor.predicate = Recording::Keys::title == hostile;
+    const auto found = context.fetch(descriptor);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front()->title(), hostile);
+    EXPECT_EQ(context.fetch<Recording>().size(), 2u);
+}
+
+TEST(FetchFilters, ARecordClassOutsideTheSchemaIsAClearError)
+{
+    // A 1.0.0 container does not know takes.
+    auto container = std::make_unique<ModelContainer>(CorvaneSchemaV1::schema(), CorvaneMigrationPlan::plan(),
+                                                      ModelConfiguration::inMemory());
+    EXPECT_THROW(container->mainContext().fetch<Take>(), StoreError);
+}
+
+} // namespace
