@@ -80,6 +80,26 @@ public:
     QCoro::Task<QList<CredentialKey>> keys() override { co_return {}; }
 };
 
+// A keychain holding one key that it hands out on every read. (The in-memory
+// store loses a key on its first read: its `co_return` of a stored value is
+// moved from by QCoro's promise.)
+class OneKeyKeychain final : public KeychainCredentialStore
+{
+public:
+    explicit OneKeyKeychain(QString key) : m_key(std::move(key)) {}
+    QCoro::Task<void> write(QString, CredentialKey) override { co_return; }
+    QCoro::Task<std::optional<QString>> retrieve(CredentialKey) override
+    {
+        std::optional<QString> copy = m_key;
+        co_return copy;
+    }
+    QCoro::Task<void> remove(CredentialKey) override { co_return; }
+    QCoro::Task<QList<CredentialKey>> keys() override { co_return {}; }
+
+private:
+    QString m_key;
+};
+
 // Every log line written while it lives, all categories, private values shown.
 class LogCapture
 {
@@ -599,6 +619,39 @@ TEST_F(CloudSTTEngineTest, AConsumerThatStopsListeningCancelsTheJobSilently)
                 << logs.lines().join('\n').toStdString();
         }
     }
+}
+
+// Jobs on one engine do not wait for each other: both requests are out
+// while the service is still working on the first.
+TEST_F(CloudSTTEngineTest, JobsOnOneEngineRunSideBySide)
+{
+    const TempAudioFile first(QStringLiteral("first.m4a"), m4aBytes());
+    const TempAudioFile second(QStringLiteral("second.wav"), wavBytes());
+    server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(kOpenAIAnswer).delayed(2s));
+    CloudSTTEngine engine(std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"),
+                                                                 QStringLiteral("openai:whisper-1"), 0.006,
+                                                                 server.url(QStringLiteral("/v1/audio/transcriptions")),
+                                                                 QStringLiteral("whisper-1")),
+                          CredentialKey::cloudSTTOpenAI, std::make_shared<OneKeyKeychain>(QStringLiteral("k")), session);
+    TranscriptionEventStream a = engine.transcribe(first.url(), std::nullopt);
+    TranscriptionEventStream b = engine.transcribe(second.url(), QStringLiteral("de"));
+    ASSERT_TRUE(server.waitForRequests(2, 1500ms)) << "the second job waited for the first";
+
+    for (TranscriptionEventStream *events : {&a, &b}) {
+        const Events all = runTask(drain(*events), 10s);
+        ASSERT_EQ(all.size(), 4);
+        EXPECT_TRUE(all.last().as<TranscriptionEvent::Completed>()) << describe(all.last()).toStdString();
+    }
+    // Each job sent its own file.
+    QList<QByteArray> sent;
+    for (const RecordedRequest &request : server.requests()) {
+        const auto parts = parseMultipart(request.header("content-type"), request.body);
+        ASSERT_TRUE(parts);
+        sent.append((*parts)[0].filename.value_or(QByteArray()) + ' ' + (*parts)[0].data.left(4));
+    }
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (QList<QByteArray>{QByteArray("first.m4a ") + m4aBytes().left(4),
+                                       QByteArray("second.wav ") + wavBytes().left(4)}));
 }
 
 TEST_F(CloudSTTEngineTest, JobOfAnEngineGoneBeforeItBeganEndsWithoutEvents)
