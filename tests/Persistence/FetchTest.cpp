@@ -156,3 +156,37 @@ TEST(FetchFilters, ARecordClassOutsideTheSchemaIsAClearError)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DamagedRows, ARowWhoseValueNoLongerDecodesIsLeftOutAndLeftOnDisk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    {
+        auto container = openStore(path);
+        for (const char *title : {"good", "damaged"})
+            container->mainContext().insert(Recording::make(QUuid::createUuid(), kBase, 1.0, std::nullopt,
+                                                            RecordingSource::microphone, QString::fromLatin1(title)));
+        container->mainContext().save();
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE Recording SET source = 'hologram' WHERE title = 'damaged'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto container = openStore(path);
+    auto &context = container->mainContext();
+    const auto recordings = context.fetch<Recording>();
+    ASSERT_EQ(recordings.size(), 1u);
+    EXPECT_EQ(recordings.front()->title(), QStringLiteral("good"));
+    // Saving other work does not touch the damaged row.
+    recordings.front()->setTitle(QStringLiteral("still good"));
+    context.save();
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT source FROM Recording WHERE title = 'damaged'")),
+              QStringLiteral("hologram"));
+}
+
+} // namespace
