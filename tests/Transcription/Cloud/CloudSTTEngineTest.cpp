@@ -507,7 +507,8 @@ TEST_F(CloudSTTEngineTest, CustomServerJobIsPolledUntilDone)
                               keychainWith(CredentialKey::cloudSTTCustomServer, QStringLiteral("k")), session);
     };
     const QByteArray queued = R"({"job_id":"j1","status":"Queued"})";
-    const QByteArray running = R"({"job_id":"j1","status":"running"})";
+    // A later answer naming another job does not move the polling there.
+    const QByteArray running = R"({"job_id":"j2","status":"running"})";
     const QByteArray done = R"({"job_id":"j1","status":"DONE","text":"hi","language":"en",
                                "segments":[{"start":0,"end":1,"text":"hi"}]})";
     const TranscriptionResultDTO result{QStringLiteral("en"), QStringLiteral("custom-server:whisper"),
