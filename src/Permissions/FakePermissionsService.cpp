@@ -1,0 +1,66 @@
+#include "Permissions/FakePermissionsService.h"
+
+#include "Platform/Logging/Logger.h"
+
+namespace Corvane {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("FakePermissionsService"));
+    return logger;
+}
+
+} // namespace
+
+FakePermissionsService::FakePermissionsService(QHash<PermissionKind, PermissionStatus> states)
+    : m_states(std::move(states))
+{
+}
+
+PermissionStatus FakePermissionsService::current(PermissionKind kind) const
+{
+    return m_states.value(kind, PermissionStatus::notDetermined);
+}
+
+QCoro::Task<PermissionStatus> FakePermissionsService::status(PermissionKind kind)
+{
+    const PermissionStatus result = current(kind);
+    log().debug(u"status(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
+    co_return result;
+}
+
+QCoro::Task<PermissionStatus> FakePermissionsService::request(PermissionKind kind)
+{
+    if (current(kind) == PermissionStatus::notDetermined)
+        m_states.insert(kind, PermissionStatus::granted);
+    const PermissionStatus result = current(kind);
+    log().debug(u"request(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
+    co_return result;
+}
+
+void FakePermissionsService::openSystemSettings(PermissionKind kind)
+{
+    log().debug(u"openSystemSettings(for: %1) — fake no-op", pub(caseName(kind)));
+}
+
+void FakePermissionsService::quitAndReopen()
+{
+    log().debug(u"quitAndReopen() — fake no-op");
+}
+
+AsyncChannel<bool> FakePermissionsService::accessibilityTrustChanges()
+{
+    return m_trust.subscribe();
+}
+
+void FakePermissionsService::simulateAccessibilityActivation(bool trusted)
+{
+    m_states.insert(PermissionKind::accessibility, trusted ? PermissionStatus::granted : PermissionStatus::denied);
+    m_trust.send(trusted);
+    log().debug(u"simulateAccessibilityActivation(trusted: %1) — yielded to %2 continuations", pub(trusted),
+                pub(qint64(m_trust.subscriberCount())));
+}
+
+} // namespace Corvane

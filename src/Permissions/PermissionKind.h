@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QString>
+
+#include <array>
+
+namespace Corvane {
+
+// The privacy permissions the application asks about.
+enum class PermissionKind { microphone, screenRecording, contacts, calendar, accessibility, inputMonitoring };
+
+inline constexpr std::array<PermissionKind, 6> allPermissionKinds = {
+    PermissionKind::microphone, PermissionKind::screenRecording, PermissionKind::contacts,
+    PermissionKind::calendar,   PermissionKind::accessibility,   PermissionKind::inputMonitoring};
+
+// How the permission stands. restartRequired is only ever seeded into the
+// fake; callers treat it as not usable.
+enum class PermissionStatus { notDetermined, denied, granted, restartRequired };
+
+QString caseName(PermissionKind kind);
+QString caseName(PermissionStatus status);
+
+} // namespace Corvane

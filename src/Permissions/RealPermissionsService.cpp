@@ -1,0 +1,219 @@
+#include "Permissions/RealPermissionsService.h"
+
+#include "Permissions/ActiveWindowWatcher.h"
+#include "Permissions/CapabilityProbes.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/Worker.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QTimer>
+
+namespace Corvane {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("Permissions"));
+    return logger;
+}
+
+PermissionStatus grantedIf(bool usable)
+{
+    return usable ? PermissionStatus::granted : PermissionStatus::denied;
+}
+
+// A probe on a worker thread: they block on sockets and D-Bus.
+QCoro::Task<bool> probe(bool (*check)())
+{
+    auto job = [check] { return check(); };
+    auto work = runOnWorker(std::move(job));
+    co_return co_await std::move(work);
+}
+
+} // namespace
+
+RealPermissionsService::Desktop RealPermissionsService::Desktop::system()
+{
+    Desktop desktop;
+    desktop.open = [](const QUrl &url) {
+        return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    };
+    desktop.launchNewInstance = [](QString *error) {
+        const QString program = QCoreApplication::applicationFilePath();
+        if (QProcess::startDetached(program, QCoreApplication::arguments().mid(1)))
+            return true;
+        *error = QStringLiteral("could not start %1").arg(program);
+        return false;
+    };
+    desktop.quit = [] { QCoreApplication::quit(); };
+    return desktop;
+}
+
+RealPermissionsService::RealPermissionsService(UserDefaults &defaults, Desktop desktop, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_desktop(std::move(desktop))
+{
+}
+
+RealPermissionsService::~RealPermissionsService()
+{
+    if (m_watching)
+        QDBusConnection::sessionBus().disconnect(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
+            SLOT(onAccessibilityPropertiesChanged(QString, QVariantMap, QStringList)));
+}
+
+QCoro::Task<PermissionStatus> RealPermissionsService::status(PermissionKind kind)
+{
+    PermissionStatus result = PermissionStatus::notDetermined;
+    switch (kind) {
+    case PermissionKind::microphone: {
+        auto check = probe(&CapabilityProbes::microphoneAvailable);
+        result = grantedIf(co_await std::move(check));
+        break;
+    }
+    case PermissionKind::screenRecording: {
+        auto read = readScreenRecordingStatus();
+        result = co_await std::move(read);
+        break;
+    }
+    case PermissionKind::contacts:
+        result = folderStatus(contactsFolderKey);
+        break;
+    case PermissionKind::calendar:
+        result = folderStatus(calendarFolderKey);
+        break;
+    case PermissionKind::accessibility: {
+        auto check = probe(&CapabilityProbes::accessibilityEnabled);
+        result = grantedIf(co_await std::move(check));
+        break;
+    }
+    case PermissionKind::inputMonitoring: {
+        auto check = probe(&CapabilityProbes::x11InputAvailable);
+        result = grantedIf(co_await std::move(check));
+        break;
+    }
+    }
+    log().debug(u"status(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
+    co_return result;
+}
+
+QCoro::Task<PermissionStatus> RealPermissionsService::request(PermissionKind kind)
+{
+    switch (kind) {
+    case PermissionKind::screenRecording:
+        // Stored before the probe: a probe that fails still leaves later
+        // status reads probing.
+        m_defaults.setValue(QString(screenRecordingRequestedKey), true);
+        m_defaults.sync();
+        break;
+    case PermissionKind::accessibility: {
+        auto enable = probe(&CapabilityProbes::enableAccessibility);
+        co_await std::move(enable);
+        break;
+    }
+    default:
+        break; // nothing to ask: the status is the answer
+    }
+    auto read = status(kind);
+    const PermissionStatus result = co_await std::move(read);
+    log().debug(u"request(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
+    co_return result;
+}
+
+QCoro::Task<PermissionStatus> RealPermissionsService::readScreenRecordingStatus()
+{
+    if (!m_defaults.boolValue(QString(screenRecordingRequestedKey))) {
+        log().debug(u"readScreenRecordingStatus — everRequested=false; returning .notDetermined without probe");
+        co_return PermissionStatus::notDetermined;
+    }
+    auto check = probe(&CapabilityProbes::systemAudioCapturable);
+    if (co_await std::move(check))
+        co_return PermissionStatus::granted;
+    log().debug(u"readScreenRecordingStatus — %1; everRequested=true → .denied",
+                pub(QStringLiteral("the default output's monitor cannot be recorded")));
+    co_return PermissionStatus::denied;
+}
+
+PermissionStatus RealPermissionsService::folderStatus(QLatin1StringView key) const
+{
+    const QString folder = m_defaults.stringValue(QString(key));
+    if (folder.isEmpty())
+        return PermissionStatus::notDetermined;
+    return grantedIf(CapabilityProbes::folderReadable(folder));
+}
+
+QUrl RealPermissionsService::settingsLocation(PermissionKind kind)
+{
+    return QUrl(QStringLiteral("help:corvane/permissions#") + caseName(kind));
+}
+
+void RealPermissionsService::openSystemSettings(PermissionKind kind)
+{
+    const QUrl url = settingsLocation(kind);
+    if (!url.isValid()) {
+        log().error(u"openSystemSettings(for: %1) — URL build returned nil", pub(caseName(kind)));
+        return;
+    }
+    m_desktop.open(url);
+}
+
+void RealPermissionsService::quitAndReopen()
+{
+    QTimer::singleShot(0, this, [this] {
+        QString error;
+        if (!m_desktop.launchNewInstance(&error)) {
+            log().error(u"quitAndReopen — launch of %1 failed: %2", priv(QCoreApplication::applicationFilePath()),
+                        pub(error));
+            return;
+        }
+        QTimer::singleShot(500, this, [this] { m_desktop.quit(); });
+    });
+}
+
+AsyncChannel<bool> RealPermissionsService::accessibilityTrustChanges()
+{
+    if (!m_watching) {
+        m_watching = true;
+        QDBusConnection::sessionBus().connect(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
+            SLOT(onAccessibilityPropertiesChanged(QString, QVariantMap, QStringList)));
+        m_activeWindow = std::make_unique<ActiveWindowWatcher>();
+        connect(m_activeWindow.get(), &ActiveWindowWatcher::activeWindowChanged, this,
+                &RealPermissionsService::publishTrust);
+    }
+    return m_trust.subscribe();
+}
+
+void RealPermissionsService::onAccessibilityPropertiesChanged(const QString &interfaceName, const QVariantMap &,
+                                                              const QStringList &)
+{
+    if (interfaceName == QLatin1String("org.a11y.Status"))
+        publishTrust();
+}
+
+void RealPermissionsService::publishTrust()
+{
+    m_trust.send(CapabilityProbes::accessibilityEnabled());
+}
+
+PermissionStatus RealPermissionsService::accessibilityStatus(bool prompt)
+{
+    if (prompt)
+        CapabilityProbes::enableAccessibility();
+    return grantedIf(CapabilityProbes::accessibilityEnabled());
+}
+
+PermissionStatus RealPermissionsService::inputMonitoringStatus(bool)
+{
+    return grantedIf(CapabilityProbes::x11InputAvailable());
+}
+
+} // namespace Corvane
