@@ -11,6 +11,8 @@
 
 namespace Corvane {
 
+class Transcript;
+
 // The flat snapshot of one transcript that every exporter reads. It is taken
 // once on the main thread; exporters never touch persisted records, so they
 // can run anywhere and can be fed hand-made records.
@@ -102,6 +104,14 @@ struct TranscriptExportDTO {
     // Throws DecodingError naming what is wrong (missing key, wrong type,
     // malformed UUID, not JSON); unknown keys are ignored.
     static TranscriptExportDTO fromJson(QByteArrayView json);
+
+    // The record of a stored transcript. Reads the persisted records, so it
+    // runs on the main thread; the result is a plain value for any thread.
+    // Ignored segments are left out (their speakers are still listed),
+    // segment times are shifted by the transcript's start offset, and
+    // markers with an empty label are given untitledMarkerFallback.
+    static TranscriptExportDTO from(const Transcript &transcript, const std::optional<QString> &audioFilename,
+                                    const QString &untitledMarkerFallback);
 };
 
 CORVANE_VALUE_RECORD(SpeakerExportDTO, name, color, avatarSymbol)
