@@ -37,6 +37,14 @@ std::optional<QString> decodeStrictly(const QByteArray &bytes)
     return text;
 }
 
+// The keychain error for a Secret Service failure: its error code, except
+// that a failure never carries 0, the code callers read as success (libsecret
+// reports "no session bus at all" with the generic code 0).
+KeychainError failure(const SecretServiceError &error)
+{
+    return KeychainError::osStatus(error.code() == 0 ? -1 : error.code());
+}
+
 } // namespace
 
 RealKeychainCredentialStore::RealKeychainCredentialStore()
@@ -72,7 +80,7 @@ QCoro::Task<void> RealKeychainCredentialStore::write(QString value, CredentialKe
     } catch (const SecretServiceError &error) {
         log().error(u"Secret Service store failed for %1: error %2 (%3)", pub(account), error.code(),
                     pub(error.message()));
-        throw KeychainError::osStatus(error.code());
+        throw failure(error);
     }
 }
 
@@ -88,7 +96,7 @@ QCoro::Task<std::optional<QString>> RealKeychainCredentialStore::retrieve(Creden
     } catch (const SecretServiceError &error) {
         log().error(u"Secret Service read failed for %1: error %2 (%3)", pub(account), error.code(),
                     pub(error.message()));
-        throw KeychainError::osStatus(error.code());
+        throw failure(error);
     }
     if (!bytes)
         co_return std::nullopt;
@@ -109,7 +117,7 @@ QCoro::Task<void> RealKeychainCredentialStore::remove(CredentialKey key)
     } catch (const SecretServiceError &error) {
         log().error(u"Secret Service delete failed for %1: error %2 (%3)", pub(account), error.code(),
                     pub(error.message()));
-        throw KeychainError::osStatus(error.code());
+        throw failure(error);
     }
 }
 
@@ -123,7 +131,7 @@ QCoro::Task<QList<CredentialKey>> RealKeychainCredentialStore::keys()
         accounts = co_await std::move(task);
     } catch (const SecretServiceError &error) {
         log().error(u"Secret Service enumerate failed: error %1 (%2)", error.code(), pub(error.message()));
-        throw KeychainError::osStatus(error.code());
+        throw failure(error);
     }
     QList<CredentialKey> result;
     result.reserve(accounts.size());

@@ -137,3 +137,18 @@ TEST(RealKeychainCredentialStoreTest, WithoutSecretServiceEveryCallFailsAndNothi
         }
     }
 }
+
+TEST(RealKeychainCredentialStoreTest, NoSessionBusAtAllIsAFailureWithANonZeroStatus)
+{
+    // Each test runs in its own process, so libsecret has not connected yet.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DISPLAY");
+    RealKeychainCredentialStore store(uniqueService());
+    try {
+        runTask(store.retrieve(CredentialKey::notionToken));
+        FAIL() << "expected osStatus";
+    } catch (const KeychainError &error) {
+        EXPECT_EQ(error.errorCase(), KeychainError::Case::osStatus);
+        EXPECT_NE(error.status(), 0);
+    }
+}
