@@ -157,13 +157,14 @@ QString insidePrefix(const QString &folder)
 bool isInside(const QString &path, const QString &root)
 {
     const QString clean = QDir::cleanPath(path);
-    if (!QDir::isAbsolutePath(clean) || !clean.startsWith(QDir::cleanPath(root) + QLatin1Char('/')))
+    if (!QDir::isAbsolutePath(clean))
         return false;
-    // The folder it sits in, with links resolved, must be inside too.
-    const QString parent = QFileInfo(clean).absolutePath();
-    const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
-    if (canonicalParent.isEmpty())
-        return true; // the folder is gone, so is the file
+    // Judged by the folder it sits in, with links resolved: a linked folder
+    // inside the recordings folder does not let a path reach elsewhere, and
+    // the recordings folder may be named through a link.
+    const QString canonicalParent = QFileInfo(QFileInfo(clean).absolutePath()).canonicalFilePath();
+    if (canonicalParent.isEmpty()) // the folder is gone, so is the file
+        return clean.startsWith(QDir::cleanPath(root) + QLatin1Char('/'));
     return (canonicalParent + QLatin1Char('/')).startsWith(insidePrefix(root));
 }
 

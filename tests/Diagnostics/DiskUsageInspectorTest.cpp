@@ -249,6 +249,9 @@ TEST_F(DiskUsageInspectorTest, DeletesOnlyRegularFilesInsideTheRecordingsFolder)
     tmp.writeFile(QStringLiteral("data/Corvane/recordings/folder.m4a/inner"), "x");
     const QString sneaky = recordings + QStringLiteral("/../escaped.m4a");
     tmp.writeFile(QStringLiteral("data/Corvane/escaped.m4a"), "outside the recordings folder");
+    // A folder inside the recordings folder that links elsewhere.
+    ASSERT_TRUE(QFile::link(elsewhere.path(), recordings + QStringLiteral("/linked")));
+    const QString throughLink = recordings + QStringLiteral("/linked/precious.txt");
 
     struct Case
     {
@@ -263,6 +266,7 @@ TEST_F(DiskUsageInspectorTest, DeletesOnlyRegularFilesInsideTheRecordingsFolder)
         {link, false, true},
         {folder, false, true},
         {sneaky, false, true},
+        {throughLink, false, true},
     };
     QStringList paths;
     for (const Case &c : cases)
@@ -281,7 +285,7 @@ TEST_F(DiskUsageInspectorTest, DeletesOnlyRegularFilesInsideTheRecordingsFolder)
         EXPECT_EQ(remains, c.remainsAfter) << c.path.toStdString();
     }
     EXPECT_EQ(QFile(outside).size(), qint64(strlen("keep me")));
-    EXPECT_EQ(log.linesContaining(QStringLiteral("refused")).size(), 4);
+    EXPECT_EQ(log.linesContaining(QStringLiteral("refused")).size(), 5);
     EXPECT_TRUE(log.contains(QStringLiteral("deleted 2 files")));
 }
 

@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 
 #include <QCoroTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Corvane;
@@ -280,4 +281,26 @@ TEST(ChatHistoryEvictorTest, ObservationActsOnEachLevelAndCanBeCancelled)
     levels.send(MemoryPressureLevel::warning);
     settle();
     EXPECT_EQ(evictor->messageCount(transcript), 25);
+}
+
+TEST(MemoryPressureKernelTest, WatchesTheKernelsOwnFiles)
+{
+    // Whether a stall trigger can be registered depends on the kernel and the
+    // user; either way the monitor runs and stops cleanly.
+    if (!QFile::exists(QStringLiteral("/proc/pressure/memory")))
+        GTEST_SKIP() << "this kernel has no pressure-stall information";
+    MemoryPressureSource source({});
+    source.start();
+    EXPECT_TRUE(source.isRunning());
+    pause(50ms);
+    source.stop();
+    EXPECT_FALSE(source.isRunning());
+    EXPECT_FALSE(source.hasKernelTrigger());
+
+    MemoryPressureMonitor monitor;
+    auto reader = monitor.events();
+    monitor.start();
+    pause(50ms);
+    monitor.stop();
+    EXPECT_FALSE(reader.isFinished());
 }
