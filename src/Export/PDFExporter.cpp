@@ -233,6 +233,9 @@ QByteArray PDFExporter::renderPDF(const StyledText &text, const QString &title)
     document.setPageSize(QSizeF(kPageWidth - 2 * kMargin, kPageHeight - 2 * kMargin));
 
     QTextCursor cursor(&document);
+    // One edit block: the layout runs once at the end instead of after every
+    // insertion, which matters for long transcripts.
+    cursor.beginEditBlock();
     bool atBlockStart = true;
     for (qsizetype r = 0; r < text.size(); ++r) {
         const Run &run = text[r];
@@ -254,6 +257,7 @@ QByteArray PDFExporter::renderPDF(const StyledText &text, const QString &title)
             }
         }
     }
+    cursor.endEditBlock();
 
     // A paginated document prints page by page into the writer's printable
     // area, without the page numbers an unpaginated one would get.
