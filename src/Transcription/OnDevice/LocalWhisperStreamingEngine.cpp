@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <utility>
+
 namespace Corvane {
 
 namespace {
@@ -268,7 +270,7 @@ QCoro::Task<std::shared_ptr<SpeechPipeline>> LocalWhisperStreamingEngine::ensure
 {
     if (m_pipeline) {
         m_log.info(u"[DIAG-stream] ensureLoaded: reusing cached speech pipeline");
-        co_return m_pipeline;
+        co_return std::as_const(m_pipeline);  // a plain member would be moved out by co_return
     }
     m_log.info(u"[DIAG-stream] ensureLoaded: constructing speech pipeline modelFolder=%1 — first load can take 10–30s",
                pub(m_config.modelFolder.isEmpty() ? QStringLiteral("nil") : m_config.modelFolder));

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace Corvane {
 
 LocalWhisperTranscriptionEngine::LocalWhisperTranscriptionEngine(QUrl modelFolderURL, QString variantID,
@@ -84,7 +86,7 @@ TranscriptionEventStream LocalWhisperTranscriptionEngine::transcribe(const QUrl 
 QCoro::Task<std::shared_ptr<SpeechPipeline>> LocalWhisperTranscriptionEngine::ensurePipeline()
 {
     if (m_pipeline)
-        co_return m_pipeline;
+        co_return std::as_const(m_pipeline);  // a plain member would be moved out by co_return
     QPointer<LocalWhisperTranscriptionEngine> self(this);
     // Loads are shared per model file, so concurrent first runs load once.
     auto pipeline = co_await SpeechPipeline::load(m_config);

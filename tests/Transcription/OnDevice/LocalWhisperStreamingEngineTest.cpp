@@ -329,11 +329,14 @@ TEST_F(LocalWhisperStreamingEngineTest, APrewarmedPipelineIsAdoptedWithoutLoadin
     LocalWhisperStreamingEngine engine(QUrl::fromLocalFile(dir.filePath(QStringLiteral("elsewhere"))),
                                        QStringLiteral("tiny.en"), PrewarmedKitHandle{kit, QUrl::fromLocalFile(folder)},
                                        std::make_shared<ScriptedAudioSource>());
-    EventCollector run(engine.startStreaming(std::nullopt));
-    ASSERT_TRUE(run.waitForKind(Kind::Started));
-    runTask(engine.stop(), 10s);
+    for (int run = 0; run < 2; ++run) {
+        EventCollector events(engine.startStreaming(std::nullopt));
+        ASSERT_TRUE(events.waitForKind(Kind::Started));
+        runTask(engine.stop(), 10s);
+    }
     EXPECT_EQ(SpeechPipeline::loadCount(), loads);
-    EXPECT_EQ(logs.linesContaining(QStringLiteral("reusing cached speech pipeline")).size(), 1);
+    EXPECT_EQ(engine.pipeline(), kit);
+    EXPECT_EQ(logs.linesContaining(QStringLiteral("reusing cached speech pipeline")).size(), 2);
 }
 
 TEST_F(LocalWhisperStreamingEngineTest, CapturesSpeechFromAPulseAudioMicrophone)

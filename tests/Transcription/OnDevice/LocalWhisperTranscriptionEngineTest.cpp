@@ -194,6 +194,8 @@ TEST_F(LocalWhisperTranscriptionEngineTest, APrewarmedPipelineIsAdoptedWithoutLo
     const auto events = readAll(engine.transcribe(QUrl::fromLocalFile(wav), std::nullopt), 60s);
     EXPECT_EQ(events.back().kind(), Kind::Completed);
     EXPECT_EQ(SpeechPipeline::loadCount(), loads);
+    EXPECT_EQ(engine.pipeline(), kit) << "the engine keeps the pipeline after a run";
+    EXPECT_EQ(readAll(engine.transcribe(QUrl::fromLocalFile(wav), std::nullopt), 60s).back().kind(), Kind::Completed);
 }
 
 TEST_F(LocalWhisperTranscriptionEngineTest, ConcurrentFirstRunsLoadTheModelOnce)

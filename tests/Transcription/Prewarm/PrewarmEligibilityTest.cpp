@@ -1,0 +1,130 @@
+#include "Models/Transcript.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/UserDefaults.h"
+#include "Transcription/Prewarm/PrewarmEligibilityGate.h"
+#include "Transcription/Prewarm/StoredRecencyClock.h"
+#include "support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <limits>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+constexpr int kNoTranscript = std::numeric_limits<int>::max();
+}
+
+TEST(PrewarmEligibilityGateTest, EveryGateInOrder)
+{
+    using R = PrewarmSkipReason;
+    const HardwareSnapshot capable{32, true}, exactlySixteen{16, true}, fifteen{15, true}, oldCpu{64, false};
+    const PrewarmSettings on{true}, off{false};
+    struct Case {
+        const char *name;
+        int days;
+        HardwareSnapshot hardware;
+        PrewarmSettings settings;
+        PrewarmEligibility full;
+        PrewarmEligibility postInstall;
+    };
+    const auto eligible = PrewarmEligibility::eligible();
+    const auto no = [](R r) { return PrewarmEligibility::ineligible(r); };
+    const std::vector<Case> cases = {
+        {"switched off on an old CPU: the switch is tested first", 1, oldCpu, off, no(R::userDisabled), no(R::userDisabled)},
+        {"old CPU", 1, oldCpu, on, no(R::hardwareIneligible), no(R::hardwareIneligible)},
+        {"a little under 16 GB", 1, fifteen, on, no(R::lowMemory), no(R::lowMemory)},
+        {"exactly 16 GB", 1, exactlySixteen, on, eligible, eligible},
+        {"no transcript yet", kNoTranscript, capable, on, eligible, eligible},
+        {"30 days", 30, capable, on, eligible, eligible},
+        {"31 days", 31, capable, on, no(R::staleness), eligible},
+        {"a year: only the launch prewarm minds", 365, capable, on, no(R::staleness), eligible},
+        {"created tomorrow", -1, capable, on, eligible, eligible},
+        {"today", 0, capable, on, eligible, eligible},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PrewarmEligibilityGate::evaluate(c.days, c.hardware, c.settings), c.full);
+        EXPECT_EQ(PrewarmEligibilityGate::evaluatePostInstall(c.hardware, c.settings), c.postInstall);
+    }
+}
+
+TEST(PrewarmSettingsTest, TheSwitchReadsAsOnUnlessStoredAsFalse)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    const QString key = QString::fromLatin1(PrewarmSettings::storageKey);
+    EXPECT_EQ(key, QStringLiteral("perf.prewarmEnabled"));
+    struct Case {
+        const char *name;
+        QVariant stored;
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        {"absent", QVariant(), true},
+        {"off", QVariant(false), false},
+        {"on", QVariant(true), true},
+        {"a string", QVariant(QStringLiteral("false")), true},
+        {"a number", QVariant(0), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.setValue(key, c.stored);
+        EXPECT_EQ(PrewarmSettings::read(defaults).prewarmEnabled, c.enabled);
+    }
+}
+
+TEST(StoredRecencyClockTest, CountsWholeDaysSinceTheNewestTranscript)
+{
+    QTemporaryDir dir;
+    ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                             ModelConfiguration::file(dir.filePath(QStringLiteral("Corvane.sqlite"))));
+    ModelContext &context = container.mainContext();
+    const QTimeZone utc = QTimeZone::utc();
+    const QDateTime now(QDate(2026, 12, 13), QTime(12, 0), utc);
+    StoredRecencyClock clock(context, utc, [now] { return now; });
+
+    EXPECT_EQ(runTask(clock.daysSinceLastTranscribe()), kNoTranscript) << "an empty store";
+
+    struct Case {
+        const char *name;
+        QDateTime newest;
+        int days;
+    };
+    const std::vector<Case> cases = {
+        {"23 hours ago", now.addSecs(-23 * 3600), 0},
+        {"three days and an hour ago", now.addDays(-3).addSecs(-3600), 3},
+        {"31 days ago", now.addDays(-31), 31},
+        {"tomorrow", now.addDays(1), -1},
+    };
+    // An old transcript stays in the store throughout: the newest decides.
+    context.insert(Transcript::make(QUuid::createUuid(), now.addDays(-400)));
+    context.save();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto row = Transcript::make(QUuid::createUuid(), c.newest);
+        context.insert(row);
+        context.save();
+        EXPECT_EQ(runTask(clock.daysSinceLastTranscribe()), c.days);
+        context.deleteModel(row);
+        context.save();
+    }
+}
+
+TEST(StoredRecencyClockTest, DaysFollowTheWallClockAcrossAClockChange)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    // 29 March 2026 has 23 hours in Berlin: 8:00 on the 28th to 8:00 on the 29th is one day.
+    const QDateTime from(QDate(2026, 3, 28), QTime(8, 0), berlin);
+    const QDateTime to(QDate(2026, 3, 29), QTime(8, 0), berlin);
+    EXPECT_EQ(StoredRecencyClock::wholeDaysBetween(from, to, berlin), 1);
+    EXPECT_EQ(StoredRecencyClock::wholeDaysBetween(from, to.addSecs(-1), berlin), 0);
+    EXPECT_EQ(StoredRecencyClock::wholeDaysBetween(to, from, berlin), -1);
+}
