@@ -292,6 +292,7 @@ TEST(MemoryPressureKernelTest, WatchesTheKernelsOwnFiles)
     MemoryPressureSource source({});
     source.start();
     EXPECT_TRUE(source.isRunning());
+    RecordProperty("kernelTrigger", source.hasKernelTrigger() ? "registered" : "polling only");
     pause(50ms);
     source.stop();
     EXPECT_FALSE(source.isRunning());

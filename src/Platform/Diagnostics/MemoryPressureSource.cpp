@@ -12,8 +12,9 @@ namespace Corvane {
 namespace {
 
 constexpr long kProcSuperMagic = 0x9fa0;
-// Wake when tasks stalled on memory for 150 ms within any one second.
-constexpr char kTrigger[] = "some 150000 1000000";
+// Wake when tasks stalled on memory for 150 ms within a two-second window
+// (unprivileged processes may only use windows in whole multiples of 2 s).
+constexpr char kTrigger[] = "some 150000 2000000";
 
 } // namespace
 
