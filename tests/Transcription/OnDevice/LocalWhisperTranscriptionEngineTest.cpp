@@ -52,6 +52,32 @@ TEST_F(LocalWhisperTranscriptionEngineTest, TranscribesSpokenAudioWithEventsInOr
     EXPECT_FALSE(completed->result.segments.isEmpty()) << "the test model decodes nonsense, but some";
 }
 
+TEST_F(LocalWhisperTranscriptionEngineTest, TranscribesRecordingsInTheFormatsTheAppWrites)
+{
+    // The recorder writes AAC in .m4a; imports bring WAV, MP3 and others.
+    const QString wav = spoken(QStringLiteral("the meeting starts now, hello world"));
+    ASSERT_FALSE(wav.isEmpty());
+    const std::vector<std::pair<QString, QStringList>> formats = {
+        {QStringLiteral("speech.m4a"), {"-c:a", "aac", "-b:a", "64k"}},
+        {QStringLiteral("speech-stereo-48k.mp3"), {"-ac", "2", "-ar", "48000", "-c:a", "libmp3lame"}},
+    };
+    auto engine = makeEngine();
+    for (const auto &[name, codec] : formats) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = dir.filePath(name);
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-loglevel", "error", "-i", wav} + codec + QStringList{"-y", path});
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+        const auto events = readAll(engine->transcribe(QUrl::fromLocalFile(path), std::nullopt), 60s);
+        ASSERT_FALSE(events.isEmpty());
+        EXPECT_EQ(events.front(), TranscriptionEvent::started());
+        const auto *completed = events.back().as<TranscriptionEvent::Completed>();
+        ASSERT_NE(completed, nullptr) << describe(events.back()).toStdString();
+        EXPECT_EQ(completed->result.segments, emittedSegments(events));
+        EXPECT_FALSE(completed->result.segments.isEmpty());
+    }
+}
+
 TEST_F(LocalWhisperTranscriptionEngineTest, BadInputFailsWithAClearMessage)
 {
     // A text file named like audio, an empty file, a video without sound, and a missing file.
