@@ -1,5 +1,7 @@
 #include "Export/YamlScalar.h"
 
+#include <QRegularExpression>
+
 namespace Corvane::YamlScalar {
 
 namespace {
@@ -10,10 +12,25 @@ bool needsEscape(char16_t c)
         || c == u'"' || c == u'\\';
 }
 
+// Plain words a YAML reader turns into null, a boolean or a number: a title
+// "null", a language code "no" (read as false by YAML 1.1 readers) or a model
+// named "1.5" must stay text.
+bool readsAsNonText(const QString &value)
+{
+    static const QRegularExpression special(QStringLiteral(
+        "^(?:~|null|Null|NULL|true|True|TRUE|false|False|FALSE|yes|Yes|YES|no|No|NO|on|On|ON|off|Off|OFF|y|Y|n|N"
+        "|[-+]?\\.(?:inf|Inf|INF)|\\.(?:nan|NaN|NAN)"
+        "|[-+]?(?:0b[01_]+|0o?[0-7_]+|0x[0-9a-fA-F_]+)"
+        "|[-+]?(?:[0-9][0-9_]*(?:\\.[0-9_]*)?|\\.[0-9][0-9_]*)(?:[eE][-+]?[0-9]+)?)$"));
+    return special.match(value).hasMatch();
+}
+
 bool isPlainSafe(const QString &value)
 {
     if (value.isEmpty())
         return true;
+    if (readsAsNonText(value))
+        return false;
     static const QString badFirst = QStringLiteral("-?:,[]{}#&*!|>'\"%@`~ \t");
     if (badFirst.contains(value.front()) || value.back().isSpace() || value.back() == QLatin1Char(':'))
         return false;

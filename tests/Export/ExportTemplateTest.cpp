@@ -184,3 +184,26 @@ TEST(ExportTemplate, DefaultTemplateWithNothingToList)
     EXPECT_TRUE(note.contains(QStringLiteral("\ntags:\n\nspeakers:\n\nlanguage: \n")));
     EXPECT_TRUE(note.startsWith(QStringLiteral("---\nid: \ntitle: \n")));
 }
+
+// Words a YAML reader would take as null, a boolean or a number stay text:
+// Norwegian ("no") must not come back as false, a title "null" not vanish.
+TEST(ExportTemplate, FrontMatterValuesStayTextForYamlReaders)
+{
+    TranscriptExportDTO record = ExportTest::fixture(QStringLiteral("meeting"));
+    record.title = QStringLiteral("null");
+    record.language = QStringLiteral("no");
+    record.modelName = QStringLiteral("1.5");
+    record.source = QStringLiteral("2024");
+    record.summary = QStringLiteral("~");
+    const QString note = ExportTemplate::render(ExportTemplate::defaultTemplate(), record);
+    const QString frontMatter = note.section(QStringLiteral("---\n"), 1, 1);
+    const auto parsed = ExportTest::runTool(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, yaml, json; d = yaml.safe_load(sys.stdin.read()); "
+                        "print(json.dumps([d['title'], d['language'], d['model'], d['source'], d['summary']]))")},
+        frontMatter.toUtf8());
+    ASSERT_EQ(parsed.exitCode, 0) << parsed.output.toStdString();
+    EXPECT_EQ(Json::parse(parsed.output.toStdString()), Json::parse(R"(["null", "no", "1.5", "2024", "~"])"));
+    EXPECT_TRUE(note.contains(QStringLiteral("\n# null\n")));  // the body shows it as written
+}

@@ -27,6 +27,21 @@ struct GoldenCase {
     const char *golden;
 };
 
+// The file one exporter of the registry writes for a fixture.
+QByteArray exportedBytes(const GoldenCase &c)
+{
+    static const ExporterRegistry registry = everyFileExporter();
+    const auto exporter = registry.exporter(c.format);
+    if (!exporter) {
+        ADD_FAILURE() << "no exporter for " << c.golden;
+        return {};
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(c.golden));
+    ExportTest::runExport(*exporter, ExportTest::fixture(QString::fromLatin1(c.fixture)), path);
+    return ExportTest::readFile(path);
+}
+
 } // namespace
 
 // Byte-for-byte output of every text format (and the DOCX package) for the
@@ -43,17 +58,29 @@ TEST(GoldenExport, EveryFormatMatchesItsGoldenFile)
         {ExportFormat::html, "meeting", "meeting.html"},   {ExportFormat::html, "empty", "empty.html"},
         {ExportFormat::docx, "meeting", "meeting.docx"},
     };
-    const ExporterRegistry registry = everyFileExporter();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     for (const GoldenCase &c : cases) {
         SCOPED_TRACE(c.golden);
-        const auto exporter = registry.exporter(c.format);
-        ASSERT_NE(exporter, nullptr);
-        const QString path = dir.filePath(QString::fromLatin1(c.golden));
-        ExportTest::runExport(*exporter, ExportTest::fixture(QString::fromLatin1(c.fixture)), path);
-        ExportTest::expectMatchesGolden(ExportTest::readFile(path), QString::fromLatin1(c.golden));
+        ExportTest::expectMatchesGolden(exportedBytes(c), QString::fromLatin1(c.golden));
     }
+}
+
+// East of UTC the note's timestamps (UTC) and the subtitle and CSV times
+// (offsets) stay byte for byte the same; only the local calendar day of the
+// Logseq page moves, to the next day.
+TEST(GoldenExport, SameFilesInAZoneWhereTheDayDiffers)
+{
+    ExportTest::setTimeZone("Pacific/Kiritimati");
+    const GoldenCase unchanged[] = {
+        {ExportFormat::markdown, "meeting", "meeting.md"}, {ExportFormat::csv, "meeting", "meeting.csv"},
+        {ExportFormat::srt, "meeting", "meeting.srt"},     {ExportFormat::vtt, "meeting", "meeting.vtt"},
+    };
+    for (const GoldenCase &c : unchanged) {
+        SCOPED_TRACE(c.golden);
+        EXPECT_EQ(exportedBytes(c), ExportTest::readFile(ExportTest::fixturePath(QString::fromLatin1(c.golden))));
+    }
+    QByteArray logseq = ExportTest::readFile(ExportTest::fixturePath(QStringLiteral("meeting.logseq.md")));
+    logseq.replace("\ncreated:: 2025-03-01\n", "\ncreated:: 2025-03-02\n");
+    EXPECT_EQ(exportedBytes({ExportFormat::logseq, "meeting", "meeting.logseq.md"}), logseq);
 }
 
 // The dates that follow the local time zone move to the next day east of UTC
