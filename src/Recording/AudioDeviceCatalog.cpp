@@ -114,12 +114,16 @@ std::optional<uint32_t> AudioDeviceCatalog::defaultInputDeviceID()
 
 std::optional<uint32_t> AudioDeviceCatalog::deviceID(const QString &uid)
 {
+    return deviceID(uid, *PulseContext::shared());
+}
+
+std::optional<uint32_t> AudioDeviceCatalog::deviceID(const QString &uid, PulseContext &context)
+{
     if (uid.isEmpty())
         return std::nullopt;
-    auto context = PulseContext::shared();
-    const auto sources = context->sources();
+    const auto sources = context.sources();
     if (!sources) {
-        catalogLog().error(u"deviceID(forUID:) enumeration failed: %1", pub(context->errorString()));
+        catalogLog().error(u"deviceID(forUID:) enumeration failed: %1", pub(context.errorString()));
         return std::nullopt;
     }
     for (const PulseSource &source : *sources) {

@@ -51,6 +51,7 @@ public:
     // Device operations that need no catalog. Device ids are source indexes.
     static std::optional<uint32_t> defaultInputDeviceID();
     static std::optional<uint32_t> deviceID(const QString &uid);
+    static std::optional<uint32_t> deviceID(const QString &uid, PulseContext &context);
     // Changes the server's default input: a user choice from the settings,
     // never a side effect of recording.
     static bool setDefaultInputDevice(uint32_t deviceID);

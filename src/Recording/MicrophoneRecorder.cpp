@@ -3,6 +3,7 @@
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/Audio/PulseRecordStream.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Worker.h"
 #include "Recording/AudioDeviceCatalog.h"
 #include "Recording/CaptureFileWriter.h"
 #include "Recording/MicrophoneRecorderError.h"
@@ -62,7 +63,7 @@ QString MicrophoneRecorder::preferredSourceName()
         m_log.debug(u"No preferred input device — using system default");
         return {};
     }
-    if (!AudioDeviceCatalog::deviceID(uid)) {
+    if (!AudioDeviceCatalog::deviceID(uid, *m_context)) {
         m_log.error(u"Preferred input UID '%1' not connected — using system default", pub(uid));
         return {};
     }
@@ -76,16 +77,20 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
         m_log.error(u"start called with unsupported source: %1", pub(rawValue(source)));
         throw Error(Code::unsupportedSource, source);
     }
+    // A start that is still connecting counts as running: a second start
+    // would leak a stream and a file.
     if (isRunning() || m_starting) {
         m_log.error(u"start called while already running");
         m_state.send(E::Failed{QStringLiteral("MicrophoneRecorder.start called while already running")});
         throw Error(Code::alreadyRunning);
     }
+    m_starting = true;
     m_state.send(E::Starting{});
 
     QString folderError;
     const QString folder = RecordingsFolder::ensure(&folderError);
     if (folder.isEmpty()) {
+        m_starting = false;
         m_log.error(u"%1", pub(folderError));
         const Error error(Code::fileSystemFailure, folderError);
         m_state.send(E::Failed{error.textForm()});
@@ -99,6 +104,7 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
     options.bitRate = kBitRate;
     if (!writer->open(path, options)) {
         const QString message = QStringLiteral("Audio file could not be created: ") + writer->errorString();
+        m_starting = false;
         m_log.error(u"%1", pub(message));
         writer.reset();
         QFile::remove(path);
@@ -106,16 +112,30 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
         throw Error(Code::fileSystemFailure, message);
     }
 
+    // Connecting waits for the server to set the stream up; that happens off
+    // this thread so the caller's event loop keeps running meanwhile.
     auto meter = std::make_shared<Meter>();
-    QString streamError;
-    auto stream = openStream(sourceName, writer.get(), meter, &streamError);
-    const bool started = stream != nullptr;
+    auto stream = std::make_shared<PulseRecordStream>(m_context);
+    QPointer<MicrophoneRecorder> self(this);
+    auto connecting = runOnWorker([stream, sourceName, handlers = streamHandlers(writer.get(), meter)]() mutable {
+        return stream->start(sourceName, std::move(handlers.onSamples), std::move(handlers.onFailure));
+    });
+    const bool started = co_await std::move(connecting);
+    if (!self) {
+        // The recorder went away meanwhile: nothing will ever be recorded here.
+        stream->stop();
+        writer.reset();
+        QFile::remove(path);
+        co_return;
+    }
     if (!started) {
         // Typically no microphone, or access to it is denied.
         const QString message = QStringLiteral("Microphone capture could not start (%1) — likely no microphone "
                                                "available or access to it denied")
-                                    .arg(streamError);
+                                    .arg(stream->errorString());
+        m_starting = false;
         m_log.error(u"%1", pub(message));
+        stream.reset();
         writer.reset();
         // Nothing was recorded: the empty file is not left behind.
         QFile::remove(path);
@@ -130,44 +150,39 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
     m_currentTakeIndex = 1;
     m_currentTakeID.reset();
     m_recording = true;
+    m_starting = false;
     startMetering();
     m_log.info(u"Recording started: %1", priv(QFileInfo(path).fileName()));
     m_state.send(E::Recording{});
     co_return;
 }
 
-std::unique_ptr<PulseRecordStream> MicrophoneRecorder::openStream(const QString &sourceName, CaptureFileWriter *writer,
-                                                                   std::shared_ptr<Meter> meter, QString *error)
+MicrophoneRecorder::StreamHandlers MicrophoneRecorder::streamHandlers(CaptureFileWriter *writer,
+                                                                   std::shared_ptr<Meter> meter)
 {
-    auto stream = std::make_unique<PulseRecordStream>(m_context);
     QPointer<MicrophoneRecorder> self(this);
-    const bool started = stream->start(
-        sourceName,
-        [writer, meter](const float *samples, size_t count) {
-            double sum = 0;
-            for (size_t i = 0; i < count; ++i)
-                sum += double(samples[i]) * samples[i];
-            {
-                std::lock_guard lock(meter->mutex);
-                meter->sumOfSquares += sum;
-                meter->count += int64_t(count);
-            }
-            writer->append(samples, count);
-        },
-        [self](const QString &message) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, message] {
-                    if (self)
-                        self->onStreamFailure(message);
-                },
-                Qt::QueuedConnection);
-        });
-    if (!started) {
-        *error = stream->errorString();
-        return nullptr;
-    }
-    return stream;
+    StreamHandlers handlers;
+    handlers.onSamples = [writer, meter](const float *samples, size_t count) {
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i)
+            sum += double(samples[i]) * samples[i];
+        {
+            std::lock_guard lock(meter->mutex);
+            meter->sumOfSquares += sum;
+            meter->count += int64_t(count);
+        }
+        writer->append(samples, count);
+    };
+    handlers.onFailure = [self](const QString &message) {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, message] {
+                if (self)
+                    self->onStreamFailure(message);
+            },
+            Qt::QueuedConnection);
+    };
+    return handlers;
 }
 
 void MicrophoneRecorder::onStreamFailure(const QString &message)
@@ -245,9 +260,9 @@ QCoro::Task<void> MicrophoneRecorder::resume()
     if (!resumed) {
         // The stream died (device gone): capture again from the same choice
         // of device into the same file.
-        QString streamError;
-        auto stream = openStream(preferredSourceName(), m_writer.get(), m_meter, &streamError);
-        resumed = stream != nullptr;
+        auto stream = std::make_shared<PulseRecordStream>(m_context);
+        StreamHandlers handlers = streamHandlers(m_writer.get(), m_meter);
+        resumed = stream->start(preferredSourceName(), std::move(handlers.onSamples), std::move(handlers.onFailure));
         if (resumed)
             m_stream = std::move(stream);
     }

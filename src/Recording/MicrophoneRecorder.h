@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,15 +72,21 @@ private:
     void stopMetering();
     void sampleLevel();
     void publishLevel(float level);
-    std::unique_ptr<PulseRecordStream> openStream(const QString &sourceName, CaptureFileWriter *writer,
-                                                  std::shared_ptr<Meter> meter, QString *error);
+    struct StreamHandlers
+    {
+        std::function<void(const float *, size_t)> onSamples;
+        std::function<void(const QString &)> onFailure;
+    };
+    // What a capture stream does with its samples (level meter, then the
+    // file) and with its failure (reported on this object's thread).
+    StreamHandlers streamHandlers(CaptureFileWriter *writer, std::shared_ptr<Meter> meter);
     void onStreamFailure(const QString &message);
 
     std::shared_ptr<PulseContext> m_context;
     UserDefaults *m_defaults = nullptr;
     RecorderStateStream m_state;
     AsyncChannel<float> m_levels;
-    std::unique_ptr<PulseRecordStream> m_stream;
+    std::shared_ptr<PulseRecordStream> m_stream;
     std::unique_ptr<CaptureFileWriter> m_writer;
     std::shared_ptr<Meter> m_meter;
     std::optional<QUrl> m_outputURL;

@@ -7,6 +7,7 @@
 
 #include "Platform/AppPaths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -40,6 +41,16 @@ MixedAudioRecorder::MixedAudioRecorder(std::shared_ptr<AudioRecorder> microphone
     , m_systemAudio(std::move(systemAudio))
     , m_log(Logger::make(QStringLiteral("MixedAudioRecorder")))
 {
+}
+
+QCoro::Task<void> MixedAudioRecorder::rollBack(std::shared_ptr<AudioRecorder> child)
+{
+    try {
+        const QUrl url = co_await child->stop();
+        if (url.isLocalFile())
+            QFile::remove(url.toLocalFile());
+    } catch (...) {
+    }
 }
 
 MixedAudioRecorder::~MixedAudioRecorder()
@@ -88,18 +99,15 @@ QCoro::Task<void> MixedAudioRecorder::start(AudioCaptureSource source)
         co_return;
 
     if (micError || systemError) {
-        if (!micError) {
-            try {
-                co_await m_microphone->stop();
-            } catch (...) {
-            }
-        }
-        if (!systemError) {
-            try {
-                co_await m_systemAudio->stop();
-            } catch (...) {
-            }
-        }
+        // Only the children this start started are stopped; a child that
+        // refused because it was busy keeps its own capture. The half-made
+        // meeting leaves no orphan track behind.
+        if (!micError)
+            co_await rollBack(m_microphone);
+        if (!systemError)
+            co_await rollBack(m_systemAudio);
+        if (!self)
+            co_return;
         const QString desc = textOf(micError ? micError : systemError);
         m_starting = false;
         m_log.error(u"Child start failed: %1", pub(desc));

@@ -53,6 +53,8 @@ private:
         QElapsedTimer clock;
     };
 
+    // Stops a child this start did start and removes its track.
+    static QCoro::Task<void> rollBack(std::shared_ptr<AudioRecorder> child);
     void startStateMirroring(AsyncChannel<RecorderState> systemStates);
     void stopStateMirroring();
     static QCoro::Task<void> mirror(QPointer<MixedAudioRecorder> self, std::shared_ptr<AudioRecorder> microphone,

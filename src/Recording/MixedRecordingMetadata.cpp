@@ -144,6 +144,13 @@ std::optional<QString> MixedRecordingMetadata::write(const QString &folder, QStr
         *error = QStringLiteral("Failed to create recordings directory: could not create %1").arg(folder);
         return std::nullopt;
     }
+    for (const SourceTrack &t : sources) {
+        if (!isBareFileName(t.fileName)) {
+            *error = QStringLiteral("Could not write %1: track name \"%2\" is not a plain file name")
+                         .arg(fileName(), t.fileName);
+            return std::nullopt;
+        }
+    }
     const QString path = QDir(folder).filePath(fileName());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -175,6 +182,28 @@ std::optional<MixedRecordingMetadata> MixedRecordingMetadata::read(const QString
                          .arg(path, QString::fromStdString(decodingError.fullDescription()));
         return std::nullopt;
     }
+}
+
+std::optional<MixedRecordingMetadata> MixedRecordingMetadata::readNamed(const QString &fileName, QString *error,
+                                                                      const QString &folder)
+{
+    if (!isBareFileName(fileName)) {
+        if (error)
+            *error = QStringLiteral("Sidecar name \"%1\" is not a plain file name").arg(fileName);
+        return std::nullopt;
+    }
+    const QString base = folder.isEmpty() ? AppPaths::recordingsDir() : folder;
+    return read(QDir(base).filePath(fileName), error);
+}
+
+std::optional<QString> MixedRecordingMetadata::trackPath(AudioSource side, const QString &folder) const
+{
+    const auto found = track(side);
+    // Decoded sidecars only hold bare names; a hand-built value is checked too.
+    if (!found || !isBareFileName(found->fileName))
+        return std::nullopt;
+    const QString base = folder.isEmpty() ? AppPaths::recordingsDir() : folder;
+    return QDir(base).filePath(found->fileName);
 }
 
 std::optional<MixedRecordingMetadata::SourceTrack> MixedRecordingMetadata::track(AudioSource side) const

@@ -56,6 +56,14 @@ struct MixedRecordingMetadata
     std::optional<QString> write(const QString &folder, QString *error) const;
     // Reads a sidecar file; nullopt with *error when missing, unreadable or undecodable.
     static std::optional<MixedRecordingMetadata> read(const QString &path, QString *error = nullptr);
+    // Reads the sidecar a recording names (its stored sidecar file name) from
+    // `folder`, the recordings folder when empty. Only a bare file name is
+    // accepted, so a stored name cannot reach outside that folder.
+    static std::optional<MixedRecordingMetadata> readNamed(const QString &fileName, QString *error = nullptr,
+                                                           const QString &folder = {});
+    // The full path of a side's track file in `folder` (the recordings folder
+    // when empty); nullopt when the sidecar has no such side.
+    std::optional<QString> trackPath(AudioSource side, const QString &folder = {}) const;
 
     // The track of a side (the later one when a side appears twice).
     std::optional<SourceTrack> track(AudioSource side) const;

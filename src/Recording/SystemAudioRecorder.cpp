@@ -2,6 +2,7 @@
 
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/Audio/PulseRecordStream.h"
+#include "Platform/Worker.h"
 #include "Recording/RecordingsFolder.h"
 #include "Recording/SystemAudioRecorderError.h"
 #include "Recording/SystemAudioStreamOutput.h"
@@ -55,14 +56,14 @@ QString SystemAudioRecorder::currentDefaultSink() const
     return info ? info->defaultSinkName : QString();
 }
 
-bool SystemAudioRecorder::startStream(QString *error)
+std::optional<QString> SystemAudioRecorder::defaultMonitor(QString *error)
 {
     // The default output's monitor, looked up now: after a route change the
     // capture follows the new output.
     const auto info = m_context->serverInfo();
     if (!info) {
         *error = m_context->errorString();
-        return false;
+        return std::nullopt;
     }
     QString monitor;
     if (const auto sinks = m_context->sinks()) {
@@ -73,13 +74,16 @@ bool SystemAudioRecorder::startStream(QString *error)
     }
     if (monitor.isEmpty()) {
         *error = QStringLiteral("the server has no default output to capture");
-        return false;
+        return std::nullopt;
     }
     m_lastDefaultSink = info->defaultSinkName;
+    return monitor;
+}
 
-    auto stream = std::make_unique<PulseRecordStream>(m_context);
-    std::weak_ptr<SystemAudioStreamOutput> output = m_output;
-    const bool started = stream->start(
+bool SystemAudioRecorder::connectToMonitor(PulseRecordStream &stream, const QString &monitor,
+                                           std::weak_ptr<SystemAudioStreamOutput> output)
+{
+    return stream.start(
         monitor,
         [output](const float *samples, size_t count) {
             if (auto o = output.lock())
@@ -90,17 +94,28 @@ bool SystemAudioRecorder::startStream(QString *error)
                 o->didStopWithError(message);
         },
         /*followMoves=*/false);
-    if (!started) {
+}
+
+bool SystemAudioRecorder::startStream(QString *error)
+{
+    const auto monitor = defaultMonitor(error);
+    if (!monitor)
+        return false;
+    auto stream = std::make_shared<PulseRecordStream>(m_context);
+    if (!connectToMonitor(*stream, *monitor, m_output)) {
         *error = stream->errorString();
         return false;
     }
     m_stream = std::move(stream);
+    m_output->startTimeline();
     return true;
 }
 
 void SystemAudioRecorder::stopStream()
 {
     m_stream.reset();
+    if (m_output)
+        m_output->pauseTimeline();
 }
 
 QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
@@ -161,8 +176,30 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
             Qt::QueuedConnection);
     };
 
+    // Connecting waits for the server to set the stream up; that happens off
+    // this thread so the caller's event loop keeps running meanwhile.
     QString streamError;
-    if (!startStream(&streamError)) {
+    bool started = false;
+    if (const auto monitor = defaultMonitor(&streamError)) {
+        auto stream = std::make_shared<PulseRecordStream>(m_context);
+        auto connecting = runOnWorker([stream, monitor = *monitor, output = std::weak_ptr(m_output)] {
+            return connectToMonitor(*stream, monitor, output);
+        });
+        started = co_await std::move(connecting);
+        if (!self) {
+            // The recorder went away meanwhile (its output finished the
+            // file): nothing will ever be recorded here.
+            stream->stop();
+            QFile::remove(path);
+            co_return;
+        }
+        if (started) {
+            m_stream = std::move(stream);
+            m_output->startTimeline();
+        } else
+            streamError = stream->errorString();
+    }
+    if (!started) {
         const QString message = QStringLiteral("System audio capture setup failed: ") + streamError;
         m_log.error(u"%1", pub(message));
         m_state.send(E::Failed{message});

@@ -56,7 +56,12 @@ public:
     std::optional<double> lastRecordedDuration() const override { return m_lastDuration; }
 
 private:
-    bool isRunning() const { return m_output != nullptr; }
+    // A capture that is still connecting is not running yet (but refuses a
+    // second start).
+    bool isRunning() const { return m_output != nullptr && !m_starting; }
+    std::optional<QString> defaultMonitor(QString *error);
+    static bool connectToMonitor(PulseRecordStream &stream, const QString &monitor,
+                                 std::weak_ptr<SystemAudioStreamOutput> output);
     bool startStream(QString *error);
     void stopStream();
     void installRouteChangeListener();
@@ -71,7 +76,7 @@ private:
     std::shared_ptr<PulseContext> m_context;
     Timing m_timing;
     RecorderStateStream m_state;
-    std::unique_ptr<PulseRecordStream> m_stream; // present while capturing (not paused)
+    std::shared_ptr<PulseRecordStream> m_stream; // present while capturing (not paused)
     std::shared_ptr<SystemAudioStreamOutput> m_output;
     std::optional<QUrl> m_outputURL;
     bool m_starting = false;

@@ -240,6 +240,9 @@ bool PulseContext::connectToServer(std::chrono::milliseconds timeout)
 
 bool PulseContext::ensureConnected()
 {
+    // Two captures starting at once (a meeting starts both sides together)
+    // must not both reconnect: the second would drop the first one's stream.
+    std::lock_guard guard(m_connecting);
     return isConnected() || connectToServer();
 }
 

@@ -16,9 +16,9 @@ struct AVStream;
 namespace Corvane {
 
 // Encodes 32-bit float mono samples into an AAC ".m4a" file. The file is a
-// fragmented MP4: a fragment is written and flushed to disk every second of
-// audio, so a capture cut short by a crash or a kill stays readable up to its
-// last fragment. finish() writes the remaining audio and the index and
+// fragmented MP4: a fragment is written and flushed to disk every half second
+// of audio (by default), so a capture cut short by a crash or a kill stays
+// readable to within a second of its end. finish() writes the remaining audio and the index and
 // reports whether the file is complete.
 //
 // Not thread-safe: one owner (thread or serial queue) drives it.
@@ -30,7 +30,7 @@ public:
         int sampleRate = 44100;
         // Bits per second; 0 lets the encoder pick its default for the rate.
         int64_t bitRate = 0;
-        std::chrono::milliseconds fragmentDuration{1000};
+        std::chrono::milliseconds fragmentDuration{500};
     };
 
     AacFileWriter();

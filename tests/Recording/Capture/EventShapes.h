@@ -98,7 +98,7 @@ void checkEventShapes(const QString &recorderName, AudioCaptureSource source, bo
         shape.script(*recorder, source);
         QStringList expected;
         for (const QString &line : shape.expected)
-            expected << line.arg(recorderName);
+            expected << (line.contains(QStringLiteral("%1")) ? line.arg(recorderName) : line);
         EXPECT_EQ(shapeOf(drainStates(states, std::chrono::milliseconds(200))), expected);
     }
 }

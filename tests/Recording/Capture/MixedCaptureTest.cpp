@@ -1,0 +1,232 @@
+#include "CaptureHarness.h"
+#include "Recording/FakeAudioRecorder.h"
+#include "Recording/MicrophoneRecorderError.h"
+#include "Recording/MixedAudioRecorderError.h"
+#include "Recording/MixedRecordingMetadata.h"
+#include "Recording/SystemAudioRecorderError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Meeting
+{
+    std::shared_ptr<MicrophoneRecorder> microphone;
+    std::shared_ptr<SystemAudioRecorder> systemAudio;
+    std::shared_ptr<MixedAudioRecorder> mixed;
+};
+
+} // namespace
+
+class MixedCaptureTest : public CaptureTest
+{
+protected:
+    Meeting makeMeeting(std::chrono::milliseconds routeDebounce = 1s)
+    {
+        defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+        Meeting meeting{makeMicrophone(), makeSystemAudio(routeDebounce), nullptr};
+        meeting.mixed = std::make_shared<MixedAudioRecorder>(meeting.microphone, meeting.systemAudio);
+        return meeting;
+    }
+};
+
+TEST_F(MixedCaptureTest, EachSideLandsOnItsOwnTrackAndTheSidecarDescribesBoth)
+{
+    const auto [local, localSeconds] = speech(QStringLiteral("this is the local speaker talking about the quarterly plan"), QStringLiteral("local"));
+    const auto [remote, remoteSeconds] = speech(QStringLiteral("and this is the remote side answering every single question"), QStringLiteral("remote"));
+    ASSERT_GT(localSeconds, 1.0);
+    ASSERT_GT(remoteSeconds, 1.0);
+    Meeting meeting = makeMeeting();
+    const auto states = meeting.mixed->state();
+
+    runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);
+    spinFor(700ms);
+    const double localAt = 0.7;
+    playInto(local, microphone.feedSinkName);
+    spinFor(500ms);
+    const double remoteAt = localAt + localSeconds + 0.5;
+    playInto(remote, PulseFixture::defaultSink());
+    spinFor(500ms);
+    const QUrl url = runTask(meeting.mixed->stop(), 20s);
+
+    EXPECT_EQ(describeAll(drainStates(states)).mid(0, 3),
+              (QStringList{QStringLiteral("starting"), QStringLiteral("recording"), QStringLiteral("stopping")}));
+
+    // The sidecar: next to the tracks, named by its id, in the sorted layout.
+    const QFileInfo sidecarFile(url.toLocalFile());
+    EXPECT_EQ(sidecarFile.absolutePath(), QFileInfo(AppPaths::recordingsDir()).absoluteFilePath());
+    QFile raw(sidecarFile.filePath());
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(raw.readAll());
+    const QRegularExpression layout(QStringLiteral(
+        R"(^\{\n  "id" : "[0-9A-F-]{36}",\n  "sources" : \[\n    \{\n      "audioSource" : "microphone",\n)"
+        R"(      "durationSeconds" : [0-9.e+-]+,\n      "fileName" : "[0-9A-F-]{36}\.m4a",\n      "startSeconds" : 0\.0\n)"
+        R"(    \},\n    \{\n      "audioSource" : "systemAudio",\n      "durationSeconds" : [0-9.e+-]+,\n)"
+        R"(      "fileName" : "[0-9A-F-]{36}\.m4a",\n      "startSeconds" : 0\.0\n    \}\n  \],\n)"
+        R"(  "startedAt" : "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"\n\}$)"));
+    EXPECT_TRUE(layout.match(text).hasMatch()) << text.toStdString();
+
+    QString error;
+    const auto meta = MixedRecordingMetadata::readNamed(sidecarFile.fileName(), &error);
+    ASSERT_TRUE(meta) << error.toStdString();
+    EXPECT_EQ(meta->fileName(), sidecarFile.fileName());
+    ASSERT_TRUE(meta->hasBothSides());
+    EXPECT_EQ(meta->sources[0].audioSource, AudioSource::microphone);
+    EXPECT_EQ(meta->sources[1].audioSource, AudioSource::systemAudio);
+    EXPECT_LE(qAbs(meta->startedAt.secsTo(QDateTime::currentDateTimeUtc())), 60);
+
+    struct Track
+    {
+        AudioSource side;
+        double loudFrom, loudTo;   // where this side's phrase is
+        double quietFrom, quietTo; // where only the other side spoke
+    };
+    const Track tracks[] = {
+        {AudioSource::microphone, localAt + 0.3, localAt + localSeconds - 0.2, remoteAt + 0.3,
+         remoteAt + remoteSeconds - 0.2},
+        {AudioSource::systemAudio, remoteAt + 0.3, remoteAt + remoteSeconds - 0.2, localAt + 0.3,
+         localAt + localSeconds - 0.2},
+    };
+    for (const Track &t : tracks) {
+        SCOPED_TRACE(rawValue(t.side).toStdString());
+        const auto path = meta->trackPath(t.side);
+        ASSERT_TRUE(path);
+        const auto info = probeAudio(*path);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->codec, QStringLiteral("aac"));
+        EXPECT_EQ(info->sampleRate, 44100);
+        EXPECT_EQ(info->channels, 1);
+        // The sidecar states each track's true length.
+        EXPECT_NEAR(meta->track(t.side)->durationSeconds, info->durationSeconds, 0.15);
+        EXPECT_NEAR(info->durationSeconds, remoteAt + remoteSeconds + 0.5, 0.6);
+        const auto samples = decodeAudio(*path);
+        ASSERT_TRUE(samples);
+        EXPECT_GT(rmsBetween(*samples, t.loudFrom, t.loudTo), 0.02);
+        EXPECT_LT(rmsBetween(*samples, t.quietFrom, t.quietTo), 0.003);
+    }
+}
+
+TEST_F(MixedCaptureTest, ARouteChangePausesBothTracksAndTheMeetingSaysRecordingAgain)
+{
+    ASSERT_TRUE(pulse->addNullSink(QStringLiteral("speakers")));
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 20.0);
+    ASSERT_FALSE(tone.isEmpty());
+    auto player = pulse->play(tone, microphone.feedSinkName);
+    Meeting meeting = makeMeeting();
+    const auto mixedStates = meeting.mixed->state();
+    // A screen watching the system-audio recorder directly sees every event too.
+    const auto systemStates = meeting.systemAudio->state();
+
+    runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);
+    spinFor(1000ms);
+    ASSERT_TRUE(pulse->setDefaultSink(QStringLiteral("speakers")));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return mixedStates.bufferedCount() >= 4; // starting, recording, interrupted, recording
+        },
+        6s));
+    spinFor(1000ms);
+    const QUrl url = runTask(meeting.mixed->stop(), 20s);
+    player->kill();
+    player->waitForFinished();
+
+    EXPECT_EQ(describeAll(drainStates(mixedStates)),
+              (QStringList{QStringLiteral("starting"), QStringLiteral("recording"),
+                           QStringLiteral("interrupted(routeChange)"), QStringLiteral("recording"),
+                           QStringLiteral("stopping"), QStringLiteral("finished(") + url.toString()
+                               + QStringLiteral(")")}));
+    const QStringList systemShape = describeAll(drainStates(systemStates));
+    EXPECT_TRUE(systemShape.contains(QStringLiteral("interrupted(routeChange)"))) << systemShape.join(u' ').toStdString();
+
+    // The microphone paused with the system audio: both tracks keep one time line.
+    const auto meta = MixedRecordingMetadata::read(url.toLocalFile());
+    ASSERT_TRUE(meta);
+    const double mic = meta->track(AudioSource::microphone)->durationSeconds;
+    const double sys = meta->track(AudioSource::systemAudio)->durationSeconds;
+    EXPECT_NEAR(mic, sys, 0.3);
+    EXPECT_NEAR(mic, 2.0, 0.5) << "about a second before the change and a second after the resume";
+}
+
+TEST_F(MixedCaptureTest, ALostSystemSideIsForwardedWhileTheMicrophoneGoesOn)
+{
+    // The system side fails mid-meeting (simulated; the real recorder's
+    // stream failure yields the same event).
+    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    auto microphoneRecorder = makeMicrophone();
+    auto systemAudio = std::make_shared<FakeSystemAudioRecorder>(0ms);
+    MixedAudioRecorder mixed(microphoneRecorder, systemAudio);
+    const auto states = mixed.state();
+    runTask(mixed.start(AudioCaptureSource::both), 20s);
+    spinFor(500ms);
+    systemAudio->simulateInterruption(InterruptionReason::systemError(QStringLiteral("device removed")));
+    spinFor(1000ms);
+    const QUrl url = runTask(mixed.stop(), 20s);
+
+    EXPECT_EQ(describeAll(drainStates(states)),
+              (QStringList{QStringLiteral("starting"), QStringLiteral("recording"),
+                           QStringLiteral("interrupted(systemError(\"device removed\"))"), QStringLiteral("stopping"),
+                           QStringLiteral("finished(") + url.toString() + QStringLiteral(")")}));
+    // The microphone was not paused by it: its track covers the whole meeting.
+    const auto meta = MixedRecordingMetadata::read(url.toLocalFile());
+    ASSERT_TRUE(meta);
+    EXPECT_NEAR(meta->track(AudioSource::microphone)->durationSeconds, 1.5, 0.3);
+}
+
+TEST_F(MixedCaptureTest, StartRollsBackOnlyWhatItStartedAndChildrenRefuseDirectStartsMeanwhile)
+{
+    Meeting meeting = makeMeeting();
+
+    // Someone records the microphone directly: the meeting cannot start, and
+    // that capture goes on untouched.
+    runTask(meeting.microphone->start(AudioCaptureSource::microphone), 20s);
+    const auto states = meeting.mixed->state();
+    try {
+        runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);
+        ADD_FAILURE() << "the meeting started although its microphone was busy";
+    } catch (const MixedAudioRecorderError &error) {
+        EXPECT_EQ(error.code(), MixedAudioRecorderErrorCode::childFailure);
+        EXPECT_EQ(error.detail(), QStringLiteral("alreadyRunning"));
+    }
+    EXPECT_EQ(describeAll(drainStates(states)),
+              (QStringList{QStringLiteral("starting"),
+                           QStringLiteral("failed(\"Mixed start: child failure (alreadyRunning)\")")}));
+    // The system-audio child this start did start was stopped again and its
+    // track removed; only the direct capture's file is there.
+    EXPECT_THROW(runTask(meeting.systemAudio->stop()), SystemAudioRecorderError);
+    EXPECT_EQ(recordingFiles().size(), 1);
+    spinFor(300ms);
+    const QUrl direct = runTask(meeting.microphone->stop(), 20s);
+    EXPECT_EQ(recordingFiles(), QStringList{direct.fileName()}) << "the direct capture was not discarded";
+
+    // During a meeting the children refuse direct starts.
+    runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);
+    EXPECT_THROW(runTask(meeting.microphone->start(AudioCaptureSource::microphone)), MicrophoneRecorderError);
+    EXPECT_THROW(runTask(meeting.systemAudio->start(AudioCaptureSource::systemAudio)), SystemAudioRecorderError);
+    runTask(meeting.mixed->stop(), 20s);
+}
+
+TEST_F(MixedCaptureTest, TheMirrorEndsWithTheMeetingAndStealsNoLaterEvents)
+{
+    Meeting meeting = makeMeeting();
+    runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);
+    runTask(meeting.mixed->stop(), 20s);
+    // A later direct system-audio capture: its watcher sees all of it.
+    const auto systemStates = meeting.systemAudio->state();
+    const auto mixedStates = meeting.mixed->state();
+    drainStates(mixedStates);
+    runTask(meeting.systemAudio->start(AudioCaptureSource::systemAudio), 20s);
+    runTask(meeting.systemAudio->pause(), 20s);
+    runTask(meeting.systemAudio->resume(), 20s);
+    runTask(meeting.systemAudio->stop(), 20s);
+    const QStringList shape = describeAll(drainStates(systemStates));
+    EXPECT_EQ(shape.mid(shape.size() - 6, 5),
+              (QStringList{QStringLiteral("starting"), QStringLiteral("recording"), QStringLiteral("paused"),
+                           QStringLiteral("recording"), QStringLiteral("stopping")}));
+    EXPECT_TRUE(drainStates(mixedStates).empty()) << "the finished meeting forwards nothing";
+}

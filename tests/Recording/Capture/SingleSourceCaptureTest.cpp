@@ -1,0 +1,325 @@
+#include "CaptureHarness.h"
+#include "EventShapes.h"
+#include "Recording/MicrophoneRecorderError.h"
+#include "Recording/SystemAudioRecorderError.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <csignal>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+namespace E = Corvane::RecorderEvent;
+
+namespace {
+
+// Reads every level published so far.
+std::vector<float> drainLevels(const AsyncChannel<float> &levels)
+{
+    std::vector<float> out;
+    while (levels.bufferedCount() > 0) {
+        auto next = levels.receive();
+        if (!next.await_ready())
+            break;
+        if (auto value = next.await_resume())
+            out.push_back(*value);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(CaptureTest, RealRecordersFollowTheSharedEventShapes)
+{
+    checkEventShapes(QStringLiteral("MicrophoneRecorder"), AudioCaptureSource::microphone, true,
+                     [this] { return makeMicrophone(); });
+    checkEventShapes(QStringLiteral("SystemAudioRecorder"), AudioCaptureSource::systemAudio, true,
+                     [this] { return makeSystemAudio(); });
+    checkEventShapes(QStringLiteral("MixedAudioRecorder"), AudioCaptureSource::both, true, [this] {
+        return std::make_shared<MixedAudioRecorder>(makeMicrophone(), makeSystemAudio());
+    });
+}
+
+TEST_F(CaptureTest, MicrophoneRecordsSpeechFromTheChosenSourceWithoutChangingTheDefault)
+{
+    // Two microphones; the default is the desk one, the user chose the headset.
+    ASSERT_TRUE(pulse->addMicrophone(QStringLiteral("desk")));
+    ASSERT_TRUE(pulse->setDefaultSource(QStringLiteral("desk")));
+    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    const auto [phrase, phraseSeconds] = speech(QStringLiteral("the quarterly numbers look good and the team is growing"), QStringLiteral("mic"));
+    ASSERT_GT(phraseSeconds, 1.0);
+
+    auto recorder = makeMicrophone();
+    const auto states = recorder->state();
+    const auto levels = recorder->levels();
+    runTask(recorder->start(AudioCaptureSource::microphone));
+    QElapsedTimer wall;
+    wall.start();
+    spinFor(1000ms);
+    EXPECT_EQ(pulse->pactl({QStringLiteral("get-default-source")}).value_or(QString()).trimmed(),
+              QStringLiteral("desk"));
+    playInto(phrase, microphone.feedSinkName);
+    spinFor(500ms);
+    const QUrl url = runTask(recorder->stop());
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+
+    EXPECT_EQ(pulse->pactl({QStringLiteral("get-default-source")}).value_or(QString()).trimmed(),
+              QStringLiteral("desk"))
+        << "a capture never changes the system's default input";
+    EXPECT_EQ(shapeOf(drainStates(states)),
+              (QStringList{QStringLiteral("starting"), QStringLiteral("recording"), QStringLiteral("stopping"),
+                           QStringLiteral("finished")}));
+
+    const QFileInfo file(url.toLocalFile());
+    EXPECT_EQ(file.absolutePath(), QFileInfo(AppPaths::recordingsDir()).absoluteFilePath());
+    EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".m4a")));
+    EXPECT_EQ(file.fileName(), file.fileName().toUpper().replace(QStringLiteral(".M4A"), QStringLiteral(".m4a")));
+    const auto info = probeAudio(file.filePath());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->codec, QStringLiteral("aac"));
+    EXPECT_EQ(info->sampleRate, 44100);
+    EXPECT_EQ(info->channels, 1);
+    ASSERT_TRUE(recorder->lastRecordedDuration());
+    EXPECT_NEAR(info->durationSeconds, *recorder->lastRecordedDuration(), 0.1);
+    EXPECT_NEAR(info->durationSeconds, wallSeconds, 0.3);
+
+    // Silence before the phrase, speech where it was played.
+    const auto samples = decodeAudio(file.filePath());
+    ASSERT_TRUE(samples);
+    EXPECT_LT(rmsBetween(*samples, 0.1, 0.8), 0.003);
+    EXPECT_GT(rmsBetween(*samples, 1.2, 1.0 + phraseSeconds - 0.2), 0.02);
+
+    // Levels: silence at the floor region, speech well above it.
+    const auto published = drainLevels(levels);
+    ASSERT_GT(published.size(), 5u);
+    EXPECT_LE(published.size(), MicrophoneRecorder::kMaxBufferedLevels) << "an unread level stream keeps the newest";
+    EXPECT_LT(*std::min_element(published.begin(), published.end()), -60.0f);
+}
+
+TEST_F(CaptureTest, PausedTimeIsLeftOutOfTheFileAndTheMarkerClock)
+{
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 20.0);
+    ASSERT_FALSE(tone.isEmpty());
+    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    auto player = pulse->play(tone, microphone.feedSinkName);
+    auto recorder = makeMicrophone();
+    const auto states = recorder->state();
+    runTask(recorder->start(AudioCaptureSource::microphone));
+    spinFor(1000ms);
+    runTask(recorder->pause());
+    spinFor(1500ms);
+    runTask(recorder->resume());
+    spinFor(1000ms);
+    runTask(recorder->dropMarker(QStringLiteral("after the pause")));
+    const QUrl url = runTask(recorder->stop());
+    player->kill();
+    player->waitForFinished();
+
+    const auto info = probeAudio(url.toLocalFile());
+    ASSERT_TRUE(info);
+    EXPECT_NEAR(info->durationSeconds, 2.0, 0.35) << "the paused second and a half is not in the file";
+    double markerAt = -1;
+    for (const auto &state : drainStates(states)) {
+        if (const auto *marker = std::get_if<E::MarkerDropped>(&state))
+            markerAt = marker->atSeconds;
+    }
+    EXPECT_NEAR(markerAt, 2.0, 0.35);
+}
+
+TEST_F(CaptureTest, SystemAudioRecordsWhatTheDefaultOutputPlays)
+{
+    const auto [phrase, phraseSeconds] = speech(QStringLiteral("welcome everyone to the call about the new release"), QStringLiteral("sys"));
+    ASSERT_GT(phraseSeconds, 1.0);
+    auto recorder = makeSystemAudio();
+    runTask(recorder->start(AudioCaptureSource::systemAudio));
+    QElapsedTimer wall;
+    wall.start();
+    spinFor(800ms);
+    playInto(phrase, PulseFixture::defaultSink());
+    spinFor(500ms);
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+    const QUrl url = runTask(recorder->stop());
+
+    const auto info = probeAudio(url.toLocalFile());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->codec, QStringLiteral("aac"));
+    EXPECT_EQ(info->sampleRate, 44100);
+    EXPECT_EQ(info->channels, 1);
+    ASSERT_TRUE(recorder->lastRecordedDuration());
+    EXPECT_NEAR(info->durationSeconds, *recorder->lastRecordedDuration(), 0.1);
+    // The output's monitor delivers nothing until something plays: that time
+    // is silence in the file, whose time line is the wall clock's.
+    EXPECT_NEAR(info->durationSeconds, wallSeconds, 0.3);
+    const auto samples = decodeAudio(url.toLocalFile());
+    ASSERT_TRUE(samples);
+    EXPECT_LT(rmsBetween(*samples, 0.1, 0.6), 0.003);
+    EXPECT_GT(rmsBetween(*samples, 1.0, 0.8 + phraseSeconds - 0.2), 0.02);
+}
+
+TEST_F(CaptureTest, DefaultOutputChangePausesAndResumesOnTheNewOutputAfterTheDebounce)
+{
+    ASSERT_TRUE(pulse->addNullSink(QStringLiteral("speakers")));
+    auto recorder = makeSystemAudio();
+    const auto states = recorder->state();
+    runTask(recorder->start(AudioCaptureSource::systemAudio));
+    ASSERT_EQ(waitForStates(states, 2).size(), 2u); // starting, recording
+
+    QElapsedTimer sinceChange;
+    ASSERT_TRUE(pulse->setDefaultSink(QStringLiteral("speakers")));
+    sinceChange.start();
+    const auto interrupted = waitForStates(states, 2);
+    EXPECT_EQ(describeAll(interrupted),
+              (QStringList{QStringLiteral("paused"), QStringLiteral("interrupted(routeChange)")}));
+    const auto resumed = waitForStates(states, 1, 5s);
+    EXPECT_EQ(describeAll(resumed), QStringList{QStringLiteral("recording")});
+    EXPECT_GE(sinceChange.elapsed(), 900);
+    EXPECT_LE(sinceChange.elapsed(), 3000);
+
+    // The capture now follows the new output.
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 1.0);
+    playInto(tone, QStringLiteral("speakers"));
+    spinFor(300ms);
+    const QUrl url = runTask(recorder->stop());
+    const auto samples = decodeAudio(url.toLocalFile());
+    ASSERT_TRUE(samples);
+    const double seconds = double(samples->size()) / 44100.0;
+    EXPECT_GT(rmsBetween(*samples, seconds - 1.0, seconds - 0.4), 0.1);
+}
+
+TEST_F(CaptureTest, ASecondStartWhileTheFirstIsStillStartingIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<AudioRecorder> recorder;
+        AudioCaptureSource source;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"microphone", makeMicrophone(), AudioCaptureSource::microphone,
+         QStringLiteral("failed(\"MicrophoneRecorder.start called while already running\")")},
+        {"system audio", makeSystemAudio(), AudioCaptureSource::systemAudio,
+         QStringLiteral("failed(\"SystemAudioRecorder.start called while already running\")")},
+        {"mixed", std::make_shared<MixedAudioRecorder>(makeMicrophone(), makeSystemAudio()), AudioCaptureSource::both,
+         QStringLiteral("failed(\"MixedAudioRecorder.start called while already running\")")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto states = c.recorder->state();
+        // The first start is still connecting when the second arrives.
+        auto first = c.recorder->start(c.source);
+        EXPECT_ANY_THROW(runTask(c.recorder->start(c.source)));
+        runTask(std::move(first), 20s);
+        runTask(c.recorder->stop(), 20s);
+        EXPECT_EQ(describeAll(drainStates(states)).mid(0, 3),
+                  (QStringList{QStringLiteral("starting"), c.refusal, QStringLiteral("recording")}));
+    }
+    // One file per capture (the mixed capture's two tracks and sidecar): nothing leaked.
+    EXPECT_EQ(recordingFiles().size(), 5);
+}
+
+TEST_F(CaptureTest, AFailedStartReportsItAndLeavesNoFileBehind)
+{
+    // A server that does not exist: the capture cannot be set up.
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", dir.filePath(QStringLiteral("no-such-server")).prepend(QStringLiteral("unix:")).toLocal8Bit());
+    auto offline = std::make_shared<PulseContext>();
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<AudioRecorder> recorder;
+        AudioCaptureSource source;
+    };
+    const Case cases[] = {
+        {"microphone", std::make_shared<MicrophoneRecorder>(50ms, defaults.get(), offline),
+         AudioCaptureSource::microphone},
+        {"system audio", std::make_shared<SystemAudioRecorder>(offline), AudioCaptureSource::systemAudio},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto states = c.recorder->state();
+        bool threw = false;
+        try {
+            runTask(c.recorder->start(c.source), 20s);
+        } catch (const RecorderErrorBase &error) {
+            threw = true;
+            EXPECT_FALSE(error.textForm().isEmpty());
+        }
+        EXPECT_TRUE(threw);
+        const auto shape = describeAll(drainStates(states));
+        ASSERT_EQ(shape.size(), 2);
+        EXPECT_EQ(shape[0], QStringLiteral("starting"));
+        EXPECT_TRUE(shape[1].startsWith(QStringLiteral("failed("))) << shape[1].toStdString();
+        EXPECT_TRUE(recordingFiles().isEmpty()) << recordingFiles().join(u' ').toStdString();
+        // The recorder is usable again: the next start fails the same way, not as "already running".
+        EXPECT_ANY_THROW(runTask(c.recorder->start(c.source), 20s));
+        EXPECT_FALSE(describeAll(drainStates(states)).join(u' ').contains(QStringLiteral("already running")));
+    }
+    qputenv("PULSE_SERVER", saved);
+}
+
+// Run only as the child of the test below, which kills it mid-capture.
+TEST(DISABLED_CaptureChild, RecordsUntilKilled)
+{
+    const QString report = qEnvironmentVariable("CORVANE_CAPTURE_REPORT");
+    if (report.isEmpty())
+        GTEST_SKIP() << "runs as a child process only";
+    SystemAudioRecorder recorder;
+    runTask(recorder.start(AudioCaptureSource::systemAudio), 20s);
+    const QStringList files = QDir(AppPaths::recordingsDir()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile out(report);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QDir(AppPaths::recordingsDir()).filePath(files.front()).toUtf8());
+    out.close();
+    spinFor(60s);
+}
+
+TEST_F(CaptureTest, ACaptureKilledMidwayLeavesAFileReadableToWithinASecondOfTheKill)
+{
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 30.0);
+    ASSERT_FALSE(tone.isEmpty());
+    auto player = pulse->play(tone, PulseFixture::defaultSink());
+
+    const QString report = dir.filePath(QStringLiteral("child-report"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), pulse->serverAddress());
+    env.insert(QStringLiteral("CORVANE_CAPTURE_REPORT"), report);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DISABLED_CaptureChild.*"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(report).size() > 0; }, 30s)) << "the child never started recording";
+    QElapsedTimer recording;
+    recording.start();
+    QFile reportFile(report);
+    ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
+    const QString path = QString::fromUtf8(reportFile.readAll());
+
+    spinFor(3500ms);
+    const double secondsBeforeKill = double(recording.elapsed()) / 1000.0;
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(5000);
+    player->kill();
+    player->waitForFinished();
+
+    const auto samples = decodeAudio(path);
+    // The child's private folders outlive its kill: remove them here.
+    QDir childHome = QFileInfo(path).dir();
+    for (int up = 0; up < 3; ++up)
+        childHome.cdUp();
+    const bool underTemp = childHome.absolutePath().startsWith(QDir::tempPath());
+    ASSERT_TRUE(samples) << "the killed capture's file does not decode";
+    const double decodedSeconds = double(samples->size()) / 44100.0;
+    EXPECT_GE(decodedSeconds, secondsBeforeKill - 1.0);
+    EXPECT_LE(decodedSeconds, secondsBeforeKill + 1.0);
+    EXPECT_GT(rmsBetween(*samples, decodedSeconds - 1.0, decodedSeconds), 0.1) << "the last second holds the tone";
+    if (underTemp && childHome.dirName() != QStringLiteral("tmp"))
+        childHome.removeRecursively();
+}
+
