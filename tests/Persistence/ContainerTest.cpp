@@ -574,3 +574,42 @@ TEST(StoreSaving, SavesOfTwoContextsOverOneFileSeeEachOther)
     background->save();
     EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(DISTINCT rowid) FROM Recording")), 3);
 }
+
+TEST(StoreSaving, TwoContainersOverOneFileNeverOverwriteEachOthersNewRows)
+{
+    // As when the application runs twice: each container numbered its new
+    // records before the other saved.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    auto first = openStore(path);
+    auto second = openStore(path);
+    auto mine = Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 1.0, std::nullopt,
+                                RecordingSource::microphone, QStringLiteral("first"));
+    auto transcript = Transcript::make();
+    transcript->setSegments({Segment::make(), Segment::make()});
+    mine->setTranscript(transcript);
+    first->mainContext().insert(mine);
+    auto theirs = Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 2.0, std::nullopt,
+                                  RecordingSource::microphone, QStringLiteral("second"));
+    auto theirTranscript = Transcript::make();
+    theirTranscript->setSegments({Segment::make()});
+    theirs->setTranscript(theirTranscript);
+    second->mainContext().insert(theirs);
+
+    second->mainContext().save();
+    ASSERT_NO_THROW(first->mainContext().save());
+
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Recording")), 2);
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Segment")), 3);
+    // Each side's links point at its own rows, and identities resolve.
+    auto third = openStore(path);
+    auto &context = third->mainContext();
+    for (const auto &recording : context.fetch<Recording>()) {
+        ASSERT_TRUE(recording->transcript());
+        EXPECT_EQ(recording->transcript()->segments().size(),
+                  recording->title() == QLatin1String("first") ? 2u : 1u);
+    }
+    auto again = context.model<Recording>(mine->persistentModelID());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->title(), QStringLiteral("first"));
+}

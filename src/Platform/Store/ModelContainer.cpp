@@ -280,6 +280,14 @@ qint64 ModelContainer::allocateRowId(const EntityDescriptor &entity)
     return ++it->second;
 }
 
+qint64 ModelContainer::allocateRowIdAbove(const EntityDescriptor &entity, qint64 floor)
+{
+    allocateRowId(entity); // loads the counter on first use
+    auto &last = m_lastRowId[&entity];
+    last = std::max(last, floor);
+    return ++last;
+}
+
 static QString buildSelectSql(const EntityDescriptor &entity)
 {
     return QLatin1String("SELECT ") + rowIdColumn() + columnList(entity) + QLatin1String(" FROM ")

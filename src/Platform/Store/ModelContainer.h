@@ -54,6 +54,9 @@ public:
 
     // Internal to contexts.
     qint64 allocateRowId(const EntityDescriptor &entity);
+    // The next row id above both this container's counter and `floor` (rows
+    // another connection stored meanwhile).
+    qint64 allocateRowIdAbove(const EntityDescriptor &entity, qint64 floor);
     QString selectSql(const EntityDescriptor &entity) const;
     QString insertSql(const EntityDescriptor &entity) const;
     QString updateSql(const EntityDescriptor &entity) const;

@@ -358,6 +358,35 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
     return result;
 }
 
+void ModelContext::renumberPastStoredRows(const std::vector<PersistentModel *> &inserts)
+{
+    // New records were numbered when they were inserted. Another connection to
+    // the same file (a second container, another process) may have stored rows
+    // with those numbers since; inside the write transaction the numbers are
+    // checked and, where taken, new records move past the stored rows.
+    auto &database = m_container.database();
+    for (size_t first = 0; first < inserts.size();) {
+        const EntityDescriptor &entity = inserts[first]->entity();
+        size_t end = first;
+        qint64 lowest = inserts[first]->m_rowId;
+        while (end < inserts.size() && &inserts[end]->entity() == &entity)
+            lowest = std::min(lowest, inserts[end++]->m_rowId);
+        const auto rows = database.query(QLatin1String("SELECT coalesce(max(") + rowIdColumn()
+                                         + QLatin1String("), 0) FROM ") + quotedName(entity.name));
+        const qint64 stored = std::get<qint64>(rows.front().front());
+        if (stored >= lowest) {
+            auto &registeredRows = m_registered[&entity];
+            for (size_t i = first; i < end; ++i) {
+                auto *model = inserts[i];
+                registeredRows.erase(model->m_rowId);
+                model->m_rowId = m_container.allocateRowIdAbove(entity, stored);
+                registeredRows[model->m_rowId] = model->shared_from_this();
+            }
+        }
+        first = end;
+    }
+}
+
 void ModelContext::save()
 {
     if (m_pending.empty())
@@ -386,6 +415,7 @@ void ModelContext::save()
     auto &database = m_container.database();
     try {
         database.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        renumberPastStoredRows(inserts);
         int written = 0;
         auto columnsOf = [](const PersistentModel &model, std::vector<SqlValue> &values) {
             values.clear();

@@ -97,6 +97,7 @@ private:
     std::shared_ptr<PersistentModel> materialise(const EntityDescriptor &entity, qint64 rowId,
                                                  const std::vector<SqlValue> &columns, size_t firstColumn);
     void deleteRecursively(const std::shared_ptr<PersistentModel> &model);
+    void renumberPastStoredRows(const std::vector<PersistentModel *> &inserts);
     bool ensureEntity(const EntityDescriptor &entity) const;
 
     ModelContainer &m_container;
