@@ -196,17 +196,24 @@ QString moveWithoutReplacing(const QString &from, const QString &to)
     std::error_code ec;
     fs::copy_file(fs::path(source.toStdString()), partial, fs::copy_options::none, ec);
     if (ec) {
-        fs::remove(partial);
-        return QString::fromStdString(ec.message());
+        const QString reason = QString::fromStdString(ec.message());
+        fs::remove(partial, ec);
+        return reason;
+    }
+    // Keep the recording's own times: its age is what the archive goes by.
+    struct stat info{};
+    if (stat(source.constData(), &info) == 0) {
+        const timespec times[2] = {info.st_atim, info.st_mtim};
+        utimensat(AT_FDCWD, partial.c_str(), times, 0);
     }
     if (renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
         const int renameError = errno;
-        fs::remove(partial);
+        fs::remove(partial, ec);
         return errnoText(renameError);
     }
     if (unlink(source.constData()) != 0) {
         const int unlinkError = errno;
-        fs::remove(fs::path(target.toStdString()));
+        fs::remove(fs::path(target.toStdString()), ec);
         return errnoText(unlinkError);
     }
     return {};

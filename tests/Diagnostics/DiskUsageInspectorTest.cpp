@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -294,4 +295,36 @@ TEST_F(DiskUsageInspectorTest, DeletingNothingReportsZeros)
     LogCapture log;
     EXPECT_EQ(runTask(inspector.deleteExportedRecordings({})), CleanupResult{});
     EXPECT_TRUE(log.contains(QStringLiteral("deleteExportedRecordings: deleted 0 files (0 bytes)")));
+}
+
+TEST_F(DiskUsageInspectorTest, ArchivesOntoAnotherFileSystem)
+{
+    QTemporaryDir otherDevice(QStringLiteral("/dev/shm/corvane-vault-XXXXXX"));
+    struct stat here{}, there{};
+    if (!otherDevice.isValid() || stat(QFile::encodeName(tmp.path()).constData(), &here) != 0
+        || stat(QFile::encodeName(otherDevice.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system to archive onto";
+
+    const QByteArray content(150'000, 'z');
+    const QString file = tmp.writeFile(QStringLiteral("data/Corvane/recordings/FAR.m4a"), content);
+    const QString taken = writeRecording(QStringLiteral("TAKEN.m4a"), 10);
+    setAgeInDays(file, 200);
+    setAgeInDays(taken, 200);
+    QDir().mkpath(otherDevice.filePath(QStringLiteral("recordings")));
+    QFile existing(otherDevice.filePath(QStringLiteral("recordings/TAKEN.m4a")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("theirs");
+    existing.close();
+
+    const CleanupResult result = runTask(inspector.moveOldRecordings(90, {otherDevice.path()}));
+
+    EXPECT_EQ(result.filesAffected, 1);
+    QFile moved(otherDevice.filePath(QStringLiteral("recordings/FAR.m4a")));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), content);
+    EXPECT_LT(QFileInfo(moved).lastModified(), QDateTime::currentDateTime().addDays(-199)); // its age kept
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo::exists(taken));
+    EXPECT_EQ(sorted(QDir(otherDevice.filePath(QStringLiteral("recordings"))).entryList(QDir::Files | QDir::Hidden)),
+              sorted({QStringLiteral("FAR.m4a"), QStringLiteral("TAKEN.m4a")}));
 }
