@@ -288,3 +288,22 @@ TEST(FakeDiagnosticsServiceTest, ComposesFromTheGivenReportsWithoutFiles)
     runTask(fake.unregisterForReports());
     EXPECT_FALSE(fake.isRegistered());
 }
+
+TEST_F(DiagnosticsTest, APayloadThatCannotBeWrittenIsLoggedAndTheOthersAreSaved)
+{
+    // A folder occupies the first payload's file name, so its write fails.
+    tmp.makeDir(QStringLiteral("Corvane/diagnostics/2025-01-15T14-30-00Z.json"));
+    RealDiagnosticsService service(folder);
+    LogCapture log;
+    service.receivePayloads({{utc(2025, 1, 15, 14, 30, 0), "{\"first\": 1}"},
+                             {utc(2025, 1, 16, 9, 5, 0), "{\"second\": 2}"}});
+
+    EXPECT_EQ(log.linesContaining(QStringLiteral("didReceive — write to")).size(), 1);
+    EXPECT_EQ(tmp.readFile(QStringLiteral("Corvane/diagnostics/2025-01-16T09-05-00Z.json")),
+              QByteArray("{\"second\": 2}"));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/2025-01-15T14-30-00Z.json")).isDir());
+    // A later payload with the same end time replaces the earlier file.
+    service.receivePayloads({{utc(2025, 1, 16, 9, 5, 0), "{\"again\": 3}"}});
+    EXPECT_EQ(tmp.readFile(QStringLiteral("Corvane/diagnostics/2025-01-16T09-05-00Z.json")),
+              QByteArray("{\"again\": 3}"));
+}
