@@ -178,6 +178,16 @@ TEST(ModelContainerFactory, InMemoryContainersShareTheSchemaAndNoRecords)
     EXPECT_NE(first->storeIdentifier(), second->storeIdentifier());
 }
 
+TEST(ModelContainerFactory, ThePreviewContainerIsAWorkingInMemoryStore)
+{
+    auto preview = ModelContainerFactory::makePreviewContainer();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->configuration().isStoredInMemoryOnly);
+    preview->mainContext().insert(Recording::make());
+    preview->mainContext().save();
+    EXPECT_EQ(preview->mainContext().fetch<Recording>().size(), 1u);
+}
+
 TEST(SchemaVersions, ListTheirRecordClassesInOrder)
 {
     const QStringList v1 = {

@@ -315,6 +315,29 @@ TEST(RelationshipEnds, LinksSurviveReopeningFromEitherEnd)
     }
 }
 
+TEST(DeleteBeforeSave, ARecordDeletedBeforeItWasSavedWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    auto container = openStore(path);
+    auto &context = container->mainContext();
+    int notices = 0;
+    QObject::connect(container.get(), &ModelContainer::didSave, [&](const QStringList &) { ++notices; });
+    auto recording = Recording::make();
+    auto transcript = Transcript::make();
+    transcript->setSegments({Segment::make(), Segment::make()});
+    recording->setTranscript(transcript);
+    Note::make(QUuid::createUuid(), 1.0, QStringLiteral("n"), std::nullopt, recording);
+    context.insert(recording);
+    context.deleteModel(recording);
+    context.save();
+    EXPECT_EQ(notices, 0);
+    EXPECT_FALSE(context.hasChanges());
+    for (const auto &table : kTables)
+        EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)), 0) << table.toStdString();
+    EXPECT_TRUE(context.fetch<Segment>().empty());
+}
+
 // ---------------------------------------------------------------------------
 // Embeddings of deleted transcripts
 
