@@ -14,6 +14,7 @@
 #include "Models/VocabularyTerm.h"
 #include "Persistence/CorvaneSchemaV1.h"
 #include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
 
 #include <QCryptographicHash>
@@ -525,6 +526,39 @@ TEST(StoreSaving, AFailedSaveWritesNothingAndKeepsTheChangesPending)
     EXPECT_EQ(signals, 1);
     EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Recording")), 2);
     EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Recording WHERE title = 'new title'")), 1);
+}
+
+TEST(StoreSaving, AFullDiskFailsTheSaveClearlyAndLosesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    writeRealStore(path, 3);
+    auto container = openStore(path);
+    auto &context = container->mainContext();
+    // The file may not grow: SQLite reports the disk as full.
+    const qint64 pages = std::get<qint64>(container->database().query(QStringLiteral("PRAGMA page_count")).front().front());
+    container->database().query(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    auto transcript = Transcript::make();
+    std::vector<std::shared_ptr<Segment>> segments;
+    for (int i = 0; i < 2000; ++i)
+        segments.push_back(Segment::make(QUuid::createUuid(), i, i + 1, QString(100, QLatin1Char('w'))));
+    transcript->setSegments(segments);
+    context.insert(transcript);
+    try {
+        context.save();
+        ADD_FAILURE() << "expected a StoreError";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.code(), StoreError::Code::saveFailed);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("full"))) << error.message().toStdString();
+    }
+    EXPECT_TRUE(context.hasChanges());
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Segment")), 0);
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Recording")), 3);
+
+    // With room again, the same pending work saves whole.
+    container->database().query(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    context.save();
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Segment")), 2000);
 }
 
 TEST(StoreSaving, EachSaveSignalsOnceWithTheChangedRecordClassesInSchemaOrder)
