@@ -230,3 +230,52 @@ TEST_F(MixedCaptureTest, TheMirrorEndsWithTheMeetingAndStealsNoLaterEvents)
                            QStringLiteral("recording"), QStringLiteral("stopping")}));
     EXPECT_TRUE(drainStates(mixedStates).empty()) << "the finished meeting forwards nothing";
 }
+
+TEST_F(MixedCaptureTest, PausingLeavesThePauseOutOfBothTracksSoTheyStayAligned)
+{
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 1.0);
+    ASSERT_FALSE(tone.isEmpty());
+    // The call's far side hums quietly all along, as a live call does, so
+    // the output is never idle.
+    const QString hum = makeTone(dir.filePath(QStringLiteral("hum.wav")), 20.0, 200, 0.005);
+    ASSERT_FALSE(hum.isEmpty());
+    auto humming = pulse->play(hum, PulseFixture::defaultSink());
+    spinFor(300ms);
+    Meeting meeting = makeMeeting();
+    runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);
+    spinFor(1000ms);
+    runTask(meeting.mixed->pause(), 20s);
+    spinFor(1500ms);
+    runTask(meeting.mixed->resume(), 20s);
+    // A tone on each side right after the resume: it must sit at the same
+    // place in both files.
+    auto local = pulse->play(tone, microphone.feedSinkName);
+    auto remote = pulse->play(tone, PulseFixture::defaultSink());
+    ASSERT_TRUE(waitUntil(
+        [&] { return local->state() == QProcess::NotRunning && remote->state() == QProcess::NotRunning; }, 10s));
+    spinFor(500ms);
+    const QUrl url = runTask(meeting.mixed->stop(), 20s);
+    humming->kill();
+    humming->waitForFinished();
+
+    const auto meta = MixedRecordingMetadata::read(url.toLocalFile());
+    ASSERT_TRUE(meta);
+    const double mic = meta->track(AudioSource::microphone)->durationSeconds;
+    const double sys = meta->track(AudioSource::systemAudio)->durationSeconds;
+    EXPECT_NEAR(mic, sys, 0.3);
+    const auto micSamples = decodeAudio(*meta->trackPath(AudioSource::microphone));
+    const auto sysSamples = decodeAudio(*meta->trackPath(AudioSource::systemAudio));
+    ASSERT_TRUE(micSamples && sysSamples);
+    // Where the tone starts in each track (first 10 ms window above -30 dBFS).
+    const auto onset = [](const std::vector<float> &samples) {
+        for (double t = 0; t + 0.01 < double(samples.size()) / 44100.0; t += 0.01) {
+            if (rmsBetween(samples, t, t + 0.01) > 0.03)
+                return t;
+        }
+        return -1.0;
+    };
+    const double micOnset = onset(*micSamples);
+    const double sysOnset = onset(*sysSamples);
+    EXPECT_NEAR(micOnset, 1.0, 0.4) << "the paused second and a half is not in the microphone track";
+    EXPECT_NEAR(sysOnset, micOnset, 0.15) << "the same moment sits at the same place in both tracks";
+}
