@@ -9,6 +9,10 @@
 // captures of a lambda written inside a co_await expression twice (a double
 // free), so `co_await runOnWorker([path] { ... })` must not be written.
 //
+// A related trap in QCoro's tasks: `co_return m_member;` (any non-const lvalue
+// that is not a local) is moved from, emptying the member. Return a copy:
+// `co_return Type(m_member);`.
+//
 // runs the function on a pool thread and continues the awaiting coroutine on
 // the thread it awaited on, with the function's result or its exception.
 

@@ -18,7 +18,9 @@ QCoro::Task<std::optional<QString>> FakeKeychainCredentialStore::retrieve(Creden
     const auto it = m_storage.find(key);
     if (it == m_storage.end())
         co_return std::nullopt;
-    co_return it->second;
+    // A copy: QCoro moves from a non-const lvalue given to co_return, which
+    // would empty the stored key on its first read.
+    co_return std::optional<QString>(it->second);
 }
 
 QCoro::Task<void> FakeKeychainCredentialStore::remove(CredentialKey key)

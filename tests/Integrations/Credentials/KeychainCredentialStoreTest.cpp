@@ -94,6 +94,8 @@ TEST_P(CredentialStoreContract, SecondWriteReplacesTheFirst)
     write(QStringLiteral("old"), CredentialKey::notionToken);
     write(QStringLiteral("new"), CredentialKey::notionToken);
     EXPECT_EQ(retrieve(CredentialKey::notionToken), QStringLiteral("new"));
+    // Reading never uses a value up.
+    EXPECT_EQ(retrieve(CredentialKey::notionToken), QStringLiteral("new"));
     EXPECT_EQ(keys().size(), 1);
 }
 
