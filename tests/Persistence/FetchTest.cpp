@@ -2,6 +2,7 @@
 
 #include "Models/Recording.h"
 #include "Models/Take.h"
+#include "Models/Transcript.h"
 #include "Persistence/CorvaneSchemaV1.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/StoreError.h"
@@ -187,6 +188,38 @@ TEST(DamagedRows, ARowWhoseValueNoLongerDecodesIsLeftOutAndLeftOnDisk)
     context.save();
     EXPECT_EQ(readText(path, QStringLiteral("SELECT source FROM Recording WHERE title = 'damaged'")),
               QStringLiteral("hologram"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(IdentityLookUp, FindsStoredRecordsOnlyInTheirOwnStore)
+{
+    auto container = ModelContainerFactory::makeInMemoryContainer();
+    auto &context = container->mainContext();
+    auto kept = Recording::make();
+    auto removed = Recording::make();
+    context.insert(kept);
+    context.insert(removed);
+    context.save();
+    const auto keptID = kept->persistentModelID();
+    const auto removedID = removed->persistentModelID();
+    EXPECT_NE(keptID, removedID);
+
+    context.deleteModel(removed);
+    EXPECT_FALSE(context.model(removedID)); // deleted, even before the save
+    context.save();
+    EXPECT_FALSE(container->makeContext()->model(removedID));
+    EXPECT_EQ(context.model<Recording>(keptID), kept);
+    EXPECT_FALSE(context.model<Transcript>(keptID)); // asked for the wrong class
+
+    // The same row number in another store is another record.
+    auto elsewhere = ModelContainerFactory::makeInMemoryContainer();
+    elsewhere->mainContext().insert(Recording::make());
+    elsewhere->mainContext().save();
+    EXPECT_FALSE(elsewhere->mainContext().model(keptID));
+    EXPECT_EQ(context.fetchCount<Recording>(), 1);
 }
 
 } // namespace
