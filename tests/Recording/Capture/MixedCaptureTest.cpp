@@ -279,3 +279,35 @@ TEST_F(MixedCaptureTest, PausingLeavesThePauseOutOfBothTracksSoTheyStayAligned)
     EXPECT_NEAR(micOnset, 1.0, 0.4) << "the paused second and a half is not in the microphone track";
     EXPECT_NEAR(sysOnset, micOnset, 0.15) << "the same moment sits at the same place in both tracks";
 }
+
+TEST(MixedAudioRecorder, AFailedSidecarWriteIsReportedAndTheMirrorStillEnds)
+{
+    TempDir dir;
+    auto microphoneRecorder = std::make_shared<FakeAudioRecorder>(0ms);
+    auto systemAudio = std::make_shared<FakeSystemAudioRecorder>(0ms);
+    MixedAudioRecorder mixed(microphoneRecorder, systemAudio);
+    // A file stands where the sidecar's folder should be.
+    mixed.setSidecarFolder(dir.writeFile(QStringLiteral("blocker"), "x") + QStringLiteral("/recordings"));
+    const auto states = mixed.state();
+    runTask(mixed.start(AudioCaptureSource::both));
+    try {
+        runTask(mixed.stop());
+        ADD_FAILURE() << "a meeting without its sidecar was reported as finished";
+    } catch (const MixedAudioRecorderError &error) {
+        EXPECT_EQ(error.code(), MixedAudioRecorderErrorCode::sidecarWriteFailure);
+        EXPECT_TRUE(error.detail().startsWith(QStringLiteral("Failed to create recordings directory: ")))
+            << error.detail().toStdString();
+    }
+    const QStringList shape = describeAll(drainStates(states));
+    ASSERT_FALSE(shape.isEmpty());
+    EXPECT_TRUE(shape.last().startsWith(QStringLiteral("failed(\"sidecarWriteFailure("))) << shape.last().toStdString();
+
+    // The mirror ended with that stop: a later interruption of the system
+    // recorder, used directly, is not forwarded by the finished meeting.
+    const auto systemStates = systemAudio->state();
+    runTask(systemAudio->start(AudioCaptureSource::systemAudio));
+    systemAudio->simulateInterruption(InterruptionReason::routeChange());
+    runTask(systemAudio->stop());
+    EXPECT_TRUE(describeAll(drainStates(systemStates)).contains(QStringLiteral("interrupted(routeChange)")));
+    EXPECT_TRUE(drainStates(states).empty());
+}
