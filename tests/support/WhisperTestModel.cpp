@@ -143,7 +143,7 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
     // The loader names the remaining special and timestamp tokens itself.
     std::vector<std::string> vocab;
     for (int b = 0; b < 256; ++b)
-        vocab.emplace_back(1, char(b));
+        vocab.emplace_back(b == ' ' && !options.spaceToken ? std::string("~space") : std::string(1, char(b)));
     for (const char *word : kWhisperTestModelWords)
         vocab.emplace_back(word);
     // Fillers get visible names the tokenizer never produces from text ("~"

@@ -24,6 +24,9 @@ struct WhisperTestModelOptions {
     // convolution cannot run: for testing that such files are refused.
     bool halfPrecision = true;
     std::uint32_t seed = 20261213;
+    // Without the single-space token the model decodes (blank suppression
+    // off) but has no usable tokenizer: for testing that path.
+    bool spaceToken = true;
 };
 
 // Whole words in the test vocabulary, in id order after the 256 byte tokens.

@@ -368,3 +368,19 @@ TEST_F(LocalWhisperStreamingEngineTest, CapturesSpeechFromAPulseAudioMicrophone)
     ASSERT_EQ(failed.kinds(), (QList<Kind>{Kind::Started, Kind::Failed}));
     EXPECT_TRUE(failed.events().back().as<TranscriptionEvent::Failed>()->message.contains(QStringLiteral("no-such-mic")));
 }
+
+TEST_F(LocalWhisperStreamingEngineTest, AModelWithoutATokenizerIsRefusedBeforeCapture)
+{
+    const QString noTokenizer = dir.filePath(QStringLiteral("odd"));
+    WhisperTestModelOptions options;
+    options.spaceToken = false;
+    ASSERT_TRUE(writeWhisperTestModel(QDir(noTokenizer).filePath(QStringLiteral("ggml-odd.bin")), options));
+    auto source = std::make_shared<ScriptedAudioSource>();
+    LogCapture logs;
+    auto engine = makeEngine(source, std::nullopt, noTokenizer);
+    EventCollector run(engine->startStreaming(std::nullopt));
+    ASSERT_TRUE(run.waitForEnd());
+    EXPECT_EQ(run.events(), QList<TranscriptionEvent>{TranscriptionEvent::failed(QStringLiteral("tokenizer unavailable"))});
+    EXPECT_EQ(source->starts, 0);
+    EXPECT_EQ(logs.linesContaining(QStringLiteral("tokenizer NIL after load — refusing to start")).size(), 1);
+}

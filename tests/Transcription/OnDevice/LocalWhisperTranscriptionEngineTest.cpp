@@ -248,3 +248,19 @@ TEST_F(LocalWhisperTranscriptionEngineTest, ReleasingTheEngineEndsItsRunsWithout
     for (const auto &e : events)
         EXPECT_FALSE(e.isTerminal()) << describe(e).toStdString();
 }
+
+TEST_F(LocalWhisperTranscriptionEngineTest, AVocabularyWithoutATokenizerIsSkippedAndTheRunGoesOn)
+{
+    const QString noTokenizer = dir.filePath(QStringLiteral("odd"));
+    WhisperTestModelOptions options;
+    options.spaceToken = false;
+    ASSERT_TRUE(writeWhisperTestModel(QDir(noTokenizer).filePath(QStringLiteral("ggml-odd.bin")), options));
+    const QString wav = spoken(QStringLiteral("hello"));
+    LocalWhisperTranscriptionEngine engine(QUrl::fromLocalFile(noTokenizer), QStringLiteral("odd"), std::nullopt,
+                                           config(noTokenizer));
+    engine.setPromptPrefix(QStringLiteral("Corvane, Kubernetes"));
+    LogCapture logs;
+    const auto events = readAll(engine.transcribe(QUrl::fromLocalFile(wav), std::nullopt), 60s);
+    EXPECT_EQ(events.back().kind(), Kind::Completed) << describe(events.back()).toStdString();
+    EXPECT_EQ(logs.linesContaining(QStringLiteral("Decoder prompt prefix requested but tokenizer unavailable; skipping.")).size(), 1);
+}
