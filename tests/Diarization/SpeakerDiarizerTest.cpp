@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -77,6 +78,34 @@ TEST(SpeakerDiarizer, OneVoiceIsOneSpeaker)
     ASSERT_FALSE(turns.empty());
     for (const auto &turn : turns)
         EXPECT_EQ(turn.speaker, 0);
+}
+
+// Minutes of talk: one voice's windows drift apart with what is said, which
+// must not split a voice into several speakers.
+TEST(SpeakerDiarizer, LongRecordingsKeepEachVoiceOneSpeaker)
+{
+    TempDir dir;
+    const auto turns = variedTurns(30);
+    struct Case
+    {
+        const char *name;
+        std::vector<QString> voices;
+        int speakers;
+    };
+    const std::vector<Case> cases{
+        {"two voices", {kLowMaleVoice, kHighFemaleVoice}, 2},
+        {"one voice", {kHighFemaleVoice}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpokenConversation talk;
+        ASSERT_TRUE(speakConversation(dir.path(), c.voices, turns, talk));
+        ASSERT_GT(talk.samples.size(), 16000u * 120);
+        std::set<int> speakers;
+        for (const auto &turn : SpeakerDiarizer().diarize(talk.samples))
+            speakers.insert(turn.speaker);
+        EXPECT_EQ(int(speakers.size()), c.speakers);
+    }
 }
 
 TEST(SpeakerDiarizer, SilenceAndTinyInputsHaveNoTurns)

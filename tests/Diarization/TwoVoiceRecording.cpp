@@ -18,6 +18,34 @@ const std::vector<QString> kMeetingTurns{
 const QString kLowMaleVoice = QStringLiteral("en-us+m3");
 const QString kHighFemaleVoice = QStringLiteral("en-us+f4");
 
+namespace {
+
+QString sentence(int turn)
+{
+    static const char *subjects[] = {"The budget", "Our team", "The new design", "This quarter", "The customer",
+                                     "The release", "Marketing", "The board", "Hiring", "The roadmap", "Support"};
+    static const char *verbs[] = {"depends on", "moves ahead of", "needs more time than", "looks better than",
+                                  "was delayed by", "will replace", "should follow"};
+    static const char *objects[] = {"the spring launch", "last year's numbers", "the data migration",
+                                    "our partner review", "the security audit", "three new offices",
+                                    "the pricing change", "a smaller scope", "the summer holidays"};
+    static const char *tails[] = {"as far as I can tell.", "which surprised everyone.", "so we should talk again.",
+                                  "according to the latest report.", "and nobody objected.", "for now."};
+    return QStringLiteral("%1 %2 %3, %4")
+        .arg(QLatin1String(subjects[turn % 11]), QLatin1String(verbs[(turn / 11) % 7]),
+             QLatin1String(objects[(turn * 5 + 3) % 9]), QLatin1String(tails[(turn * 7 + turn / 3) % 6]));
+}
+
+} // namespace
+
+std::vector<QString> variedTurns(int count)
+{
+    std::vector<QString> turns;
+    for (int i = 0; i < count; ++i)
+        turns.push_back(sentence(i) + QLatin1Char(' ') + sentence(i + 500));
+    return turns;
+}
+
 bool speakConversation(const QString &folder, const std::vector<QString> &voices, const std::vector<QString> &turns,
                        SpokenConversation &out)
 {

@@ -22,6 +22,10 @@ bool speakConversation(const QString &folder, const std::vector<QString> &voices
 // Writes 16 kHz mono samples as a WAV file.
 bool writeSamplesAsWav(const QString &path, const std::vector<float> &samples);
 
+// `count` different turns of two sentences each, none repeating another, for
+// recordings of several minutes.
+std::vector<QString> variedTurns(int count);
+
 extern const std::vector<QString> kMeetingTurns;
 extern const QString kLowMaleVoice;
 extern const QString kHighFemaleVoice;

@@ -1,6 +1,7 @@
 #include "Platform/Diarization/SpeakerClustering.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -50,7 +51,7 @@ std::vector<int> SpeakerClustering::cluster(const std::vector<std::vector<double
     std::vector<double> neighbour;
     for (std::size_t i = 0; i + 1 < n; ++i)
         neighbour.push_back(0.5 * squaredDistance(features[i], features[i + 1]));
-    const double limit = m_config.costRatio * std::max(median(neighbour), m_config.minimumScale);
+    const double scale = std::max(median(neighbour), m_config.minimumScale);
 
     std::vector<Group> groups(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -75,10 +76,16 @@ std::vector<int> SpeakerClustering::cluster(const std::vector<std::vector<double
                     bj = j;
                 }
         }
-        if (!(best <= limit))
-            break;
+        if (!std::isfinite(best))
+            break; // one group left
         Group &a = groups[bi];
         Group &b = groups[bj];
+        // Two groups are one voice when merging them costs little in total
+        // (small groups, whose centroids wander by chance) or little per
+        // window (large groups, whose centroids differ by what was said).
+        const double perWindow = best / (a.size + b.size);
+        if (best > m_config.costRatio * scale && perWindow > m_config.perWindowRatio * scale)
+            break;
         for (std::size_t k = 0; k < a.centroid.size(); ++k)
             a.centroid[k] = (a.centroid[k] * a.size + b.centroid[k] * b.size) / (a.size + b.size);
         a.size += b.size;

@@ -6,19 +6,24 @@ namespace Corvane {
 
 struct SpeakerClusteringConfig
 {
-    // Merging stops once the cheapest merge costs more than this many times
-    // the spread expected between two windows of one voice.
+    // Merging stops once the cheapest merge costs more than costRatio times
+    // the spread expected between two windows of one voice, and also more
+    // than perWindowRatio times that spread per window of the merged group.
     double costRatio = 10.0;
+    double perWindowRatio = 0.6;
     double minimumScale = 1e-9;
 };
 
 // Agglomerative clustering of per-window speaker features with Ward's
-// criterion. The cost of merging two groups of one voice stays near the
-// variation between two windows of that voice whatever the groups' sizes,
-// while two voices cost more the more each has said; the stopping point is
-// relative to that variation (estimated from neighbouring windows, which are
-// mostly one voice), so it needs no calibration to level or microphone and a
-// single voice stays one cluster.
+// criterion. Merging small groups of one voice costs about the variation
+// between two windows of that voice; but Ward's cost grows with the size of
+// the groups, also for two large groups of one voice (their centroids differ
+// by what was said), so long recordings are judged per window of the merged
+// group as well: per window, one voice's groups cost a fraction of that
+// variation, two voices about as much or more. The scale is estimated from
+// neighbouring windows (mostly one voice), so the stopping point needs no
+// calibration to level or microphone, holds for short and long recordings,
+// and a single voice stays one cluster.
 class SpeakerClustering
 {
 public:
