@@ -133,6 +133,7 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
         throw Error(Code::alreadyRunning);
     }
     m_starting = true;
+    m_userPaused = false;
     m_state.send(E::Starting{});
     m_didReceiveAudioBuffer = false;
 
@@ -272,7 +273,9 @@ QCoro::Task<void> SystemAudioRecorder::pause()
         throw Error(Code::notRunning);
     }
     m_noAudioWatchdog.stop();
+    m_routeRecovery.stop();
     stopStream();
+    m_userPaused = true;
     m_log.info(u"System audio capture paused");
     m_state.send(E::Paused{});
     co_return;
@@ -285,6 +288,7 @@ QCoro::Task<void> SystemAudioRecorder::resume()
         m_log.error(u"resume called before start");
         throw Error(Code::notRunning);
     }
+    m_userPaused = false;
     if (m_stream) {
         // Already capturing: nothing to restart.
         m_log.info(u"System audio capture resumed");
@@ -323,6 +327,12 @@ void SystemAudioRecorder::handleRouteChange()
 {
     if (!isRunning()) {
         m_log.debug(u"Route change observed but stream is nil — ignoring");
+        return;
+    }
+    if (m_userPaused) {
+        // Paused by its owner: the capture must not resume by itself. The
+        // owner's resume() captures the new output.
+        m_log.debug(u"Route change while paused — capture stays paused");
         return;
     }
     m_routeRecovery.stop();

@@ -23,7 +23,8 @@ class SystemAudioStreamOutput;
 //
 // Route changes: when the default output changes, the capture pauses itself
 // (paused, interrupted(routeChange)) and resumes on the new output's monitor
-// one second after the last change. A failure of the capture stream is
+// one second after the last change. A capture its owner paused stays paused
+// through a route change; its resume() records the new output. A failure of the capture stream is
 // reported as interrupted(systemError); the file keeps what was captured and
 // the owner's stop closes it. A watchdog logs when a started capture delivers
 // no audio within five seconds.
@@ -82,6 +83,7 @@ private:
     bool m_starting = false;
     bool m_listenerInstalled = false;
     bool m_didReceiveAudioBuffer = false;
+    bool m_userPaused = false; // paused by pause(), not by a route change
     QString m_lastDefaultSink;
     std::optional<double> m_lastDuration;
     QTimer m_routeRecovery;

@@ -188,6 +188,33 @@ TEST_F(CaptureTest, DefaultOutputChangePausesAndResumesOnTheNewOutputAfterTheDeb
     EXPECT_GT(rmsBetween(*samples, seconds - 1.0, seconds - 0.4), 0.1);
 }
 
+TEST_F(CaptureTest, AnOutputChangeWhilePausedDoesNotResumeTheCapture)
+{
+    ASSERT_TRUE(pulse->addNullSink(QStringLiteral("speakers")));
+    auto recorder = makeSystemAudio(200ms);
+    const auto states = recorder->state();
+    runTask(recorder->start(AudioCaptureSource::systemAudio));
+    spinFor(500ms);
+    runTask(recorder->pause());
+    ASSERT_TRUE(pulse->setDefaultSink(QStringLiteral("speakers")));
+    spinFor(1500ms);
+    EXPECT_EQ(describeAll(drainStates(states)),
+              (QStringList{QStringLiteral("starting"), QStringLiteral("recording"), QStringLiteral("paused")}))
+        << "the user's pause holds";
+
+    // Resuming records the new output.
+    runTask(recorder->resume());
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 1.0);
+    playInto(tone, QStringLiteral("speakers"));
+    spinFor(300ms);
+    const QUrl url = runTask(recorder->stop());
+    const auto samples = decodeAudio(url.toLocalFile());
+    ASSERT_TRUE(samples);
+    const double seconds = double(samples->size()) / 44100.0;
+    EXPECT_LT(seconds, 3.0) << "the paused time is not in the file";
+    EXPECT_GT(rmsBetween(*samples, seconds - 1.0, seconds - 0.4), 0.1);
+}
+
 TEST_F(CaptureTest, ASecondStartWhileTheFirstIsStillStartingIsRefused)
 {
     struct Case
