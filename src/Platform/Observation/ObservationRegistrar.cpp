@@ -58,9 +58,15 @@ void ObservationToken::reset()
     m_id = 0;
 }
 
-ObservationRegistrar::ObservationRegistrar()
-    : m_state(std::make_shared<State>())
+// The state is made on first use: most records are read without anyone
+// tracking or observing them (a fetch of thousands of rows for one list).
+ObservationRegistrar::ObservationRegistrar() = default;
+
+const std::shared_ptr<ObservationRegistrar::State> &ObservationRegistrar::state() const
 {
+    if (!m_state)
+        m_state = std::make_shared<State>();
+    return m_state;
 }
 
 ObservationRegistrar::~ObservationRegistrar() = default;
@@ -68,24 +74,24 @@ ObservationRegistrar::~ObservationRegistrar() = default;
 void ObservationRegistrar::access(const void *subject, int property) const
 {
     if (auto *scope = ObservationTrackingScope::current())
-        scope->record(m_state, subject, property);
+        scope->record(state(), subject, property);
 }
 
 void ObservationRegistrar::willSet(const void *subject, int property)
 {
-    if (!m_state->observers.empty())
+    if (m_state && !m_state->observers.empty())
         notify({subject, property, ObservationPhase::willSet});
 }
 
 void ObservationRegistrar::didSet(const void *subject, int property)
 {
-    if (!m_state->observers.empty())
+    if (m_state && !m_state->observers.empty())
         notify({subject, property, ObservationPhase::didSet});
 }
 
 ObservationToken ObservationRegistrar::addObserver(Observer observer)
 {
-    return addObserver(m_state, std::move(observer));
+    return addObserver(state(), std::move(observer));
 }
 
 ObservationToken ObservationRegistrar::addObserver(const std::shared_ptr<void> &opaqueState, Observer observer)

@@ -74,7 +74,8 @@ public:
 
 private:
     void notify(const ObservationNotice &notice);
-    std::shared_ptr<State> m_state;
+    const std::shared_ptr<State> &state() const;
+    mutable std::shared_ptr<State> m_state;
 };
 
 } // namespace Corvane
