@@ -128,6 +128,30 @@ TEST_F(CaptureTest, PausedTimeIsLeftOutOfTheFileAndTheMarkerClock)
     EXPECT_NEAR(markerAt, 2.0, 0.35);
 }
 
+TEST_F(CaptureTest, AMicrophoneUnpluggedMidCaptureKeepsWhatWasRecorded)
+{
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 20.0);
+    ASSERT_FALSE(tone.isEmpty());
+    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    auto player = pulse->play(tone, microphone.feedSinkName);
+    auto recorder = makeMicrophone();
+    const auto states = recorder->state();
+    runTask(recorder->start(AudioCaptureSource::microphone));
+    spinFor(1500ms);
+    ASSERT_TRUE(pulse->pactl({QStringLiteral("unload-module"), QStringLiteral("module-remap-source")}));
+    spinFor(500ms);
+    const QUrl url = runTask(recorder->stop());
+    player->kill();
+    player->waitForFinished();
+
+    const QStringList shape = describeAll(drainStates(states));
+    EXPECT_EQ(shape.last(), QStringLiteral("finished(") + url.toString() + QStringLiteral(")"));
+    const auto samples = decodeAudio(url.toLocalFile());
+    ASSERT_TRUE(samples) << "the file of an interrupted capture still decodes";
+    EXPECT_GE(double(samples->size()) / 44100.0, 1.3);
+    EXPECT_GT(rmsBetween(*samples, 0.3, 1.3), 0.1) << "the audio before the unplug is kept";
+}
+
 TEST_F(CaptureTest, SystemAudioRecordsWhatTheDefaultOutputPlays)
 {
     const auto [phrase, phraseSeconds] = speech(QStringLiteral("welcome everyone to the call about the new release"), QStringLiteral("sys"));
