@@ -150,6 +150,24 @@ TEST_F(ModelDownloaderTest, FailedRedownloadKeepsTheWorkingInstallAndASuccessful
     EXPECT_EQ(leftovers(root()), QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
 }
 
+TEST_F(ModelDownloaderTest, ARetryAfterACutTransferStartsAfreshAndInstalls)
+{
+    const QByteArray model = fakeGgmlBytes(256 * 1024);
+    auto downloader = makeDownloader();
+    hub.route("GET", kTinyPath, HttpReply::trickle(model, 32 * 1024, 10ms).dropAfterChunks());
+    auto events = runTask(collect(downloader.download(tiny())));
+    ASSERT_TRUE(std::holds_alternative<ModelDownload::Failed>(events.back()));
+    EXPECT_EQ(leftovers(root()), QStringList{".staging"}); // the partial file is gone
+
+    hub.clearRoutes();
+    hub.route("GET", kTinyPath, HttpReply::trickle(model, 32 * 1024, 10ms));
+    events = runTask(collect(downloader.download(tiny())));
+    ASSERT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+    EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+    ASSERT_EQ(hub.requests().size(), 2);
+    EXPECT_FALSE(hub.requests().at(1).hasHeader("Range")); // the whole file again, never stitched to a partial one
+}
+
 TEST_F(ModelDownloaderTest, CancelMidTransferLeavesNoFolders)
 {
     std::vector<QByteArray> chunks(200, fakeGgmlBytes(1024));
