@@ -121,6 +121,27 @@ TEST_F(HttpTestServerTest, StreamCutBeforeItsEndIsAnError)
     EXPECT_NE(reply->error(), QNetworkReply::NoError);
 }
 
+TEST_F(HttpTestServerTest, TricklesASizedBodyAndCanCutItShort)
+{
+    const QByteArray body(1000, 'x');
+    server.route("GET", QStringLiteral("/file"), HttpReply::trickle(body, 300, 20ms));
+    server.route("GET", QStringLiteral("/cut"), HttpReply::trickle(body, 300, 20ms).dropAfterChunks());
+
+    auto whole = get(QStringLiteral("/file"));
+    QList<QByteArray> reads;
+    QObject::connect(whole.get(), &QNetworkReply::readyRead, [&] { reads.append(whole->readAll()); });
+    ASSERT_TRUE(finish(whole.get()));
+    reads.append(whole->readAll());
+    EXPECT_EQ(whole->error(), QNetworkReply::NoError);
+    EXPECT_EQ(whole->header(QNetworkRequest::ContentLengthHeader).toLongLong(), 1000);
+    EXPECT_EQ(reads.join(), body);
+    EXPECT_GE(std::count_if(reads.begin(), reads.end(), [](const QByteArray &b) { return !b.isEmpty(); }), 2);
+
+    auto cut = get(QStringLiteral("/cut"));
+    ASSERT_TRUE(finish(cut.get()));
+    EXPECT_NE(cut->error(), QNetworkReply::NoError);
+}
+
 TEST_F(HttpTestServerTest, SlowHangingAndDroppedAnswers)
 {
     server.route("GET", QStringLiteral("/slow"), HttpReply::json(QByteArray("{}")).delayed(150ms));
