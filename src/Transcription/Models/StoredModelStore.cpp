@@ -90,8 +90,18 @@ QCoro::Task<> StoredModelStore::remove(std::shared_ptr<InstalledModel> model)
     const auto found = std::find_if(rows.begin(), rows.end(), [&](const auto &row) { return row->id() == model->id(); });
     if (found == rows.end())
         throw ModelStoreError::notFound(model->variantID());
-    m_context.deleteModel(*found);
-    save();
+    const std::shared_ptr<InstalledModel> row = *found;
+    m_context.deleteModel(row);
+    try {
+        save();
+    } catch (const ModelStoreError &) {
+        // A deleted record cannot come back, so an identical one takes its
+        // place: whatever is saved next keeps the model in the index.
+        m_context.insert(InstalledModel::make(row->id(), row->variantID(), row->displayName(), row->sizeMB(),
+                                              row->installedAt(), row->folderPath(), row->sha256(), row->isDefault(),
+                                              row->supportedLanguages()));
+        throw;
+    }
 }
 
 QCoro::Task<> StoredModelStore::setDefault(std::shared_ptr<InstalledModel> model)

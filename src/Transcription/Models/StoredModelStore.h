@@ -9,8 +9,8 @@ class ModelContext;
 
 // The installed-model index in the record store, through the main context.
 // A save that fails is rolled back in the context (the new row withdrawn, the
-// default flags restored), so a later save by anyone never persists a change
-// that was reported as failed.
+// default flags restored, a removed row put back), so a later save by anyone
+// never persists a change that was reported as failed.
 class StoredModelStore final : public ModelStore, protected SerialService
 {
 public:

@@ -212,6 +212,7 @@ TEST_F(StoredModelStoreTest, AFailedSaveIsWithdrawnAndNeverWrittenLater)
     auto container = openStore(storePath());
     StoredModelStore store(container->mainContext(), QUrl::fromLocalFile(root()));
     auto tiny = runTask(store.registerModel(entry(0), folder(entry(0).variantID)));
+    QThread::msleep(5);
     auto small = runTask(store.registerModel(entry(1), folder(entry(1).variantID)));
 
     // The disk refuses the next write, mid-transaction.
@@ -232,6 +233,12 @@ TEST_F(StoredModelStoreTest, AFailedSaveIsWithdrawnAndNeverWrittenLater)
     EXPECT_EQ(error->code(), ModelStoreErrorCode::persistenceFailed);
     EXPECT_EQ(variants(runTask(store.installedModels())), QStringList({"openai_whisper-small.en", "openai_whisper-tiny.en*"}));
 
+    failNext = true;
+    error = failureOf(store.remove(tiny));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), ModelStoreErrorCode::persistenceFailed);
+    EXPECT_EQ(variants(runTask(store.installedModels())), QStringList({"openai_whisper-small.en", "openai_whisper-tiny.en*"}));
+
     // A later successful save by anyone writes only its own change.
     runTask(store.registerModel(entry(4), folder(entry(4).variantID)));
     container.reset();
@@ -241,7 +248,11 @@ TEST_F(StoredModelStoreTest, AFailedSaveIsWithdrawnAndNeverWrittenLater)
     QStringList names = variants(rows);
     names.sort();
     EXPECT_EQ(names, QStringList({"distil-whisper_distil-large-v3", "openai_whisper-small.en", "openai_whisper-tiny.en*"}));
-    (void)tiny;
+    for (const auto &row : rows) {
+        if (row->variantID() == tiny->variantID()) {
+            EXPECT_EQ(row->id(), tiny->id()); // the same model, not a new one
+        }
+    }
 }
 
 TEST_F(StoredModelStoreTest, ReconcileOnlyReportsDifferences)
