@@ -53,8 +53,17 @@ TEST(LocalSpeakerDiarizationEngine, DiarizesARecordingFileIntoClustersWithSeedBi
     EXPECT_EQ(result.clusters[0].seedBias, AudioSource::microphone);
     EXPECT_EQ(result.clusters[1].seedBias, AudioSource::systemAudio);
     EXPECT_TRUE(result.clusters[0].fingerprint.isEmpty());
-    for (std::size_t i = 1; i < result.assignments.size(); ++i)
+    // Assignments in time order; every change of cluster within half a second
+    // of the join between two turns.
+    std::vector<double> changes;
+    for (std::size_t i = 1; i < result.assignments.size(); ++i) {
         EXPECT_LE(result.assignments[i - 1].startSeconds, result.assignments[i].startSeconds);
+        if (result.assignments[i].clusterID != result.assignments[i - 1].clusterID)
+            changes.push_back(result.assignments[i].startSeconds);
+    }
+    ASSERT_EQ(changes.size(), talk.joinSeconds.size() - 1);
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        EXPECT_NEAR(changes[i], talk.joinSeconds[i + 1], 0.5) << "change " << i;
 
     // Seeds colour the clusters but never change them.
     EXPECT_EQ(unseeded.assignments, result.assignments);
