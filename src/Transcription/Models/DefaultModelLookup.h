@@ -27,7 +27,11 @@ public:
     }
 
     const std::optional<PrewarmModelHandle> &handle() const { return m_handle; }
-    QCoro::Task<std::optional<PrewarmModelHandle>> defaultModelHandle() override { co_return m_handle; }
+    // A copy: QCoro moves from a member given to co_return.
+    QCoro::Task<std::optional<PrewarmModelHandle>> defaultModelHandle() override
+    {
+        co_return std::optional<PrewarmModelHandle>(m_handle);
+    }
 
 private:
     std::optional<PrewarmModelHandle> m_handle;

@@ -89,4 +89,5 @@ TEST(FakeDefaultModelLookup, AnswersItsFixedHandle)
                                     QStringLiteral("openai_whisper-tiny.en")};
     FakeDefaultModelLookup fixed(handle);
     EXPECT_EQ(runTask(fixed.defaultModelHandle()), handle);
+    EXPECT_EQ(runTask(fixed.defaultModelHandle()), handle) << "asking twice gives the same handle";
 }
