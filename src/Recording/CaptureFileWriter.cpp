@@ -23,9 +23,10 @@ CaptureFileWriter::~CaptureFileWriter()
 {
     m_closing = true;
     // Everything queued is written first; the file is then finished so that a
-    // capture torn down without a stop still leaves a complete file.
+    // capture torn down without a stop still leaves a complete file. This
+    // waits for it: quitting the thread alone would drop what is queued.
     QMetaObject::invokeMethod(
-        m_worker, [this] { m_writer.finish(); }, Qt::QueuedConnection);
+        m_worker, [this] { m_writer.finish(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }

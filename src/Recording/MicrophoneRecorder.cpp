@@ -44,6 +44,8 @@ MicrophoneRecorder::~MicrophoneRecorder()
     m_meteringTimer.stop();
     // The stream goes first so no sample arrives for a writer being torn
     // down; the writer then finishes the file, so a quit never loses it.
+    if (m_stream)
+        m_stream->stop();
     m_stream.reset();
     m_writer.reset();
     m_levels.finish();
@@ -208,6 +210,8 @@ QCoro::Task<QUrl> MicrophoneRecorder::stop()
     m_state.send(E::Stopping{});
     stopMetering();
     const QUrl url = *m_outputURL;
+    if (m_stream)
+        m_stream->stop();
     m_stream.reset();
     std::unique_ptr<CaptureFileWriter> writer = std::move(m_writer);
     m_outputURL.reset();

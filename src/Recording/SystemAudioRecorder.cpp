@@ -44,8 +44,9 @@ SystemAudioRecorder::~SystemAudioRecorder()
 {
     m_routeRecovery.stop();
     m_noAudioWatchdog.stop();
-    m_stream.reset();
-    // The output finishes its file when it goes away.
+    // The time line runs to this moment; the output then finishes its file
+    // when it goes away.
+    stopStream();
     m_output.reset();
     m_state.finish();
 }
@@ -113,6 +114,10 @@ bool SystemAudioRecorder::startStream(QString *error)
 
 void SystemAudioRecorder::stopStream()
 {
+    // Stopped explicitly: no sample may arrive after this, whoever else
+    // still holds the stream.
+    if (m_stream)
+        m_stream->stop();
     m_stream.reset();
     if (m_output)
         m_output->pauseTimeline();

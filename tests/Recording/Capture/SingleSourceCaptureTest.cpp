@@ -152,6 +152,36 @@ TEST_F(CaptureTest, AMicrophoneUnpluggedMidCaptureKeepsWhatWasRecorded)
     EXPECT_GT(rmsBetween(*samples, 0.3, 1.3), 0.1) << "the audio before the unplug is kept";
 }
 
+TEST_F(CaptureTest, ARecorderDestroyedMidCaptureFinishesItsFile)
+{
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 20.0);
+    ASSERT_FALSE(tone.isEmpty());
+    auto player = pulse->play(tone, PulseFixture::defaultSink());
+    auto speaker = pulse->play(tone, microphone.feedSinkName);
+    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    {
+        // The application quits while both kinds of capture run.
+        auto microphoneRecorder = makeMicrophone();
+        auto systemAudio = makeSystemAudio();
+        runTask(microphoneRecorder->start(AudioCaptureSource::microphone));
+        runTask(systemAudio->start(AudioCaptureSource::systemAudio));
+        spinFor(1500ms);
+    }
+    for (auto *process : {player.get(), speaker.get()}) {
+        process->kill();
+        process->waitForFinished();
+    }
+    const QStringList files = recordingFiles();
+    ASSERT_EQ(files.size(), 2);
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const auto info = probeAudio(QDir(AppPaths::recordingsDir()).filePath(name));
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->codec, QStringLiteral("aac"));
+        EXPECT_NEAR(info->durationSeconds, 1.5, 0.3);
+    }
+}
+
 TEST_F(CaptureTest, SystemAudioRecordsWhatTheDefaultOutputPlays)
 {
     const auto [phrase, phraseSeconds] = speech(QStringLiteral("welcome everyone to the call about the new release"), QStringLiteral("sys"));
