@@ -24,13 +24,15 @@ class SystemAudioStreamOutput;
 // Route changes: when the default output changes, the capture pauses itself
 // (paused, interrupted(routeChange)) and resumes on the new output's monitor
 // one second after the last change. A capture its owner paused stays paused
-// through a route change; its resume() records the new output. A failure of the capture stream is
-// reported as interrupted(systemError); the file keeps what was captured and
-// the owner's stop closes it. A watchdog logs when a started capture delivers
-// no audio within five seconds.
+// through a route change; its resume() records the new output. A failure of
+// the capture stream is reported as interrupted(systemError); the file keeps
+// what was captured and the owner's stop closes it. A watchdog logs when a
+// started capture delivers no audio within five seconds.
 //
-// Paused time is not recorded, so the file's time line is the recorded time
-// (the same rule as the microphone's).
+// While capturing, the file's time line is the wall clock (an idle output
+// delivers nothing; that time is silence in the file); paused time is not
+// recorded, the same rule as the microphone's, so two tracks of one meeting
+// stay aligned.
 class SystemAudioRecorder : public QObject, public AudioRecorder, protected SerialService
 {
     Q_OBJECT
