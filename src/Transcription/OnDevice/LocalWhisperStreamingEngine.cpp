@@ -127,6 +127,8 @@ TranscriptionEventStream LocalWhisperStreamingEngine::startStreaming(const std::
     QPointer<LocalWhisperStreamingEngine> self(this);
     const quint64 runId = run->id;
     stream.setOnReaderGone([self, runId] {
+        if (!self)
+            return;
         QMetaObject::invokeMethod(
             self.data(),
             [self, runId] {
@@ -200,6 +202,8 @@ QCoro::Task<void> LocalWhisperStreamingEngine::runSession(std::optional<QString>
         [self, runId, log](const SpeechStreamState &, const SpeechStreamState &state) {
             log.info(u"[DIAG-stream] state change confirmedCount=%1 unconfirmedCount=%2", pub(state.confirmed.size()),
                      pub(state.unconfirmed.size()));
+            if (!self)
+                return;  // a report after the engine was released is dropped
             QMetaObject::invokeMethod(
                 self.data(),
                 [self, runId, state] {
