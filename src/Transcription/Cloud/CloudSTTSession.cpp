@@ -1,4 +1,5 @@
 #include "Transcription/Cloud/CloudSTTSession.h"
+#include "Platform/DeleteLater.h"
 
 #include "Platform/ErrorTaxonomy.h"
 
@@ -60,8 +61,7 @@ QCoro::Task<CloudSTTResponse> CloudSTTSession::send(CloudSTTRequest request, Can
         started = m_network->post(networkRequest, request.body);
     else
         started = m_network->sendCustomRequest(networkRequest, request.method, request.body);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(started,
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    DeleteLaterPtr<QNetworkReply> reply(started);
 
     bool timedOut = false;
     const auto idleLimit = request.timeout.count() > 0 ? request.timeout : m_configuration.requestTimeout;

@@ -1,4 +1,5 @@
 #include "Transcription/Models/LocalWhisperModelCatalog.h"
+#include "Platform/DeleteLater.h"
 
 #include "Transcription/Models/HardwareSnapshot.h"
 #include "Transcription/Models/ModelHub.h"
@@ -51,7 +52,7 @@ QCoro::Task<QStringList> LocalWhisperModelCatalog::listRepository(QString repo)
         throw ModelCatalogError(QStringLiteral("no network access"));
     QNetworkRequest request(ModelHub::listingURL(m_hubBaseURL, repo));
     request.setTransferTimeout(m_timeoutMs);
-    std::unique_ptr<QNetworkReply> reply(m_network->get(request));
+    DeleteLaterPtr<QNetworkReply> reply(m_network->get(request));
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError)
         throw ModelCatalogError(reply->errorString());

@@ -1,4 +1,5 @@
 #include "Transcription/Models/LocalWhisperModelDownloader.h"
+#include "Platform/DeleteLater.h"
 
 #include "Transcription/Models/ModelDownloaderError.h"
 #include "Transcription/Models/ModelHub.h"
@@ -133,7 +134,7 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
     QNetworkRequest request(job->source);
     request.setTransferTimeout(job->stallTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(job->network->get(request));
+    DeleteLaterPtr<QNetworkReply> reply(job->network->get(request));
 
     QString writeError;
     bool httpRefused = false;
