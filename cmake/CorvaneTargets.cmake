@@ -61,7 +61,9 @@ function(corvane_add_library name)
 endfunction()
 
 function(corvane_add_tests name)
-  cmake_parse_arguments(ARG "RECURSE" "" "LABELS;LIBS" ${ARGN})
+  # RESOURCE_LOCK names a resource shared by the whole test run (a well-known
+  # D-Bus name, the X root window) so ctest never runs two of its tests at once.
+  cmake_parse_arguments(ARG "RECURSE" "RESOURCE_LOCK" "LABELS;LIBS" ${ARGN})
   string(TOLOWER "${name}" lower)
   _corvane_collect_sources(sources ${ARG_RECURSE})
   add_executable(test_${lower} ${sources})
@@ -69,10 +71,14 @@ function(corvane_add_tests name)
   if(NOT ARG_LABELS)
     set(ARG_LABELS "${name}")
   endif()
+  set(extra_properties)
+  if(ARG_RESOURCE_LOCK)
+    set(extra_properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+  endif()
   gtest_discover_tests(test_${lower}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 240)
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 240 ${extra_properties})
 endfunction()
 
 function(corvane_add_bench name)
