@@ -161,7 +161,7 @@ std::shared_ptr<SpeechPipeline> SpeechPipeline::loadBlocking(const SpeechPipelin
             throw SpeechError(SpeechError::Code::ModelLoadFailed, problem);
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;
-        params.flash_attn = false;
+        params.flash_attn = true;  // the library's default: markedly faster attention on the CPU
         whisper_context *context =
             whisper_init_from_file_with_params_no_state(QFile::encodeName(modelPath).constData(), params);
         if (!context)
