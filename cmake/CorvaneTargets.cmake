@@ -84,5 +84,6 @@ endfunction()
 function(corvane_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
-  target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+  # main() comes from bench/support: a Qt application around the usual run.
+  target_link_libraries(bench_${name} PRIVATE corvane_bench_main benchmark::benchmark ${ARG_LIBS})
 endfunction()

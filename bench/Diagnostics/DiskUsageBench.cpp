@@ -8,7 +8,6 @@
 // (inspection time / du time).
 #include "Diagnostics/DiskUsageInspector.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -98,12 +97,3 @@ void BM_Inspect(benchmark::State &state)
 BENCHMARK(BM_Inspect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -16,7 +16,6 @@
 #include "Export/SubtitleExporter.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -107,14 +106,8 @@ void BM_PDFExport(benchmark::State &state)
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
 
-} // namespace
-
-int main(int argc, char **argv)
-{
-    // PDF layout needs a GUI application and runs on its thread.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+// Registered by name, so the output reads as a table of formats.
+const bool registered = [] {
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("markdown", BM_MarkdownExport)->Unit(ms);
     benchmark::RegisterBenchmark("srt", BM_FileExport<SRTExporter>, "meeting.srt")->Unit(ms);
@@ -125,8 +118,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("html", BM_FileExport<HTMLExporter>, "meeting.html")->Unit(ms);
     benchmark::RegisterBenchmark("docx", BM_FileExport<DOCXExporter>, "meeting.docx")->Unit(ms);
     benchmark::RegisterBenchmark("pdf", BM_PDFExport)->Unit(ms);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+    return true;
+}();
+
+} // namespace

@@ -7,7 +7,6 @@
 // peak_rss_MB (the process's high-water mark after extraction).
 #include "Integrations/Media/WaveformExtractor.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -66,12 +65,3 @@ void BM_WaveformPeaksOneHour(benchmark::State &state)
 BENCHMARK(BM_WaveformPeaksOneHour)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
