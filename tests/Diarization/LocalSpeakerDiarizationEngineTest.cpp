@@ -2,27 +2,17 @@
 #include "Platform/Media/MediaError.h"
 
 #include "TwoVoiceRecording.h"
+#include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
-
-namespace {
-
-QStringList g_messages;
-void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message) { g_messages << message; }
-
-int count(const QString &text)
-{
-    return int(std::count_if(g_messages.begin(), g_messages.end(), [&](const QString &m) { return m.contains(text); }));
-}
-
-} // namespace
 
 TEST(LocalSpeakerDiarizationEngine, DiarizesARecordingFileIntoClustersWithSeedBias)
 {
@@ -40,12 +30,13 @@ TEST(LocalSpeakerDiarizationEngine, DiarizesARecordingFileIntoClustersWithSeedBi
         seeds.push_back({talk.joinSeconds[i], end, talk.voiceOfTurn[i] == 0 ? AudioSource::microphone : AudioSource::systemAudio});
     }
 
-    g_messages.clear();
-    const auto previous = qInstallMessageHandler(captureMessages);
+    std::optional<LogCapture> log;
+    log.emplace();
     LocalSpeakerDiarizationEngine engine;
     const auto result = runTask(engine.diarize(QUrl::fromLocalFile(wav), seeds, DiarizationHint::single), std::chrono::seconds(60));
     const auto unseeded = runTask(engine.diarize(QUrl::fromLocalFile(wav), {}, DiarizationHint::multi), std::chrono::seconds(60));
-    qInstallMessageHandler(previous);
+    const QStringList lines = log->lines();
+    log.reset();
 
     ASSERT_EQ(result.clusters.size(), 2u); // the single hint does not merge speakers
     EXPECT_EQ(result.clusters[0].id, 0);
@@ -70,8 +61,8 @@ TEST(LocalSpeakerDiarizationEngine, DiarizesARecordingFileIntoClustersWithSeedBi
     ASSERT_EQ(unseeded.clusters.size(), 2u);
     EXPECT_EQ(unseeded.clusters[0].seedBias, std::nullopt);
 
-    EXPECT_EQ(count(QStringLiteral("Loading the diarization pipeline")), 1);
-    EXPECT_EQ(count(QStringLiteral("Diarization pipeline produced 2 clusters")), 2);
+    EXPECT_EQ(lines.filter(QStringLiteral("Loading the diarization pipeline")).size(), 1);
+    EXPECT_EQ(lines.filter(QStringLiteral("Diarization pipeline produced 2 clusters")).size(), 2);
 }
 
 TEST(LocalSpeakerDiarizationEngine, UnreadableAudioFailsWithTheDecoderError)

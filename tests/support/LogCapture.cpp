@@ -1,5 +1,8 @@
 #include "support/LogCapture.h"
 
+#include "Platform/Logging/Logger.h"
+
+#include <QLoggingCategory>
 #include <QMutexLocker>
 
 #include <atomic>
@@ -10,8 +13,14 @@ namespace {
 std::atomic<LogCapture *> current{nullptr};
 } // namespace
 
-LogCapture::LogCapture()
+LogCapture::LogCapture(Reveal reveal)
+    : m_reveal(reveal)
 {
+    if (m_reveal == Reveal::everything) {
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        Logger::setRevealPrivate(true);
+        Logger::setRevealSensitive(true);
+    }
     current = this;
     m_previous = qInstallMessageHandler(&LogCapture::handle);
 }
@@ -20,6 +29,11 @@ LogCapture::~LogCapture()
 {
     qInstallMessageHandler(m_previous);
     current = nullptr;
+    if (m_reveal == Reveal::everything) {
+        Logger::setRevealPrivate(std::nullopt);
+        Logger::setRevealSensitive(std::nullopt);
+        QLoggingCategory::setFilterRules(QString());
+    }
 }
 
 QStringList LogCapture::lines() const

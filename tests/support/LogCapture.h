@@ -12,7 +12,12 @@ namespace Corvane::Testing {
 class LogCapture
 {
 public:
-    LogCapture();
+    enum class Reveal {
+        asConfigured, // lines as a user's log would hold them
+        everything,   // debug lines on, private and sensitive values shown: to prove a secret never appears
+    };
+
+    explicit LogCapture(Reveal reveal = Reveal::asConfigured);
     ~LogCapture();
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;
@@ -28,6 +33,7 @@ private:
     mutable QMutex m_mutex;
     QStringList m_lines;
     QtMessageHandler m_previous = nullptr;
+    Reveal m_reveal;
 };
 
 } // namespace Corvane::Testing

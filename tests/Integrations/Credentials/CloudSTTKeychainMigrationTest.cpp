@@ -4,6 +4,7 @@
 #include "Integrations/Credentials/KeychainError.h"
 #include "Integrations/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/UserDefaults.h"
+#include "support/LogCapture.h"
 #include "support/RunTask.h"
 
 #include <QFile>
@@ -16,12 +17,6 @@ using Corvane::Testing::runTask;
 
 namespace {
 
-QStringList capturedLog;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    capturedLog.append(message);
-}
 
 // The real store, except that writes under one key fail as the keychain would.
 class StoreFailingFor final : public KeychainCredentialStore
@@ -57,12 +52,10 @@ class CloudSTTKeychainMigrationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        capturedLog.clear();
-        previousHandler = qInstallMessageHandler(captureMessage);
+        log.clear();
     }
     void TearDown() override
     {
-        qInstallMessageHandler(previousHandler);
         for (const CredentialKey &key : runTask(keychain.keys()))
             runTask(keychain.remove(key));
     }
@@ -75,7 +68,7 @@ protected:
     UserDefaults defaults{settingsPath};
     RealKeychainCredentialStore keychain{
         QStringLiteral("com.norrik.Corvane.BYOK.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces)};
-    QtMessageHandler previousHandler = nullptr;
+    Corvane::Testing::LogCapture log;
 };
 
 } // namespace
@@ -101,9 +94,9 @@ TEST_F(CloudSTTKeychainMigrationTest, MovesEveryKeyAndRemovesItFromTheSettings)
         EXPECT_FALSE(reopened()->contains(QString(entry.legacyKey)));
     }
     EXPECT_EQ(runTask(keychain.retrieve(CredentialKey::cloudSTTCustomServerURL)), std::nullopt);
-    EXPECT_EQ(capturedLog.filter(QStringLiteral("Migrated settings.cloudSTT.")).size(), 5);
+    EXPECT_EQ(log.linesContaining(QStringLiteral("Migrated settings.cloudSTT.")).size(), 5);
     for (const QString &secret : secrets)
-        EXPECT_TRUE(capturedLog.filter(secret).isEmpty()) << secret.toStdString();
+        EXPECT_TRUE(log.linesContaining(secret).isEmpty()) << secret.toStdString();
 
     // The next launch finds nothing left to do.
     store.writes.clear();
@@ -126,7 +119,7 @@ TEST_F(CloudSTTKeychainMigrationTest, FailedWriteKeepsItsLegacyKeyForTheNextLaun
         EXPECT_EQ(settings->contains(QString(entry.legacyKey)), failed) << entry.legacyKey.data();
         EXPECT_EQ(runTask(keychain.retrieve(entry.credentialKey)).has_value(), !failed);
     }
-    const QStringList errors = capturedLog.filter(QStringLiteral("Migration write failed"));
+    const QStringList errors = log.linesContaining(QStringLiteral("Migration write failed"));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("settings.cloudSTT.elevenLabsScribe.apiKey")));
     EXPECT_FALSE(errors.first().contains(QStringLiteral("secret-for-")));
@@ -151,6 +144,6 @@ TEST_F(CloudSTTKeychainMigrationTest, EmptyOrNonTextLegacyValuesAreLeftAlone)
     EXPECT_TRUE(store.writes.isEmpty());
     EXPECT_TRUE(defaults.contains(QStringLiteral("settings.cloudSTT.openAIWhisper.apiKey")));
     EXPECT_TRUE(defaults.contains(QStringLiteral("settings.cloudSTT.groq.apiKey")));
-    EXPECT_TRUE(capturedLog.filter(QStringLiteral("CloudSTTKeychainMigration")).isEmpty());
-    EXPECT_TRUE(capturedLog.filter(QStringLiteral("Migrat")).isEmpty());
+    EXPECT_TRUE(log.linesContaining(QStringLiteral("CloudSTTKeychainMigration")).isEmpty());
+    EXPECT_TRUE(log.linesContaining(QStringLiteral("Migrat")).isEmpty());
 }

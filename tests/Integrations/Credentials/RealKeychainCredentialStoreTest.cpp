@@ -5,6 +5,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Keychain/SecretServiceKeychain.h"
 
+#include "support/LogCapture.h"
 #include "support/RunTask.h"
 
 #include <QCoroTask>
@@ -32,12 +33,6 @@ QByteArray runSecretTool(const QStringList &arguments)
     return tool.readAllStandardOutput();
 }
 
-QStringList capturedLog;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    capturedLog.append(message);
-}
 
 } // namespace
 
@@ -107,8 +102,8 @@ TEST(RealKeychainCredentialStoreTest, WithoutSecretServiceEveryCallFailsAndNothi
     const QString secret = QStringLiteral("sk-never-in-a-log-or-file");
     RealKeychainCredentialStore store(uniqueService());
 
-    capturedLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    std::optional<Corvane::Testing::LogCapture> log;
+    log.emplace();
     const auto expectStatusError = [](auto &&task) {
         try {
             runTask(std::move(task));
@@ -121,7 +116,8 @@ TEST(RealKeychainCredentialStoreTest, WithoutSecretServiceEveryCallFailsAndNothi
     expectStatusError(store.retrieve(CredentialKey::cloudSTTOpenAI));
     expectStatusError(store.remove(CredentialKey::cloudSTTOpenAI));
     expectStatusError(store.keys());
-    qInstallMessageHandler(previous);
+    const QStringList capturedLog = log->lines();
+    log.reset();
 
     ASSERT_EQ(capturedLog.size(), 4);
     EXPECT_TRUE(capturedLog.first().contains(QStringLiteral("cloud-stt.openai")));

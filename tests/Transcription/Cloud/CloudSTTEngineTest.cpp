@@ -13,6 +13,7 @@
 #include "Transcription/Cloud/ElevenLabsScribeAdapter.h"
 #include "Transcription/Cloud/GroqAdapter.h"
 #include "Transcription/Cloud/OpenAIWhisperAdapter.h"
+#include "support/LogCapture.h"
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
@@ -100,41 +101,6 @@ private:
     QString m_key;
 };
 
-// Every log line written while it lives, all categories, private values shown.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-        Logger::setRevealPrivate(true);
-        Logger::setRevealSensitive(true);
-        m_previous = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        Logger::setRevealPrivate(std::nullopt);
-        Logger::setRevealSensitive(std::nullopt);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    QStringList lines() const
-    {
-        QMutexLocker lock(&s_mutex);
-        return s_lines;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        QMutexLocker lock(&s_mutex);
-        s_lines.append(message);
-    }
-    static inline QMutex s_mutex;
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // The file espeak-ng made, with its bytes for comparison.
 struct SpokenFile {
@@ -593,7 +559,7 @@ TEST_F(CloudSTTEngineTest, AConsumerThatStopsListeningCancelsTheJobSilently)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        LogCapture logs;
+        LogCapture logs(LogCapture::Reveal::everything);
         server.clearRoutes();
         server.route("POST", QStringLiteral("/v1/audio/transcriptions"), c.submission);
         CloudSTTEngine engine(std::make_shared<CustomWhisperServerAdapter>(
@@ -703,7 +669,7 @@ TEST_F(CloudSTTEngineTest, NoKeyEverReachesALogLineOrTheUser)
          QStringLiteral("Deepgram: Invalid credentials <redacted>"), kDeepgramAnswer},
     };
 
-    LogCapture logs;
+    LogCapture logs(LogCapture::Reveal::everything);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         server.clearRoutes();
@@ -747,7 +713,7 @@ TEST_F(CloudSTTEngineTest, ReadsItsKeyFromTheSecretService)
     const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
     server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(kOpenAIAnswer));
 
-    LogCapture logs;
+    LogCapture logs(LogCapture::Reveal::everything);
     const QString serviceName = QStringLiteral("corvane-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto keychain = std::make_shared<RealKeychainCredentialStore>(serviceName);
     runTask(keychain->write(QStringLiteral("sk-from-secret-service"), CredentialKey::cloudSTTOpenAI), 20s);

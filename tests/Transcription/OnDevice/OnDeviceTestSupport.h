@@ -4,6 +4,7 @@
 // spoken audio, and a capture of the engines' log lines.
 
 #include "Platform/Speech/SpeechPipelineConfig.h"
+#include "support/LogCapture.h"
 #include "support/SpeechFixture.h"
 #include "support/WhisperTestModel.h"
 
@@ -42,48 +43,6 @@ protected:
             return {};
         return path;
     }
-};
-
-// Collects log lines written while it lives (all categories).
-class LogCapture {
-public:
-    LogCapture() { instance() = this; previous() = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous());
-        instance() = nullptr;
-    }
-
-    QStringList lines() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_lines;
-    }
-    QStringList linesContaining(const QString &text) const { return lines().filter(text); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (auto *self = instance()) {
-            QMutexLocker lock(&self->m_mutex);
-            self->m_lines.append(message);
-        }
-        if (previous())
-            previous()(type, context, message);
-    }
-    static LogCapture *&instance()
-    {
-        static LogCapture *current = nullptr;
-        return current;
-    }
-    static QtMessageHandler &previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-
-    mutable QMutex m_mutex;
-    QStringList m_lines;
 };
 
 } // namespace Corvane::Testing
