@@ -29,6 +29,20 @@ std::vector<float> drainLevels(const AsyncChannel<float> &levels)
     return out;
 }
 
+// A finished capture: AAC, 44.1 kHz mono, as long as the recorder says and
+// as the wall clock ran.
+void expectCaptureFile(const QString &path, std::optional<double> recordedDuration, double wallSeconds)
+{
+    const auto info = probeAudio(path);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->codec, QStringLiteral("aac"));
+    EXPECT_EQ(info->sampleRate, 44100);
+    EXPECT_EQ(info->channels, 1);
+    ASSERT_TRUE(recordedDuration);
+    EXPECT_NEAR(info->durationSeconds, *recordedDuration, 0.1);
+    EXPECT_NEAR(info->durationSeconds, wallSeconds, 0.3);
+}
+
 } // namespace
 
 TEST_F(CaptureTest, RealRecordersFollowTheSharedEventShapes)
@@ -76,14 +90,7 @@ TEST_F(CaptureTest, MicrophoneRecordsSpeechFromTheChosenSourceWithoutChangingThe
     EXPECT_EQ(file.absolutePath(), QFileInfo(AppPaths::recordingsDir()).absoluteFilePath());
     EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".m4a")));
     EXPECT_EQ(file.fileName(), file.fileName().toUpper().replace(QStringLiteral(".M4A"), QStringLiteral(".m4a")));
-    const auto info = probeAudio(file.filePath());
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->codec, QStringLiteral("aac"));
-    EXPECT_EQ(info->sampleRate, 44100);
-    EXPECT_EQ(info->channels, 1);
-    ASSERT_TRUE(recorder->lastRecordedDuration());
-    EXPECT_NEAR(info->durationSeconds, *recorder->lastRecordedDuration(), 0.1);
-    EXPECT_NEAR(info->durationSeconds, wallSeconds, 0.3);
+    expectCaptureFile(file.filePath(), recorder->lastRecordedDuration(), wallSeconds);
 
     // Silence before the phrase, speech where it was played.
     const auto samples = decodeAudio(file.filePath());
@@ -196,16 +203,9 @@ TEST_F(CaptureTest, SystemAudioRecordsWhatTheDefaultOutputPlays)
     const double wallSeconds = double(wall.elapsed()) / 1000.0;
     const QUrl url = runTask(recorder->stop());
 
-    const auto info = probeAudio(url.toLocalFile());
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->codec, QStringLiteral("aac"));
-    EXPECT_EQ(info->sampleRate, 44100);
-    EXPECT_EQ(info->channels, 1);
-    ASSERT_TRUE(recorder->lastRecordedDuration());
-    EXPECT_NEAR(info->durationSeconds, *recorder->lastRecordedDuration(), 0.1);
     // The output's monitor delivers nothing until something plays: that time
     // is silence in the file, whose time line is the wall clock's.
-    EXPECT_NEAR(info->durationSeconds, wallSeconds, 0.3);
+    expectCaptureFile(url.toLocalFile(), recorder->lastRecordedDuration(), wallSeconds);
     const auto samples = decodeAudio(url.toLocalFile());
     ASSERT_TRUE(samples);
     EXPECT_LT(rmsBetween(*samples, 0.1, 0.6), 0.003);
