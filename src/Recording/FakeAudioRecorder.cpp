@@ -104,43 +104,47 @@ QCoro::Task<QUuid> FakeAudioRecorder::attachNote(QString body)
     co_return id;
 }
 
-// --- FakeSystemAudioRecorder -------------------------------------------------
+// --- SimulatedFileRecorder ---------------------------------------------------
 
-FakeSystemAudioRecorder::FakeSystemAudioRecorder(std::chrono::milliseconds simulatedDuration, QObject *parent)
+SimulatedFileRecorder::SimulatedFileRecorder(AudioCaptureSource accepted, QString name, QString filePrefix,
+                                             QString fileExtension, std::chrono::milliseconds simulatedDuration,
+                                             QObject *parent)
     : QObject(parent)
+    , m_accepted(accepted)
+    , m_name(std::move(name))
+    , m_filePrefix(std::move(filePrefix))
+    , m_fileExtension(std::move(fileExtension))
     , m_simulatedDuration(simulatedDuration)
 {
 }
 
-FakeSystemAudioRecorder::~FakeSystemAudioRecorder()
+SimulatedFileRecorder::~SimulatedFileRecorder()
 {
     m_state.finish();
 }
 
-QCoro::Task<void> FakeSystemAudioRecorder::start(AudioCaptureSource source)
+QCoro::Task<void> SimulatedFileRecorder::start(AudioCaptureSource source)
 {
-    using Code = SystemAudioRecorderErrorCode;
-    if (source != AudioCaptureSource::systemAudio) {
-        m_state.send(E::Failed{QStringLiteral("FakeSystemAudioRecorder.start called with unsupported source: ")
-                               + rawValue(source)});
-        throw SystemAudioRecorderError(Code::unsupportedSource, source);
+    if (source != m_accepted) {
+        m_state.send(E::Failed{m_name + QStringLiteral(".start called with unsupported source: ") + rawValue(source)});
+        throwMisuse(Misuse::unsupportedSource, source);
     }
     if (m_isRunning) {
-        m_state.send(E::Failed{QStringLiteral("FakeSystemAudioRecorder.start called while already running")});
-        throw SystemAudioRecorderError(Code::alreadyRunning);
+        m_state.send(E::Failed{m_name + QStringLiteral(".start called while already running")});
+        throwMisuse(Misuse::alreadyRunning, source);
     }
     m_isRunning = true;
     m_state.send(E::Starting{});
     m_state.send(E::Recording{});
-    m_producedURL = temporaryResult(QStringLiteral("fake-system-recording-"), QStringLiteral(".m4a"));
+    m_producedURL = temporaryResult(m_filePrefix, m_fileExtension);
     co_await QCoro::sleepFor(m_simulatedDuration);
 }
 
-QCoro::Task<QUrl> FakeSystemAudioRecorder::stop()
+QCoro::Task<QUrl> SimulatedFileRecorder::stop()
 {
     if (!m_isRunning || !m_producedURL) {
-        m_state.send(E::Failed{QStringLiteral("FakeSystemAudioRecorder.stop called before start")});
-        throw SystemAudioRecorderError(SystemAudioRecorderErrorCode::notRunning);
+        m_state.send(E::Failed{m_name + QStringLiteral(".stop called before start")});
+        throwMisuse(Misuse::notRunning, m_accepted);
     }
     m_state.send(E::Stopping{});
     const QUrl url = *m_producedURL;
@@ -150,20 +154,42 @@ QCoro::Task<QUrl> FakeSystemAudioRecorder::stop()
     co_return url;
 }
 
-QCoro::Task<void> FakeSystemAudioRecorder::pause()
+QCoro::Task<void> SimulatedFileRecorder::pause()
 {
     if (!m_isRunning)
-        throw SystemAudioRecorderError(SystemAudioRecorderErrorCode::notRunning);
+        throwMisuse(Misuse::notRunning, m_accepted);
     m_state.send(E::Paused{});
     co_return;
 }
 
-QCoro::Task<void> FakeSystemAudioRecorder::resume()
+QCoro::Task<void> SimulatedFileRecorder::resume()
 {
     if (!m_isRunning)
-        throw SystemAudioRecorderError(SystemAudioRecorderErrorCode::notRunning);
+        throwMisuse(Misuse::notRunning, m_accepted);
     m_state.send(E::Recording{});
     co_return;
+}
+
+// --- FakeSystemAudioRecorder -------------------------------------------------
+
+FakeSystemAudioRecorder::FakeSystemAudioRecorder(std::chrono::milliseconds simulatedDuration, QObject *parent)
+    : SimulatedFileRecorder(AudioCaptureSource::systemAudio, QStringLiteral("FakeSystemAudioRecorder"),
+                            QStringLiteral("fake-system-recording-"), QStringLiteral(".m4a"), simulatedDuration, parent)
+{
+}
+
+void FakeSystemAudioRecorder::throwMisuse(Misuse misuse, AudioCaptureSource source) const
+{
+    using Code = SystemAudioRecorderErrorCode;
+    switch (misuse) {
+    case Misuse::unsupportedSource:
+        throw SystemAudioRecorderError(Code::unsupportedSource, source);
+    case Misuse::alreadyRunning:
+        throw SystemAudioRecorderError(Code::alreadyRunning);
+    case Misuse::notRunning:
+        break;
+    }
+    throw SystemAudioRecorderError(Code::notRunning);
 }
 
 void FakeSystemAudioRecorder::simulateInterruption(const InterruptionReason &reason)
@@ -174,63 +200,24 @@ void FakeSystemAudioRecorder::simulateInterruption(const InterruptionReason &rea
 // --- FakeMixedAudioRecorder --------------------------------------------------
 
 FakeMixedAudioRecorder::FakeMixedAudioRecorder(std::chrono::milliseconds simulatedDuration, QObject *parent)
-    : QObject(parent)
-    , m_simulatedDuration(simulatedDuration)
+    : SimulatedFileRecorder(AudioCaptureSource::both, QStringLiteral("FakeMixedAudioRecorder"),
+                            QStringLiteral("fake-mixed-recording-"), QStringLiteral(".meta.json"), simulatedDuration,
+                            parent)
 {
 }
 
-FakeMixedAudioRecorder::~FakeMixedAudioRecorder()
-{
-    m_state.finish();
-}
-
-QCoro::Task<void> FakeMixedAudioRecorder::start(AudioCaptureSource source)
+void FakeMixedAudioRecorder::throwMisuse(Misuse misuse, AudioCaptureSource source) const
 {
     using Code = MixedAudioRecorderErrorCode;
-    if (source != AudioCaptureSource::both) {
-        m_state.send(E::Failed{QStringLiteral("FakeMixedAudioRecorder.start called with unsupported source: ")
-                               + rawValue(source)});
+    switch (misuse) {
+    case Misuse::unsupportedSource:
         throw MixedAudioRecorderError(Code::unsupportedSource, source);
-    }
-    if (m_isRunning) {
-        m_state.send(E::Failed{QStringLiteral("FakeMixedAudioRecorder.start called while already running")});
+    case Misuse::alreadyRunning:
         throw MixedAudioRecorderError(Code::alreadyRunning);
+    case Misuse::notRunning:
+        break;
     }
-    m_isRunning = true;
-    m_state.send(E::Starting{});
-    m_state.send(E::Recording{});
-    m_producedURL = temporaryResult(QStringLiteral("fake-mixed-recording-"), QStringLiteral(".meta.json"));
-    co_await QCoro::sleepFor(m_simulatedDuration);
-}
-
-QCoro::Task<QUrl> FakeMixedAudioRecorder::stop()
-{
-    if (!m_isRunning || !m_producedURL) {
-        m_state.send(E::Failed{QStringLiteral("FakeMixedAudioRecorder.stop called before start")});
-        throw MixedAudioRecorderError(MixedAudioRecorderErrorCode::notRunning);
-    }
-    m_state.send(E::Stopping{});
-    const QUrl url = *m_producedURL;
-    m_isRunning = false;
-    m_producedURL.reset();
-    m_state.send(E::Finished{url});
-    co_return url;
-}
-
-QCoro::Task<void> FakeMixedAudioRecorder::pause()
-{
-    if (!m_isRunning)
-        throw MixedAudioRecorderError(MixedAudioRecorderErrorCode::notRunning);
-    m_state.send(E::Paused{});
-    co_return;
-}
-
-QCoro::Task<void> FakeMixedAudioRecorder::resume()
-{
-    if (!m_isRunning)
-        throw MixedAudioRecorderError(MixedAudioRecorderErrorCode::notRunning);
-    m_state.send(E::Recording{});
-    co_return;
+    throw MixedAudioRecorderError(Code::notRunning);
 }
 
 } // namespace Corvane
