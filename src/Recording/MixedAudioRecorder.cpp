@@ -191,6 +191,26 @@ QCoro::Task<QUrl> MixedAudioRecorder::stop()
     co_return url;
 }
 
+QCoro::Task<void> MixedAudioRecorder::awaitBoth(QCoro::Task<void> first, QCoro::Task<void> second)
+{
+    // Both calls are already running; wait for both even when the first
+    // fails, so neither child is left mid-change, then report the first failure.
+    std::exception_ptr failure;
+    try {
+        co_await std::move(first);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await std::move(second);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 QCoro::Task<void> MixedAudioRecorder::pause()
 {
     assertOwnerThread("MixedAudioRecorder::pause");
@@ -199,22 +219,8 @@ QCoro::Task<void> MixedAudioRecorder::pause()
         throw Error(Code::notRunning);
     }
     QPointer<MixedAudioRecorder> self(this);
-    auto micPause = m_microphone->pause();
-    auto systemPause = m_systemAudio->pause();
-    std::exception_ptr failure;
-    try {
-        co_await std::move(micPause);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        co_await std::move(systemPause);
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    auto both = awaitBoth(m_microphone->pause(), m_systemAudio->pause());
+    co_await std::move(both);
     if (!self)
         co_return;
     m_log.info(u"Mixed capture paused");
@@ -229,22 +235,8 @@ QCoro::Task<void> MixedAudioRecorder::resume()
         throw Error(Code::notRunning);
     }
     QPointer<MixedAudioRecorder> self(this);
-    auto micResume = m_microphone->resume();
-    auto systemResume = m_systemAudio->resume();
-    std::exception_ptr failure;
-    try {
-        co_await std::move(micResume);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        co_await std::move(systemResume);
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    auto both = awaitBoth(m_microphone->resume(), m_systemAudio->resume());
+    co_await std::move(both);
     if (!self)
         co_return;
     m_log.info(u"Mixed capture resumed");

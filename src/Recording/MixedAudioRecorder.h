@@ -53,6 +53,8 @@ private:
         QElapsedTimer clock;
     };
 
+    // Awaits two child calls that run side by side; rethrows the first failure.
+    static QCoro::Task<void> awaitBoth(QCoro::Task<void> first, QCoro::Task<void> second);
     // Stops a child this start did start and removes its track.
     static QCoro::Task<void> rollBack(std::shared_ptr<AudioRecorder> child);
     void startStateMirroring(AsyncChannel<RecorderState> systemStates);
