@@ -1,5 +1,6 @@
 #include "Export/DOCXExporter.h"
 
+#include "Export/DocumentLineText.h"
 #include "Export/DOCXArchiveBuilder.h"
 #include "Export/ExportFormatting.h"
 #include "Platform/TextFormat.h"
@@ -137,41 +138,25 @@ QString DOCXExporter::documentXML(const TranscriptExportDTO &r)
     if (r.markers && !r.markers->isEmpty()) {
         w.heading(QStringLiteral("Markers"));
         for (const MarkerExportDTO &m : *r.markers)
-            w.bullet(minuteSecondString(m.timecodeSeconds) + QLatin1String("  ") + m.label);
+            w.bullet(DocumentLineText::marker(m));
     }
 
     if (r.actionItems && !r.actionItems->isEmpty()) {
         w.heading(QStringLiteral("Action Items"));
-        for (const ActionItemExportDTO &a : *r.actionItems) {
-            QStringList details;
-            if (a.assigneeName && !a.assigneeName->trimmed().isEmpty())
-                details.append(*a.assigneeName);
-            if (a.dueDate)
-                details.append(calendarDayString(*a.dueDate));
-            QString line = (a.done ? QStringLiteral("☑") : QStringLiteral("☐")) + QLatin1String("  ") + a.text;
-            if (!details.isEmpty())
-                line += QLatin1String(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
-            w.preserved(line);
-        }
+        for (const ActionItemExportDTO &a : *r.actionItems)
+            w.preserved(DocumentLineText::actionItem(a));
     }
 
     if (r.decisions && !r.decisions->isEmpty()) {
         w.heading(QStringLiteral("Decisions"));
-        for (const DecisionExportDTO &d : *r.decisions) {
-            QString line = d.text;
-            const QString maker = d.madeBy ? d.madeBy->trimmed() : QString();
-            if (!maker.isEmpty())
-                line += QLatin1String(" (") + maker + QLatin1Char(')');
-            w.bullet(line);
-        }
+        for (const DecisionExportDTO &d : *r.decisions)
+            w.bullet(DocumentLineText::decision(d));
     }
 
     if (r.takes && !r.takes->isEmpty()) {
         w.heading(QStringLiteral("Takes"));
         for (const TakeExportDTO &t : *r.takes)
-            w.bullet(QLatin1String("Take ") + twoDigits(t.index) + QStringLiteral(" — starts at ")
-                     + minuteSecondString(t.startOffsetSeconds) + QLatin1String(", runs ")
-                     + minuteSecondString(t.durationSeconds));
+            w.bullet(DocumentLineText::take(t));
     }
 
     if (r.notes && !r.notes->isEmpty()) {

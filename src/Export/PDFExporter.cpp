@@ -1,5 +1,6 @@
 #include "Export/PDFExporter.h"
 
+#include "Export/DocumentLineText.h"
 #include "Export/ExportFileWriter.h"
 #include "Export/ExportFonts.h"
 #include "Export/ExportFormatting.h"
@@ -160,41 +161,25 @@ PDFExporter::StyledText PDFExporter::attributedDocument(const TranscriptExportDT
     if (r.markers && !r.markers->isEmpty()) {
         c.heading(QStringLiteral("Markers"));
         for (const MarkerExportDTO &m : *r.markers)
-            c.bullet(minuteSecondString(m.timecodeSeconds) + QLatin1String("  ") + m.label);
+            c.bullet(DocumentLineText::marker(m));
     }
 
     if (r.actionItems && !r.actionItems->isEmpty()) {
         c.heading(QStringLiteral("Action Items"));
-        for (const ActionItemExportDTO &a : *r.actionItems) {
-            QStringList details;
-            if (a.assigneeName && !a.assigneeName->trimmed().isEmpty())
-                details.append(*a.assigneeName);
-            if (a.dueDate)
-                details.append(calendarDayString(*a.dueDate));
-            QString text = (a.done ? QStringLiteral("☑") : QStringLiteral("☐")) + QLatin1String("  ") + a.text;
-            if (!details.isEmpty())
-                text += QLatin1String(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
-            c.line(text, Style::actionItem);
-        }
+        for (const ActionItemExportDTO &a : *r.actionItems)
+            c.line(DocumentLineText::actionItem(a), Style::actionItem);
     }
 
     if (r.decisions && !r.decisions->isEmpty()) {
         c.heading(QStringLiteral("Decisions"));
-        for (const DecisionExportDTO &d : *r.decisions) {
-            QString text = d.text;
-            const QString maker = d.madeBy ? d.madeBy->trimmed() : QString();
-            if (!maker.isEmpty())
-                text += QLatin1String(" (") + maker + QLatin1Char(')');
-            c.bullet(text);
-        }
+        for (const DecisionExportDTO &d : *r.decisions)
+            c.bullet(DocumentLineText::decision(d));
     }
 
     if (r.takes && !r.takes->isEmpty()) {
         c.heading(QStringLiteral("Takes"));
         for (const TakeExportDTO &t : *r.takes)
-            c.bullet(QLatin1String("Take ") + twoDigits(t.index) + QStringLiteral(" — starts at ")
-                     + minuteSecondString(t.startOffsetSeconds) + QLatin1String(", runs ")
-                     + minuteSecondString(t.durationSeconds));
+            c.bullet(DocumentLineText::take(t));
     }
 
     if (r.notes && !r.notes->isEmpty()) {
