@@ -71,7 +71,8 @@ TEST(FakeRecorders, StartReturnsAfterTheDurationWhileStopIsServedMeanwhile)
     const QUrl url = runTask(recorder.stop());
     EXPECT_LT(clock.elapsed(), 250);
     runTask(std::move(start));
-    EXPECT_GE(clock.elapsed(), 290);
+    // Qt's coarse timers may fire up to 5% early.
+    EXPECT_GE(clock.elapsed(), 280);
     EXPECT_EQ(describeAll(drainStates(states)), (QStringList{"stopping", QStringLiteral("finished(%1)").arg(url.toString())}));
 }
 
