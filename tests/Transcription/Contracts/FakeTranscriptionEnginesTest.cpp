@@ -99,7 +99,8 @@ TEST(FakeStreamingTranscriptionEngine, ASecondStartEndsTheFirstRunWithoutAResult
     const auto events = readTicks(second, 1);
     EXPECT_EQ(emittedSegments(events), (TranscriptionSegmentList{{0, 1, QStringLiteral("one")}}));
     runTask(engine.stop());
-    const auto *completed = readAll(second).back().as<TranscriptionEvent::Completed>();
+    const auto rest = readAll(second);
+    const auto *completed = rest.back().as<TranscriptionEvent::Completed>();
     ASSERT_NE(completed, nullptr);
     EXPECT_EQ(completed->result.language, QStringLiteral("fr"));
     EXPECT_EQ(completed->result.segments.first().startSeconds, 0);

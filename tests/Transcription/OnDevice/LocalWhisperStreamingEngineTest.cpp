@@ -134,7 +134,8 @@ TEST_F(LocalWhisperStreamingEngineTest, TheCompletedResultCarriesTheRunsLanguage
         ASSERT_TRUE(run.waitForKind(Kind::Started));
         runTask(engine->stop(), 30s);
         ASSERT_TRUE(run.waitForEnd());
-        const auto *completed = run.events().back().as<TranscriptionEvent::Completed>();
+        const auto events = run.events();
+        const auto *completed = events.back().as<TranscriptionEvent::Completed>();
         ASSERT_NE(completed, nullptr);
         EXPECT_EQ(completed->result.language, expected);
         EXPECT_TRUE(completed->result.segments.isEmpty());
