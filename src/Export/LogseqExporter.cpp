@@ -2,6 +2,7 @@
 
 #include "Export/ExportFormatting.h"
 #include "Export/PageName.h"
+#include "Export/TimelineOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,14 +79,7 @@ QString LogseqExporter::blocks(const TranscriptExportDTO &r)
     appendAll(events, r.markers);
     appendAll(events, r.takes);
     appendAll(events, r.notes);
-    std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) {
-        const double inf = std::numeric_limits<double>::infinity();
-        const double ta = std::isnan(a.time()) ? -inf : a.time();
-        const double tb = std::isnan(b.time()) ? -inf : b.time();
-        if (ta != tb)
-            return ta < tb;
-        return a.rank() < b.rank();
-    });
+    sortByTimeThenRank(events);
 
     QStringList lines;
     std::optional<QString> current;

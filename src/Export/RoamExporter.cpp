@@ -2,6 +2,7 @@
 
 #include "Export/ExportFormatting.h"
 #include "Export/PageName.h"
+#include "Export/TimelineOrder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -139,14 +140,7 @@ RoamJSONBundle RoamExporter::makeBundle(const TranscriptExportDTO &r)
     if (r.notes)
         for (const auto &n : *r.notes)
             events.append(Event{n});
-    std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) {
-        const double inf = std::numeric_limits<double>::infinity();
-        const double ta = std::isnan(a.time()) ? -inf : a.time();
-        const double tb = std::isnan(b.time()) ? -inf : b.time();
-        if (ta != tb)
-            return ta < tb;
-        return a.rank() < b.rank();
-    });
+    sortByTimeThenRank(events);
 
     BlockList page;
     std::optional<BlockList> take;

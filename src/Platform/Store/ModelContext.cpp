@@ -206,16 +206,7 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::loadMembers(const En
         + quotedName(entity.properties[size_t(inverse)].name) + QLatin1String(" = ? ORDER BY ") + rowIdColumn();
     auto &statement = m_container.database().prepared(sql);
     statement.bind(1, ownerRowId);
-    std::vector<std::vector<SqlValue>> rows;
-    const int columns = statement.columnCount();
-    while (statement.step()) {
-        std::vector<SqlValue> row;
-        row.reserve(size_t(columns));
-        for (int i = 0; i < columns; ++i)
-            row.push_back(statement.column(i));
-        rows.push_back(std::move(row));
-    }
-    statement.reset();
+    const std::vector<std::vector<SqlValue>> rows = statement.readAllRows();
     members.reserve(rows.size());
     for (const auto &row : rows) {
         const qint64 rowId = std::get<qint64>(row[0]);
@@ -291,15 +282,7 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
     try {
         auto &statement = m_container.database().prepared(sql);
         statement.bindAll(bindings);
-        const int columns = statement.columnCount();
-        while (statement.step()) {
-            std::vector<SqlValue> row;
-            row.reserve(size_t(columns));
-            for (int i = 0; i < columns; ++i)
-                row.push_back(statement.column(i));
-            rows.push_back(std::move(row));
-        }
-        statement.reset();
+        rows = statement.readAllRows();
     } catch (const SqliteError &error) {
         throw StoreError(StoreError::Code::queryFailed,
                          QStringLiteral("Fetching %1 failed: %2").arg(entity.name, QString::fromUtf8(error.what())));

@@ -152,13 +152,21 @@ std::vector<std::vector<SqlValue>> SqliteDatabase::query(const QString &sql, con
 {
     SqliteStatement statement(m_db, sql);
     statement.bindAll(bindings);
+    return statement.readAllRows();
+}
+
+std::vector<std::vector<SqlValue>> SqliteStatement::readAllRows()
+{
     std::vector<std::vector<SqlValue>> rows;
-    while (statement.step()) {
+    const int columns = columnCount();
+    while (step()) {
         std::vector<SqlValue> row;
-        for (int i = 0; i < statement.columnCount(); ++i)
-            row.push_back(statement.column(i));
+        row.reserve(size_t(columns));
+        for (int i = 0; i < columns; ++i)
+            row.push_back(column(i));
         rows.push_back(std::move(row));
     }
+    reset();
     return rows;
 }
 

@@ -44,6 +44,8 @@ public:
     int columnCount() const;
     SqlValue column(int index) const;
     qint64 columnInt(int index) const;
+    // Steps through every remaining row, then resets the statement.
+    std::vector<std::vector<SqlValue>> readAllRows();
 
 private:
     sqlite3 *m_db;
