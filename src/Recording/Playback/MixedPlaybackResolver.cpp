@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <map>
 
 namespace Corvane::MixedPlaybackResolver {
 
@@ -51,21 +50,18 @@ std::optional<Tracks> resolve(const QString &sidecarFileName, const QString &rec
         return std::nullopt;
     }
 
-    // A later entry for the same side replaces an earlier one.
-    std::map<AudioSource, QString> paths;
-    for (const MixedRecordingMetadata::SourceTrack &track : metadata.sources)
-        paths[track.audioSource] = folder.filePath(track.fileName);
-    const auto mic = paths.find(AudioSource::microphone);
-    const auto system = paths.find(AudioSource::systemAudio);
-    if (mic == paths.end() || system == paths.end()) {
+    // The sidecar's track look-up takes a side's later entry when it appears twice.
+    const std::optional<QString> mic = metadata.trackPath(AudioSource::microphone, recordingsDirectory);
+    const std::optional<QString> system = metadata.trackPath(AudioSource::systemAudio, recordingsDirectory);
+    if (!mic || !system) {
         log().debug(u"resolve: sidecar %1 missing a required source track", priv(sidecarFileName));
         return std::nullopt;
     }
-    if (!QFileInfo::exists(mic->second) || !QFileInfo::exists(system->second)) {
+    if (!QFileInfo::exists(*mic) || !QFileInfo::exists(*system)) {
         log().debug(u"resolve: a child .m4a for %1 is not on disk", priv(sidecarFileName));
         return std::nullopt;
     }
-    return Tracks{QUrl::fromLocalFile(mic->second), QUrl::fromLocalFile(system->second)};
+    return Tracks{QUrl::fromLocalFile(*mic), QUrl::fromLocalFile(*system)};
 }
 
 } // namespace Corvane::MixedPlaybackResolver
