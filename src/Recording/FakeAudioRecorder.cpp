@@ -1,5 +1,6 @@
 #include "Recording/FakeAudioRecorder.h"
 
+#include "Platform/TextFormat.h"
 #include "Recording/FakeAudioRecorderError.h"
 #include "Recording/MixedAudioRecorderError.h"
 #include "Recording/RecordingsFolder.h"
@@ -17,7 +18,7 @@ namespace E = RecorderEvent;
 QUrl temporaryResult(const QString &prefix, const QString &extension)
 {
     return QUrl::fromLocalFile(
-        QDir(QDir::tempPath()).filePath(prefix + RecordingsFolder::uuidText(QUuid::createUuid()) + extension));
+        QDir(QDir::tempPath()).filePath(prefix + uuidText(QUuid::createUuid()) + extension));
 }
 
 } // namespace

@@ -83,7 +83,7 @@ bool MixedRecordingMetadata::isBareFileName(const QString &name)
 
 QString MixedRecordingMetadata::fileName() const
 {
-    return uuidText(id).toUpper() + QStringLiteral(".meta.json");
+    return uuidText(id) + QStringLiteral(".meta.json");
 }
 
 QByteArray MixedRecordingMetadata::encode() const
@@ -91,7 +91,7 @@ QByteArray MixedRecordingMetadata::encode() const
     // Keys in sorted order: id, sources, startedAt; audioSource,
     // durationSeconds, fileName, startSeconds.
     std::string out = "{\n";
-    out += "  \"id\" : " + jsonString(uuidText(id).toUpper()) + ",\n";
+    out += "  \"id\" : " + jsonString(uuidText(id)) + ",\n";
     out += "  \"sources\" : [";
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const SourceTrack &t = sources[i];

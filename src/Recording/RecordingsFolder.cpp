@@ -1,6 +1,7 @@
 #include "Recording/RecordingsFolder.h"
 
 #include "Platform/AppPaths.h"
+#include "Platform/TextFormat.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -19,11 +20,6 @@ QString ensure(QString *error)
     if (error)
         *error = QStringLiteral("Failed to create recordings directory: ") + reason;
     return {};
-}
-
-QString uuidText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
 QString newAudioFileName()

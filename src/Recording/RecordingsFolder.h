@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QUuid>
 
 namespace Corvane {
 
@@ -16,9 +15,6 @@ QString ensure(QString *error);
 
 // A fresh capture file name: an upper-case UUID followed by ".m4a".
 QString newAudioFileName();
-
-// The upper-case canonical text of a UUID (no braces).
-QString uuidText(const QUuid &id);
 
 } // namespace RecordingsFolder
 

@@ -1,6 +1,7 @@
 #include "Platform/Store/ModelContainer.h"
 
 #include "Platform/Store/ModelContext.h"
+#include "Platform/TextFormat.h"
 #include "Platform/Store/SqlNames.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
@@ -225,7 +226,7 @@ void ModelContainer::createTables()
                             + QLatin1String(" (key TEXT PRIMARY KEY, value TEXT)"));
         for (const auto *entity : m_schema.entities())
             ensureTable(*entity);
-        m_storeIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        m_storeIdentifier = uuidText(QUuid::createUuid());
         setMetadata(kIdentifierKey, m_storeIdentifier);
         setMetadata(kVersionKey, m_schema.version().toString());
         m_database->execute(QStringLiteral("COMMIT"));

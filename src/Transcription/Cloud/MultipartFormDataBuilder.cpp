@@ -1,5 +1,7 @@
 #include "Transcription/Cloud/MultipartFormDataBuilder.h"
 
+#include "Platform/TextFormat.h"
+
 #include <QUuid>
 
 namespace Corvane {
@@ -15,7 +17,7 @@ MultipartFormDataBuilder::MultipartFormDataBuilder(QString boundary)
 
 QString MultipartFormDataBuilder::makeBoundary()
 {
-    return QStringLiteral("corvane-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return QStringLiteral("corvane-") + uuidText(QUuid::createUuid());
 }
 
 QByteArray MultipartFormDataBuilder::quotedParameterValue(const QString &value)
