@@ -1,5 +1,7 @@
 #include "Platform/Diagnostics/UncleanExitRecorder.h"
 
+#include "Platform/TextFormat.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,7 @@ using Json = nlohmann::ordered_json;
 
 std::string isoText(const QDateTime &time)
 {
-    return time.toUTC().toString(Qt::ISODate).toStdString();
+    return iso8601(time).toStdString();
 }
 
 // Figures from a "Key:   123 kB" file (/proc/self/status, /proc/meminfo).
