@@ -78,13 +78,7 @@ const QString &DOCXExporter::relationshipsXML()
 
 QString DOCXExporter::escapeXML(const QString &text)
 {
-    QString out = XmlText::withoutForbiddenCharacters(text);
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    out.replace(QLatin1Char('\''), QLatin1String("&apos;"));
-    return out;
+    return XmlText::escaped(text, QLatin1StringView("&apos;"));
 }
 
 QString DOCXExporter::documentXML(const TranscriptExportDTO &r)

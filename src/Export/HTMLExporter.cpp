@@ -29,13 +29,7 @@ QStringList summaryParagraphs(const QString &summary)
 
 QString HTMLExporter::escape(const QString &value)
 {
-    QString out = XmlText::withoutForbiddenCharacters(value);
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    out.replace(QLatin1Char('\''), QLatin1String("&#39;"));
-    return out;
+    return XmlText::escaped(value, QLatin1StringView("&#39;"));
 }
 
 QString HTMLExporter::clockTime(double seconds)

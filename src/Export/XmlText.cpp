@@ -22,4 +22,15 @@ QString withoutForbiddenCharacters(const QString &text)
     return out;
 }
 
+QString escaped(const QString &text, QLatin1StringView apostrophe)
+{
+    QString out = withoutForbiddenCharacters(text);
+    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    out.replace(QLatin1Char('\''), apostrophe);
+    return out;
+}
+
 } // namespace Corvane::XmlText

@@ -9,4 +9,9 @@ namespace Corvane::XmlText {
 // word processors and strict parsers refuse a file holding them.
 QString withoutForbiddenCharacters(const QString &text);
 
+// Text safe inside elements and quoted attributes: forbidden characters
+// dropped, then & < > " and ' escaped; the apostrophe's entity is the
+// caller's (HTML writes "&#39;", word-processor XML "&apos;").
+QString escaped(const QString &text, QLatin1StringView apostrophe);
+
 } // namespace Corvane::XmlText
