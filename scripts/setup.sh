@@ -10,6 +10,8 @@ BUILD_DIR="${CORVANE_BUILD_DIR:-$CORVANE_ROOT/build}"
 export CCACHE_BASEDIR="$CORVANE_ROOT"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Share cache hits between checkouts in other folders (worktrees, CI clones).
+export CCACHE_NOHASHDIR=1
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   log "Configuring $BUILD_DIR"
   cmake -S "$CORVANE_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CORVANE_BUILD_TYPE:-RelWithDebInfo}"
