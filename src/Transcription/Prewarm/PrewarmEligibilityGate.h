@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Transcription/Models/HardwareSnapshot.h"
+#include "Transcription/SpeechModels/HardwareSnapshot.h"
 #include "Transcription/Prewarm/PrewarmEligibility.h"
 #include "Transcription/Prewarm/PrewarmSettings.h"
 

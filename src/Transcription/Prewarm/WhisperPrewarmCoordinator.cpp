@@ -1,7 +1,7 @@
 #include "Transcription/Prewarm/WhisperPrewarmCoordinator.h"
 
 #include "Platform/Speech/SpeechError.h"
-#include "Transcription/Models/ModelIntegrity.h"
+#include "Transcription/SpeechModels/ModelIntegrity.h"
 #include "Transcription/Prewarm/PrewarmEligibilityGate.h"
 
 #include <QElapsedTimer>

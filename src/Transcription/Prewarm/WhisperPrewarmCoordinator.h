@@ -2,8 +2,8 @@
 
 #include "Platform/Logging/Logger.h"
 #include "Platform/Speech/SpeechPipeline.h"
-#include "Transcription/Models/DefaultModelLookup.h"
-#include "Transcription/Models/HardwareSnapshot.h"
+#include "Transcription/SpeechModels/DefaultModelLookup.h"
+#include "Transcription/SpeechModels/HardwareSnapshot.h"
 #include "Transcription/OnDevice/PrewarmedKitHandle.h"
 #include "Transcription/Prewarm/PrewarmOutcome.h"
 #include "Transcription/Prewarm/PrewarmSettings.h"

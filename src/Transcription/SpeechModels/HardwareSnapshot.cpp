@@ -1,0 +1,37 @@
+#include "Transcription/SpeechModels/HardwareSnapshot.h"
+
+#include <QFile>
+
+namespace Corvane {
+
+int HardwareSnapshot::memoryGBFromMeminfo(const QByteArray &meminfo)
+{
+    for (const QByteArray &line : meminfo.split('\n')) {
+        if (!line.startsWith("MemTotal:"))
+            continue;
+        const QList<QByteArray> parts = line.mid(9).simplified().split(' ');
+        bool ok = false;
+        const qulonglong kib = parts.value(0).toULongLong(&ok);
+        if (!ok)
+            return 0;
+        return int((kib * 1024ULL) >> 30);
+    }
+    return 0;
+}
+
+HardwareSnapshot HardwareSnapshot::current()
+{
+    HardwareSnapshot snapshot;
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly))
+        snapshot.physicalMemoryGB = memoryGBFromMeminfo(meminfo.readAll());
+#if defined(__aarch64__)
+    snapshot.isCapableHost = true;
+#elif defined(__x86_64__)
+    __builtin_cpu_init();
+    snapshot.isCapableHost = __builtin_cpu_supports("avx2");
+#endif
+    return snapshot;
+}
+
+} // namespace Corvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Transcription/SpeechModels/ModelCatalog.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+namespace Corvane {
+
+// The curated list narrowed to the variants whose ggml file the hub lists.
+// Whenever a listing fails, or leaves nothing, the answer is the curated list.
+class LocalWhisperModelCatalog final : public ModelCatalog
+{
+public:
+    // Names the variant to propose on this machine when no listed variant is
+    // flagged recommended.
+    using DeviceRecommendation = std::function<QString()>;
+
+    LocalWhisperModelCatalog(QNetworkAccessManager *network, QUrl hubBaseURL,
+                             DeviceRecommendation deviceRecommendation = {}, int timeoutMs = 15000);
+
+    QCoro::Task<std::vector<ModelCatalogEntry>> availableModels() override;
+    QCoro::Task<std::optional<ModelCatalogEntry>> recommendedDefault() override;
+
+    // Our own table: the largest variant the machine's memory holds comfortably.
+    static QString recommendedVariantForMemory(int physicalMemoryGB);
+
+    // The curated entries whose file appears in the listed names (curated order).
+    static std::vector<ModelCatalogEntry> narrow(const QHash<QString, QStringList> &filesByRepo);
+
+private:
+    QCoro::Task<QStringList> listRepository(QString repo);
+
+    QPointer<QNetworkAccessManager> m_network;
+    QUrl m_hubBaseURL;
+    DeviceRecommendation m_deviceRecommendation;
+    int m_timeoutMs;
+};
+
+} // namespace Corvane

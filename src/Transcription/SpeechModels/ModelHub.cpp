@@ -1,0 +1,84 @@
+#include "Transcription/SpeechModels/ModelHub.h"
+
+#include "Platform/UserDefaults.h"
+#include "Transcription/SpeechModels/ModelsLog.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Corvane {
+
+namespace {
+
+const QString kWhisperRepo = QStringLiteral("ggerganov/whisper.cpp");
+const QString kDistilRepo = QStringLiteral("distil-whisper/distil-large-v3-ggml");
+
+QUrl appendPath(const QUrl &base, const QString &tail)
+{
+    QUrl url = base;
+    QString path = url.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    url.setPath(path + QLatin1Char('/') + tail);
+    return url;
+}
+
+} // namespace
+
+QUrl ModelHub::defaultBaseURL() { return QUrl(QStringLiteral("https://huggingface.co")); }
+
+QUrl ModelHub::baseURL(const UserDefaults &defaults)
+{
+    const QString stored = defaults.stringValue(baseURLKey).trimmed();
+    if (stored.isEmpty())
+        return defaultBaseURL();
+    const QUrl url(stored, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        modelDownloaderLog().error(u"The model hub setting %1 is not an http(s) address; using the public hub.",
+                                   pub(baseURLKey));
+        return defaultBaseURL();
+    }
+    return url;
+}
+
+std::optional<ModelHubFile> ModelHub::fileFor(const QString &variantID)
+{
+    static const std::pair<QString, ModelHubFile> table[] = {
+        {QStringLiteral("openai_whisper-tiny.en"), {kWhisperRepo, QStringLiteral("ggml-tiny.en.bin"), std::nullopt}},
+        {QStringLiteral("openai_whisper-small.en"), {kWhisperRepo, QStringLiteral("ggml-small.en.bin"), std::nullopt}},
+        {QStringLiteral("openai_whisper-medium.en"), {kWhisperRepo, QStringLiteral("ggml-medium.en.bin"), std::nullopt}},
+        {QStringLiteral("openai_whisper-large-v3"), {kWhisperRepo, QStringLiteral("ggml-large-v3.bin"), std::nullopt}},
+        {QStringLiteral("distil-whisper_distil-large-v3"), {kDistilRepo, QStringLiteral("ggml-distil-large-v3.bin"), std::nullopt}},
+    };
+    for (const auto &[id, file] : table)
+        if (id == variantID)
+            return file;
+    return std::nullopt;
+}
+
+QStringList ModelHub::repositories() { return {kWhisperRepo, kDistilRepo}; }
+
+QUrl ModelHub::downloadURL(const QUrl &base, const ModelHubFile &file)
+{
+    return appendPath(base, file.repo + QStringLiteral("/resolve/main/") + file.fileName);
+}
+
+QUrl ModelHub::listingURL(const QUrl &base, const QString &repo)
+{
+    return appendPath(base, QStringLiteral("api/models/") + repo);
+}
+
+std::optional<QStringList> ModelHub::parseListing(const QByteArray &body)
+{
+    const auto json = nlohmann::json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (json.is_discarded() || !json.is_object() || !json.contains("siblings") || !json["siblings"].is_array())
+        return std::nullopt;
+    QStringList names;
+    for (const auto &sibling : json["siblings"]) {
+        if (sibling.is_object() && sibling.contains("rfilename") && sibling["rfilename"].is_string())
+            names << QString::fromStdString(sibling["rfilename"].get<std::string>());
+    }
+    return names;
+}
+
+} // namespace Corvane

@@ -1,0 +1,271 @@
+#include "Transcription/SpeechModels/FakeModelDownloader.h"
+#include "Transcription/SpeechModels/LocalWhisperModelDownloader.h"
+#include "Transcription/SpeechModels/ModelCatalog.h"
+#include "Transcription/SpeechModels/ModelIntegrity.h"
+
+#include "support/HttpTestServer.h"
+#include "ModelFiles.h"
+#include "support/RunTask.h"
+#include "support/TempDir.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QTimer>
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+const QString kTinyPath = QStringLiteral("/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin");
+const QString kSmallPath = QStringLiteral("/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin");
+const QString kMediumPath = QStringLiteral("/ggerganov/whisper.cpp/resolve/main/ggml-medium.en.bin");
+
+const ModelCatalogEntry &entry(int index) { return curatedCatalog().at(std::size_t(index)); }
+const ModelCatalogEntry &tiny() { return entry(0); }
+
+QCoro::Task<std::vector<ModelDownloadEvent>> collect(ModelDownloadStream stream)
+{
+    std::vector<ModelDownloadEvent> events;
+    while (auto event = co_await stream.next())
+        events.push_back(*event);
+    co_return events;
+}
+
+// Files and folders left under the models root, hidden ones included.
+QStringList leftovers(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(root.size() + 1);
+    out.sort();
+    return out;
+}
+
+class ModelDownloaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(hub.listen()); }
+
+    LocalWhisperModelDownloader makeDownloader(int stallMs = 2000)
+    {
+        return LocalWhisperModelDownloader(&network, hub.url(), QUrl::fromLocalFile(root()),
+                                           LocalWhisperModelDownloader::Options{stallMs});
+    }
+    QString root() const { return dir.path() + QStringLiteral("/Models"); }
+    QString tinyFolder() const { return root() + QStringLiteral("/openai_whisper-tiny.en"); }
+
+    TempDir dir;
+    HttpTestServer hub;
+    QNetworkAccessManager network;
+};
+
+} // namespace
+
+TEST_F(ModelDownloaderTest, InstallsTheVariantWithProgress)
+{
+    const QByteArray model = fakeGgmlBytes(3 * 1024 * 1024);
+    hub.route("GET", kTinyPath, HttpReply::raw(200, model));
+    auto downloader = makeDownloader();
+
+    const auto events = runTask(collect(downloader.download(tiny())));
+
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front(), ModelDownloadEvent(ModelDownload::Started{}));
+    EXPECT_EQ(events.back(), ModelDownloadEvent(ModelDownload::Completed{QUrl::fromLocalFile(tinyFolder())}));
+    double last = 0.0;
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+        const auto *progress = std::get_if<ModelDownload::Progress>(&events[i]);
+        ASSERT_NE(progress, nullptr);
+        EXPECT_GE(progress->fraction, last);
+        EXPECT_LE(progress->fraction, 1.0);
+        last = progress->fraction;
+    }
+    EXPECT_DOUBLE_EQ(last, 1.0);
+    EXPECT_TRUE(ModelIntegrity::validate(QUrl::fromLocalFile(tinyFolder())).valid);
+    EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+    EXPECT_EQ(leftovers(root()), QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
+    EXPECT_TRUE(downloader.activeDownloads().isEmpty());
+    ASSERT_EQ(hub.requests().size(), 1);
+    EXPECT_EQ(hub.requests().at(0).path, kTinyPath);
+}
+
+TEST_F(ModelDownloaderTest, BadAnswersFailClearlyAndInstallNothing)
+{
+    struct Case
+    {
+        const char *name;
+        HttpReply reply;
+        QString messagePart;
+    };
+    const std::vector<Case> cases{
+        {"not found", HttpReply::text(404, "Entry not found"), "HTTP 404"},
+        {"zero bytes", HttpReply::raw(200, {}), "empty"},
+        {"an html page", HttpReply::raw(200, "<html><body>Sign in</body></html>", "text/html"), "not a speech model"},
+        {"dropped before answering", HttpReply::drop(), "failed"},
+        {"hangs", HttpReply::hang(), "stopped sending"},
+        {"cut mid-transfer", HttpReply::events({fakeGgmlBytes(4096), fakeGgmlBytes(4096)}, 10ms).dropAfterChunks(), "failed"},
+        {"fewer bytes than announced", HttpReply::trickle(fakeGgmlBytes(64 * 1024), 8 * 1024, 5ms).dropAfterChunks(),
+         "failed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hub.clearRoutes();
+        hub.route("GET", kTinyPath, c.reply);
+        auto downloader = makeDownloader(400);
+        const auto events = runTask(collect(downloader.download(tiny())));
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events.front(), ModelDownloadEvent(ModelDownload::Started{}));
+        const auto *failed = std::get_if<ModelDownload::Failed>(&events.back());
+        ASSERT_NE(failed, nullptr);
+        EXPECT_TRUE(failed->message.contains(c.messagePart, Qt::CaseInsensitive)) << failed->message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tinyFolder()));
+        EXPECT_EQ(leftovers(root()), QStringList{".staging"});
+        EXPECT_TRUE(downloader.activeDownloads().isEmpty());
+    }
+}
+
+TEST_F(ModelDownloaderTest, FailedRedownloadKeepsTheWorkingInstallAndASuccessfulOneReplacesIt)
+{
+    const QByteArray installed = fakeGgmlBytes(1000);
+    ASSERT_TRUE(writeBytes(tinyFolder() + "/ggml-tiny.en.bin", installed));
+    auto downloader = makeDownloader();
+
+    hub.route("GET", kTinyPath, HttpReply::raw(200, "garbage"));
+    auto events = runTask(collect(downloader.download(tiny())));
+    EXPECT_TRUE(std::holds_alternative<ModelDownload::Failed>(events.back()));
+    EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), installed);
+
+    const QByteArray fresh = fakeGgmlBytes(2000);
+    hub.clearRoutes();
+    hub.route("GET", kTinyPath, HttpReply::raw(200, fresh));
+    events = runTask(collect(downloader.download(tiny())));
+    EXPECT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+    EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), fresh);
+    EXPECT_EQ(leftovers(root()), QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
+}
+
+TEST_F(ModelDownloaderTest, ARetryAfterACutTransferStartsAfreshAndInstalls)
+{
+    const QByteArray model = fakeGgmlBytes(256 * 1024);
+    auto downloader = makeDownloader();
+    hub.route("GET", kTinyPath, HttpReply::trickle(model, 32 * 1024, 10ms).dropAfterChunks());
+    auto events = runTask(collect(downloader.download(tiny())));
+    ASSERT_TRUE(std::holds_alternative<ModelDownload::Failed>(events.back()));
+    EXPECT_EQ(leftovers(root()), QStringList{".staging"}); // the partial file is gone
+
+    hub.clearRoutes();
+    hub.route("GET", kTinyPath, HttpReply::trickle(model, 32 * 1024, 10ms));
+    events = runTask(collect(downloader.download(tiny())));
+    ASSERT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+    EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+    ASSERT_EQ(hub.requests().size(), 2);
+    EXPECT_FALSE(hub.requests().at(1).hasHeader("Range")); // the whole file again, never stitched to a partial one
+}
+
+TEST_F(ModelDownloaderTest, CancelMidTransferLeavesNoFolders)
+{
+    std::vector<QByteArray> chunks(200, fakeGgmlBytes(1024));
+    hub.route("GET", kTinyPath, HttpReply::events(chunks, 20ms));
+    auto downloader = makeDownloader();
+    auto stream = downloader.download(tiny());
+    ASSERT_TRUE(hub.waitForRequests(1));
+    QTimer::singleShot(150, [&] { downloader.cancel(tiny().variantID); });
+    const auto events = runTask(collect(stream));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events.back(), ModelDownloadEvent(ModelDownload::Cancelled{}));
+    EXPECT_EQ(leftovers(root()), QStringList{".staging"});
+    EXPECT_TRUE(downloader.activeDownloads().isEmpty());
+
+    downloader.cancel(QStringLiteral("not-running")); // nothing happens
+}
+
+TEST_F(ModelDownloaderTest, AConsumerThatStopsListeningCancels)
+{
+    std::vector<QByteArray> chunks(200, fakeGgmlBytes(1024));
+    hub.route("GET", kTinyPath, HttpReply::events(chunks, 20ms));
+    auto downloader = makeDownloader();
+    {
+        auto stream = downloader.download(tiny());
+        ASSERT_TRUE(hub.waitForRequests(1));
+        // A reader that awaits the next event and is then abandoned.
+        auto first = runTask(stream.next());
+        ASSERT_EQ(first, ModelDownloadEvent(ModelDownload::Started{}));
+        CancellationSource readerGone;
+        auto pending = stream.next(readerGone.token());
+        QTimer::singleShot(50, [&] { readerGone.cancel(); });
+        runTask(std::move(pending));
+    }
+    QDeadlineTimer deadline(5000);
+    while (!downloader.activeDownloads().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(downloader.activeDownloads().isEmpty());
+    EXPECT_EQ(leftovers(root()), QStringList{".staging"});
+}
+
+TEST_F(ModelDownloaderTest, AFourthConcurrentDownloadIsRefusedAndOneVariantNeverRunsTwice)
+{
+    for (const QString &path : {kTinyPath, kSmallPath, kMediumPath})
+        hub.route("GET", path, HttpReply::hang());
+    auto downloader = makeDownloader(30000);
+    std::vector<ModelDownloadStream> running;
+    for (int i = 0; i < 2; ++i)
+        running.push_back(downloader.download(entry(i)));
+
+    // A second download of a running variant is refused, not started twice.
+    auto twice = runTask(collect(downloader.download(entry(0))));
+    ASSERT_EQ(twice.size(), 1u);
+    EXPECT_TRUE(std::get<ModelDownload::Failed>(twice[0]).message.contains("already downloading"));
+
+    running.push_back(downloader.download(entry(2)));
+    EXPECT_EQ(downloader.activeDownloads().size(), 3);
+    auto refused = runTask(collect(downloader.download(entry(3))));
+    EXPECT_EQ(refused, std::vector<ModelDownloadEvent>{ModelDownload::Failed{QStringLiteral("over-cap")}});
+    EXPECT_EQ(downloader.activeDownloads().size(), 3);
+
+    for (const QString &id : downloader.activeDownloads())
+        downloader.cancel(id);
+    for (auto &stream : running)
+        EXPECT_EQ(runTask(collect(stream)).back(), ModelDownloadEvent(ModelDownload::Cancelled{}));
+    EXPECT_TRUE(downloader.activeDownloads().isEmpty());
+}
+
+TEST_F(ModelDownloaderTest, UnknownVariantIsRefused)
+{
+    auto downloader = makeDownloader();
+    ModelCatalogEntry unknown{QStringLiteral("../../etc"), QStringLiteral("Evil"), 1, {}, false};
+    const auto events = runTask(collect(downloader.download(unknown)));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<ModelDownload::Failed>(events[0]));
+    EXPECT_EQ(hub.requestCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(root()));
+}
+
+TEST(FakeModelDownloader, SimulatesFiveStepsAndCreatesNothing)
+{
+    FakeModelDownloader downloader(std::chrono::milliseconds(100));
+    const auto events = runTask(collect(downloader.download(tiny())));
+    const QString folder = QDir::tempPath() + QStringLiteral("/fake-models/openai_whisper-tiny.en");
+    const std::vector<ModelDownloadEvent> expected{
+        ModelDownload::Started{},      ModelDownload::Progress{0.2}, ModelDownload::Progress{0.4},
+        ModelDownload::Progress{0.6},  ModelDownload::Progress{0.8}, ModelDownload::Progress{1.0},
+        ModelDownload::Completed{QUrl::fromLocalFile(folder)}};
+    EXPECT_EQ(events, expected);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST(FakeModelDownloader, CancelEndsWithCancelled)
+{
+    FakeModelDownloader downloader(std::chrono::seconds(10));
+    auto stream = downloader.download(tiny());
+    EXPECT_EQ(downloader.activeDownloads(), QStringList{tiny().variantID});
+    QTimer::singleShot(20, [&] { downloader.cancel(tiny().variantID); });
+    const auto events = runTask(collect(stream), std::chrono::seconds(2));
+    EXPECT_EQ(events, (std::vector<ModelDownloadEvent>{ModelDownload::Started{}, ModelDownload::Cancelled{}}));
+    EXPECT_TRUE(downloader.activeDownloads().isEmpty());
+}
