@@ -3,6 +3,7 @@
 #include "Models/AudioSource.h"
 #include "Recording/MixedAudioRecorderError.h"
 #include "Recording/MixedRecordingMetadata.h"
+#include "Recording/MixedRecordingMetadataError.h"
 #include "Recording/RecordingsFolder.h"
 
 #include "Platform/AppPaths.h"
@@ -177,15 +178,16 @@ QCoro::Task<QUrl> MixedAudioRecorder::stop()
         {AudioSource::systemAudio, QFileInfo(systemURL->toLocalFile()).fileName(), 0.0,
          m_systemAudio->lastRecordedDuration().value_or(elapsed)},
     };
-    QString writeError;
     const QString folder = m_sidecarFolder.isEmpty() ? AppPaths::recordingsDir() : m_sidecarFolder;
-    const auto path = metadata.write(folder, &writeError);
-    if (!path) {
-        const Error error(Code::sidecarWriteFailure, writeError);
+    QString path;
+    try {
+        path = metadata.write(folder);
+    } catch (const MixedRecordingMetadataError &writeError) {
+        const Error error(Code::sidecarWriteFailure, writeError.message());
         m_state.send(E::Failed{error.textForm()});
         throw error;
     }
-    const QUrl url = QUrl::fromLocalFile(*path);
+    const QUrl url = QUrl::fromLocalFile(path);
     m_log.info(u"Mixed capture finished — sidecar: %1", priv(metadata.fileName()));
     m_state.send(E::Finished{url});
     co_return url;
