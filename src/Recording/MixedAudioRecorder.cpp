@@ -167,16 +167,16 @@ QCoro::Task<QUrl> MixedAudioRecorder::stop()
         throw Error(Code::childFailure, desc);
     }
 
-    // Each track's own recorded length where the child knows it: a track that
-    // stopped early (its source failed) is not stretched to the meeting's length.
+    // Both tracks get one span: from startedAt to this stop, wall-clock time
+    // with pauses included. Stored sidecars and the pipeline's side rule read
+    // it that way (the same span on both tracks attributes no segment to one
+    // side by time alone).
     MixedRecordingMetadata metadata;
     metadata.id = capture.recordingID;
     metadata.startedAt = capture.startedAt;
     metadata.sources = {
-        {AudioSource::microphone, QFileInfo(micURL->toLocalFile()).fileName(), 0.0,
-         m_microphone->lastRecordedDuration().value_or(elapsed)},
-        {AudioSource::systemAudio, QFileInfo(systemURL->toLocalFile()).fileName(), 0.0,
-         m_systemAudio->lastRecordedDuration().value_or(elapsed)},
+        {AudioSource::microphone, QFileInfo(micURL->toLocalFile()).fileName(), 0.0, elapsed},
+        {AudioSource::systemAudio, QFileInfo(systemURL->toLocalFile()).fileName(), 0.0, elapsed},
     };
     const QString folder = m_sidecarFolder.isEmpty() ? AppPaths::recordingsDir() : m_sidecarFolder;
     QString path;
