@@ -3,6 +3,7 @@
 #include "Diagnostics/DiskUsageScanner.h"
 #include "Platform/Logging/Logger.h"
 #include "Recording/MixedRecordingMetadata.h"
+#include "Recording/MixedRecordingMetadataError.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,9 +65,12 @@ std::vector<Unit> unitsOf(const QString &root, const std::vector<DiskUsageEntry>
         const QString name = fileName(entry.path);
         if (!name.endsWith(QLatin1String(".meta.json")))
             continue;
-        const std::optional<MixedRecordingMetadata> sidecar = MixedRecordingMetadata::read(entry.path);
-        if (!sidecar)
+        std::optional<MixedRecordingMetadata> sidecar;
+        try {
+            sidecar = MixedRecordingMetadata::read(entry.path);
+        } catch (const MixedRecordingMetadataError &) {
             continue; // not a readable sidecar: an ordinary file
+        }
         ownerOf[name] = name;
         for (const auto &track : sidecar->sources) {
             if (MixedRecordingMetadata::isBareFileName(track.fileName) && sizes.count(track.fileName))

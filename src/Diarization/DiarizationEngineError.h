@@ -1,32 +1,29 @@
 #pragma once
 
-#include <QString>
+#include "Platform/ComponentError.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace Corvane {
 
+enum class DiarizationEngineErrorCode { unavailableOnThisPlatform };
+
 // For engines that cannot run on the host. Hosts without a working engine
 // get the fake instead, so no engine here raises it.
-class DiarizationEngineError : public std::runtime_error
+class DiarizationEngineError : public ComponentError<DiarizationEngineErrorCode>
 {
 public:
-    enum class Code { unavailableOnThisPlatform };
+    using Code = DiarizationEngineErrorCode;
 
     explicit DiarizationEngineError(Code code = Code::unavailableOnThisPlatform)
-        : std::runtime_error(description(code).toStdString()), m_code(code)
+        : ComponentError(code, description(code), ErrorDomain::transcription)
     {
     }
-
-    Code code() const { return m_code; }
 
     static QString description(Code)
     {
         return QStringLiteral("The diarization pipeline is not available on this build; diarization is unavailable.");
     }
-
-private:
-    Code m_code;
 };
 
 } // namespace Corvane

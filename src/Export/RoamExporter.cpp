@@ -3,6 +3,7 @@
 #include "Export/ExportFormatting.h"
 #include "Export/PageName.h"
 #include "Export/TimelineOrder.h"
+#include "Platform/ValueCoding.h"
 
 #include <nlohmann/json.hpp>
 
@@ -210,8 +211,8 @@ RoamJSONBundle RoamExporter::decodeBundle(const QByteArray &json)
 {
     SortedJson j;
     try {
-        j = SortedJson::parse(json.toStdString());
-    } catch (const SortedJson::exception &e) {
+        j = SortedJson(parseJson(json));
+    } catch (const DecodingError &e) {
         throw std::invalid_argument(std::string("Roam file is not valid JSON: ") + e.what());
     }
     if (!j.is_array())

@@ -2,6 +2,7 @@
 
 #include "Permissions/ActiveWindowWatcher.h"
 #include "Permissions/CapabilityProbes.h"
+#include "Permissions/PermissionsError.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Worker.h"
@@ -42,12 +43,11 @@ RealPermissionsService::Desktop RealPermissionsService::Desktop::system()
     desktop.open = [](const QUrl &url) {
         return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
     };
-    desktop.launchNewInstance = [](QString *error) {
+    desktop.launchNewInstance = [] {
         const QString program = QCoreApplication::applicationFilePath();
-        if (QProcess::startDetached(program, QCoreApplication::arguments().mid(1)))
-            return true;
-        *error = QStringLiteral("could not start %1").arg(program);
-        return false;
+        if (!QProcess::startDetached(program, QCoreApplication::arguments().mid(1)))
+            throw PermissionsError(PermissionsError::Code::relaunchFailed,
+                                   QStringLiteral("could not start %1").arg(program));
     };
     desktop.quit = [] { QCoreApplication::quit(); };
     return desktop;
@@ -167,10 +167,11 @@ void RealPermissionsService::openSystemSettings(PermissionKind kind)
 void RealPermissionsService::quitAndReopen()
 {
     QTimer::singleShot(0, this, [this] {
-        QString error;
-        if (!m_desktop.launchNewInstance(&error)) {
+        try {
+            m_desktop.launchNewInstance();
+        } catch (const PermissionsError &error) {
             log().error(u"quitAndReopen — launch of %1 failed: %2", priv(QCoreApplication::applicationFilePath()),
-                        pub(error));
+                        pub(error.message()));
             return;
         }
         QTimer::singleShot(500, this, [this] { m_desktop.quit(); });

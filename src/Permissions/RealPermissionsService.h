@@ -41,8 +41,9 @@ public:
     {
         // Opens a location with the desktop's default handler; false when it cannot.
         std::function<bool(const QUrl &)> open;
-        // Starts a new instance of this application; false with *error set on failure.
-        std::function<bool(QString *error)> launchNewInstance;
+        // Starts a new instance of this application; throws PermissionsError
+        // (relaunchFailed) when it cannot.
+        std::function<void()> launchNewInstance;
         // Ends this instance.
         std::function<void()> quit;
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Platform/BookmarkError.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 namespace Corvane {
 
@@ -22,9 +22,9 @@ struct Resolved
 // The bookmark of a local file; the path is made absolute and clean first.
 QByteArray make(const QString &path);
 
-// The file a bookmark names, or nullopt with *error set when the bytes are
-// empty, not UTF-8 or not an absolute path.
-std::optional<Resolved> resolve(const QByteArray &bookmark, QString *error = nullptr);
+// The file a bookmark names. Throws BookmarkError when the bytes are empty,
+// not UTF-8 or not an absolute path.
+Resolved resolve(const QByteArray &bookmark);
 
 } // namespace Bookmark
 

@@ -5,13 +5,14 @@
 // callbacks (abort a network reply, stop a worker loop) and completes every
 // `co_await token.cancelled()`.
 
+#include "Platform/ComponentError.h"
+
 #include <QObject>
 #include <QPointer>
 
 #include <coroutine>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 namespace Corvane {
 
@@ -19,12 +20,18 @@ namespace detail {
 struct CancellationState;
 }
 
-// Thrown by work that stops because it was cancelled.
-class CancelledError : public std::runtime_error
+enum class CancelledErrorCode { cancelled };
+
+// Thrown by work that stops because it was cancelled. Cancellation is not a
+// failure: it carries no kind and is never reported; the domain says where
+// the work stopped when the thrower knows, and callers catch this type (or
+// code() == cancelled) to tell it from failures.
+class CancelledError : public ComponentError<CancelledErrorCode>
 {
 public:
-    CancelledError()
-        : std::runtime_error("The operation was cancelled.")
+    explicit CancelledError(ErrorDomain domain = ErrorDomain::transcription,
+                            QString message = QStringLiteral("The operation was cancelled."))
+        : ComponentError(CancelledErrorCode::cancelled, std::move(message), domain)
     {
     }
 };

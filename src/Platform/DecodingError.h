@@ -1,32 +1,33 @@
 #pragma once
 
-#include <stdexcept>
+#include "Platform/CorvaneError.h"
+
 #include <string>
 #include <vector>
 
 namespace Corvane {
 
-// The one error every JSON decoder in the app throws. `what()` is the plain
-// description (for payload enumerations exactly "Invalid number of keys found,
-// expected one."); the path to the failing value is kept apart so nested
-// decoders can add their key without changing the description.
-class DecodingError : public std::runtime_error
+enum class DecodingErrorReason {
+    KeyNotFound,   // a required key is missing
+    TypeMismatch,  // a value has the wrong JSON type, or a payload enum has not one case key
+    DataCorrupted, // the value has the right type but no valid meaning (bad raw value, bad UUID, not JSON,
+                   // beyond the parse limits)
+};
+
+// The one error every JSON decoder in the app throws: stored records,
+// sidecars, settings and server answers alike (storage domain, no kind of its
+// own: a caller that reports it names what it was reading). `what()` is the
+// plain description (for payload enumerations exactly "Invalid number of keys
+// found, expected one."); the path to the failing value is kept apart so
+// nested decoders can add their key without changing the description.
+class DecodingError : public ComponentError<DecodingErrorReason>
 {
 public:
-    enum class Reason {
-        KeyNotFound,   // a required key is missing
-        TypeMismatch,  // a value has the wrong JSON type, or a payload enum has not one case key
-        DataCorrupted, // the value has the right type but no valid meaning (bad raw value, bad UUID, not JSON)
-    };
+    using Reason = DecodingErrorReason;
 
-    DecodingError(Reason reason, std::string description, std::vector<std::string> codingPath = {})
-        : std::runtime_error(description)
-        , m_reason(reason)
-        , m_codingPath(std::move(codingPath))
-    {
-    }
+    DecodingError(Reason reason, const std::string &description, std::vector<std::string> codingPath = {});
 
-    Reason reason() const noexcept { return m_reason; }
+    Reason reason() const noexcept { return code(); }
 
     // Keys (and "[index]" for arrays) from the outermost value to the failing one.
     const std::vector<std::string> &codingPath() const noexcept { return m_codingPath; }
@@ -57,11 +58,10 @@ public:
         path.reserve(m_codingPath.size() + 1);
         path.push_back(std::move(key));
         path.insert(path.end(), m_codingPath.begin(), m_codingPath.end());
-        return DecodingError(m_reason, what(), std::move(path));
+        return DecodingError(code(), what(), std::move(path));
     }
 
 private:
-    Reason m_reason;
     std::vector<std::string> m_codingPath;
 };
 

@@ -2,12 +2,12 @@
 
 #include "Platform/AppPaths.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/ValueCoding.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 
@@ -15,7 +15,6 @@ namespace Corvane {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 
 const Logger &defaultsLog()
 {
@@ -113,8 +112,13 @@ bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
     const QByteArray bytes = device.readAll();
     if (bytes.trimmed().isEmpty())
         return true;
-    Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    Json json;
+    try {
+        json = parseJson(bytes);
+    } catch (const DecodingError &) {
+        return false;
+    }
+    if (!json.is_object())
         return false;
     for (const auto &[key, value] : json.items()) {
         if (auto variant = fromJson(value))

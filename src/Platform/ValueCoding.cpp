@@ -120,11 +120,25 @@ void decodeDateField(const Json &object, std::string_view key, std::optional<QDa
     }
 }
 
-Json parseJson(QByteArrayView bytes)
+Json parseJson(QByteArrayView bytes, const JsonLimits &limits)
 {
-    Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    if (bytes.size() > limits.maxBytes)
+        throw DecodingError(DecodingError::Reason::DataCorrupted,
+                            "The given data is too large to read (" + std::to_string(bytes.size())
+                                + " bytes; at most " + std::to_string(limits.maxBytes) + ").");
+    // The callback sees each object and array as it opens, before anything
+    // below it is built; `depth` counts the containers around it.
+    const auto boundDepth = [&limits](int depth, Json::parse_event_t event, Json &) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
+            && depth >= limits.maxDepth)
+            throw DecodingError(DecodingError::Reason::DataCorrupted,
+                                "The given data is nested too deeply to read (more than "
+                                    + std::to_string(limits.maxDepth) + " levels).");
+        return true;
+    };
+    Json json = Json::parse(bytes.begin(), bytes.end(), boundDepth, /*allow_exceptions=*/false);
     if (json.is_discarded())
-        throw DecodingError(DecodingError::Reason::DataCorrupted, "The given data was not valid JSON.");
+        throw DecodingError(DecodingError::Reason::DataCorrupted, kNotValidJsonText);
     return json;
 }
 

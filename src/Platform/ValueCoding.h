@@ -538,20 +538,35 @@ QByteArray encodeJson(const T &value, DateCoding dates)
     return encodeJson(value);
 }
 
-// Parses bytes as JSON; not JSON is DataCorrupted "The given data was not valid JSON.".
-Json parseJson(QByteArrayView bytes);
+// How much a parse accepts. Every reader of outside bytes (files, records,
+// settings, server answers) parses within limits that fit what it reads: a
+// document over maxBytes is refused before it is parsed, and one that nests
+// objects and arrays deeper than maxDepth is refused the moment it would go
+// deeper, so neither memory nor the stack grows with hostile input. The
+// defaults suit small documents (records, settings, spool entries).
+struct JsonLimits
+{
+    qsizetype maxBytes = 16 * 1024 * 1024;
+    int maxDepth = 64; // levels of objects and arrays; a bare scalar is depth 0
+};
+
+inline constexpr const char *kNotValidJsonText = "The given data was not valid JSON.";
+
+// Parses bytes as JSON; not JSON is DataCorrupted kNotValidJsonText, and input
+// beyond `limits` is DataCorrupted saying which limit it broke.
+Json parseJson(QByteArrayView bytes, const JsonLimits &limits = {});
 
 template<typename T>
-T decodeJson(QByteArrayView bytes)
+T decodeJson(QByteArrayView bytes, const JsonLimits &limits = {})
 {
-    return Coding<T>::decode(parseJson(bytes));
+    return Coding<T>::decode(parseJson(bytes, limits));
 }
 
 template<typename T>
-T decodeJson(QByteArrayView bytes, DateCoding dates)
+T decodeJson(QByteArrayView bytes, DateCoding dates, const JsonLimits &limits = {})
 {
     DateCodingScope scope(dates);
-    return decodeJson<T>(bytes);
+    return decodeJson<T>(bytes, limits);
 }
 
 // Written forms for files people and other programs read.
@@ -568,10 +583,10 @@ QByteArray writeJson(const Json &json, const JsonWriteOptions &options = {});
 
 // For stored JSON that yields "absent, without error" when it does not decode.
 template<typename T>
-std::optional<T> tryDecodeJson(QByteArrayView bytes) noexcept
+std::optional<T> tryDecodeJson(QByteArrayView bytes, const JsonLimits &limits = {}) noexcept
 {
     try {
-        return decodeJson<T>(bytes);
+        return decodeJson<T>(bytes, limits);
     } catch (...) {
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include "Recording/CaptureFileWriter.h"
 #include "Recording/MicrophoneRecorderError.h"
 #include "Recording/RecordingsFolder.h"
+#include "Recording/RecordingsFolderError.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,12 +90,13 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
     m_starting = true;
     m_state.send(E::Starting{});
 
-    QString folderError;
-    const QString folder = RecordingsFolder::ensure(&folderError);
-    if (folder.isEmpty()) {
+    QString folder;
+    try {
+        folder = RecordingsFolder::ensure();
+    } catch (const RecordingsFolderError &folderError) {
         m_starting = false;
-        m_log.error(u"%1", pub(folderError));
-        const Error error(Code::fileSystemFailure, folderError);
+        m_log.error(u"%1", pub(folderError.message()));
+        const Error error(Code::fileSystemFailure, folderError.message());
         m_state.send(E::Failed{error.textForm()});
         throw error;
     }

@@ -3,6 +3,7 @@
 #include "Models/AudioSource.h"
 #include "Recording/MixedAudioRecorderError.h"
 #include "Recording/MixedRecordingMetadata.h"
+#include "Recording/MixedRecordingMetadataError.h"
 #include "Recording/RecordingsFolder.h"
 
 #include "Platform/AppPaths.h"
@@ -166,26 +167,27 @@ QCoro::Task<QUrl> MixedAudioRecorder::stop()
         throw Error(Code::childFailure, desc);
     }
 
-    // Each track's own recorded length where the child knows it: a track that
-    // stopped early (its source failed) is not stretched to the meeting's length.
+    // Both tracks get one span: from startedAt to this stop, wall-clock time
+    // with pauses included. Stored sidecars and the pipeline's side rule read
+    // it that way (the same span on both tracks attributes no segment to one
+    // side by time alone).
     MixedRecordingMetadata metadata;
     metadata.id = capture.recordingID;
     metadata.startedAt = capture.startedAt;
     metadata.sources = {
-        {AudioSource::microphone, QFileInfo(micURL->toLocalFile()).fileName(), 0.0,
-         m_microphone->lastRecordedDuration().value_or(elapsed)},
-        {AudioSource::systemAudio, QFileInfo(systemURL->toLocalFile()).fileName(), 0.0,
-         m_systemAudio->lastRecordedDuration().value_or(elapsed)},
+        {AudioSource::microphone, QFileInfo(micURL->toLocalFile()).fileName(), 0.0, elapsed},
+        {AudioSource::systemAudio, QFileInfo(systemURL->toLocalFile()).fileName(), 0.0, elapsed},
     };
-    QString writeError;
     const QString folder = m_sidecarFolder.isEmpty() ? AppPaths::recordingsDir() : m_sidecarFolder;
-    const auto path = metadata.write(folder, &writeError);
-    if (!path) {
-        const Error error(Code::sidecarWriteFailure, writeError);
+    QString path;
+    try {
+        path = metadata.write(folder);
+    } catch (const MixedRecordingMetadataError &writeError) {
+        const Error error(Code::sidecarWriteFailure, writeError.message());
         m_state.send(E::Failed{error.textForm()});
         throw error;
     }
-    const QUrl url = QUrl::fromLocalFile(*path);
+    const QUrl url = QUrl::fromLocalFile(path);
     m_log.info(u"Mixed capture finished — sidecar: %1", priv(metadata.fileName()));
     m_state.send(E::Finished{url});
     co_return url;

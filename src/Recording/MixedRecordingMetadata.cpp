@@ -3,73 +3,53 @@
 #include "Platform/AppPaths.h"
 #include "Platform/DecodingError.h"
 #include "Platform/TextFormat.h"
-#include "Platform/ValueCoding.h"
+#include "Recording/MixedRecordingMetadataError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cmath>
 
 namespace Corvane {
 
 namespace {
 
 using Reason = DecodingError::Reason;
+using Error = MixedRecordingMetadataError;
 
-std::string jsonString(const QString &text)
+void requireSpan(double seconds, const char *key)
 {
-    return Json(text.toStdString()).dump();
-}
-
-std::string jsonNumber(double value)
-{
-    return Json(value).dump();
-}
-
-const Json &requireKey(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    if (it == object.end())
-        throw DecodingError(Reason::KeyNotFound, std::string("No value associated with key \"") + key + "\".", {key});
-    return *it;
-}
-
-QString requireString(const Json &object, const char *key)
-{
-    const Json &value = requireKey(object, key);
-    if (!value.is_string())
-        throw DecodingError(Reason::TypeMismatch,
-                            std::string("Expected to decode String but found ") + value.type_name() + " instead.",
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > MixedRecordingMetadata::kLongestSpanSeconds)
+        throw DecodingError(Reason::DataCorrupted,
+                            "A track's offset and length must lie between 0 and "
+                                + std::to_string(qint64(MixedRecordingMetadata::kLongestSpanSeconds)) + " seconds.",
                             {key});
-    return QString::fromStdString(value.get<std::string>());
 }
 
-double requireNumber(const Json &object, const char *key)
+Json encodeTrack(const MixedRecordingMetadata::SourceTrack &track)
 {
-    const Json &value = requireKey(object, key);
-    if (!value.is_number())
-        throw DecodingError(Reason::TypeMismatch,
-                            std::string("Expected to decode Double but found ") + value.type_name() + " instead.",
-                            {key});
-    return value.get<double>();
+    Json json = Json::object();
+    encodeField(json, "audioSource", track.audioSource);
+    encodeField(json, "fileName", track.fileName);
+    encodeField(json, "startSeconds", track.startSeconds);
+    encodeField(json, "durationSeconds", track.durationSeconds);
+    return json;
 }
 
 MixedRecordingMetadata::SourceTrack decodeTrack(const Json &json)
 {
-    if (!json.is_object())
-        throw DecodingError(Reason::TypeMismatch, "Expected to decode a track object.");
+    detail::requireObject(json, "SourceTrack");
     MixedRecordingMetadata::SourceTrack track;
-    const QString side = requireString(json, "audioSource");
-    const auto source = enumFromRaw<AudioSource>(side.toStdString());
-    if (!source)
-        throw DecodingError(Reason::DataCorrupted,
-                            "Cannot initialize AudioSource from invalid String value " + side.toStdString(),
-                            {"audioSource"});
-    track.audioSource = *source;
-    track.fileName = requireString(json, "fileName");
+    decodeField(json, "audioSource", track.audioSource);
+    decodeField(json, "fileName", track.fileName);
     if (!MixedRecordingMetadata::isBareFileName(track.fileName))
         throw DecodingError(Reason::DataCorrupted, "A track file name must be a bare file name.", {"fileName"});
-    track.startSeconds = requireNumber(json, "startSeconds");
-    track.durationSeconds = requireNumber(json, "durationSeconds");
+    decodeField(json, "startSeconds", track.startSeconds);
+    requireSpan(track.startSeconds, "startSeconds");
+    decodeField(json, "durationSeconds", track.durationSeconds);
+    requireSpan(track.durationSeconds, "durationSeconds");
     return track;
 }
 
@@ -88,49 +68,31 @@ QString MixedRecordingMetadata::fileName() const
 
 QByteArray MixedRecordingMetadata::encode() const
 {
-    // Keys in sorted order: id, sources, startedAt; audioSource,
-    // durationSeconds, fileName, startSeconds.
-    std::string out = "{\n";
-    out += "  \"id\" : " + jsonString(uuidText(id)) + ",\n";
-    out += "  \"sources\" : [";
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        const SourceTrack &t = sources[i];
-        out += i == 0 ? "\n" : ",\n";
-        out += "    {\n";
-        out += "      \"audioSource\" : " + jsonString(rawValue(t.audioSource)) + ",\n";
-        out += "      \"durationSeconds\" : " + jsonNumber(t.durationSeconds) + ",\n";
-        out += "      \"fileName\" : " + jsonString(t.fileName) + ",\n";
-        out += "      \"startSeconds\" : " + jsonNumber(t.startSeconds) + "\n";
-        out += "    }";
-    }
-    out += sources.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"startedAt\" : " + jsonString(iso8601(startedAt)) + "\n";
-    out += "}";
-    return QByteArray::fromStdString(out);
+    Json json = Json::object();
+    encodeField(json, "id", id);
+    encodeDateField(json, "startedAt", startedAt, DateCoding::Iso8601);
+    Json tracks = Json::array();
+    for (const SourceTrack &track : sources)
+        tracks.push_back(encodeTrack(track));
+    json["sources"] = std::move(tracks);
+    return writeJson(json, {.pretty = true, .sortedKeys = true});
 }
 
 MixedRecordingMetadata MixedRecordingMetadata::decode(const QByteArray &bytes)
 {
-    const Json json = parseJson(bytes);
-    if (!json.is_object())
-        throw DecodingError(Reason::TypeMismatch, "Expected to decode a sidecar object.");
+    const Json json = parseJson(bytes, kLimits);
+    detail::requireObject(json, "MixedRecordingMetadata");
     MixedRecordingMetadata meta;
-    const QString idText = requireString(json, "id");
-    const auto id = parseUuid(idText);
-    if (!id)
-        throw DecodingError(Reason::DataCorrupted, "Attempted to decode UUID from invalid UUID string.", {"id"});
-    meta.id = *id;
-    const QString startedText = requireString(json, "startedAt");
-    const auto started = parseIso8601(startedText, FractionalSeconds::Rejected);
-    if (!started)
-        throw DecodingError(Reason::DataCorrupted, "Expected date string to be ISO8601-formatted.", {"startedAt"});
-    meta.startedAt = *started;
-    const Json &sources = requireKey(json, "sources");
-    if (!sources.is_array())
-        throw DecodingError(Reason::TypeMismatch, "Expected to decode Array.", {"sources"});
-    for (std::size_t i = 0; i < sources.size(); ++i) {
+    decodeField(json, "id", meta.id);
+    decodeDateField(json, "startedAt", meta.startedAt, DateCoding::Iso8601);
+    const auto it = json.find("sources");
+    if (it == json.end())
+        throw DecodingError(Reason::KeyNotFound, "No value associated with key \"sources\".", {"sources"});
+    if (!it->is_array())
+        detail::throwTypeMismatch("Array", *it);
+    for (std::size_t i = 0; i < it->size(); ++i) {
         try {
-            meta.sources.push_back(decodeTrack(sources[i]));
+            meta.sources.push_back(decodeTrack((*it)[i]));
         } catch (const DecodingError &error) {
             throw error.nestedIn("[" + std::to_string(i) + "]").nestedIn("sources");
         }
@@ -138,62 +100,54 @@ MixedRecordingMetadata MixedRecordingMetadata::decode(const QByteArray &bytes)
     return meta;
 }
 
-std::optional<QString> MixedRecordingMetadata::write(const QString &folder, QString *error) const
+QString MixedRecordingMetadata::write(const QString &folder) const
 {
-    if (!AppPaths::ensureDir(folder)) {
-        *error = QStringLiteral("Failed to create recordings directory: could not create %1").arg(folder);
-        return std::nullopt;
-    }
+    if (!AppPaths::ensureDir(folder))
+        throw Error(Error::Code::folderUnavailable,
+                    QStringLiteral("Failed to create recordings directory: could not create %1").arg(folder));
     for (const SourceTrack &t : sources) {
-        if (!isBareFileName(t.fileName)) {
-            *error = QStringLiteral("Could not write %1: track name \"%2\" is not a plain file name")
-                         .arg(fileName(), t.fileName);
-            return std::nullopt;
-        }
+        if (!isBareFileName(t.fileName))
+            throw Error(Error::Code::writeFailed, QStringLiteral("Could not write %1: track name \"%2\" is not a plain file name")
+                                                      .arg(fileName(), t.fileName));
     }
     const QString path = QDir(folder).filePath(fileName());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("Could not write %1: %2").arg(fileName(), file.errorString());
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(Error::Code::writeFailed, QStringLiteral("Could not write %1: %2").arg(fileName(), file.errorString()));
     const QByteArray bytes = encode();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Could not write %1: %2").arg(fileName(), file.errorString());
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return std::nullopt;
+        throw Error(Error::Code::writeFailed, QStringLiteral("Could not write %1: %2").arg(fileName(), reason));
     }
     return path;
 }
 
-std::optional<MixedRecordingMetadata> MixedRecordingMetadata::read(const QString &path, QString *error)
+MixedRecordingMetadata MixedRecordingMetadata::read(const QString &path)
 {
+    // Messages name the file, not its folder: readers log them as public text.
+    const QString name = QFileInfo(path).fileName();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(Error::Code::unreadable, QStringLiteral("Could not read %1: %2").arg(name, file.errorString()));
+    // One byte over the limit is enough to refuse an oversized file unread.
+    const QByteArray bytes = file.read(kLimits.maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw Error(Error::Code::unreadable, QStringLiteral("Could not read %1: %2").arg(name, file.errorString()));
     try {
-        return decode(file.readAll());
+        return decode(bytes);
     } catch (const DecodingError &decodingError) {
-        if (error)
-            *error = QStringLiteral("Sidecar %1 is not valid: %2")
-                         .arg(path, QString::fromStdString(decodingError.fullDescription()));
-        return std::nullopt;
+        throw Error(Error::Code::undecodable, QStringLiteral("Sidecar %1 is not valid: %2")
+                                                  .arg(name, QString::fromStdString(decodingError.fullDescription())));
     }
 }
 
-std::optional<MixedRecordingMetadata> MixedRecordingMetadata::readNamed(const QString &fileName, QString *error,
-                                                                      const QString &folder)
+MixedRecordingMetadata MixedRecordingMetadata::readNamed(const QString &fileName, const QString &folder)
 {
-    if (!isBareFileName(fileName)) {
-        if (error)
-            *error = QStringLiteral("Sidecar name \"%1\" is not a plain file name").arg(fileName);
-        return std::nullopt;
-    }
+    if (!isBareFileName(fileName))
+        throw Error(Error::Code::unreadable, QStringLiteral("Sidecar name \"%1\" is not a plain file name").arg(fileName));
     const QString base = folder.isEmpty() ? AppPaths::recordingsDir() : folder;
-    return read(QDir(base).filePath(fileName), error);
+    return read(QDir(base).filePath(fileName));
 }
 
 std::optional<QString> MixedRecordingMetadata::trackPath(AudioSource side, const QString &folder) const
@@ -203,7 +157,17 @@ std::optional<QString> MixedRecordingMetadata::trackPath(AudioSource side, const
     if (!found || !isBareFileName(found->fileName))
         return std::nullopt;
     const QString base = folder.isEmpty() ? AppPaths::recordingsDir() : folder;
-    return QDir(base).filePath(found->fileName);
+    const QString path = QDir(base).filePath(found->fileName);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return path; // nothing there yet: callers check for the file themselves
+    // A bare name can still be a symbolic link to anywhere: only a file whose
+    // real path lies directly in the real folder is a track of this sidecar.
+    const QString real = info.canonicalFilePath();
+    const QString realFolder = QFileInfo(base).canonicalFilePath();
+    if (real.isEmpty() || realFolder.isEmpty() || QFileInfo(real).absolutePath() != realFolder)
+        return std::nullopt;
+    return real;
 }
 
 std::optional<MixedRecordingMetadata::SourceTrack> MixedRecordingMetadata::track(AudioSource side) const

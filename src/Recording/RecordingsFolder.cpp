@@ -2,13 +2,14 @@
 
 #include "Platform/AppPaths.h"
 #include "Platform/TextFormat.h"
+#include "Recording/RecordingsFolderError.h"
 
 #include <QFileInfo>
 #include <QUuid>
 
 namespace Corvane::RecordingsFolder {
 
-QString ensure(QString *error)
+QString ensure()
 {
     const QString folder = AppPaths::recordingsDir();
     if (AppPaths::ensureDir(folder))
@@ -17,9 +18,7 @@ QString ensure(QString *error)
     const QString reason = blocking.exists() && !blocking.isDir()
         ? QStringLiteral("%1 exists and is not a folder").arg(folder)
         : QStringLiteral("could not create %1").arg(folder);
-    if (error)
-        *error = QStringLiteral("Failed to create recordings directory: ") + reason;
-    return {};
+    throw RecordingsFolderError(reason);
 }
 
 QString newAudioFileName()

@@ -8,10 +8,9 @@ namespace Corvane {
 // home), created on demand, and the names of the files in it.
 namespace RecordingsFolder {
 
-// Creates the folder (with its parents) and returns it; throws nothing. On
-// failure returns an empty string and sets *error to
-// "Failed to create recordings directory: <reason>".
-QString ensure(QString *error);
+// Creates the folder (with its parents) and returns it. Throws
+// RecordingsFolderError when it cannot be created.
+QString ensure();
 
 // A fresh capture file name: an upper-case UUID followed by ".m4a".
 QString newAudioFileName();

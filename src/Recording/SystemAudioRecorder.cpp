@@ -4,6 +4,7 @@
 #include "Platform/Audio/PulseRecordStream.h"
 #include "Platform/Worker.h"
 #include "Recording/RecordingsFolder.h"
+#include "Recording/RecordingsFolderError.h"
 #include "Recording/SystemAudioRecorderError.h"
 #include "Recording/SystemAudioStreamOutput.h"
 
@@ -57,15 +58,13 @@ QString SystemAudioRecorder::currentDefaultSink() const
     return info ? info->defaultSinkName : QString();
 }
 
-std::optional<QString> SystemAudioRecorder::defaultMonitor(QString *error)
+QString SystemAudioRecorder::defaultMonitor()
 {
     // The default output's monitor, looked up now: after a route change the
     // capture follows the new output.
     const auto info = m_context->serverInfo();
-    if (!info) {
-        *error = m_context->errorString();
-        return std::nullopt;
-    }
+    if (!info)
+        throw Error(Code::captureSetupFailure, m_context->errorString());
     QString monitor;
     if (const auto sinks = m_context->sinks()) {
         for (const PulseSink &sink : *sinks) {
@@ -73,10 +72,8 @@ std::optional<QString> SystemAudioRecorder::defaultMonitor(QString *error)
                 monitor = sink.monitorSourceName;
         }
     }
-    if (monitor.isEmpty()) {
-        *error = QStringLiteral("the server has no default output to capture");
-        return std::nullopt;
-    }
+    if (monitor.isEmpty())
+        throw Error(Code::captureSetupFailure, QStringLiteral("the server has no default output to capture"));
     m_lastDefaultSink = info->defaultSinkName;
     return monitor;
 }
@@ -97,19 +94,14 @@ bool SystemAudioRecorder::connectToMonitor(PulseRecordStream &stream, const QStr
         /*followMoves=*/false);
 }
 
-bool SystemAudioRecorder::startStream(QString *error)
+void SystemAudioRecorder::startStream()
 {
-    const auto monitor = defaultMonitor(error);
-    if (!monitor)
-        return false;
+    const QString monitor = defaultMonitor();
     auto stream = std::make_shared<PulseRecordStream>(m_context);
-    if (!connectToMonitor(*stream, *monitor, m_output)) {
-        *error = stream->errorString();
-        return false;
-    }
+    if (!connectToMonitor(*stream, monitor, m_output))
+        throw Error(Code::captureSetupFailure, stream->errorString());
     m_stream = std::move(stream);
     m_output->startTimeline();
-    return true;
 }
 
 void SystemAudioRecorder::stopStream()
@@ -142,12 +134,13 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
     m_state.send(E::Starting{});
     m_didReceiveAudioBuffer = false;
 
-    QString folderError;
-    const QString folder = RecordingsFolder::ensure(&folderError);
-    if (folder.isEmpty()) {
+    QString folder;
+    try {
+        folder = RecordingsFolder::ensure();
+    } catch (const RecordingsFolderError &folderError) {
         m_starting = false;
-        m_log.error(u"%1", pub(folderError));
-        const Error error(Code::captureSetupFailure, folderError);
+        m_log.error(u"%1", pub(folderError.message()));
+        const Error error(Code::captureSetupFailure, folderError.message());
         m_state.send(E::Failed{error.textForm()});
         throw error;
     }
@@ -186,7 +179,13 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
     // this thread so the caller's event loop keeps running meanwhile.
     QString streamError;
     bool started = false;
-    if (const auto monitor = defaultMonitor(&streamError)) {
+    std::optional<QString> monitor;
+    try {
+        monitor = defaultMonitor();
+    } catch (const Error &error) {
+        streamError = error.detail();
+    }
+    if (monitor) {
         auto stream = std::make_shared<PulseRecordStream>(m_context);
         auto connecting = runOnWorker([stream, monitor = *monitor, output = std::weak_ptr(m_output)] {
             return connectToMonitor(*stream, monitor, output);
@@ -300,9 +299,10 @@ QCoro::Task<void> SystemAudioRecorder::resume()
         m_state.send(E::Recording{});
         co_return;
     }
-    QString streamError;
-    if (!startStream(&streamError)) {
-        const QString message = QStringLiteral("System audio capture (resume) failed: ") + streamError;
+    try {
+        startStream();
+    } catch (const Error &error) {
+        const QString message = QStringLiteral("System audio capture (resume) failed: ") + error.detail();
         m_log.error(u"%1", pub(message));
         m_state.send(E::Failed{message});
         throw Error(Code::captureSetupFailure, message);

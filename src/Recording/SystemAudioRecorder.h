@@ -62,10 +62,12 @@ private:
     // A capture that is still connecting is not running yet (but refuses a
     // second start).
     bool isRunning() const { return m_output != nullptr && !m_starting; }
-    std::optional<QString> defaultMonitor(QString *error);
+    // The default output's monitor source; throws captureSetupFailure with the reason.
+    QString defaultMonitor();
     static bool connectToMonitor(PulseRecordStream &stream, const QString &monitor,
                                  std::weak_ptr<SystemAudioStreamOutput> output);
-    bool startStream(QString *error);
+    // Throws captureSetupFailure with the reason when the stream cannot start.
+    void startStream();
     void stopStream();
     void installRouteChangeListener();
     void handleRouteChange();

@@ -154,10 +154,7 @@ TEST_F(DiskUsageInspectorTest, ArchivesOldRecordingsAndKeepsTwoTrackRecordingsTo
         sidecar.sources = {{AudioSource::microphone, mic, 0, 5}, {AudioSource::systemAudio, system, 0, 5}};
         writeRecording(mic, 4'000);
         writeRecording(system, 90'000);
-        QString error;
-        const std::optional<QString> path = sidecar.write(recordings, &error);
-        EXPECT_TRUE(path) << error.toStdString();
-        return path.value_or(QString());
+        return sidecar.write(recordings);
     };
     const QString oldSidecar = makeMixed(QStringLiteral("OLD-MIC.m4a"), QStringLiteral("OLD-SYS.m4a"));
     const QString mixedSidecar = makeMixed(QStringLiteral("NEW-MIC.m4a"), QStringLiteral("NEW-SYS.m4a"));

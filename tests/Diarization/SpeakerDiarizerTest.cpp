@@ -129,6 +129,8 @@ TEST(SpeakerDiarizer, StopsWhenCancelled)
     for (std::size_t i = 0; i < tone.size(); ++i)
         tone[i] = 0.3f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16000.0));
     EXPECT_THROW(SpeakerDiarizer().diarize(tone, [] { return true; }), DiarizationCancelled);
+    // Callers that only know cancellation catch it as such.
+    EXPECT_THROW(SpeakerDiarizer().diarize(tone, [] { return true; }), CancelledError);
     EXPECT_FALSE(SpeakerDiarizer().diarize(tone, [] { return false; }).empty());
 }
 

@@ -3,6 +3,7 @@
 // test's own D-Bus session, real folders and a real settings file.
 #include "Permissions/CapabilityProbes.h"
 #include "Permissions/FakePermissionsService.h"
+#include "Permissions/PermissionsError.h"
 #include "Permissions/RealPermissionsService.h"
 #include "Platform/UserDefaults.h"
 
@@ -86,11 +87,10 @@ protected:
             recorded.opened.append(url);
             return true;
         };
-        d.launchNewInstance = [this](QString *error) {
+        d.launchNewInstance = [this] {
             ++recorded.launches;
             if (!recorded.launchSucceeds)
-                *error = QStringLiteral("no such program");
-            return recorded.launchSucceeds;
+                throw PermissionsError(PermissionsError::Code::relaunchFailed, QStringLiteral("no such program"));
         };
         d.quit = [this] { ++recorded.quits; };
         return d;

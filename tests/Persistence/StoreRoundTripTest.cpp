@@ -171,3 +171,27 @@ TEST(StoreRoundTrip, DuplicateIdsAreBothStored)
     byId.predicate = Recording::Keys::id == shared;
     EXPECT_EQ(container->mainContext().fetch(byId).size(), 2u);
 }
+
+TEST(StoreRoundTrip, AJsonPropertyNestedTenThousandDeepIsSkippedNotFatal)
+{
+    QTemporaryDir dir;
+    const QByteArray deep = QByteArray(10000, '[') + QByteArray(10000, ']');
+    for (const char *column : {"highlights", "actionItems"}) {
+        SCOPED_TRACE(column);
+        const QString path = dir.filePath(QString::fromLatin1(column) + QStringLiteral(".sqlite"));
+        {
+            auto container = openStore(path);
+            writeGraph(container->mainContext());
+        }
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray sql = "UPDATE Transcript SET " + QByteArray(column) + " = '" + deep + "'";
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        auto container = openStore(path);
+        // The row does not decode: it is left out of results and stays on disk.
+        EXPECT_TRUE(container->mainContext().fetch<Transcript>().empty());
+        EXPECT_EQ(countRows(path, QStringLiteral("SELECT COUNT(*) FROM Transcript")), 1);
+    }
+}

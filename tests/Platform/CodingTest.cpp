@@ -1,3 +1,4 @@
+#include "Platform/ComponentError.h"
 #include "Platform/ValueCoding.h"
 
 #include <gtest/gtest.h>
@@ -311,4 +312,62 @@ TEST(JsonWriting, PrettySortedAndCompactForms)
     EXPECT_EQ(writeJson(Json("a/b"), {.escapeSlashes = true}), R"("a\/b")");
     EXPECT_EQ(writeJson(Json(0.25)), "0.25");
     EXPECT_EQ(parseJson(writeJson(json, {.pretty = true})), json);
+}
+
+TEST(JsonParsing, RefusesTooDeepOrTooLargeInputBeforeBuildingIt)
+{
+    const auto nested = [](int levels, char open, char close) {
+        return QByteArray(levels, open) + QByteArray(levels, close);
+    };
+    QByteArray deepObject = "0";
+    for (int i = 0; i < 65; ++i)
+        deepObject = "{\"a\":" + deepObject + "}";
+
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        JsonLimits limits;
+        const char *failure; // the start of the error text; none when it parses
+    };
+    const Case cases[] = {
+        {"64 levels", nested(64, '[', ']'), {}, nullptr},
+        {"65 levels", nested(65, '[', ']'), {}, "The given data is nested too deeply to read (more than 64 levels)."},
+        {"65 levels of objects", deepObject, {}, "The given data is nested too deeply"},
+        {"100000 levels", nested(100000, '[', ']'), {}, "The given data is nested too deeply"},
+        {"an unclosed bomb", QByteArray(1000000, '['), {}, "The given data is nested too deeply"},
+        {"a scalar is depth 0", "7", {.maxDepth = 0}, nullptr},
+        {"an array over depth 0", "[]", {.maxDepth = 0}, "The given data is nested too deeply"},
+        {"at the size limit", "[1,2,3]", {.maxBytes = 7}, nullptr},
+        {"over the size limit", "[1,2,3] ", {.maxBytes = 7}, "The given data is too large to read (8 bytes; at most 7)."},
+        {"not JSON", "{", {}, kNotValidJsonText},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.failure) {
+            EXPECT_NO_THROW(parseJson(c.bytes, c.limits));
+            continue;
+        }
+        try {
+            parseJson(c.bytes, c.limits);
+            ADD_FAILURE() << "parsed";
+        } catch (const DecodingError &error) {
+            EXPECT_EQ(error.reason(), DecodingError::Reason::DataCorrupted);
+            EXPECT_TRUE(error.message().startsWith(QLatin1String(c.failure))) << error.what();
+        }
+    }
+    // The typed readers take the same limits.
+    EXPECT_FALSE(tryDecodeJson<std::vector<int>>("[1,2]", {.maxBytes = 3}));
+    EXPECT_EQ(tryDecodeJson<std::vector<int>>("[1,2]"), (std::vector<int>{1, 2}));
+}
+
+TEST(JsonParsing, DecodingErrorIsAComponentError)
+{
+    try {
+        decodeJson<int>("\"x\"");
+        ADD_FAILURE() << "decoded";
+    } catch (const CorvaneError &error) {
+        EXPECT_EQ(error.domain(), ErrorDomain::storage);
+        EXPECT_EQ(error.message(), QStringLiteral("Expected to decode Int but found string instead."));
+    }
 }

@@ -1,6 +1,7 @@
 #include "Platform/Diagnostics/UncleanExitRecorder.h"
 
 #include "Platform/TextFormat.h"
+#include "Platform/ValueCoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <sys/types.h>
@@ -18,7 +18,6 @@ namespace Corvane {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 
 std::string isoText(const QDateTime &time)
 {
@@ -77,7 +76,14 @@ std::optional<UncleanExitRecorder::Payload> UncleanExitRecorder::takePreviousRun
     file.close();
 
     const QDateTime markerTime = QFileInfo(m_markerPath).lastModified().toUTC();
-    const Json marker = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    // The marker is a few flat fields; anything bigger or deeper is not ours.
+    const Json marker = [&bytes] {
+        try {
+            return parseJson(bytes, {.maxBytes = 64 * 1024, .maxDepth = 4});
+        } catch (const DecodingError &) {
+            return Json();
+        }
+    }();
     const bool readable = marker.is_object();
     if (readable && marker.contains("pid") && marker["pid"].is_number_integer()
         && isAlive(marker["pid"].get<qint64>()))

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Platform/Cancellation.h"
 #include "Platform/Diarization/MfccExtractor.h"
 #include "Platform/Diarization/SpeakerClustering.h"
 #include "Platform/Diarization/VoiceActivityDetector.h"
 
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
 namespace Corvane {
@@ -20,11 +20,15 @@ struct SpeakerTurn
     bool operator==(const SpeakerTurn &) const = default;
 };
 
-// Thrown when the caller's cancellation check answers true between stages.
-class DiarizationCancelled : public std::runtime_error
+// Thrown when the caller's cancellation check answers true between stages;
+// callers that only know cancellation catch it as CancelledError.
+class DiarizationCancelled : public CancelledError
 {
 public:
-    DiarizationCancelled() : std::runtime_error("diarization cancelled") {}
+    DiarizationCancelled()
+        : CancelledError(ErrorDomain::transcription, QStringLiteral("diarization cancelled"))
+    {
+    }
 };
 
 struct SpeakerDiarizerConfig

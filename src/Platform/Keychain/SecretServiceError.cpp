@@ -2,11 +2,10 @@
 
 namespace Corvane {
 
-SecretServiceError::SecretServiceError(int code, QString domain, QString message)
-    : m_code(code)
-    , m_domain(std::move(domain))
-    , m_message(std::move(message))
-    , m_what(QStringLiteral("%1 error %2: %3").arg(m_domain).arg(m_code).arg(m_message).toStdString())
+SecretServiceError::SecretServiceError(int code, QString errorDomainName, const QString &text)
+    : ComponentError(code, QStringLiteral("%1 error %2: %3").arg(errorDomainName).arg(code).arg(text),
+                     ErrorDomain::storage)
+    , m_errorDomainName(std::move(errorDomainName))
 {
 }
 

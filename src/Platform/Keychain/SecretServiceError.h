@@ -1,30 +1,24 @@
 #pragma once
 
-#include <QString>
+#include "Platform/ComponentError.h"
 
-#include <exception>
-#include <string>
+#include <QString>
 
 namespace Corvane {
 
 // A failure reported by the Secret Service or by libsecret itself: the GError
-// code and domain, plus its message for log lines. Never carries a secret.
-class SecretServiceError : public std::exception
+// code (the error's code) and domain, and a message for log lines
+// ("<domain> error <code>: <text>"). Never carries a secret.
+class SecretServiceError : public ComponentError<int>
 {
 public:
-    SecretServiceError(int code, QString domain, QString message);
+    SecretServiceError(int code, QString errorDomainName, const QString &text);
 
-    int code() const { return m_code; }
-    const QString &domain() const { return m_domain; }
-    const QString &message() const { return m_message; }
-
-    const char *what() const noexcept override { return m_what.c_str(); }
+    // The GError domain ("secret-error", "g-dbus-error-quark", ...).
+    const QString &errorDomainName() const { return m_errorDomainName; }
 
 private:
-    int m_code = 0;
-    QString m_domain;
-    QString m_message;
-    std::string m_what;
+    QString m_errorDomainName;
 };
 
 } // namespace Corvane

@@ -67,13 +67,15 @@ struct SpeechStreamTranscriber::Impl {
         decodedUpTo = decodedUpTo > drop ? decodedUpTo - drop : 0;
     }
 
-    // Moves what the source delivered into the window; true when the source has ended.
-    bool takeArrived(QString *error)
+    // Moves what the source delivered into the window; true when the source
+    // has ended. Throws CaptureFailed when the source reported an error.
+    bool takeArrived()
     {
         std::lock_guard lock(mutex);
         window.insert(window.end(), arrived.begin(), arrived.end());
         arrived.clear();
-        *error = sourceError;
+        if (!sourceError.isEmpty())
+            throw SpeechError(SpeechError::Code::CaptureFailed, sourceError);
         return sourceEnded;
     }
 
@@ -145,10 +147,7 @@ QCoro::Task<void> runLoop(std::shared_ptr<SpeechStreamTranscriber::Impl> d, Canc
         if (d->stopRequested.load())
             co_return;
 
-        QString error;
-        const bool ended = d->takeArrived(&error);
-        if (!error.isEmpty())
-            throw SpeechError(SpeechError::Code::CaptureFailed, error);
+        const bool ended = d->takeArrived();
         const std::size_t fresh = d->window.size() - d->decodedUpTo;
         if (fresh == 0 || (fresh < interval && !ended) || finalPassDone)
             continue;

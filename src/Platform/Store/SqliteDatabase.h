@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ComponentError.h"
 #include "Platform/Store/StoreValue.h"
 
 #include <QString>
@@ -13,20 +14,15 @@ struct sqlite3_stmt;
 
 namespace Corvane {
 
-// Thrown by the thin SQLite layer; the container turns it into a StoreError
-// with context.
-class SqliteError : public std::runtime_error
+// Thrown by the thin SQLite layer, with SQLite's result code; the container
+// turns it into a StoreError with context.
+class SqliteError : public ComponentError<int>
 {
 public:
     SqliteError(int code, const QString &message)
-        : std::runtime_error(message.toStdString())
-        , m_code(code)
+        : ComponentError(code, message, ErrorDomain::storage)
     {
     }
-    int code() const noexcept { return m_code; }
-
-private:
-    int m_code;
 };
 
 class SqliteStatement

@@ -69,7 +69,7 @@ StoreValue ValueTraits<QStringList>::fromSql(const SqlValue &v)
     if (!text)
         throw StoreDecodingError("expected a JSON array of strings");
     try {
-        const auto json = nlohmann::json::parse(text->toStdString());
+        const Json json = parseJson(text->toUtf8());
         if (!json.is_array())
             throw StoreDecodingError("expected a JSON array of strings");
         QStringList list;
@@ -80,7 +80,7 @@ StoreValue ValueTraits<QStringList>::fromSql(const SqlValue &v)
             list.append(QString::fromStdString(item.get<std::string>()));
         }
         return list;
-    } catch (const nlohmann::json::exception &error) {
+    } catch (const DecodingError &error) {
         throw StoreDecodingError(error.what());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ComponentError.h"
 #include "Platform/DecodingError.h"
 #include "Platform/RawEnum.h"
 #include "Platform/TextFormat.h"
@@ -54,11 +55,25 @@ using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArra
 // SQLite's ordering: NULL < numbers < text < blobs; text and blobs bytewise.
 int compareSqlValues(const SqlValue &a, const SqlValue &b);
 
+enum class StoreDecodingErrorCode { undecodableValue };
+
 // Thrown while materialising a row whose stored value does not decode.
-class StoreDecodingError : public std::runtime_error
+class StoreDecodingError : public ComponentError<StoreDecodingErrorCode>
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StoreDecodingError(const QString &message)
+        : ComponentError(StoreDecodingErrorCode::undecodableValue, message, ErrorDomain::storage,
+                         ErrorKind::storageReadFailed)
+    {
+    }
+    explicit StoreDecodingError(const std::string &message)
+        : StoreDecodingError(QString::fromStdString(message))
+    {
+    }
+    explicit StoreDecodingError(const char *message)
+        : StoreDecodingError(QString::fromUtf8(message))
+    {
+    }
 };
 
 // How one property type lives in backing data and in its column. Specialised

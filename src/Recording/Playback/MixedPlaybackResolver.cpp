@@ -1,12 +1,11 @@
 #include "Recording/Playback/MixedPlaybackResolver.h"
 
 #include "Platform/AppPaths.h"
-#include "Platform/DecodingError.h"
 #include "Platform/Logging/Logger.h"
 #include "Recording/MixedRecordingMetadata.h"
+#include "Recording/MixedRecordingMetadataError.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 
@@ -36,25 +35,26 @@ std::optional<Tracks> resolve(const QString &sidecarFileName, const QString &rec
         return std::nullopt;
     }
 
-    QFile file(folder.filePath(sidecarFileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        log().debug(u"resolve: sidecar read failed for %1 — %2", priv(sidecarFileName), pub(file.errorString()));
-        return std::nullopt;
-    }
     MixedRecordingMetadata metadata;
     try {
-        metadata = MixedRecordingMetadata::decode(file.readAll());
-    } catch (const DecodingError &error) {
-        log().debug(u"resolve: sidecar decode failed for %1 — %2", priv(sidecarFileName),
-                    pub(QString::fromStdString(error.fullDescription())));
+        metadata = MixedRecordingMetadata::read(folder.filePath(sidecarFileName));
+    } catch (const MixedRecordingMetadataError &error) {
+        if (error.code() == MixedRecordingMetadataError::Code::unreadable)
+            log().debug(u"resolve: sidecar read failed for %1 — %2", priv(sidecarFileName), pub(error.message()));
+        else
+            log().debug(u"resolve: sidecar decode failed for %1 — %2", priv(sidecarFileName), pub(error.message()));
         return std::nullopt;
     }
 
     // The sidecar's track look-up takes a side's later entry when it appears twice.
     const std::optional<QString> mic = metadata.trackPath(AudioSource::microphone, recordingsDirectory);
     const std::optional<QString> system = metadata.trackPath(AudioSource::systemAudio, recordingsDirectory);
-    if (!mic || !system) {
+    if (!metadata.hasBothSides()) {
         log().debug(u"resolve: sidecar %1 missing a required source track", priv(sidecarFileName));
+        return std::nullopt;
+    }
+    if (!mic || !system) {
+        log().debug(u"resolve: a track of %1 lies outside the recordings folder", priv(sidecarFileName));
         return std::nullopt;
     }
     if (!QFileInfo::exists(*mic) || !QFileInfo::exists(*system)) {

@@ -8,6 +8,7 @@
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 #include "Recording/MixedRecordingMetadata.h"
+#include "Recording/MixedRecordingMetadataError.h"
 
 #include <QFile>
 #include <QDir>
@@ -68,27 +69,25 @@ bool MixedRecordingBackfill::hasCompleteSidecar(const Recording &recording) cons
     const std::optional<QByteArray> bookmark = recording.audioFileURL();
     if (!bookmark)
         return false;
-    QString reason;
-    const std::optional<Bookmark::Resolved> audio = Bookmark::resolve(*bookmark, &reason);
-    if (!audio) {
+    QString audioPath;
+    try {
+        audioPath = Bookmark::resolve(*bookmark).path;
+    } catch (const BookmarkError &error) {
         logger.debug(u"QTX-579 backfill: bookmark resolve failed for %1 — %2", pub(uuidText(recording.id())),
-                     pub(reason));
+                     pub(error.message()));
         return false;
     }
 
-    const QFileInfo audioFile(audio->path);
+    const QFileInfo audioFile(audioPath);
     const QString sidecarPath = audioFile.dir().filePath(audioFile.completeBaseName() + QStringLiteral(".meta.json"));
     if (!QFileInfo::exists(sidecarPath))
         return false;
-    QFile file(sidecarPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        logger.debug(u"QTX-579 backfill: sidecar read failed for %1 — %2", pub(uuidText(recording.id())),
-                     pub(file.errorString()));
-        return false;
-    }
     try {
-        return MixedRecordingMetadata::decode(file.readAll()).hasBothSides();
-    } catch (const DecodingError &) {
+        return MixedRecordingMetadata::read(sidecarPath).hasBothSides();
+    } catch (const MixedRecordingMetadataError &error) {
+        if (error.code() == MixedRecordingMetadataError::Code::unreadable)
+            logger.debug(u"QTX-579 backfill: sidecar read failed for %1 — %2", pub(uuidText(recording.id())),
+                         pub(error.message()));
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include "Platform/Logging/Logger.h"
 #include "Platform/ThreadContext.h"
 #include "Transcription/Cloud/CloudSTTError.h"
+#include "Transcription/Cloud/CloudSTTJson.h"
 #include "Transcription/Cloud/CloudSTTProviderAdapter.h"
 #include "Transcription/Cloud/CloudSTTSession.h"
 #include "Transcription/Cloud/CloudSTTUpload.h"
@@ -159,7 +160,8 @@ struct Job {
     {
         const int status = *response.status;
         if (status < 200 || status > 299)
-            throw CloudSTTError::forHttpStatus(adapter().decodeError(response.body, status), status);
+            throw CloudSTTError::forHttpStatus(
+                CloudSTTJson::shortenedMessage(adapter().decodeError(response.body, status)), status);
     }
 
     CloudSTTPollOrCompleted decode(const QByteArray &body, const QString &failurePrefix) const

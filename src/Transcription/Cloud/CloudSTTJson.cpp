@@ -1,8 +1,13 @@
 #include "Transcription/Cloud/CloudSTTJson.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Corvane::CloudSTTJson {
 
 namespace {
+
+using Reason = DecodingError::Reason;
 
 const char *typeName(const Json &value)
 {
@@ -19,11 +24,21 @@ const char *typeName(const Json &value)
     }
 }
 
+QString pathText(const QString &path)
+{
+    return path.isEmpty() ? QStringLiteral("top level") : path;
+}
+
+[[noreturn]] void fail(Reason reason, const QString &text)
+{
+    throw DecodingError(reason, text.toStdString());
+}
+
 [[noreturn]] void mismatch(const QString &path, const char *expected, const Json &found)
 {
-    throw DecodeError(QStringLiteral("%1: expected %2, found %3")
-                          .arg(path.isEmpty() ? QStringLiteral("top level") : path,
-                               QString::fromLatin1(expected), QString::fromLatin1(typeName(found))));
+    fail(Reason::TypeMismatch, QStringLiteral("%1: expected %2, found %3")
+                                   .arg(pathText(path), QString::fromLatin1(expected),
+                                        QString::fromLatin1(typeName(found))));
 }
 
 const Json *member(const Json &object, const char *key)
@@ -32,19 +47,26 @@ const Json *member(const Json &object, const char *key)
     return it == object.end() ? nullptr : &*it;
 }
 
-} // namespace
-
-DecodeError::DecodeError(const QString &description)
-    : std::runtime_error(description.toStdString())
+// A NUL ends a C string: it would cut texts short in the store, in exports and
+// in every C API the text reaches, so it never leaves the decoder.
+QString textOf(const Json &value)
 {
+    QString text = QString::fromStdString(value.get_ref<const std::string &>());
+    text.remove(QChar(0));
+    return text;
 }
+
+} // namespace
 
 std::optional<Json> parseObject(const QByteArray &body)
 {
-    Json json = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (json.is_discarded() || !json.is_object())
-        return std::nullopt;
-    return json;
+    try {
+        Json json = parseJson(body, kErrorBodyLimits);
+        if (json.is_object())
+            return json;
+    } catch (const DecodingError &) {
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> nonEmptyString(const Json &object, std::initializer_list<const char *> path)
@@ -59,7 +81,7 @@ std::optional<QString> nonEmptyString(const Json &object, std::initializer_list<
     }
     if (!current->is_string())
         return std::nullopt;
-    const QString text = QString::fromStdString(current->get<std::string>());
+    const QString text = shortenedMessage(textOf(*current));
     if (text.isEmpty())
         return std::nullopt;
     return text;
@@ -70,14 +92,38 @@ QString httpStatusText(int status)
     return QStringLiteral("HTTP ") + QString::number(status);
 }
 
+QString shortenedMessage(const QString &text)
+{
+    QString clean;
+    clean.reserve(std::min(text.size(), kMessageLength + 1));
+    for (const QChar c : text) {
+        if (clean.size() > kMessageLength)
+            break;
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+            continue;
+        clean.append(c);
+    }
+    if (clean.size() > kMessageLength) {
+        clean.truncate(kMessageLength);
+        // Never leave half of a surrogate pair at the cut.
+        if (!clean.isEmpty() && clean.back().isHighSurrogate())
+            clean.chop(1);
+        clean.append(QChar(0x2026));
+    }
+    return clean;
+}
+
 Json parseBody(const QByteArray &body)
 {
-    Json json = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (json.is_discarded()) {
-        throw DecodeError(body.isEmpty() ? QStringLiteral("the body is empty")
-                                         : QStringLiteral("the body is not valid JSON"));
+    if (body.isEmpty())
+        fail(Reason::DataCorrupted, QStringLiteral("the body is empty"));
+    try {
+        return parseJson(body, kAnswerLimits);
+    } catch (const DecodingError &error) {
+        if (error.message() == QLatin1String(kNotValidJsonText))
+            fail(Reason::DataCorrupted, QStringLiteral("the body is not valid JSON"));
+        fail(Reason::DataCorrupted, QStringLiteral("the body is not usable: ") + error.message());
     }
-    return json;
 }
 
 QString memberPath(const QString &where, const char *key)
@@ -102,7 +148,7 @@ const Json &requireMember(const Json &object, const char *key, const QString &wh
 {
     const Json *value = member(object, key);
     if (!value || value->is_null())
-        throw DecodeError(QStringLiteral("%1: required value missing").arg(memberPath(where, key)));
+        fail(Reason::KeyNotFound, QStringLiteral("%1: required value missing").arg(memberPath(where, key)));
     return *value;
 }
 
@@ -111,7 +157,7 @@ QString requiredString(const Json &object, const char *key, const QString &where
     const Json &value = requireMember(object, key, where);
     if (!value.is_string())
         mismatch(memberPath(where, key), "a string", value);
-    return QString::fromStdString(value.get<std::string>());
+    return textOf(value);
 }
 
 double requiredNumber(const Json &object, const char *key, const QString &where)
@@ -129,7 +175,7 @@ std::optional<QString> optionalString(const Json &object, const char *key, const
         return std::nullopt;
     if (!value->is_string())
         mismatch(memberPath(where, key), "a string", *value);
-    return QString::fromStdString(value->get<std::string>());
+    return textOf(*value);
 }
 
 const Json *optionalArray(const Json &object, const char *key, const QString &where)
@@ -158,6 +204,28 @@ const Json &requiredArray(const Json &object, const char *key, const QString &wh
     if (!value.is_array())
         mismatch(memberPath(where, key), "an array", value);
     return value;
+}
+
+void throwNoTranscript(const std::optional<QString> &serviceText)
+{
+    fail(Reason::DataCorrupted, serviceText ? QStringLiteral("the answer holds no transcript: ") + *serviceText
+                                            : QStringLiteral("the answer holds no transcript"));
+}
+
+TimeLine::Span TimeLine::next(const Json &entry, const QString &where)
+{
+    const auto time = [&](const char *key) {
+        const double seconds = requiredNumber(entry, key, where);
+        if (!std::isfinite(seconds) || seconds < 0 || seconds > kLatestTimeSeconds)
+            fail(Reason::DataCorrupted, QStringLiteral("%1: %2 seconds is not a time in the audio")
+                                            .arg(memberPath(where, key), QString::number(seconds)));
+        return seconds;
+    };
+    Span span;
+    span.start = std::max(time("start"), m_lastStart);
+    span.end = std::max(time("end"), span.start);
+    m_lastStart = span.start;
+    return span;
 }
 
 } // namespace Corvane::CloudSTTJson

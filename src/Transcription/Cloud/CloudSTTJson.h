@@ -1,35 +1,45 @@
 #pragma once
 
+// Reading the cloud speech services' JSON answers on the shared JSON
+// vocabulary (Platform/ValueCoding): bounded parsing, and DecodingError whose
+// text says what is wrong and where ("segments[1].end: expected a number,
+// found a string"). Texts read here never carry a NUL character.
+
+#include "Platform/DecodingError.h"
+#include "Platform/ValueCoding.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <nlohmann/json.hpp>
-
 #include <initializer_list>
 #include <optional>
-#include <stdexcept>
 
 namespace Corvane::CloudSTTJson {
 
-using Json = nlohmann::json;
+using Json = Corvane::Json;
 
-// A service answer that does not have the documented shape. The text says
-// what is wrong and where ("segments[1].end: expected a number, found string").
-class DecodeError : public std::runtime_error
-{
-public:
-    explicit DecodeError(const QString &description);
-    QString description() const { return QString::fromUtf8(what()); }
-};
+// A transcript answer: hours of audio with word times fit in tens of
+// megabytes; no documented answer nests more than a handful of levels.
+inline constexpr JsonLimits kAnswerLimits{.maxBytes = 64 * 1024 * 1024, .maxDepth = 32};
+// An error answer is read only for its message.
+inline constexpr JsonLimits kErrorBodyLimits{.maxBytes = 1024 * 1024, .maxDepth = 16};
+// No answer places a word or segment later than this (a week of audio).
+inline constexpr double kLatestTimeSeconds = 7 * 24 * 3600.0;
+// A server's message is cut to this many characters before it is logged or shown.
+inline constexpr qsizetype kMessageLength = 500;
 
 // Lenient reading for error bodies: anything unexpected gives nothing.
 std::optional<Json> parseObject(const QByteArray &body);
 // The string at `path` (object keys) when every step exists and it is a
-// non-empty string.
+// non-empty string; shortened to kMessageLength.
 std::optional<QString> nonEmptyString(const Json &object, std::initializer_list<const char *> path);
 QString httpStatusText(int status);
+// A server's text as it may reach a log or the user: no NUL or other control
+// characters but line breaks and tabs, at most kMessageLength characters (an
+// ellipsis marks the cut).
+QString shortenedMessage(const QString &text);
 
-// Strict reading for answers; each throws DecodeError. `where` names the
+// Strict reading for answers; each throws DecodingError. `where` names the
 // value for the message ("" is the top level).
 Json parseBody(const QByteArray &body);
 const Json &requireObject(const Json &value, const QString &where);
@@ -41,6 +51,30 @@ std::optional<QString> optionalString(const Json &object, const char *key, const
 const Json *optionalArray(const Json &object, const char *key, const QString &where);
 const Json *optionalObject(const Json &object, const char *key, const QString &where);
 const Json &requiredArray(const Json &object, const char *key, const QString &where);
+
+// For an answer that is a service's error object although it came with a
+// success status: a failure with the service's own text when it gave one,
+// never an empty transcript.
+[[noreturn]] void throwNoTranscript(const std::optional<QString> &serviceText);
+
+// The times of successive timed entries ("start" and "end" members): each
+// must be a finite number from 0 to kLatestTimeSeconds (DecodingError
+// otherwise). Times never run backwards: an entry that starts before the one
+// before it is moved up to that start, and an end before its start is
+// raised to the start.
+class TimeLine
+{
+public:
+    struct Span
+    {
+        double start = 0;
+        double end = 0;
+    };
+    Span next(const Json &entry, const QString &where);
+
+private:
+    double m_lastStart = 0;
+};
 
 QString memberPath(const QString &where, const char *key);
 QString elementPath(const QString &where, std::size_t index);

@@ -12,9 +12,8 @@ namespace Corvane {
 
 CloudSTTTransportError::CloudSTTTransportError(QNetworkReply::NetworkError code, QString description,
                                                bool timedOut)
-    : std::runtime_error(description.toStdString())
-    , m_code(code)
-    , m_description(std::move(description))
+    : ComponentError(code, std::move(description), ErrorDomain::network,
+                     timedOut ? std::optional(ErrorKind::networkTimeout) : errorKind(code))
     , m_timedOut(timedOut)
 {
 }
@@ -23,12 +22,12 @@ CloudSTTError CloudSTTTransportError::toCloudSTTError() const
 {
     if (m_timedOut)
         return CloudSTTError::networkUnavailable();
-    const auto kind = errorKind(m_code);
+    const auto kind = errorKind(code());
     if (kind == ErrorKind::networkTimeout || kind == ErrorKind::networkNoConnection
         || kind == ErrorKind::networkServerError)
         return CloudSTTError::networkUnavailable();
-    return CloudSTTError::responseDecoding(QStringLiteral("URLError ") + QString::number(int(m_code))
-                                           + QStringLiteral(": ") + m_description);
+    return CloudSTTError::responseDecoding(QStringLiteral("URLError ") + QString::number(int(code()))
+                                           + QStringLiteral(": ") + description());
 }
 
 std::shared_ptr<CloudSTTSession> CloudSTTSession::cloudSTTDefault()

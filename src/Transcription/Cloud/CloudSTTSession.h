@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Cancellation.h"
+#include "Platform/ComponentError.h"
 #include "Transcription/Cloud/CloudSTTError.h"
 #include "Transcription/Cloud/CloudSTTRequest.h"
 
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 class QNetworkAccessManager;
 
@@ -28,13 +28,14 @@ struct CloudSTTResponse {
 // The request never got an answer. `timedOut` is our own flag: an exchange we
 // gave up on for time is told apart from one the user cancelled, since the
 // transport reports both as an abort.
-class CloudSTTTransportError : public std::runtime_error
+// Network domain; the kind follows the transport error (a timeout of ours is
+// network_timeout).
+class CloudSTTTransportError : public ComponentError<QNetworkReply::NetworkError>
 {
 public:
     CloudSTTTransportError(QNetworkReply::NetworkError code, QString description, bool timedOut);
 
-    QNetworkReply::NetworkError code() const { return m_code; }
-    const QString &description() const { return m_description; }
+    const QString &description() const { return message(); }
     bool timedOut() const { return m_timedOut; }
 
     // No connection, an unknown or refusing host, a lost connection and
@@ -43,8 +44,6 @@ public:
     CloudSTTError toCloudSTTError() const;
 
 private:
-    QNetworkReply::NetworkError m_code;
-    QString m_description;
     bool m_timedOut;
 };
 

@@ -17,7 +17,12 @@ inline constexpr std::chrono::milliseconds kCloudSTTRequestTimeout{std::chrono::
 QByteArray readAudioFileForUpload(const QUrl &audioURL);
 // The file name that is shown to the service (last path component).
 QString uploadFileName(const QUrl &audioURL);
-// A requested language worth sending: trimmed, and nothing when blank.
+// A requested language worth sending: a language code (ISO 639-1, or one of
+// the few three-letter codes speech models use) with an optional region or
+// script ("en", "en-US", "pt_BR", "zh-Hant"), trimmed and with its language
+// part in lower case. Blank, "auto" and anything that is not a known code give
+// nothing: the services reject or misread such values, and without a language
+// they detect it themselves.
 std::optional<QString> requestedLanguage(const std::optional<QString> &language);
 
 } // namespace Corvane

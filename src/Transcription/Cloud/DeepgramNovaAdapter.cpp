@@ -51,6 +51,14 @@ TranscriptionResultDTO DeepgramNovaAdapter::decodeResponse(const QByteArray &bod
     try {
         const Json json = parseBody(body);
         requireObject(json, {});
+        // The service's error object ("err_code", "err_msg") has no "results":
+        // sent with a success status it is a failure, not an empty transcript.
+        if (!json.contains("results") && (json.contains("err_code") || json.contains("err_msg") || json.contains("error"))) {
+            auto serviceText = nonEmptyString(json, {"err_msg"});
+            if (!serviceText)
+                serviceText = nonEmptyString(json, {"error"});
+            throwNoTranscript(serviceText);
+        }
         TranscriptionResultDTO result;
         result.modelName = modelID();
         if (const Json *metadata = optionalObject(json, "metadata", {}))
@@ -60,6 +68,7 @@ TranscriptionResultDTO DeepgramNovaAdapter::decodeResponse(const QByteArray &bod
         // but only the first alternative of the first channel is used.
         QList<TimedWord> words;
         if (const Json *results = optionalObject(json, "results", {})) {
+            TimeLine times;
             const Json &channels = requiredArray(*results, "channels", QStringLiteral("results"));
             for (std::size_t c = 0; c < channels.size(); ++c) {
                 const QString channelPath = elementPath(QStringLiteral("results.channels"), c);
@@ -77,19 +86,22 @@ TranscriptionResultDTO DeepgramNovaAdapter::decodeResponse(const QByteArray &bod
                         const Json &entry = requireObject((*entries)[w], where);
                         const QString plain = requiredString(entry, "word", where);
                         const auto punctuated = optionalString(entry, "punctuated_word", where);
-                        TimedWord word{punctuated.value_or(plain), requiredNumber(entry, "start", where),
-                                       requiredNumber(entry, "end", where)};
-                        if (c == 0 && a == 0)
-                            words.append(std::move(word));
+                        if (c == 0 && a == 0) {
+                            const auto span = times.next(entry, where);
+                            words.append(TimedWord{punctuated.value_or(plain), span.start, span.end});
+                        } else {
+                            // Other alternatives are checked, not used.
+                            TimeLine().next(entry, where);
+                        }
                     }
                 }
             }
         }
         result.segments = groupTimedWords(words, 0.2);
         return result;
-    } catch (const DecodeError &error) {
+    } catch (const DecodingError &error) {
         throw CloudSTTError::responseDecoding(QStringLiteral("Deepgram response decode failed: ")
-                                              + error.description());
+                                              + error.message());
     }
 }
 

@@ -58,6 +58,14 @@ TranscriptionResultDTO ElevenLabsScribeAdapter::decodeResponse(const QByteArray 
     try {
         const Json json = parseBody(body);
         requireObject(json, {});
+        // The service's error object ("detail") has neither "text" nor "words":
+        // sent with a success status it is a failure, not an empty transcript.
+        if (!json.contains("text") && !json.contains("words") && json.contains("detail")) {
+            auto serviceText = nonEmptyString(json, {"detail", "message"});
+            if (!serviceText)
+                serviceText = nonEmptyString(json, {"detail"});
+            throwNoTranscript(serviceText);
+        }
         TranscriptionResultDTO result;
         const auto languageCode = optionalString(json, "language_code", {});
         const auto language = optionalString(json, "language", {});
@@ -66,11 +74,13 @@ TranscriptionResultDTO ElevenLabsScribeAdapter::decodeResponse(const QByteArray 
 
         QList<TimedWord> words;
         if (const Json *entries = optionalArray(json, "words", {})) {
+            TimeLine times;
             for (std::size_t i = 0; i < entries->size(); ++i) {
                 const QString where = elementPath(QStringLiteral("words"), i);
                 const Json &entry = requireObject((*entries)[i], where);
-                TimedWord word{requiredString(entry, "text", where), requiredNumber(entry, "start", where),
-                               requiredNumber(entry, "end", where)};
+                const QString text = requiredString(entry, "text", where);
+                const auto span = times.next(entry, where);
+                TimedWord word{text, span.start, span.end};
                 // "spacing" entries are the gaps between words, not words:
                 // joining them would pad segments with extra spaces and
                 // bridge every pause.
@@ -84,9 +94,9 @@ TranscriptionResultDTO ElevenLabsScribeAdapter::decodeResponse(const QByteArray 
         }
         result.segments = collapseWordsIntoSegments(words, 0.2);
         return result;
-    } catch (const DecodeError &error) {
+    } catch (const DecodingError &error) {
         throw CloudSTTError::responseDecoding(QStringLiteral("ElevenLabs response decode failed: ")
-                                              + error.description());
+                                              + error.message());
     }
 }
 

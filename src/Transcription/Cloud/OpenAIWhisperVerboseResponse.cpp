@@ -11,24 +11,32 @@ TranscriptionResultDTO decodeOpenAIVerboseResponse(const QByteArray &body, const
     try {
         const Json json = parseBody(body);
         requireObject(json, {});
+        if (!json.contains("text")) {
+            auto serviceText = nonEmptyString(json, {"error", "message"});
+            if (!serviceText)
+                serviceText = nonEmptyString(json, {"error"});
+            if (!serviceText)
+                serviceText = nonEmptyString(json, {"detail"});
+            throwNoTranscript(serviceText);
+        }
         requiredString(json, "text", {});
         TranscriptionResultDTO result;
         result.language = optionalString(json, "language", {}).value_or(QString());
         result.modelName = modelName;
         if (const Json *segments = optionalArray(json, "segments", {})) {
+            TimeLine times;
             for (std::size_t i = 0; i < segments->size(); ++i) {
                 const QString where = elementPath(QStringLiteral("segments"), i);
                 const Json &entry = requireObject((*segments)[i], where);
+                const auto span = times.next(entry, where);
                 // Texts pass through untouched: leading spaces are the service's.
-                result.segments.append({requiredNumber(entry, "start", where),
-                                        requiredNumber(entry, "end", where),
-                                        requiredString(entry, "text", where)});
+                result.segments.append({span.start, span.end, requiredString(entry, "text", where)});
             }
         }
         return result;
-    } catch (const DecodeError &error) {
+    } catch (const DecodingError &error) {
         throw CloudSTTError::responseDecoding(QStringLiteral("OpenAI verbose_json decode failed: ")
-                                              + error.description());
+                                              + error.message());
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Platform/ComponentError.h"
 #include "Transcription/SpeechModels/ModelCatalogEntry.h"
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace Corvane {
@@ -20,17 +20,17 @@ public:
     virtual QCoro::Task<std::optional<ModelCatalogEntry>> recommendedDefault() = 0;
 };
 
-class ModelCatalogError : public std::runtime_error
+enum class ModelCatalogErrorCode { fetchFailed };
+
+// The hub listing could not be fetched or read.
+class ModelCatalogError : public ComponentError<ModelCatalogErrorCode>
 {
 public:
-    enum class Code { fetchFailed };
+    using Code = ModelCatalogErrorCode;
     explicit ModelCatalogError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    Code code() const { return Code::fetchFailed; }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+        : ComponentError(Code::fetchFailed, message, ErrorDomain::download)
+    {
+    }
 };
 
 // The curated list, in its significant order: filtered results keep it, and

@@ -1,33 +1,32 @@
 #pragma once
 
-#include <QString>
+#include "Platform/ComponentError.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace Corvane {
 
-// Why a download could not be installed. The message is what the user reads
-// in the failed event.
-class ModelDownloaderError : public std::runtime_error
+enum class ModelDownloaderErrorCode {
+    overConcurrencyCap,
+    downloadFailed,
+    invalidDestination,
+    postInstallIntegrityFailed,
+    alreadyDownloading,
+};
+
+// Why a download could not be installed (download domain). The message is
+// what the user reads in the failed event.
+class ModelDownloaderError : public ComponentError<ModelDownloaderErrorCode>
 {
 public:
-    enum class Code {
-        overConcurrencyCap,
-        downloadFailed,
-        invalidDestination,
-        postInstallIntegrityFailed,
-        alreadyDownloading,
-    };
+    using Code = ModelDownloaderErrorCode;
 
     ModelDownloaderError(Code code, const QString &message)
-        : std::runtime_error(message.toStdString()), m_code(code), m_message(message) {}
-
-    Code code() const { return m_code; }
-    QString message() const { return m_message; }
-
-private:
-    Code m_code;
-    QString m_message;
+        : ComponentError(code, message, ErrorDomain::download,
+                         code == Code::postInstallIntegrityFailed ? std::optional(ErrorKind::downloadCorrupted)
+                                                                  : std::nullopt)
+    {
+    }
 };
 
 } // namespace Corvane

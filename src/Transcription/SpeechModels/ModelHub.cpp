@@ -1,9 +1,8 @@
 #include "Transcription/SpeechModels/ModelHub.h"
 
 #include "Platform/UserDefaults.h"
+#include "Platform/ValueCoding.h"
 #include "Transcription/SpeechModels/ModelsLog.h"
-
-#include <nlohmann/json.hpp>
 
 namespace Corvane {
 
@@ -11,6 +10,10 @@ namespace {
 
 const QString kWhisperRepo = QStringLiteral("ggerganov/whisper.cpp");
 const QString kDistilRepo = QStringLiteral("distil-whisper/distil-large-v3-ggml");
+
+// A repository listing is a flat list of file entries; a few megabytes hold
+// thousands of them.
+constexpr JsonLimits kListingLimits{.maxBytes = 8 * 1024 * 1024, .maxDepth = 8};
 
 QUrl appendPath(const QUrl &base, const QString &tail)
 {
@@ -70,8 +73,13 @@ QUrl ModelHub::listingURL(const QUrl &base, const QString &repo)
 
 std::optional<QStringList> ModelHub::parseListing(const QByteArray &body)
 {
-    const auto json = nlohmann::json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("siblings") || !json["siblings"].is_array())
+    Json json;
+    try {
+        json = parseJson(body, kListingLimits);
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
+    if (!json.is_object() || !json.contains("siblings") || !json["siblings"].is_array())
         return std::nullopt;
     QStringList names;
     for (const auto &sibling : json["siblings"]) {

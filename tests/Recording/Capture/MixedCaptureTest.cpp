@@ -66,15 +66,13 @@ TEST_F(MixedCaptureTest, EachSideLandsOnItsOwnTrackAndTheSidecarDescribesBoth)
     const QString text = QString::fromUtf8(raw.readAll());
     const QRegularExpression layout(QStringLiteral(
         R"(^\{\n  "id" : "[0-9A-F-]{36}",\n  "sources" : \[\n    \{\n      "audioSource" : "microphone",\n)"
-        R"(      "durationSeconds" : [0-9.e+-]+,\n      "fileName" : "[0-9A-F-]{36}\.m4a",\n      "startSeconds" : 0\.0\n)"
+        R"(      "durationSeconds" : [0-9.e+-]+,\n      "fileName" : "[0-9A-F-]{36}\.m4a",\n      "startSeconds" : 0\n)"
         R"(    \},\n    \{\n      "audioSource" : "systemAudio",\n      "durationSeconds" : [0-9.e+-]+,\n)"
-        R"(      "fileName" : "[0-9A-F-]{36}\.m4a",\n      "startSeconds" : 0\.0\n    \}\n  \],\n)"
+        R"(      "fileName" : "[0-9A-F-]{36}\.m4a",\n      "startSeconds" : 0\n    \}\n  \],\n)"
         R"(  "startedAt" : "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"\n\}$)"));
     EXPECT_TRUE(layout.match(text).hasMatch()) << text.toStdString();
 
-    QString error;
-    const auto meta = MixedRecordingMetadata::readNamed(sidecarFile.fileName(), &error);
-    ASSERT_TRUE(meta) << error.toStdString();
+    const std::optional meta = MixedRecordingMetadata::readNamed(sidecarFile.fileName());
     EXPECT_EQ(meta->fileName(), sidecarFile.fileName());
     ASSERT_TRUE(meta->hasBothSides());
     EXPECT_EQ(meta->sources[0].audioSource, AudioSource::microphone);
@@ -102,8 +100,11 @@ TEST_F(MixedCaptureTest, EachSideLandsOnItsOwnTrackAndTheSidecarDescribesBoth)
         EXPECT_EQ(info->codec, QStringLiteral("aac"));
         EXPECT_EQ(info->sampleRate, 44100);
         EXPECT_EQ(info->channels, 1);
-        // The sidecar states each track's true length.
-        EXPECT_NEAR(meta->track(t.side)->durationSeconds, info->durationSeconds, 0.15);
+        // Both tracks span the capture's wall-clock time, which the files
+        // match up to the children's own start and stop.
+        EXPECT_EQ(meta->track(t.side)->durationSeconds, meta->sources[0].durationSeconds);
+        EXPECT_EQ(meta->track(t.side)->startSeconds, 0.0);
+        EXPECT_NEAR(meta->track(t.side)->durationSeconds, info->durationSeconds, 0.6);
         EXPECT_NEAR(info->durationSeconds, remoteAt + remoteSeconds + 0.5, 0.6);
         const auto samples = decodeAudio(*path);
         ASSERT_TRUE(samples);
@@ -144,13 +145,13 @@ TEST_F(MixedCaptureTest, ARouteChangePausesBothTracksAndTheMeetingSaysRecordingA
     const QStringList systemShape = describeAll(drainStates(systemStates));
     EXPECT_TRUE(systemShape.contains(QStringLiteral("interrupted(routeChange)"))) << systemShape.join(u' ').toStdString();
 
-    // The microphone paused with the system audio: both tracks keep one time line.
-    const auto meta = MixedRecordingMetadata::read(url.toLocalFile());
-    ASSERT_TRUE(meta);
+    // Both tracks keep one time line: the sidecar gives both the capture's
+    // wall-clock span, the time paused for the route change included.
+    const std::optional meta = MixedRecordingMetadata::read(url.toLocalFile());
     const double mic = meta->track(AudioSource::microphone)->durationSeconds;
     const double sys = meta->track(AudioSource::systemAudio)->durationSeconds;
-    EXPECT_NEAR(mic, sys, 0.3);
-    EXPECT_NEAR(mic, 2.0, 0.5) << "about a second before the change and a second after the resume";
+    EXPECT_EQ(mic, sys);
+    EXPECT_GE(mic, 2.0) << "a second before the change and a second after the resume, at least";
 }
 
 TEST_F(MixedCaptureTest, ALostSystemSideIsForwardedWhileTheMicrophoneGoesOn)
@@ -173,8 +174,7 @@ TEST_F(MixedCaptureTest, ALostSystemSideIsForwardedWhileTheMicrophoneGoesOn)
                            QStringLiteral("interrupted(systemError(\"device removed\"))"), QStringLiteral("stopping"),
                            QStringLiteral("finished(") + url.toString() + QStringLiteral(")")}));
     // The microphone was not paused by it: its track covers the whole meeting.
-    const auto meta = MixedRecordingMetadata::read(url.toLocalFile());
-    ASSERT_TRUE(meta);
+    const std::optional meta = MixedRecordingMetadata::read(url.toLocalFile());
     EXPECT_NEAR(meta->track(AudioSource::microphone)->durationSeconds, 1.5, 0.3);
 }
 
@@ -258,8 +258,7 @@ TEST_F(MixedCaptureTest, PausingLeavesThePauseOutOfBothTracksSoTheyStayAligned)
     humming->kill();
     humming->waitForFinished();
 
-    const auto meta = MixedRecordingMetadata::read(url.toLocalFile());
-    ASSERT_TRUE(meta);
+    const std::optional meta = MixedRecordingMetadata::read(url.toLocalFile());
     const double mic = meta->track(AudioSource::microphone)->durationSeconds;
     const double sys = meta->track(AudioSource::systemAudio)->durationSeconds;
     EXPECT_NEAR(mic, sys, 0.3);

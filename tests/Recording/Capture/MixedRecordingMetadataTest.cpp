@@ -1,6 +1,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/DecodingError.h"
 #include "Recording/MixedRecordingMetadata.h"
+#include "Recording/MixedRecordingMetadataError.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -33,13 +34,13 @@ const char *kSampleBytes = R"({
       "audioSource" : "microphone",
       "durationSeconds" : 90.5,
       "fileName" : "AAAAAAAA-0000-0000-0000-000000000001.m4a",
-      "startSeconds" : 0.0
+      "startSeconds" : 0
     },
     {
       "audioSource" : "systemAudio",
       "durationSeconds" : 88.25,
       "fileName" : "BBBBBBBB-0000-0000-0000-000000000002.m4a",
-      "startSeconds" : 0.0
+      "startSeconds" : 0
     }
   ],
   "startedAt" : "2025-03-04T09:05:00Z"
@@ -100,10 +101,60 @@ TEST(MixedRecordingMetadata, DecodingAcceptsExtraKeysAndRejectsEveryMalformedFie
          withTrack(R"({"audioSource":"microphone","fileName":".","startSeconds":0,"durationSeconds":1})")},
         {"empty fileName",
          withTrack(R"({"audioSource":"microphone","fileName":"","startSeconds":0,"durationSeconds":1})")},
+        // Offsets and lengths are places on a capture's time line.
+        {"negative offset",
+         withTrack(R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":-1,"durationSeconds":1})")},
+        {"offset of 1e9 seconds",
+         withTrack(R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":1e9,"durationSeconds":1})")},
+        {"length of 1e29 seconds",
+         withTrack(R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":1e29})")},
+        {"length beyond a double",
+         withTrack(R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":1e400})")},
+        {"negative length",
+         withTrack(R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":-0.5})")},
+        // Hostile shapes are refused before they cost a stack or memory.
+        {"nested 100000 levels deep", QByteArray(100000, '[') + QByteArray(100000, ']')},
+        {"a track list over the size limit",
+         withTrack(QByteArray(R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":1},)")
+                       .repeated(20000)
+                   + R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":1})")},
     };
     for (const Case &c : bad) {
         SCOPED_TRACE(c.name);
         EXPECT_THROW(MixedRecordingMetadata::decode(c.bytes), DecodingError);
+    }
+}
+
+TEST(MixedRecordingMetadata, TrackPathsStayInsideTheFolderThroughSymbolicLinks)
+{
+    TempDir dir;
+    const QString folder = dir.filePath(QStringLiteral("recordings"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = dir.writeFile(QStringLiteral("secret.txt"), "not audio");
+    const QString real = dir.writeFile(QStringLiteral("recordings/real.m4a"), "audio");
+    ASSERT_TRUE(QFile::link(outside, QDir(folder).filePath(QStringLiteral("out.m4a"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), QDir(folder).filePath(QStringLiteral("passwd.m4a"))));
+    ASSERT_TRUE(QFile::link(real, QDir(folder).filePath(QStringLiteral("alias.m4a"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), QDir(folder).filePath(QStringLiteral("dangling.m4a"))));
+
+    struct Case
+    {
+        const char *fileName;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"real.m4a", QFileInfo(real).canonicalFilePath()},
+        {"alias.m4a", QFileInfo(real).canonicalFilePath()}, // a link within the folder is its target
+        {"out.m4a", std::nullopt},
+        {"passwd.m4a", std::nullopt},
+        {"dangling.m4a", std::nullopt},
+        {"not-yet.m4a", QDir(folder).filePath(QStringLiteral("not-yet.m4a"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName);
+        MixedRecordingMetadata meta = sample();
+        meta.sources[0].fileName = QString::fromLatin1(c.fileName);
+        EXPECT_EQ(meta.trackPath(AudioSource::microphone, folder), c.expected);
     }
 }
 
@@ -121,21 +172,18 @@ TEST(MixedRecordingMetadata, WriteReplacesAtomicallyAndTheNamedReaderStaysInItsF
     TempDir dir;
     const QString folder = dir.filePath(QStringLiteral("nested/recordings"));
     MixedRecordingMetadata meta = sample();
-    QString error;
-    ASSERT_TRUE(meta.write(folder, &error)) << error.toStdString();
+    meta.write(folder);
     meta.sources[0].durationSeconds = 12.0;
-    const auto path = meta.write(folder, &error);
-    ASSERT_TRUE(path) << error.toStdString();
-    EXPECT_EQ(*path, QDir(folder).filePath(meta.fileName()));
+    const QString path = meta.write(folder);
+    EXPECT_EQ(path, QDir(folder).filePath(meta.fileName()));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{meta.fileName()}) << "no temporary file left";
 
-    const auto read = MixedRecordingMetadata::readNamed(meta.fileName(), &error, folder);
-    ASSERT_TRUE(read) << error.toStdString();
-    EXPECT_EQ(read->sources[0].durationSeconds, 12.0);
-    EXPECT_EQ(read->trackPath(AudioSource::microphone, folder),
+    const auto read = MixedRecordingMetadata::readNamed(meta.fileName(), folder);
+    EXPECT_EQ(read.sources[0].durationSeconds, 12.0);
+    EXPECT_EQ(read.trackPath(AudioSource::microphone, folder),
               QDir(folder).filePath(QStringLiteral("AAAAAAAA-0000-0000-0000-000000000001.m4a")));
     // The default folder is the recordings folder.
-    EXPECT_EQ(read->trackPath(AudioSource::systemAudio),
+    EXPECT_EQ(read.trackPath(AudioSource::systemAudio),
               QDir(AppPaths::recordingsDir()).filePath(QStringLiteral("BBBBBBBB-0000-0000-0000-000000000002.m4a")));
 
     // A stored sidecar name is a bare file name too: a path is refused
@@ -143,33 +191,64 @@ TEST(MixedRecordingMetadata, WriteReplacesAtomicallyAndTheNamedReaderStaysInItsF
     const QString outside = dir.writeFile(QStringLiteral("nested/outside.meta.json"), meta.encode());
     for (const QString &name : {QStringLiteral("../outside.meta.json"), outside, QStringLiteral("..")}) {
         SCOPED_TRACE(name.toStdString());
-        error.clear();
-        EXPECT_FALSE(MixedRecordingMetadata::readNamed(name, &error, folder));
-        EXPECT_TRUE(error.contains(QStringLiteral("not a plain file name"))) << error.toStdString();
+        try {
+            MixedRecordingMetadata::readNamed(name, folder);
+            ADD_FAILURE() << "read a sidecar outside its folder";
+        } catch (const MixedRecordingMetadataError &error) {
+            EXPECT_EQ(error.code(), MixedRecordingMetadataError::Code::unreadable);
+            EXPECT_TRUE(error.message().contains(QStringLiteral("not a plain file name")))
+                << error.message().toStdString();
+        }
     }
 }
 
 TEST(MixedRecordingMetadata, FailuresAreClearAndLeaveNothingBehind)
 {
+    using Code = MixedRecordingMetadataError::Code;
     TempDir dir;
-    QString error;
+    const auto failure = [](const auto &action) -> std::optional<MixedRecordingMetadataError> {
+        try {
+            action();
+        } catch (const MixedRecordingMetadataError &error) {
+            return error;
+        }
+        return std::nullopt;
+    };
     // The folder cannot be made: a file stands where it should be.
     const QString blocker = dir.writeFile(QStringLiteral("blocker"), "x");
-    EXPECT_FALSE(sample().write(blocker + QStringLiteral("/recordings"), &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Failed to create recordings directory: "))) << error.toStdString();
+    auto error = failure([&] { sample().write(blocker + QStringLiteral("/recordings")); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), Code::folderUnavailable);
+    EXPECT_TRUE(error->message().startsWith(QStringLiteral("Failed to create recordings directory: ")))
+        << error->message().toStdString();
 
     // A track name that is a path is never written.
     MixedRecordingMetadata crafted = sample();
     crafted.sources[1].fileName = QStringLiteral("../elsewhere.m4a");
-    EXPECT_FALSE(crafted.write(dir.path(), &error));
+    error = failure([&] { crafted.write(dir.path()); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), Code::writeFailed);
     EXPECT_FALSE(QFile::exists(dir.filePath(crafted.fileName())));
     EXPECT_FALSE(crafted.trackPath(AudioSource::systemAudio));
 
-    // Missing and corrupt files are reported, not thrown.
-    EXPECT_FALSE(MixedRecordingMetadata::read(dir.filePath(QStringLiteral("missing.meta.json")), &error));
-    EXPECT_FALSE(error.isEmpty());
-    const QString corrupt = dir.writeFile(QStringLiteral("corrupt.meta.json"), "{\"id\": [");
-    error.clear();
-    EXPECT_FALSE(MixedRecordingMetadata::read(corrupt, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("is not valid"))) << error.toStdString();
+    // Missing, corrupt and oversized files are told apart.
+    struct Case
+    {
+        const char *name;
+        QString path;
+        Code code;
+    };
+    const Case cases[] = {
+        {"missing", dir.filePath(QStringLiteral("missing.meta.json")), Code::unreadable},
+        {"corrupt", dir.writeFile(QStringLiteral("corrupt.meta.json"), "{\"id\": ["), Code::undecodable},
+        {"over the size limit", dir.writeFile(QStringLiteral("huge.meta.json"), QByteArray(4 * 1024 * 1024, ' ')),
+         Code::undecodable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        error = failure([&] { MixedRecordingMetadata::read(c.path); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), c.code);
+        EXPECT_FALSE(error->message().contains(dir.path())) << "messages name the file, not its folder";
+    }
 }

@@ -24,8 +24,7 @@ protected:
         metadata.id = QUuid::createUuid();
         metadata.startedAt = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
         metadata.sources = std::move(sources);
-        QString error;
-        EXPECT_TRUE(metadata.write(dir.path(), &error)) << error.toStdString();
+        metadata.write(dir.path());
         return metadata.fileName();
     }
     void touch(const QString &name)
@@ -77,6 +76,14 @@ TEST_F(MixedPlaybackResolverTest, AnythingMissingAnswersNothingAndSaysWhy)
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("{\"id\": 12");
     garbage.close();
+    // A track that is a symbolic link out of the folder is never played.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), dir.filePath(QStringLiteral("passwd.m4a"))));
+    const QString linkedOut = writeSidecar({{AudioSource::microphone, QStringLiteral("mic.m4a"), 0, 3},
+                                            {AudioSource::systemAudio, QStringLiteral("passwd.m4a"), 0, 3}});
+    QFile huge(dir.filePath(QStringLiteral("huge.meta.json")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(QByteArray(2 * 1024 * 1024, ' '));
+    huge.close();
 
     const struct
     {
@@ -88,6 +95,8 @@ TEST_F(MixedPlaybackResolverTest, AnythingMissingAnswersNothingAndSaysWhy)
         {trackGone, QStringLiteral("is not on disk")},
         {QStringLiteral("broken.meta.json"), QStringLiteral("resolve: sidecar decode failed for")},
         {QStringLiteral("absent.meta.json"), QStringLiteral("resolve: sidecar read failed for")},
+        {linkedOut, QStringLiteral("lies outside the recordings folder")},
+        {QStringLiteral("huge.meta.json"), QStringLiteral("resolve: sidecar decode failed for")},
         // Stored names never reach outside the recordings folder.
         {QStringLiteral("../") + QDir(dir.path()).dirName() + QStringLiteral("/") + trackGone,
          QStringLiteral("resolve: sidecar read failed for")},

@@ -65,6 +65,17 @@ TEST(OpenAIWhisperAdapter, DecodesVerboseJson)
         {"not an object", R"(["text"])", {}, {}, fail},
         {"garbage", "<html>502 Bad Gateway</html>", {}, {}, fail},
         {"empty body", "", {}, {}, fail},
+        // Hostile answers: absurd or negative times, backwards times, NULs,
+        // an error object sent as a success, a nesting bomb.
+        {"time of 1e308", R"({"text":"","segments":[{"start":0,"end":1e308,"text":"a"}]})", {}, {}, fail},
+        {"negative time", R"({"text":"","segments":[{"start":-5,"end":1,"text":"a"}]})", {}, {}, fail},
+        {"times never run backwards",
+         R"({"text":"","segments":[{"start":2,"end":3,"text":"a"},{"start":1,"end":0.5,"text":"b"}]})", QString(),
+         {{2, 3, QStringLiteral("a")}, {2, 2, QStringLiteral("b")}}, {}},
+        {"a NUL never reaches the text", R"({"text":"","segments":[{"start":0,"end":1,"text":"a\u0000b"}]})",
+         QString(), {{0, 1, QStringLiteral("ab")}}, {}},
+        {"error object with a success status", R"({"error":{"message":"You exceeded your quota"}})", {}, {}, fail},
+        {"nested 100000 levels deep", QByteArray(100000, '[') + QByteArray(100000, ']'), {}, {}, fail},
     };
     const OpenAIWhisperAdapter openai;
     const GroqAdapter groq;
@@ -102,6 +113,11 @@ TEST(ElevenLabsScribeAdapter, DecodesWordsIntoSegments)
         {"word without start", R"({"words":[{"text":"a","end":1}]})", {}, {}, fail},
         {"words not a list", R"({"words":{"text":"a"}})", {}, {}, fail},
         {"garbage", "not json", {}, {}, fail},
+        {"error object with a success status", R"({"detail":{"status":"quota_exceeded","message":"Quota"}})", {}, {},
+         fail},
+        {"word at 1e308 seconds", R"({"words":[{"text":"a","start":1e308,"end":1e308}]})", {}, {}, fail},
+        {"a NUL never reaches a word", R"({"words":[{"text":"a\u0000","start":0,"end":1}]})", QString(),
+         {{0, 1, QStringLiteral("a")}}, {}},
     };
     const ElevenLabsScribeAdapter adapter;
     for (const DecodeCase &c : cases)
@@ -127,6 +143,10 @@ TEST(DeepgramNovaAdapter, DecodesTheFirstAlternativeIntoSegments)
         {"results without channels", R"({"results":{}})", {}, {}, fail},
         {"word without end", R"({"results":{"channels":[{"alternatives":[{"words":[{"word":"a","start":0}]}]}]}})", {}, {}, fail},
         {"html page", "<html><body>Bad gateway</body></html>", {}, {}, fail},
+        {"error object with a success status", R"({"err_code":"INSUFFICIENT_PERMISSIONS","err_msg":"no"})", {}, {},
+         fail},
+        {"negative word time", R"({"results":{"channels":[{"alternatives":[{"words":[{"word":"a","start":-1,"end":1}]}]}]}})",
+         {}, {}, fail},
     };
     const DeepgramNovaAdapter adapter;
     for (const DecodeCase &c : cases)
@@ -196,6 +216,15 @@ TEST(CloudSTTAdapters, ErrorBodiesGiveTheServiceText)
         {"deepgram empty err_msg", deepgram, R"({"err_msg":""})", 400, QStringLiteral("HTTP 400")},
         {"deepgram error string", deepgram, R"({"err_msg":"","error":"bad"})", 400, QStringLiteral("bad")},
         {"deepgram html", deepgram, "<html>502</html>", 502, QStringLiteral("HTTP 502")},
+        // A server's text is cut short and cleaned before anyone sees it.
+        {"a long message is shortened", openai,
+         QByteArray(R"({"error":{"message":")") + QByteArray(100000, 'x') + "\"}}", 400,
+         QString(500, QLatin1Char('x')) + QChar(0x2026)},
+        {"control characters are dropped", deepgram, R"({"err_msg":"bad\u0000 key\u001b[31m"})", 401,
+         QStringLiteral("bad key[31m")},
+        {"an error body over the limit is not read", openai,
+         QByteArray(R"({"error":{"message":")") + QByteArray(2 * 1024 * 1024, 'x') + "\"}}", 400,
+         QStringLiteral("HTTP 400")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.adapter->decodeError(c.body, c.status), c.expected) << c.label;

@@ -3,6 +3,7 @@
 #include "CloudTestSupport.h"
 
 #include "Transcription/Cloud/CloudSTTError.h"
+#include "Transcription/Cloud/CloudSTTUpload.h"
 #include "Transcription/Cloud/CustomWhisperServerAdapter.h"
 #include "Transcription/Cloud/DeepgramNovaAdapter.h"
 #include "Transcription/Cloud/ElevenLabsScribeAdapter.h"
@@ -132,9 +133,11 @@ TEST(DeepgramNovaAdapter, SubmissionIsTheRawFileWithTokenAuth)
         {QString(), {}, "Token ", QStringLiteral("https://api.deepgram.com/v1/listen?model=nova-2&punctuate=true")},
         {QStringLiteral("dg"), QStringLiteral("en-US"), "Token dg",
          QStringLiteral("https://api.deepgram.com/v1/listen?model=nova-2&punctuate=true&language=en-US")},
-        // A language text cannot add query items of its own.
+        // A language text that is not a language code is not sent at all.
         {QStringLiteral("dg"), QStringLiteral("en&model=x"), "Token dg",
-         QStringLiteral("https://api.deepgram.com/v1/listen?model=nova-2&punctuate=true&language=en%26model%3Dx")},
+         QStringLiteral("https://api.deepgram.com/v1/listen?model=nova-2&punctuate=true")},
+        {QStringLiteral("dg"), QStringLiteral("auto"), "Token dg",
+         QStringLiteral("https://api.deepgram.com/v1/listen?model=nova-2&punctuate=true")},
     };
     for (const Case &c : cases) {
         const CloudSTTRequest request = blockingAwait(adapter.buildRequest(audio.url(), c.credential, c.language));
@@ -213,5 +216,35 @@ TEST(CloudSTTAdapters, FixedIdentitiesAndPrices)
         EXPECT_EQ(c.adapter->requiresCredential(), c.requiresCredential);
         EXPECT_FALSE(c.adapter->requiresPolling());
         EXPECT_FALSE(c.adapter->pollPolicy());
+    }
+}
+
+TEST(CloudSTTAdapters, OnlyALanguageCodeIsSent)
+{
+    struct Case {
+        std::optional<QString> language;
+        std::optional<QString> sent;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("  "), std::nullopt},
+        {QStringLiteral("auto"), std::nullopt},
+        {QStringLiteral("unknown"), std::nullopt},
+        {QStringLiteral("english"), std::nullopt},
+        {QStringLiteral("xx"), std::nullopt}, // the shape of a code, but no language
+        {QStringLiteral("en&model=x"), std::nullopt},
+        {QStringLiteral("en-"), std::nullopt},
+        {QStringLiteral("en"), QStringLiteral("en")},
+        {QStringLiteral(" DE\n"), QStringLiteral("de")},
+        {QStringLiteral("en-US"), QStringLiteral("en-US")},
+        {QStringLiteral("pt_BR"), QStringLiteral("pt_BR")},
+        {QStringLiteral("zh-Hant-TW"), QStringLiteral("zh-Hant-TW")},
+        {QStringLiteral("es-419"), QStringLiteral("es-419")},
+        {QStringLiteral("yue"), QStringLiteral("yue")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language.value_or(QStringLiteral("<none>")).toStdString());
+        EXPECT_EQ(requestedLanguage(c.language), c.sent);
     }
 }

@@ -352,6 +352,18 @@ TEST_F(CloudSTTEngineTest, StatusAndTransportOutcomes)
          QStringLiteral("Openai: OpenAI verbose_json decode failed: "), true},
         {"success without text", answer(R"({"segments":[]})"),
          QStringLiteral("Openai: OpenAI verbose_json decode failed: "), true},
+        // Hostile answers fail with a short, clear text.
+        {"error object with a success status", answer(R"({"error":{"message":"You exceeded your quota"}})"),
+         QStringLiteral("Openai: OpenAI verbose_json decode failed: the answer holds no transcript: "
+                        "You exceeded your quota")},
+        {"time of 1e308", answer(R"({"text":"","segments":[{"start":1e308,"end":1e308,"text":" Hi"}]})"),
+         QStringLiteral("Openai: OpenAI verbose_json decode failed: segments[0].start: "), true},
+        {"long error message",
+         answer(QByteArray(R"({"error":{"message":")") + QByteArray(200 * 1024, 'x') + "\"}}", 400),
+         QStringLiteral("Openai: ") + QString(500, QLatin1Char('x')) + QChar(0x2026)},
+        {"5 MB error message",
+         answer(QByteArray(R"({"error":{"message":")") + QByteArray(5 * 1024 * 1024, 'x') + "\"}}", 400),
+         QStringLiteral("Openai: HTTP 400")},
     };
 
     // Short limits so the stalled server is given up on quickly.
