@@ -97,23 +97,10 @@ bool SystemAudioRecorder::connectToMonitor(PulseRecordStream &stream, const QStr
         /*followMoves=*/false);
 }
 
-bool SystemAudioRecorder::startStream(QString *error)
-{
-    const auto monitor = defaultMonitor(error);
-    if (!monitor)
-        return false;
-    auto stream = std::make_shared<PulseRecordStream>(m_context);
-    if (!connectToMonitor(*stream, *monitor, m_output)) {
-        *error = stream->errorString();
-        return false;
-    }
-    m_stream = std::move(stream);
-    m_output->startTimeline();
-    return true;
-}
-
 void SystemAudioRecorder::stopStream()
 {
+    // A resume still connecting learns from this that it was overtaken.
+    ++m_streamEpoch;
     // Stopped explicitly: no sample may arrive after this, whoever else
     // still holds the stream.
     if (m_stream)
@@ -300,13 +287,38 @@ QCoro::Task<void> SystemAudioRecorder::resume()
         m_state.send(E::Recording{});
         co_return;
     }
+    // Connecting waits for the server: off this thread, as in start(). A
+    // pause, route change or stop meanwhile overtakes this resume.
     QString streamError;
-    if (!startStream(&streamError)) {
+    std::shared_ptr<PulseRecordStream> stream;
+    if (const auto monitor = defaultMonitor(&streamError)) {
+        QPointer<SystemAudioRecorder> self(this);
+        const quint64 epoch = m_streamEpoch;
+        const std::shared_ptr<SystemAudioStreamOutput> output = m_output;
+        auto connecting = std::make_shared<PulseRecordStream>(m_context);
+        auto connectingTask = runOnWorker([connecting, monitor = *monitor, output = std::weak_ptr(output)] {
+            return connectToMonitor(*connecting, monitor, output);
+        });
+        const bool connected = co_await std::move(connectingTask);
+        if (!self || m_streamEpoch != epoch || m_output != output || m_userPaused || m_stream) {
+            // Gone, stopped, paused again, or another resume got there first:
+            // this stream is not wanted (the one that is, if any, stays).
+            connecting->stop();
+            co_return;
+        }
+        if (connected)
+            stream = std::move(connecting);
+        else
+            streamError = connecting->errorString();
+    }
+    if (!stream) {
         const QString message = QStringLiteral("System audio capture (resume) failed: ") + streamError;
         m_log.error(u"%1", pub(message));
         m_state.send(E::Failed{message});
         throw Error(Code::captureSetupFailure, message);
     }
+    m_stream = std::move(stream);
+    m_output->startTimeline();
     m_log.info(u"System audio capture resumed");
     m_state.send(E::Recording{});
 }

@@ -65,7 +65,6 @@ private:
     std::optional<QString> defaultMonitor(QString *error);
     static bool connectToMonitor(PulseRecordStream &stream, const QString &monitor,
                                  std::weak_ptr<SystemAudioStreamOutput> output);
-    bool startStream(QString *error);
     void stopStream();
     void installRouteChangeListener();
     void handleRouteChange();
@@ -86,6 +85,7 @@ private:
     bool m_listenerInstalled = false;
     bool m_didReceiveAudioBuffer = false;
     bool m_userPaused = false; // paused by pause(), not by a route change
+    quint64 m_streamEpoch = 0; // counts stopStream() calls
     QString m_lastDefaultSink;
     std::optional<double> m_lastDuration;
     QTimer m_routeRecovery;

@@ -19,13 +19,8 @@ namespace {
 std::vector<float> drainLevels(const AsyncChannel<float> &levels)
 {
     std::vector<float> out;
-    while (levels.bufferedCount() > 0) {
-        auto next = levels.receive();
-        if (!next.await_ready())
-            break;
-        if (auto value = next.await_resume())
-            out.push_back(*value);
-    }
+    while (auto value = levels.tryReceive())
+        out.push_back(*value);
     return out;
 }
 
