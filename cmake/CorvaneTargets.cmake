@@ -135,7 +135,8 @@ function(corvane_add_qml_module name)
   if(CORVANE_BUILD_TESTS AND qml_files)
     add_test(NAME qmllint_${lower}
       COMMAND "${CMAKE_COMMAND}" --build "${CMAKE_BINARY_DIR}" --target ${target}_qmllint)
-    set_tests_properties(qmllint_${lower} PROPERTIES LABELS "QmlLint" TIMEOUT 240)
+    # Each runs a build step in the build tree: one at a time.
+    set_tests_properties(qmllint_${lower} PROPERTIES LABELS "QmlLint" TIMEOUT 240 RESOURCE_LOCK corvane_build_tree)
   endif()
 endfunction()
 

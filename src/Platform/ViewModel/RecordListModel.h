@@ -14,9 +14,12 @@ class ModelContainer;
 // resets the model (one modelReset, never a half-updated list); count follows
 // the rows and is signalled only when it changes.
 //
-// Subclasses keep their rows (see FetchedRecordListModel for the usual case)
-// and implement fetchRows(), which replaces them. The first fetch happens in
-// the subclass's constructor (call refetch() there). Used on the GUI thread.
+// Subclasses keep their rows (FetchedRecords<R> for the usual case), map a
+// row and a role to a QML-friendly value in data() (never the record itself),
+// and implement fetchRows(), which replaces the rows. The first fetch happens
+// in the subclass's constructor (call refetch() there). Derive with the
+// qualified name (`public Corvane::RecordListModel`): Qt 6.4's type registrar
+// matches base classes by their written name. Used on the GUI thread.
 class RecordListModel : public QAbstractListModel
 {
     Q_OBJECT

@@ -36,6 +36,11 @@ namespace Corvane {
 // follow() is for a reader that lives as long as the view model (a state or
 // level stream): the same protection, without making the view model busy.
 // Everything runs on the GUI thread; nothing here waits.
+//
+// Derive with the qualified name (`class FooViewModel : public
+// Corvane::ViewModel`), QML_ELEMENT and QML_UNCREATABLE: Qt 6.4's type
+// registrar matches base classes by their written name, and qmllint finds
+// busy and errorMessage only through it.
 class ViewModel : public QObject
 {
     Q_OBJECT

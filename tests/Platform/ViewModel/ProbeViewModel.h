@@ -12,7 +12,7 @@
 
 namespace Corvane::Testing {
 
-class ProbeViewModel : public ViewModel
+class ProbeViewModel : public Corvane::ViewModel
 {
     Q_OBJECT
 

@@ -3,11 +3,12 @@
 // A list model as a screen would write one: stored recordings by title.
 
 #include "Models/Recording.h"
-#include "Platform/ViewModel/FetchedRecordListModel.h"
+#include "Platform/ViewModel/FetchedRecords.h"
+#include "Platform/ViewModel/RecordListModel.h"
 
 namespace Corvane::Testing {
 
-class RecordingTitleList : public FetchedRecordListModel<Recording>
+class RecordingTitleList : public Corvane::RecordListModel
 {
     Q_OBJECT
 
@@ -15,18 +16,29 @@ public:
     enum Role { TitleRole = Qt::UserRole + 1 };
 
     explicit RecordingTitleList(ModelContext &context, QObject *parent = nullptr)
-        : FetchedRecordListModel(context, {{}, {SortDescriptor<Recording>::forward(Recording::Keys::title)}, {}, {}},
-                                 parent)
+        : RecordListModel(context.container(), {Recording::entity().name}, parent)
+        , m_rows(context, {{}, {SortDescriptor<Recording>::forward(Recording::Keys::title)}, {}, {}})
     {
+        refetch();
     }
 
     QHash<int, QByteArray> roleNames() const override { return {{TitleRole, "title"}}; }
 
-protected:
-    QVariant recordData(const Recording &recording, int role) const override
+    QVariant data(const QModelIndex &index, int role) const override
     {
-        return role == TitleRole || role == Qt::DisplayRole ? QVariant(recording.title()) : QVariant();
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const auto recording = m_rows.at(index.row());
+        return role == TitleRole || role == Qt::DisplayRole ? QVariant(recording->title()) : QVariant();
     }
+
+    std::shared_ptr<Recording> recordAt(int row) const { return m_rows.at(row); }
+
+protected:
+    int fetchRows() override { return m_rows.fetch(); }
+
+private:
+    FetchedRecords<Recording> m_rows;
 };
 
 } // namespace Corvane::Testing

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Tests.ViewModel
 
 // Shows a level meter's newest value and its calibration state.
 Item {

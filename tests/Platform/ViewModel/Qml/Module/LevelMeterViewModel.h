@@ -11,7 +11,7 @@
 
 namespace Corvane::Testing {
 
-class LevelMeterViewModel : public ViewModel
+class LevelMeterViewModel : public Corvane::ViewModel
 {
     Q_OBJECT
     QML_ELEMENT
