@@ -87,3 +87,73 @@ function(corvane_add_bench name)
   # main() comes from bench/support: a Qt application around the usual run.
   target_link_libraries(bench_${name} PRIVATE corvane_bench_main benchmark::benchmark ${ARG_LIBS})
 endfunction()
+
+# ---- QML modules and their tests --------------------------------------------
+#
+#   corvane_add_qml_module(<Name> URI <uri> [LIBS <targets>...] [DEPENDENCIES <uris>...])
+#       Static library corvane_<name> that is the QML module <uri> (qt_add_qml_module):
+#       every .cpp/.h of the calling folder (C++ types with QML_ELEMENT) and every
+#       .qml file (components; a file named like a singleton in SINGLETONS is marked
+#       as one). The module lands in build/qml/<uri path>, the import path of the
+#       app, its tests and qmllint. Registers the CTest test qmllint_<name>
+#       (label QmlLint) that fails on any qmllint warning in the module's files.
+#       Link corvane_<name>plugin where the module is used, and import it there
+#       with Q_IMPORT_QML_PLUGIN(<uri with dots as underscores>Plugin).
+#
+#   corvane_add_qml_test(<Name> SETUP <file.cpp> [LABELS <labels>...] [LIBS <targets>...])
+#       Qt Quick Test executable qmltest_<name> over the tst_*.qml files of the
+#       calling folder, with <file.cpp> holding QUICK_TEST_MAIN_WITH_SETUP; run by
+#       CTest on the offscreen platform.
+
+set(CORVANE_QML_DIR "${CMAKE_BINARY_DIR}/qml")
+
+function(corvane_add_qml_module name)
+  cmake_parse_arguments(ARG "" "URI" "LIBS;DEPENDENCIES;SINGLETONS" ${ARGN})
+  string(TOLOWER "${name}" lower)
+  set(target corvane_${lower})
+  _corvane_collect_sources(sources FALSE)
+  file(GLOB qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*.qml")
+  list(FILTER qml_files EXCLUDE REGEX "^tst_")
+  foreach(singleton IN LISTS ARG_SINGLETONS)
+    set_source_files_properties("${singleton}.qml" PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+  endforeach()
+  string(REPLACE "." "/" uri_path "${ARG_URI}")
+
+  qt_add_library(${target} STATIC)
+  qt_add_qml_module(${target}
+    URI ${ARG_URI}
+    VERSION 1.0
+    OUTPUT_DIRECTORY "${CORVANE_QML_DIR}/${uri_path}"
+    IMPORT_PATH "${CORVANE_QML_DIR}"
+    DEPENDENCIES QtQuick ${ARG_DEPENDENCIES}
+    QML_FILES ${qml_files}
+    SOURCES ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
+
+  if(CORVANE_BUILD_TESTS AND qml_files)
+    add_test(NAME qmllint_${lower}
+      COMMAND "${CMAKE_COMMAND}" --build "${CMAKE_BINARY_DIR}" --target ${target}_qmllint)
+    # Each runs a build step in the build tree: one at a time.
+    set_tests_properties(qmllint_${lower} PROPERTIES LABELS "QmlLint" TIMEOUT 240 RESOURCE_LOCK corvane_build_tree)
+  endif()
+endfunction()
+
+function(corvane_add_qml_test name)
+  cmake_parse_arguments(ARG "" "SETUP" "LABELS;LIBS" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS QuickTest)
+  string(TOLOWER "${name}" lower)
+  add_executable(qmltest_${lower} "${ARG_SETUP}")
+  target_link_libraries(qmltest_${lower} PRIVATE Qt6::QuickTest Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  target_compile_definitions(qmltest_${lower} PRIVATE
+    QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    CORVANE_QML_DIR="${CORVANE_QML_DIR}")
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS "${name}")
+  endif()
+  add_test(NAME qmltest_${lower} COMMAND qmltest_${lower})
+  set_tests_properties(qmltest_${lower} PROPERTIES
+    LABELS "${ARG_LABELS};Qml" TIMEOUT 240
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -6,13 +6,18 @@
 // that made the channel) and finishes the channel when it is done. Readers take
 // elements with `co_await channel.next()` or `QCORO_FOREACH(x, channel.stream())`.
 // Each element goes to exactly one reader; elements sent while nobody reads are
-// buffered (unbounded) for the next reader; after finish() readers drain the
-// buffer and then see the end. Copies of an AsyncChannel share one stream, so
+// buffered (unbounded, unless a ChannelBuffering says otherwise) for the next
+// reader; after finish() readers drain the buffer and then see the end. Copies of an AsyncChannel share one stream, so
 // producer and readers may outlive each other safely.
 //
 // A reader that stops (its generator is destroyed, or its pull's cancellation
 // token fires) withdraws its pending pull without losing an element; the owner
 // can ask hasReaders() or be told through setOnReaderGone().
+//
+// Readers that only want what is there now use tryReceive() (never waits);
+// readers that only care about the newest value (a level meter) make the
+// channel with ChannelBuffering::latest() and read with nextNewest(), which
+// skips whatever older elements piled up meanwhile.
 
 #include "Platform/Cancellation.h"
 #include "Platform/ThreadContext.h"
@@ -45,6 +50,8 @@ struct ChannelBuffering
     static ChannelBuffering unbounded() { return {}; }
     static ChannelBuffering newest(std::size_t limit) { return {Policy::KeepNewest, limit}; }
     static ChannelBuffering oldest(std::size_t limit) { return {Policy::KeepOldest, limit}; }
+    // A newest-value holder: an unread element is replaced by the next one.
+    static ChannelBuffering latest() { return newest(1); }
 };
 
 // Channels belong to the thread that makes them, which must run an event loop
@@ -191,6 +198,19 @@ public:
     {
         std::lock_guard lock(m_state->mutex);
         return m_state->buffer.size();
+    }
+
+    // The oldest buffered element, without waiting: nullopt when nothing is
+    // buffered (whether or not the channel is finished). Never takes an
+    // element a waiting reader is owed: readers wait only on an empty buffer.
+    std::optional<T> tryReceive() const
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->buffer.empty())
+            return std::nullopt;
+        std::optional<T> value(std::move(m_state->buffer.front()));
+        m_state->buffer.pop_front();
+        return value;
     }
 
     // Called once, on the owner thread, when finish() runs.
@@ -342,6 +362,20 @@ public:
         // (and GCC 12 mishandles some temporary awaiters).
         ReceiveAwaiter awaiter(m_state, std::move(token));
         co_return co_await std::move(awaiter); // by reference, not copied
+    }
+
+    // Like next(), but when several elements are waiting only the newest is
+    // returned; the older ones are dropped.
+    QCoro::Task<std::optional<T>> nextNewest(CancellationToken token = {}) const
+    {
+        auto state = m_state; // the channel may go away while this waits
+        ReceiveAwaiter awaiter(state, std::move(token));
+        std::optional<T> value = co_await std::move(awaiter);
+        if (!value)
+            co_return std::nullopt;
+        while (auto newer = AsyncChannel(state).tryReceive())
+            value = std::move(newer);
+        co_return value;
     }
 
     // All remaining elements, until the channel is finished. Destroying the

@@ -34,6 +34,7 @@ MicrophoneRecorder::MicrophoneRecorder(std::chrono::milliseconds meteringInterva
     : QObject(parent)
     , m_context(context ? std::move(context) : PulseContext::shared())
     , m_defaults(defaults)
+    , m_levels(ChannelBuffering::newest(kMaxBufferedLevels))
     , m_log(Logger::make(QStringLiteral("MicrophoneRecorder")))
 {
     m_meteringTimer.setInterval(meteringInterval);
@@ -103,7 +104,7 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
     const QString path = QDir(folder).filePath(RecordingsFolder::newAudioFileName());
     const QString sourceName = preferredSourceName();
 
-    auto writer = std::make_unique<CaptureFileWriter>(QStringLiteral("app.corvane.microphone-output"));
+    auto writer = std::make_shared<CaptureFileWriter>(QStringLiteral("app.corvane.microphone-output"));
     AacFileWriter::Options options;
     options.bitRate = kBitRate;
     if (!writer->open(path, options)) {
@@ -121,7 +122,7 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
     auto meter = std::make_shared<Meter>();
     auto stream = std::make_shared<PulseRecordStream>(m_context);
     QPointer<MicrophoneRecorder> self(this);
-    auto connecting = runOnWorker([stream, sourceName, handlers = streamHandlers(writer.get(), meter)]() mutable {
+    auto connecting = runOnWorker([stream, sourceName, handlers = streamHandlers(writer, meter)]() mutable {
         return stream->start(sourceName, std::move(handlers.onSamples), std::move(handlers.onFailure));
     });
     const bool started = co_await std::move(connecting);
@@ -161,7 +162,7 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
     co_return;
 }
 
-MicrophoneRecorder::StreamHandlers MicrophoneRecorder::streamHandlers(CaptureFileWriter *writer,
+MicrophoneRecorder::StreamHandlers MicrophoneRecorder::streamHandlers(std::shared_ptr<CaptureFileWriter> writer,
                                                                    std::shared_ptr<Meter> meter)
 {
     QPointer<MicrophoneRecorder> self(this);
@@ -215,7 +216,7 @@ QCoro::Task<QUrl> MicrophoneRecorder::stop()
     if (m_stream)
         m_stream->stop();
     m_stream.reset();
-    std::unique_ptr<CaptureFileWriter> writer = std::move(m_writer);
+    std::shared_ptr<CaptureFileWriter> writer = std::move(m_writer);
     m_outputURL.reset();
     m_currentTakeID.reset();
     m_currentTakeIndex = 0;
@@ -244,11 +245,24 @@ QCoro::Task<void> MicrophoneRecorder::pause()
         m_log.error(u"pause called before start");
         throw Error(Code::notRunning);
     }
-    if (!m_recording)
+    // One pause or resume at a time: a pause that comes while a resume is
+    // still reaching the server takes effect after it, not before.
+    QPointer<MicrophoneRecorder> self(this);
+    const auto gate = m_transitions;
+    auto locking = gate->lock();
+    const SerialGate::Guard guard = co_await std::move(locking);
+    if (!self || !isRunning() || !m_recording)
         co_return;
-    m_stream->setCorked(true);
     m_recording = false;
     stopMetering();
+    // Corking waits for the server: off this thread. Samples that still
+    // arrive meanwhile belong to the take before the pause.
+    const std::shared_ptr<CaptureFileWriter> writer = m_writer;
+    auto stream = m_stream;
+    auto corking = runOnWorker([stream] { return stream && stream->setCorked(true); });
+    (void)co_await std::move(corking);
+    if (!self || m_writer != writer)
+        co_return; // gone or stopped meanwhile: there is no pause to report
     m_log.info(u"Recording paused");
     m_state.send(E::Paused{});
 }
@@ -260,23 +274,51 @@ QCoro::Task<void> MicrophoneRecorder::resume()
         m_log.error(u"resume called before start");
         throw Error(Code::notRunning);
     }
+    QPointer<MicrophoneRecorder> self(this);
+    const auto gate = m_transitions;
+    auto locking = gate->lock();
+    const SerialGate::Guard guard = co_await std::move(locking);
+    if (!self)
+        co_return;
+    if (!isRunning()) {
+        // Stopped while an earlier pause or resume was under way.
+        m_log.error(u"resume called before start");
+        throw Error(Code::notRunning);
+    }
     if (m_recording)
         co_return;
-    bool resumed = m_stream && m_stream->isActive() && m_stream->setCorked(false);
-    if (!resumed) {
-        // The stream died (device gone): capture again from the same choice
-        // of device into the same file.
-        auto stream = std::make_shared<PulseRecordStream>(m_context);
-        StreamHandlers handlers = streamHandlers(m_writer.get(), m_meter);
-        resumed = stream->start(preferredSourceName(), std::move(handlers.onSamples), std::move(handlers.onFailure));
-        if (resumed)
-            m_stream = std::move(stream);
+
+    // Un-corking, or when the stream died (device gone) capturing again from
+    // the same choice of device into the same file, waits for the server:
+    // that happens off this thread, as in start().
+    const std::shared_ptr<CaptureFileWriter> writer = m_writer;
+    const auto current = m_stream;
+    auto replacement = std::make_shared<PulseRecordStream>(m_context);
+    auto resuming = runOnWorker([current, replacement, sourceName = preferredSourceName(),
+                                 handlers = streamHandlers(writer, m_meter)]() mutable {
+        if (current && current->isActive() && current->setCorked(false))
+            return current;
+        if (replacement->start(sourceName, std::move(handlers.onSamples), std::move(handlers.onFailure)))
+            return replacement;
+        return std::shared_ptr<PulseRecordStream>();
+    });
+    const std::shared_ptr<PulseRecordStream> resumed = co_await std::move(resuming);
+    if (!self || m_writer != writer) {
+        // The recorder went away or the capture was stopped meanwhile: a
+        // stream connected for it must not keep recording.
+        replacement->stop();
+        co_return;
     }
     if (!resumed) {
         const QString message = QStringLiteral("Microphone capture could not resume");
         m_log.error(u"%1", pub(message));
         m_state.send(E::Failed{message});
         throw Error(Code::fileSystemFailure, message);
+    }
+    if (resumed != m_stream) {
+        if (m_stream)
+            m_stream->stop();
+        m_stream = resumed;
     }
     m_recording = true;
     startMetering();
@@ -365,13 +407,7 @@ void MicrophoneRecorder::sampleLevel()
 
 void MicrophoneRecorder::publishLevel(float level)
 {
-    // Nobody may be reading: keep only the newest second of levels.
-    while (m_levels.bufferedCount() >= kMaxBufferedLevels) {
-        auto oldest = m_levels.receive();
-        if (!oldest.await_ready())
-            break;
-        (void)oldest.await_resume();
-    }
+    // Nobody may be reading: the channel keeps only the newest second of levels.
     m_levels.send(level);
 }
 

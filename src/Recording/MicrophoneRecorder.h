@@ -49,6 +49,8 @@ public:
     QCoro::Task<void> pause() override;
     QCoro::Task<void> resume() override;
     AsyncChannel<RecorderState> state() override { return m_state.subscribe(); }
+    // Unread levels beyond the newest kMaxBufferedLevels are dropped; a meter
+    // reads them with nextNewest().
     AsyncChannel<float> levels() override { return m_levels; }
     QCoro::Task<TakeStart> startNewTake() override;
     QCoro::Task<QUuid> dropMarker(std::optional<QString> label) override;
@@ -79,7 +81,7 @@ private:
     };
     // What a capture stream does with its samples (level meter, then the
     // file) and with its failure (reported on this object's thread).
-    StreamHandlers streamHandlers(CaptureFileWriter *writer, std::shared_ptr<Meter> meter);
+    StreamHandlers streamHandlers(std::shared_ptr<CaptureFileWriter> writer, std::shared_ptr<Meter> meter);
     void onStreamFailure(const QString &message);
 
     std::shared_ptr<PulseContext> m_context;
@@ -87,13 +89,18 @@ private:
     RecorderStateStream m_state;
     AsyncChannel<float> m_levels;
     std::shared_ptr<PulseRecordStream> m_stream;
-    std::unique_ptr<CaptureFileWriter> m_writer;
+    // Shared with the capture stream's handlers, so a stream still connecting
+    // when the capture ends never writes into a destroyed writer.
+    std::shared_ptr<CaptureFileWriter> m_writer;
     std::shared_ptr<Meter> m_meter;
     std::optional<QUrl> m_outputURL;
     std::optional<QUuid> m_currentTakeID;
     int64_t m_currentTakeIndex = 0;
     bool m_recording = false; // running and not paused
     bool m_starting = false;
+    // Held across the wait of pause() and resume(); shared so a call still
+    // waiting when the recorder goes away never touches a destroyed gate.
+    std::shared_ptr<SerialGate> m_transitions = std::make_shared<SerialGate>();
     std::optional<double> m_lastDuration;
     QTimer m_meteringTimer;
     Logger m_log;

@@ -94,18 +94,10 @@ bool SystemAudioRecorder::connectToMonitor(PulseRecordStream &stream, const QStr
         /*followMoves=*/false);
 }
 
-void SystemAudioRecorder::startStream()
-{
-    const QString monitor = defaultMonitor();
-    auto stream = std::make_shared<PulseRecordStream>(m_context);
-    if (!connectToMonitor(*stream, monitor, m_output))
-        throw Error(Code::captureSetupFailure, stream->errorString());
-    m_stream = std::move(stream);
-    m_output->startTimeline();
-}
-
 void SystemAudioRecorder::stopStream()
 {
+    // A resume still connecting learns from this that it was overtaken.
+    ++m_streamEpoch;
     // Stopped explicitly: no sample may arrive after this, whoever else
     // still holds the stream.
     if (m_stream)
@@ -299,14 +291,44 @@ QCoro::Task<void> SystemAudioRecorder::resume()
         m_state.send(E::Recording{});
         co_return;
     }
+    // Connecting waits for the server: off this thread, as in start(). A
+    // pause, route change or stop meanwhile overtakes this resume.
+    QString streamError;
+    std::shared_ptr<PulseRecordStream> stream;
+    std::optional<QString> monitor;
     try {
-        startStream();
+        monitor = defaultMonitor();
     } catch (const Error &error) {
-        const QString message = QStringLiteral("System audio capture (resume) failed: ") + error.detail();
+        streamError = error.detail();
+    }
+    if (monitor) {
+        QPointer<SystemAudioRecorder> self(this);
+        const quint64 epoch = m_streamEpoch;
+        const std::shared_ptr<SystemAudioStreamOutput> output = m_output;
+        auto connecting = std::make_shared<PulseRecordStream>(m_context);
+        auto connectingTask = runOnWorker([connecting, monitor = *monitor, output = std::weak_ptr(output)] {
+            return connectToMonitor(*connecting, monitor, output);
+        });
+        const bool connected = co_await std::move(connectingTask);
+        if (!self || m_streamEpoch != epoch || m_output != output || m_userPaused || m_stream) {
+            // Gone, stopped, paused again, or another resume got there first:
+            // this stream is not wanted (the one that is, if any, stays).
+            connecting->stop();
+            co_return;
+        }
+        if (connected)
+            stream = std::move(connecting);
+        else
+            streamError = connecting->errorString();
+    }
+    if (!stream) {
+        const QString message = QStringLiteral("System audio capture (resume) failed: ") + streamError;
         m_log.error(u"%1", pub(message));
         m_state.send(E::Failed{message});
         throw Error(Code::captureSetupFailure, message);
     }
+    m_stream = std::move(stream);
+    m_output->startTimeline();
     m_log.info(u"System audio capture resumed");
     m_state.send(E::Recording{});
 }

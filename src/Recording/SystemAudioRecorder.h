@@ -66,8 +66,6 @@ private:
     QString defaultMonitor();
     static bool connectToMonitor(PulseRecordStream &stream, const QString &monitor,
                                  std::weak_ptr<SystemAudioStreamOutput> output);
-    // Throws captureSetupFailure with the reason when the stream cannot start.
-    void startStream();
     void stopStream();
     void installRouteChangeListener();
     void handleRouteChange();
@@ -88,6 +86,7 @@ private:
     bool m_listenerInstalled = false;
     bool m_didReceiveAudioBuffer = false;
     bool m_userPaused = false; // paused by pause(), not by a route change
+    quint64 m_streamEpoch = 0; // counts stopStream() calls
     QString m_lastDefaultSink;
     std::optional<double> m_lastDuration;
     QTimer m_routeRecovery;

@@ -122,6 +122,7 @@ TEST(AsyncChannelTest, BoundedBuffersKeepTheNewestOrTheOldest)
         {ChannelBuffering::unbounded(), {1, 2, 3, 4, 5}},
         {ChannelBuffering::newest(2), {4, 5}},
         {ChannelBuffering::oldest(2), {1, 2}},
+        {ChannelBuffering::latest(), {5}},
     };
     for (const auto &[buffering, expected] : table) {
         AsyncChannel<int> channel(buffering);
@@ -130,6 +131,47 @@ TEST(AsyncChannelTest, BoundedBuffersKeepTheNewestOrTheOldest)
         channel.finish();
         EXPECT_EQ(runTask(collect(channel)), expected);
     }
+}
+
+TEST(AsyncChannelTest, TryReceiveTakesWhatIsBufferedWithoutWaiting)
+{
+    AsyncChannel<int> channel;
+    EXPECT_EQ(channel.tryReceive(), std::nullopt) << "empty and open: nothing, and no wait";
+    channel.send(1);
+    channel.send(2);
+    EXPECT_EQ(channel.tryReceive(), 1);
+    channel.finish();
+    EXPECT_EQ(channel.tryReceive(), 2) << "the buffer still drains after finish";
+    EXPECT_EQ(channel.tryReceive(), std::nullopt);
+    EXPECT_FALSE(channel.hasReaders()) << "a non-waiting receive is no reader";
+}
+
+TEST(AsyncChannelTest, TryReceiveNeverTakesAnElementOwedToAWaitingReader)
+{
+    AsyncChannel<int> channel;
+    auto pull = channel.next();
+    EXPECT_TRUE(waitUntil([&] { return channel.hasReaders(); }));
+    channel.send(3);
+    EXPECT_EQ(channel.tryReceive(), std::nullopt);
+    EXPECT_EQ(runTask(std::move(pull)), 3);
+}
+
+TEST(AsyncChannelTest, NextNewestSkipsTheElementsThatPiledUp)
+{
+    AsyncChannel<int> channel;
+    for (int i = 1; i <= 4; ++i)
+        channel.send(i);
+    EXPECT_EQ(runTask(channel.nextNewest()), 4);
+    EXPECT_EQ(channel.bufferedCount(), 0u);
+
+    // A waiting reader gets the next element as soon as it comes.
+    auto pull = channel.nextNewest();
+    EXPECT_TRUE(waitUntil([&] { return channel.hasReaders(); }));
+    channel.send(5);
+    EXPECT_EQ(runTask(std::move(pull)), 5);
+
+    channel.finish();
+    EXPECT_EQ(runTask(channel.nextNewest()), std::nullopt);
 }
 
 TEST(AsyncChannelTest, CancelledPullReturnsNothingAndKeepsTheStreamOpen)

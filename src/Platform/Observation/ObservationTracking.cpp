@@ -46,13 +46,17 @@ struct PendingChange
 {
     std::function<void()> onChange;
     std::vector<ObservationToken> tokens;
+    CancellationRegistration cancellation;
     bool fired = false;
 };
 
 } // namespace
 
-void ObservationTracking::track(const std::function<void()> &apply, std::function<void()> onChange)
+void ObservationTracking::track(const std::function<void()> &apply, std::function<void()> onChange,
+                                const CancellationToken &token)
 {
+    if (token.isCancelled())
+        return;
     std::vector<ObservationTrackingScope::Access> accesses;
     {
         ObservationTrackingScope scope;
@@ -87,9 +91,20 @@ void ObservationTracking::track(const std::function<void()> &apply, std::functio
                 pending->fired = true;
                 auto callback = std::move(pending->onChange);
                 pending->tokens.clear();
+                pending->cancellation.reset();
                 if (callback)
                     callback();
             }));
+    }
+    if (token.canBeCancelled()) {
+        // Weak: the source must not keep the tracking (and what onChange holds) alive.
+        pending->cancellation = token.onCancelled([weak = std::weak_ptr(pending)] {
+            if (auto cancelled = weak.lock()) {
+                cancelled->fired = true;
+                cancelled->onChange = nullptr;
+                cancelled->tokens.clear();
+            }
+        });
     }
 }
 

@@ -16,10 +16,7 @@ std::optional<std::vector<AudioInputDevice>> nextList(const AsyncChannel<std::ve
 {
     if (!waitUntil([&] { return changes.bufferedCount() > 0; }, timeout))
         return std::nullopt;
-    auto next = changes.receive();
-    if (!next.await_ready())
-        return std::nullopt;
-    return next.await_resume();
+    return changes.tryReceive();
 }
 
 QStringList idsOf(const std::vector<AudioInputDevice> &devices)

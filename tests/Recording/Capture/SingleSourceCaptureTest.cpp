@@ -19,13 +19,8 @@ namespace {
 std::vector<float> drainLevels(const AsyncChannel<float> &levels)
 {
     std::vector<float> out;
-    while (levels.bufferedCount() > 0) {
-        auto next = levels.receive();
-        if (!next.await_ready())
-            break;
-        if (auto value = next.await_resume())
-            out.push_back(*value);
-    }
+    while (auto value = levels.tryReceive())
+        out.push_back(*value);
     return out;
 }
 
@@ -404,3 +399,59 @@ TEST_F(CaptureTest, ACaptureKilledMidwayLeavesAFileReadableToWithinASecondOfTheK
         childHome.removeRecursively();
 }
 
+
+TEST_F(CaptureTest, AResumeConnectsOffTheCallersThreadAndACallThatComesMeanwhileWins)
+{
+    // Resuming waits for the server on a worker: the call returns to the
+    // event loop at once, and a pause or stop made meanwhile is the last word.
+    struct Case
+    {
+        const char *label;
+        bool microphone;
+        bool stopMeanwhile; // else pause
+        QStringList shapeAfterPause;
+    };
+    const QString paused = QStringLiteral("paused"), recording = QStringLiteral("recording");
+    const QString stopping = QStringLiteral("stopping"), finished = QStringLiteral("finished");
+    const Case cases[] = {
+        // The microphone lets the resume finish, then pauses again.
+        {"microphone, pause", true, false, {recording, paused, stopping, finished}},
+        {"microphone, stop", true, true, {stopping, finished}},
+        // System audio drops the resume that was overtaken.
+        {"system audio, pause", false, false, {paused, stopping, finished}},
+        {"system audio, stop", false, true, {stopping, finished}},
+    };
+    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::shared_ptr<AudioRecorder> recorder;
+        if (c.microphone)
+            recorder = makeMicrophone();
+        else
+            recorder = makeSystemAudio();
+        const auto source = c.microphone ? AudioCaptureSource::microphone : AudioCaptureSource::systemAudio;
+        const auto states = recorder->state();
+        runTask(recorder->start(source));
+        spinFor(300ms);
+        runTask(recorder->pause());
+        (void)drainStates(states, 0ms);
+
+        auto resuming = recorder->resume();
+        EXPECT_FALSE(resuming.isReady()) << "resume does not wait for the server on the caller's thread";
+        if (c.stopMeanwhile) {
+            const QUrl url = runTask(recorder->stop());
+            runTask(std::move(resuming));
+            EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
+        } else {
+            auto pausing = recorder->pause();
+            runTask(std::move(resuming));
+            runTask(std::move(pausing));
+            spinFor(300ms);
+            runTask(recorder->stop());
+        }
+        EXPECT_EQ(shapeOf(drainStates(states, 100ms)), c.shapeAfterPause);
+        EXPECT_NEAR(recorder->lastRecordedDuration().value_or(0.3), 0.3, 0.25)
+            << "nothing is recorded after the call that won";
+    }
+    EXPECT_EQ(recordingFiles().size(), 4u);
+}

@@ -20,13 +20,8 @@ inline std::vector<RecorderState> drainStates(const AsyncChannel<RecorderState> 
 {
     spinFor(settle);
     std::vector<RecorderState> states;
-    while (channel.bufferedCount() > 0) {
-        auto next = channel.receive();
-        if (!next.await_ready())
-            break;
-        if (auto value = next.await_resume())
-            states.push_back(std::move(*value));
-    }
+    while (auto value = channel.tryReceive())
+        states.push_back(std::move(*value));
     return states;
 }
 

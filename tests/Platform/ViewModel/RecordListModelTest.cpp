@@ -1,0 +1,98 @@
+#include "RecordingTitleList.h"
+
+#include "Models/Speaker.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/CorvaneSchemaV2.h"
+#include "Platform/Store/ModelContainer.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+class RecordListModelTest : public ::testing::Test
+{
+protected:
+    ModelContainer container{CorvaneSchemaV2::schema(), CorvaneMigrationPlan::plan(), ModelConfiguration::inMemory()};
+
+    void store(ModelContext &context, const QString &title)
+    {
+        auto recording = Recording::make();
+        recording->setTitle(title);
+        context.insert(recording);
+        context.save();
+    }
+
+    static QStringList titles(const QAbstractItemModel &model)
+    {
+        QStringList out;
+        for (int row = 0; row < model.rowCount(); ++row)
+            out << model.data(model.index(row, 0), RecordingTitleList::TitleRole).toString();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(RecordListModelTest, FetchesAtOnceAndRefetchesAfterEverySaveOfItsRecords)
+{
+    store(container.mainContext(), QStringLiteral("Standup"));
+    RecordingTitleList list(container.mainContext());
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy countChanged(&list, &RecordListModel::countChanged);
+    EXPECT_EQ(titles(list), QStringList{QStringLiteral("Standup")});
+    EXPECT_EQ(list.count(), 1);
+
+    // Saved through the same context, and through another one.
+    store(container.mainContext(), QStringLiteral("Interview"));
+    auto other = container.makeContext();
+    store(*other, QStringLiteral("Retro"));
+    EXPECT_EQ(titles(list), (QStringList{QStringLiteral("Interview"), QStringLiteral("Retro"), QStringLiteral("Standup")}));
+    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(countChanged.count(), 2);
+
+    // An edit that is saved shows; one that is not yet saved does not reset the list.
+    auto first = list.recordAt(0);
+    ASSERT_TRUE(first);
+    first->setTitle(QStringLiteral("Board meeting"));
+    EXPECT_EQ(resets.count(), 2);
+    container.mainContext().save();
+    EXPECT_EQ(resets.count(), 3);
+    EXPECT_EQ(countChanged.count(), 2) << "same number of rows";
+    EXPECT_EQ(titles(list).first(), QStringLiteral("Board meeting"));
+
+    // Deleted records leave the list.
+    container.mainContext().deleteModel(list.recordAt(2));
+    container.mainContext().save();
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(titles(list), (QStringList{QStringLiteral("Board meeting"), QStringLiteral("Retro")}));
+}
+
+TEST_F(RecordListModelTest, SavesOfOtherRecordClassesLeaveTheListAlone)
+{
+    RecordingTitleList list(container.mainContext());
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    auto speaker = Speaker::make();
+    container.mainContext().insert(speaker);
+    container.mainContext().save();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(RecordListModelTest, OutOfRangeRowsAndChildIndexesHoldNothing)
+{
+    store(container.mainContext(), QStringLiteral("Only"));
+    RecordingTitleList list(container.mainContext());
+    EXPECT_FALSE(list.data(list.index(1, 0), RecordingTitleList::TitleRole).isValid());
+    EXPECT_EQ(list.rowCount(list.index(0, 0)), 0);
+    EXPECT_EQ(list.recordAt(-1), nullptr);
+    EXPECT_EQ(list.recordAt(1), nullptr);
+    EXPECT_EQ(list.roleNames().value(RecordingTitleList::TitleRole), QByteArray("title"));
+}
