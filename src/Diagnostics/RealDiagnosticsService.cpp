@@ -51,7 +51,7 @@ void RealDiagnosticsService::ensureDirectoryExists()
 {
     if (QFileInfo::exists(m_directory))
         return;
-    if (!QDir().mkpath(m_directory))
+    if (!AppPaths::ensureDir(m_directory))
         log().error(u"ensureDirectoryExists — createDirectory(%1) failed: %2", priv(m_directory),
                     pub(QStringLiteral("could not create the folder")));
 }

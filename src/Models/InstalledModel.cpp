@@ -56,7 +56,7 @@ std::shared_ptr<InstalledModel> InstalledModel::make(QUuid id,
 
 bool InstalledModel::isValidFolderPath(const QString &folderPath)
 {
-    return !folderPath.isEmpty() && folderPath != QLatin1String(".") && folderPath != QLatin1String("..")
+    return !folderPath.isEmpty() && !folderPath.startsWith(QLatin1Char('.'))
         && !folderPath.contains(QLatin1Char('/')) && !folderPath.contains(QChar(u'\0'));
 }
 

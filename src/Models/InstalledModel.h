@@ -70,9 +70,12 @@ public:
     void setSupportedLanguages(const QStringList &value) { set(Keys::supportedLanguages, value); }
 
     // `folderPath` is one folder name inside the speech-models folder. Only a
-    // single non-empty path component other than "." and ".." is accepted;
-    // anything else resolves to no folder, so nothing that acts on the folder
-    // (model removal) can reach outside the models folder.
+    // single non-empty path component that does not start with '.' is
+    // accepted (that also refuses "." and "..", and keeps the downloads'
+    // ".staging" area out of reach); anything else resolves to no folder, so
+    // nothing that acts on the folder (model removal) can reach outside the
+    // models folder or into a download in progress. Every place that turns a
+    // model folder name into a path uses this one check.
     static bool isValidFolderPath(const QString &folderPath);
     // The model's folder inside `modelsFolder`, or absent for an unusable `folderPath`.
     std::optional<QString> folderLocation(const QString &modelsFolder) const;

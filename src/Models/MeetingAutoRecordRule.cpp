@@ -44,17 +44,11 @@ std::shared_ptr<MeetingAutoRecordRule> MeetingAutoRecordRule::make(QUuid id,
     return record;
 }
 
-std::vector<SortDescriptor<MeetingAutoRecordRule>> MeetingAutoRecordRule::fixedOrder()
-{
-    return {SortDescriptor<MeetingAutoRecordRule>::forward(Keys::updatedAt)};
-}
-
 std::shared_ptr<MeetingAutoRecordRule> MeetingAutoRecordRule::forCalendar(ModelContext &context,
                                                                         const QString &calendarID)
 {
     FetchDescriptor<MeetingAutoRecordRule> descriptor;
     descriptor.predicate = Keys::calendarID == calendarID;
-    descriptor.sortBy = fixedOrder();
     descriptor.fetchLimit = 1;
     const auto found = context.fetch(descriptor);
     return found.empty() ? nullptr : found.front();
@@ -65,7 +59,6 @@ std::shared_ptr<MeetingAutoRecordRule> MeetingAutoRecordRule::forApplication(Mod
 {
     FetchDescriptor<MeetingAutoRecordRule> descriptor;
     descriptor.predicate = Keys::bundleID == bundleID;
-    descriptor.sortBy = fixedOrder();
     descriptor.fetchLimit = 1;
     const auto found = context.fetch(descriptor);
     return found.empty() ? nullptr : found.front();
@@ -74,7 +67,6 @@ std::shared_ptr<MeetingAutoRecordRule> MeetingAutoRecordRule::forApplication(Mod
 std::vector<std::shared_ptr<MeetingAutoRecordRule>> MeetingAutoRecordRule::all(ModelContext &context)
 {
     FetchDescriptor<MeetingAutoRecordRule> descriptor;
-    descriptor.sortBy = fixedOrder();
     return context.fetch(descriptor);
 }
 

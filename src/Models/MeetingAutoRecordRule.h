@@ -60,14 +60,14 @@ public:
     void setUpdatedAt(const std::optional<QDateTime> &value) { set(Keys::updatedAt, value); }
 
     // The rule for a calendar or an application. The store does not keep keys
-    // unique; when several rows share one, every caller gets the same one: the
-    // oldest change first (rules never changed count as oldest), then the
-    // first stored.
+    // unique; when several rows share one, every caller gets the same one, the
+    // one stored first. The order uses nothing an edit changes: ordering by
+    // `updatedAt` would hand the next look-up the other row as soon as the
+    // user toggles the one it returned.
     static std::shared_ptr<MeetingAutoRecordRule> forCalendar(ModelContext &context, const QString &calendarID);
     static std::shared_ptr<MeetingAutoRecordRule> forApplication(ModelContext &context, const QString &bundleID);
     // Every rule, in that same order.
     static std::vector<std::shared_ptr<MeetingAutoRecordRule>> all(ModelContext &context);
-    static std::vector<SortDescriptor<MeetingAutoRecordRule>> fixedOrder();
 };
 
 } // namespace Corvane

@@ -1,9 +1,13 @@
 #include "Platform/AppPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Corvane {
@@ -42,10 +46,36 @@ QString AppPaths::recordingsDir() { return appDataDir() + QStringLiteral("/recor
 
 bool AppPaths::ensureDir(const QString &path)
 {
+    if (path.isEmpty())
+        return false;
     QFileInfo info(path);
     if (info.exists())
         return info.isDir();
-    return QDir().mkpath(path);
+    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+    // The missing folders, outermost first.
+    QStringList missing;
+    for (QString folder = absolute; !QFileInfo::exists(folder); folder = QFileInfo(folder).path()) {
+        missing.prepend(folder);
+        if (folder == QFileInfo(folder).path())
+            break;
+    }
+    for (const QString &folder : missing) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return QFileInfo(absolute).isDir();
+}
+
+bool AppPaths::makePrivateFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool tightened = ::fchmod(fd, 0600) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return tightened;
 }
 
 } // namespace Corvane

@@ -22,8 +22,17 @@ public:
 
     static QString recordingsDir(); // appDataDir()/recordings
 
-    // Creates the folder with its parents; false when it cannot exist as a folder.
+    // Creates the folder with its parents; false when it cannot exist as a
+    // folder. Every folder it creates is private to the user (0700, as the
+    // XDG rules ask), so the library under appDataDir() is never readable by
+    // other accounts; folders that exist already keep their mode.
     static bool ensureDir(const QString &path);
+
+    // Creates the file when it is missing (keeping any content) and makes it
+    // readable and writable by its owner only (0600): for the files that hold
+    // the user's library (the store, recordings, speech models). False with
+    // errno set when it cannot.
+    static bool makePrivateFile(const QString &path);
 };
 
 } // namespace Corvane

@@ -48,7 +48,9 @@ public:
     // One re-enumeration; publishes only on a difference.
     void poll();
 
-    // Device operations that need no catalog. Device ids are source indexes.
+    // Device operations that need no catalog, callable from any thread, also
+    // while a catalog or a recorder uses the same connection. Device ids are
+    // source indexes.
     static std::optional<uint32_t> defaultInputDeviceID();
     static std::optional<uint32_t> deviceID(const QString &uid);
     static std::optional<uint32_t> deviceID(const QString &uid, PulseContext &context);

@@ -380,6 +380,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadStoreCase{"AnotherProgramsDatabase", StoreError::Code::notAStore,
                      [](const QString &path) {
                          runSql(path, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('Ada')");
+                     }},
+        BadStoreCase{"AnotherProgramsDatabaseWithOnlyAView", StoreError::Code::notAStore,
+                     [](const QString &path) { runSql(path, "CREATE VIEW answer AS SELECT 42 AS value"); }},
+        BadStoreCase{"NewerVersionWithALeftoverLog", StoreError::Code::newerVersion,
+                     [](const QString &path) {
+                         // Another process committed the newer version into the
+                         // log and ended without merging it into the file.
+                         writeRealStore(path, 1);
+                         sqlite3 *db = nullptr;
+                         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+                         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                         ASSERT_EQ(sqlite3_exec(db,
+                                                "PRAGMA journal_mode = WAL; UPDATE _store_metadata SET value = '3.0.0' "
+                                                "WHERE key = 'schemaVersion'",
+                                                nullptr, nullptr, nullptr),
+                                   SQLITE_OK);
+                         sqlite3_close(db);
+                         ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+                     }},
+        BadStoreCase{"DroppedColumn", StoreError::Code::damaged,
+                     [](const QString &path) {
+                         writeRealStore(path, 2);
+                         runSql(path, "ALTER TABLE Segment DROP COLUMN text");
+                     }},
+        BadStoreCase{"RenamedColumn", StoreError::Code::damaged,
+                     [](const QString &path) {
+                         writeRealStore(path, 2);
+                         runSql(path, "ALTER TABLE Recording RENAME COLUMN title TO heading");
+                     }},
+        BadStoreCase{"DroppedTable", StoreError::Code::damaged,
+                     [](const QString &path) {
+                         writeRealStore(path, 2);
+                         runSql(path, "DROP TABLE Marker");
                      }}),
     [](const ::testing::TestParamInfo<BadStoreCase> &info) { return std::string(info.param.name); });
 

@@ -80,8 +80,10 @@ TEST(InstalledModelFolder, OnlyOnePlainPathComponentResolves)
     const Case cases[] = {
         {QStringLiteral("ggml-base.en"), QStringLiteral("/data/Corvane/Models/ggml-base.en")},
         {QStringLiteral("large v3 (turbo)"), QStringLiteral("/data/Corvane/Models/large v3 (turbo)")},
-        {QStringLiteral("...hidden"), QStringLiteral("/data/Corvane/Models/...hidden")},
         {QString(), std::nullopt},
+        // The downloads' staging area and other hidden names are never a model's folder.
+        {QStringLiteral(".staging"), std::nullopt},
+        {QStringLiteral("...hidden"), std::nullopt},
         {QStringLiteral("."), std::nullopt},
         {QStringLiteral(".."), std::nullopt},
         {QStringLiteral("../Recordings"), std::nullopt},
@@ -169,31 +171,71 @@ TEST(TranslatedCopies, TheOldestCopyIsTheOneEveryCallerGets)
     EXPECT_EQ(copies.front()->targetLanguage(), QStringLiteral("de"));
 }
 
-TEST(AutoRecordRules, DuplicateRulesResolveToOneRowForEveryCaller)
+TEST(AutoRecordRules, DuplicateRulesResolveToTheFirstStoredRowForEveryCaller)
 {
     auto container = ModelContainerFactory::makeInMemoryContainer();
     auto &context = container->mainContext();
     const QString calendar = QStringLiteral("work@example.com");
-    auto changedLater = MeetingAutoRecordRule::make(QUuid::createUuid(), calendar, std::nullopt, true, true,
-                                                    kBase.addSecs(10));
-    auto changedEarlier = MeetingAutoRecordRule::make(QUuid::createUuid(), calendar, std::nullopt, false, false,
-                                                      kBase);
+    auto storedFirst = MeetingAutoRecordRule::make(QUuid::createUuid(), calendar, std::nullopt, true, true,
+                                                   kBase.addSecs(10));
+    auto storedSecond = MeetingAutoRecordRule::make(QUuid::createUuid(), calendar, std::nullopt, false, false, kBase);
     auto app = MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, QStringLiteral("us.zoom.xos"), true);
-    context.insert(changedLater);
-    context.insert(changedEarlier);
+    context.insert(storedFirst);
+    context.insert(storedSecond);
     context.insert(app);
+    // Unsaved rows already answer in the same order.
+    EXPECT_EQ(MeetingAutoRecordRule::forCalendar(context, calendar), storedFirst);
     context.save();
 
-    EXPECT_EQ(MeetingAutoRecordRule::forCalendar(context, calendar), changedEarlier);
+    EXPECT_EQ(MeetingAutoRecordRule::forCalendar(context, calendar), storedFirst);
     auto other = container->makeContext();
-    EXPECT_EQ(MeetingAutoRecordRule::forCalendar(*other, calendar)->id(), changedEarlier->id());
+    EXPECT_EQ(MeetingAutoRecordRule::forCalendar(*other, calendar)->id(), storedFirst->id());
     EXPECT_EQ(MeetingAutoRecordRule::forApplication(context, QStringLiteral("us.zoom.xos")), app);
     EXPECT_FALSE(MeetingAutoRecordRule::forApplication(context, QStringLiteral("US.ZOOM.XOS")));
     EXPECT_FALSE(MeetingAutoRecordRule::forCalendar(context, QStringLiteral("us.zoom.xos")));
-    // A rule never changed sorts before every changed one.
     const auto all = MeetingAutoRecordRule::all(context);
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all.front(), app);
+    EXPECT_EQ(all[0], storedFirst);
+    EXPECT_EQ(all[1], storedSecond);
+    EXPECT_EQ(all[2], app);
+}
+
+TEST(AutoRecordRules, ChangingTheRuleALookUpReturnedKeepsItTheAnswer)
+{
+    // Two rows for one application (an old seed plus a settings insert): the
+    // settings screen toggles the row the look-up returned, and the next
+    // look-up must return that same row, saved or not, in any context.
+    const QString zoom = QStringLiteral("us.zoom.xos");
+    const struct Case
+    {
+        const char *name;
+        bool save;
+    } cases[] = {{"pending change", false}, {"saved change", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto container = ModelContainerFactory::makeInMemoryContainer();
+        auto &context = container->mainContext();
+        context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, zoom, false, false, kBase));
+        context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, zoom, false, false,
+                                                   kBase.addSecs(60)));
+        context.save();
+
+        for (const bool enable : {true, false, true}) {
+            auto rule = MeetingAutoRecordRule::forApplication(context, zoom);
+            ASSERT_TRUE(rule);
+            const QUuid answered = rule->id();
+            rule->setEnabled(enable);
+            rule->setUpdatedAt(QDateTime::currentDateTimeUtc());
+            if (c.save)
+                context.save();
+            EXPECT_EQ(MeetingAutoRecordRule::forApplication(context, zoom)->id(), answered);
+            EXPECT_EQ(MeetingAutoRecordRule::forApplication(context, zoom)->enabled(), enable);
+            if (c.save) {
+                auto fresh = container->makeContext();
+                EXPECT_EQ(MeetingAutoRecordRule::forApplication(*fresh, zoom)->id(), answered);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

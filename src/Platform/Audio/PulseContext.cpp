@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 #include <pulse/pulseaudio.h>
 
@@ -150,10 +151,23 @@ PulseContext::~PulseContext()
 
 std::shared_ptr<PulseContext> PulseContext::shared()
 {
+    static std::mutex mutex;
     static std::weak_ptr<PulseContext> instance;
+    std::lock_guard guard(mutex);
     if (auto existing = instance.lock())
         return existing;
-    auto created = std::make_shared<PulseContext>();
+    QThread *home = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
+    auto owned = std::make_unique<PulseContext>();
+    if (owned->thread() != home)
+        owned->moveToThread(home);
+    // Deleting a QObject off its own thread races with the events posted to
+    // it; such a release is queued to the object's thread instead.
+    std::shared_ptr<PulseContext> created(owned.release(), [](PulseContext *context) {
+        if (context->thread() == QThread::currentThread() || !QCoreApplication::instance())
+            std::default_delete<PulseContext>()(context);
+        else
+            context->deleteLater();
+    });
     instance = created;
     return created;
 }
@@ -254,6 +268,7 @@ bool PulseContext::isConnected() const
 
 QString PulseContext::errorString() const
 {
+    Lock lock(m_loop); // every writer holds it; the main loop's lock is recursive
     return m_error;
 }
 

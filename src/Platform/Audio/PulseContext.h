@@ -25,7 +25,7 @@ namespace Corvane {
 // turned into Qt signals delivered on the thread that owns this object.
 //
 // Stream classes (capture here, playback elsewhere) use mainloop()/context()
-// under a Lock.
+// under a Lock. Queries and errorString() may be called from any thread.
 class PulseContext : public QObject
 {
     Q_OBJECT
@@ -35,7 +35,9 @@ public:
     ~PulseContext() override;
 
     // The process-wide connection, created on first use and released with its
-    // last owner. Call from the main thread.
+    // last owner. Callable from any thread: the connection always lives on
+    // the application's thread (its signals arrive there), and the last
+    // owner releasing it elsewhere hands the deletion to that thread.
     static std::shared_ptr<PulseContext> shared();
 
     // Connects (again, after a loss) and subscribes to server events. Never

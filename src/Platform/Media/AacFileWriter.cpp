@@ -1,5 +1,7 @@
 #include "Platform/Media/AacFileWriter.h"
 
+#include "Platform/AppPaths.h"
+
 #include <QFile>
 
 extern "C" {
@@ -10,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace Corvane {
@@ -117,7 +120,9 @@ bool AacFileWriter::open(const QString &path, const Options &options)
     }
     m_stream->time_base = m_codec->time_base;
 
-    if ((rc = avio_open(&m_format->pb, file.constData(), AVIO_FLAG_WRITE)) < 0) {
+    // A capture is the user's alone: the file is private before any audio reaches it.
+    rc = AppPaths::makePrivateFile(path) ? avio_open(&m_format->pb, file.constData(), AVIO_FLAG_WRITE) : AVERROR(errno);
+    if (rc < 0) {
         fail(QStringLiteral("could not create %1").arg(path), rc);
         close();
         return false;

@@ -1,5 +1,6 @@
 #include "Platform/Media/AudioTrackExporter.h"
 
+#include "Platform/AppPaths.h"
 #include "Platform/Media/AacFileWriter.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/MediaError.h"
@@ -12,6 +13,7 @@ extern "C" {
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <memory>
 
 namespace Corvane {
@@ -102,7 +104,10 @@ void AudioTrackExporter::remux(const QString &source, const QString &destination
     out->codecpar->codec_tag = 0;
     out->time_base = in->time_base;
 
-    check(avio_open(&rawOut->pb, outPath.constData(), AVIO_FLAG_WRITE), MediaError::Reason::EncodeFailed);
+    // The extracted audio becomes a recording of the library: private to the user.
+    check(AppPaths::makePrivateFile(destination) ? avio_open(&rawOut->pb, outPath.constData(), AVIO_FLAG_WRITE)
+                                                                 : AVERROR(errno),
+          MediaError::Reason::EncodeFailed);
     check(avformat_write_header(rawOut, nullptr), MediaError::Reason::EncodeFailed);
 
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());

@@ -1,19 +1,34 @@
 #include "Platform/Store/ModelContainer.h"
 
+#include "Platform/AppPaths.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
 #include "Platform/Store/SqlNames.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <QtEndian>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Corvane {
 
 namespace {
+// Errors that say the file is not ours to read or write, not that it is damaged.
+bool isPermissionError(int primaryCode)
+{
+    return primaryCode == SQLITE_CANTOPEN || primaryCode == SQLITE_PERM || primaryCode == SQLITE_READONLY
+        || primaryCode == SQLITE_AUTH;
+}
+
 const QString kMetadataTable = QStringLiteral("\"_store_metadata\"");
 const QString kVersionKey = QStringLiteral("schemaVersion");
 const QString kIdentifierKey = QStringLiteral("storeIdentifier");
@@ -85,6 +100,26 @@ void ModelContainer::openFile()
     if (info.exists() && !info.isFile())
         throw StoreError(StoreError::Code::cannotOpen, QStringLiteral("%1 is not a file").arg(path));
     const bool isNew = !info.exists() || info.size() == 0;
+    // SQLite writes its journal and log beside the file: a folder we cannot
+    // write to is a permission problem, whatever the file holds.
+    const QString folder = info.absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0
+        || (info.exists() && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0)) {
+        const int error = errno;
+        throw StoreError(StoreError::Code::cannotOpen,
+                         QStringLiteral("Cannot open the store %1: %2 (the folder %3 and the file must be writable)")
+                             .arg(path, QString::fromLocal8Bit(std::strerror(error)), folder));
+    }
+    // The store holds the user's transcripts: only its owner may read it
+    // (SQLite gives the log and index files beside it the same mode).
+    if (isNew && !AppPaths::makePrivateFile(path)) {
+        const int error = errno;
+        throw StoreError(StoreError::Code::cannotOpen, QStringLiteral("Cannot create the store %1: %2")
+                                                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    // A log left by a process that ended without closing holds committed work
+    // not yet in the file; looking at the file must not merge it.
+    const bool hasLeftoverLog = QFileInfo::exists(path + QStringLiteral("-wal"));
 
     try {
         m_database = std::make_unique<SqliteDatabase>(
@@ -95,10 +130,13 @@ void ModelContainer::openFile()
     }
 
     if (!isNew) {
-        // Only reads until the file has proven to be a store of ours.
-        std::vector<std::vector<SqlValue>> tables;
+        // Only reads until the file has proven to be a store of ours, and a
+        // refused file is closed without merging its log.
+        if (hasLeftoverLog)
+            m_database->setCheckpointOnClose(false);
+        std::vector<std::vector<SqlValue>> objects;
         try {
-            tables = m_database->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+            objects = m_database->query(QStringLiteral("SELECT type, name FROM sqlite_master"));
         } catch (const SqliteError &error) {
             const int code = error.code() & 0xff;
             m_database.reset();
@@ -106,6 +144,9 @@ void ModelContainer::openFile()
                 throw StoreError(StoreError::Code::cannotOpen,
                                  QStringLiteral("The store %1 is locked by another process: %2")
                                      .arg(path, QString::fromUtf8(error.what())));
+            if (isPermissionError(code))
+                throw StoreError(StoreError::Code::cannotOpen,
+                                 QStringLiteral("Cannot open the store %1: %2").arg(path, QString::fromUtf8(error.what())));
             const bool notADatabase = code == SQLITE_NOTADB;
             throw StoreError(notADatabase ? StoreError::Code::notAStore : StoreError::Code::damaged,
                              QStringLiteral("%1 is not a readable Corvane store: %2")
@@ -117,8 +158,8 @@ void ModelContainer::openFile()
             check = result.empty() ? QString() : std::get<QString>(result.front().front());
         } catch (const SqliteError &error) {
             const int code = error.code() & 0xff;
-            if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-                throw; // in use, not damaged
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED || isPermissionError(code))
+                throw; // in use or not ours to read, not damaged
             check = QString::fromUtf8(error.what());
         }
         if (check != QLatin1String("ok")) {
@@ -126,12 +167,19 @@ void ModelContainer::openFile()
             throw StoreError(StoreError::Code::damaged,
                              QStringLiteral("The store %1 is damaged (%2); it was left as it is").arg(path, check));
         }
+        // Every object counts (a view or a trigger alone is another program's
+        // database too), except SQLite's own bookkeeping tables.
         bool hasMetadata = false;
-        for (const auto &row : tables) {
-            if (std::get<QString>(row.front()) == QLatin1String("_store_metadata"))
+        bool hasOtherObjects = false;
+        for (const auto &row : objects) {
+            const QString type = std::get<QString>(row.front());
+            const QString name = std::get<QString>(row.back());
+            if (type == QLatin1String("table") && name == QLatin1String("_store_metadata"))
                 hasMetadata = true;
+            else if (!name.startsWith(QLatin1String("sqlite_")))
+                hasOtherObjects = true;
         }
-        if (!tables.empty() && !hasMetadata) {
+        if (hasOtherObjects && !hasMetadata) {
             m_database.reset();
             throw StoreError(StoreError::Code::notAStore,
                              QStringLiteral("%1 is a database of another program, not a Corvane store").arg(path));
@@ -151,17 +199,65 @@ void ModelContainer::openFile()
                                                 "this version knows up to %3); it was left as it is")
                                      .arg(path, version->toString(), m_schema.version().toString()));
             }
+            if (!isKnownVersion(*version)) {
+                m_database.reset();
+                throw StoreError(StoreError::Code::unknownVersion,
+                                 QStringLiteral("The store %1 has schema %2, which this version cannot migrate")
+                                     .arg(path, version->toString()));
+            }
+            if (*version == m_schema.version()) {
+                if (const QString missing = missingColumns(); !missing.isEmpty()) {
+                    m_database.reset();
+                    throw StoreError(StoreError::Code::damaged,
+                                     QStringLiteral("The store %1 is damaged (%2); it was left as it is")
+                                         .arg(path, missing));
+                }
+            }
             m_storeIdentifier = metadata(kIdentifierKey);
+            m_database->setCheckpointOnClose(true);
             m_database->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
             m_database->execute(QStringLiteral("PRAGMA synchronous = FULL"));
             if (*version < m_schema.version())
                 migrateFrom(*version);
+            rememberStoreFile();
             return;
         }
+        m_database->setCheckpointOnClose(true);
     }
     m_database->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     m_database->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     createTables();
+    rememberStoreFile();
+}
+
+bool ModelContainer::isKnownVersion(const SchemaVersion &version) const
+{
+    if (version == m_schema.version())
+        return true;
+    for (const auto *schema : m_plan.schemas) {
+        if (schema->version() == version)
+            return true;
+    }
+    return false;
+}
+
+QString ModelContainer::missingColumns()
+{
+    QStringList missing;
+    for (const auto *entity : m_schema.entities()) {
+        QStringList columns;
+        for (const auto &row : m_database->query(QLatin1String("SELECT name FROM pragma_table_info(?)"), {entity->name}))
+            columns.append(std::get<QString>(row.front()));
+        if (columns.isEmpty()) {
+            missing.append(QStringLiteral("no table %1").arg(entity->name));
+            continue;
+        }
+        for (const auto &property : entity->properties) {
+            if (property.hasColumn() && !columns.contains(property.name))
+                missing.append(QStringLiteral("no column %1.%2").arg(entity->name, property.name));
+        }
+    }
+    return missing.join(QLatin1String(", "));
 }
 
 QString ModelContainer::metadata(const QString &key)
@@ -239,18 +335,6 @@ void ModelContainer::createTables()
 
 void ModelContainer::migrateFrom(const SchemaVersion &storeVersion)
 {
-    bool known = false;
-    for (const auto *schema : m_plan.schemas) {
-        if (schema->version() == storeVersion)
-            known = true;
-    }
-    if (!known) {
-        const QString path = storeDescription();
-        m_database.reset();
-        throw StoreError(StoreError::Code::unknownVersion,
-                         QStringLiteral("The store %1 has schema %2, which this version cannot migrate")
-                             .arg(path, storeVersion.toString()));
-    }
     try {
         m_database->execute(QStringLiteral("BEGIN IMMEDIATE"));
         for (const auto *entity : m_schema.entities())
@@ -268,6 +352,64 @@ void ModelContainer::migrateFrom(const SchemaVersion &storeVersion)
                          QStringLiteral("Migrating the store %1 from schema %2 failed; it was left as it was: %3")
                              .arg(path, storeVersion.toString(), QString::fromUtf8(error.what())));
     }
+}
+
+namespace {
+const QByteArray kSqliteHeader("SQLite format 3", 16); // with its closing NUL
+} // namespace
+
+void ModelContainer::rememberStoreFile()
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(m_configuration.storePath).constData(), &status) == 0)
+        m_storeFile = StoreFile{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size)};
+}
+
+void ModelContainer::checkStoreFile()
+{
+    if (m_configuration.isStoredInMemoryOnly || !m_storeFile)
+        return;
+    const QString path = m_configuration.storePath;
+    const auto refuse = [&](const QString &what) {
+        throw StoreError(StoreError::Code::saveFailed,
+                         QStringLiteral("The store %1 %2 while Corvane had it open; nothing was saved. Quit and "
+                                        "reopen Corvane to use the store that is there now")
+                             .arg(path, what));
+    };
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        refuse(QStringLiteral("was deleted or moved"));
+    if (quint64(status.st_dev) != m_storeFile->device || quint64(status.st_ino) != m_storeFile->inode)
+        refuse(QStringLiteral("was replaced by another file"));
+    // The file only grows while it is open (merging the log appends pages),
+    // and once it has content it starts with SQLite's header, whose page
+    // count the file must hold.
+    if (qint64(status.st_size) < m_storeFile->size)
+        refuse(QStringLiteral("was truncated"));
+    if (status.st_size > 0) {
+        QFile file(path);
+        const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(100) : QByteArray();
+        if (header.size() < 100 || !header.startsWith(kSqliteHeader))
+            refuse(QStringLiteral("was overwritten"));
+        const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+        const quint32 rawPageSize = qFromBigEndian<quint16>(bytes + 16);
+        const qint64 pageSize = rawPageSize == 1 ? 65536 : qint64(rawPageSize);
+        const quint32 pageCount = qFromBigEndian<quint32>(bytes + 28);
+        const bool pageCountIsCurrent = qFromBigEndian<quint32>(bytes + 24) == qFromBigEndian<quint32>(bytes + 92);
+        if (pageCountIsCurrent && qint64(status.st_size) < qint64(pageCount) * pageSize)
+            refuse(QStringLiteral("was truncated"));
+    }
+    m_storeFile->size = qint64(status.st_size);
+}
+
+void ModelContainer::noteStoreFileSaved()
+{
+    if (!m_storeFile)
+        return;
+    struct stat status {};
+    if (::stat(QFile::encodeName(m_configuration.storePath).constData(), &status) == 0
+        && quint64(status.st_ino) == m_storeFile->inode)
+        m_storeFile->size = qint64(status.st_size);
 }
 
 qint64 ModelContainer::allocateRowId(const EntityDescriptor &entity)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace Corvane {
@@ -19,10 +20,18 @@ class SqliteDatabase;
 // a private in-memory database, at the version of `schema`.
 //
 // Opening an existing file never changes it unless it is a store of ours
-// that opens: anything else (not a database, damaged, written by a newer
-// version, not in the migration plan) throws StoreError and leaves every byte
-// as it was. An older store is brought up to `schema` in one transaction:
-// new record classes get empty tables, new properties empty columns.
+// that opens: anything else (not a database, another program's database
+// even if it holds only a view, damaged, a table or column of this version
+// missing, written by a newer version, not in the migration plan) throws
+// StoreError and leaves every byte as it was, including a write-ahead log
+// left beside it. A folder or file we may not write is a cannotOpen error,
+// never "damaged". An older store is brought up to `schema` in one
+// transaction: new record classes get empty tables, new properties empty
+// columns. A new store file is created readable by its owner only.
+//
+// While open, the container remembers which file it opened (device and
+// inode): a save after the file was deleted, moved, replaced or truncated
+// fails with saveFailed instead of writing into a file nobody will read.
 class ModelContainer : public QObject
 {
     Q_OBJECT
@@ -61,6 +70,10 @@ public:
     QString insertSql(const EntityDescriptor &entity) const;
     QString updateSql(const EntityDescriptor &entity) const;
     void reportSaveProgress(int rowsWritten);
+    // Throws StoreError(saveFailed) unless the store path still names the
+    // file this container opened, whole.
+    void checkStoreFile();
+    void noteStoreFileSaved();
     void notifySaved(const QStringList &entityNames);
 
 Q_SIGNALS:
@@ -74,6 +87,10 @@ private:
     void createTables();
     void ensureTable(const EntityDescriptor &entity);
     void migrateFrom(const SchemaVersion &storeVersion);
+    bool isKnownVersion(const SchemaVersion &version) const;
+    // "no column Recording.title, ..." for what this version's tables lack.
+    QString missingColumns();
+    void rememberStoreFile();
     QString metadata(const QString &key);
     void setMetadata(const QString &key, const QString &value);
 
@@ -93,6 +110,13 @@ private:
     const EntitySql &sqlOf(const EntityDescriptor &entity) const;
     mutable std::unordered_map<const EntityDescriptor *, EntitySql> m_sql;
     std::function<void(int)> m_saveProgressObserver;
+    struct StoreFile
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+    };
+    std::optional<StoreFile> m_storeFile;
 };
 
 } // namespace Corvane

@@ -394,6 +394,7 @@ void ModelContext::save()
     };
     std::sort(inserts.begin(), inserts.end(), byEntityAndRow);
 
+    m_container.checkStoreFile();
     std::set<const EntityDescriptor *> changed;
     auto &database = m_container.database();
     try {
@@ -449,6 +450,7 @@ void ModelContext::save()
                              .arg(m_container.storeDescription(), QString::fromUtf8(error.what())));
     }
 
+    m_container.noteStoreFileSaved();
     for (auto &model : m_pendingOrder) {
         if (model->m_deleted) {
             auto byEntity = m_registered.find(&model->entity());

@@ -49,6 +49,11 @@ private:
 };
 
 // One connection, with prepared statements cached by their SQL text.
+//
+// A double-quoted name that matches no column is an error on every
+// connection, never the string literal SQLite would otherwise read it as: a
+// dropped or renamed column must fail the statement, not fill every row with
+// the column's own name.
 class SqliteDatabase
 {
 public:
@@ -65,6 +70,10 @@ public:
     std::vector<std::vector<SqlValue>> query(const QString &sql, const std::vector<SqlValue> &bindings = {});
     QString errorMessage() const;
     sqlite3 *handle() const { return m_db; }
+    // Whether closing the last connection merges the write-ahead log into the
+    // file (the default). Off while a file is only being looked at, so that
+    // refusing it leaves every byte as it was.
+    void setCheckpointOnClose(bool enabled);
 
 private:
     sqlite3 *m_db = nullptr;

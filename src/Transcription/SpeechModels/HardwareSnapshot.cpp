@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace Corvane {
 
 int HardwareSnapshot::memoryGBFromMeminfo(const QByteArray &meminfo)
@@ -14,7 +16,9 @@ int HardwareSnapshot::memoryGBFromMeminfo(const QByteArray &meminfo)
         const qulonglong kib = parts.value(0).toULongLong(&ok);
         if (!ok)
             return 0;
-        return int((kib * 1024ULL) >> 30);
+        constexpr qulonglong kibPerGiB = 1024ULL * 1024ULL;
+        const qulonglong wholeGiB = kib / kibPerGiB + (kib % kibPerGiB != 0 ? 1 : 0);
+        return int(std::min<qulonglong>(wholeGiB + (wholeGiB % 2), 1ULL << 20));
     }
     return 0;
 }

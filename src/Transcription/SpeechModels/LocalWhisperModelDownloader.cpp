@@ -1,4 +1,5 @@
 #include "Transcription/SpeechModels/LocalWhisperModelDownloader.h"
+#include "Platform/AppPaths.h"
 #include "Platform/DeleteLater.h"
 
 #include "Transcription/SpeechModels/ModelDownloaderError.h"
@@ -111,17 +112,18 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
         finishWith(ModelDownload::Failed{message});
     };
 
-    if (!QDir().mkpath(job->root) || !QFileInfo(job->root).isDir()) {
+    if (!AppPaths::ensureDir(job->root)) {
         fail(QStringLiteral("Could not create the models folder %1.").arg(job->root));
         co_return;
     }
     wipeIfExists(job->staging);
-    if (!QDir().mkpath(job->staging)) {
+    if (!AppPaths::ensureDir(job->staging)) {
         fail(QStringLiteral("Could not create a download folder under %1.").arg(job->root));
         co_return;
     }
     QFile out(job->staging + QLatin1Char('/') + job->file.fileName);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // A model the user installed is theirs alone, like the rest of the library.
+    if (!out.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         fail(QStringLiteral("Could not write the model file: %1").arg(out.errorString()));
         co_return;
     }
@@ -205,8 +207,9 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
     // The complete file, checked before it may replace anything.
     const ModelIntegrityValidation validation = ModelIntegrity::validate(QUrl::fromLocalFile(job->staging), job->file.sha256);
     if (!validation.valid) {
-        modelDownloaderLog().error(u"Post-install integrity failed for %1: %2 (%3) — destination wiped.", pub(variant),
-                                   pub(job->file.fileName), pub(rawValue(validation.reason)));
+        modelDownloaderLog().error(u"Post-install integrity failed for %1: %2 %3 (%4) — destination wiped.", pub(variant),
+                                   pub(job->file.fileName), pub(rawValue(validation.subbundle)),
+                                   pub(rawValue(validation.reason)));
         const QString why = validation.reason == ModelIntegrityReason::empty ? QStringLiteral("the file is empty")
             : validation.reason == ModelIntegrityReason::checksumMismatch ? QStringLiteral("its checksum does not match")
             : validation.reason == ModelIntegrityReason::missing         ? QStringLiteral("the file is missing")

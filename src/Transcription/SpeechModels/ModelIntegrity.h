@@ -18,20 +18,33 @@ enum class ModelIntegrityReason {
 };
 CORVANE_RAW_ENUM_NAMES(ModelIntegrityReason, missing, empty, notAModel, checksumMismatch)
 
+// The part of a speech model that failed, in checking order. The engine
+// choice and the broken-model recovery offer report it by its raw value. A
+// model here is one ggml file that holds all three parts (the encoder's
+// weights, the mel filter bank, the decoder's weights and vocabulary), so a
+// failed file is reported as its first part, the audio encoder, as is a
+// missing folder.
+enum class ModelIntegritySubbundle { audioEncoder, melSpectrogram, textDecoder };
+CORVANE_RAW_ENUM(ModelIntegritySubbundle, (audioEncoder, "AudioEncoder"), (melSpectrogram, "MelSpectrogram"),
+                 (textDecoder, "TextDecoder"))
+
 struct ModelIntegrityValidation
 {
     bool valid = true;
     ModelIntegrityReason reason = ModelIntegrityReason::missing;
     QString weightPath; // the model file that was checked (also when invalid)
+    ModelIntegritySubbundle subbundle = ModelIntegritySubbundle::audioEncoder; // the first part that failed
 
     static ModelIntegrityValidation ok() { return {}; }
-    static ModelIntegrityValidation invalid(ModelIntegrityReason reason, QString path)
+    static ModelIntegrityValidation invalid(ModelIntegrityReason reason, QString path,
+                                            ModelIntegritySubbundle subbundle = ModelIntegritySubbundle::audioEncoder)
     {
-        return {false, reason, std::move(path)};
+        return {false, reason, std::move(path), subbundle};
     }
     bool operator==(const ModelIntegrityValidation &other) const
     {
-        return valid == other.valid && (valid || (reason == other.reason && weightPath == other.weightPath));
+        return valid == other.valid
+            && (valid || (subbundle == other.subbundle && reason == other.reason && weightPath == other.weightPath));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Transcription/SpeechModels/ModelStoragePaths.h"
 
+#include "Models/InstalledModel.h"
 #include "Platform/AppPaths.h"
 #include "Transcription/SpeechModels/ModelsLog.h"
 
@@ -22,15 +23,9 @@ QUrl ModelStoragePaths::defaultModelsRoot()
     return QUrl::fromLocalFile(root);
 }
 
-bool ModelStoragePaths::isSafeFolderName(const QString &name)
-{
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
-        && !name.contains(QChar(u'\0'));
-}
-
 std::optional<QUrl> ModelStoragePaths::variantFolder(const QString &name, const QUrl &root)
 {
-    if (!isSafeFolderName(name))
+    if (!InstalledModel::isValidFolderPath(name))
         return std::nullopt;
     return QUrl::fromLocalFile(localPath(root) + QLatin1Char('/') + name);
 }

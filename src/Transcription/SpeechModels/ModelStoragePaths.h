@@ -16,12 +16,11 @@ public:
     // creates the folder.
     static QUrl defaultModelsRoot();
 
-    // root + name, only when the name is one safe path component: not empty,
-    // no '/', no NUL, not "." or "..", and not hidden (a leading '.' is
-    // reserved for our own staging area). Anything else answers nothing, so a
-    // stored or downloaded name can never reach outside the root.
+    // root + name, only when the name passes InstalledModel::isValidFolderPath
+    // (one path component, not hidden: a leading '.' is reserved for our own
+    // staging area). Anything else answers nothing, so a stored or downloaded
+    // name can never reach outside the root.
     static std::optional<QUrl> variantFolder(const QString &variantOrFolderName, const QUrl &root);
-    static bool isSafeFolderName(const QString &name);
 
     // Downloads are assembled here and moved into place when complete.
     static QUrl stagingRoot(const QUrl &root);

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
@@ -116,4 +122,50 @@ TEST(AudioDeviceCatalog, ResolvesThePreferredDeviceElseTheDefaultElseTheFirst)
         const auto resolved = AudioDeviceCatalog::resolveDevice(c.preferred, c.devices);
         EXPECT_EQ(resolved ? std::optional<QString>(resolved->id) : std::nullopt, c.expected);
     }
+}
+
+TEST(AudioDeviceCatalog, StaticOperationsAnswerFromAnyThreadWhileACatalogRuns)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto feed = pulse->loadModule(QStringLiteral("module-null-sink"), {QStringLiteral("sink_name=desk-feed")});
+    ASSERT_TRUE(feed);
+    const auto desk = pulse->loadModule(QStringLiteral("module-remap-source"),
+                                        {QStringLiteral("master=desk-feed.monitor"), QStringLiteral("source_name=desk"),
+                                         QStringLiteral("channels=1")});
+    ASSERT_TRUE(desk);
+    ASSERT_TRUE(pulse->setDefaultSource(QStringLiteral("desk")));
+    AudioDeviceCatalog catalog(100ms); // polls the shared connection meanwhile
+    const auto expectedDefault = AudioDeviceCatalog::defaultInputDeviceID();
+    ASSERT_TRUE(expectedDefault);
+    ASSERT_EQ(AudioDeviceCatalog::deviceID(QStringLiteral("desk")), expectedDefault);
+
+    // Workers start with no connection of their own and at the same time.
+    constexpr int kThreads = 4, kRounds = 25;
+    std::atomic<int> wrong{0};
+    std::atomic<int> offMainThread{0};
+    std::atomic<int> finished{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                if (AudioDeviceCatalog::defaultInputDeviceID() != expectedDefault
+                    || AudioDeviceCatalog::deviceID(QStringLiteral("desk")) != expectedDefault
+                    || AudioDeviceCatalog::deviceID(QStringLiteral("no-such-source")).has_value()
+                    || !AudioDeviceCatalog::setDefaultInputDevice(*expectedDefault))
+                    ++wrong;
+                if (PulseContext::shared()->thread() != QCoreApplication::instance()->thread())
+                    ++offMainThread;
+            }
+            ++finished;
+        });
+    }
+    // The main thread keeps serving the catalog's events while they run.
+    EXPECT_TRUE(waitUntil([&] { return finished.load() == kThreads; }, 60s));
+    for (auto &worker : workers)
+        worker.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(offMainThread.load(), 0) << "the shared connection must live on the application's thread";
+    EXPECT_TRUE(catalog.inputDevices().size() >= 1u);
+    pulse->unloadModule(*desk);
+    pulse->unloadModule(*feed);
 }

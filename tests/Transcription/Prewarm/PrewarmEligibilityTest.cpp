@@ -55,6 +55,49 @@ TEST(PrewarmEligibilityGateTest, EveryGateInOrder)
     }
 }
 
+namespace {
+// The head of /proc/meminfo as the kernel writes it; only MemTotal counts.
+QByteArray meminfoText(const char *memTotal)
+{
+    return QByteArray("MemTotal:       ") + memTotal + " kB\n"
+        + "MemFree:         1203432 kB\nMemAvailable:    4421180 kB\nBuffers:          212876 kB\n";
+}
+} // namespace
+
+TEST(PrewarmEligibilityGateTest, MemoryCountsAsTheSizeTheMachineWasSoldWith)
+{
+    // MemTotal figures of real machines: the kernel never reports the whole
+    // installed memory (firmware, graphics and its own image are left out).
+    struct Case {
+        const char *name;
+        QByteArray meminfo;
+        int installedGB;
+        bool passesTheFloor;
+    };
+    const std::vector<Case> cases = {
+        {"8 GB laptop", meminfoText("8038660"), 8, false},
+        {"8 GB with graphics memory carved out", meminfoText("7869384"), 8, false},
+        {"12 GB desktop", meminfoText("12147652"), 12, false},
+        {"16 GB desktop (15.5 GiB)", meminfoText("16283528"), 16, true},
+        {"16 GB laptop with shared graphics (14.9 GiB)", meminfoText("15647236"), 16, true},
+        {"16 GiB exactly (a virtual machine)", meminfoText("16777216"), 16, true},
+        {"32 GB workstation", meminfoText("32803220"), 32, true},
+        {"32 GB with shared graphics", meminfoText("32617748"), 32, true},
+        {"MemTotal not on the first line", "MemFree:  100 kB\nMemTotal:  16283528 kB\n", 16, true},
+        {"no MemTotal", "MemFree:  100 kB\n", 0, false},
+        {"unreadable figure", meminfoText("lots"), 0, false},
+        {"empty file", "", 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int installed = HardwareSnapshot::memoryGBFromMeminfo(c.meminfo);
+        EXPECT_EQ(installed, c.installedGB);
+        const HardwareSnapshot hardware{installed, true};
+        EXPECT_EQ(PrewarmEligibilityGate::evaluatePostInstall(hardware, PrewarmSettings{true}).isEligible(),
+                  c.passesTheFloor);
+    }
+}
+
 TEST(PrewarmSettingsTest, TheSwitchReadsAsOnUnlessStoredAsFalse)
 {
     QTemporaryDir dir;

@@ -49,8 +49,25 @@ TEST(ModelIntegrity, JudgesTheGgmlFileOfAVariantFolder)
         if (c.expected) {
             EXPECT_EQ(result.reason, *c.expected);
             EXPECT_EQ(result.weightPath, folder + "/" + file);
+            // One file holds every part: its failure is the first part's.
+            EXPECT_EQ(rawValue(result.subbundle), QStringLiteral("AudioEncoder"));
         }
     }
+}
+
+TEST(ModelIntegrity, PartsAreReportedByTheirNamesInCheckingOrder)
+{
+    QStringList names;
+    for (const auto part : allCases<ModelIntegritySubbundle>())
+        names << rawValue(part);
+    EXPECT_EQ(names, QStringList({QStringLiteral("AudioEncoder"), QStringLiteral("MelSpectrogram"),
+                                  QStringLiteral("TextDecoder")}));
+    const QString path = QStringLiteral("/m/ggml-base.bin");
+    const auto missing = ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, path);
+    EXPECT_EQ(missing, ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, path,
+                                                         ModelIntegritySubbundle::audioEncoder));
+    EXPECT_NE(missing, ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, path,
+                                                         ModelIntegritySubbundle::textDecoder));
 }
 
 TEST(ModelIntegrity, ChecksTheDigestWhenOneIsKnown)
