@@ -1,20 +1,39 @@
 // File transcription through the on-device engine (audio decoding and
 // resampling, model load, recognition, events) against whisper.cpp's own
-// command-line transcriber on the same model, file and thread count.
+// command-line transcriber built the way that project builds by default
+// (bench/Transcription/build-whisper-cli.sh), on the same model, file and
+// thread count.
 //
-//   bench_transcription [--benchmark_filter=...]
+//   bench/Transcription/build-whisper-cli.sh        # once
+//   build/bench/Transcription/bench_transcription [--benchmark_filter=...]
+//
+// The program is found at build/whisper-cli-reference/bin/whisper-cli, or
+// wherever CORVANE_WHISPER_CLI points.
 //
 // The model has the real "tiny" dimensions with random weights (no weights
-// can be downloaded here); both sides run the same decoding work on it.
+// can be downloaded here) and a decoder whose logits are constant, so every
+// 30-second window decodes the same four tokens on both sides: the tool
+// cannot turn its blank suppression off, and a random decoder would make the
+// two sides decode different amounts of text. Each run reports its pass
+// counts beside the time: encoder passes for both sides, and the tool's own
+// decoder pass counts; equal windows with equal tokens mean equal work.
+//
+// Two files: five minutes of continuous speech (the engine in one plain
+// pass, window after window, as the tool works), and ten minutes of speech
+// with pauses (the engine cutting at pauses and decoding chunks on parallel
+// workers).
 
 #include "Platform/Speech/SpeechPipeline.h"
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
+#include "support/RunTask.h"
 #include "support/WhisperTestModel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -29,19 +48,28 @@ struct Inputs {
     QTemporaryDir dir;
     QString modelFolder;
     QString modelFile;
-    QString audio;  // 60 s, 16 kHz mono WAV
+    QString continuous;  // 5 min of speech, 16 kHz mono WAV
+    QString withPauses;  // 10 min: about 9 s of speech, then 5 s of silence, over and over
     bool ok = false;
 };
 
-bool run(const QString &program, const QStringList &arguments)
+struct ToolRun {
+    bool ok = false;
+    QString errors;
+};
+
+ToolRun run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-        return false;
-    }
-    return true;
+    ToolRun result;
+    // waitForFinished blocks in the kernel: no spinning while the tool works.
+    result.ok = process.waitForFinished(1800000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+    result.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (!result.ok)
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), qPrintable(result.errors));
+    return result;
 }
 
 Inputs &inputs()
@@ -56,66 +84,157 @@ Inputs &inputs()
         tiny.state = 384;
         tiny.heads = 6;
         tiny.textContext = 448;
+        tiny.constantDecoder = true;
+        tiny.constantNoSpeech = true;
         const QString speech = i.dir.filePath(QStringLiteral("speech.wav"));
-        i.audio = i.dir.filePath(QStringLiteral("minute.wav"));
+        const QString paused = i.dir.filePath(QStringLiteral("paused.wav"));
+        i.continuous = i.dir.filePath(QStringLiteral("five-minutes.wav"));
+        i.withPauses = i.dir.filePath(QStringLiteral("ten-minutes-with-pauses.wav"));
+        const auto sox = [](const QStringList &arguments) { return run(QStringLiteral("sox"), arguments).ok; };
+        const QStringList mono16k = {QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
+                                     QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16")};
         i.ok = Testing::writeWhisperTestModel(i.modelFile, tiny)
             && run(QStringLiteral("espeak-ng"),
                    {QStringLiteral("-w"), speech,
                     QStringLiteral("Good morning everyone, thanks for joining the weekly planning meeting. Today we go "
                                    "over the budget, the hiring plan and the launch date of the new product.")})
-            // Speech repeated and cut to exactly one minute.
-            && run(QStringLiteral("sox"), {speech, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
-                                           QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), i.audio,
-                                           QStringLiteral("repeat"), QStringLiteral("10"), QStringLiteral("trim"),
-                                           QStringLiteral("0"), QStringLiteral("60")});
+                   .ok
+            // Speech repeated and cut to exactly five minutes.
+            && sox(QStringList{speech} + mono16k
+                   + QStringList{i.continuous, QStringLiteral("repeat"), QStringLiteral("40"), QStringLiteral("trim"),
+                                 QStringLiteral("0"), QStringLiteral("300")})
+            // The sentence followed by five seconds of silence, repeated and
+            // cut to ten minutes.
+            && sox(QStringList{speech} + mono16k + QStringList{paused, QStringLiteral("pad"), QStringLiteral("0"), QStringLiteral("5")})
+            && sox(QStringList{paused, i.withPauses, QStringLiteral("repeat"), QStringLiteral("60"), QStringLiteral("trim"),
+                               QStringLiteral("0"), QStringLiteral("600")});
         return i;
     }();
     return in;
 }
 
-void BM_OnDeviceEngine(benchmark::State &state)
+QString whisperCli()
 {
-    auto &in = inputs();
-    if (!in.ok) {
-        state.SkipWithError("inputs could not be made");
-        return;
-    }
-    for (auto _ : state) {
-        // A new engine each time: the model is loaded in every run, as the
-        // command-line tool does.
-        SpeechPipelineConfig config = SpeechPipelineConfig::forModelFolder(in.modelFolder);
-        config.threadCount = kThreads;
-        LocalWhisperTranscriptionEngine engine(QUrl::fromLocalFile(in.modelFolder), QStringLiteral("tiny.en"),
-                                               std::nullopt, config);
-        auto stream = engine.transcribe(QUrl::fromLocalFile(in.audio), QStringLiteral("en"));
-        while (!stream.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        benchmark::DoNotOptimize(stream.bufferedCount());
-    }
+    const QString configured = qEnvironmentVariable("CORVANE_WHISPER_CLI");
+    return configured.isEmpty() ? QStringLiteral(CORVANE_BENCH_REFERENCE_WHISPER_CLI) : configured;
 }
 
-void BM_WhisperCli(benchmark::State &state)
+// The engine on `audio`, with a new engine (and model load) every run, as
+// the command-line tool loads the model every run.
+void runEngine(benchmark::State &state, const QString &audio, int threads, int workers, bool chunking)
 {
     auto &in = inputs();
     if (!in.ok) {
         state.SkipWithError("inputs could not be made");
         return;
     }
-    // The engine's decoding settings: greedy with five candidates on
-    // fallback, no beam search, same thresholds (the tool's defaults).
-    const QStringList arguments = {QStringLiteral("-m"), in.modelFile, QStringLiteral("-f"), in.audio,
+    std::int64_t passes = 0;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        const std::int64_t before = SpeechPipeline::encoderPassCount();
+        const std::int64_t stepsBefore = SpeechPipeline::decoderStepCount();
+        SpeechPipelineConfig config = SpeechPipelineConfig::forModelFolder(in.modelFolder);
+        config.threadCount = threads;
+        config.workerCount = workers;
+        config.voiceActivityChunking = chunking;
+        LocalWhisperTranscriptionEngine engine(QUrl::fromLocalFile(in.modelFolder), QStringLiteral("tiny.en"),
+                                               std::nullopt, config);
+        auto stream = engine.transcribe(QUrl::fromLocalFile(audio), QStringLiteral("en"));
+        // Waits in the event loop until the stream ends (no polling).
+        const bool completed = Testing::runTask(
+            [](TranscriptionEventStream s) -> QCoro::Task<bool> {
+                bool done = false;
+                while (auto event = co_await s.next())
+                    done = event->kind() == TranscriptionEvent::Kind::Completed;
+                co_return done;
+            }(std::move(stream)),
+            std::chrono::minutes(30));
+        if (!completed) {
+            state.SkipWithError("the engine did not complete");
+            return;
+        }
+        passes = SpeechPipeline::encoderPassCount() - before;
+        steps = SpeechPipeline::decoderStepCount() - stepsBefore;
+    }
+    state.counters["encode_passes"] = double(passes);
+    state.counters["sample_steps"] = double(steps);
+    state.counters["threads"] = threads;
+    state.counters["workers"] = chunking ? workers : 1;
+}
+
+// whisper-cli on `audio` with the engine's decoding settings: greedy with
+// five candidates on fallback, no beam search, the same thresholds (the
+// tool's defaults), no text carried from one window to the next (the engine
+// decodes every window without context).
+void runWhisperCli(benchmark::State &state, const QString &audio)
+{
+    auto &in = inputs();
+    if (!in.ok) {
+        state.SkipWithError("inputs could not be made");
+        return;
+    }
+    const QString program = whisperCli();
+    if (!QFileInfo(program).isExecutable()) {
+        state.SkipWithError("whisper-cli is not built: run bench/Transcription/build-whisper-cli.sh");
+        return;
+    }
+    const QStringList arguments = {QStringLiteral("-m"), in.modelFile, QStringLiteral("-f"), audio,
                                    QStringLiteral("-t"), QString::number(kThreads), QStringLiteral("-l"),
                                    QStringLiteral("en"), QStringLiteral("-bs"), QStringLiteral("1"),
-                                   QStringLiteral("-bo"), QStringLiteral("5"), QStringLiteral("-np")};
+                                   QStringLiteral("-bo"), QStringLiteral("5"), QStringLiteral("-mc"),
+                                   QStringLiteral("0")};
+    QString timings;
     for (auto _ : state) {
-        if (!run(QStringLiteral(CORVANE_BENCH_WHISPER_CLI), arguments)) {
+        const ToolRun result = run(program, arguments);
+        if (!result.ok) {
             state.SkipWithError("whisper-cli failed");
             return;
         }
+        timings = result.errors;
     }
+    // The tool's closing report: "encode time = ... ms / N runs" and so on;
+    // its sample runs are the engine's decoder steps.
+    for (const auto &[pass, counter] : {std::pair{"encode", "encode_passes"}, std::pair{"sample", "sample_steps"},
+                                        std::pair{"decode", "decode_passes"}, std::pair{"batchd", "batch_passes"},
+                                        std::pair{"prompt", "prompt_passes"}}) {
+        const QRegularExpression line(QStringLiteral("%1 time =.*/\\s*(\\d+) runs").arg(QLatin1String(pass)));
+        const auto match = line.match(timings);
+        if (match.hasMatch())
+            state.counters[counter] = match.captured(1).toDouble();
+    }
+    state.counters["threads"] = kThreads;
 }
 
-BENCHMARK(BM_OnDeviceEngine)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_WhisperCli)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void BM_Engine_FiveMinutes_OnePass(benchmark::State &state)
+{
+    runEngine(state, inputs().continuous, kThreads, 1, false);
+}
+
+void BM_WhisperCli_FiveMinutes(benchmark::State &state)
+{
+    runWhisperCli(state, inputs().continuous);
+}
+
+// Arguments: workers, threads per worker.
+void BM_Engine_TenMinutesWithPauses_Chunked(benchmark::State &state)
+{
+    runEngine(state, inputs().withPauses, int(state.range(1)), int(state.range(0)), true);
+}
+
+void BM_WhisperCli_TenMinutesWithPauses(benchmark::State &state)
+{
+    runWhisperCli(state, inputs().withPauses);
+}
+
+BENCHMARK(BM_Engine_FiveMinutes_OnePass)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_WhisperCli_FiveMinutes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Engine_TenMinutesWithPauses_Chunked)
+    ->ArgNames({"workers", "threads"})
+    ->Args({2, 4})
+    ->Args({4, 2})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_WhisperCli_TenMinutesWithPauses)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -20,10 +20,22 @@ const Logger &log()
 }
 } // namespace
 
-LocalSpeakerDiarizationEngine::LocalSpeakerDiarizationEngine(SpeakerDiarizerConfig config, AudioLoader loader)
+LocalSpeakerDiarizationEngine::LocalSpeakerDiarizationEngine(SpeakerDiarizerConfig config, AudioReader reader)
     : m_config(config)
-    , m_loader(loader ? std::move(loader) : AudioLoader(&LocalSpeakerDiarizationEngine::decodeFile))
+    , m_reader(reader ? std::move(reader) : AudioReader(&LocalSpeakerDiarizationEngine::readFile))
 {
+}
+
+void LocalSpeakerDiarizationEngine::readFile(const QString &path, int sampleRate, const BlockSink &onBlock)
+{
+    AudioDecoder decoder(path, sampleRate);
+    std::vector<float> block;
+    for (bool more = true; more;) {
+        block.clear();
+        more = decoder.readFloat(block);
+        if (!block.empty())
+            onBlock(block);
+    }
 }
 
 std::vector<float> LocalSpeakerDiarizationEngine::decodeFile(const QString &path, int sampleRate)
@@ -65,13 +77,16 @@ QCoro::Task<DiarizationResult> LocalSpeakerDiarizationEngine::diarize(QUrl audio
     const QString path = audioFile.isLocalFile() ? audioFile.toLocalFile() : audioFile.toString();
     log().info(u"Diarizing %1 with %2 seeds.", priv(QFileInfo(path).fileName()), qint64(seeds.size()));
     const std::shared_ptr<const SpeakerDiarizer> pipeline = ensureLoaded();
-    const AudioLoader loader = m_loader;
+    const AudioReader reader = m_reader;
 
     // Decoding and diarizing are heavy: both run on a worker thread; whatever
     // they throw reaches the caller unchanged.
-    auto work = runOnWorker([pipeline, loader, path] {
-        const std::vector<float> samples = loader(path, pipeline->sampleRate());
-        return pipeline->diarize(samples);
+    auto work = runOnWorker([pipeline, reader, path] {
+        MfccExtractor::Frames frames;
+        std::vector<float> pending;
+        reader(path, pipeline->sampleRate(),
+               [&](std::span<const float> block) { pipeline->features().append(frames, pending, block); });
+        return pipeline->diarize(frames);
     });
     const std::vector<SpeakerTurn> turns = co_await std::move(work);
     DiarizationResult result = resultFromTurns(turns, seeds);

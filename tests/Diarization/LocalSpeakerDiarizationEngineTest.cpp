@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
+#include "support/WavWriter.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -76,9 +77,30 @@ TEST(LocalSpeakerDiarizationEngine, UnreadableAudioFailsWithTheDecoderError)
     EXPECT_TRUE(QFile::exists(corrupt)); // the input is left alone
 }
 
+TEST(LocalSpeakerDiarizationEngine, ADeclaredFormatThatIsNotAudioIsRefused)
+{
+    // 200 000 samples declaring 1 Hz would decode to 3.2 billion samples at
+    // 16 kHz (12.8 GB): refused with the decoder's error, nothing allocated.
+    TempDir dir;
+    const QString oneHertz = dir.filePath(QStringLiteral("one-hertz.wav"));
+    ASSERT_TRUE(writeWav(oneHertz, std::vector<int16_t>(200000, 1000), 1));
+    LocalSpeakerDiarizationEngine engine;
+    try {
+        runTask(engine.diarize(QUrl::fromLocalFile(oneHertz), {}, DiarizationHint::multi));
+        FAIL() << "diarized a file declaring 1 Hz";
+    } catch (const MediaError &error) {
+        EXPECT_EQ(error.reason(), MediaError::Reason::DecoderUnavailable);
+        EXPECT_TRUE(error.detail().contains(QStringLiteral("sample rate of 1 Hz"))) << error.detail().toStdString();
+    }
+}
+
 TEST(LocalSpeakerDiarizationEngine, SilenceGivesAnEmptyResult)
 {
-    LocalSpeakerDiarizationEngine engine({}, [](const QString &, int rate) { return std::vector<float>(std::size_t(rate) * 4, 0.0f); });
+    LocalSpeakerDiarizationEngine engine({}, [](const QString &, int rate, const auto &onBlock) {
+        const std::vector<float> second(std::size_t(rate), 0.0f);
+        for (int i = 0; i < 4; ++i)
+            onBlock(second);
+    });
     const auto result = runTask(engine.diarize(QUrl::fromLocalFile("/any.wav"), {{0, 4, AudioSource::microphone}},
                                                DiarizationHint::single));
     EXPECT_TRUE(result.clusters.empty());

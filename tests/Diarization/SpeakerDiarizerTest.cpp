@@ -1,3 +1,4 @@
+#include "Platform/Diarization/MfccExtractor.h"
 #include "Platform/Diarization/SpeakerClustering.h"
 #include "Platform/Diarization/SpeakerDiarizer.h"
 #include "Platform/Diarization/VoiceActivityDetector.h"
@@ -181,4 +182,28 @@ TEST(SpeakerClustering, GroupsWindowsByVoiceInOrderOfFirstAppearance)
 
     EXPECT_EQ(SpeakerClustering().cluster({}), std::vector<int>{});
     EXPECT_EQ(SpeakerClustering().cluster({{1.0, 2.0}}), std::vector<int>{0});
+}
+
+TEST(MfccExtractor, BlockByBlockGivesTheFramesOfTheWhole)
+{
+    // Any block size, down to blocks shorter than a hop, gives the frames
+    // (and so the turns) of the whole recording at once.
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0.0f, 0.2f);
+    std::vector<float> samples(16000 * 3 + 123);
+    for (float &s : samples)
+        s = noise(random);
+    const MfccExtractor mfcc;
+    const MfccExtractor::Frames whole = mfcc.compute(samples);
+    for (const std::size_t block : {std::size_t(1), std::size_t(100), std::size_t(160), std::size_t(4096), samples.size()}) {
+        SCOPED_TRACE(block);
+        MfccExtractor::Frames frames;
+        std::vector<float> pending;
+        for (std::size_t at = 0; at < samples.size(); at += block)
+            mfcc.append(frames, pending, std::span<const float>(samples).subspan(at, std::min(block, samples.size() - at)));
+        EXPECT_EQ(frames.dimension, whole.dimension);
+        EXPECT_EQ(frames.energyDb, whole.energyDb);
+        EXPECT_EQ(frames.cepstra, whole.cepstra);
+        EXPECT_LT(pending.size(), std::size_t(mfcc.config().frameLength)) << "only an unfinished frame is carried";
+    }
 }

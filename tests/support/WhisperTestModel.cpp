@@ -10,7 +10,9 @@
 
 #include <ggml.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -46,7 +48,7 @@ public:
     // One tensor record: dims, name length, type, extents, name, data.
     // `mean`/`spread` shape the random values (layer norms sit around 1).
     void tensor(const std::string &name, std::vector<std::int32_t> extents, Storage storage,
-                float mean = 0.0f, float spread = 0.05f)
+                float mean = 0.0f, float spread = 0.05f, const std::function<void(std::vector<float> &)> &adjust = {})
     {
         put<std::int32_t>(std::int32_t(extents.size()));
         put<std::int32_t>(std::int32_t(name.size()));
@@ -62,6 +64,8 @@ public:
         std::vector<float> values(static_cast<std::size_t>(count));
         for (auto &v : values)
             v = dist(m_random);
+        if (adjust)
+            adjust(values);
         if (storage == Storage::F32) {
             m_ok &= m_file.write(reinterpret_cast<const char *>(values.data()), qint64(values.size() * 4))
                 == qint64(values.size() * 4);
@@ -80,6 +84,34 @@ private:
     std::mt19937 m_random;
     bool m_ok = true;
 };
+
+// The logits of the constant decoder, as the library's decoding rules take
+// them (English-only ids): a window's first token must be a timestamp of at
+// most 1 s; after one timestamp comes text; the timestamps' summed
+// probability beats the best text token, so one is forced whenever allowed;
+// after a text token the largest is <|30.00|>; after that only it and
+// end-of-text remain, and end-of-text is higher.
+constexpr std::size_t kHelloId = 256;          // " hello", the first word after the bytes
+constexpr std::size_t kNoSpeechId = 50361;
+constexpr std::size_t kFirstTimestampId = 50363;
+constexpr std::size_t kLastTimestampId = kFirstTimestampId + 1500;
+
+float constantLogit(std::size_t id, bool noSpeech)
+{
+    if (id == kHelloId)
+        return 10.0f;
+    if (id == kEndOfTextId)
+        return 9.0f;
+    if (id == kNoSpeechId)
+        return noSpeech ? 40.0f : -30.0f;
+    if (id == kFirstTimestampId)
+        return 8.5f;
+    if (id == kLastTimestampId)
+        return 8.75f;
+    if (id > kFirstTimestampId)
+        return 8.0f;
+    return -30.0f;
+}
 
 void writeAttention(ModelWriter &w, const std::string &prefix, std::int32_t n, Storage big)
 {
@@ -175,8 +207,23 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
 
     // Decoder.
     w.tensor("decoder.positional_embedding", {n, options.textContext}, Storage::F32);
-    w.tensor("decoder.token_embedding.weight", {n, kVocabSize}, big);
-    writeNorm(w, "decoder.ln", n);
+    if (options.constantDecoder) {
+        // The final norm outputs its bias (1, 0, 0, ...) at every step, so
+        // each token's logit is the first element of its embedding row.
+        w.tensor("decoder.token_embedding.weight", {n, kVocabSize}, big, 0.0f, 0.05f, [&](std::vector<float> &rows) {
+            for (std::size_t id = 0; id < std::size_t(kVocabSize); ++id)
+                rows[id * std::size_t(n)] = constantLogit(id, options.constantNoSpeech);
+        });
+        w.tensor("decoder.ln.weight", {n}, Storage::F32, 0.0f, 0.05f,
+                 [](std::vector<float> &weight) { std::fill(weight.begin(), weight.end(), 0.0f); });
+        w.tensor("decoder.ln.bias", {n}, Storage::F32, 0.0f, 0.05f, [](std::vector<float> &bias) {
+            std::fill(bias.begin(), bias.end(), 0.0f);
+            bias[0] = 1.0f;
+        });
+    } else {
+        w.tensor("decoder.token_embedding.weight", {n, kVocabSize}, big);
+        writeNorm(w, "decoder.ln", n);
+    }
     for (int i = 0; i < options.textLayers; ++i) {
         const std::string block = "decoder.blocks." + std::to_string(i);
         writeMlp(w, block, n, big);

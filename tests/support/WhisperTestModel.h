@@ -27,6 +27,19 @@ struct WhisperTestModelOptions {
     // Without the single-space token the model decodes (blank suppression
     // off) but has no usable tokenizer: for testing that path.
     bool spaceToken = true;
+    // Makes the decoder's output constant: its final layer norm has weight 0
+    // and a bias chosen with the token embedding so that the logits are the
+    // same at every step. Every 30-second window then decodes the same four
+    // tokens, <|0.00|> " hello" <|30.00|> <|endoftext|> (a window that ends
+    // the audio stops after the second timestamp), whatever the audio, so
+    // two runs over the same windows do the same encoder and decoder work.
+    bool constantDecoder = false;
+    // With constantDecoder: the windows' no-speech probability. High, the
+    // library never retries a window at a higher temperature and drops its
+    // text as silence (fixed work for benchmarks); low, every window gives
+    // one segment " hello" from its start, provided decoding runs without
+    // temperature fallback (the words' log-probabilities are low).
+    bool constantNoSpeech = true;
 };
 
 // Whole words in the test vocabulary, in id order after the 256 byte tokens.

@@ -82,11 +82,26 @@ MfccExtractor::Frames MfccExtractor::compute(std::span<const float> samples) con
 {
     Frames out;
     out.dimension = m_config.coefficients;
+    appendFrames(out, samples);
+    return out;
+}
+
+void MfccExtractor::append(Frames &out, std::vector<float> &pending, std::span<const float> block) const
+{
+    out.dimension = m_config.coefficients;
+    pending.insert(pending.end(), block.begin(), block.end());
+    const std::size_t used = appendFrames(out, pending);
+    pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(std::min(used, pending.size())));
+}
+
+std::size_t MfccExtractor::appendFrames(Frames &out, std::span<const float> samples) const
+{
     if (samples.size() < std::size_t(m_config.frameLength))
-        return out;
+        return 0;
     const std::size_t count = 1 + (samples.size() - std::size_t(m_config.frameLength)) / std::size_t(m_config.hopLength);
-    out.cepstra.resize(count * std::size_t(out.dimension));
-    out.energyDb.resize(count);
+    const std::size_t first = out.frameCount();
+    out.cepstra.resize((first + count) * std::size_t(out.dimension));
+    out.energyDb.resize(first + count);
 
     std::vector<std::complex<float>> buffer(std::size_t(m_config.fftSize));
     std::vector<float> logMel(std::size_t(m_config.melBands));
@@ -95,7 +110,7 @@ MfccExtractor::Frames MfccExtractor::compute(std::span<const float> samples) con
         double energy = 0.0;
         for (int i = 0; i < m_config.frameLength; ++i)
             energy += double(x[i]) * x[i];
-        out.energyDb[f] = float(10.0 * std::log10(energy / m_config.frameLength + 1e-12));
+        out.energyDb[first + f] = float(10.0 * std::log10(energy / m_config.frameLength + 1e-12));
 
         std::fill(buffer.begin(), buffer.end(), std::complex<float>());
         float previous = 0.0f;
@@ -111,7 +126,7 @@ MfccExtractor::Frames MfccExtractor::compute(std::span<const float> samples) con
                 sum += double(weight) * std::norm(buffer[std::size_t(bin)]);
             logMel[std::size_t(b)] = float(std::log(sum + 1e-10));
         }
-        float *row = out.cepstra.data() + f * std::size_t(out.dimension);
+        float *row = out.cepstra.data() + (first + f) * std::size_t(out.dimension);
         for (int c = 0; c < m_config.coefficients; ++c) {
             double acc = 0.0;
             for (int b = 0; b < m_config.melBands; ++b)
@@ -119,7 +134,8 @@ MfccExtractor::Frames MfccExtractor::compute(std::span<const float> samples) con
             row[c] = float(acc);
         }
     }
-    return out;
+    // The next frame starts here.
+    return count * std::size_t(m_config.hopLength);
 }
 
 } // namespace Corvane

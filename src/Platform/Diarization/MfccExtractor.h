@@ -41,7 +41,17 @@ public:
     const Config &config() const { return m_config; }
     Frames compute(std::span<const float> samples) const;
 
+    // The same frames, block by block: appends to `out` the frames that
+    // `block` completes. `pending` carries the samples the next frame still
+    // needs into the next call (start with it empty). Over all blocks of a
+    // recording `out` ends as compute() of the whole would give, while the
+    // samples never need to be in memory at once.
+    void append(Frames &out, std::vector<float> &pending, std::span<const float> block) const;
+
 private:
+    // Appends the frames that fit in `samples`; returns where the next starts.
+    std::size_t appendFrames(Frames &out, std::span<const float> samples) const;
+
     Config m_config;
     std::vector<float> m_window;
     std::vector<std::vector<std::pair<int, float>>> m_filters; // per band: (bin, weight)

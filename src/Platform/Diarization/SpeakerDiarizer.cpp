@@ -96,12 +96,17 @@ SpeakerDiarizer::SpeakerDiarizer(Config config)
 std::vector<SpeakerTurn> SpeakerDiarizer::diarize(std::span<const float> samples,
                                                   const std::function<bool()> &isCancelled) const
 {
+    const MfccExtractor::Frames frames = m_mfcc.compute(samples);
+    return diarize(frames, isCancelled);
+}
+
+std::vector<SpeakerTurn> SpeakerDiarizer::diarize(const MfccExtractor::Frames &frames,
+                                                  const std::function<bool()> &isCancelled) const
+{
     const auto checkCancelled = [&] {
         if (isCancelled && isCancelled())
             throw DiarizationCancelled();
     };
-
-    const MfccExtractor::Frames frames = m_mfcc.compute(samples);
     checkCancelled();
     const auto regions = m_vad.detect(frames.energyDb);
     if (regions.empty())

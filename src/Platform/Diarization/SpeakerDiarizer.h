@@ -60,6 +60,13 @@ public:
     std::vector<SpeakerTurn> diarize(std::span<const float> samples,
                                      const std::function<bool()> &isCancelled = {}) const;
 
+    // The same over features made block by block with features().append(),
+    // for recordings too long to hold as samples (the frames take a twelfth
+    // of the samples' memory).
+    std::vector<SpeakerTurn> diarize(const MfccExtractor::Frames &frames,
+                                     const std::function<bool()> &isCancelled = {}) const;
+    const MfccExtractor &features() const { return m_mfcc; }
+
 private:
     Config m_config;
     MfccExtractor m_mfcc;

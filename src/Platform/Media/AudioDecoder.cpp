@@ -33,6 +33,13 @@ struct SwrFreer {
     void operator()(SwrContext *s) const { swr_free(&s); }
 };
 
+constexpr int kMinSampleRate = 1000;
+constexpr int kMaxSampleRate = 768000;
+constexpr int kMaxChannels = 64;
+// Whole-file reads reserve at most this many samples up front (1 GiB of
+// floats); a longer file grows past it as usual.
+constexpr size_t kMaxReservedSamples = size_t(1) << 28;
+
 } // namespace
 
 struct AudioDecoder::State {
@@ -56,6 +63,16 @@ struct AudioDecoder::State {
         if (swr)
             throw MediaError(MediaError::Reason::DecodeFailed,
                              QStringLiteral("one decoder cannot switch sample formats"));
+        // A header can declare anything: a handful of bytes declaring 1 Hz
+        // would resample into billions of samples. Real audio sits well
+        // inside these bounds.
+        if (codec->sample_rate < kMinSampleRate || codec->sample_rate > kMaxSampleRate)
+            throw MediaError(MediaError::Reason::DecoderUnavailable,
+                             QStringLiteral("the declared sample rate of %1 Hz is not audio").arg(codec->sample_rate));
+        if (codec->ch_layout.nb_channels > kMaxChannels)
+            throw MediaError(MediaError::Reason::DecoderUnavailable,
+                             QStringLiteral("the declared %1 channels are more than audio has")
+                                 .arg(codec->ch_layout.nb_channels));
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
         AVChannelLayout in{};
         if (codec->ch_layout.nb_channels > 0)
@@ -69,6 +86,14 @@ struct AudioDecoder::State {
         if (rc < 0 || !raw)
             throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
         swr.reset(raw);
+        // The mix is the channels' mean. FFmpeg's own downmix keeps each
+        // channel at -3 dB, which makes stereo 3 dB louder than either side
+        // and can clip where both sides are loud.
+        if (const int channels = codec->ch_layout.nb_channels; channels > 1) {
+            const std::vector<double> mean(size_t(channels), 1.0 / channels);
+            if ((rc = swr_set_matrix(raw, mean.data(), channels)) < 0)
+                throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
+        }
         if ((rc = swr_init(raw)) < 0)
             throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
         swrFormat = wanted;
@@ -274,10 +299,21 @@ void AudioDecoder::seek(double seconds)
 bool AudioDecoder::readInt16(std::vector<int16_t> &out) { return d->read(out, AV_SAMPLE_FMT_S16); }
 bool AudioDecoder::readFloat(std::vector<float> &out) { return d->read(out, AV_SAMPLE_FMT_FLT); }
 
+size_t AudioDecoder::estimatedSampleCount() const
+{
+    const double seconds = durationSeconds();
+    if (!(seconds > 0))
+        return 0;
+    // A little headroom for the resampler's tail and rounding.
+    const double estimate = std::ceil(seconds * d->outRate) + double(d->outRate) / 10;
+    return estimate < double(kMaxReservedSamples) ? size_t(estimate) : kMaxReservedSamples;
+}
+
 std::vector<float> AudioDecoder::decodeAllFloat(const QString &path, int sampleRate)
 {
     AudioDecoder decoder(path, sampleRate);
     std::vector<float> samples;
+    samples.reserve(decoder.estimatedSampleCount());
     while (decoder.readFloat(samples)) {
     }
     return samples;

@@ -12,7 +12,7 @@ namespace Corvane {
 
 // Decodes the first audio track of any file FFmpeg can read (audio or video
 // containers) to mono PCM, chunk by chunk, so that long files never need to
-// sit in memory whole. All channels are mixed down to one.
+// sit in memory whole. All channels are mixed down to one, as their mean.
 class AudioDecoder
 {
 public:
@@ -30,10 +30,17 @@ public:
     QString codecName() const;
     // Container duration in seconds, or a negative number when unknown.
     double durationSeconds() const;
+    // Output samples the whole track should give, from the container's
+    // duration (0 when unknown, capped for absurd declarations): what a
+    // whole-file read reserves so its buffer never regrows.
+    size_t estimatedSampleCount() const;
 
     // Appends the next decoded chunk to `out`; returns false once the stream
     // is exhausted (and everything buffered was flushed). Throws
-    // MediaError(DecodeFailed) when the stream is broken.
+    // MediaError(DecodeFailed) when the stream is broken, and
+    // MediaError(DecoderUnavailable) on the first read of a track whose
+    // declared format is not audio (sample rate outside 1–768 kHz, more than
+    // 64 channels).
     bool readInt16(std::vector<int16_t> &out);
     bool readFloat(std::vector<float> &out);
 

@@ -8,7 +8,12 @@
 
 namespace Corvane::SpeechAudioFile {
 
-std::vector<float> read(const QString &path, const std::function<bool()> &isCancelled)
+namespace {
+
+// Opens the file and runs `body` with its decoder, turning the media layer's
+// failures into the speech layer's.
+template <typename Body>
+void withDecoder(const QString &path, const Body &body)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -18,12 +23,7 @@ std::vector<float> read(const QString &path, const std::function<bool()> &isCanc
 
     try {
         AudioDecoder decoder(path, SpeechPipeline::sampleRate);
-        std::vector<float> samples;
-        while (decoder.readFloat(samples)) {
-            if (isCancelled && isCancelled())
-                throw SpeechError(SpeechError::Code::Cancelled, QStringLiteral("Reading the audio was cancelled."));
-        }
-        return samples;
+        body(decoder);
     } catch (const MediaError &error) {
         switch (error.reason()) {
         case MediaError::Reason::CannotOpen:
@@ -41,6 +41,44 @@ std::vector<float> read(const QString &path, const std::function<bool()> &isCanc
         throw SpeechError(SpeechError::Code::UnsupportedAudio,
                           QStringLiteral("The audio file is damaged and cannot be decoded (%1).").arg(error.detail()));
     }
+}
+
+void throwIfCancelled(const std::function<bool()> &isCancelled)
+{
+    if (isCancelled && isCancelled())
+        throw SpeechError(SpeechError::Code::Cancelled, QStringLiteral("Reading the audio was cancelled."));
+}
+
+} // namespace
+
+std::vector<float> read(const QString &path, const std::function<bool()> &isCancelled)
+{
+    std::vector<float> samples;
+    withDecoder(path, [&](AudioDecoder &decoder) {
+        // Sized once from the duration: growing block by block copies the
+        // whole recording over and over and leaves it in an oversized buffer.
+        samples.reserve(decoder.estimatedSampleCount());
+        while (decoder.readFloat(samples))
+            throwIfCancelled(isCancelled);
+    });
+    return samples;
+}
+
+void forEachBlock(const QString &path, const std::function<void(std::span<const float> block)> &onBlock,
+                  const std::function<bool()> &isCancelled)
+{
+    withDecoder(path, [&](AudioDecoder &decoder) {
+        std::vector<float> block;
+        for (;;) {
+            block.clear();
+            const bool more = decoder.readFloat(block);
+            if (!block.empty())
+                onBlock(block);
+            if (!more)
+                break;
+            throwIfCancelled(isCancelled);
+        }
+    });
 }
 
 } // namespace Corvane::SpeechAudioFile

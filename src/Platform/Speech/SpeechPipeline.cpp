@@ -25,6 +25,8 @@ namespace {
 constexpr std::uint32_t kGgmlMagic = 0x67676d6c;
 
 std::atomic<int> g_loadCount{0};
+std::atomic<std::int64_t> g_encoderPasses{0};
+std::atomic<std::int64_t> g_decoderSteps{0};
 
 // Pipelines alive or being loaded, by model file, so that a model is never in
 // memory twice and concurrent first uses share one load.
@@ -226,16 +228,48 @@ int SpeechPipeline::threadCount() const
     return std::clamp(QThread::idealThreadCount(), 1, 4);
 }
 
+int SpeechPipeline::workerCount() const
+{
+    if (m_config.workerCount > 0)
+        return m_config.workerCount;
+    return std::clamp(QThread::idealThreadCount() / threadCount(), 1, 16);
+}
+
+std::int64_t SpeechPipeline::encoderPassCount()
+{
+    return g_encoderPasses.load();
+}
+
+std::int64_t SpeechPipeline::decoderStepCount()
+{
+    return g_decoderSteps.load();
+}
+
+void SpeechPipeline::StateDeleter::operator()(whisper_state *state) const
+{
+    whisper_free_state(state);
+}
+
+SpeechPipeline::DecodingState SpeechPipeline::makeDecodingState() const
+{
+    DecodingState state(whisper_init_state(m_context));
+    if (!state)
+        throw SpeechError(SpeechError::Code::DecodeFailed, QStringLiteral("The speech pipeline could not allocate its decoding state."));
+    return state;
+}
+
 QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, const SpeechDecodingOptions &options,
-                                               const ProgressCallback &onProgress, const CancelCheck &isCancelled) const
+                                               const ProgressCallback &onProgress, const CancelCheck &isCancelled,
+                                               whisper_state *sharedState) const
 {
     // The library wants at least 100 ms; anything shorter holds no speech.
     if (samples.size() < std::size_t(sampleRate / 10))
         return {};
 
-    std::unique_ptr<whisper_state, decltype(&whisper_free_state)> state(whisper_init_state(m_context), &whisper_free_state);
-    if (!state)
-        throw SpeechError(SpeechError::Code::DecodeFailed, QStringLiteral("The speech pipeline could not allocate its decoding state."));
+    DecodingState ownState;
+    if (!sharedState)
+        ownState = makeDecodingState();
+    whisper_state *const state = sharedState ? sharedState : ownState.get();
 
     struct Callbacks {
         const ProgressCallback *onProgress;
@@ -275,16 +309,21 @@ QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, c
     };
     params.progress_callback_user_data = &callbacks;
     params.encoder_begin_callback = [](whisper_context *, whisper_state *, void *data) {
+        g_encoderPasses.fetch_add(1, std::memory_order_relaxed);
         const auto *cb = static_cast<Callbacks *>(data);
         if (*cb->onProgress)
             (*cb->onProgress)(-1);
         return !cb->cancelled();
     };
     params.encoder_begin_callback_user_data = &callbacks;
+    // Called once per candidate before each token is chosen.
+    params.logits_filter_callback = [](whisper_context *, whisper_state *, const whisper_token_data *, int, float *, void *) {
+        g_decoderSteps.fetch_add(1, std::memory_order_relaxed);
+    };
     params.abort_callback = [](void *data) { return static_cast<Callbacks *>(data)->cancelled(); };
     params.abort_callback_user_data = &callbacks;
 
-    const int status = whisper_full_with_state(m_context, state.get(), params, samples.data(), int(samples.size()));
+    const int status = whisper_full_with_state(m_context, state, params, samples.data(), int(samples.size()));
     if (callbacks.cancelled())
         throw SpeechError(SpeechError::Code::Cancelled, QStringLiteral("Transcription was cancelled."));
     if (status != 0)
@@ -292,16 +331,16 @@ QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, c
                           QStringLiteral("The speech pipeline failed to decode the audio (code %1).").arg(status));
 
     SpeechResult result;
-    const int languageId = whisper_full_lang_id_from_state(state.get());
+    const int languageId = whisper_full_lang_id_from_state(state);
     const char *code = languageId >= 0 ? whisper_lang_str(languageId) : nullptr;
     result.language = code ? QString::fromUtf8(code) : QString::fromUtf8(language);
-    const int count = whisper_full_n_segments_from_state(state.get());
+    const int count = whisper_full_n_segments_from_state(state);
     for (int i = 0; i < count; ++i) {
         SpeechSegment segment;
         // The library counts in centiseconds.
-        segment.startSeconds = float(whisper_full_get_segment_t0_from_state(state.get(), i)) / 100.0f;
-        segment.endSeconds = float(whisper_full_get_segment_t1_from_state(state.get(), i)) / 100.0f;
-        segment.text = QString::fromUtf8(whisper_full_get_segment_text_from_state(state.get(), i));
+        segment.startSeconds = float(whisper_full_get_segment_t0_from_state(state, i)) / 100.0f;
+        segment.endSeconds = float(whisper_full_get_segment_t1_from_state(state, i)) / 100.0f;
+        segment.text = QString::fromUtf8(whisper_full_get_segment_text_from_state(state, i));
         result.segments.append(segment);
     }
     return {result};

@@ -9,12 +9,14 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 
 struct whisper_context;
+struct whisper_state;
 
 namespace Corvane {
 
@@ -61,12 +63,33 @@ public:
     const SpeechTokenizer *tokenizer() const { return m_tokenizer.get(); }
     int threadCount() const;
 
+    // Decoding scratch memory for one pass at a time. Passes reuse it (its
+    // buffers are sized once), so a worker that decodes many chunks makes one.
+    struct StateDeleter {
+        void operator()(whisper_state *state) const;
+    };
+    using DecodingState = std::unique_ptr<whisper_state, StateDeleter>;
+    // Throws SpeechError(DecodeFailed) when the memory cannot be had.
+    DecodingState makeDecodingState() const;
+
     // Decodes 16 kHz mono samples. Blocking: call on a worker thread. Audio
-    // too short to decode gives no results. Throws SpeechError (DecodeFailed,
-    // Cancelled).
+    // too short to decode gives no results. With `state` the pass uses it
+    // (one pass per state at a time); without, it makes its own. Throws
+    // SpeechError (DecodeFailed, Cancelled).
     QList<SpeechResult> transcribe(std::span<const float> samples, const SpeechDecodingOptions &options,
                                    const ProgressCallback &onProgress = {},
-                                   const CancelCheck &isCancelled = {}) const;
+                                   const CancelCheck &isCancelled = {}, whisper_state *state = nullptr) const;
+
+    // How many parallel decoding workers a whole-file run uses: the
+    // configured count, else as many as the cores hold at threadCount()
+    // threads each (at least 1, at most 16).
+    int workerCount() const;
+
+    // Encoder passes (one per 30-second window decoded) and decoder steps
+    // (one per token chosen, per candidate) this process has run: what the
+    // benchmarks compare beside the time.
+    static std::int64_t encoderPassCount();
+    static std::int64_t decoderStepCount();
 
     // The sample rate every pipeline decodes at.
     static constexpr int sampleRate = 16000;

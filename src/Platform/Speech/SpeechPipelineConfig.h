@@ -14,6 +14,14 @@ struct SpeechPipelineConfig {
     QString modelFile;
     // Decoding threads; 0 = one per available core (at most 4, as more threads gain little and contend with the rest of the app).
     int threadCount = 0;
+    // Whole-file runs: chunks decoded at the same time, each on its own
+    // threadCount() threads; 0 = as many as the cores hold (at most 16).
+    int workerCount = 0;
+    // Whole-file runs cut the audio at pauses into chunks of at most 30 s,
+    // skip silent stretches and decode chunks in parallel, holding only a
+    // few chunks in memory. Off: the whole file is read and decoded in one
+    // pass, window after window (for comparing with that plain pass).
+    bool voiceActivityChunking = true;
 
     static SpeechPipelineConfig forModelFolder(const QString &folder)
     {

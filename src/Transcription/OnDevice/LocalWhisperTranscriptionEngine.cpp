@@ -1,6 +1,6 @@
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 
-#include "Platform/Speech/SpeechAudioFile.h"
+#include "Platform/Speech/SpeechFileTranscriber.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Platform/Worker.h"
 #include "Transcription/TranscriptionTextSanitizer.h"
@@ -128,11 +128,11 @@ QCoro::Task<void> LocalWhisperTranscriptionEngine::runTranscription(QString audi
         const SpeechDecodingOptions options = decodingOptions(language, prompt);
         auto work = runOnWorker([pipeline, audioPath, options, stream, token] {
             const auto isCancelled = [&token] { return token.isCancelled(); };
-            const std::vector<float> samples = SpeechAudioFile::read(audioPath, isCancelled);
             // Progress is reported as 0 on every callback: the library's
             // percentage does not track the real work of a file.
-            return pipeline->transcribe(samples, options, [&stream](int) { stream.send(TranscriptionEvent::progress(0)); },
-                                        isCancelled);
+            return SpeechFileTranscriber::transcribe(*pipeline, audioPath, options,
+                                                     [&stream](int) { stream.send(TranscriptionEvent::progress(0)); },
+                                                     isCancelled);
         });
         const auto results = co_await std::move(work);
         token.throwIfCancelled();

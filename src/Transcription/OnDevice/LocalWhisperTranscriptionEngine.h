@@ -19,7 +19,9 @@ namespace Corvane {
 // Transcribes one audio file on this machine with an installed speech model.
 // The model is loaded on first use (or adopted from a prewarmed handle) and
 // kept for the engine's lifetime. Lives on the thread that created it; audio
-// decoding and recognition run on worker threads.
+// decoding and recognition run on worker threads: long files are cut at
+// pauses and their chunks decoded in parallel (SpeechFileTranscriber), one
+// result per chunk, in time order.
 class LocalWhisperTranscriptionEngine : public QObject, public TranscriptionEngine {
     Q_OBJECT
 public:

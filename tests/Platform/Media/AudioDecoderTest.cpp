@@ -130,3 +130,77 @@ TEST(AudioDecoder, TruncatedFileYieldsWhatWasThereOrAnError)
     EXPECT_GT(seconds, 0.5);
     EXPECT_LT(seconds, 2.9);
 }
+
+TEST(AudioDecoder, MixesChannelsAsTheirMean)
+{
+    // A mono mix at the channels' mean keeps a sound in both channels at its
+    // level and halves a sound in one; it never comes out louder.
+    struct Case {
+        const char *name;
+        double left, right;
+        double expectedPeak;
+    };
+    const Case cases[] = {
+        {"left only", 0.5, 0.0, 0.25},
+        {"both alike", 0.5, 0.5, 0.5},
+        {"opposite phase", 0.5, -0.5, 0.0},
+    };
+    QTemporaryDir dir;
+    const auto tone = Corvane::Testing::sineTone(0.5, 16000, 440.0, 1.0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> stereo;
+        for (int16_t s : tone) {
+            stereo.push_back(int16_t(std::lround(s * c.left)));
+            stereo.push_back(int16_t(std::lround(s * c.right)));
+        }
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".wav"));
+        ASSERT_TRUE(writeWav(path, stereo, 16000, 2));
+        const auto mono = AudioDecoder::decodeAllFloat(path, 16000);
+        ASSERT_EQ(mono.size(), tone.size());
+        float peak = 0;
+        for (float s : mono)
+            peak = std::max(peak, std::abs(s));
+        EXPECT_NEAR(peak, c.expectedPeak, 0.01);
+    }
+}
+
+TEST(AudioDecoder, RefusesDeclaredFormatsThatAreNotAudio)
+{
+    // A few bytes of samples declaring 1 Hz would resample into billions of
+    // samples at 16 kHz; such a file is refused on the first read with a
+    // clear error, and nothing tries to allocate for it.
+    struct Case {
+        const char *name;
+        int rate;
+        int channels;
+    };
+    const Case cases[] = {{"one hertz", 1, 1}, {"ninety hertz", 90, 2}, {"hundred megahertz", 100000000, 1}};
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".wav"));
+        ASSERT_TRUE(writeWav(path, std::vector<int16_t>(std::size_t(20000 * c.channels), 1000), c.rate, c.channels));
+        try {
+            const auto samples = AudioDecoder::decodeAllFloat(path, 16000);
+            ADD_FAILURE() << "decoded " << samples.size() << " samples";
+        } catch (const MediaError &error) {
+            // Opening may already refuse it; a read must.
+            EXPECT_TRUE(error.reason() == MediaError::Reason::DecoderUnavailable
+                        || error.reason() == MediaError::Reason::CannotOpen)
+                << error.detail().toStdString();
+        }
+    }
+}
+
+TEST(AudioDecoder, EstimatesTheSampleCountFromTheDuration)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("three-seconds.wav"));
+    ASSERT_TRUE(writeWav(path, Corvane::Testing::sineTone(3.0, 22050), 22050));
+    AudioDecoder decoder(path, 16000);
+    const auto estimate = decoder.estimatedSampleCount();
+    EXPECT_GE(estimate, std::size_t(48000));
+    EXPECT_LE(estimate, std::size_t(48000 + 1600));
+    EXPECT_NEAR(double(AudioDecoder::decodeAllFloat(path, 16000).size()), 48000.0, 32.0);
+}

@@ -2,6 +2,7 @@
 #include "Transcription/Contracts/EventStreamReader.h"
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 #include "Transcription/OnDevice/OnDeviceTestSupport.h"
+#include "support/WavWriter.h"
 
 #include <QFile>
 #include <QProcess>
@@ -94,6 +95,10 @@ TEST_F(LocalWhisperTranscriptionEngineTest, BadInputFailsWithAClearMessage)
                                             "-c:v", "mjpeg", "-y", silentVideo});
     ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
 
+    // A few samples declaring 1 Hz: 16 000 output samples per input sample.
+    const QString oneHertz = dir.filePath(QStringLiteral("one-hertz.wav"));
+    ASSERT_TRUE(writeWav(oneHertz, std::vector<int16_t>(200000, 1000), 1));
+
     struct Case {
         const char *name;
         QString path;
@@ -101,6 +106,7 @@ TEST_F(LocalWhisperTranscriptionEngineTest, BadInputFailsWithAClearMessage)
     };
     const std::vector<Case> cases = {
         {"missing", dir.filePath(QStringLiteral("gone.wav")), QStringLiteral("does not exist")},
+        {"declares 1 Hz", oneHertz, QStringLiteral("sample rate of 1 Hz")},
         {"text", text.fileName(), QStringLiteral("not audio")},
         {"empty", empty.fileName(), QStringLiteral("not audio")},
         {"no audio track", silentVideo, QStringLiteral("no audio track")},
