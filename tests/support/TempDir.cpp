@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace Corvane::Testing {
 
 TempDir::TempDir()
@@ -46,6 +48,32 @@ QString TempDir::makeDir(const QString &relative) const
     if (!QDir().mkpath(path))
         ADD_FAILURE() << "cannot make folder " << path.toStdString();
     return path;
+}
+
+QString TempDir::makeFifo(const QString &relative) const
+{
+    const QString path = filePath(relative);
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        ADD_FAILURE() << "cannot make FIFO " << path.toStdString();
+    return path;
+}
+
+QString TempDir::makeLink(const QString &relative, const QString &target) const
+{
+    const QString path = filePath(relative);
+    if (!QFile::link(target, path))
+        ADD_FAILURE() << "cannot link " << path.toStdString() << " to " << target.toStdString();
+    return path;
+}
+
+std::vector<TempDir::SpecialFile> TempDir::makeSpecialFiles(const QString &suffix) const
+{
+    return {
+        {"fifo", makeFifo(QStringLiteral("fifo") + suffix)},
+        {"link to /dev/zero", makeLink(QStringLiteral("zero") + suffix, QStringLiteral("/dev/zero"))},
+        {"link to /dev/urandom", makeLink(QStringLiteral("urandom") + suffix, QStringLiteral("/dev/urandom"))},
+        {"folder", makeDir(QStringLiteral("folder") + suffix)},
+    };
 }
 
 } // namespace Corvane::Testing

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace Corvane::Testing {
 
 class TempDir
@@ -27,6 +29,21 @@ public:
 
     // Makes a sub-folder (with parents); returns its path.
     QString makeDir(const QString &relative) const;
+
+    // A FIFO (named pipe) nobody writes to; returns its path.
+    QString makeFifo(const QString &relative) const;
+    // A symbolic link to `target`; returns its path.
+    QString makeLink(const QString &relative, const QString &target) const;
+
+    // Names that are not regular files, each of which would block a reader
+    // or feed it for ever: a FIFO, links to /dev/zero and /dev/urandom, a
+    // folder. Made with `suffix` (".wav", say) so that no reader is put off by
+    // the name alone.
+    struct SpecialFile {
+        const char *kind;
+        QString path;
+    };
+    std::vector<SpecialFile> makeSpecialFiles(const QString &suffix) const;
 
 private:
     QTemporaryDir m_dir;
