@@ -79,6 +79,15 @@ QCoro::Task<CloudSTTResponse> CloudSTTSession::send(CloudSTTRequest request, Can
     // Any byte moving either way restarts the idle clock.
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &idle, [&idle] { idle.start(); });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &idle, [&idle] { idle.start(); });
+    // An answer that keeps growing is not kept growing in memory.
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&tooLarge, limit = m_configuration.maxAnswerBytes, r = reply.get()](qint64 received, qint64) {
+                         if (received > limit && !tooLarge) {
+                             tooLarge = true;
+                             r->abort();
+                         }
+                     });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &idle, [&idle] { idle.start(); });
     idle.start();
     whole.start();
@@ -93,6 +102,11 @@ QCoro::Task<CloudSTTResponse> CloudSTTSession::send(CloudSTTRequest request, Can
 
     if (token.isCancelled() && !timedOut)
         throw CancelledError();
+    if (tooLarge)
+        throw CloudSTTTransportError(QNetworkReply::UnknownContentError,
+                                     QStringLiteral("The answer is larger than %1 bytes.")
+                                         .arg(m_configuration.maxAnswerBytes),
+                                     false);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Qt reports HTTP statuses as errors too (from 200 on); codes below that

@@ -58,6 +58,9 @@ public:
         std::chrono::milliseconds requestTimeout{std::chrono::seconds(30)};
         // Longest time for a whole exchange, upload and answer included.
         std::chrono::milliseconds resourceTimeout{std::chrono::seconds(600)};
+        // Largest answer body kept; a longer one is cut off and fails. Hours
+        // of audio with word times fit in a fraction of it.
+        qint64 maxAnswerBytes = 64 * 1024 * 1024;
     };
 
     // The session the engine selection gives each cloud engine: 30 s between
@@ -73,7 +76,8 @@ public:
     const Configuration &configuration() const { return m_configuration; }
 
     // Sends the request and waits for the whole answer. Throws CancelledError
-    // when `token` fires first, CloudSTTTransportError when no answer came.
+    // when `token` fires first, CloudSTTTransportError when no answer came or
+    // the answer grew over maxAnswerBytes (UnknownContentError).
     // Must be called from the thread that made the session.
     QCoro::Task<CloudSTTResponse> send(CloudSTTRequest request, CancellationToken token = {});
 

@@ -200,3 +200,26 @@ TEST(CloudSTTSession, TimeoutsAndCancelsAreToldApart)
         EXPECT_TRUE(error.timedOut());
     }
 }
+
+TEST(CloudSTTSession, AnAnswerOverTheSizeLimitIsCutOffAndFails)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    server.route("GET", QStringLiteral("/big"), HttpReply::text(200, QByteArray(256 * 1024, 'x')));
+    server.route("GET", QStringLiteral("/small"), HttpReply::text(200, "fits"));
+
+    CloudSTTSession session(CloudSTTSession::Configuration{30s, 30s, 64 * 1024});
+    CloudSTTRequest request;
+    request.url = server.url(QStringLiteral("/small"));
+    EXPECT_EQ(runTask(session.send(request), 10s).body, "fits");
+    request.url = server.url(QStringLiteral("/big"));
+    try {
+        runTask(session.send(request), 10s);
+        ADD_FAILURE() << "an oversized answer was kept";
+    } catch (const CloudSTTTransportError &error) {
+        EXPECT_FALSE(error.timedOut());
+        EXPECT_EQ(error.code(), QNetworkReply::UnknownContentError);
+        EXPECT_EQ(error.toCloudSTTError(),
+                  CloudSTTError::responseDecoding(QStringLiteral("URLError 299: The answer is larger than 65536 bytes.")));
+    }
+}
