@@ -148,16 +148,6 @@ PulseContext::~PulseContext()
     pa_threaded_mainloop_free(m_loop);
 }
 
-std::shared_ptr<PulseContext> PulseContext::shared()
-{
-    static std::weak_ptr<PulseContext> instance;
-    if (auto existing = instance.lock())
-        return existing;
-    auto created = std::make_shared<PulseContext>();
-    instance = created;
-    return created;
-}
-
 void PulseContext::disconnectLocked()
 {
     if (!m_context)

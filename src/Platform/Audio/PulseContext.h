@@ -34,10 +34,6 @@ public:
     explicit PulseContext(QObject *parent = nullptr);
     ~PulseContext() override;
 
-    // The process-wide connection, created on first use and released with its
-    // last owner. Call from the main thread.
-    static std::shared_ptr<PulseContext> shared();
-
     // Connects (again, after a loss) and subscribes to server events. Never
     // starts a server of its own. Returns false with errorString() set when no
     // server answers within the timeout.

@@ -1,6 +1,7 @@
 #include "Transcription/Models/ModelHub.h"
 
 #include "Platform/UserDefaults.h"
+#include "Transcription/TranscriptionSettings.h"
 #include "Transcription/Models/ModelsLog.h"
 
 #include <nlohmann/json.hpp>
@@ -28,14 +29,14 @@ QUrl ModelHub::defaultBaseURL() { return QUrl(QStringLiteral("https://huggingfac
 
 QUrl ModelHub::baseURL(const UserDefaults &defaults)
 {
-    const QString stored = defaults.stringValue(baseURLKey).trimmed();
+    const QString stored = defaults.value(TranscriptionSettings::modelHubBaseURL).trimmed();
     if (stored.isEmpty())
         return defaultBaseURL();
     const QUrl url(stored, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         modelDownloaderLog().error(u"The model hub setting %1 is not an http(s) address; using the public hub.",
-                                   pub(baseURLKey));
+                                   pub(TranscriptionSettings::modelHubBaseURL.name()));
         return defaultBaseURL();
     }
     return url;

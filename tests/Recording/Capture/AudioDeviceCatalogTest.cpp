@@ -38,7 +38,7 @@ TEST(AudioDeviceCatalog, PublishesTheFirstListThenEveryChangeAsDevicesComeAndGo)
     auto context = std::make_shared<PulseContext>();
     ASSERT_TRUE(context->connectToServer());
     // A long poll: the server's events alone must make changes visible at once.
-    AudioDeviceCatalog catalog(60s, context);
+    AudioDeviceCatalog catalog(context, 60s);
     const auto changes = catalog.changes();
 
     const auto first = nextList(changes);
