@@ -50,7 +50,8 @@ public:
         return containsName(key.name());
     }
     // Stores the value and writes the file; emits changed() when the stored
-    // value differs from before.
+    // value differs from before. The value must have the key's exact type
+    // (no conversion from another kind of value).
     template<SettingValue T>
     void setValue(const SettingKey<T> &key, const T &value)
     {
@@ -72,7 +73,7 @@ public:
     {
         return connect(this, &UserDefaults::changed, context,
                        [this, name = key.name(), fallback = key.defaultValue(),
-                        receiver = std::move(receiver)](const QString &changedName) {
+                        receiver = std::move(receiver)](const QString &changedName) mutable {
                            if (changedName == name)
                                receiver(read(name, fallback));
                        });
