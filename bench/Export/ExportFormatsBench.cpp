@@ -8,6 +8,7 @@
 #include "Export/CSVExporter.h"
 #include "Export/DOCXExporter.h"
 #include "Export/ExportFileWriter.h"
+#include "Export/ExportTemplate.h"
 #include "Export/HTMLExporter.h"
 #include "Export/LogseqExporter.h"
 #include "Export/MarkdownExporter.h"
@@ -87,7 +88,7 @@ void BM_FileExport(benchmark::State &state, const char *fileName)
 void BM_MarkdownExport(benchmark::State &state)
 {
     // The default template, as a user who never set one gets it.
-    const MarkdownExporter exporter{std::nullopt, nullptr};
+    const MarkdownExporter exporter{ExportTemplate::defaultTemplate()};
     const TranscriptExportDTO &record = threeHourMeeting();
     const QString path = outputPath("meeting.md");
     for (auto _ : state)

@@ -56,10 +56,10 @@ const ExporterRegistry::ExporterList &ExporterRegistry::defaultFileExporters()
     return list;
 }
 
-ExporterRegistry::ExporterList ExporterRegistry::productionFileExporters()
+ExporterRegistry::ExporterList ExporterRegistry::productionFileExporters(const UserDefaults &userDefaults)
 {
     return {
-        std::make_shared<MarkdownExporter>(), std::make_shared<SRTExporter>(),    std::make_shared<VTTExporter>(),
+        std::make_shared<MarkdownExporter>(userDefaults), std::make_shared<SRTExporter>(),    std::make_shared<VTTExporter>(),
         std::make_shared<CSVExporter>(),      std::make_shared<LogseqExporter>(),
     };
 }

@@ -10,6 +10,8 @@
 
 namespace Corvane {
 
+class UserDefaults;
+
 // The exporters the running application offers, keyed by format. Built once
 // by the service container and never changed; file and remote exporters live
 // in two independent maps, and a later entry for a format replaces an earlier.
@@ -31,8 +33,9 @@ public:
     // PDF, DOCX, Logseq, Roam. Built once on first use.
     static const ExporterList &defaultFileExporters();
     // What the service containers register as file exporters, in order:
-    // Markdown (template from the user's settings), SRT, VTT, CSV, Logseq.
-    static ExporterList productionFileExporters();
+    // Markdown (template from the user's settings in `userDefaults`, which
+    // must outlive the exporters), SRT, VTT, CSV, Logseq.
+    static ExporterList productionFileExporters(const UserDefaults &userDefaults);
     // The same with the fixed, template-free Markdown note of the demo build.
     static ExporterList demoFileExporters();
 

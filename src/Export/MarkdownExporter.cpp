@@ -1,13 +1,18 @@
 #include "Export/MarkdownExporter.h"
 
+#include "Export/ExportSettings.h"
 #include "Export/ExportTemplate.h"
 #include "Platform/UserDefaults.h"
 
 namespace Corvane {
 
-MarkdownExporter::MarkdownExporter(std::optional<QString> fixedTemplate, UserDefaults *userDefaults)
+MarkdownExporter::MarkdownExporter(const UserDefaults &userDefaults)
+    : m_userDefaults(&userDefaults)
+{
+}
+
+MarkdownExporter::MarkdownExporter(QString fixedTemplate)
     : m_template(std::move(fixedTemplate))
-    , m_userDefaults(userDefaults)
 {
 }
 
@@ -15,8 +20,7 @@ QString MarkdownExporter::chosenTemplate() const
 {
     if (m_template)
         return *m_template;
-    const UserDefaults &defaults = m_userDefaults ? *m_userDefaults : UserDefaults::shared();
-    const QString stored = defaults.stringValue(QLatin1String(templateDefaultsKey));
+    const QString stored = m_userDefaults->value(ExportSettings::markdownTemplate);
     return stored.isEmpty() ? ExportTemplate::defaultTemplate() : stored;
 }
 

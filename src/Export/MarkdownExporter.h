@@ -9,17 +9,18 @@ namespace Corvane {
 class UserDefaults;
 
 // A Markdown note rendered from the export template: a template fixed at
-// construction (even an empty one), else the user's "export.template" setting
-// when not empty (read at every export, so a change applies at once), else the
-// default template.
+// construction (even an empty one), else the user's template setting
+// (ExportSettings::markdownTemplate) when not empty (read at every export, so
+// a change applies at once), else the default template.
 class MarkdownExporter : public FileExporter
 {
 public:
     static constexpr ExportFormat kFormat = ExportFormat::markdown;
-    static constexpr const char *templateDefaultsKey = "export.template";
-
-    // Without a store the app's shared settings are read.
-    explicit MarkdownExporter(std::optional<QString> fixedTemplate = std::nullopt, UserDefaults *userDefaults = nullptr);
+    // The template from the user's settings, read from `userDefaults` (which
+    // must outlive the exporter).
+    explicit MarkdownExporter(const UserDefaults &userDefaults);
+    // Always this template; no settings are read.
+    explicit MarkdownExporter(QString fixedTemplate);
 
     ExportFormat format() const override { return kFormat; }
     // Settings are read on the calling thread; rendering and writing run on a
@@ -31,7 +32,7 @@ public:
 
 private:
     std::optional<QString> m_template;
-    UserDefaults *m_userDefaults;
+    const UserDefaults *m_userDefaults = nullptr;
 };
 
 } // namespace Corvane

@@ -3,6 +3,7 @@
 #include "Permissions/ActiveWindowWatcher.h"
 #include "Permissions/CapabilityProbes.h"
 #include "Permissions/PermissionsError.h"
+#include "Permissions/PermissionsSettings.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Worker.h"
@@ -84,10 +85,10 @@ QCoro::Task<PermissionStatus> RealPermissionsService::status(PermissionKind kind
         break;
     }
     case PermissionKind::contacts:
-        result = folderStatus(contactsFolderKey);
+        result = folderStatus(PermissionsSettings::contactsFolder);
         break;
     case PermissionKind::calendar:
-        result = folderStatus(calendarFolderKey);
+        result = folderStatus(PermissionsSettings::calendarFolder);
         break;
     case PermissionKind::accessibility: {
         auto check = probe(&CapabilityProbes::accessibilityEnabled);
@@ -110,7 +111,7 @@ QCoro::Task<PermissionStatus> RealPermissionsService::request(PermissionKind kin
     case PermissionKind::screenRecording:
         // Stored before the probe: a probe that fails still leaves later
         // status reads probing.
-        m_defaults.setValue(QString(screenRecordingRequestedKey), true);
+        m_defaults.setValue(PermissionsSettings::screenRecordingEverRequested, true);
         m_defaults.sync();
         break;
     case PermissionKind::accessibility: {
@@ -129,7 +130,7 @@ QCoro::Task<PermissionStatus> RealPermissionsService::request(PermissionKind kin
 
 QCoro::Task<PermissionStatus> RealPermissionsService::readScreenRecordingStatus()
 {
-    if (!m_defaults.boolValue(QString(screenRecordingRequestedKey))) {
+    if (!m_defaults.value(PermissionsSettings::screenRecordingEverRequested)) {
         log().debug(u"readScreenRecordingStatus — everRequested=false; returning .notDetermined without probe");
         co_return PermissionStatus::notDetermined;
     }
@@ -141,9 +142,9 @@ QCoro::Task<PermissionStatus> RealPermissionsService::readScreenRecordingStatus(
     co_return PermissionStatus::denied;
 }
 
-PermissionStatus RealPermissionsService::folderStatus(QLatin1StringView key) const
+PermissionStatus RealPermissionsService::folderStatus(const SettingKey<QString> &key) const
 {
-    const QString folder = m_defaults.stringValue(QString(key));
+    const QString folder = m_defaults.value(key);
     if (folder.isEmpty())
         return PermissionStatus::notDetermined;
     return grantedIf(CapabilityProbes::folderReadable(folder));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Permissions/PermissionsService.h"
+#include "Platform/SettingKey.h"
 #include "Platform/Broadcast.h"
 
 #include <QObject>
@@ -19,10 +20,9 @@ class UserDefaults;
 // prompt on this desktop, so each status is a probe:
 //   microphone       the audio server answers and has a real input;
 //   screenRecording  not determined until first requested (the
-//                    "permissions.screenRecording.everRequested" marker),
-//                    then whether the default output's monitor can be opened;
-//   contacts, calendar   the configured contact / calendar folder is readable
-//                    (none configured: not determined);
+//                    PermissionsSettings marker), then whether the default output's monitor can be opened;
+//   contacts, calendar   the contact / calendar folder configured in
+//                    PermissionsSettings is readable (none: not determined);
 //   accessibility    the accessibility bus is enabled (requesting enables it);
 //   inputMonitoring  an X11 display with the RECORD and XTEST extensions.
 // Never reports restartRequired. Main thread; probes run on a worker thread.
@@ -31,11 +31,6 @@ class RealPermissionsService final : public QObject, public PermissionsService
     Q_OBJECT
 
 public:
-    static constexpr QLatin1StringView screenRecordingRequestedKey{"permissions.screenRecording.everRequested"};
-    // Where the contact and calendar folders (one file per entry) are configured.
-    static constexpr QLatin1StringView contactsFolderKey{"contacts.vdirFolder"};
-    static constexpr QLatin1StringView calendarFolderKey{"calendar.vdirFolder"};
-
     // What the service does to the desktop; tests replace these.
     struct Desktop
     {
@@ -50,8 +45,7 @@ public:
         static Desktop system();
     };
 
-    explicit RealPermissionsService(UserDefaults &defaults, Desktop desktop = Desktop::system(),
-                                    QObject *parent = nullptr);
+    RealPermissionsService(UserDefaults &defaults, Desktop desktop, QObject *parent = nullptr);
     ~RealPermissionsService() override;
 
     QCoro::Task<PermissionStatus> status(PermissionKind kind) override;
@@ -74,7 +68,7 @@ private Q_SLOTS:
 
 private:
     QCoro::Task<PermissionStatus> readScreenRecordingStatus();
-    PermissionStatus folderStatus(QLatin1StringView key) const;
+    PermissionStatus folderStatus(const SettingKey<QString> &key) const;
     void publishTrust();
 
     UserDefaults &m_defaults;

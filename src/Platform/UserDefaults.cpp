@@ -177,12 +177,6 @@ UserDefaults::~UserDefaults()
     m_settings->sync();
 }
 
-UserDefaults &UserDefaults::shared()
-{
-    static UserDefaults instance(defaultFilePath());
-    return instance;
-}
-
 QString UserDefaults::defaultFilePath()
 {
     return AppPaths::appConfigDir() + QStringLiteral("/defaults.json");
@@ -193,92 +187,83 @@ QString UserDefaults::filePath() const
     return m_settings->fileName();
 }
 
-bool UserDefaults::contains(const QString &key) const
+bool UserDefaults::containsName(const QString &name) const
 {
-    return m_settings->contains(key);
+    return m_settings->contains(name);
 }
 
-std::optional<QVariant> UserDefaults::value(const QString &key) const
+std::optional<QVariant> UserDefaults::stored(const QString &name) const
 {
-    if (!m_settings->contains(key))
+    if (!m_settings->contains(name))
         return std::nullopt;
-    return normalised(m_settings->value(key));
+    return normalised(m_settings->value(name));
 }
 
-bool UserDefaults::boolValue(const QString &key, bool defaultValue) const
+bool UserDefaults::read(const QString &name, bool fallback) const
 {
-    const auto stored = value(key);
-    return stored && stored->typeId() == QMetaType::Bool ? stored->toBool() : defaultValue;
+    const auto value = stored(name);
+    return value && value->typeId() == QMetaType::Bool ? value->toBool() : fallback;
 }
 
-qint64 UserDefaults::intValue(const QString &key, qint64 defaultValue) const
+qint64 UserDefaults::read(const QString &name, qint64 fallback) const
 {
-    const auto stored = value(key);
-    if (!stored)
-        return defaultValue;
-    if (stored->typeId() == QMetaType::LongLong)
-        return stored->toLongLong();
-    if (stored->typeId() == QMetaType::Double) {
-        const double number = stored->toDouble();
+    const auto value = stored(name);
+    if (!value)
+        return fallback;
+    if (value->typeId() == QMetaType::LongLong)
+        return value->toLongLong();
+    if (value->typeId() == QMetaType::Double) {
+        const double number = value->toDouble();
         if (std::isfinite(number) && std::fabs(number) < 9.2e18)
             return qint64(number);
     }
-    return defaultValue;
+    return fallback;
 }
 
-double UserDefaults::doubleValue(const QString &key, double defaultValue) const
+double UserDefaults::read(const QString &name, double fallback) const
 {
-    const auto stored = value(key);
-    if (stored && (stored->typeId() == QMetaType::Double || stored->typeId() == QMetaType::LongLong))
-        return stored->toDouble();
-    return defaultValue;
+    const auto value = stored(name);
+    if (value && (value->typeId() == QMetaType::Double || value->typeId() == QMetaType::LongLong))
+        return value->toDouble();
+    return fallback;
 }
 
-QString UserDefaults::stringValue(const QString &key, const QString &defaultValue) const
+QString UserDefaults::read(const QString &name, const QString &fallback) const
 {
-    const auto stored = value(key);
-    return stored && stored->typeId() == QMetaType::QString ? stored->toString() : defaultValue;
+    const auto value = stored(name);
+    return value && value->typeId() == QMetaType::QString ? value->toString() : fallback;
 }
 
-QStringList UserDefaults::stringListValue(const QString &key, const QStringList &defaultValue) const
+QStringList UserDefaults::read(const QString &name, const QStringList &fallback) const
 {
-    const auto stored = value(key);
-    return stored && stored->typeId() == QMetaType::QStringList ? stored->toStringList() : defaultValue;
+    const auto value = stored(name);
+    return value && value->typeId() == QMetaType::QStringList ? value->toStringList() : fallback;
 }
 
-QByteArray UserDefaults::dataValue(const QString &key, const QByteArray &defaultValue) const
+QByteArray UserDefaults::read(const QString &name, const QByteArray &fallback) const
 {
-    const auto stored = value(key);
-    return stored && stored->typeId() == QMetaType::QByteArray ? stored->toByteArray() : defaultValue;
+    const auto value = stored(name);
+    return value && value->typeId() == QMetaType::QByteArray ? value->toByteArray() : fallback;
 }
 
-void UserDefaults::setValue(const QString &key, const QVariant &newValue)
+void UserDefaults::store(const QString &name, const QVariant &newValue)
 {
-    if (!newValue.isValid()) {
-        remove(key);
+    const QVariant value = normalised(newValue);
+    const auto previous = stored(name);
+    if (previous && sameStoredValue(*previous, value))
         return;
-    }
-    const QVariant stored = normalised(newValue);
-    const auto previous = value(key);
-    if (previous && sameStoredValue(*previous, stored))
-        return;
-    m_settings->setValue(key, stored);
+    m_settings->setValue(name, value);
     sync();
-    Q_EMIT changed(key);
+    Q_EMIT changed(name);
 }
 
-void UserDefaults::remove(const QString &key)
+void UserDefaults::remove(const QString &name)
 {
-    if (!m_settings->contains(key))
+    if (!m_settings->contains(name))
         return;
-    m_settings->remove(key);
+    m_settings->remove(name);
     sync();
-    Q_EMIT changed(key);
-}
-
-QStringList UserDefaults::keys() const
-{
-    return m_settings->allKeys();
+    Q_EMIT changed(name);
 }
 
 bool UserDefaults::sync()

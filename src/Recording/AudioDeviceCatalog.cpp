@@ -13,10 +13,10 @@ Logger catalogLog()
 
 } // namespace
 
-AudioDeviceCatalog::AudioDeviceCatalog(std::chrono::milliseconds pollInterval, std::shared_ptr<PulseContext> context,
+AudioDeviceCatalog::AudioDeviceCatalog(std::shared_ptr<PulseContext> context, std::chrono::milliseconds pollInterval,
                                        QObject *parent)
     : QObject(parent)
-    , m_context(context ? std::move(context) : PulseContext::shared())
+    , m_context(std::move(context))
     , m_log(catalogLog())
 {
     m_pollTimer.setInterval(pollInterval);
@@ -94,15 +94,14 @@ void AudioDeviceCatalog::poll()
     m_changes.send(std::move(devices));
 }
 
-std::optional<uint32_t> AudioDeviceCatalog::defaultInputDeviceID()
+std::optional<uint32_t> AudioDeviceCatalog::defaultInputDeviceID(PulseContext &context)
 {
-    auto context = PulseContext::shared();
-    const auto server = context->serverInfo();
+    const auto server = context.serverInfo();
     if (!server) {
-        catalogLog().error(u"Could not read default input device: %1", pub(context->errorString()));
+        catalogLog().error(u"Could not read default input device: %1", pub(context.errorString()));
         return std::nullopt;
     }
-    const auto sources = context->sources();
+    const auto sources = context.sources();
     if (!sources)
         return std::nullopt;
     for (const PulseSource &source : *sources) {
@@ -110,11 +109,6 @@ std::optional<uint32_t> AudioDeviceCatalog::defaultInputDeviceID()
             return source.index;
     }
     return std::nullopt;
-}
-
-std::optional<uint32_t> AudioDeviceCatalog::deviceID(const QString &uid)
-{
-    return deviceID(uid, *PulseContext::shared());
 }
 
 std::optional<uint32_t> AudioDeviceCatalog::deviceID(const QString &uid, PulseContext &context)
@@ -133,13 +127,12 @@ std::optional<uint32_t> AudioDeviceCatalog::deviceID(const QString &uid, PulseCo
     return std::nullopt;
 }
 
-bool AudioDeviceCatalog::setDefaultInputDevice(uint32_t deviceID)
+bool AudioDeviceCatalog::setDefaultInputDevice(uint32_t deviceID, PulseContext &context)
 {
-    auto context = PulseContext::shared();
-    const auto sources = context->sources();
+    const auto sources = context.sources();
     if (sources) {
         for (const PulseSource &source : *sources) {
-            if (source.index == deviceID && context->setDefaultSource(source.name))
+            if (source.index == deviceID && context.setDefaultSource(source.name))
                 return true;
         }
     }

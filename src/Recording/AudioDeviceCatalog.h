@@ -35,8 +35,9 @@ class AudioDeviceCatalog : public QObject
     Q_OBJECT
 
 public:
-    explicit AudioDeviceCatalog(std::chrono::milliseconds pollInterval = std::chrono::seconds(2),
-                                std::shared_ptr<PulseContext> context = {}, QObject *parent = nullptr);
+    explicit AudioDeviceCatalog(std::shared_ptr<PulseContext> context,
+                                std::chrono::milliseconds pollInterval = std::chrono::seconds(2),
+                                QObject *parent = nullptr);
     ~AudioDeviceCatalog() override;
 
     AsyncChannel<std::vector<AudioInputDevice>> changes() const { return m_changes; }
@@ -51,12 +52,11 @@ public:
     // Device operations that need no catalog, callable from any thread, also
     // while a catalog or a recorder uses the same connection. Device ids are
     // source indexes.
-    static std::optional<uint32_t> defaultInputDeviceID();
-    static std::optional<uint32_t> deviceID(const QString &uid);
+    static std::optional<uint32_t> defaultInputDeviceID(PulseContext &context);
     static std::optional<uint32_t> deviceID(const QString &uid, PulseContext &context);
     // Changes the server's default input: a user choice from the settings,
     // never a side effect of recording.
-    static bool setDefaultInputDevice(uint32_t deviceID);
+    static bool setDefaultInputDevice(uint32_t deviceID, PulseContext &context);
     static std::optional<AudioInputDevice> resolveDevice(const QString &preferredUID,
                                                          const std::vector<AudioInputDevice> &devices);
 

@@ -5,7 +5,7 @@
 namespace Corvane {
 
 // One audio input device. `id` is the PulseAudio source name: stable across
-// restarts, and the value stored under "audio.inputDevice".
+// restarts, and the value stored in RecordingSettings::inputDevice.
 struct AudioInputDevice
 {
     QString id;

@@ -7,6 +7,7 @@
 #include "Recording/AudioDeviceCatalog.h"
 #include "Recording/CaptureFileWriter.h"
 #include "Recording/MicrophoneRecorderError.h"
+#include "Recording/RecordingSettings.h"
 #include "Recording/RecordingsFolder.h"
 #include "Recording/RecordingsFolderError.h"
 
@@ -25,14 +26,12 @@ using Error = MicrophoneRecorderError;
 using Code = MicrophoneRecorderErrorCode;
 namespace E = RecorderEvent;
 
-const QString kInputDeviceKey = QStringLiteral("audio.inputDevice");
-
 } // namespace
 
-MicrophoneRecorder::MicrophoneRecorder(std::chrono::milliseconds meteringInterval, UserDefaults *defaults,
-                                       std::shared_ptr<PulseContext> context, QObject *parent)
+MicrophoneRecorder::MicrophoneRecorder(UserDefaults &defaults, std::shared_ptr<PulseContext> context,
+                                       std::chrono::milliseconds meteringInterval, QObject *parent)
     : QObject(parent)
-    , m_context(context ? std::move(context) : PulseContext::shared())
+    , m_context(std::move(context))
     , m_defaults(defaults)
     , m_levels(ChannelBuffering::newest(kMaxBufferedLevels))
     , m_log(Logger::make(QStringLiteral("MicrophoneRecorder")))
@@ -61,8 +60,7 @@ double MicrophoneRecorder::position() const
 
 QString MicrophoneRecorder::preferredSourceName()
 {
-    UserDefaults &defaults = m_defaults ? *m_defaults : UserDefaults::shared();
-    const QString uid = defaults.stringValue(kInputDeviceKey);
+    const QString uid = m_defaults.value(RecordingSettings::inputDevice);
     if (uid.isEmpty()) {
         m_log.debug(u"No preferred input device — using system default");
         return {};

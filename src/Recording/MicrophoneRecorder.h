@@ -22,8 +22,8 @@ class PulseContext;
 class PulseRecordStream;
 class UserDefaults;
 
-// Records the microphone (the source chosen under "audio.inputDevice", else
-// the server's default input) into "<UUID>.m4a" in the recordings folder:
+// Records the microphone (the source chosen in RecordingSettings::inputDevice,
+// else the server's default input) into "<UUID>.m4a" in the recordings folder:
 // AAC, 44.1 kHz, mono. Publishes input levels while recording and keeps
 // takes, markers and notes on the file's own time line (paused time does not
 // count).
@@ -38,9 +38,10 @@ public:
     static constexpr int64_t kBitRate = 128000;
     static constexpr std::size_t kMaxBufferedLevels = 20; // one second at the production interval
 
-    explicit MicrophoneRecorder(std::chrono::milliseconds meteringInterval = std::chrono::milliseconds(50),
-                                UserDefaults *defaults = nullptr, std::shared_ptr<PulseContext> context = {},
-                                QObject *parent = nullptr);
+    // `defaults` must outlive the recorder.
+    MicrophoneRecorder(UserDefaults &defaults, std::shared_ptr<PulseContext> context,
+                       std::chrono::milliseconds meteringInterval = std::chrono::milliseconds(50),
+                       QObject *parent = nullptr);
     // Stops a running capture and finishes its file.
     ~MicrophoneRecorder() override;
 
@@ -85,7 +86,7 @@ private:
     void onStreamFailure(const QString &message);
 
     std::shared_ptr<PulseContext> m_context;
-    UserDefaults *m_defaults = nullptr;
+    UserDefaults &m_defaults;
     RecorderStateStream m_state;
     AsyncChannel<float> m_levels;
     std::shared_ptr<PulseRecordStream> m_stream;

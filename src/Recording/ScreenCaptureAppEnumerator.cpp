@@ -32,7 +32,7 @@ QString identifierOf(const PulseClient &client)
 } // namespace
 
 LiveScreenCaptureAppEnumerator::LiveScreenCaptureAppEnumerator(std::shared_ptr<PulseContext> context)
-    : m_context(context ? std::move(context) : PulseContext::shared())
+    : m_context(std::move(context))
 {
 }
 

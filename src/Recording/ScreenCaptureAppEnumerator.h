@@ -35,7 +35,7 @@ public:
 class LiveScreenCaptureAppEnumerator : public ScreenCaptureAppEnumerating
 {
 public:
-    explicit LiveScreenCaptureAppEnumerator(std::shared_ptr<PulseContext> context = {});
+    explicit LiveScreenCaptureAppEnumerator(std::shared_ptr<PulseContext> context);
     QCoro::Task<std::vector<ScreenCaptureApp>> shareableApplications() override;
 
     // The list rules applied to the server's clients, in the server's order.

@@ -1,7 +1,7 @@
 #include "Recording/SystemAudioConsentPrimer.h"
 
+#include "Recording/AudioRecorder.h"
 #include "Recording/RecorderError.h"
-#include "Recording/SystemAudioRecorder.h"
 
 #include <QFile>
 
@@ -11,8 +11,6 @@ RealSystemAudioConsentPrimer::RealSystemAudioConsentPrimer(RecorderFactory makeR
     : m_makeRecorder(std::move(makeRecorder))
     , m_log(Logger::make(QStringLiteral("SystemAudioConsentPrimer")))
 {
-    if (!m_makeRecorder)
-        m_makeRecorder = [] { return std::make_unique<SystemAudioRecorder>(); };
 }
 
 QCoro::Task<void> RealSystemAudioConsentPrimer::prime()

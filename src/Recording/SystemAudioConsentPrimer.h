@@ -29,8 +29,8 @@ class RealSystemAudioConsentPrimer : public SystemAudioConsentPrimer
 public:
     using RecorderFactory = std::function<std::unique_ptr<AudioRecorder>()>;
 
-    // By default each prime() makes a new system-audio recorder.
-    explicit RealSystemAudioConsentPrimer(RecorderFactory makeRecorder = {});
+    // Each prime() makes a new system-audio recorder with `makeRecorder`.
+    explicit RealSystemAudioConsentPrimer(RecorderFactory makeRecorder);
     QCoro::Task<void> prime() override;
 
 private:

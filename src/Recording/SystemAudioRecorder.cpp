@@ -29,7 +29,7 @@ SystemAudioRecorder::SystemAudioRecorder(std::shared_ptr<PulseContext> context, 
 
 SystemAudioRecorder::SystemAudioRecorder(Timing timing, std::shared_ptr<PulseContext> context, QObject *parent)
     : QObject(parent)
-    , m_context(context ? std::move(context) : PulseContext::shared())
+    , m_context(std::move(context))
     , m_timing(timing)
     , m_log(Logger::make(QStringLiteral("SystemAudioRecorder")))
 {

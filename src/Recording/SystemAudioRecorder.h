@@ -44,7 +44,7 @@ public:
         std::chrono::milliseconds noAudioWatchdog{5000};
     };
 
-    explicit SystemAudioRecorder(std::shared_ptr<PulseContext> context = {}, QObject *parent = nullptr);
+    explicit SystemAudioRecorder(std::shared_ptr<PulseContext> context, QObject *parent = nullptr);
     SystemAudioRecorder(Timing timing, std::shared_ptr<PulseContext> context, QObject *parent = nullptr);
     // Stops a running capture and finishes its file.
     ~SystemAudioRecorder() override;

@@ -2,6 +2,7 @@
 #include "Export/ExporterRegistry.h"
 #include "Export/FakeMarkdownExporter.h"
 #include "Export/MarkdownExporter.h"
+#include "support/TestUserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ TEST(ExporterRegistry, EmptyRegistryAnswersNothing)
 
 TEST(ExporterRegistry, ProductionAndDemoSets)
 {
-    const ExporterRegistry production(ExporterRegistry::productionFileExporters());
+    Corvane::Testing::TestUserDefaults defaults;
+    const ExporterRegistry production(ExporterRegistry::productionFileExporters(*defaults));
     EXPECT_EQ(production.supportedFormats(), formats({ExportFormat::markdown, ExportFormat::srt, ExportFormat::vtt,
                                                        ExportFormat::csv, ExportFormat::logseq}));
     EXPECT_NE(dynamic_cast<const MarkdownExporter *>(production.exporter(ExportFormat::markdown).get()), nullptr);

@@ -1,4 +1,5 @@
 #include "Export/DOCXExporter.h"
+#include "Export/ExportTemplate.h"
 #include "Export/ExporterRegistry.h"
 #include "Export/HTMLExporter.h"
 #include "Export/MarkdownExporter.h"
@@ -17,7 +18,7 @@ namespace {
 ExporterRegistry everyFileExporter()
 {
     ExporterRegistry::ExporterList list = ExporterRegistry::defaultFileExporters();
-    list.append(std::make_shared<MarkdownExporter>());
+    list.append(std::make_shared<MarkdownExporter>(ExportTemplate::defaultTemplate()));
     return ExporterRegistry(list);
 }
 

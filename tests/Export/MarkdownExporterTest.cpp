@@ -3,7 +3,8 @@
 #include "Export/FakeMarkdownExporter.h"
 #include "Export/MarkdownExporter.h"
 #include "ExportTestSupport.h"
-#include "Platform/UserDefaults.h"
+#include "Export/ExportSettings.h"
+#include "support/TestUserDefaults.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -26,7 +27,7 @@ TranscriptExportDTO smallRecord()
 TEST(MarkdownExporter, ChoosesFixedThenSettingThenDefaultTemplate)
 {
     QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    Corvane::Testing::TestUserDefaults defaults;
     const QString defaultNote = ExportTemplate::render(ExportTemplate::defaultTemplate(), smallRecord());
     struct Row {
         const char *name;
@@ -46,10 +47,10 @@ TEST(MarkdownExporter, ChoosesFixedThenSettingThenDefaultTemplate)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         if (row.setting)
-            defaults.setValue(QLatin1String(MarkdownExporter::templateDefaultsKey), *row.setting);
+            defaults->setValue(ExportSettings::markdownTemplate, *row.setting);
         else
-            defaults.remove(QLatin1String(MarkdownExporter::templateDefaultsKey));
-        const MarkdownExporter exporter(row.fixed, &defaults);
+            defaults->reset(ExportSettings::markdownTemplate);
+        const MarkdownExporter exporter = row.fixed ? MarkdownExporter(*row.fixed) : MarkdownExporter(*defaults);
         const QString path = dir.filePath(QStringLiteral("note.md"));
         ExportTest::runExport(exporter, smallRecord(), path);
         EXPECT_EQ(QString::fromUtf8(ExportTest::readFile(path)), row.expected);

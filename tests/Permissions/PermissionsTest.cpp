@@ -5,12 +5,13 @@
 #include "Permissions/FakePermissionsService.h"
 #include "Permissions/PermissionsError.h"
 #include "Permissions/RealPermissionsService.h"
-#include "Platform/UserDefaults.h"
+#include "Permissions/PermissionsSettings.h"
 
 #include "support/LogCapture.h"
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
+#include "support/TestUserDefaults.h"
 
 #include <QCoroTimer>
 #include <QDBusConnection>
@@ -29,6 +30,7 @@ using namespace std::chrono_literals;
 using Corvane::Testing::LogCapture;
 using Corvane::Testing::runTask;
 using Corvane::Testing::TempDir;
+using Corvane::Testing::TestUserDefaults;
 
 namespace {
 
@@ -97,10 +99,9 @@ protected:
     }
 
     TempDir tmp;
-    QString settingsPath = tmp.filePath(QStringLiteral("defaults.json"));
-    UserDefaults defaults{settingsPath};
+    TestUserDefaults defaults;
     Recorded recorded;
-    RealPermissionsService service{defaults, desktop()};
+    RealPermissionsService service{*defaults, desktop()};
 };
 
 } // namespace
@@ -123,7 +124,7 @@ TEST_F(PermissionsTest, ScreenRecordingIsUndeterminedUntilFirstRequested)
     EXPECT_TRUE(log.contains(QStringLiteral("everRequested=false")));
 
     EXPECT_EQ(runTask(service.request(PermissionKind::screenRecording)), PermissionStatus::granted);
-    EXPECT_TRUE(UserDefaults(settingsPath).boolValue(QString(RealPermissionsService::screenRecordingRequestedKey)));
+    EXPECT_TRUE(defaults.reopened()->value(PermissionsSettings::screenRecordingEverRequested));
     EXPECT_EQ(runTask(service.status(PermissionKind::screenRecording)), PermissionStatus::granted);
 
     // Without an audio server the probe fails, and the marker keeps it probing.
@@ -151,12 +152,12 @@ TEST_F(PermissionsTest, ContactsAndCalendarFollowTheirConfiguredFolders)
         {"a file, not a folder", file, PermissionStatus::denied},
     };
     for (const Case &c : cases) {
-        for (auto [kind, key] : {std::pair{PermissionKind::contacts, RealPermissionsService::contactsFolderKey},
-                                 std::pair{PermissionKind::calendar, RealPermissionsService::calendarFolderKey}}) {
+        for (auto [kind, key] : {std::pair{PermissionKind::contacts, &PermissionsSettings::contactsFolder},
+                                 std::pair{PermissionKind::calendar, &PermissionsSettings::calendarFolder}}) {
             if (c.folder)
-                defaults.setValue(QString(key), *c.folder);
+                defaults->setValue(*key, *c.folder);
             else
-                defaults.remove(QString(key));
+                defaults->reset(*key);
             EXPECT_EQ(runTask(service.status(kind)), c.expected) << c.name << " " << caseName(kind).toStdString();
             EXPECT_EQ(runTask(service.request(kind)), c.expected) << c.name;
         }

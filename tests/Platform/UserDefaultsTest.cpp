@@ -1,103 +1,177 @@
 #include "Platform/UserDefaults.h"
 
 #include "support/TempDir.h"
+#include "support/TestUserDefaults.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Corvane;
 using Corvane::Testing::TempDir;
+using Corvane::Testing::TestUserDefaults;
 
-TEST(UserDefaultsTest, AbsentKeysReadAsTheCallersDefault)
+namespace {
+
+// Keys of every kind, for the store's own tests; their defaults are chosen
+// so that reading a default is never mistaken for reading a stored value.
+struct Keys
 {
-    TempDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    EXPECT_FALSE(defaults.contains(QStringLiteral("a")));
-    EXPECT_TRUE(defaults.boolValue(QStringLiteral("a"), true));
-    EXPECT_EQ(defaults.intValue(QStringLiteral("a"), 7), 7);
-    EXPECT_EQ(defaults.doubleValue(QStringLiteral("a"), 1.5), 1.5);
-    EXPECT_EQ(defaults.stringValue(QStringLiteral("a"), QStringLiteral("x")), QStringLiteral("x"));
-    EXPECT_EQ(defaults.stringListValue(QStringLiteral("a"), {QStringLiteral("y")}), QStringList{QStringLiteral("y")});
+    static inline const SettingKey<bool> flag{"test.userDefaults.flag", true};
+    static inline const SettingKey<qint64> count{"test.userDefaults.count", -1};
+    static inline const SettingKey<double> ratio{"test.userDefaults.ratio", -0.5};
+    static inline const SettingKey<QString> text{"test.userDefaults.text", QStringLiteral("?")};
+    static inline const SettingKey<QStringList> list{"test.userDefaults.list", {QStringLiteral("?")}};
+    static inline const SettingKey<QByteArray> data{"test.userDefaults.data", QByteArray("?")};
+};
+
+// What each kind of key reads from one store.
+struct Reading
+{
+    bool flag;
+    qint64 count;
+    double ratio;
+    QString text;
+    QStringList list;
+    QByteArray data;
+
+    bool operator==(const Reading &) const = default;
+};
+
+Reading readAll(const UserDefaults &defaults)
+{
+    return {defaults.value(Keys::flag),  defaults.value(Keys::count), defaults.value(Keys::ratio),
+            defaults.value(Keys::text),  defaults.value(Keys::list),  defaults.value(Keys::data)};
 }
 
-TEST(UserDefaultsTest, TypesAreKeptApartAcrossReopening)
+const Reading kDefaults{true, -1, -0.5, QStringLiteral("?"), {QStringLiteral("?")}, QByteArray("?")};
+
+void PrintTo(const Reading &r, std::ostream *os)
 {
-    TempDir dir;
-    const QString file = dir.filePath(QStringLiteral("config/defaults.json"));
-    {
-        UserDefaults defaults(file);
-        defaults.setValue(QStringLiteral("flag"), true);
-        defaults.setValue(QStringLiteral("text"), QStringLiteral("true"));
-        defaults.setValue(QStringLiteral("count"), 3);
-        defaults.setValue(QStringLiteral("ratio"), 2.75);
-        defaults.setValue(QStringLiteral("list"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
-        defaults.setValue(QStringLiteral("audio.inputDevice"), QString());
-    }
-    UserDefaults reopened(file);
+    *os << "{" << r.flag << ", " << r.count << ", " << r.ratio << ", " << r.text.toStdString() << ", "
+        << r.list.join(QLatin1Char('|')).toStdString() << ", " << r.data.toStdString() << "}";
+}
+
+} // namespace
+
+TEST(UserDefaultsTest, AbsentKeysReadAsTheirDefault)
+{
+    TestUserDefaults defaults;
+    EXPECT_FALSE(defaults->contains(Keys::flag));
+    EXPECT_EQ(readAll(*defaults), kDefaults);
+}
+
+TEST(UserDefaultsTest, ValuesKeepTheirTypeAcrossReopening)
+{
+    TestUserDefaults defaults;
+    defaults->setValue(Keys::flag, false);
+    defaults->setValue(Keys::count, qint64(3));
+    defaults->setValue(Keys::ratio, 2.75);
+    defaults->setValue(Keys::text, QString()); // an empty text is a stored value, not an absent one
+    defaults->setValue(Keys::list, QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    defaults->setValue(Keys::data, QByteArray("\x00\xff", 2));
+
+    const Reading written{false, 3, 2.75, QString(), {QStringLiteral("a"), QStringLiteral("b")}, QByteArray("\x00\xff", 2)};
+    EXPECT_EQ(readAll(*defaults), written);
+    const auto reopened = defaults.reopened();
+    EXPECT_EQ(readAll(*reopened), written);
+    EXPECT_TRUE(reopened->contains(Keys::text));
+}
+
+// A value of another kind than the key's, as an older version or a hand edit
+// may leave it, reads as the key's default; only integers and doubles read as
+// each other.
+TEST(UserDefaultsTest, ReadsAreTypeExact)
+{
     struct Case
     {
-        const char *key;
-        bool asBool;
-        qint64 asInt;
-        QString asString;
+        const char *stored; // JSON, under every key
+        Reading expected;
     };
-    // Reads of the wrong kind give the default (false / -1 / "?").
+    const QStringList ab{QStringLiteral("a"), QStringLiteral("b")};
     const Case cases[] = {
-        {"flag", true, -1, "?"},
-        {"text", false, -1, "true"},
-        {"count", false, 3, "?"},
-        {"ratio", false, 2, "?"},
-        {"list", false, -1, "?"},
-        {"audio.inputDevice", false, -1, ""},
+        {"true", {true, -1, -0.5, "?", {"?"}, "?"}},
+        {"false", {false, -1, -0.5, "?", {"?"}, "?"}},
+        {"\"true\"", {true, -1, -0.5, "true", {"?"}, "?"}},
+        {"\"false\"", {true, -1, -0.5, "false", {"?"}, "?"}},
+        {"1", {true, 1, 1.0, "?", {"?"}, "?"}},
+        {"0", {true, 0, 0.0, "?", {"?"}, "?"}},
+        {"2.75", {true, 2, 2.75, "?", {"?"}, "?"}},
+        {"1e300", {true, -1, 1e300, "?", {"?"}, "?"}},
+        {"[\"a\", \"b\"]", {true, -1, -0.5, "?", ab, "?"}},
+        {"[\"a\", 1]", kDefaults}, // not a list of texts: dropped on reading
+        {"{\"base64\": \"AP8=\"}", {true, -1, -0.5, "?", {"?"}, QByteArray("\x00\xff", 2)}},
+        {"{\"other\": 1}", kDefaults},
+        {"null", kDefaults},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.key);
-        const QString key = QString::fromLatin1(c.key);
-        EXPECT_TRUE(reopened.contains(key));
-        EXPECT_EQ(reopened.boolValue(key, false), c.asBool);
-        EXPECT_EQ(reopened.intValue(key, -1), c.asInt);
-        EXPECT_EQ(reopened.stringValue(key, QStringLiteral("?")), c.asString);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        // One file per key: each read sees the value under its own name.
+        Reading read;
+        read.flag = (**TestUserDefaults::withStored(Keys::flag, c.stored)).value(Keys::flag);
+        read.count = (**TestUserDefaults::withStored(Keys::count, c.stored)).value(Keys::count);
+        read.ratio = (**TestUserDefaults::withStored(Keys::ratio, c.stored)).value(Keys::ratio);
+        read.text = (**TestUserDefaults::withStored(Keys::text, c.stored)).value(Keys::text);
+        read.list = (**TestUserDefaults::withStored(Keys::list, c.stored)).value(Keys::list);
+        read.data = (**TestUserDefaults::withStored(Keys::data, c.stored)).value(Keys::data);
+        EXPECT_EQ(read, c.expected);
     }
-    EXPECT_EQ(reopened.doubleValue(QStringLiteral("ratio")), 2.75);
-    EXPECT_EQ(reopened.doubleValue(QStringLiteral("count")), 3.0);
-    EXPECT_EQ(reopened.stringListValue(QStringLiteral("list")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 TEST(UserDefaultsTest, OneChangeSignalPerChangedKey)
 {
-    TempDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    QStringList keys;
-    QObject::connect(&defaults, &UserDefaults::changed, [&keys](const QString &key) { keys.append(key); });
+    TestUserDefaults defaults;
+    QStringList names;
+    QObject::connect(defaults.get(), &UserDefaults::changed, [&names](const QString &name) { names.append(name); });
 
-    defaults.setValue(QStringLiteral("a"), true);
-    defaults.setValue(QStringLiteral("a"), true);             // unchanged
-    defaults.setValue(QStringLiteral("b"), 1);
-    defaults.setValue(QStringLiteral("b"), QStringLiteral("1")); // same text, other type: a change
-    defaults.remove(QStringLiteral("a"));
-    defaults.remove(QStringLiteral("a"));                     // already gone
-    defaults.remove(QStringLiteral("never"));
+    defaults->setValue(Keys::flag, false);
+    defaults->setValue(Keys::flag, false); // unchanged
+    defaults->setValue(Keys::count, qint64(1));
+    defaults->reset(Keys::flag);
+    defaults->reset(Keys::flag); // already gone
+    defaults->reset(Keys::text); // never set
 
-    EXPECT_EQ(keys, (QStringList{"a", "b", "b", "a"}));
+    EXPECT_EQ(names, (QStringList{Keys::flag.name(), Keys::count.name(), Keys::flag.name()}));
+}
+
+TEST(UserDefaultsTest, OnChangeDeliversTheNewValueOfItsKeyOnly)
+{
+    TestUserDefaults defaults;
+    QStringList seen;
+    {
+        QObject receiver;
+        defaults->onChange(Keys::text, &receiver, [&seen](const QString &value) { seen.append(value); });
+        defaults->setValue(Keys::text, QStringLiteral("one"));
+        defaults->setValue(Keys::text, QStringLiteral("one")); // unchanged
+        defaults->setValue(Keys::count, qint64(5));               // another key
+        defaults->reset(Keys::text);                              // back to the default
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("one"), QStringLiteral("?")}));
+    }
+    // The connection ended with its receiver.
+    defaults->setValue(Keys::text, QStringLiteral("two"));
+    EXPECT_EQ(seen.size(), 2);
 }
 
 TEST(UserDefaultsTest, UnreadableFileIsKeptAsideNotOverwritten)
 {
     TempDir dir;
     const QString file = dir.writeFile(QStringLiteral("defaults.json"), "{ not json");
-    UserDefaults defaults(file);
-    EXPECT_FALSE(defaults.contains(QStringLiteral("x")));
-    defaults.setValue(QStringLiteral("x"), 1);
-    EXPECT_EQ(UserDefaults(file).intValue(QStringLiteral("x")), 1);
+    {
+        UserDefaults defaults(file);
+        EXPECT_FALSE(defaults.contains(Keys::count));
+        defaults.setValue(Keys::count, qint64(1));
+    }
+    EXPECT_EQ(UserDefaults(file).value(Keys::count), 1);
 
     const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("defaults.json.unreadable-*")});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(dir.readFile(aside.first()), QByteArray("{ not json"));
 }
 
-TEST(UserDefaultsTest, SharedInstanceLivesInTheConfigFolder)
+TEST(UserDefaultsTest, TheAppsFileLivesInTheConfigFolder)
 {
-    EXPECT_TRUE(UserDefaults::shared().filePath().endsWith(QStringLiteral("/Corvane/defaults.json")));
-    EXPECT_TRUE(UserDefaults::shared().filePath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    EXPECT_TRUE(UserDefaults::defaultFilePath().endsWith(QStringLiteral("/Corvane/defaults.json")));
+    EXPECT_TRUE(UserDefaults::defaultFilePath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
 }

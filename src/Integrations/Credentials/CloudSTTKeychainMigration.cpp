@@ -1,5 +1,6 @@
 #include "Integrations/Credentials/CloudSTTKeychainMigration.h"
 
+#include "Integrations/Credentials/CredentialsSettings.h"
 #include "Integrations/Credentials/KeychainCredentialStore.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
@@ -32,11 +33,11 @@ QString describe(const std::exception_ptr &error)
 const std::array<CloudSTTKeychainMigration::Entry, 5> &CloudSTTKeychainMigration::table()
 {
     static const std::array<Entry, 5> entries = {{
-        {QLatin1StringView("settings.cloudSTT.openAIWhisper.apiKey"), CredentialKey::cloudSTTOpenAI},
-        {QLatin1StringView("settings.cloudSTT.elevenLabsScribe.apiKey"), CredentialKey::cloudSTTElevenLabs},
-        {QLatin1StringView("settings.cloudSTT.deepgramNova.apiKey"), CredentialKey::cloudSTTDeepgram},
-        {QLatin1StringView("settings.cloudSTT.groq.apiKey"), CredentialKey::cloudSTTGroq},
-        {QLatin1StringView("settings.cloudSTT.customServer.apiKey"), CredentialKey::cloudSTTCustomServer},
+        {CredentialsSettings::legacyOpenAIWhisperAPIKey, CredentialKey::cloudSTTOpenAI},
+        {CredentialsSettings::legacyElevenLabsScribeAPIKey, CredentialKey::cloudSTTElevenLabs},
+        {CredentialsSettings::legacyDeepgramNovaAPIKey, CredentialKey::cloudSTTDeepgram},
+        {CredentialsSettings::legacyGroqAPIKey, CredentialKey::cloudSTTGroq},
+        {CredentialsSettings::legacyCustomServerAPIKey, CredentialKey::cloudSTTCustomServer},
     }};
     return entries;
 }
@@ -49,13 +50,11 @@ CloudSTTKeychainMigration::CloudSTTKeychainMigration(UserDefaults &defaults)
 QCoro::Task<void> CloudSTTKeychainMigration::run(KeychainCredentialStore &store)
 {
     for (const Entry &entry : table()) {
-        const QString legacyKey(entry.legacyKey);
-        const std::optional<QVariant> stored = m_defaults.value(legacyKey);
-        if (!stored || stored->typeId() != QMetaType::QString)
-            continue;
-        const QString secret = stored->toString();
+        const QString &legacyKey = entry.legacyKey.name();
+        // Absent, or not a text: nothing to move.
+        const QString secret = m_defaults.value(entry.legacyKey);
         if (secret.isEmpty())
-            continue; // left in place: there is nothing worth keeping in the keychain
+            continue; // an empty text is left in place: there is nothing worth keeping in the keychain
 
         std::exception_ptr failure;
         try {
@@ -69,7 +68,7 @@ QCoro::Task<void> CloudSTTKeychainMigration::run(KeychainCredentialStore &store)
                         pub(describe(failure)));
             continue;
         }
-        m_defaults.remove(legacyKey);
+        m_defaults.reset(entry.legacyKey);
         log().info(u"Migrated %1 → keychain %2", pub(legacyKey), pub(entry.credentialKey.rawValue));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Integrations/Credentials/CredentialKey.h"
+#include "Platform/SettingKey.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -21,7 +22,7 @@ class CloudSTTKeychainMigration
 public:
     struct Entry
     {
-        QLatin1StringView legacyKey;
+        const SettingKey<QString> &legacyKey;
         const CredentialKey &credentialKey;
     };
 

@@ -149,29 +149,6 @@ PulseContext::~PulseContext()
     pa_threaded_mainloop_free(m_loop);
 }
 
-std::shared_ptr<PulseContext> PulseContext::shared()
-{
-    static std::mutex mutex;
-    static std::weak_ptr<PulseContext> instance;
-    std::lock_guard guard(mutex);
-    if (auto existing = instance.lock())
-        return existing;
-    QThread *home = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
-    auto owned = std::make_unique<PulseContext>();
-    if (owned->thread() != home)
-        owned->moveToThread(home);
-    // Deleting a QObject off its own thread races with the events posted to
-    // it; such a release is queued to the object's thread instead.
-    std::shared_ptr<PulseContext> created(owned.release(), [](PulseContext *context) {
-        if (context->thread() == QThread::currentThread() || !QCoreApplication::instance())
-            std::default_delete<PulseContext>()(context);
-        else
-            context->deleteLater();
-    });
-    instance = created;
-    return created;
-}
-
 void PulseContext::disconnectLocked()
 {
     if (!m_context)

@@ -34,12 +34,6 @@ public:
     explicit PulseContext(QObject *parent = nullptr);
     ~PulseContext() override;
 
-    // The process-wide connection, created on first use and released with its
-    // last owner. Callable from any thread: the connection always lives on
-    // the application's thread (its signals arrive there), and the last
-    // owner releasing it elsewhere hands the deletion to that thread.
-    static std::shared_ptr<PulseContext> shared();
-
     // Connects (again, after a loss) and subscribes to server events. Never
     // starts a server of its own. Returns false with errorString() set when no
     // server answers within the timeout.

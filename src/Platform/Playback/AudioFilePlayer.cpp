@@ -108,8 +108,6 @@ void AudioFilePlayer::stop()
 
 bool AudioFilePlayer::openStream()
 {
-    if (!m_context)
-        m_context = PulseContext::shared();
     if (!m_context->ensureConnected()) {
         m_error = m_context->errorString();
         return false;

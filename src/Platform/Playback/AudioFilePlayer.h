@@ -23,12 +23,11 @@ class AudioFilePlayer : public QObject
 
 public:
     // Opens the files; throws MediaError when one cannot be decoded.
-    explicit AudioFilePlayer(const QStringList &files, std::shared_ptr<PulseContext> context = {},
-                             QObject *parent = nullptr);
+    AudioFilePlayer(const QStringList &files, std::shared_ptr<PulseContext> context, QObject *parent = nullptr);
     // Plays what an already opened renderer produces (opening files can be
     // slow, so callers may do that on a worker thread first).
-    explicit AudioFilePlayer(std::unique_ptr<AudioMixRenderer> renderer, std::shared_ptr<PulseContext> context = {},
-                             QObject *parent = nullptr);
+    AudioFilePlayer(std::unique_ptr<AudioMixRenderer> renderer, std::shared_ptr<PulseContext> context,
+                    QObject *parent = nullptr);
     ~AudioFilePlayer() override;
 
     double duration() const;

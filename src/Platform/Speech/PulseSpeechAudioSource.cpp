@@ -78,8 +78,6 @@ PulseSpeechAudioSource::~PulseSpeechAudioSource()
 void PulseSpeechAudioSource::start(Sink sink, EndHandler onEnd)
 {
     stop();
-    if (!m_context)
-        m_context = PulseContext::shared();
     auto capture = std::make_unique<Capture>();
     capture->sink = std::move(sink);
     capture->onEnd = std::move(onEnd);

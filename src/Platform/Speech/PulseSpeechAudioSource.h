@@ -15,7 +15,7 @@ class PulseContext;
 class PulseSpeechAudioSource : public SpeechAudioSource {
 public:
     // An empty name records the server's default source.
-    explicit PulseSpeechAudioSource(QString sourceName = {}, std::shared_ptr<PulseContext> context = {});
+    PulseSpeechAudioSource(QString sourceName, std::shared_ptr<PulseContext> context);
     ~PulseSpeechAudioSource() override;
 
     void start(Sink sink, EndHandler onEnd) override;

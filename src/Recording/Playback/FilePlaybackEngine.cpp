@@ -10,8 +10,9 @@
 
 namespace Corvane {
 
-FilePlaybackEngine::FilePlaybackEngine(QUrl audioURL)
+FilePlaybackEngine::FilePlaybackEngine(QUrl audioURL, std::shared_ptr<PulseContext> context)
     : m_audioURL(std::move(audioURL))
+    , m_context(std::move(context))
 {
 }
 
@@ -25,7 +26,7 @@ AudioFilePlayer *FilePlaybackEngine::loadPlayer()
         return nullptr;
     const QString fileName = QFileInfo(m_audioURL.toLocalFile()).fileName();
     try {
-        m_player = std::make_unique<AudioFilePlayer>(QStringList{m_audioURL.toLocalFile()});
+        m_player = std::make_unique<AudioFilePlayer>(QStringList{m_audioURL.toLocalFile()}, m_context);
     } catch (const MediaError &e) {
         m_loadFailed = true;
         playbackLog().error(u"AVAudioPlayer init failed for %1: %2", priv(fileName), pub(e.detail()));

@@ -9,13 +9,14 @@
 namespace Corvane {
 
 class AudioFilePlayer;
+class PulseContext;
 
 // Plays one audio file. The player is made on the first play and dropped by
 // stop(); a file that cannot be loaded marks the engine failed for good.
 class FilePlaybackEngine : public AudioPlaybackEngine
 {
 public:
-    explicit FilePlaybackEngine(QUrl audioURL);
+    FilePlaybackEngine(QUrl audioURL, std::shared_ptr<PulseContext> context);
     ~FilePlaybackEngine() override;
 
     double duration() const override;
@@ -35,6 +36,7 @@ private:
     AudioFilePlayer *loadPlayer();
 
     QUrl m_audioURL;
+    std::shared_ptr<PulseContext> m_context;
     std::unique_ptr<AudioFilePlayer> m_player;
     bool m_loadFailed = false;
 };

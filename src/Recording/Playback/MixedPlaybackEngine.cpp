@@ -13,9 +13,10 @@
 
 namespace Corvane {
 
-MixedPlaybackEngine::MixedPlaybackEngine(QUrl micURL, QUrl systemAudioURL)
+MixedPlaybackEngine::MixedPlaybackEngine(QUrl micURL, QUrl systemAudioURL, std::shared_ptr<PulseContext> context)
     : m_micURL(std::move(micURL))
     , m_systemAudioURL(std::move(systemAudioURL))
+    , m_context(std::move(context))
     , m_alive(std::make_shared<MixedPlaybackEngine *>(this))
 {
 }
@@ -137,7 +138,7 @@ QCoro::Task<void> MixedPlaybackEngine::assemble(quint64 generation)
         playbackLog().error(u"Mixed composition build failed: %1", pub(failure));
         co_return;
     }
-    self->m_player = std::make_unique<AudioFilePlayer>(std::move(renderer));
+    self->m_player = std::make_unique<AudioFilePlayer>(std::move(renderer), self->m_context);
     self->m_compositionDuration = self->m_player->duration();
     playbackLog().info(u"Loaded mixed composition (%1)", pub(QString::number(self->m_compositionDuration, 'f', 2)));
     if (self->m_intendedPlaying)

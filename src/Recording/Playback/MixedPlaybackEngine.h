@@ -11,6 +11,7 @@
 namespace Corvane {
 
 class AudioFilePlayer;
+class PulseContext;
 
 enum class MixedPlaybackError { trackAllocationFailed, noAudioTrack };
 
@@ -21,7 +22,7 @@ enum class MixedPlaybackError { trackAllocationFailed, noAudioTrack };
 class MixedPlaybackEngine : public AudioPlaybackEngine
 {
 public:
-    MixedPlaybackEngine(QUrl micURL, QUrl systemAudioURL);
+    MixedPlaybackEngine(QUrl micURL, QUrl systemAudioURL, std::shared_ptr<PulseContext> context);
     ~MixedPlaybackEngine() override;
 
     double duration() const override { return m_compositionDuration; }
@@ -45,6 +46,7 @@ private:
 
     QUrl m_micURL;
     QUrl m_systemAudioURL;
+    std::shared_ptr<PulseContext> m_context;
     std::unique_ptr<AudioFilePlayer> m_player;
     double m_compositionDuration = 0;
     bool m_loadFailed = false;

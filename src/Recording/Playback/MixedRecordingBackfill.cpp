@@ -9,6 +9,7 @@
 #include "Platform/UserDefaults.h"
 #include "Recording/MixedRecordingMetadata.h"
 #include "Recording/MixedRecordingMetadataError.h"
+#include "Recording/RecordingSettings.h"
 
 #include <QFile>
 #include <QDir>
@@ -24,7 +25,7 @@ MixedRecordingBackfill::MixedRecordingBackfill(UserDefaults &defaults)
 
 QCoro::Task<> MixedRecordingBackfill::run(ModelContext &modelContext) const
 {
-    if (defaults.boolValue(QString::fromLatin1(completedKey)))
+    if (defaults.value(RecordingSettings::mixedBackfillCompleted))
         co_return;
 
     std::vector<std::shared_ptr<Recording>> recordings;
@@ -59,7 +60,7 @@ QCoro::Task<> MixedRecordingBackfill::run(ModelContext &modelContext) const
         }
     }
 
-    defaults.setValue(QString::fromLatin1(completedKey), true);
+    defaults.setValue(RecordingSettings::mixedBackfillCompleted, true);
     defaults.sync();
     logger.info(u"QTX-579 backfill: %1 candidates, %2 updated", pub(candidates), pub(updated));
 }

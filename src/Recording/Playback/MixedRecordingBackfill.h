@@ -14,11 +14,10 @@ class UserDefaults;
 // really two-track captures (a meeting recording, or one whose audio file has
 // a sidecar naming both tracks beside it) become `mixed`. Nothing else about
 // them changes. A run stopped by a fetch or save failure runs again at the
-// next launch; a finished run never runs again.
+// next launch; a finished run sets RecordingSettings::mixedBackfillCompleted
+// and never runs again.
 struct MixedRecordingBackfill
 {
-    static constexpr char completedKey[] = "migrations.qtx580.mixedBackfill.completed";
-
     explicit MixedRecordingBackfill(UserDefaults &defaults);
 
     UserDefaults &defaults;

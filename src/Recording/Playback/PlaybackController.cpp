@@ -8,32 +8,31 @@
 
 namespace Corvane {
 
-namespace {
-
-std::unique_ptr<AudioPlaybackEngine> makeEngine(const PlaybackSource &source)
+PlaybackController::EngineFactory PlaybackController::audioServerEngines(std::shared_ptr<PulseContext> context)
 {
-    if (const auto *file = std::get_if<PlaybackSource::File>(&source.value))
-        return std::make_unique<FilePlaybackEngine>(file->url);
-    const auto &mixed = std::get<PlaybackSource::Mixed>(source.value);
-    return std::make_unique<MixedPlaybackEngine>(mixed.micURL, mixed.systemAudioURL);
+    return [context = std::move(context)](const PlaybackSource &source) -> std::unique_ptr<AudioPlaybackEngine> {
+        if (const auto *file = std::get_if<PlaybackSource::File>(&source.value))
+            return std::make_unique<FilePlaybackEngine>(file->url, context);
+        const auto &mixed = std::get<PlaybackSource::Mixed>(source.value);
+        return std::make_unique<MixedPlaybackEngine>(mixed.micURL, mixed.systemAudioURL, context);
+    };
 }
 
-} // namespace
-
-PlaybackController::PlaybackController(std::optional<PlaybackSource> source)
+PlaybackController::PlaybackController(std::optional<PlaybackSource> source, EngineFactory engines)
     : m_source(std::move(source))
-    , m_engineFactory(makeEngine)
+    , m_engineFactory(std::move(engines))
 {
     m_ticker.setInterval(kTickMilliseconds);
     m_ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
 }
 
-std::unique_ptr<PlaybackController> PlaybackController::forAudioURL(std::optional<QUrl> audioURL)
+std::unique_ptr<PlaybackController> PlaybackController::forAudioURL(std::optional<QUrl> audioURL,
+                                                                    EngineFactory engines)
 {
     if (!audioURL)
-        return std::make_unique<PlaybackController>(std::nullopt);
-    return std::make_unique<PlaybackController>(PlaybackSource::file(*audioURL));
+        return std::make_unique<PlaybackController>(std::nullopt, std::move(engines));
+    return std::make_unique<PlaybackController>(PlaybackSource::file(*audioURL), std::move(engines));
 }
 
 PlaybackController::~PlaybackController()

@@ -11,14 +11,23 @@
 
 namespace Corvane {
 
+class PulseContext;
+
 // Plays a PlaybackSource through the matching engine, made on the first play,
 // and reports the position every 100 ms while it plays and the end once.
 class PlaybackController : public PlaybackControlling
 {
 public:
-    explicit PlaybackController(std::optional<PlaybackSource> source);
+    // Makes the engine for a source; tests put their own engine behind the
+    // controller with it.
+    using EngineFactory = std::function<std::unique_ptr<AudioPlaybackEngine>(const PlaybackSource &)>;
+
+    PlaybackController(std::optional<PlaybackSource> source, EngineFactory engines);
     // A single file, or no source at all.
-    static std::unique_ptr<PlaybackController> forAudioURL(std::optional<QUrl> audioURL);
+    static std::unique_ptr<PlaybackController> forAudioURL(std::optional<QUrl> audioURL, EngineFactory engines);
+    // The engines that play on the audio server behind `context`: one file, or
+    // a mixed recording's two tracks.
+    static EngineFactory audioServerEngines(std::shared_ptr<PulseContext> context);
     ~PlaybackController() override;
 
     bool isAvailable() const override { return m_source.has_value() && !m_loadFailed; }
@@ -30,10 +39,6 @@ public:
     void seek(double fraction) override;
     void setRate(double rate) override;
     void stop() override;
-
-    // Lets tests put their own engine behind the controller.
-    using EngineFactory = std::function<std::unique_ptr<AudioPlaybackEngine>(const PlaybackSource &)>;
-    void setEngineFactory(EngineFactory factory) { m_engineFactory = std::move(factory); }
 
     static constexpr int kTickMilliseconds = 100;
 

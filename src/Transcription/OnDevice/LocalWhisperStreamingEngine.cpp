@@ -1,7 +1,6 @@
 #include "Transcription/OnDevice/LocalWhisperStreamingEngine.h"
 
 #include "Platform/AsyncChannel.h"
-#include "Platform/Speech/PulseSpeechAudioSource.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 #include "Transcription/TranscriptionTextSanitizer.h"
@@ -40,15 +39,15 @@ struct LocalWhisperStreamingEngine::RealtimeTask {
 };
 
 LocalWhisperStreamingEngine::LocalWhisperStreamingEngine(QUrl modelFolderURL, QString variantID,
+                                                         std::shared_ptr<SpeechAudioSource> audioSource,
                                                          std::optional<PrewarmedKitHandle> prewarmedKit,
-                                                         std::shared_ptr<SpeechAudioSource> audioProcessorOverride,
                                                          std::optional<SpeechPipelineConfig> configOverride,
                                                          QObject *parent)
     : QObject(parent)
     , m_modelFolderURL(std::move(modelFolderURL))
     , m_variantID(std::move(variantID))
     , m_config(configOverride.value_or(LocalWhisperTranscriptionEngine::defaultConfig(m_modelFolderURL)))
-    , m_audioProcessorOverride(std::move(audioProcessorOverride))
+    , m_audioSource(std::move(audioSource))
     , m_log(Logger::make(QStringLiteral("LocalWhisperStreamingEngine")))
 {
     if (prewarmedKit)
@@ -193,9 +192,7 @@ QCoro::Task<void> LocalWhisperStreamingEngine::runSession(std::optional<QString>
     }
 
     log.info(u"[DIAG-stream] tokenizer OK; constructing stream transcriber (VAD on)");
-    std::shared_ptr<SpeechAudioSource> source = m_audioProcessorOverride;
-    if (!source)
-        source = std::make_shared<PulseSpeechAudioSource>();
+    std::shared_ptr<SpeechAudioSource> source = m_audioSource;
     const quint64 runId = run->id;
     auto streamer = std::make_shared<SpeechStreamTranscriber>(
         pipeline, source, decodingOptions(language), streamSettings(),

@@ -18,8 +18,8 @@
 
 namespace Corvane {
 
-// Live transcription on this machine: captures audio (the default PulseAudio
-// source, or the source given), recognises it with an installed speech model
+// Live transcription on this machine: captures audio from the source given
+// (the microphone, for the app), recognises it with an installed speech model
 // and reports every newly confirmed segment once and the tentative tail
 // whenever it changes. stop() completes the run with the confirmed segments
 // followed by the tentative ones.
@@ -31,8 +31,8 @@ class LocalWhisperStreamingEngine : public QObject, public StreamingTranscriptio
     Q_OBJECT
 public:
     LocalWhisperStreamingEngine(QUrl modelFolderURL, QString variantID,
+                                std::shared_ptr<SpeechAudioSource> audioSource,
                                 std::optional<PrewarmedKitHandle> prewarmedKit = std::nullopt,
-                                std::shared_ptr<SpeechAudioSource> audioProcessorOverride = {},
                                 std::optional<SpeechPipelineConfig> configOverride = std::nullopt,
                                 QObject *parent = nullptr);
     ~LocalWhisperStreamingEngine() override;
@@ -87,7 +87,7 @@ private:
     std::shared_ptr<RealtimeTask> m_realtimeTask;
     std::unique_ptr<QTimer> m_heartbeatTask;
     int m_heartbeatSeconds = 0;
-    std::shared_ptr<SpeechAudioSource> m_audioProcessorOverride;
+    std::shared_ptr<SpeechAudioSource> m_audioSource;
 
     quint64 m_nextRunId = 1;
     Logger m_log;

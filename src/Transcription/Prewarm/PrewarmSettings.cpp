@@ -6,10 +6,7 @@ namespace Corvane {
 
 PrewarmSettings PrewarmSettings::read(const UserDefaults &defaults)
 {
-    const auto stored = defaults.value(QString::fromLatin1(storageKey));
-    if (!stored || stored->typeId() != QMetaType::Bool)
-        return {true};
-    return {stored->toBool()};
+    return {defaults.value(storageKey)};
 }
 
 } // namespace Corvane

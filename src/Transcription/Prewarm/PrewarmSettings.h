@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "Transcription/TranscriptionSettings.h"
 
 namespace Corvane {
 
@@ -10,7 +10,7 @@ class UserDefaults;
 struct PrewarmSettings {
     bool prewarmEnabled = true;
 
-    static constexpr auto storageKey = "perf.prewarmEnabled";
+    static inline const SettingKey<bool> &storageKey = TranscriptionSettings::prewarmEnabled;
 
     // The switch as stored: absent, or anything but a Boolean, reads as on.
     static PrewarmSettings read(const UserDefaults &defaults);

@@ -3,6 +3,7 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/ValueCoding.h"
 #include "Transcription/SpeechModels/ModelsLog.h"
+#include "Transcription/TranscriptionSettings.h"
 
 namespace Corvane {
 
@@ -31,14 +32,14 @@ QUrl ModelHub::defaultBaseURL() { return QUrl(QStringLiteral("https://huggingfac
 
 QUrl ModelHub::baseURL(const UserDefaults &defaults)
 {
-    const QString stored = defaults.stringValue(baseURLKey).trimmed();
+    const QString stored = defaults.value(TranscriptionSettings::modelHubBaseURL).trimmed();
     if (stored.isEmpty())
         return defaultBaseURL();
     const QUrl url(stored, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         modelDownloaderLog().error(u"The model hub setting %1 is not an http(s) address; using the public hub.",
-                                   pub(baseURLKey));
+                                   pub(TranscriptionSettings::modelHubBaseURL.name()));
         return defaultBaseURL();
     }
     return url;

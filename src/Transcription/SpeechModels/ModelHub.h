@@ -24,12 +24,12 @@ struct ModelHubFile
     bool operator==(const ModelHubFile &) const = default;
 };
 
-// The model hub's addresses. The base address is a setting so that tests and
-// mirrors can stand in for the public hub.
+// The model hub's addresses. The base address is a setting
+// (TranscriptionSettings::modelHubBaseURL) so that tests and mirrors can stand
+// in for the public hub.
 class ModelHub
 {
 public:
-    static inline const QString baseURLKey = QStringLiteral("models.hubBaseURL");
     static QUrl defaultBaseURL();
     // The hub to use: the setting when it holds an absolute http(s) address,
     // else the public hub (an unusable value is logged and ignored).

@@ -3,17 +3,17 @@
 #include "Integrations/Credentials/CloudSTTKeychainMigration.h"
 #include "Integrations/Credentials/KeychainError.h"
 #include "Integrations/Credentials/RealKeychainCredentialStore.h"
-#include "Platform/UserDefaults.h"
+#include "Integrations/Credentials/CredentialsSettings.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
+#include "support/TestUserDefaults.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace Corvane;
 using Corvane::Testing::runTask;
+using Corvane::Testing::TestUserDefaults;
 
 namespace {
 
@@ -61,11 +61,10 @@ protected:
     }
 
     // Reopens the settings file, as the next launch would.
-    std::unique_ptr<UserDefaults> reopened() { return std::make_unique<UserDefaults>(settingsPath); }
+    std::unique_ptr<UserDefaults> reopened() { return settings.reopened(); }
 
-    QTemporaryDir dir;
-    QString settingsPath = dir.filePath(QStringLiteral("defaults.json"));
-    UserDefaults defaults{settingsPath};
+    TestUserDefaults settings;
+    UserDefaults &defaults = *settings;
     RealKeychainCredentialStore keychain{
         QStringLiteral("com.norrik.Corvane.BYOK.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces)};
     Corvane::Testing::LogCapture log;
@@ -78,7 +77,7 @@ TEST_F(CloudSTTKeychainMigrationTest, MovesEveryKeyAndRemovesItFromTheSettings)
     const QStringList secrets = {QStringLiteral("sk-openai"), QStringLiteral(" el-key "), QStringLiteral("dg-key"),
                                  QStringLiteral("gsk-key"), QStringLiteral("custom-key")};
     for (int i = 0; i < 5; ++i)
-        defaults.setValue(QString(CloudSTTKeychainMigration::table()[i].legacyKey), secrets[i]);
+        defaults.setValue(CloudSTTKeychainMigration::table()[i].legacyKey, secrets[i]);
     runTask(keychain.write(QStringLiteral("older keychain value"), CredentialKey::cloudSTTGroq));
     ASSERT_TRUE(defaults.sync());
 
@@ -91,7 +90,7 @@ TEST_F(CloudSTTKeychainMigrationTest, MovesEveryKeyAndRemovesItFromTheSettings)
     for (int i = 0; i < 5; ++i) {
         const auto &entry = CloudSTTKeychainMigration::table()[i];
         EXPECT_EQ(runTask(keychain.retrieve(entry.credentialKey)), secrets[i]); // untrimmed, overwriting
-        EXPECT_FALSE(reopened()->contains(QString(entry.legacyKey)));
+        EXPECT_FALSE(reopened()->contains(entry.legacyKey));
     }
     EXPECT_EQ(runTask(keychain.retrieve(CredentialKey::cloudSTTCustomServerURL)), std::nullopt);
     EXPECT_EQ(log.linesContaining(QStringLiteral("Migrated settings.cloudSTT.")).size(), 5);
@@ -107,43 +106,44 @@ TEST_F(CloudSTTKeychainMigrationTest, MovesEveryKeyAndRemovesItFromTheSettings)
 TEST_F(CloudSTTKeychainMigrationTest, FailedWriteKeepsItsLegacyKeyForTheNextLaunch)
 {
     for (const auto &entry : CloudSTTKeychainMigration::table())
-        defaults.setValue(QString(entry.legacyKey), QStringLiteral("secret-for-") + entry.credentialKey.rawValue);
+        defaults.setValue(entry.legacyKey, QStringLiteral("secret-for-") + entry.credentialKey.rawValue);
     ASSERT_TRUE(defaults.sync());
 
     StoreFailingFor failing(keychain, CredentialKey::cloudSTTElevenLabs);
     runTask(CloudSTTKeychainMigration(defaults).run(failing));
 
-    auto settings = reopened();
+    auto nextLaunch = reopened();
     for (const auto &entry : CloudSTTKeychainMigration::table()) {
         const bool failed = entry.credentialKey == CredentialKey::cloudSTTElevenLabs;
-        EXPECT_EQ(settings->contains(QString(entry.legacyKey)), failed) << entry.legacyKey.data();
+        EXPECT_EQ(nextLaunch->contains(entry.legacyKey), failed) << entry.legacyKey.name().toStdString();
         EXPECT_EQ(runTask(keychain.retrieve(entry.credentialKey)).has_value(), !failed);
     }
     const QStringList errors = log.linesContaining(QStringLiteral("Migration write failed"));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().contains(QStringLiteral("settings.cloudSTT.elevenLabsScribe.apiKey")));
+    EXPECT_TRUE(errors.first().contains(CredentialsSettings::legacyElevenLabsScribeAPIKey.name()));
     EXPECT_FALSE(errors.first().contains(QStringLiteral("secret-for-")));
 
     // Retried at the next launch, with the keychain working again.
     StoreFailingFor working(keychain, std::nullopt);
-    runTask(CloudSTTKeychainMigration(*settings).run(working));
+    runTask(CloudSTTKeychainMigration(*nextLaunch).run(working));
     EXPECT_EQ(working.writes, QStringList{QStringLiteral("cloud-stt.elevenlabs")});
     EXPECT_EQ(runTask(keychain.retrieve(CredentialKey::cloudSTTElevenLabs)),
               QStringLiteral("secret-for-cloud-stt.elevenlabs"));
-    EXPECT_FALSE(settings->contains(QStringLiteral("settings.cloudSTT.elevenLabsScribe.apiKey")));
+    EXPECT_FALSE(nextLaunch->contains(CredentialsSettings::legacyElevenLabsScribeAPIKey));
 }
 
 TEST_F(CloudSTTKeychainMigrationTest, EmptyOrNonTextLegacyValuesAreLeftAlone)
 {
-    defaults.setValue(QStringLiteral("settings.cloudSTT.openAIWhisper.apiKey"), QString());
-    defaults.setValue(QStringLiteral("settings.cloudSTT.groq.apiKey"), 42);
+    const auto planted = TestUserDefaults::withStored(CredentialsSettings::legacyGroqAPIKey, "42");
+    UserDefaults &older = **planted;
+    older.setValue(CredentialsSettings::legacyOpenAIWhisperAPIKey, QString());
 
     StoreFailingFor store(keychain, std::nullopt);
-    runTask(CloudSTTKeychainMigration(defaults).run(store));
+    runTask(CloudSTTKeychainMigration(older).run(store));
 
     EXPECT_TRUE(store.writes.isEmpty());
-    EXPECT_TRUE(defaults.contains(QStringLiteral("settings.cloudSTT.openAIWhisper.apiKey")));
-    EXPECT_TRUE(defaults.contains(QStringLiteral("settings.cloudSTT.groq.apiKey")));
+    EXPECT_TRUE(older.contains(CredentialsSettings::legacyOpenAIWhisperAPIKey));
+    EXPECT_TRUE(older.contains(CredentialsSettings::legacyGroqAPIKey));
     EXPECT_TRUE(log.linesContaining(QStringLiteral("CloudSTTKeychainMigration")).isEmpty());
     EXPECT_TRUE(log.linesContaining(QStringLiteral("Migrat")).isEmpty());
 }

@@ -41,7 +41,7 @@ TEST(AudioDeviceCatalog, PublishesTheFirstListThenEveryChangeAsDevicesComeAndGo)
     auto context = std::make_shared<PulseContext>();
     ASSERT_TRUE(context->connectToServer());
     // A long poll: the server's events alone must make changes visible at once.
-    AudioDeviceCatalog catalog(60s, context);
+    AudioDeviceCatalog catalog(context, 60s);
     const auto changes = catalog.changes();
 
     const auto first = nextList(changes);
@@ -134,27 +134,26 @@ TEST(AudioDeviceCatalog, StaticOperationsAnswerFromAnyThreadWhileACatalogRuns)
                                          QStringLiteral("channels=1")});
     ASSERT_TRUE(desk);
     ASSERT_TRUE(pulse->setDefaultSource(QStringLiteral("desk")));
-    AudioDeviceCatalog catalog(100ms); // polls the shared connection meanwhile
-    const auto expectedDefault = AudioDeviceCatalog::defaultInputDeviceID();
+    auto context = std::make_shared<PulseContext>();
+    ASSERT_TRUE(context->connectToServer());
+    AudioDeviceCatalog catalog(context, 100ms); // polls the same connection meanwhile
+    const auto expectedDefault = AudioDeviceCatalog::defaultInputDeviceID(*context);
     ASSERT_TRUE(expectedDefault);
-    ASSERT_EQ(AudioDeviceCatalog::deviceID(QStringLiteral("desk")), expectedDefault);
+    ASSERT_EQ(AudioDeviceCatalog::deviceID(QStringLiteral("desk"), *context), expectedDefault);
 
     // Workers start with no connection of their own and at the same time.
     constexpr int kThreads = 4, kRounds = 25;
     std::atomic<int> wrong{0};
-    std::atomic<int> offMainThread{0};
     std::atomic<int> finished{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t) {
         workers.emplace_back([&] {
             for (int round = 0; round < kRounds; ++round) {
-                if (AudioDeviceCatalog::defaultInputDeviceID() != expectedDefault
-                    || AudioDeviceCatalog::deviceID(QStringLiteral("desk")) != expectedDefault
-                    || AudioDeviceCatalog::deviceID(QStringLiteral("no-such-source")).has_value()
-                    || !AudioDeviceCatalog::setDefaultInputDevice(*expectedDefault))
+                if (AudioDeviceCatalog::defaultInputDeviceID(*context) != expectedDefault
+                    || AudioDeviceCatalog::deviceID(QStringLiteral("desk"), *context) != expectedDefault
+                    || AudioDeviceCatalog::deviceID(QStringLiteral("no-such-source"), *context).has_value()
+                    || !AudioDeviceCatalog::setDefaultInputDevice(*expectedDefault, *context))
                     ++wrong;
-                if (PulseContext::shared()->thread() != QCoreApplication::instance()->thread())
-                    ++offMainThread;
             }
             ++finished;
         });
@@ -164,7 +163,6 @@ TEST(AudioDeviceCatalog, StaticOperationsAnswerFromAnyThreadWhileACatalogRuns)
     for (auto &worker : workers)
         worker.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(offMainThread.load(), 0) << "the shared connection must live on the application's thread";
     EXPECT_TRUE(catalog.inputDevices().size() >= 1u);
     pulse->unloadModule(*desk);
     pulse->unloadModule(*feed);

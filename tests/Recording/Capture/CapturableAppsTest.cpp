@@ -121,7 +121,8 @@ TEST(CapturableApps, AnUnreachableServerIsTheOneError)
 TEST(CapturableApps, ThePrimerRunsAThrowawayCaptureAndRemovesItsFile)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    RealSystemAudioConsentPrimer primer;
+    const auto context = std::make_shared<PulseContext>();
+    RealSystemAudioConsentPrimer primer([context] { return std::make_unique<SystemAudioRecorder>(context); });
     runTask(primer.prime(), 20s);
     EXPECT_TRUE(QDir(AppPaths::recordingsDir()).entryList(QDir::Files).isEmpty());
     FakeSystemAudioConsentPrimer fake;

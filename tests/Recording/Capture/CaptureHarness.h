@@ -7,6 +7,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/UserDefaults.h"
+#include "Recording/RecordingSettings.h"
 #include "Recording/MicrophoneRecorder.h"
 #include "Recording/MixedAudioRecorder.h"
 #include "Recording/SystemAudioRecorder.h"
@@ -47,7 +48,7 @@ protected:
 
     std::shared_ptr<MicrophoneRecorder> makeMicrophone()
     {
-        return std::make_shared<MicrophoneRecorder>(std::chrono::milliseconds(50), defaults.get(), context);
+        return std::make_shared<MicrophoneRecorder>(*defaults, context);
     }
     std::shared_ptr<SystemAudioRecorder> makeSystemAudio(std::chrono::milliseconds routeDebounce = std::chrono::seconds(1))
     {

@@ -29,7 +29,7 @@ class MixedCaptureTest : public CaptureTest
 protected:
     Meeting makeMeeting(std::chrono::milliseconds routeDebounce = 1s)
     {
-        defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+        defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
         Meeting meeting{makeMicrophone(), makeSystemAudio(routeDebounce), nullptr};
         meeting.mixed = std::make_shared<MixedAudioRecorder>(meeting.microphone, meeting.systemAudio);
         return meeting;
@@ -158,7 +158,7 @@ TEST_F(MixedCaptureTest, ALostSystemSideIsForwardedWhileTheMicrophoneGoesOn)
 {
     // The system side fails mid-meeting (simulated; the real recorder's
     // stream failure yields the same event).
-    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
     auto microphoneRecorder = makeMicrophone();
     auto systemAudio = std::make_shared<FakeSystemAudioRecorder>(0ms);
     MixedAudioRecorder mixed(microphoneRecorder, systemAudio);

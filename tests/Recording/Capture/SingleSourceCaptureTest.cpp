@@ -56,7 +56,7 @@ TEST_F(CaptureTest, MicrophoneRecordsSpeechFromTheChosenSourceWithoutChangingThe
     // Two microphones; the default is the desk one, the user chose the headset.
     ASSERT_TRUE(pulse->addMicrophone(QStringLiteral("desk")));
     ASSERT_TRUE(pulse->setDefaultSource(QStringLiteral("desk")));
-    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
     const auto [phrase, phraseSeconds] = speech(QStringLiteral("the quarterly numbers look good and the team is growing"), QStringLiteral("mic"));
     ASSERT_GT(phraseSeconds, 1.0);
 
@@ -104,7 +104,7 @@ TEST_F(CaptureTest, PausedTimeIsLeftOutOfTheFileAndTheMarkerClock)
 {
     const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 20.0);
     ASSERT_FALSE(tone.isEmpty());
-    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
     auto player = pulse->play(tone, microphone.feedSinkName);
     auto recorder = makeMicrophone();
     const auto states = recorder->state();
@@ -134,7 +134,7 @@ TEST_F(CaptureTest, AMicrophoneUnpluggedMidCaptureKeepsWhatWasRecorded)
 {
     const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 20.0);
     ASSERT_FALSE(tone.isEmpty());
-    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
     auto player = pulse->play(tone, microphone.feedSinkName);
     auto recorder = makeMicrophone();
     const auto states = recorder->state();
@@ -160,7 +160,7 @@ TEST_F(CaptureTest, ARecorderDestroyedMidCaptureFinishesItsFile)
     ASSERT_FALSE(tone.isEmpty());
     auto player = pulse->play(tone, PulseFixture::defaultSink());
     auto speaker = pulse->play(tone, microphone.feedSinkName);
-    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
     {
         // The application quits while both kinds of capture run.
         auto microphoneRecorder = makeMicrophone();
@@ -309,7 +309,7 @@ TEST_F(CaptureTest, AFailedStartReportsItAndLeavesNoFileBehind)
         AudioCaptureSource source;
     };
     const Case cases[] = {
-        {"microphone", std::make_shared<MicrophoneRecorder>(50ms, defaults.get(), offline),
+        {"microphone", std::make_shared<MicrophoneRecorder>(*defaults, offline, 50ms),
          AudioCaptureSource::microphone},
         {"system audio", std::make_shared<SystemAudioRecorder>(offline), AudioCaptureSource::systemAudio},
     };

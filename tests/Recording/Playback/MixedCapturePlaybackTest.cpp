@@ -4,6 +4,7 @@
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/UserDefaults.h"
+#include "Recording/RecordingSettings.h"
 #include "Recording/MicrophoneRecorder.h"
 #include "Recording/MixedAudioRecorder.h"
 #include "Recording/Playback/MixedPlaybackResolver.h"
@@ -40,14 +41,14 @@ TEST(MixedCapturePlayback, ARecordedMeetingPlaysBothTracksThroughItsSidecar)
     auto context = std::make_shared<PulseContext>();
     ASSERT_TRUE(context->connectToServer()) << context->errorString().toStdString();
     UserDefaults defaults(dir.filePath(QStringLiteral("settings.ini")));
-    defaults.setValue(QStringLiteral("audio.inputDevice"), mic->sourceName);
+    defaults.setValue(RecordingSettings::inputDevice, mic->sourceName);
 
     const QString local = dir.filePath(QStringLiteral("local.wav"));
     const QString remote = dir.filePath(QStringLiteral("remote.wav"));
     ASSERT_TRUE(speakToWav(QStringLiteral("hello from this side of the call"), local));
     ASSERT_TRUE(speakToWav(QStringLiteral("and hello from the other side"), remote));
 
-    auto microphone = std::make_shared<MicrophoneRecorder>(50ms, &defaults, context);
+    auto microphone = std::make_shared<MicrophoneRecorder>(defaults, context, 50ms);
     auto systemAudio = std::make_shared<SystemAudioRecorder>(SystemAudioRecorder::Timing{1s, 5s}, context);
     MixedAudioRecorder meeting(microphone, systemAudio);
     runTask(meeting.start(AudioCaptureSource::both), 20s);
@@ -71,7 +72,8 @@ TEST(MixedCapturePlayback, ARecordedMeetingPlaysBothTracksThroughItsSidecar)
                   {QStringLiteral("--device=out.monitor"), QStringLiteral("--file-format=wav"), heard});
     ASSERT_TRUE(monitor.waitForStarted());
 
-    PlaybackController controller(PlaybackSource::mixed(tracks->micURL, tracks->systemAudioURL));
+    PlaybackController controller(PlaybackSource::mixed(tracks->micURL, tracks->systemAudioURL),
+                                  PlaybackController::audioServerEngines(context));
     int ends = 0;
     controller.onPlaybackEnded = [&] { ++ends; };
     ASSERT_TRUE(controller.play(0, 2.0));

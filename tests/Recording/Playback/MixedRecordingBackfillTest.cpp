@@ -8,6 +8,7 @@
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
+#include "Recording/RecordingSettings.h"
 #include "Recording/MixedRecordingMetadata.h"
 #include "Recording/Playback/MixedRecordingBackfill.h"
 
@@ -25,7 +26,7 @@ using namespace Corvane::Testing;
 
 namespace {
 
-const QString kCompleted = QString::fromLatin1(MixedRecordingBackfill::completedKey);
+const SettingKey<bool> &kCompleted = RecordingSettings::mixedBackfillCompleted;
 
 class MixedRecordingBackfillTest : public ::testing::Test
 {
@@ -149,7 +150,7 @@ TEST_F(MixedRecordingBackfillTest, MarksMeetingAndTwoTrackRecordingsMixedAndNoth
         {QStringLiteral("garbled sidecar"), RecordingSource::systemAudio},
     };
     EXPECT_EQ(sourcesByTitle(), expected);
-    EXPECT_TRUE(defaults.boolValue(kCompleted));
+    EXPECT_TRUE(defaults.value(kCompleted));
     EXPECT_TRUE(log.contains(QStringLiteral("QTX-579 backfill: 7 candidates, 2 updated")));
     EXPECT_TRUE(log.contains(QStringLiteral("QTX-579 backfill: bookmark resolve failed for")));
     // The sidecar name is left for the recorder to fill, never guessed here.
@@ -166,7 +167,7 @@ TEST_F(MixedRecordingBackfillTest, AStoreWithoutCandidatesStillFinishesAndASecon
 
     runTask(MixedRecordingBackfill(defaults).run(container->mainContext()));
     EXPECT_TRUE(log.contains(QStringLiteral("QTX-579 backfill: 0 candidates, 0 updated")));
-    EXPECT_TRUE(defaults.boolValue(kCompleted));
+    EXPECT_TRUE(defaults.value(kCompleted));
 
     // With the flag set the run must not touch the store: a store that would
     // fail every fetch goes unnoticed.
@@ -205,10 +206,10 @@ TEST_F(MixedRecordingBackfillTest, FetchAndSaveFailuresLeaveTheFlagUnsetForTheNe
         runTask(MixedRecordingBackfill(defaults).run(next->mainContext()));
     }
     EXPECT_EQ(sourcesByTitle().at(QStringLiteral("both")), RecordingSource::mixed);
-    EXPECT_TRUE(defaults.boolValue(kCompleted));
+    EXPECT_TRUE(defaults.value(kCompleted));
 
     // A store whose recordings cannot be read.
-    defaults.remove(kCompleted);
+    defaults.reset(kCompleted);
     runSql(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"Gone\"").arg(table));
     log.clear();
     {

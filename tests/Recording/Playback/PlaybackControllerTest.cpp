@@ -50,17 +50,22 @@ void spin(int ms)
 }
 
 struct Harness {
-    PlaybackController controller{PlaybackSource::file(QUrl::fromLocalFile(QStringLiteral("/tmp/x.m4a")))};
     ScriptedEngine *engine = nullptr;
+    bool enginesFailToLoad = false;
+    PlaybackController controller{PlaybackSource::file(QUrl::fromLocalFile(QStringLiteral("/tmp/x.m4a"))),
+                                  [this](const PlaybackSource &) -> std::unique_ptr<AudioPlaybackEngine> {
+                                      auto e = std::make_unique<ScriptedEngine>();
+                                      if (enginesFailToLoad) {
+                                          e->playAnswer = false;
+                                          e->failed = true;
+                                      }
+                                      engine = e.get();
+                                      return e;
+                                  }};
     int ticks = 0, ends = 0;
 
     Harness()
     {
-        controller.setEngineFactory([this](const PlaybackSource &) {
-            auto e = std::make_unique<ScriptedEngine>();
-            engine = e.get();
-            return e;
-        });
         controller.onTick = [this](double) { ++ticks; };
         controller.onPlaybackEnded = [this] { ++ends; };
     }
@@ -70,7 +75,10 @@ struct Harness {
 
 TEST(PlaybackController, WithoutSourceIsUnavailableForGood)
 {
-    auto controller = PlaybackController::forAudioURL(std::nullopt);
+    auto controller = PlaybackController::forAudioURL(std::nullopt, [](const PlaybackSource &) {
+        ADD_FAILURE() << "no engine without a source";
+        return std::unique_ptr<AudioPlaybackEngine>();
+    });
     EXPECT_FALSE(controller->isAvailable());
     EXPECT_EQ(controller->duration(), 0.0);
     EXPECT_FALSE(controller->isPlaying());
@@ -143,13 +151,7 @@ TEST(PlaybackController, PauseAndStopEndTheTicksWithoutAnEndReport)
 TEST(PlaybackController, AnEngineThatCannotLoadMakesItUnavailable)
 {
     Harness h;
-    h.controller.setEngineFactory([&h](const PlaybackSource &) {
-        auto e = std::make_unique<ScriptedEngine>();
-        e->playAnswer = false;
-        e->failed = true;
-        h.engine = e.get();
-        return e;
-    });
+    h.enginesFailToLoad = true;
     EXPECT_FALSE(h.controller.play(0, 1));
     EXPECT_FALSE(h.controller.isAvailable());
 }

@@ -1,5 +1,6 @@
 // Plays real files into a private PulseAudio null sink while its monitor is
 // recorded, so the tests hear what a user would.
+#include "Platform/Audio/PulseContext.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Recording/Playback/MixedPlaybackEngine.h"
 #include "Recording/Playback/PlaybackController.h"
@@ -61,6 +62,7 @@ struct MonitorRecording {
 TEST(PlaybackOnRealAudio, AFilePlaysToTheEndAtNormalAndDoubleSpeed)
 {
     CORVANE_REQUIRE_PULSE(pulse);
+    const auto context = std::make_shared<PulseContext>();
     QTemporaryDir dir;
     const QString speech = dir.filePath(QStringLiteral("speech.wav"));
     ASSERT_TRUE(speakToWav(QStringLiteral("Playback goes to the very end of this sentence, once."), speech));
@@ -69,7 +71,8 @@ TEST(PlaybackOnRealAudio, AFilePlaysToTheEndAtNormalAndDoubleSpeed)
     for (double rate : {1.0, 2.0}) {
         SCOPED_TRACE(rate);
         MonitorRecording monitor(dir.filePath(QStringLiteral("heard-%1.wav").arg(rate)));
-        auto controller = PlaybackController::forAudioURL(QUrl::fromLocalFile(file));
+        auto controller =
+            PlaybackController::forAudioURL(QUrl::fromLocalFile(file), PlaybackController::audioServerEngines(context));
         int ends = 0;
         std::vector<double> ticks;
         controller->onTick = [&](double f) { ticks.push_back(f); };
@@ -94,7 +97,9 @@ TEST(PlaybackOnRealAudio, AFilePlaysToTheEndAtNormalAndDoubleSpeed)
 TEST(PlaybackOnRealAudio, AMissingFileMakesTheControllerUnavailable)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    auto controller = PlaybackController::forAudioURL(QUrl::fromLocalFile(QStringLiteral("/nonexistent/a.m4a")));
+    const auto context = std::make_shared<PulseContext>();
+    auto controller = PlaybackController::forAudioURL(QUrl::fromLocalFile(QStringLiteral("/nonexistent/a.m4a")),
+                                                      PlaybackController::audioServerEngines(context));
     EXPECT_TRUE(controller->isAvailable());
     EXPECT_FALSE(controller->play(0, 1));
     EXPECT_FALSE(controller->isAvailable());
@@ -103,12 +108,13 @@ TEST(PlaybackOnRealAudio, AMissingFileMakesTheControllerUnavailable)
 TEST(PlaybackOnRealAudio, MixedTracksPlayTogetherFromTimeZero)
 {
     CORVANE_REQUIRE_PULSE(pulse);
+    const auto context = std::make_shared<PulseContext>();
     QTemporaryDir dir;
     const QString mic = toneM4a(dir, QStringLiteral("mic"), 2.0, 440);
     const QString system = toneM4a(dir, QStringLiteral("system"), 1.5, 660);
 
     MonitorRecording monitor(dir.filePath(QStringLiteral("heard.wav")));
-    MixedPlaybackEngine engine(QUrl::fromLocalFile(mic), QUrl::fromLocalFile(system));
+    MixedPlaybackEngine engine(QUrl::fromLocalFile(mic), QUrl::fromLocalFile(system), context);
     ASSERT_TRUE(engine.play(0.25, 1.0));
     // Before the tracks are open the engine already counts as playing, at the
     // position asked for.
@@ -127,13 +133,15 @@ TEST(PlaybackOnRealAudio, MixedTracksPlayTogetherFromTimeZero)
 TEST(PlaybackOnRealAudio, AMixedRecordingPlaysAgainOnceItsTracksAreBack)
 {
     CORVANE_REQUIRE_PULSE(pulse);
+    const auto context = std::make_shared<PulseContext>();
     QTemporaryDir dir;
     const QString mic = toneM4a(dir, QStringLiteral("mic"), 1.0, 440);
     const QString system = toneM4a(dir, QStringLiteral("system"), 1.0, 660);
     const QString aside = system + QStringLiteral(".aside");
     ASSERT_TRUE(QFile::rename(system, aside));
 
-    PlaybackController controller(PlaybackSource::mixed(QUrl::fromLocalFile(mic), QUrl::fromLocalFile(system)));
+    PlaybackController controller(PlaybackSource::mixed(QUrl::fromLocalFile(mic), QUrl::fromLocalFile(system)),
+                                  PlaybackController::audioServerEngines(context));
     EXPECT_FALSE(controller.play(0, 1));
     EXPECT_FALSE(controller.isAvailable());
 
@@ -150,6 +158,7 @@ TEST(PlaybackOnRealAudio, AMixedRecordingPlaysAgainOnceItsTracksAreBack)
 TEST(PlaybackOnRealAudio, ATrackWithoutSoundFailsTheMixedBuild)
 {
     CORVANE_REQUIRE_PULSE(pulse);
+    const auto context = std::make_shared<PulseContext>();
     QTemporaryDir dir;
     const QString mic = toneM4a(dir, QStringLiteral("mic"), 1.0, 440);
     const QString video = dir.filePath(QStringLiteral("silent.mp4"));
@@ -157,7 +166,7 @@ TEST(PlaybackOnRealAudio, ATrackWithoutSoundFailsTheMixedBuild)
                                                    QStringLiteral("lavfi"), QStringLiteral("-i"),
                                                    QStringLiteral("color=c=black:s=64x64:d=1"), QStringLiteral("-c:v"),
                                                    QStringLiteral("mpeg4"), video}));
-    MixedPlaybackEngine engine(QUrl::fromLocalFile(mic), QUrl::fromLocalFile(video));
+    MixedPlaybackEngine engine(QUrl::fromLocalFile(mic), QUrl::fromLocalFile(video), context);
     EXPECT_TRUE(engine.play(0, 1));
     waitUntil([&] { return !engine.isAssembling(); }, 10000);
     EXPECT_TRUE(engine.loadFailed());

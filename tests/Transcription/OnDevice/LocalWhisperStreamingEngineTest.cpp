@@ -1,4 +1,5 @@
 #include "Platform/Speech/FileSpeechAudioSource.h"
+#include "Platform/Audio/PulseContext.h"
 #include "Platform/Speech/PulseSpeechAudioSource.h"
 #include "Platform/Speech/ScriptedAudioSource.h"
 #include "Platform/Speech/SpeechPipeline.h"
@@ -62,7 +63,7 @@ protected:
     {
         const QString f = modelFolder.isEmpty() ? folder : modelFolder;
         return std::make_unique<LocalWhisperStreamingEngine>(QUrl::fromLocalFile(f), QStringLiteral("tiny.en"),
-                                                             std::move(kit), std::move(source), config(f));
+                                                             std::move(source), std::move(kit), config(f));
     }
 };
 
@@ -328,8 +329,8 @@ TEST_F(LocalWhisperStreamingEngineTest, APrewarmedPipelineIsAdoptedWithoutLoadin
     LogCapture logs;
     // Only the handle can serve: the engine's own folder does not exist.
     LocalWhisperStreamingEngine engine(QUrl::fromLocalFile(dir.filePath(QStringLiteral("elsewhere"))),
-                                       QStringLiteral("tiny.en"), PrewarmedKitHandle{kit, QUrl::fromLocalFile(folder)},
-                                       std::make_shared<ScriptedAudioSource>());
+                                       QStringLiteral("tiny.en"), std::make_shared<ScriptedAudioSource>(),
+                                       PrewarmedKitHandle{kit, QUrl::fromLocalFile(folder)});
     for (int run = 0; run < 2; ++run) {
         EventCollector events(engine.startStreaming(std::nullopt));
         ASSERT_TRUE(events.waitForKind(Kind::Started));
@@ -348,7 +349,8 @@ TEST_F(LocalWhisperStreamingEngineTest, CapturesSpeechFromAPulseAudioMicrophone)
     const QString wav = spoken(QStringLiteral("Hello everyone, this is the live caption check for the meeting."));
     ASSERT_FALSE(wav.isEmpty());
 
-    auto source = std::make_shared<PulseSpeechAudioSource>(microphone->sourceName);
+    const auto context = std::make_shared<PulseContext>();
+    auto source = std::make_shared<PulseSpeechAudioSource>(microphone->sourceName, context);
     auto engine = makeEngine(source);
     EventCollector run(engine->startStreaming(std::nullopt));
     ASSERT_TRUE(run.waitForKind(Kind::Started));
@@ -362,7 +364,7 @@ TEST_F(LocalWhisperStreamingEngineTest, CapturesSpeechFromAPulseAudioMicrophone)
     EXPECT_FALSE(source->isRunning());
 
     // A source name that does not exist fails the run with the device named.
-    auto missing = std::make_shared<PulseSpeechAudioSource>(QStringLiteral("no-such-mic"));
+    auto missing = std::make_shared<PulseSpeechAudioSource>(QStringLiteral("no-such-mic"), context);
     auto other = makeEngine(missing);
     EventCollector failed(other->startStreaming(std::nullopt));
     ASSERT_TRUE(failed.waitForEnd());

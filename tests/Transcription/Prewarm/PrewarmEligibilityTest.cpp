@@ -3,10 +3,10 @@
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
-#include "Platform/UserDefaults.h"
 #include "Transcription/Prewarm/PrewarmEligibilityGate.h"
 #include "Transcription/Prewarm/StoredRecencyClock.h"
 #include "support/RunTask.h"
+#include "support/TestUserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -100,26 +100,23 @@ TEST(PrewarmEligibilityGateTest, MemoryCountsAsTheSizeTheMachineWasSoldWith)
 
 TEST(PrewarmSettingsTest, TheSwitchReadsAsOnUnlessStoredAsFalse)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    const QString key = QString::fromLatin1(PrewarmSettings::storageKey);
-    EXPECT_EQ(key, QStringLiteral("perf.prewarmEnabled"));
+    EXPECT_EQ(PrewarmSettings::read(*TestUserDefaults()).prewarmEnabled, true) << "absent";
     struct Case {
         const char *name;
-        QVariant stored;
+        QByteArray stored; // as JSON in the settings file
         bool enabled;
     };
     const std::vector<Case> cases = {
-        {"absent", QVariant(), true},
-        {"off", QVariant(false), false},
-        {"on", QVariant(true), true},
-        {"a string", QVariant(QStringLiteral("false")), true},
-        {"a number", QVariant(0), true},
+        {"off", "false", false},
+        {"on", "true", true},
+        {"a string", "\"false\"", true},
+        {"a number", "0", true},
+        {"null", "null", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        defaults.setValue(key, c.stored);
-        EXPECT_EQ(PrewarmSettings::read(defaults).prewarmEnabled, c.enabled);
+        const auto defaults = TestUserDefaults::withStored(PrewarmSettings::storageKey, c.stored);
+        EXPECT_EQ(PrewarmSettings::read(**defaults).prewarmEnabled, c.enabled);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
+#include "Transcription/TranscriptionSettings.h"
 
 #include "ModelFiles.h"
 #include "support/HttpTestServer.h"
@@ -56,7 +57,7 @@ TEST(ModelHub, BaseAddressIsASettingDefaultingToThePublicHub)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
-        defaults.setValue(ModelHub::baseURLKey, QString::fromUtf8(c.stored));
+        defaults.setValue(TranscriptionSettings::modelHubBaseURL, QString::fromUtf8(c.stored));
         EXPECT_EQ(ModelHub::baseURL(defaults), c.expected);
     }
 }
@@ -78,7 +79,7 @@ TEST(ModelInstallFlow, FromTheHubToTheDefaultModelHandle)
     hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin", HttpReply::trickle(model, 128 * 1024, 80ms));
 
     UserDefaults defaults(dir.path() + QStringLiteral("/defaults.json"));
-    defaults.setValue(ModelHub::baseURLKey, hub.url().toString());
+    defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
     const QUrl base = ModelHub::baseURL(defaults);
     const QUrl root = QUrl::fromLocalFile(dir.path() + QStringLiteral("/Models"));
     QNetworkAccessManager network;
