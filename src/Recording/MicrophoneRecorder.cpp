@@ -290,22 +290,30 @@ QCoro::Task<void> MicrophoneRecorder::resume()
     // the same choice of device into the same file, waits for the server:
     // that happens off this thread, as in start().
     const std::shared_ptr<CaptureFileWriter> writer = m_writer;
-    const auto current = m_stream;
-    auto replacement = std::make_shared<PulseRecordStream>(m_context);
-    auto resuming = runOnWorker([current, replacement, sourceName = preferredSourceName(),
-                                 handlers = streamHandlers(writer, m_meter)]() mutable {
-        if (current && current->isActive() && current->setCorked(false))
-            return current;
-        if (replacement->start(sourceName, std::move(handlers.onSamples), std::move(handlers.onFailure)))
-            return replacement;
-        return std::shared_ptr<PulseRecordStream>();
-    });
-    const std::shared_ptr<PulseRecordStream> resumed = co_await std::move(resuming);
-    if (!self || m_writer != writer) {
-        // The recorder went away or the capture was stopped meanwhile: a
-        // stream connected for it must not keep recording.
-        replacement->stop();
-        co_return;
+    const std::shared_ptr<PulseRecordStream> current = m_stream;
+    std::shared_ptr<PulseRecordStream> resumed;
+    if (current && current->isActive()) {
+        auto uncorking = runOnWorker([current] { return current->setCorked(false); });
+        if (co_await std::move(uncorking))
+            resumed = current;
+        if (!self || m_writer != writer)
+            co_return; // gone or stopped meanwhile, and the stream with it
+    }
+    if (!resumed) {
+        auto replacement = std::make_shared<PulseRecordStream>(m_context);
+        auto restarting = runOnWorker([replacement, sourceName = preferredSourceName(),
+                                       handlers = streamHandlers(writer, m_meter)]() mutable {
+            return replacement->start(sourceName, std::move(handlers.onSamples), std::move(handlers.onFailure));
+        });
+        const bool restarted = co_await std::move(restarting);
+        if (!self || m_writer != writer) {
+            // A stream connected for a capture that has ended must not keep
+            // recording.
+            replacement->stop();
+            co_return;
+        }
+        if (restarted)
+            resumed = std::move(replacement);
     }
     if (!resumed) {
         const QString message = QStringLiteral("Microphone capture could not resume");
