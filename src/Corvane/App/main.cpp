@@ -1,6 +1,8 @@
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/ComponentError.h"
 
+#include "CorvaneVersion.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
