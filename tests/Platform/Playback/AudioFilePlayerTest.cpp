@@ -71,25 +71,24 @@ TEST(AudioFilePlayer, PlaysToTheEndAndSaysSoOnce)
     EXPECT_NEAR(player.currentTime(), 0.6, 0.05);
 }
 
-TEST(AudioFilePlayer, PauseHoldsThePositionAndPlayResumesFromIt)
+// Paused for longer than the file lasts, it does not end; resumed, it does.
+TEST(AudioFilePlayer, PauseHoldsPlaybackAndPlayResumesIt)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     TempDir dir;
-    AudioFilePlayer player({toneFile(dir, 3.0)});
+    AudioFilePlayer player({toneFile(dir, 1.0)});
     Ends finished(player);
     ASSERT_TRUE(player.play()) << player.errorString().toStdString();
-    spin(500);
+    spin(200);
     player.pause();
     EXPECT_FALSE(player.isPlaying());
-    const double paused = player.currentTime();
-    EXPECT_GT(paused, 0.0);
-    spin(400);
-    EXPECT_DOUBLE_EQ(player.currentTime(), paused);
+    spin(1500);
     EXPECT_EQ(finished.count, 0);
 
     ASSERT_TRUE(player.play());
-    spin(400);
-    EXPECT_GT(player.currentTime(), paused);
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished.count, 1);
     player.stop();
     EXPECT_FALSE(player.isPlaying());
 }

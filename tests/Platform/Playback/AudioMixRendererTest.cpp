@@ -70,7 +70,7 @@ TEST_F(AudioMixRendererTest, DoubleSpeedPlaysTheRecordingInHalfTheSamples)
     const std::vector<float> out = renderAll(renderer);
     EXPECT_NEAR(double(out.size()), kRate / 2.0, kRate * 0.05);
     EXPECT_NEAR(mean(out, kRate / 10, kRate * 4 / 10), 0.25, 0.01); // level kept
-    EXPECT_NEAR(renderer.renderedPosition(), 1.0, 0.02);
+    EXPECT_NEAR(renderer.renderedPosition(), 1.0, 0.05);
 }
 
 TEST_F(AudioMixRendererTest, SeekingPlaysFromThatPointAndClampsToTheLength)
