@@ -1,9 +1,13 @@
 # Helpers every area uses, so adding a file never means editing a list.
 #
-#   corvane_add_library(<Name> [RECURSE] [LIBS <targets>...])
+#   corvane_add_library(<Name> [RECURSE] [LIBS <targets>...] [PRIVATE_LIBS <targets>...])
 #       Target corvane_<name>: every .cpp/.h in the calling folder (and below, with
 #       RECURSE, skipping subfolders that have their own CMakeLists.txt).
 #       Includes are rooted at src/: #include "Platform/RawEnum.h".
+#       LIBS are part of the library's headers and reach its dependants;
+#       PRIVATE_LIBS are used only in its .cpp files (the third-party
+#       libraries behind src/Platform), so their include paths and definitions
+#       stay out of every other target.
 #
 #   corvane_add_tests(<Name> LABELS <labels>... [RECURSE] [LIBS <targets>...])
 #       Test executable test_<name> from the calling folder, linked with the test
@@ -43,8 +47,46 @@ function(_corvane_collect_sources out recurse)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# ---- precompiled headers ----------------------------------------------------
+# The Qt and standard headers that nearly every file includes are compiled
+# once per kind of object and reused by every target: one header for
+# libraries (position-independent code) and one for programs (-fPIE), since
+# the compiler refuses a precompiled header made with the other setting.
+# Only headers that our own code does not change belong here. Configure with
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check that every file includes
+# what it uses.
+set(CORVANE_PRECOMPILED_HEADERS
+  <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <set> <string> <string_view>
+  <unordered_map> <utility> <variant> <vector>
+  <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QList> <QObject> <QString> <QStringList> <QUrl> <QUuid>
+  <QVariant>)
+
+function(_corvane_add_precompiled_header_target name type)
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
+  if(type STREQUAL "PROGRAM")
+    file(WRITE "${source}" "int main() { return 0; }\n")
+    add_executable(${name} EXCLUDE_FROM_ALL "${source}")
+  else()
+    file(WRITE "${source}" "")
+    add_library(${name} OBJECT "${source}")
+  endif()
+  # The same definitions as every target that reuses it (a different value
+  # of one the headers read would make the compiler ignore it).
+  target_link_libraries(${name} PRIVATE Qt6::Core)
+  target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
+  target_precompile_headers(${name} PRIVATE ${CORVANE_PRECOMPILED_HEADERS})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+function(_corvane_use_precompiled_headers target from)
+  if(NOT TARGET ${from})
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${from})
+endfunction()
+
 function(corvane_add_library name)
-  cmake_parse_arguments(ARG "RECURSE" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "LIBS;PRIVATE_LIBS" ${ARGN})
   string(TOLOWER "${name}" lower)
   _corvane_collect_sources(sources ${ARG_RECURSE})
   if(NOT sources)
@@ -54,10 +96,12 @@ function(corvane_add_library name)
   endif()
   add_library(corvane_${lower} STATIC ${sources})
   target_include_directories(corvane_${lower} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(corvane_${lower} PUBLIC ${ARG_LIBS})
-  target_compile_definitions(corvane_${lower} PUBLIC
-    CORVANE_VERSION="${PROJECT_VERSION}"
-    QT_NO_KEYWORDS)
+  target_link_libraries(corvane_${lower} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  target_compile_definitions(corvane_${lower} PUBLIC QT_NO_KEYWORDS)
+  # A library without dependencies is plain C++ and does not see Qt.
+  if(ARG_LIBS)
+    _corvane_use_precompiled_headers(corvane_${lower} corvane_pch_library)
+  endif()
 endfunction()
 
 function(corvane_add_tests name)
@@ -68,6 +112,7 @@ function(corvane_add_tests name)
   _corvane_collect_sources(sources ${ARG_RECURSE})
   add_executable(test_${lower} ${sources})
   target_link_libraries(test_${lower} PRIVATE corvane_test_main corvane_test_support ${ARG_LIBS})
+  _corvane_use_precompiled_headers(test_${lower} corvane_pch_program)
   if(NOT ARG_LABELS)
     set(ARG_LABELS "${name}")
   endif()

@@ -2,13 +2,10 @@
 
 // The vocabulary every failure report carries: a domain and a kind, each sent
 // as its raw value ("network", "network_timeout") in the "error_occurred"
-// analytics event. Neither is stored or coded anywhere else.
+// analytics event. Neither is stored or coded anywhere else. A network
+// transport error maps to its kind in NetworkErrorKind.h.
 
 #include "Platform/RawEnum.h"
-
-#include <QNetworkReply>
-
-#include <optional>
 
 namespace Corvane {
 
@@ -84,11 +81,5 @@ CORVANE_RAW_ENUM(ErrorKind,
                  (integrationAuthFailed, "integration_auth_failed"),
                  (integrationRateLimited, "integration_rate_limited"),
                  (integrationUnexpectedResponse, "integration_unexpected_response"))
-
-// Classifies a failed network request by its transport error. HTTP status
-// errors (Qt reports 401, 404, 500 ... as NetworkError codes too) are answers,
-// not transport failures, and get no kind here: callers classify statuses
-// themselves. See ErrorTaxonomy.cpp for the table.
-std::optional<ErrorKind> errorKind(QNetworkReply::NetworkError error);
 
 } // namespace Corvane

@@ -19,7 +19,10 @@
 #include <QString>
 #include <QStringView>
 
-#include <nlohmann/json.hpp>
+// Only the declarations: the JSON coder below is a template that any json
+// flavour instantiates where it is used, so the full library stays out of the
+// many headers that merely declare an enumeration.
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <concepts>

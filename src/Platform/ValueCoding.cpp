@@ -45,8 +45,6 @@ Json encodeDate(const QDateTime &date, DateCoding coding)
     switch (coding) {
     case DateCoding::ReferenceSeconds:
         return toSeconds(date, kReferenceDateUnixSeconds);
-    case DateCoding::UnixSeconds:
-        return toSeconds(date, 0);
     case DateCoding::Iso8601:
     case DateCoding::Iso8601Lenient:
         return iso8601(date).toStdString();
@@ -57,14 +55,13 @@ Json encodeDate(const QDateTime &date, DateCoding coding)
 QDateTime decodeDate(const Json &json, DateCoding coding)
 {
     switch (coding) {
-    case DateCoding::ReferenceSeconds:
-    case DateCoding::UnixSeconds: {
+    case DateCoding::ReferenceSeconds: {
         if (!json.is_number())
             detail::throwTypeMismatch("Date (a number of seconds)", json);
         const double seconds = json.get<double>();
         if (!std::isfinite(seconds) || std::fabs(seconds) > 1e13)
             throw DecodingError(DecodingError::Reason::DataCorrupted, "Date is out of range.");
-        return fromSeconds(seconds, coding == DateCoding::ReferenceSeconds ? kReferenceDateUnixSeconds : 0);
+        return fromSeconds(seconds, kReferenceDateUnixSeconds);
     }
     case DateCoding::Iso8601:
     case DateCoding::Iso8601Lenient: {

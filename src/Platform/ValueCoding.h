@@ -212,7 +212,6 @@ enum class DateCoding {
     ReferenceSeconds, // a JSON number: seconds (with fraction) since 2001-01-01T00:00:00Z
     Iso8601,          // "2025-03-04T09:05:00Z": whole seconds written, a fraction rejected on read
     Iso8601Lenient,   // written as Iso8601; a fraction of a second accepted on read
-    UnixSeconds,      // a JSON number: seconds (with fraction) since 1970-01-01T00:00:00Z
 };
 
 inline constexpr qint64 kReferenceDateUnixSeconds = 978307200; // 2001-01-01T00:00:00Z

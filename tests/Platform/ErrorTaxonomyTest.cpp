@@ -1,5 +1,5 @@
 #include "Platform/ComponentError.h"
-#include "Platform/ErrorTaxonomy.h"
+#include "Platform/NetworkErrorKind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/ErrorTaxonomy.h"
+#include "Platform/NetworkErrorKind.h"
 
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"

@@ -2,6 +2,8 @@
 #include "Platform/ComponentError.h"
 #include "Platform/UserDefaults.h"
 
+#include "CorvaneVersion.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 

@@ -1,7 +1,7 @@
 #include "Transcription/Cloud/CloudSTTSession.h"
 #include "Platform/DeleteLater.h"
 
-#include "Platform/ErrorTaxonomy.h"
+#include "Platform/NetworkErrorKind.h"
 
 #include <QNetworkAccessManager>
 #include <QTimer>

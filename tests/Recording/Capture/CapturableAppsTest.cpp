@@ -1,4 +1,4 @@
-#include "AudioProbe.h"
+#include "support/AudioProbe.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/Audio/PulseInfo.h"

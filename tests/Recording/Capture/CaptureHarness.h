@@ -3,7 +3,7 @@
 // A private PulseAudio server with a virtual microphone, the recorders wired
 // to it, and helpers that play sound into it and read the recordings back.
 
-#include "AudioProbe.h"
+#include "support/AudioProbe.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/UserDefaults.h"

@@ -81,27 +81,6 @@ public:
     QCoro::Task<QList<CredentialKey>> keys() override { co_return {}; }
 };
 
-// A keychain holding one key that it hands out on every read. (The in-memory
-// store loses a key on its first read: its `co_return` of a stored value is
-// moved from by QCoro's promise.)
-class OneKeyKeychain final : public KeychainCredentialStore
-{
-public:
-    explicit OneKeyKeychain(QString key) : m_key(std::move(key)) {}
-    QCoro::Task<void> write(QString, CredentialKey) override { co_return; }
-    QCoro::Task<std::optional<QString>> retrieve(CredentialKey) override
-    {
-        std::optional<QString> copy = m_key;
-        co_return copy;
-    }
-    QCoro::Task<void> remove(CredentialKey) override { co_return; }
-    QCoro::Task<QList<CredentialKey>> keys() override { co_return {}; }
-
-private:
-    QString m_key;
-};
-
-
 // The file espeak-ng made, with its bytes for comparison.
 struct SpokenFile {
     QTemporaryDir dir;
@@ -611,7 +590,7 @@ TEST_F(CloudSTTEngineTest, JobsOnOneEngineRunSideBySide)
                                                                  QStringLiteral("openai:whisper-1"), 0.006,
                                                                  server.url(QStringLiteral("/v1/audio/transcriptions")),
                                                                  QStringLiteral("whisper-1")),
-                          CredentialKey::cloudSTTOpenAI, std::make_shared<OneKeyKeychain>(QStringLiteral("k")), session);
+                          CredentialKey::cloudSTTOpenAI, keychainWith(CredentialKey::cloudSTTOpenAI, QStringLiteral("k")), session);
     TranscriptionEventStream a = engine.transcribe(first.url(), std::nullopt);
     TranscriptionEventStream b = engine.transcribe(second.url(), QStringLiteral("de"));
     ASSERT_TRUE(server.waitForRequests(2, 1500ms)) << "the second job waited for the first";

@@ -1,4 +1,4 @@
-#include "StoreTestSupport.h"
+#include "Platform/Store/StoreTestSupport.h"
 
 #include "Models/ChatMessage.h"
 #include "Models/Marker.h"

@@ -1,4 +1,4 @@
-#include "StoreTestSupport.h"
+#include "Platform/Store/StoreTestSupport.h"
 
 #include "Models/ActionItem.h"
 #include "Models/AudioSource.h"

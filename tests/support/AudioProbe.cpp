@@ -1,4 +1,4 @@
-#include "AudioProbe.h"
+#include "support/AudioProbe.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

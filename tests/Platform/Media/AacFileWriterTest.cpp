@@ -1,4 +1,4 @@
-#include "AudioProbe.h"
+#include "support/AudioProbe.h"
 #include "Platform/Media/AacFileWriter.h"
 #include "support/TempDir.h"
 

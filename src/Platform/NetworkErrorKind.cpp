@@ -1,4 +1,4 @@
-#include "Platform/ErrorTaxonomy.h"
+#include "Platform/NetworkErrorKind.h"
 
 namespace Corvane {
 
