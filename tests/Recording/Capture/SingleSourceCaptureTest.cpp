@@ -342,7 +342,7 @@ TEST(DISABLED_CaptureChild, RecordsUntilKilled)
     const QString report = qEnvironmentVariable("CORVANE_CAPTURE_REPORT");
     if (report.isEmpty())
         GTEST_SKIP() << "runs as a child process only";
-    SystemAudioRecorder recorder;
+    SystemAudioRecorder recorder(std::make_shared<PulseContext>());
     runTask(recorder.start(AudioCaptureSource::systemAudio), 20s);
     const QStringList files = QDir(AppPaths::recordingsDir()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
