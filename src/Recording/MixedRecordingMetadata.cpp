@@ -2,6 +2,7 @@
 
 #include "Platform/AppPaths.h"
 #include "Platform/DecodingError.h"
+#include "Platform/RegularFile.h"
 #include "Platform/TextFormat.h"
 #include "Platform/ValueCoding.h"
 
@@ -169,9 +170,10 @@ std::optional<QString> MixedRecordingMetadata::write(const QString &folder, QStr
 std::optional<MixedRecordingMetadata> MixedRecordingMetadata::read(const QString &path, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    if (!RegularFile::openForReading(file, &reason)) { // a FIFO or device would never end
         if (error)
-            *error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("Could not read %1: %2").arg(path, reason);
         return std::nullopt;
     }
     try {

@@ -173,3 +173,14 @@ TEST(MixedRecordingMetadata, FailuresAreClearAndLeaveNothingBehind)
     EXPECT_FALSE(MixedRecordingMetadata::read(corrupt, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("is not valid"))) << error.toStdString();
 }
+
+TEST(MixedRecordingMetadata, ASpecialFileInPlaceOfTheSidecarIsRefusedWithoutWaiting)
+{
+    TempDir dir;
+    for (const auto &special : dir.makeSpecialFiles(QStringLiteral(".meta.json"))) {
+        SCOPED_TRACE(special.kind);
+        QString error;
+        EXPECT_FALSE(MixedRecordingMetadata::read(special.path, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
+    }
+}
