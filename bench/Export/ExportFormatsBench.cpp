@@ -4,7 +4,7 @@
 //
 //   build/bench/Export/bench_export_formats [--benchmark_repetitions=3]
 //
-// Target: Markdown under 50 ms. Counters: bytes (size of the file written).
+// Target: Markdown under 50 ms; the PDF with one 10 MB line in seconds. Counters: bytes (size of the file written).
 #include "Export/CSVExporter.h"
 #include "Export/DOCXExporter.h"
 #include "Export/ExportFileWriter.h"
@@ -107,6 +107,25 @@ void BM_PDFExport(benchmark::State &state)
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
 
+// The same meeting with one segment holding a single 10 MB line (no line
+// break, words of every length): layout work must stay bounded by the text's
+// length. Target: seconds, not minutes.
+void BM_PDFExportOfOneHugeLine(benchmark::State &state)
+{
+    TranscriptExportDTO record = threeHourMeeting();
+    QString line;
+    line.reserve(10 * 1024 * 1024);
+    for (int i = 0; line.size() < 10 * 1024 * 1024; ++i)
+        line += QString(1 + i % 23, QChar(u'a' + i % 26)) + (i % 101 == 0 ? QString(400, u'x') : QString()) + u' ';
+    record.segments[1].text = line;
+    const QString path = outputPath("huge-line.pdf");
+    for (auto _ : state) {
+        const QByteArray bytes = PDFExporter::renderPDF(PDFExporter::attributedDocument(record), record.title);
+        ExportFileWriter::writeAtomically(path, bytes);
+    }
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+
 // Registered by name, so the output reads as a table of formats.
 const bool registered = [] {
     const auto ms = benchmark::kMillisecond;
@@ -119,6 +138,7 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("html", BM_FileExport<HTMLExporter>, "meeting.html")->Unit(ms);
     benchmark::RegisterBenchmark("docx", BM_FileExport<DOCXExporter>, "meeting.docx")->Unit(ms);
     benchmark::RegisterBenchmark("pdf", BM_PDFExport)->Unit(ms);
+    benchmark::RegisterBenchmark("pdf, one 10 MB line", BM_PDFExportOfOneHugeLine)->Unit(ms)->Iterations(1);
     return true;
 }();
 

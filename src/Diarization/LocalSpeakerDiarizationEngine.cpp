@@ -3,6 +3,7 @@
 #include "Diarization/SeedBias.h"
 #include "Platform/Media/AudioDecoder.h"
 
+#include "Platform/LocalPath.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Worker.h"
 
@@ -74,7 +75,7 @@ DiarizationResult LocalSpeakerDiarizationEngine::resultFromTurns(const std::vect
 QCoro::Task<DiarizationResult> LocalSpeakerDiarizationEngine::diarize(QUrl audioFile, std::vector<AudioSourceSeed> seeds,
                                                                       DiarizationHint)
 {
-    const QString path = audioFile.isLocalFile() ? audioFile.toLocalFile() : audioFile.toString();
+    const QString path = audioFile.isLocalFile() ? LocalPath::fromUrl(audioFile) : audioFile.toString();
     log().info(u"Diarizing %1 with %2 seeds.", priv(QFileInfo(path).fileName()), qint64(seeds.size()));
     const std::shared_ptr<const SpeakerDiarizer> pipeline = ensureLoaded();
     const AudioReader reader = m_reader;

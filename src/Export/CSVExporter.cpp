@@ -1,5 +1,7 @@
 #include "Export/CSVExporter.h"
 
+#include "Export/PlainText.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -20,8 +22,9 @@ QString CSVExporter::timecode(double seconds)
 
 QString CSVExporter::escape(const QString &value)
 {
-    QString cell = value;
-    if (!cell.isEmpty() && QStringLiteral("=+-@").contains(cell.front()))
+    QString cell = PlainText::withoutControlCharacters(value);
+    // A spreadsheet reads a cell starting with any of these as a formula.
+    if (!cell.isEmpty() && QStringLiteral("=+-@\t\r").contains(cell.front()))
         cell.prepend(QLatin1Char('\''));
     cell.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + cell + QLatin1Char('"');

@@ -26,6 +26,55 @@ std::pair<qsizetype, qsizetype> frontMatterSpan(const QString &text)
     return {-1, -1};
 }
 
+// Whether a quote at `at` opens a quoted scalar: only at the start of a value
+// (the line's start, or after a key's colon, a list dash or a flow bracket or
+// comma). Elsewhere it is an apostrophe or quote inside a plain scalar.
+bool opensQuotedScalar(QStringView line, qsizetype at)
+{
+    qsizetype i = at - 1;
+    while (i >= 0 && (line[i] == u' ' || line[i] == u'\t'))
+        --i;
+    return i < 0 || QStringView(u":-?[{,").contains(line[i]);
+}
+
+// The quoting that a front-matter placeholder at `position` stands in: a
+// double- or single-quoted scalar opened earlier on its line, or none.
+PlaceholderResolver::Context frontMatterContext(const QString &text, qsizetype position)
+{
+    const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1;
+    const QStringView line = QStringView(text).mid(lineStart, position - lineStart);
+    enum class Quote { none, doubled, single } quote = Quote::none;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        switch (quote) {
+        case Quote::none:
+            if ((c == u'"' || c == u'\'') && opensQuotedScalar(line, i))
+                quote = c == u'"' ? Quote::doubled : Quote::single;
+            else if (c == u'#' && (i == 0 || line[i - 1].isSpace()))
+                return PlaceholderResolver::Context::frontMatter; // a comment
+            break;
+        case Quote::doubled:
+            if (c == u'\\')
+                ++i;
+            else if (c == u'"')
+                quote = Quote::none;
+            break;
+        case Quote::single:
+            if (c == u'\'' && i + 1 < line.size() && line[i + 1] == u'\'')
+                ++i;
+            else if (c == u'\'')
+                quote = Quote::none;
+            break;
+        }
+    }
+    switch (quote) {
+    case Quote::doubled: return PlaceholderResolver::Context::frontMatterDoubleQuoted;
+    case Quote::single: return PlaceholderResolver::Context::frontMatterSingleQuoted;
+    case Quote::none: break;
+    }
+    return PlaceholderResolver::Context::frontMatter;
+}
+
 } // namespace
 
 const QString &ExportTemplate::defaultTemplate()
@@ -75,7 +124,7 @@ QString ExportTemplate::render(const QString &templateText, const TranscriptExpo
         const qsizetype start = match.capturedStart(0);
         if (cursor < start)
             out += QStringView(templateText).mid(cursor, start - cursor);
-        const auto context = (start >= fmBegin && start < fmEnd) ? PlaceholderResolver::Context::frontMatter
+        const auto context = (start >= fmBegin && start < fmEnd) ? frontMatterContext(templateText, start)
                                                                   : PlaceholderResolver::Context::body;
         if (const auto value = resolver.resolve(match.captured(1), context))
             out += *value;

@@ -2,6 +2,7 @@
 
 #include "Export/ExportFormatting.h"
 #include "Export/PageName.h"
+#include "Export/PlainText.h"
 #include "Export/TimelineOrder.h"
 
 #include <algorithm>
@@ -52,20 +53,23 @@ QString LogseqExporter::timecode(double seconds)
     return minuteSecondString(seconds);
 }
 
+// Each property and block is one line of the outline: a line break of any
+// kind (VT, FF, CR, NEL, U+2028 too) would start a new one, and controls
+// are dropped.
 QString LogseqExporter::pageProperties(const TranscriptExportDTO &r)
 {
     QStringList lines;
-    const QString title = r.title.trimmed();
+    const QString title = PlainText::singleLine(r.title).trimmed();
     if (!title.isEmpty())
         lines.append(QLatin1String("title:: ") + title);
     lines.append(QLatin1String("created:: ") + calendarDayString(r.createdAt));
-    const QString model = r.modelName.trimmed();
+    const QString model = PlainText::singleLine(r.modelName).trimmed();
     if (!model.isEmpty())
         lines.append(QLatin1String("model:: ") + model);
     if (!r.tags.isEmpty()) {
         QStringList tags;
         for (const QString &tag : r.tags)
-            tags.append(QLatin1Char('#') + tag);
+            tags.append(QLatin1Char('#') + PlainText::singleLine(tag));
         lines.append(QLatin1String("tags:: ") + tags.join(QStringLiteral(", ")));
     }
     return lines.join(QLatin1Char('\n'));
@@ -86,22 +90,22 @@ QString LogseqExporter::blocks(const TranscriptExportDTO &r)
     const QString tab = QStringLiteral("\t");
     for (const Event &event : events) {
         if (const auto *s = std::get_if<SegmentExportDTO>(&event.payload)) {
-            const QString speaker = s->speakerName.value_or(QStringLiteral("Speaker"));
+            const QString speaker = PlainText::singleLine(s->speakerName.value_or(QStringLiteral("Speaker")));
             if (!current || *current != speaker) {
                 lines.append(QLatin1String("- @") + speaker);
                 current = speaker;
             }
-            lines.append(tab + QLatin1String("- ") + timecode(s->startSeconds) + QStringLiteral(" — ") + s->text);
+            lines.append(tab + QLatin1String("- ") + timecode(s->startSeconds) + QStringLiteral(" — ")
+                         + PlainText::singleLine(s->text));
         } else if (const auto *m = std::get_if<MarkerExportDTO>(&event.payload)) {
             lines.append((current ? tab : QString()) + QLatin1String("- #marker ") + timecode(m->timecodeSeconds)
-                         + QLatin1Char(' ') + m->label);
+                         + QLatin1Char(' ') + PlainText::singleLine(m->label));
         } else if (std::holds_alternative<TakeExportDTO>(event.payload)) {
             lines.append(QStringLiteral("---"));
             current.reset();
         } else {
             const auto &n = std::get<NoteExportDTO>(event.payload);
-            QString body = n.body;
-            body.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const QString body = PlainText::singleLine(n.body);
             lines.append((current ? tab : QString()) + QLatin1String("- #note ") + timecode(n.timecodeSeconds)
                          + QLatin1Char(' ') + body);
         }

@@ -2,6 +2,7 @@
 
 #include "Export/ExportSettings.h"
 #include "Export/ExportTemplate.h"
+#include "Export/PlainText.h"
 #include "Platform/UserDefaults.h"
 
 namespace Corvane {
@@ -24,16 +25,27 @@ QString MarkdownExporter::chosenTemplate() const
     return stored.isEmpty() ? ExportTemplate::defaultTemplate() : stored;
 }
 
+namespace {
+
+// Front matter escapes what YAML cannot hold; anywhere else a control
+// character is dropped.
+QByteArray note(const QString &templateText, const TranscriptExportDTO &record)
+{
+    return PlainText::withoutControlCharacters(ExportTemplate::render(templateText, record)).toUtf8();
+}
+
+} // namespace
+
 QByteArray MarkdownExporter::fileData(const TranscriptExportDTO &record) const
 {
-    return ExportTemplate::render(chosenTemplate(), record).toUtf8();
+    return note(chosenTemplate(), record);
 }
 
 QCoro::Task<> MarkdownExporter::exportTo(TranscriptExportDTO record, QString filePath) const
 {
     const QString templateText = chosenTemplate();
     QCoro::Task<> task = buildAndWriteOnWorker(
-        [templateText, record] { return ExportTemplate::render(templateText, record).toUtf8(); }, filePath);
+        [templateText, record] { return note(templateText, record); }, filePath);
     co_await std::move(task);
 }
 

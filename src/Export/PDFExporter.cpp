@@ -98,6 +98,30 @@ QTextBlockFormat blockFormat(Style style)
     return format;
 }
 
+// The text layout works a paragraph at a time and its cost grows much faster
+// than the paragraph's length: a single line of megabytes would take many
+// minutes. Long paragraphs are laid out in runs of at most this many
+// characters, each cut at a space near its end where there is one.
+constexpr qsizetype kLayoutRun = 2000;
+
+QStringList layoutRuns(const QString &text)
+{
+    QStringList runs;
+    qsizetype from = 0;
+    while (text.size() - from > kLayoutRun) {
+        qsizetype cut = from + kLayoutRun;
+        const qsizetype space = QStringView(text).mid(from + kLayoutRun / 2, kLayoutRun / 2).lastIndexOf(u' ');
+        if (space >= 0)
+            cut = from + kLayoutRun / 2 + space + 1;
+        else if (text[cut].isLowSurrogate())
+            --cut; // never split a character
+        runs.append(text.mid(from, cut - from));
+        from = cut;
+    }
+    runs.append(text.mid(from));
+    return runs;
+}
+
 class Composer
 {
 public:
@@ -232,8 +256,22 @@ QByteArray PDFExporter::renderPDF(const StyledText &text, const QString &title)
                 cursor.setBlockCharFormat(format);
                 atBlockStart = false;
             }
-            if (!pieces[i].isEmpty())
-                cursor.insertText(pieces[i], format);
+            const QStringList runs = layoutRuns(pieces[i]);
+            for (qsizetype k = 0; k < runs.size(); ++k) {
+                if (k > 0) {
+                    // The paragraph goes on in the next block, without the
+                    // spacing between paragraphs.
+                    QTextBlockFormat ending = cursor.blockFormat();
+                    ending.setBottomMargin(0);
+                    cursor.setBlockFormat(ending);
+                    QTextBlockFormat continuing = blockFormat(run.style);
+                    continuing.setTopMargin(0);
+                    continuing.setTextIndent(0);
+                    cursor.insertBlock(continuing, format);
+                }
+                if (!runs[k].isEmpty())
+                    cursor.insertText(runs[k], format);
+            }
             const bool lineEnds = i + 1 < pieces.size();
             const bool lastLine = r + 1 == text.size() && i + 2 == pieces.size() && pieces.back().isEmpty();
             if (lineEnds && !lastLine) {

@@ -172,6 +172,13 @@ QString PlaceholderResolver::body() const
 
 std::optional<QString> PlaceholderResolver::resolve(const QString &name, Context context) const
 {
+    if (context == Context::frontMatterDoubleQuoted || context == Context::frontMatterSingleQuoted) {
+        const std::optional<QString> text = resolve(name, Context::body);
+        if (!text)
+            return std::nullopt;
+        return context == Context::frontMatterDoubleQuoted ? YamlScalar::escapedInsideQuotes(*text)
+                                                           : YamlScalar::escapedInsideSingleQuotes(*text);
+    }
     const bool yaml = context == Context::frontMatter;
     // A scalar value, quoted when it sits in front matter and needs it.
     auto scalar = [yaml](const QString &value) { return yaml ? YamlScalar::scalar(value) : value; };

@@ -15,8 +15,10 @@ class PlaceholderResolver
 {
 public:
     // Where the placeholder stands: inside a YAML front-matter block values
-    // are written as YAML-safe scalars, in the note body verbatim.
-    enum class Context { body, frontMatter };
+    // are written as YAML-safe scalars, in the note body verbatim. Inside a
+    // scalar the template itself quotes, the value is escaped for those quotes
+    // instead (never quoted again).
+    enum class Context { body, frontMatter, frontMatterDoubleQuoted, frontMatterSingleQuoted };
 
     // One speaker turn of the transcript body.
     struct Paragraph {

@@ -1,5 +1,7 @@
 #include "Export/SubtitleExporter.h"
 
+#include "Export/PlainText.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -28,7 +30,8 @@ QString SubtitleExporter::render(const QList<SegmentExportDTO> &segments) const
     qsizetype number = 1;
     for (const SegmentExportDTO &segment : segments) {
         QStringList textLines;
-        const QString text = cueText(segment.text);
+        // A NUL or other control would end or garble the cue list for readers.
+        const QString text = cueText(PlainText::withLineFeeds(segment.text));
         for (const QString &line : text.split(QLatin1Char('\n'))) {
             QString content = line;
             if (content.endsWith(QLatin1Char('\r')))

@@ -9,7 +9,7 @@ namespace {
 bool needsEscape(char16_t c)
 {
     return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFEFF
-        || c == u'"' || c == u'\\';
+        || c == 0xFFFE || c == 0xFFFF || c == u'"' || c == u'\\';
 }
 
 // Plain words a YAML reader turns into null, a boolean or a number: a title
@@ -69,12 +69,39 @@ QString escapedInsideQuotes(const QString &value)
         case 0x2028: out += QLatin1String("\\L"); break;
         case 0x2029: out += QLatin1String("\\P"); break;
         case 0xFEFF: out += QLatin1String("\\uFEFF"); break;
+        case 0xFFFE: out += QLatin1String("\\uFFFE"); break;  // not printable in YAML
+        case 0xFFFF: out += QLatin1String("\\uFFFF"); break;
         default:
             if (needsEscape(c))
                 out += QLatin1String("\\x") + QString::number(int(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
             else
                 out += QChar(c);
         }
+    }
+    return out;
+}
+
+QString escapedInsideSingleQuotes(const QString &value)
+{
+    QString out;
+    out.reserve(value.size() + 8);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        const bool pairedSurrogate = QChar::isHighSurrogate(c) && i + 1 < value.size()
+            && QChar::isLowSurrogate(value[i + 1].unicode());
+        if (pairedSurrogate) {
+            out += value[i];
+            out += value[++i];
+            continue;
+        }
+        if (c == u'\'')
+            out += QLatin1String("''");
+        else if (c == u'\t' || c == u'\n' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029)
+            out += QLatin1Char(' ');
+        else if (c != u'"' && c != u'\\' && needsEscape(c))
+            continue;
+        else if (!QChar::isSurrogate(c))
+            out += QChar(c);
     }
     return out;
 }

@@ -12,6 +12,10 @@ namespace YamlScalar {
 QString scalar(const QString &value);
 // The value as the inside of a double-quoted scalar (no surrounding quotes).
 QString escapedInsideQuotes(const QString &value);
+// The value as the inside of a single-quoted scalar (no surrounding quotes):
+// a quote is doubled. Such a scalar has no escapes, so what it cannot hold is
+// left out: a line break or tab becomes a space, other controls are dropped.
+QString escapedInsideSingleQuotes(const QString &value);
 
 } // namespace YamlScalar
 

@@ -1,5 +1,7 @@
 #include "Platform/RegularFile.h"
 
+#include "Platform/LocalPath.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -119,7 +121,7 @@ struct Opened {
 
 Opened openChecked(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = LocalPath::encode(path);
     if (encoded.isEmpty())
         return {-1, 0, RegularFileErrorCode::missing, QStringLiteral("no file name")};
     // O_NONBLOCK: a FIFO with no writer (or a device that waits) must not
@@ -185,7 +187,7 @@ void RegularFile::check(const QString &path, IfMissing ifMissing)
 
 void RegularFile::writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = LocalPath::encode(path);
     if (target.isEmpty())
         throw failure(RegularFileErrorCode::writeFailed, path, QStringLiteral("no file name"));
 
@@ -203,8 +205,8 @@ void RegularFile::writeAtomically(const QString &path, const QByteArray &bytes)
     }
 
     const QFileInfo info(path);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray stem = QFile::encodeName(info.fileName());
+    const QByteArray folder = LocalPath::encode(info.absolutePath());
+    const QByteArray stem = LocalPath::encode(info.fileName());
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {

@@ -2,6 +2,7 @@
 
 #include "Platform/AppPaths.h"
 #include "Platform/DecodingError.h"
+#include "Platform/RegularFile.h"
 #include "Platform/TextFormat.h"
 #include "Recording/MixedRecordingMetadataError.h"
 
@@ -128,8 +129,9 @@ MixedRecordingMetadata MixedRecordingMetadata::read(const QString &path)
     // Messages name the file, not its folder: readers log them as public text.
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(Error::Code::unreadable, QStringLiteral("Could not read %1: %2").arg(name, file.errorString()));
+    QString reason;
+    if (!RegularFile::openForReading(file, &reason)) // a FIFO or device would never end
+        throw Error(Error::Code::unreadable, QStringLiteral("Could not read %1: %2").arg(name, reason));
     // One byte over the limit is enough to refuse an oversized file unread.
     const QByteArray bytes = file.read(kLimits.maxBytes + 1);
     if (file.error() != QFileDevice::NoError)

@@ -115,3 +115,19 @@ TEST(LocalSpeakerDiarizationEngine, TurnsBecomeClustersAndAssignments)
     EXPECT_EQ(result.assignments,
               (std::vector<DiarizationAssignment>{{0.0, 2.0, 1}, {2.5, 4.0, 0}, {4.0, 6.0, 1}}));
 }
+
+TEST(LocalSpeakerDiarizationEngine, SpecialFilesFailAtOnceInsteadOfHanging)
+{
+    TempDir dir;
+    LocalSpeakerDiarizationEngine engine;
+    for (const auto &special : dir.makeSpecialFiles(QStringLiteral(".wav"))) {
+        SCOPED_TRACE(special.kind);
+        try {
+            runTask(engine.diarize(QUrl::fromLocalFile(special.path), {}, DiarizationHint::multi));
+            ADD_FAILURE() << "diarized";
+        } catch (const MediaError &e) {
+            EXPECT_EQ(e.reason(), MediaError::Reason::CannotOpen);
+            EXPECT_TRUE(e.detail().contains(QStringLiteral("not a regular file"))) << e.what();
+        }
+    }
+}

@@ -29,6 +29,10 @@ TEST(CSVExporter, QuotingAndFormulaGuard)
         {"=1+2", "\"'=1+2\""},            {"+1", "\"'+1\""},
         {"-2", "\"'-2\""},                {"@SUM(A1)", "\"'@SUM(A1)\""},
         {"a=b", "\"a=b\""},
+        // A leading tab or carriage return starts a formula too.
+        {"\t=1+2", "\"'\t=1+2\""},          {"\r=1+2", "\"'\r=1+2\""},
+        // Controls are dropped, before the guard looks at the first character.
+        {"a\x01" "b\x7f", "\"ab\""},           {"\x02=cmd", "\"'=cmd\""},
     };
     for (const auto &[value, quoted] : rows)
         EXPECT_EQ(CSVExporter::escape(QString::fromUtf8(value)), QString::fromUtf8(quoted)) << value;

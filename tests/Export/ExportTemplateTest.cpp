@@ -207,3 +207,53 @@ TEST(ExportTemplate, FrontMatterValuesStayTextForYamlReaders)
     EXPECT_EQ(Json::parse(parsed.output.toStdString()), Json::parse(R"(["null", "no", "1.5", "2024", "~"])"));
     EXPECT_TRUE(note.contains(QStringLiteral("\n# null\n")));  // the body shows it as written
 }
+
+// A user template may quote a placeholder itself; the value is then escaped
+// for those quotes, never quoted a second time. YAML (python's reader, as an
+// independent check) reads every case back.
+TEST(ExportTemplate, PlaceholdersTheTemplateQuotesAreEscapedForTheirQuotes)
+{
+    const QString hostile = ExportTest::text(u"Q3: \"Road\\map\" it's #1\ttab\nnew\u0000nul\uFFFE\u2028end");
+    // A single-quoted scalar has no escapes: breaks and tabs become spaces and
+    // what it cannot hold is left out.
+    const QString singleQuoted = ExportTest::text(u"Q3: \"Road\\map\" it's #1 tab newnul end");
+    struct Case {
+        const char *line;
+        QString title;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"t: \"{{title}}\"", QStringLiteral("Q3: Roadmap"), QStringLiteral("Q3: Roadmap")},
+        {"t: '{{title}}'", QStringLiteral("Q3: Roadmap"), QStringLiteral("Q3: Roadmap")},
+        {"t: {{title}}", QStringLiteral("Q3: Roadmap"), QStringLiteral("Q3: Roadmap")},
+        {"t: \"{{title}}\"", hostile, hostile},
+        {"t: '{{title}}'", hostile, singleQuoted},
+        {"t: {{title}}", hostile, hostile},
+        {"t: \"Notes: {{title}} ({{language}})\"", hostile, QStringLiteral("Notes: ") + hostile + QStringLiteral(" (en)")},
+        {"t: 'Notes: {{title}}'", QStringLiteral("it's"), QStringLiteral("Notes: it's")},
+        {"t: [\"{{title}}\", '{{title}}']", QStringLiteral("a\"b'c"), QStringLiteral("a\"b'c")},
+        // A quote inside a plain value opens nothing.
+        {"t: it's \"{{title}}", QStringLiteral("Q3"), QStringLiteral("it's \"Q3")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        TranscriptExportDTO record = titled(c.title);
+        record.language = QStringLiteral("en");
+        const QString note = ExportTemplate::render(QStringLiteral("---\n") + QString::fromUtf8(c.line)
+                                                        + QStringLiteral("\n---\n{{title}}"),
+                                                    record);
+        EXPECT_FALSE(note.contains(QStringLiteral("\"\""))) << note.toStdString();
+        const auto parsed = ExportTest::runTool(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, yaml, json; d = yaml.safe_load(sys.stdin.read()); "
+                            "v = d['t']; print(json.dumps(v if isinstance(v, list) else [v]))")},
+            note.section(QStringLiteral("---\n"), 1, 1).toUtf8());
+        ASSERT_EQ(parsed.exitCode, 0) << parsed.output.toStdString() << "\n" << note.toStdString();
+        const Json values = Json::parse(parsed.output.toStdString());
+        for (const Json &value : values)
+            EXPECT_EQ(value, Json(c.expected.toStdString()));
+        // The body after the front matter keeps the title as it is.
+        EXPECT_TRUE(note.endsWith(c.title));
+    }
+}

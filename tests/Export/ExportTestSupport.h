@@ -27,6 +27,13 @@ void runExport(const Exporter &exporter, const TranscriptExportDTO &record, cons
 // process, so nothing leaks into other cases).
 void setTimeZone(const char *zone);
 
+// A string literal whole, NULs included (QString::fromUtf16 stops at the first).
+template<std::size_t N>
+QString text(const char16_t (&literal)[N])
+{
+    return QString::fromUtf16(literal, qsizetype(N - 1));
+}
+
 struct ToolResult {
     int exitCode = -1;
     QByteArray output;  // stdout and stderr together

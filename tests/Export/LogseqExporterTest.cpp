@@ -87,3 +87,23 @@ TEST(LogseqExporter, SanitizedPageName)
     for (const auto &[input, expected] : rows)
         EXPECT_EQ(LogseqExporter::sanitizedPageName(QString::fromUtf8(input)), QString::fromUtf8(expected)) << input;
 }
+
+// Every kind of line break would start a new outline line (or, with a tab
+// after it, a block of its own); controls are unprintable. Each property and
+// block stays on one line.
+TEST(LogseqExporter, EveryPropertyAndBlockStaysOnOneLine)
+{
+    ExportTest::setTimeZone("UTC");
+    const QString breaks = ExportTest::text(u"a\u000bb\u000cc\rd\u0085e\u2028f\u2029g\nh\r\ni\tj\u0000k\u0001l");
+    TranscriptExportDTO r = record({SegmentExportDTO{0, 1, breaks, breaks}});
+    r.title = breaks;
+    r.modelName = breaks;
+    r.tags = {breaks};
+    r.markers = QList<MarkerExportDTO>{{0.5, breaks}};
+    r.notes = QList<NoteExportDTO>{{0.7, breaks}};
+    const QString flat = QStringLiteral("a b c d e f g h i jkl");
+    EXPECT_EQ(LogseqExporter::page(r), QStringLiteral("title:: %1\ncreated:: 2025-03-01\nmodel:: %1\ntags:: #%1\n\n"
+                                                      "- @%1\n\t- 00:00 — %1\n\t- #marker 00:00 %1\n"
+                                                      "\t- #note 00:00 %1\n")
+                                           .arg(flat));
+}

@@ -5,8 +5,11 @@
 #include "ExportTestSupport.h"
 #include "Export/ExportSettings.h"
 #include "support/TestUserDefaults.h"
+#include "Platform/UserDefaults.h"
+#include "support/TempDir.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,4 +109,56 @@ TEST(FakeMarkdownExporter, FixedLayout)
               QStringLiteral("---\ntitle: Standup\nsource: \ncreated: 2025-03-01T23:30:09Z\nlanguage: \nmodel: \n"
                              "speakers:\n  - \"Ann: lead\"\n  - bob\n---\n\n# Standup\n\n"
                              "**Ann: lead:** [00:00:00 - 00:00:02] Hello\n\n**Speaker:** [00:00:03 - 00:00:04] Hi"));
+}
+
+// The note goes where the user chose: a link at that name is replaced, never
+// written through to a file elsewhere, and a FIFO or device there is refused
+// (writing to it would block or go nowhere).
+TEST(MarkdownExporter, ReplacesALinkAtTheTargetAndRefusesSpecialFiles)
+{
+    Testing::TempDir outside;
+    Testing::TempDir dir;
+    const QString victim = outside.writeFile(QStringLiteral("victim.md"), "keep me");
+    const QString path = dir.makeLink(QStringLiteral("note.md"), victim);
+    ExportTest::runExport(MarkdownExporter(QStringLiteral("note")), smallRecord(), path);
+    EXPECT_EQ(ExportTest::readFile(victim), "keep me");
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(ExportTest::readFile(path), "note");
+
+    for (const QString &special : {dir.makeFifo(QStringLiteral("fifo.md")), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(special.toStdString());
+        try {
+            ExportTest::runExport(MarkdownExporter(QStringLiteral("note")), smallRecord(), special);
+            ADD_FAILURE() << "no error";
+        } catch (const ExporterError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("not a regular file"))) << error.what();
+        }
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("fifo.md"))).exists());
+}
+
+// Control characters are dropped from the note; in front matter, where YAML
+// can hold them, they are escaped, and a U+FFFE (not printable in YAML) too.
+TEST(MarkdownExporter, ControlCharactersAreDroppedOrEscapedAndTheFrontMatterStaysValid)
+{
+    TranscriptExportDTO record = ExportTest::fixture(QStringLiteral("meeting"));
+    record.title = ExportTest::text(u"Q3\u0000 \uFFFE Roadmap\u0007");
+    record.segments[0].text = ExportTest::text(u"said\u0000 \u0001this\u009b\uFFFF");
+    const QString note =
+        QString::fromUtf8(MarkdownExporter(ExportTemplate::defaultTemplate()).fileData(record));
+    for (const QChar c : note)
+        EXPECT_TRUE(c == u'\n' || c == u'\t' || (c.unicode() >= 0x20 && c.unicode() != 0x7F
+                                                 && !(c.unicode() >= 0x80 && c.unicode() < 0xA0)
+                                                 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF))
+            << int(c.unicode());
+    EXPECT_TRUE(note.contains(QStringLiteral("said this"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("\n# Q3  Roadmap\n"))) << note.toStdString();
+
+    const auto parsed = ExportTest::runTool(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, yaml, json; d = yaml.safe_load(sys.stdin.read()); print(json.dumps(d['title']))")},
+        note.section(QStringLiteral("---\n"), 1, 1).toUtf8());
+    ASSERT_EQ(parsed.exitCode, 0) << parsed.output.toStdString();
+    EXPECT_EQ(Json::parse(parsed.output.toStdString()), Json(record.title.toStdString()));
 }

@@ -123,3 +123,27 @@ TEST(PDFExporter, WriteFailureIsReportedAndLeavesNoFile)
     }
     EXPECT_FALSE(QDir(dir.path()).exists(QStringLiteral("missing")));
 }
+
+// Very long paragraphs are laid out in runs; nothing of the text is lost at
+// the cuts, whether the text has spaces or none.
+TEST(PDFExporter, VeryLongLinesKeepAllTheirText)
+{
+    QString words;
+    for (int i = 0; words.size() < 30000; ++i)
+        words += QStringLiteral("w%1 ").arg(i);
+    words += QStringLiteral("lastword");
+    const QString solid = QStringLiteral("start") + QString(9000, u'x') + QStringLiteral("end");
+    TranscriptExportDTO record = ExportTest::fixture(QStringLiteral("empty"));
+    record.segments = {{0, 1, words, std::nullopt}, {1, 2, solid, std::nullopt}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long-line.pdf"));
+    ExportTest::runExport(PDFExporter(), record, path);
+    const PdfFacts pdf = readPdf(path);
+    EXPECT_GT(pdf.pages, 1);
+    QString text = pdf.text;
+    text.remove(u' ');
+    QString expectedWords = words;
+    expectedWords.remove(u' ');
+    EXPECT_TRUE(text.contains(expectedWords)) << text.left(3000).toStdString();
+    EXPECT_TRUE(text.contains(solid));
+}

@@ -100,3 +100,26 @@ TEST(SubtitleExporter, FfmpegReadsEveryCue)
         EXPECT_TRUE(remuxed.contains(QStringLiteral("01:40.000")) || remuxed.contains(QStringLiteral("01:40,000")));  // 99.9996 s carried into the minute
     }
 }
+
+// A NUL makes many readers stop at that point and lose every later cue; other
+// controls are unprintable. They are dropped; line breaks of any kind become
+// line feeds and still end at the cue's last line.
+TEST(SubtitleExporter, ControlCharactersNeverReachTheFile)
+{
+    const QList<SegmentExportDTO> segments{
+        {0, 1, ExportTest::text(u"a\u0000b\u0001c\u007f\u009b"), std::nullopt},
+        {1, 2, ExportTest::text(u"one\u000btwo\u000cthree\r\nfour\u0085five\u2028six\rseven"), std::nullopt},
+        {2, 3, ExportTest::text(u"\u0000\u0007"), std::nullopt}, // nothing left: no cue
+        {3, 4, QStringLiteral("last"), std::nullopt},
+    };
+    const QString srt = SRTExporter().render(segments);
+    EXPECT_EQ(srt, QStringLiteral("1\n00:00:00,000 --> 00:00:01,000\nabc\n\n"
+                                  "2\n00:00:01,000 --> 00:00:02,000\none\ntwo\nthree\nfour\nfive\nsix\nseven\n\n"
+                                  "3\n00:00:03,000 --> 00:00:04,000\nlast\n"));
+    const QString vtt = VTTExporter().render(segments);
+    for (const QString &text : {srt, vtt}) {
+        for (const QChar c : text)
+            EXPECT_TRUE(c == u'\n' || (c.unicode() >= 0x20 && c.unicode() != 0x7F)) << int(c.unicode());
+    }
+    EXPECT_EQ(vtt.count(QStringLiteral(" --> ")), 3);
+}

@@ -16,6 +16,7 @@
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
+#include "support/TempDir.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -689,4 +690,18 @@ TEST(StoreSaving, TwoContainersOverOneFileNeverOverwriteEachOthersNewRows)
     auto again = context.model<Recording>(mine->persistentModelID());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->title(), QStringLiteral("first"));
+}
+
+TEST(StoreOpening, AFifoOrDeviceAtTheStorePathIsAnErrorWithoutWaiting)
+{
+    TempDir dir;
+    for (const auto &special : dir.makeSpecialFiles(QStringLiteral(".sqlite"))) {
+        SCOPED_TRACE(special.kind);
+        try {
+            openStore(special.path);
+            ADD_FAILURE() << "expected a StoreError";
+        } catch (const StoreError &error) {
+            EXPECT_EQ(error.code(), StoreError::Code::cannotOpen);
+        }
+    }
 }

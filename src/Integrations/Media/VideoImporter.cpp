@@ -4,6 +4,8 @@
 #include "Platform/Logging/Logger.h"
 #include "Platform/Media/AudioTrackExporter.h"
 #include "Platform/Media/MediaError.h"
+#include "Platform/LocalPath.h"
+#include "Platform/RegularFile.h"
 #include "Platform/TextFormat.h"
 #include "Platform/Worker.h"
 
@@ -27,6 +29,39 @@ const Logger &log()
     return logger;
 }
 
+// Copies the source (a regular file only: a FIFO or a link to a device would
+// never end) to a new file; a partial copy is of no use to anyone.
+void copyMovie(const QString &sourcePath, const QString &videoPath)
+{
+    QFile input;
+    try {
+        RegularFile source = RegularFile::openForReading(sourcePath);
+        input.open(source.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    } catch (const RegularFileError &e) {
+        throw error(VideoImportErrorCode::copyFailed, QStringLiteral("copy failed: ") + e.message());
+    }
+    QFile output(videoPath);
+    auto fail = [&output](const QString &reason) {
+        output.close();
+        QFile::remove(output.fileName());
+        return error(VideoImportErrorCode::copyFailed, QStringLiteral("copy failed: ") + reason);
+    };
+    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw error(VideoImportErrorCode::copyFailed, QStringLiteral("copy failed: ") + output.errorString());
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = input.read(chunk.data(), chunk.size());
+        if (got < 0)
+            throw fail(input.errorString());
+        if (got == 0)
+            break;
+        if (output.write(chunk.constData(), got) != got)
+            throw fail(output.errorString());
+    }
+    if (!output.flush())
+        throw fail(output.errorString());
+}
+
 } // namespace
 
 QString VideoImporter::recordingsFolder()
@@ -37,7 +72,7 @@ QString VideoImporter::recordingsFolder()
 QCoro::Task<ImportedVideoBundle> VideoImporter::importVideo(QUrl source)
 {
     assertOwnerThread("VideoImporter::importVideo");
-    const QString sourcePath = source.toLocalFile();
+    const QString sourcePath = LocalPath::fromUrl(source); // byte for byte, even when not UTF-8
     const QString extension = QFileInfo(sourcePath).suffix().toLower();
     if (extension != QLatin1String("mov") && extension != QLatin1String("mp4"))
         throw error(VideoImportErrorCode::unsupportedFormat, QStringLiteral("unsupported extension: ") + extension);
@@ -51,12 +86,9 @@ QCoro::Task<ImportedVideoBundle> VideoImporter::importVideo(QUrl source)
     const QString videoPath = folder + QLatin1Char('/') + id + QLatin1Char('.') + extension;
     const QString audioPath = folder + QLatin1Char('/') + id + QStringLiteral(".m4a");
 
-    QFile input(sourcePath);
-    if (!input.copy(videoPath)) {
-        const QString reason = input.errorString();
-        QFile::remove(videoPath); // a partial copy is of no use to anyone
-        throw error(VideoImportErrorCode::copyFailed, QStringLiteral("copy failed: ") + reason);
-    }
+    // A movie can be gigabytes: copied on a worker like the other file work.
+    auto copy = runOnWorker([sourcePath, videoPath] { copyMovie(sourcePath, videoPath); });
+    co_await std::move(copy);
     log().info(u"Copied source video to %1", priv(videoPath));
 
     try {

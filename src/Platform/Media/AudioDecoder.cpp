@@ -1,5 +1,7 @@
 #include "Platform/Media/AudioDecoder.h"
 
+#include "Platform/Media/MediaInput.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -17,9 +19,6 @@ namespace Corvane {
 
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
-};
 struct CodecFreer {
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
 };
@@ -43,7 +42,7 @@ constexpr size_t kMaxReservedSamples = size_t(1) << 28;
 } // namespace
 
 struct AudioDecoder::State {
-    std::unique_ptr<AVFormatContext, FormatCloser> format;
+    MediaInput format;
     std::unique_ptr<AVCodecContext, CodecFreer> codec;
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
     std::unique_ptr<AVFrame, FrameFreer> frame{av_frame_alloc()};
@@ -184,17 +183,11 @@ struct AudioDecoder::State {
 AudioDecoder::AudioDecoder(const QString &path, int sampleRate)
     : d(std::make_unique<State>())
 {
-    AVFormatContext *raw = nullptr;
-    const QByteArray encoded = QFile::encodeName(path);
-    int rc = avformat_open_input(&raw, encoded.constData(), nullptr, nullptr);
-    if (rc < 0)
-        throw MediaError(MediaError::Reason::CannotOpen, MediaError::describe(rc));
-    d->format.reset(raw);
-    if ((rc = avformat_find_stream_info(raw, nullptr)) < 0)
-        throw MediaError(MediaError::Reason::CannotOpen, MediaError::describe(rc));
+    d->format = MediaInput(path);
+    AVFormatContext *raw = d->format.get();
 
     const AVCodec *decoder = nullptr;
-    rc = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    int rc = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (rc == AVERROR_STREAM_NOT_FOUND)
         throw MediaError(MediaError::Reason::NoAudioTrack,
                          QStringLiteral("no audio track in ") + QFileInfo(path).fileName());

@@ -4,6 +4,7 @@
 #include "Platform/Media/AacFileWriter.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,9 +21,6 @@ namespace Corvane {
 
 namespace {
 
-struct InputCloser {
-    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
-};
 struct OutputFreer {
     void operator()(AVFormatContext *c) const
     {
@@ -34,21 +32,6 @@ struct OutputFreer {
 struct PacketFreer {
     void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
-
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
-
-Input openInput(const QString &path)
-{
-    AVFormatContext *raw = nullptr;
-    const QByteArray encoded = QFile::encodeName(path);
-    int rc = avformat_open_input(&raw, encoded.constData(), nullptr, nullptr);
-    if (rc < 0)
-        throw MediaError(MediaError::Reason::CannotOpen, MediaError::describe(rc));
-    Input input(raw);
-    if ((rc = avformat_find_stream_info(raw, nullptr)) < 0)
-        throw MediaError(MediaError::Reason::CannotOpen, MediaError::describe(rc));
-    return input;
-}
 
 int firstAudioStream(const AVFormatContext *format, const QString &path)
 {
@@ -72,7 +55,7 @@ void AudioTrackExporter::exportM4a(const QString &source, const QString &destina
     try {
         bool isAac = false;
         {
-            Input input = openInput(source);
+            MediaInput input(source);
             const int index = firstAudioStream(input.get(), source);
             isAac = input->streams[index]->codecpar->codec_id == AV_CODEC_ID_AAC;
         }
@@ -88,7 +71,7 @@ void AudioTrackExporter::exportM4a(const QString &source, const QString &destina
 
 void AudioTrackExporter::remux(const QString &source, const QString &destination)
 {
-    Input input = openInput(source);
+    MediaInput input(source);
     const int index = firstAudioStream(input.get(), source);
     AVStream *in = input->streams[index];
 

@@ -1,5 +1,7 @@
 #include "Platform/Store/SqliteDatabase.h"
 
+#include "Platform/RegularFile.h"
+
 #include <sqlite3.h>
 
 namespace Corvane {
@@ -9,6 +11,15 @@ namespace {
 {
     const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     throw SqliteError(code, what + QLatin1String(": ") + detail);
+}
+
+void refuseSpecialFile(const QString &path)
+{
+    try {
+        RegularFile::check(path, RegularFile::IfMissing::pass);
+    } catch (const RegularFileError &error) {
+        throw SqliteError(SQLITE_CANTOPEN, error.message());
+    }
 }
 } // namespace
 
@@ -111,6 +122,8 @@ SqliteDatabase::SqliteDatabase(const QString &path, OpenMode mode)
     if (mode != OpenMode::existingOnly)
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray name = mode == OpenMode::memory ? QByteArray(":memory:") : path.toUtf8();
+    if (mode != OpenMode::memory)
+        refuseSpecialFile(path); // a FIFO or device in its place would hang the open
     const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));

@@ -3,11 +3,14 @@
 #include "MediaFixtures.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
+#include "support/TempDir.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -161,4 +164,41 @@ TEST_F(VideoImporterTest, AFileInPlaceOfTheRecordingsFolderIsReported)
     const auto e = importFails(movie(QStringLiteral("blocked.mp4")));
     EXPECT_EQ(e.code(), VideoImportErrorCode::copyFailed);
     EXPECT_TRUE(e.message().startsWith(QStringLiteral("create folder failed: ")));
+}
+
+TEST_F(VideoImporterTest, ReadsOnlyRegularFilesAndNeverWaitsOnOthers)
+{
+    TempDir specials;
+    for (const auto &special : specials.makeSpecialFiles(QStringLiteral(".mov"))) {
+        SCOPED_TRACE(special.kind);
+        const auto e = importFails(special.path);
+        EXPECT_EQ(e.code(), VideoImportErrorCode::copyFailed);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("not a regular file"))) << e.what();
+        EXPECT_TRUE(recordings().isEmpty()) << recordings().join(u',').toStdString();
+    }
+}
+
+TEST_F(VideoImporterTest, AConcatenationScriptNamedLikeAMovieReadsNoOtherFile)
+{
+    // The script would splice in the speech recording from beside it.
+    const QString script = dir.filePath(QStringLiteral("script.mov"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ffconcat version 1.0\nfile '" + QFile::encodeName(speech) + "'\n");
+    f.close();
+    const auto e = importFails(script);
+    EXPECT_EQ(e.code(), VideoImportErrorCode::extractionFailed);
+    EXPECT_TRUE(e.message().contains(QStringLiteral("not a supported audio or video format"))) << e.what();
+    EXPECT_TRUE(recordings().isEmpty());
+}
+
+TEST_F(VideoImporterTest, AMovieWhoseNameIsNotUtf8IsImported)
+{
+    const QString made = movie(QStringLiteral("made.mov"));
+    const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xE9 \xFF.mov";
+    ASSERT_EQ(::rename(QFile::encodeName(made).constData(), name.constData()), 0);
+    const QUrl url = QUrl::fromEncoded("file://" + QFile::encodeName(dir.path()) + "/caf%E9%20%FF.mov");
+    const auto bundle = runTask(importer.importVideo(url), 60s);
+    EXPECT_EQ(probeAudioCodec(bundle.audioURL.toLocalFile()), QStringLiteral("aac"));
+    EXPECT_EQ(recordings().size(), 2);
 }

@@ -4,6 +4,7 @@
 
 #include "MediaFixtures.h"
 #include "support/RunTask.h"
+#include "support/TempDir.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -145,4 +146,15 @@ TEST(WaveformPeakAccumulator, AWrongDurationGuessAsksForASecondPass)
     near.add(samples.data(), samples.size());
     ASSERT_TRUE(near.result().has_value());
     EXPECT_EQ(*near.result(), WaveformPeakAccumulator::reduce(samples, 100));
+}
+
+TEST(WaveformExtractor, RefusesSpecialFilesWithoutWaiting)
+{
+    TempDir dir;
+    WaveformExtractor extractor;
+    for (const auto &special : dir.makeSpecialFiles(QStringLiteral(".m4a"))) {
+        SCOPED_TRACE(special.kind);
+        const std::string message = messageOf([&] { runTask(extractor.extractPeaks(special.path, 16)); });
+        EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+    }
 }

@@ -252,3 +252,14 @@ TEST(MixedRecordingMetadata, FailuresAreClearAndLeaveNothingBehind)
         EXPECT_FALSE(error->message().contains(dir.path())) << "messages name the file, not its folder";
     }
 }
+
+TEST(MixedRecordingMetadata, ASpecialFileInPlaceOfTheSidecarIsRefusedWithoutWaiting)
+{
+    TempDir dir;
+    for (const auto &special : dir.makeSpecialFiles(QStringLiteral(".meta.json"))) {
+        SCOPED_TRACE(special.kind);
+        QString error;
+        EXPECT_FALSE(MixedRecordingMetadata::read(special.path, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
+    }
+}

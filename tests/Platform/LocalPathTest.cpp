@@ -1,0 +1,57 @@
+#include "Platform/LocalPath.h"
+#include "Platform/RegularFile.h"
+
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Corvane;
+using Corvane::Testing::TempDir;
+
+TEST(LocalPath, EveryByteStringSurvivesTheTripThroughText)
+{
+    const QByteArray cases[] = {
+        "/tmp/plain.wav",
+        "/tmp/caf\xC3\xA9.wav",           // valid UTF-8 stays ordinary text
+        "/tmp/\xFF.wav",                  // a byte that never starts UTF-8
+        "/tmp/caf\xE9.wav",               // Latin-1
+        "/tmp/\xC3",                      // a sequence cut short
+        "/tmp/\xC0\xAF",                  // an overlong "/"
+        "/tmp/\xED\xA0\x80",              // an encoded surrogate
+        "/tmp/\xF4\x90\x80\x80",          // beyond U+10FFFF
+        "/tmp/\xF0\x9F\x8E\x99 mic",      // a character outside the BMP
+    };
+    for (const QByteArray &bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const QString text = LocalPath::decode(bytes);
+        EXPECT_EQ(LocalPath::encode(text), bytes);
+        if (QString::fromUtf8(bytes).toUtf8() == bytes) {
+            EXPECT_EQ(text, QString::fromUtf8(bytes));
+        }
+    }
+}
+
+TEST(LocalPath, AFileWhoseNameIsNotUtf8OpensFromItsUrl)
+{
+    TempDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/take\xFF\xE9.wav";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "RIFF", 4), 4);
+    ::close(fd);
+
+    const QUrl url = QUrl::fromEncoded("file://" + QFile::encodeName(dir.path()) + "/take%FF%E9.wav");
+    EXPECT_THROW(RegularFile::openForReading(url.toLocalFile()), RegularFileError); // Qt's text names another file
+    const QString path = LocalPath::fromUrl(url);
+    EXPECT_EQ(LocalPath::encode(path), name);
+    EXPECT_EQ(RegularFile::openForReading(path).size(), 4);
+
+    EXPECT_EQ(LocalPath::fromUrl(QUrl(QStringLiteral("https://example.com/a.wav"))), QString());
+    EXPECT_EQ(LocalPath::fromUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/caf\u00e9 x.wav"))),
+              QStringLiteral("/tmp/caf\u00e9 x.wav"));
+}
