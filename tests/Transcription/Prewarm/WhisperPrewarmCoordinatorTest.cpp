@@ -121,8 +121,8 @@ TEST_F(WhisperPrewarmCoordinatorTest, APrewarmedPipelineIsSharedWithTheEnginesWi
     LocalWhisperTranscriptionEngine batch(folderURL, QStringLiteral("tiny.en"), first);
     EXPECT_EQ(readAll(batch.transcribe(QUrl::fromLocalFile(wav), std::nullopt), 60s).back().kind(),
               TranscriptionEvent::Kind::Completed);
-    LocalWhisperStreamingEngine live(folderURL, QStringLiteral("tiny.en"), second,
-                                     std::make_shared<FileSpeechAudioSource>(wav, 0));
+    LocalWhisperStreamingEngine live(folderURL, QStringLiteral("tiny.en"),
+                                     std::make_shared<FileSpeechAudioSource>(wav, 0), second);
     auto liveRun = live.startStreaming(std::nullopt);
     EXPECT_EQ(readUntil(liveRun, [](const TranscriptionEvent &) { return true; }),
               QList<TranscriptionEvent>{TranscriptionEvent::started()});
