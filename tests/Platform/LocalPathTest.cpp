@@ -50,6 +50,7 @@ TEST(LocalPath, AFileWhoseNameIsNotUtf8OpensFromItsUrl)
     const QString path = LocalPath::fromUrl(url);
     EXPECT_EQ(LocalPath::encode(path), name);
     EXPECT_EQ(RegularFile::openForReading(path).size(), 4);
+    ::unlink(name.constData()); // the temporary folder's clean-up cannot see this name
 
     EXPECT_EQ(LocalPath::fromUrl(QUrl(QStringLiteral("https://example.com/a.wav"))), QString());
     EXPECT_EQ(LocalPath::fromUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/caf\u00e9 x.wav"))),

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -201,4 +202,5 @@ TEST_F(VideoImporterTest, AMovieWhoseNameIsNotUtf8IsImported)
     const auto bundle = runTask(importer.importVideo(url), 60s);
     EXPECT_EQ(probeAudioCodec(bundle.audioURL.toLocalFile()), QStringLiteral("aac"));
     EXPECT_EQ(recordings().size(), 2);
+    ::unlink(name.constData()); // the temporary folder's clean-up cannot see this name
 }
