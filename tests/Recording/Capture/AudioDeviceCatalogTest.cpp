@@ -137,6 +137,18 @@ TEST(AudioDeviceCatalog, StaticOperationsAnswerFromAnyThreadWhileACatalogRuns)
                                          QStringLiteral("channels=1")});
     ASSERT_TRUE(desk);
     ASSERT_TRUE(pulse->setDefaultSource(QStringLiteral("desk")));
+    // A worker that is first to ask makes the connection; it still lives on
+    // the application's thread, and the worker letting go of it is safe.
+    bool madeOnMainThread = false;
+    std::optional<uint32_t> fromFirstWorker;
+    std::thread([&] {
+        madeOnMainThread = PulseContext::shared()->thread() == QCoreApplication::instance()->thread();
+        fromFirstWorker = AudioDeviceCatalog::deviceID(QStringLiteral("desk"));
+    }).join();
+    EXPECT_TRUE(madeOnMainThread);
+    EXPECT_TRUE(fromFirstWorker);
+    spinFor(50ms);
+
     AudioDeviceCatalog catalog(100ms); // polls the shared connection meanwhile
     const auto expectedDefault = AudioDeviceCatalog::defaultInputDeviceID();
     ASSERT_TRUE(expectedDefault);
