@@ -13,7 +13,8 @@ class ModelContainerFactory
 public:
     static const Schema &schema();
 
-    // "Corvane.sqlite" in the app's data folder (created with its parents).
+    // "Corvane.sqlite" in the app's data folder (created with its parents,
+    // private to the user; the store file itself is 0600).
     // Throws StoreError when the folder cannot exist (a file named "Corvane"
     // in the way) or the store cannot be opened or migrated; the file is then
     // left untouched, and the caller decides what to do (no fallback here).

@@ -1,5 +1,6 @@
 #include "Platform/Diagnostics/UncleanExitRecorder.h"
 
+#include "Platform/AppPaths.h"
 #include "Platform/TextFormat.h"
 #include "Platform/ValueCoding.h"
 
@@ -149,7 +150,7 @@ bool UncleanExitRecorder::writeMarker(const QStringList &lastLogLines)
         lines.push_back(line.toStdString());
     marker["lastLogLines"] = std::move(lines);
 
-    QDir().mkpath(QFileInfo(m_markerPath).absolutePath());
+    AppPaths::ensureDir(QFileInfo(m_markerPath).absolutePath());
     QSaveFile file(m_markerPath);
     if (!file.open(QIODevice::WriteOnly))
         return false;

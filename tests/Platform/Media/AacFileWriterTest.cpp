@@ -40,6 +40,9 @@ TEST(AacFileWriter, WritesAacMono44100OfTheRightLength)
     EXPECT_NEAR(writer.secondsWritten(), 3.0, 1e-9);
     ASSERT_TRUE(writer.finish()) << writer.errorString().toStdString();
     EXPECT_TRUE(writer.finish()) << "a second finish returns the first result";
+    // A recording is readable by its owner only, whatever the umask.
+    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const auto info = probeAudio(path);
     ASSERT_TRUE(info);

@@ -141,7 +141,7 @@ TEST(AudioDeviceCatalog, StaticOperationsAnswerFromAnyThreadWhileACatalogRuns)
     ASSERT_TRUE(expectedDefault);
     ASSERT_EQ(AudioDeviceCatalog::deviceID(QStringLiteral("desk"), *context), expectedDefault);
 
-    // Workers start with no connection of their own and at the same time.
+    // Workers ask at the same time over the one connection.
     constexpr int kThreads = 4, kRounds = 25;
     std::atomic<int> wrong{0};
     std::atomic<int> finished{0};

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QTimer>
 #include <QNetworkAccessManager>
 
@@ -89,6 +90,12 @@ TEST_F(ModelDownloaderTest, InstallsTheVariantWithProgress)
     EXPECT_DOUBLE_EQ(last, 1.0);
     EXPECT_TRUE(ModelIntegrity::validate(QUrl::fromLocalFile(tinyFolder())).valid);
     EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+    // The installed model is the user's alone, like the rest of the library.
+    EXPECT_EQ(QFileInfo(tinyFolder() + "/ggml-tiny.en.bin").permissions()
+                  & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QFileInfo(tinyFolder()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(leftovers(root()), QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
     EXPECT_TRUE(downloader.activeDownloads().isEmpty());
     ASSERT_EQ(hub.requests().size(), 1);
