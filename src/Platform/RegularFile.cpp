@@ -112,7 +112,8 @@ int RegularFile::release()
 
 namespace {
 
-struct Opened {
+struct Opened
+{
     int fd = -1;
     qint64 size = 0;
     std::optional<RegularFileErrorCode> failed;
@@ -132,7 +133,9 @@ Opened openChecked(const QString &path)
         return {-1, 0, error == ENOENT ? RegularFileErrorCode::missing : RegularFileErrorCode::unreadable,
                 systemReason(error)};
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         closeQuietly(fd);
@@ -160,18 +163,16 @@ RegularFile RegularFile::openForReading(const QString &path)
     return RegularFile(opened.fd, opened.size, path);
 }
 
-bool RegularFile::openForReading(QFile &file, QString *reason)
+void RegularFile::openForReading(QFile &file)
 {
-    Opened opened = openChecked(file.fileName());
-    if (!opened.failed && file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return true;
-    if (!opened.failed) {
+    const QString path = file.fileName();
+    Opened opened = openChecked(path);
+    if (opened.failed)
+        throw failure(*opened.failed, path, opened.reason);
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         closeQuietly(opened.fd);
-        opened.reason = file.errorString();
+        throw failure(RegularFileErrorCode::unreadable, path, file.errorString());
     }
-    if (reason)
-        *reason = opened.reason;
-    return false;
 }
 
 void RegularFile::check(const QString &path, IfMissing ifMissing)
@@ -193,7 +194,9 @@ void RegularFile::writeAtomically(const QString &path, const QByteArray &bytes)
 
     // lstat: a link at the destination is itself replaced, so where it points
     // never matters.
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     std::optional<mode_t> keepMode;
     if (::lstat(target.constData(), &existing) == 0) {
         if (S_ISREG(existing.st_mode))
@@ -211,7 +214,7 @@ void RegularFile::writeAtomically(const QString &path, const QByteArray &bytes)
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temporary = folder + "/." + stem + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36)
-                    + ".part";
+            + ".part";
         // O_EXCL|O_NOFOLLOW: a name planted in the folder is never opened.
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)

@@ -36,9 +36,8 @@ public:
     static RegularFile openForReading(const QString &path);
 
     // The same for QFile users: opens the unopened `file` (named) read-only on
-    // the checked descriptor. On failure returns false and, when asked, the
-    // reason (without the path) in `reason`.
-    static bool openForReading(QFile &file, QString *reason = nullptr);
+    // the checked descriptor. Throws RegularFileError like the above.
+    static void openForReading(QFile &file);
 
     // Opens, checks and closes again; for APIs that take a path. With
     // IfMissing::pass a missing file is fine (the caller creates it).

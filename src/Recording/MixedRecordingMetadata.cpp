@@ -108,13 +108,15 @@ QString MixedRecordingMetadata::write(const QString &folder) const
                     QStringLiteral("Failed to create recordings directory: could not create %1").arg(folder));
     for (const SourceTrack &t : sources) {
         if (!isBareFileName(t.fileName))
-            throw Error(Error::Code::writeFailed, QStringLiteral("Could not write %1: track name \"%2\" is not a plain file name")
-                                                      .arg(fileName(), t.fileName));
+            throw Error(Error::Code::writeFailed,
+                        QStringLiteral("Could not write %1: track name \"%2\" is not a plain file name")
+                            .arg(fileName(), t.fileName));
     }
     const QString path = QDir(folder).filePath(fileName());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(Error::Code::writeFailed, QStringLiteral("Could not write %1: %2").arg(fileName(), file.errorString()));
+        throw Error(Error::Code::writeFailed,
+                    QStringLiteral("Could not write %1: %2").arg(fileName(), file.errorString()));
     const QByteArray bytes = encode();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
@@ -129,9 +131,15 @@ MixedRecordingMetadata MixedRecordingMetadata::read(const QString &path)
     // Messages name the file, not its folder: readers log them as public text.
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
-    QString reason;
-    if (!RegularFile::openForReading(file, &reason)) // a FIFO or device would never end
+    try {
+        RegularFile::openForReading(file); // a FIFO or device would never end
+    } catch (const RegularFileError &error) {
+        // The guard's message leads with the whole path; ours names the file only.
+        QString reason = error.message();
+        if (reason.startsWith(path + QStringLiteral(": ")))
+            reason.remove(0, path.size() + 2);
         throw Error(Error::Code::unreadable, QStringLiteral("Could not read %1: %2").arg(name, reason));
+    }
     // One byte over the limit is enough to refuse an oversized file unread.
     const QByteArray bytes = file.read(kLimits.maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
@@ -139,15 +147,17 @@ MixedRecordingMetadata MixedRecordingMetadata::read(const QString &path)
     try {
         return decode(bytes);
     } catch (const DecodingError &decodingError) {
-        throw Error(Error::Code::undecodable, QStringLiteral("Sidecar %1 is not valid: %2")
-                                                  .arg(name, QString::fromStdString(decodingError.fullDescription())));
+        throw Error(Error::Code::undecodable,
+                    QStringLiteral("Sidecar %1 is not valid: %2")
+                        .arg(name, QString::fromStdString(decodingError.fullDescription())));
     }
 }
 
 MixedRecordingMetadata MixedRecordingMetadata::readNamed(const QString &fileName, const QString &folder)
 {
     if (!isBareFileName(fileName))
-        throw Error(Error::Code::unreadable, QStringLiteral("Sidecar name \"%1\" is not a plain file name").arg(fileName));
+        throw Error(Error::Code::unreadable,
+                    QStringLiteral("Sidecar name \"%1\" is not a plain file name").arg(fileName));
     const QString base = folder.isEmpty() ? AppPaths::recordingsDir() : folder;
     return read(QDir(base).filePath(fileName));
 }
