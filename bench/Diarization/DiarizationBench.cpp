@@ -77,4 +77,3 @@ void BM_DiarizeTenMinutes(benchmark::State &state)
 BENCHMARK(BM_DiarizeTenMinutes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
-

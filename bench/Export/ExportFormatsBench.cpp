@@ -41,16 +41,15 @@ const TranscriptExportDTO &threeHourMeeting()
         r.tags = {QStringLiteral("corvane"), QStringLiteral("transcript")};
         r.summary = QStringLiteral("We agreed on the plan.\n\nBudget & scope are fixed; dates move.");
         const QStringList names = {QStringLiteral("Alice"), QStringLiteral("bob"), QStringLiteral("Chloé"),
-                                   QStringLiteral("Dan"), QStringLiteral("Eve"), QStringLiteral("Farid")};
+                                   QStringLiteral("Dan"),   QStringLiteral("Eve"), QStringLiteral("Farid")};
         for (const QString &name : names)
             r.speakers.append({name, QStringLiteral("#336699"), QStringLiteral("person")});
-        const double step = r.durationSeconds / 4000.0;  // 2.7 s a segment
+        const double step = r.durationSeconds / 4000.0; // 2.7 s a segment
         for (int i = 0; i < 4000; ++i) {
-            r.segments.append({i * step, i * step + step * 0.9,
-                               QStringLiteral("Segment %1: we talk about item <%2> & its \"cost\" — naïvely.")
-                                   .arg(i)
-                                   .arg(i % 17),
-                               names[(i / 3) % names.size()]});
+            r.segments.append(
+                {i * step, i * step + step * 0.9,
+                 QStringLiteral("Segment %1: we talk about item <%2> & its \"cost\" — naïvely.").arg(i).arg(i % 17),
+                 names[(i / 3) % names.size()]});
         }
         QList<MarkerExportDTO> markers;
         QList<NoteExportDTO> notes;
@@ -61,7 +60,8 @@ const TranscriptExportDTO &threeHourMeeting()
         r.markers = markers;
         r.notes = notes;
         r.takes = QList<TakeExportDTO>{{2, 3600, 3600}, {3, 7200, 3600}};
-        r.actionItems = QList<ActionItemExportDTO>{{QStringLiteral("Send notes"), QStringLiteral("Ann"), r.createdAt, false}};
+        r.actionItems = QList<ActionItemExportDTO>{
+            {QStringLiteral("Send notes"), QStringLiteral("Ann"), r.createdAt, false}};
         r.decisions = QList<DecisionExportDTO>{{QStringLiteral("Ship"), QStringLiteral("bob")}};
         return r;
     }();

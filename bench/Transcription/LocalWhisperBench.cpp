@@ -44,16 +44,18 @@ namespace {
 
 constexpr int kThreads = 4;
 
-struct Inputs {
+struct Inputs
+{
     QTemporaryDir dir;
     QString modelFolder;
     QString modelFile;
-    QString continuous;  // 5 min of speech, 16 kHz mono WAV
-    QString withPauses;  // 10 min: about 9 s of speech, then 5 s of silence, over and over
+    QString continuous; // 5 min of speech, 16 kHz mono WAV
+    QString withPauses; // 10 min: about 9 s of speech, then 5 s of silence, over and over
     bool ok = false;
 };
 
-struct ToolRun {
+struct ToolRun
+{
     bool ok = false;
     QString errors;
 };
@@ -92,7 +94,7 @@ Inputs &inputs()
         i.withPauses = i.dir.filePath(QStringLiteral("ten-minutes-with-pauses.wav"));
         const auto sox = [](const QStringList &arguments) { return run(QStringLiteral("sox"), arguments).ok; };
         const QStringList mono16k = {QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
-                                     QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16")};
+                                     QStringLiteral("1"),  QStringLiteral("-b"),    QStringLiteral("16")};
         i.ok = Testing::writeWhisperTestModel(i.modelFile, tiny)
             && run(QStringLiteral("espeak-ng"),
                    {QStringLiteral("-w"), speech,
@@ -105,9 +107,10 @@ Inputs &inputs()
                                  QStringLiteral("0"), QStringLiteral("300")})
             // The sentence followed by five seconds of silence, repeated and
             // cut to ten minutes.
-            && sox(QStringList{speech} + mono16k + QStringList{paused, QStringLiteral("pad"), QStringLiteral("0"), QStringLiteral("5")})
-            && sox(QStringList{paused, i.withPauses, QStringLiteral("repeat"), QStringLiteral("60"), QStringLiteral("trim"),
-                               QStringLiteral("0"), QStringLiteral("600")});
+            && sox(QStringList{speech} + mono16k
+                   + QStringList{paused, QStringLiteral("pad"), QStringLiteral("0"), QStringLiteral("5")})
+            && sox(QStringList{paused, i.withPauses, QStringLiteral("repeat"), QStringLiteral("60"),
+                               QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("600")});
         return i;
     }();
     return in;
@@ -178,11 +181,13 @@ void runWhisperCli(benchmark::State &state, const QString &audio)
         state.SkipWithError("whisper-cli is not built: run bench/Transcription/build-whisper-cli.sh");
         return;
     }
-    const QStringList arguments = {QStringLiteral("-m"), in.modelFile, QStringLiteral("-f"), audio,
-                                   QStringLiteral("-t"), QString::number(kThreads), QStringLiteral("-l"),
-                                   QStringLiteral("en"), QStringLiteral("-bs"), QStringLiteral("1"),
-                                   QStringLiteral("-bo"), QStringLiteral("5"), QStringLiteral("-mc"),
-                                   QStringLiteral("0")};
+    const QStringList arguments = {QStringLiteral("-m"),  in.modelFile,
+                                   QStringLiteral("-f"),  audio,
+                                   QStringLiteral("-t"),  QString::number(kThreads),
+                                   QStringLiteral("-l"),  QStringLiteral("en"),
+                                   QStringLiteral("-bs"), QStringLiteral("1"),
+                                   QStringLiteral("-bo"), QStringLiteral("5"),
+                                   QStringLiteral("-mc"), QStringLiteral("0")};
     QString timings;
     for (auto _ : state) {
         const ToolRun result = run(program, arguments);

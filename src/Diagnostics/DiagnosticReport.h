@@ -12,8 +12,8 @@ namespace Corvane {
 // the payload's end time ("2025-01-15T14-30-00Z.json").
 struct DiagnosticReport
 {
-    QString id;             // the file name without ".json"
-    QDateTime createdAt;    // the instant the name stands for
+    QString id;          // the file name without ".json"
+    QDateTime createdAt; // the instant the name stands for
     QString filePath;
     std::int64_t sizeBytes = 0;
 

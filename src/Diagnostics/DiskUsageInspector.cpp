@@ -22,9 +22,8 @@ DiskUsageInspector::DiskUsageInspector(QString recordingsRoot, QString modelsRoo
 
 std::unique_ptr<DiskUsageInspector> DiskUsageInspector::makeDefault()
 {
-    return std::make_unique<DiskUsageInspector>(AppPaths::recordingsDir(),
-                                                AppPaths::appDataDir() + QStringLiteral("/Models"),
-                                                AppPaths::appCacheDir());
+    return std::make_unique<DiskUsageInspector>(
+        AppPaths::recordingsDir(), AppPaths::appDataDir() + QStringLiteral("/Models"), AppPaths::appCacheDir());
 }
 
 QCoro::Task<DiskUsageReport> DiskUsageInspector::inspect()
@@ -106,8 +105,7 @@ QCoro::Task<CleanupResult> DiskUsageInspector::moveOldRecordings(int olderThanDa
     if (!QFileInfo::exists(m_recordingsRoot))
         co_return CleanupResult{};
 
-    const QDateTime cutoff =
-        QDateTime::currentDateTimeUtc().addMSecs(-static_cast<qint64>(olderThanDays) * 86'400'000);
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addMSecs(-static_cast<qint64>(olderThanDays) * 86'400'000);
     const QString archiveDir = QDir::cleanPath(vault.archiveRootPath) + QStringLiteral("/recordings");
     if (!QDir().mkpath(archiveDir) || !QFileInfo(archiveDir).isDir())
         throw DiskUsageError::policyExecutionFailed(

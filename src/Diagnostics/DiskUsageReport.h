@@ -17,8 +17,8 @@ CORVANE_RAW_ENUM_NAMES(DiskUsageCategory, recordings, models, caches)
 // One file of the recordings folder's breakdown.
 struct DiskUsageEntry
 {
-    QUuid id;        // fresh for every entry of every inspection
-    QString path;    // absolute path of the file
+    QUuid id;                   // fresh for every entry of every inspection
+    QString path;               // absolute path of the file
     std::int64_t sizeBytes = 0; // space allocated on disk, not the logical length
     DiskUsageCategory category = DiskUsageCategory::recordings;
 

@@ -50,7 +50,9 @@ bool sumTree(int fd, std::int64_t &total)
             return errno == 0;
         if (isHidden(entry->d_name))
             continue; // also "." and ".."
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue; // removed while we walked
@@ -80,7 +82,9 @@ bool isHiddenName(const QString &name)
 
 std::optional<std::int64_t> regularFileSize(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return allocated(info);
@@ -89,7 +93,9 @@ std::optional<std::int64_t> regularFileSize(const QString &path)
 std::int64_t folderTotal(const QString &root)
 {
     const QByteArray native = QFile::encodeName(root);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (stat(native.constData(), &info) != 0) {
         if (errno == ENOENT)
             return 0;
@@ -115,7 +121,9 @@ std::vector<DiskUsageEntry> topLevelFiles(const QString &root, DiskUsageCategory
     while (const dirent *entry = readdir(dir.get())) {
         if (isHidden(entry->d_name))
             continue;
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
         const QString name = QFile::decodeName(entry->d_name);
@@ -128,7 +136,9 @@ std::vector<DiskUsageEntry> topLevelFiles(const QString &root, DiskUsageCategory
 
 std::optional<QDateTime> modificationTime(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (lstat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     const qint64 ms = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;

@@ -99,7 +99,7 @@ void RealDiagnosticsService::receivePayloads(const std::vector<UncleanExitRecord
         const QString path = m_directory + QLatin1Char('/') + name;
         QSaveFile file(path);
         const bool written = file.open(QIODevice::WriteOnly) && file.write(payload.json) == payload.json.size()
-                             && file.commit();
+            && file.commit();
         if (!written) {
             log().error(u"didReceive — write to %1 failed: %2", priv(path), pub(file.errorString()));
             continue;
@@ -119,8 +119,8 @@ QCoro::Task<QList<DiagnosticReport>> RealDiagnosticsService::listReports()
         log().error(u"listReports — contentsOfDirectory threw: %1", pub(QStringLiteral("the folder cannot be read")));
         co_return reports;
     }
-    const QFileInfoList entries = QDir(m_directory).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                                                  QDir::Name);
+    const QFileInfoList entries =
+        QDir(m_directory).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         if (entry.fileName().startsWith(QLatin1Char('.')) || entry.suffix() != QLatin1String("json"))
             continue;

@@ -42,7 +42,9 @@ QString fileName(const QString &path)
 
 bool lexists(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
@@ -107,8 +109,7 @@ QDateTime newestModification(const Unit &unit)
 {
     QDateTime newest;
     for (const QString &path : unit.paths) {
-        const QDateTime modified =
-            DiskUsageScanner::modificationTime(path).value_or(QDateTime::currentDateTimeUtc());
+        const QDateTime modified = DiskUsageScanner::modificationTime(path).value_or(QDateTime::currentDateTimeUtc());
         if (!newest.isValid() || modified > newest)
             newest = modified;
     }
@@ -138,8 +139,7 @@ bool moveUnit(const Unit &unit, const QString &archiveDir, CleanupResult &result
             for (const auto &back : moved) {
                 const QString undo = moveWithoutReplacing(back.to, back.from);
                 if (!undo.isEmpty())
-                    log().error(u"moveOldRecordings: could not put back %1: %2", priv(fileName(back.to)),
-                                pub(undo));
+                    log().error(u"moveOldRecordings: could not put back %1: %2", priv(fileName(back.to)), pub(undo));
             }
             return false;
         }
@@ -205,7 +205,9 @@ QString moveWithoutReplacing(const QString &from, const QString &to)
         return reason;
     }
     // Keep the recording's own times: its age is what the archive goes by.
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (stat(source.constData(), &info) == 0) {
         const timespec times[2] = {info.st_atim, info.st_mtim};
         utimensat(AT_FDCWD, partial.c_str(), times, 0);
@@ -226,14 +228,13 @@ QString moveWithoutReplacing(const QString &from, const QString &to)
 CleanupResult archive(const QString &recordingsRoot, const QString &archiveDir, const QDateTime &cutoff)
 {
     CleanupResult result;
-    const std::vector<DiskUsageEntry> entries =
-        DiskUsageScanner::topLevelFiles(recordingsRoot, DiskUsageCategory::recordings);
+    const std::vector<DiskUsageEntry> entries = DiskUsageScanner::topLevelFiles(recordingsRoot,
+                                                                                DiskUsageCategory::recordings);
     for (const Unit &unit : unitsOf(recordingsRoot, entries)) {
         if (newestModification(unit) < cutoff)
             moveUnit(unit, archiveDir, result);
     }
-    log().info(u"moveOldRecordings: moved %1 files (%2 bytes)", pub(result.filesAffected),
-               pub(result.bytesReclaimed));
+    log().info(u"moveOldRecordings: moved %1 files (%2 bytes)", pub(result.filesAffected), pub(result.bytesReclaimed));
     return result;
 }
 
@@ -246,7 +247,9 @@ CleanupResult remove(const QString &recordingsRoot, const QStringList &paths)
             continue;
         }
         const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (lstat(native.constData(), &info) != 0) {
             if (errno == ENOENT || errno == ENOTDIR) {
                 ++result.filesAffected; // already gone

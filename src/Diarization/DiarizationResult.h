@@ -13,9 +13,9 @@ namespace Corvane {
 // One speaker found in a recording.
 struct DiarizationCluster
 {
-    int id = 0;                              // unique within one result
-    QByteArray fingerprint;                  // opaque; empty for our engines
-    std::optional<AudioSource> seedBias;     // microphone, systemAudio or none, never unknown
+    int id = 0;                          // unique within one result
+    QByteArray fingerprint;              // opaque; empty for our engines
+    std::optional<AudioSource> seedBias; // microphone, systemAudio or none, never unknown
 
     bool operator==(const DiarizationCluster &) const = default;
 };

@@ -72,7 +72,8 @@ DiarizationResult LocalSpeakerDiarizationEngine::resultFromTurns(const std::vect
     return result;
 }
 
-QCoro::Task<DiarizationResult> LocalSpeakerDiarizationEngine::diarize(QUrl audioFile, std::vector<AudioSourceSeed> seeds,
+QCoro::Task<DiarizationResult> LocalSpeakerDiarizationEngine::diarize(QUrl audioFile,
+                                                                      std::vector<AudioSourceSeed> seeds,
                                                                       DiarizationHint)
 {
     const QString path = audioFile.isLocalFile() ? LocalPath::fromUrl(audioFile) : audioFile.toString();

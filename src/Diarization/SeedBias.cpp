@@ -13,7 +13,8 @@ std::optional<AudioSource> dominantSeedSource(const std::vector<DiarizationAssig
     std::array<bool, order.size()> seen{};
     for (const auto &a : assignments)
         for (const auto &seed : seeds) {
-            const double overlap = std::min(a.endSeconds, seed.endSeconds) - std::max(a.startSeconds, seed.startSeconds);
+            const double overlap = std::min(a.endSeconds, seed.endSeconds)
+                - std::max(a.startSeconds, seed.startSeconds);
             if (!(overlap > 0.0))
                 continue;
             const auto index = std::size_t(std::find(order.begin(), order.end(), seed.audioSource) - order.begin());

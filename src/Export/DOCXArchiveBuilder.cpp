@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint16_t kVersion = 20;
 constexpr std::uint16_t kDosTime = 0x0000;
-constexpr std::uint16_t kDosDate = 0x0021;  // 1980-01-01
+constexpr std::uint16_t kDosDate = 0x0021; // 1980-01-01
 constexpr qint64 kMax32 = 0xFFFFFFFFLL;
 
 const std::array<std::uint32_t, 256> &crcTable()
@@ -69,8 +69,8 @@ QByteArray DOCXArchiveBuilder::build(const QList<Entry> &entries)
 
         put32(out, 0x04034B50U);
         put16(out, kVersion);
-        put16(out, 0);  // flags: the UTF-8 name bit stays clear
-        put16(out, 0);  // stored
+        put16(out, 0); // flags: the UTF-8 name bit stays clear
+        put16(out, 0); // stored
         put16(out, kDosTime);
         put16(out, kDosDate);
         put32(out, crc);
@@ -82,7 +82,7 @@ QByteArray DOCXArchiveBuilder::build(const QList<Entry> &entries)
         out.append(entry.payload);
 
         put32(directory, 0x02014B50U);
-        put16(directory, kVersion);  // made by: MS-DOS host, version 2.0
+        put16(directory, kVersion); // made by: MS-DOS host, version 2.0
         put16(directory, kVersion);
         put16(directory, 0);
         put16(directory, 0);
@@ -92,11 +92,11 @@ QByteArray DOCXArchiveBuilder::build(const QList<Entry> &entries)
         put32(directory, size);
         put32(directory, size);
         put16(directory, std::uint16_t(name.size()));
-        put16(directory, 0);  // extra field
-        put16(directory, 0);  // comment
-        put16(directory, 0);  // disk number
-        put16(directory, 0);  // internal attributes
-        put32(directory, 0);  // external attributes
+        put16(directory, 0); // extra field
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk number
+        put16(directory, 0); // internal attributes
+        put32(directory, 0); // external attributes
         put32(directory, offset);
         directory.append(name);
     }

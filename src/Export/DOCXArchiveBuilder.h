@@ -15,9 +15,10 @@ namespace Corvane {
 class DOCXArchiveBuilder
 {
 public:
-    struct Entry {
-        QString path;        // e.g. "word/document.xml", written as UTF-8
-        QByteArray payload;  // stored verbatim
+    struct Entry
+    {
+        QString path;       // e.g. "word/document.xml", written as UTF-8
+        QByteArray payload; // stored verbatim
     };
 
     // Members in list order. Input beyond the classic 32-bit format (a

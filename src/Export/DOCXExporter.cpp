@@ -18,7 +18,8 @@ class DocumentWriter
 public:
     void plain(const QString &text)
     {
-        m_out += QLatin1String("<w:p><w:r><w:t>") + DOCXExporter::escapeXML(text) + QLatin1String("</w:t></w:r></w:p>\n");
+        m_out += QLatin1String("<w:p><w:r><w:t>") + DOCXExporter::escapeXML(text)
+            + QLatin1String("</w:t></w:r></w:p>\n");
     }
     void preserved(const QString &text)
     {
@@ -29,7 +30,8 @@ public:
     void styled(const char *style, const QString &text)
     {
         m_out += QLatin1String("<w:p><w:pPr><w:pStyle w:val=\"") + QLatin1String(style)
-            + QLatin1String("\"/></w:pPr><w:r><w:t>") + DOCXExporter::escapeXML(text) + QLatin1String("</w:t></w:r></w:p>\n");
+            + QLatin1String("\"/></w:pPr><w:r><w:t>") + DOCXExporter::escapeXML(text)
+            + QLatin1String("</w:t></w:r></w:p>\n");
     }
     void title(const QString &text) { styled("Title", text); }
     void heading(const QString &text) { styled("Heading1", text); }
@@ -41,8 +43,8 @@ public:
     void segmentHeader(const QString &speaker, const QString &times)
     {
         m_out += QLatin1String("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">")
-            + DOCXExporter::escapeXML(speaker) + QLatin1String("   </w:t></w:r><w:r>") + kMenloRun + QLatin1String("<w:t>")
-            + DOCXExporter::escapeXML(times) + QLatin1String("</w:t></w:r></w:p>\n");
+            + DOCXExporter::escapeXML(speaker) + QLatin1String("   </w:t></w:r><w:r>") + kMenloRun
+            + QLatin1String("<w:t>") + DOCXExporter::escapeXML(times) + QLatin1String("</w:t></w:r></w:p>\n");
     }
     void raw(const QString &text) { m_out += text; }
     QString take() { return std::move(m_out); }
@@ -55,24 +57,26 @@ private:
 
 const QString &DOCXExporter::contentTypesXML()
 {
-    static const QString xml = kDeclaration + QStringLiteral(
-        "\n<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
-        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\n"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
-        "<Override PartName=\"/word/document.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>\n"
-        "</Types>");
+    static const QString xml =
+        kDeclaration
+        + QStringLiteral(
+            "\n<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
+            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\n"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
+            "<Override PartName=\"/word/document.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>\n"
+            "</Types>");
     return xml;
 }
 
 const QString &DOCXExporter::relationshipsXML()
 {
-    static const QString xml = kDeclaration + QStringLiteral(
-        "\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
-        "<Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-        "Target=\"word/document.xml\"/>\n"
-        "</Relationships>");
+    static const QString xml = kDeclaration
+        + QStringLiteral("\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+                         "<Relationship Id=\"rId1\" "
+                         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                         "Target=\"word/document.xml\"/>\n"
+                         "</Relationships>");
     return xml;
 }
 

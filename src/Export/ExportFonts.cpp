@@ -11,7 +11,9 @@ namespace Corvane::ExportFonts {
 namespace {
 
 const char *const kFaces[] = {
-    "IBMPlexSans_400Regular.ttf", "IBMPlexSans_600SemiBold.ttf", "IBMPlexSans_700Bold.ttf",
+    "IBMPlexSans_400Regular.ttf",
+    "IBMPlexSans_600SemiBold.ttf",
+    "IBMPlexSans_700Bold.ttf",
     "IBMPlexMono_400Regular.ttf",
 };
 

@@ -68,9 +68,12 @@ PlaceholderResolver::Context frontMatterContext(const QString &text, qsizetype p
         }
     }
     switch (quote) {
-    case Quote::doubled: return PlaceholderResolver::Context::frontMatterDoubleQuoted;
-    case Quote::single: return PlaceholderResolver::Context::frontMatterSingleQuoted;
-    case Quote::none: break;
+    case Quote::doubled:
+        return PlaceholderResolver::Context::frontMatterDoubleQuoted;
+    case Quote::single:
+        return PlaceholderResolver::Context::frontMatterSingleQuoted;
+    case Quote::none:
+        break;
     }
     return PlaceholderResolver::Context::frontMatter;
 }
@@ -79,30 +82,29 @@ PlaceholderResolver::Context frontMatterContext(const QString &text, qsizetype p
 
 const QString &ExportTemplate::defaultTemplate()
 {
-    static const QString text = QStringLiteral(
-        "---\n"
-        "id: {{id}}\n"
-        "title: {{title}}\n"
-        "source: {{source}}\n"
-        "created: {{created}}\n"
-        "duration: {{duration}}\n"
-        "model: {{model}}\n"
-        "tags:\n"
-        "{{tags}}\n"
-        "speakers:\n"
-        "{{speakers}}\n"
-        "language: {{language}}\n"
-        "summary: {{summary}}\n"
-        "---\n"
-        "\n"
-        "# {{title}}\n"
-        "\n"
-        "> Source: [[Source - {{title}}]]\n"
-        "\n"
-        "{{body}}\n"
-        "\n"
-        "## Notes\n"
-        "{{notes.body}}");
+    static const QString text = QStringLiteral("---\n"
+                                               "id: {{id}}\n"
+                                               "title: {{title}}\n"
+                                               "source: {{source}}\n"
+                                               "created: {{created}}\n"
+                                               "duration: {{duration}}\n"
+                                               "model: {{model}}\n"
+                                               "tags:\n"
+                                               "{{tags}}\n"
+                                               "speakers:\n"
+                                               "{{speakers}}\n"
+                                               "language: {{language}}\n"
+                                               "summary: {{summary}}\n"
+                                               "---\n"
+                                               "\n"
+                                               "# {{title}}\n"
+                                               "\n"
+                                               "> Source: [[Source - {{title}}]]\n"
+                                               "\n"
+                                               "{{body}}\n"
+                                               "\n"
+                                               "## Notes\n"
+                                               "{{notes.body}}");
     return text;
 }
 
@@ -125,7 +127,7 @@ QString ExportTemplate::render(const QString &templateText, const TranscriptExpo
         if (cursor < start)
             out += QStringView(templateText).mid(cursor, start - cursor);
         const auto context = (start >= fmBegin && start < fmEnd) ? frontMatterContext(templateText, start)
-                                                                  : PlaceholderResolver::Context::body;
+                                                                 : PlaceholderResolver::Context::body;
         if (const auto value = resolver.resolve(match.captured(1), context))
             out += *value;
         else

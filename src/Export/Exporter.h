@@ -26,16 +26,18 @@ public:
     virtual QCoro::Task<> exportTo(TranscriptExportDTO record, QString filePath) const = 0;
 };
 
-struct RemoteExporterConfig {
-    QString apiTokenPlaintext;  // fetched from the keychain just before the export
-    QString targetID;           // e.g. the target database
+struct RemoteExporterConfig
+{
+    QString apiTokenPlaintext; // fetched from the keychain just before the export
+    QString targetID;          // e.g. the target database
     QMap<QString, QString> configMetadata;
 
     bool operator==(const RemoteExporterConfig &) const = default;
 };
 
-struct RemoteExportArtifact {
-    std::optional<QUrl> canonicalURL;  // absent when the service gave no usable address
+struct RemoteExportArtifact
+{
+    std::optional<QUrl> canonicalURL; // absent when the service gave no usable address
     std::optional<QString> externalID;
     QDateTime createdAt;
 

@@ -20,7 +20,8 @@ public:
 
 private:
     explicit ExporterError(const QString &message)
-        : ComponentError(ExporterErrorCode::writeFailed, message, ErrorDomain::export_, ErrorKind::exportTargetUnreachable)
+        : ComponentError(ExporterErrorCode::writeFailed, message, ErrorDomain::export_,
+                         ErrorKind::exportTargetUnreachable)
     {
     }
 };

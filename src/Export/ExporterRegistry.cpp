@@ -49,8 +49,8 @@ QSet<ExportFormat> ExporterRegistry::supportedRemoteFormats() const
 const ExporterRegistry::ExporterList &ExporterRegistry::defaultFileExporters()
 {
     static const ExporterList list{
-        std::make_shared<SRTExporter>(),  std::make_shared<VTTExporter>(),    std::make_shared<CSVExporter>(),
-        std::make_shared<HTMLExporter>(), std::make_shared<PDFExporter>(),    std::make_shared<DOCXExporter>(),
+        std::make_shared<SRTExporter>(),    std::make_shared<VTTExporter>(),  std::make_shared<CSVExporter>(),
+        std::make_shared<HTMLExporter>(),   std::make_shared<PDFExporter>(),  std::make_shared<DOCXExporter>(),
         std::make_shared<LogseqExporter>(), std::make_shared<RoamExporter>(),
     };
     return list;
@@ -59,8 +59,11 @@ const ExporterRegistry::ExporterList &ExporterRegistry::defaultFileExporters()
 ExporterRegistry::ExporterList ExporterRegistry::productionFileExporters(const UserDefaults &userDefaults)
 {
     return {
-        std::make_shared<MarkdownExporter>(userDefaults), std::make_shared<SRTExporter>(),    std::make_shared<VTTExporter>(),
-        std::make_shared<CSVExporter>(),      std::make_shared<LogseqExporter>(),
+        std::make_shared<MarkdownExporter>(userDefaults),
+        std::make_shared<SRTExporter>(),
+        std::make_shared<VTTExporter>(),
+        std::make_shared<CSVExporter>(),
+        std::make_shared<LogseqExporter>(),
     };
 }
 

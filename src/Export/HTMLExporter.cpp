@@ -66,28 +66,37 @@ const QString &HTMLExporter::stylesheet()
         "}\n"
         "html, body { background: var(--bg); color: var(--fg); }\n"
         "body {\n"
-        "  font-family: -apple-system, BlinkMacSystemFont, \"SF Pro Text\", \"Segoe UI\", Roboto, system-ui, sans-serif;\n"
+        "  font-family: -apple-system, BlinkMacSystemFont, \"SF Pro Text\", \"Segoe UI\", Roboto, system-ui, "
+        "sans-serif;\n"
         "  line-height: 1.55;\n"
         "  margin: 0;\n"
         "  padding: 2rem 1rem;\n"
         "}\n"
         "article.transcript { max-width: 48rem; margin: 0 auto; }\n"
         "h1 { font-size: 1.75rem; margin: 0 0 0.5rem; }\n"
-        "h2 { font-size: 1.15rem; margin: 2rem 0 0.5rem; padding-bottom: 0.25rem; border-bottom: 1px solid var(--rule); }\n"
-        "header dl.meta { display: grid; grid-template-columns: max-content 1fr; gap: 0.25rem 1rem; font-size: 0.9rem; color: var(--muted); margin: 0 0 1rem; }\n"
+        "h2 { font-size: 1.15rem; margin: 2rem 0 0.5rem; padding-bottom: 0.25rem; border-bottom: 1px solid "
+        "var(--rule); }\n"
+        "header dl.meta { display: grid; grid-template-columns: max-content 1fr; gap: 0.25rem 1rem; font-size: 0.9rem; "
+        "color: var(--muted); margin: 0 0 1rem; }\n"
         "header dl.meta dt { font-weight: 600; }\n"
         "header dl.meta dd { margin: 0; }\n"
-        ".tag { display: inline-block; padding: 0 0.4rem; border: 1px solid var(--rule); border-radius: 0.25rem; font-size: 0.8rem; margin-right: 0.25rem; }\n"
+        ".tag { display: inline-block; padding: 0 0.4rem; border: 1px solid var(--rule); border-radius: 0.25rem; "
+        "font-size: 0.8rem; margin-right: 0.25rem; }\n"
         "section.transcript-body ol { list-style: none; padding: 0; margin: 0; }\n"
-        "li.segment { display: grid; grid-template-columns: max-content 1fr; gap: 0.25rem 1rem; padding: 0.5rem 0; border-bottom: 1px solid var(--rule); }\n"
+        "li.segment { display: grid; grid-template-columns: max-content 1fr; gap: 0.25rem 1rem; padding: 0.5rem 0; "
+        "border-bottom: 1px solid var(--rule); }\n"
         "li.segment .speaker { font-weight: 600; color: var(--accent); }\n"
-        "li.segment .timecode { font-family: ui-monospace, SFMono-Regular, Menlo, monospace; color: var(--muted); font-size: 0.85rem; grid-column: 1; }\n"
+        "li.segment .timecode { font-family: ui-monospace, SFMono-Regular, Menlo, monospace; color: var(--muted); "
+        "font-size: 0.85rem; grid-column: 1; }\n"
         "li.segment p.text { margin: 0; grid-column: 2; grid-row: 1 / span 2; align-self: start; }\n"
         ".timecode { font-family: ui-monospace, SFMono-Regular, Menlo, monospace; color: var(--muted); }\n"
-        "section.markers ul, section.action-items ul, section.decisions ul, section.takes ul, section.speakers ul { padding-left: 1.25rem; margin: 0.5rem 0; }\n"
-        "section.notes blockquote { border-left: 3px solid var(--rule); margin: 0.75rem 0; padding: 0.25rem 1rem; color: var(--fg); background: var(--code-bg); }\n"
+        "section.markers ul, section.action-items ul, section.decisions ul, section.takes ul, section.speakers ul { "
+        "padding-left: 1.25rem; margin: 0.5rem 0; }\n"
+        "section.notes blockquote { border-left: 3px solid var(--rule); margin: 0.75rem 0; padding: 0.25rem 1rem; "
+        "color: var(--fg); background: var(--code-bg); }\n"
         "section.notes blockquote p { margin: 0.25rem 0; }\n"
-        "footer { margin-top: 2rem; padding-top: 1rem; border-top: 1px solid var(--rule); color: var(--muted); font-size: 0.85rem; text-align: center; }\n");
+        "footer { margin-top: 2rem; padding-top: 1rem; border-top: 1px solid var(--rule); color: var(--muted); "
+        "font-size: 0.85rem; text-align: center; }\n");
     return css;
 }
 
@@ -107,10 +116,11 @@ QString HTMLExporter::render(const TranscriptExportDTO &r)
 
     QStringList header{QStringLiteral("<header>"), QLatin1String("<h1>") + escape(r.title) + QLatin1String("</h1>"),
                        QStringLiteral("<dl class=\"meta\">"),
-                       QLatin1String("<dt>Date</dt><dd><time datetime=\"") + timestamp + QLatin1String("\">") + timestamp
-                           + QLatin1String("</time></dd>")};
+                       QLatin1String("<dt>Date</dt><dd><time datetime=\"") + timestamp + QLatin1String("\">")
+                           + timestamp + QLatin1String("</time></dd>")};
     if (r.durationSeconds > 0)
-        header.append(QLatin1String("<dt>Duration</dt><dd>") + escape(clockTime(r.durationSeconds)) + QLatin1String("</dd>"));
+        header.append(QLatin1String("<dt>Duration</dt><dd>") + escape(clockTime(r.durationSeconds))
+                      + QLatin1String("</dd>"));
     if (!r.modelName.isEmpty())
         header.append(QLatin1String("<dt>Model</dt><dd>") + escape(r.modelName) + QLatin1String("</dd>"));
     if (!r.language.isEmpty())
@@ -154,10 +164,10 @@ QString HTMLExporter::render(const TranscriptExportDTO &r)
             lines.append(QStringLiteral("<ol>"));
             for (const SegmentExportDTO &s : r.segments) {
                 lines << QStringLiteral("<li class=\"segment\">")
-                      << QLatin1String("<span class=\"speaker\">") + escape(s.speakerName.value_or(QStringLiteral("Speaker")))
-                             + QLatin1String("</span>")
+                      << QLatin1String("<span class=\"speaker\">")
+                        + escape(s.speakerName.value_or(QStringLiteral("Speaker"))) + QLatin1String("</span>")
                       << QLatin1String("<time class=\"timecode\">") + escape(clockTime(s.startSeconds))
-                             + QStringLiteral(" – ") + escape(clockTime(s.endSeconds)) + QLatin1String("</time>")
+                        + QStringLiteral(" – ") + escape(clockTime(s.endSeconds)) + QLatin1String("</time>")
                       << QLatin1String("<p class=\"text\">") + escape(s.text) + QLatin1String("</p>")
                       << QStringLiteral("</li>");
             }
@@ -187,10 +197,12 @@ QString HTMLExporter::render(const TranscriptExportDTO &r)
             if (a.dueDate)
                 meta.append(escape(calendarDayString(*a.dueDate)));
             QString line = QLatin1String("<li>")
-                + QLatin1String(a.done ? "<input type=\"checkbox\" disabled checked>" : "<input type=\"checkbox\" disabled>")
+                + QLatin1String(a.done ? "<input type=\"checkbox\" disabled checked>"
+                                       : "<input type=\"checkbox\" disabled>")
                 + QLatin1Char(' ') + escape(a.text);
             if (!meta.isEmpty())
-                line += QLatin1String(" <span class=\"meta\">(") + meta.join(QStringLiteral(", ")) + QLatin1String(")</span>");
+                line += QLatin1String(" <span class=\"meta\">(") + meta.join(QStringLiteral(", "))
+                    + QLatin1String(")</span>");
             lines.append(line + QLatin1String("</li>"));
         }
         lines << QStringLiteral("</ul>") << QStringLiteral("</section>");
@@ -230,7 +242,8 @@ QString HTMLExporter::render(const TranscriptExportDTO &r)
             for (const QString &piece : n.body.split(QLatin1Char('\n')))
                 pieces.append(escape(piece));
             lines << QStringLiteral("<blockquote>")
-                  << QLatin1String("<time class=\"timecode\">") + escape(shortTime(n.timecodeSeconds)) + QLatin1String("</time>")
+                  << QLatin1String("<time class=\"timecode\">") + escape(shortTime(n.timecodeSeconds))
+                    + QLatin1String("</time>")
                   << QLatin1String("<p>") + pieces.join(QLatin1String("<br>")) + QLatin1String("</p>")
                   << QStringLiteral("</blockquote>");
         }

@@ -14,11 +14,12 @@ class LogseqExporter : public FileExporter
 public:
     static constexpr ExportFormat kFormat = ExportFormat::logseq;
 
-    struct Event {
+    struct Event
+    {
         std::variant<SegmentExportDTO, MarkerExportDTO, TakeExportDTO, NoteExportDTO> payload;
 
         double time() const;
-        int rank() const;  // take break 0, marker and note 1, segment 2
+        int rank() const; // take break 0, marker and note 1, segment 2
     };
 
     ExportFormat format() const override { return kFormat; }

@@ -44,8 +44,7 @@ QByteArray MarkdownExporter::fileData(const TranscriptExportDTO &record) const
 QCoro::Task<> MarkdownExporter::exportTo(TranscriptExportDTO record, QString filePath) const
 {
     const QString templateText = chosenTemplate();
-    QCoro::Task<> task = buildAndWriteOnWorker(
-        [templateText, record] { return note(templateText, record); }, filePath);
+    QCoro::Task<> task = buildAndWriteOnWorker([templateText, record] { return note(templateText, record); }, filePath);
     co_await std::move(task);
 }
 

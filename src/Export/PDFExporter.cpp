@@ -38,7 +38,8 @@ constexpr qreal kMargin = 54;
 const QColor kLabel(0, 0, 0);
 const QColor kSecondary(0x6b, 0x6b, 0x6b);
 
-struct StyleSpec {
+struct StyleSpec
+{
     bool mono;
     qreal size;
     QFont::Weight weight;
@@ -53,19 +54,32 @@ struct StyleSpec {
 StyleSpec spec(Style style)
 {
     switch (style) {
-    case Style::title: return {false, 24, QFont::Bold, false, 0, 6, 0, 0, false};
-    case Style::metadata: return {false, 10, QFont::Normal, true, 0, 2, 0, 0, false};
-    case Style::heading: return {false, 16, QFont::DemiBold, false, 16, 6, 0, 0, false};
-    case Style::summary: return {false, 11, QFont::Normal, false, 0, 4, 0, 0, false};
-    case Style::bullet: return {false, 11, QFont::Normal, false, 0, 2, 0, 14, false};
-    case Style::speaker: return {false, 12, QFont::DemiBold, false, 6, 1, 0, 0, false};
-    case Style::segmentTimes: return {true, 10, QFont::Normal, true, 6, 1, 0, 0, false};
-    case Style::segmentText: return {false, 11, QFont::Normal, false, 0, 4, 0, 0, false};
-    case Style::noSegments: return {false, 11, QFont::Normal, true, 0, 0, 0, 0, false};
-    case Style::actionItem: return {false, 11, QFont::Normal, false, 0, 2, 0, 18, false};
-    case Style::noteTime: return {true, 10, QFont::Normal, true, 4, 1, 14, 14, false};
-    case Style::noteBody: return {false, 11, QFont::Normal, false, 0, 4, 14, 14, false};
-    case Style::footer: return {false, 9, QFont::Normal, true, 16, 0, 0, 0, true};
+    case Style::title:
+        return {false, 24, QFont::Bold, false, 0, 6, 0, 0, false};
+    case Style::metadata:
+        return {false, 10, QFont::Normal, true, 0, 2, 0, 0, false};
+    case Style::heading:
+        return {false, 16, QFont::DemiBold, false, 16, 6, 0, 0, false};
+    case Style::summary:
+        return {false, 11, QFont::Normal, false, 0, 4, 0, 0, false};
+    case Style::bullet:
+        return {false, 11, QFont::Normal, false, 0, 2, 0, 14, false};
+    case Style::speaker:
+        return {false, 12, QFont::DemiBold, false, 6, 1, 0, 0, false};
+    case Style::segmentTimes:
+        return {true, 10, QFont::Normal, true, 6, 1, 0, 0, false};
+    case Style::segmentText:
+        return {false, 11, QFont::Normal, false, 0, 4, 0, 0, false};
+    case Style::noSegments:
+        return {false, 11, QFont::Normal, true, 0, 0, 0, 0, false};
+    case Style::actionItem:
+        return {false, 11, QFont::Normal, false, 0, 2, 0, 18, false};
+    case Style::noteTime:
+        return {true, 10, QFont::Normal, true, 4, 1, 14, 14, false};
+    case Style::noteBody:
+        return {false, 11, QFont::Normal, false, 0, 4, 14, 14, false};
+    case Style::footer:
+        return {false, 9, QFont::Normal, true, 16, 0, 0, 0, true};
     }
     return {false, 11, QFont::Normal, false, 0, 0, 0, 0, false};
 }
@@ -176,7 +190,8 @@ PDFExporter::StyledText PDFExporter::attributedDocument(const TranscriptExportDT
     } else {
         for (const SegmentExportDTO &s : r.segments) {
             c.run(s.speakerName.value_or(QStringLiteral("Speaker")), Style::speaker);
-            c.line(QLatin1String("   ") + clockString(s.startSeconds) + QStringLiteral(" – ") + clockString(s.endSeconds),
+            c.line(QLatin1String("   ") + clockString(s.startSeconds) + QStringLiteral(" – ")
+                       + clockString(s.endSeconds),
                    Style::segmentTimes);
             c.line(s.text, Style::segmentText);
         }
@@ -230,7 +245,7 @@ QByteArray PDFExporter::renderPDF(const StyledText &text, const QString &title)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(72);  // one device pixel per point
+    writer.setResolution(72); // one device pixel per point
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Corvane"));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,

@@ -32,7 +32,8 @@ public:
     };
 
     // A piece of text in one style; line feeds end paragraphs.
-    struct Run {
+    struct Run
+    {
         QString text;
         Style style;
 

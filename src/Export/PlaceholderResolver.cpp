@@ -160,8 +160,8 @@ QString PlaceholderResolver::body() const
         return {};
     return joined(events(), QStringLiteral("\n\n"), [](const Event &event) -> QString {
         if (const auto *p = std::get_if<Paragraph>(&event.payload))
-            return QLatin1String("**") + p->speaker + QStringLiteral("** · ") + clockString(p->start) + QLatin1Char('\n')
-                + p->body;
+            return QLatin1String("**") + p->speaker + QStringLiteral("** · ") + clockString(p->start)
+                + QLatin1Char('\n') + p->body;
         if (const auto *m = std::get_if<MarkerExportDTO>(&event.payload))
             return QLatin1String("## ") + m->label + QStringLiteral(" · ") + minuteSecondString(m->timecodeSeconds);
         const auto &take = std::get<TakeExportDTO>(event.payload);
@@ -232,7 +232,8 @@ std::optional<QString> PlaceholderResolver::resolve(const QString &name, Context
     if (name == QLatin1String("audio.filename"))
         return scalar(m_dto.audioFilename.value_or(QString()));
     if (name == QLatin1String("actionItems"))
-        return joined(m_dto.actionItems, lf, [&](const ActionItemExportDTO &a) { return quotedItem(actionItemLine(a)); });
+        return joined(m_dto.actionItems, lf,
+                      [&](const ActionItemExportDTO &a) { return quotedItem(actionItemLine(a)); });
     if (name == QLatin1String("actionItems.body"))
         return scalar(joined(m_dto.actionItems, lf, [](const ActionItemExportDTO &a) {
             return QLatin1String(a.done ? "- [x] " : "- [ ] ") + actionItemLine(a);
@@ -240,9 +241,8 @@ std::optional<QString> PlaceholderResolver::resolve(const QString &name, Context
     if (name == QLatin1String("decisions"))
         return joined(m_dto.decisions, lf, [&](const DecisionExportDTO &d) { return quotedItem(decisionLine(d)); });
     if (name == QLatin1String("decisions.body"))
-        return scalar(joined(m_dto.decisions, lf, [](const DecisionExportDTO &d) {
-            return QLatin1String("- ") + decisionLine(d);
-        }));
+        return scalar(joined(m_dto.decisions, lf,
+                             [](const DecisionExportDTO &d) { return QLatin1String("- ") + decisionLine(d); }));
     if (name == QLatin1String("markers"))
         return joined(m_dto.markers, lf, [&](const MarkerExportDTO &m) {
             return quotedItem(m.label + QLatin1String(" (") + minuteSecondString(m.timecodeSeconds) + QLatin1Char(')'));
@@ -260,7 +260,8 @@ std::optional<QString> PlaceholderResolver::resolve(const QString &name, Context
     if (name == QLatin1String("takes.body"))
         return scalar(joined(m_dto.takes, lf, [](const TakeExportDTO &t) {
             return QLatin1String("- **Take ") + takeNumber(t.index) + QStringLiteral("** · starts at ")
-                + minuteSecondString(t.startOffsetSeconds) + QStringLiteral(" · ") + minuteSecondString(t.durationSeconds);
+                + minuteSecondString(t.startOffsetSeconds) + QStringLiteral(" · ")
+                + minuteSecondString(t.durationSeconds);
         }));
     if (name == QLatin1String("notes"))
         return joined(m_dto.notes, lf, [&](const NoteExportDTO &n) {
@@ -271,7 +272,8 @@ std::optional<QString> PlaceholderResolver::resolve(const QString &name, Context
     if (name == QLatin1String("notes.body"))
         return scalar(joined(m_dto.notes, QStringLiteral("\n>\n"), [](const NoteExportDTO &n) {
             const QStringList pieces = n.body.split(QLatin1Char('\n'));
-            QString quote = QLatin1String("> [") + minuteSecondString(n.timecodeSeconds) + QLatin1String("] ") + pieces.front();
+            QString quote = QLatin1String("> [") + minuteSecondString(n.timecodeSeconds) + QLatin1String("] ")
+                + pieces.front();
             for (qsizetype i = 1; i < pieces.size(); ++i)
                 quote += QLatin1String("\n> ") + pieces[i];
             return quote;

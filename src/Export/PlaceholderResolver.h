@@ -21,17 +21,19 @@ public:
     enum class Context { body, frontMatter, frontMatterDoubleQuoted, frontMatterSingleQuoted };
 
     // One speaker turn of the transcript body.
-    struct Paragraph {
+    struct Paragraph
+    {
         QString speaker;
         double start = 0;
         QString body;
     };
 
-    struct Event {
+    struct Event
+    {
         std::variant<Paragraph, MarkerExportDTO, TakeExportDTO> payload;
 
         double time() const;
-        int rank() const;  // take break 0, marker 1, paragraph 2
+        int rank() const; // take break 0, marker 1, paragraph 2
     };
 
     explicit PlaceholderResolver(TranscriptExportDTO dto);

@@ -16,9 +16,10 @@ namespace Corvane {
 
 namespace {
 
-using SortedJson = nlohmann::json;  // std::map keys: sorted, as the importer expects
+using SortedJson = nlohmann::json; // std::map keys: sorted, as the importer expects
 
-struct Event {
+struct Event
+{
     std::variant<TakeExportDTO, MarkerExportDTO, NoteExportDTO, SegmentExportDTO> payload;
 
     double time() const
@@ -43,7 +44,8 @@ struct Event {
 
 // The finished blocks of the page or of one take, with the speaker turn that
 // is still collecting segments.
-struct BlockList {
+struct BlockList
+{
     QList<RoamBlock> finished;
     std::optional<QString> turnSpeaker;
     QString turnText;
@@ -166,11 +168,13 @@ RoamJSONBundle RoamExporter::makeBundle(const TranscriptExportDTO &r)
                 current.turnChildren = {RoamBlock{s->text, {}}};
             }
         } else if (const auto *m = std::get_if<MarkerExportDTO>(&event.payload)) {
-            current.addLeaf(RoamBlock{QLatin1String("#marker ") + formatHMS(m->timecodeSeconds) + QLatin1Char(' ') + m->label, {}});
+            current.addLeaf(
+                RoamBlock{QLatin1String("#marker ") + formatHMS(m->timecodeSeconds) + QLatin1Char(' ') + m->label, {}});
         } else if (const auto *n = std::get_if<NoteExportDTO>(&event.payload)) {
             QString body = n->body;
             body.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            current.addLeaf(RoamBlock{QLatin1String("#note ") + formatHMS(n->timecodeSeconds) + QLatin1Char(' ') + body, {}});
+            current.addLeaf(
+                RoamBlock{QLatin1String("#note ") + formatHMS(n->timecodeSeconds) + QLatin1Char(' ') + body, {}});
         } else {
             const auto &t = std::get<TakeExportDTO>(event.payload);
             if (take)
@@ -178,8 +182,9 @@ RoamJSONBundle RoamExporter::makeBundle(const TranscriptExportDTO &r)
             else
                 page.closeTurn();
             take.emplace();
-            takeText = QLatin1String("Take ") + twoDigits(t.index) + QStringLiteral(" · ") + formatHMS(t.startOffsetSeconds)
-                + QStringLiteral("–") + formatHMS(t.startOffsetSeconds + t.durationSeconds);
+            takeText = QLatin1String("Take ") + twoDigits(t.index) + QStringLiteral(" · ")
+                + formatHMS(t.startOffsetSeconds) + QStringLiteral("–")
+                + formatHMS(t.startOffsetSeconds + t.durationSeconds);
         }
     }
     if (take)

@@ -7,16 +7,18 @@
 
 namespace Corvane {
 
-struct RoamBlock {
+struct RoamBlock
+{
     QString string;
-    QList<RoamBlock> children;  // empty for a leaf, which is written without "children"
+    QList<RoamBlock> children; // empty for a leaf, which is written without "children"
 
     // Written out: a defaulted comparison of a type that holds a list of
     // itself cannot be checked by QList's comparison traits.
     bool operator==(const RoamBlock &other) const;
 };
 
-struct RoamPage {
+struct RoamPage
+{
     QString title;
     QList<RoamBlock> children;
 
@@ -24,7 +26,8 @@ struct RoamPage {
 };
 
 // One import file: written as a bare JSON array of pages.
-struct RoamJSONBundle {
+struct RoamJSONBundle
+{
     QList<RoamPage> pages;
 
     bool operator==(const RoamJSONBundle &) const = default;

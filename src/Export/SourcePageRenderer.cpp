@@ -6,7 +6,6 @@
 
 #include <QRegularExpression>
 
-
 namespace Corvane {
 
 QString SourcePageRenderer::render(const TranscriptExportDTO &record, const std::optional<QDateTime> &preservedCreated)
@@ -17,8 +16,8 @@ QString SourcePageRenderer::render(const TranscriptExportDTO &record, const std:
         QStringLiteral("---"),
         QLatin1String("title: ") + scalar(QLatin1String("Source - ") + title),
         QLatin1String("created: ") + scalar(iso8601(preservedCreated.value_or(record.createdAt))),
-        QLatin1String("transcript: \"") + YamlScalar::escapedInsideQuotes(QLatin1String("[[") + title + QLatin1String("]]"))
-            + QLatin1Char('"'),
+        QLatin1String("transcript: \"")
+            + YamlScalar::escapedInsideQuotes(QLatin1String("[[") + title + QLatin1String("]]")) + QLatin1Char('"'),
         QStringLiteral("tags:"),
         QStringLiteral("  - corvane"),
         QStringLiteral("  - source"),

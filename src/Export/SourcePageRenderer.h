@@ -17,7 +17,8 @@ class SourcePageRenderer
 public:
     // The created line shows preservedCreated when given (the date of an
     // earlier copy of the page), else the record's createdAt.
-    static QString render(const TranscriptExportDTO &record, const std::optional<QDateTime> &preservedCreated = std::nullopt);
+    static QString render(const TranscriptExportDTO &record,
+                          const std::optional<QDateTime> &preservedCreated = std::nullopt);
 
     // The "created:" date of an existing page, plain or quoted; nothing when
     // the page has no readable one.

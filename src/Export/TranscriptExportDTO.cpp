@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace Corvane {
 
 namespace {
@@ -63,8 +62,7 @@ bool SegmentExportDTO::operator==(const SegmentExportDTO &o) const
 
 bool ActionItemExportDTO::operator==(const ActionItemExportDTO &o) const
 {
-    return sameText(text, o.text) && sameText(assigneeName, o.assigneeName) && dueDate == o.dueDate
-        && done == o.done;
+    return sameText(text, o.text) && sameText(assigneeName, o.assigneeName) && dueDate == o.dueDate && done == o.done;
 }
 
 bool DecisionExportDTO::operator==(const DecisionExportDTO &o) const
@@ -91,10 +89,10 @@ bool TranscriptExportDTO::operator==(const TranscriptExportDTO &o) const
 {
     return sameText(title, o.title) && createdAt == o.createdAt && sameText(language, o.language)
         && sameText(modelName, o.modelName) && sameText(source, o.source) && sameList(speakers, o.speakers)
-        && sameList(segments, o.segments) && id == o.id && durationSeconds == o.durationSeconds && sameTexts(tags, o.tags)
-        && sameText(summary, o.summary) && sameText(audioFilename, o.audioFilename) && sameList(actionItems, o.actionItems)
-        && sameList(decisions, o.decisions) && sameList(markers, o.markers) && sameList(takes, o.takes)
-        && sameList(notes, o.notes);
+        && sameList(segments, o.segments) && id == o.id && durationSeconds == o.durationSeconds
+        && sameTexts(tags, o.tags) && sameText(summary, o.summary) && sameText(audioFilename, o.audioFilename)
+        && sameList(actionItems, o.actionItems) && sameList(decisions, o.decisions) && sameList(markers, o.markers)
+        && sameList(takes, o.takes) && sameList(notes, o.notes);
 }
 
 QByteArray TranscriptExportDTO::toJson() const

@@ -21,7 +21,8 @@ class Transcript;
 // doubles numerically (a NaN time is never equal), and an absent optional
 // differs from a present empty one.
 
-struct SpeakerExportDTO {
+struct SpeakerExportDTO
+{
     QString name;
     QString color;
     QString avatarSymbol;
@@ -29,7 +30,8 @@ struct SpeakerExportDTO {
     bool operator==(const SpeakerExportDTO &other) const;
 };
 
-struct SegmentExportDTO {
+struct SegmentExportDTO
+{
     double startSeconds = 0;
     double endSeconds = 0;
     QString text;
@@ -38,7 +40,8 @@ struct SegmentExportDTO {
     bool operator==(const SegmentExportDTO &other) const;
 };
 
-struct ActionItemExportDTO {
+struct ActionItemExportDTO
+{
     QString text;
     std::optional<QString> assigneeName;
     std::optional<QDateTime> dueDate;
@@ -47,21 +50,24 @@ struct ActionItemExportDTO {
     bool operator==(const ActionItemExportDTO &other) const;
 };
 
-struct DecisionExportDTO {
+struct DecisionExportDTO
+{
     QString text;
     std::optional<QString> madeBy;
 
     bool operator==(const DecisionExportDTO &other) const;
 };
 
-struct MarkerExportDTO {
+struct MarkerExportDTO
+{
     double timecodeSeconds = 0;
     QString label;
 
     bool operator==(const MarkerExportDTO &other) const;
 };
 
-struct TakeExportDTO {
+struct TakeExportDTO
+{
     int index = 0;
     double startOffsetSeconds = 0;
     double durationSeconds = 0;
@@ -69,14 +75,16 @@ struct TakeExportDTO {
     bool operator==(const TakeExportDTO &other) const;
 };
 
-struct NoteExportDTO {
+struct NoteExportDTO
+{
     double timecodeSeconds = 0;
     QString body;
 
     bool operator==(const NoteExportDTO &other) const;
 };
 
-struct TranscriptExportDTO {
+struct TranscriptExportDTO
+{
     QString title;
     QDateTime createdAt;
     QString language;

@@ -23,9 +23,8 @@ QList<SegmentExportDTO> exportedSegments(const std::vector<std::shared_ptr<Segme
     kept.reserve(stored.size());
     std::copy_if(stored.begin(), stored.end(), std::back_inserter(kept),
                  [](const std::shared_ptr<Segment> &segment) { return segment && !segment->isIgnored(); });
-    std::stable_sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) {
-        return a->startSeconds() < b->startSeconds();
-    });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto &a, const auto &b) { return a->startSeconds() < b->startSeconds(); });
     QList<SegmentExportDTO> out;
     out.reserve(qsizetype(kept.size()));
     for (const auto &segment : kept) {
@@ -50,9 +49,8 @@ QList<SpeakerExportDTO> exportedSpeakers(const std::vector<std::shared_ptr<Segme
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(speakers.begin(), speakers.end(), [&collator](const auto &a, const auto &b) {
-        return collator.compare(a->name(), b->name()) < 0;
-    });
+    std::stable_sort(speakers.begin(), speakers.end(),
+                     [&collator](const auto &a, const auto &b) { return collator.compare(a->name(), b->name()) < 0; });
     QList<SpeakerExportDTO> out;
     out.reserve(qsizetype(speakers.size()));
     for (const auto &speaker : speakers)

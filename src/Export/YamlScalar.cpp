@@ -8,8 +8,8 @@ namespace {
 
 bool needsEscape(char16_t c)
 {
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFEFF
-        || c == 0xFFFE || c == 0xFFFF || c == u'"' || c == u'\\';
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFEFF || c == 0xFFFE
+        || c == 0xFFFF || c == u'"' || c == u'\\';
 }
 
 // Plain words a YAML reader turns into null, a boolean or a number: a title
@@ -59,18 +59,38 @@ QString escapedInsideQuotes(const QString &value)
             continue;
         }
         if (QChar::isSurrogate(c))
-            continue;  // a lone half of a pair cannot be written as UTF-8
+            continue; // a lone half of a pair cannot be written as UTF-8
         switch (c) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case 0x2028: out += QLatin1String("\\L"); break;
-        case 0x2029: out += QLatin1String("\\P"); break;
-        case 0xFEFF: out += QLatin1String("\\uFEFF"); break;
-        case 0xFFFE: out += QLatin1String("\\uFFFE"); break;  // not printable in YAML
-        case 0xFFFF: out += QLatin1String("\\uFFFF"); break;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case 0x2028:
+            out += QLatin1String("\\L");
+            break;
+        case 0x2029:
+            out += QLatin1String("\\P");
+            break;
+        case 0xFEFF:
+            out += QLatin1String("\\uFEFF");
+            break;
+        case 0xFFFE:
+            out += QLatin1String("\\uFFFE");
+            break; // not printable in YAML
+        case 0xFFFF:
+            out += QLatin1String("\\uFFFF");
+            break;
         default:
             if (needsEscape(c))
                 out += QLatin1String("\\x") + QString::number(int(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));

@@ -16,23 +16,20 @@ std::shared_ptr<PersistentModel> AIPrompt::materialise(BackingData data)
 
 const EntityDescriptor &AIPrompt::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<AIPrompt>(QStringLiteral("AIPrompt"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<QString>(QStringLiteral("title"), QString())
-        .attribute<QString>(QStringLiteral("body"), QString())
-        .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .attribute<QDateTime>(QStringLiteral("updatedAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .attribute<std::optional<QUuid>>(QStringLiteral("defaultProviderConfigID"), std::nullopt)
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<AIPrompt>(QStringLiteral("AIPrompt"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<QString>(QStringLiteral("title"), QString())
+            .attribute<QString>(QStringLiteral("body"), QString())
+            .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .attribute<QDateTime>(QStringLiteral("updatedAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .attribute<std::optional<QUuid>>(QStringLiteral("defaultProviderConfigID"), std::nullopt)
+            .build();
     return descriptor;
 }
 
-std::shared_ptr<AIPrompt> AIPrompt::make(QUuid id,
-                                         QString title,
-                                         QString body,
-                                         QDateTime createdAt,
-                                         QDateTime updatedAt,
-                                         std::optional<QUuid> defaultProviderConfigID)
+std::shared_ptr<AIPrompt> AIPrompt::make(QUuid id, QString title, QString body, QDateTime createdAt,
+                                         QDateTime updatedAt, std::optional<QUuid> defaultProviderConfigID)
 {
     auto record = std::make_shared<AIPrompt>(BackingData::withDefaults(entity()));
     record->setId(id);

@@ -30,8 +30,7 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<AIPrompt> make(QUuid id = QUuid::createUuid(),
-                                          QString title = QString(),
+    static std::shared_ptr<AIPrompt> make(QUuid id = QUuid::createUuid(), QString title = QString(),
                                           QString body = QString(),
                                           QDateTime createdAt = QDateTime::currentDateTimeUtc(),
                                           QDateTime updatedAt = QDateTime::currentDateTimeUtc(),

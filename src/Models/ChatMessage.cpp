@@ -17,21 +17,19 @@ std::shared_ptr<PersistentModel> ChatMessage::materialise(BackingData data)
 
 const EntityDescriptor &ChatMessage::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<ChatMessage>(QStringLiteral("ChatMessage"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<ChatRole>(QStringLiteral("role"), ChatRole::user)
-        .attribute<QString>(QStringLiteral("content"), QString())
-        .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .attribute<std::optional<QUuid>>(QStringLiteral("providerConfigID"), std::nullopt)
-        .toOne<Transcript>(QStringLiteral("transcript"), QStringLiteral("chatMessages"))
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<ChatMessage>(QStringLiteral("ChatMessage"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<ChatRole>(QStringLiteral("role"), ChatRole::user)
+            .attribute<QString>(QStringLiteral("content"), QString())
+            .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .attribute<std::optional<QUuid>>(QStringLiteral("providerConfigID"), std::nullopt)
+            .toOne<Transcript>(QStringLiteral("transcript"), QStringLiteral("chatMessages"))
+            .build();
     return descriptor;
 }
 
-std::shared_ptr<ChatMessage> ChatMessage::make(QUuid id,
-                                               ChatRole role,
-                                               QString content,
-                                               QDateTime createdAt,
+std::shared_ptr<ChatMessage> ChatMessage::make(QUuid id, ChatRole role, QString content, QDateTime createdAt,
                                                std::optional<QUuid> providerConfigID,
                                                std::shared_ptr<Transcript> transcript)
 {

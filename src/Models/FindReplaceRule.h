@@ -36,13 +36,9 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<FindReplaceRule> make(QUuid id = QUuid::createUuid(),
-                                                 QString pattern = QString(),
-                                                 QString replacement = QString(),
-                                                 bool caseSensitive = false,
-                                                 bool wholeWord = false,
-                                                 bool regex = false,
-                                                 bool active = true,
+    static std::shared_ptr<FindReplaceRule> make(QUuid id = QUuid::createUuid(), QString pattern = QString(),
+                                                 QString replacement = QString(), bool caseSensitive = false,
+                                                 bool wholeWord = false, bool regex = false, bool active = true,
                                                  FindReplaceScope scope = FindReplaceScope::allTranscripts,
                                                  qint64 priority = 0,
                                                  QDateTime createdAt = QDateTime::currentDateTimeUtc());

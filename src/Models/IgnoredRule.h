@@ -34,12 +34,9 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<IgnoredRule> make(QUuid id = QUuid::createUuid(),
-                                             QString pattern = QString(),
-                                             bool regex = false,
-                                             std::optional<QString> language = std::nullopt,
-                                             bool active = true,
-                                             bool seeded = false,
+    static std::shared_ptr<IgnoredRule> make(QUuid id = QUuid::createUuid(), QString pattern = QString(),
+                                             bool regex = false, std::optional<QString> language = std::nullopt,
+                                             bool active = true, bool seeded = false,
                                              QDateTime createdAt = QDateTime::currentDateTimeUtc(),
                                              std::optional<RecordingSource> source = std::nullopt);
 

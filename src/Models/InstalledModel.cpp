@@ -17,28 +17,24 @@ std::shared_ptr<PersistentModel> InstalledModel::materialise(BackingData data)
 
 const EntityDescriptor &InstalledModel::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<InstalledModel>(QStringLiteral("InstalledModel"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<QString>(QStringLiteral("variantID"), QString())
-        .attribute<QString>(QStringLiteral("displayName"), QString())
-        .attribute<qint64>(QStringLiteral("sizeMB"), qint64(0))
-        .attribute<QDateTime>(QStringLiteral("installedAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .attribute<QString>(QStringLiteral("folderPath"), QString())
-        .attribute<std::optional<QString>>(QStringLiteral("sha256"))
-        .attribute<bool>(QStringLiteral("isDefault"), false)
-        .attribute<QStringList>(QStringLiteral("supportedLanguages"), QStringList())
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<InstalledModel>(QStringLiteral("InstalledModel"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<QString>(QStringLiteral("variantID"), QString())
+            .attribute<QString>(QStringLiteral("displayName"), QString())
+            .attribute<qint64>(QStringLiteral("sizeMB"), qint64(0))
+            .attribute<QDateTime>(QStringLiteral("installedAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .attribute<QString>(QStringLiteral("folderPath"), QString())
+            .attribute<std::optional<QString>>(QStringLiteral("sha256"))
+            .attribute<bool>(QStringLiteral("isDefault"), false)
+            .attribute<QStringList>(QStringLiteral("supportedLanguages"), QStringList())
+            .build();
     return descriptor;
 }
 
-std::shared_ptr<InstalledModel> InstalledModel::make(QUuid id,
-                                                     QString variantID,
-                                                     QString displayName,
-                                                     qint64 sizeMB,
-                                                     QDateTime installedAt,
-                                                     QString folderPath,
-                                                     std::optional<QString> sha256,
-                                                     bool isDefault,
+std::shared_ptr<InstalledModel> InstalledModel::make(QUuid id, QString variantID, QString displayName, qint64 sizeMB,
+                                                     QDateTime installedAt, QString folderPath,
+                                                     std::optional<QString> sha256, bool isDefault,
                                                      QStringList supportedLanguages)
 {
     auto record = std::make_shared<InstalledModel>(BackingData::withDefaults(entity()));
@@ -56,8 +52,8 @@ std::shared_ptr<InstalledModel> InstalledModel::make(QUuid id,
 
 bool InstalledModel::isValidFolderPath(const QString &folderPath)
 {
-    return !folderPath.isEmpty() && !folderPath.startsWith(QLatin1Char('.'))
-        && !folderPath.contains(QLatin1Char('/')) && !folderPath.contains(QChar(u'\0'));
+    return !folderPath.isEmpty() && !folderPath.startsWith(QLatin1Char('.')) && !folderPath.contains(QLatin1Char('/'))
+        && !folderPath.contains(QChar(u'\0'));
 }
 
 std::optional<QString> InstalledModel::folderLocation(const QString &modelsFolder) const

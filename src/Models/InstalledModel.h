@@ -34,14 +34,11 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<InstalledModel> make(QUuid id = QUuid::createUuid(),
-                                                QString variantID = QString(),
-                                                QString displayName = QString(),
-                                                qint64 sizeMB = 0,
+    static std::shared_ptr<InstalledModel> make(QUuid id = QUuid::createUuid(), QString variantID = QString(),
+                                                QString displayName = QString(), qint64 sizeMB = 0,
                                                 QDateTime installedAt = QDateTime::currentDateTimeUtc(),
                                                 QString folderPath = QString(),
-                                                std::optional<QString> sha256 = std::nullopt,
-                                                bool isDefault = false,
+                                                std::optional<QString> sha256 = std::nullopt, bool isDefault = false,
                                                 QStringList supportedLanguages = QStringList());
 
     // Builds a record over backing data the store supplies; notifies nothing.

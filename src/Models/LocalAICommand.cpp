@@ -34,8 +34,7 @@ void from_json(const Json &json, LocalAICommand &command)
     decodeField(json, "timeoutSeconds", command.timeoutSeconds);
     decodeField(json, "enabled", command.enabled);
     // Older writers may leave the list out.
-    command.environmentVariables
-        = decodeFieldOr(json, "environmentVariables", std::vector<EnvVarSpec>{});
+    command.environmentVariables = decodeFieldOr(json, "environmentVariables", std::vector<EnvVarSpec>{});
 }
 
 size_t qHash(const LocalAICommand &command, size_t seed)

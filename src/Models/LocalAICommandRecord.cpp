@@ -16,21 +16,19 @@ std::shared_ptr<PersistentModel> LocalAICommandRecord::materialise(BackingData d
 
 const EntityDescriptor &LocalAICommandRecord::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<LocalAICommandRecord>(QStringLiteral("LocalAICommandRecord"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<QByteArray>(QStringLiteral("payload"), QByteArray(""))
-        .attribute<qint64>(QStringLiteral("orderIndex"), qint64(0))
-        .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .attribute<QDateTime>(QStringLiteral("updatedAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<LocalAICommandRecord>(QStringLiteral("LocalAICommandRecord"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<QByteArray>(QStringLiteral("payload"), QByteArray(""))
+            .attribute<qint64>(QStringLiteral("orderIndex"), qint64(0))
+            .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .attribute<QDateTime>(QStringLiteral("updatedAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .build();
     return descriptor;
 }
 
-std::shared_ptr<LocalAICommandRecord> LocalAICommandRecord::make(QUuid id,
-                                                                 QByteArray payload,
-                                                                 qint64 orderIndex,
-                                                                 QDateTime createdAt,
-                                                                 QDateTime updatedAt)
+std::shared_ptr<LocalAICommandRecord> LocalAICommandRecord::make(QUuid id, QByteArray payload, qint64 orderIndex,
+                                                                 QDateTime createdAt, QDateTime updatedAt)
 {
     auto record = std::make_shared<LocalAICommandRecord>(BackingData::withDefaults(entity()));
     record->setId(id);
@@ -42,10 +40,10 @@ std::shared_ptr<LocalAICommandRecord> LocalAICommandRecord::make(QUuid id,
 }
 
 std::shared_ptr<LocalAICommandRecord> LocalAICommandRecord::make(const LocalAICommand &command, qint64 orderIndex)
-                                                                 {
-                                                                 QByteArray payload;
-                                                                 try {
-                                                                 payload = encodeJson(command);
+{
+    QByteArray payload;
+    try {
+        payload = encodeJson(command);
     } catch (...) {
         return nullptr;
     }

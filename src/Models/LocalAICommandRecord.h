@@ -31,8 +31,7 @@ public:
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
     static std::shared_ptr<LocalAICommandRecord> make(QUuid id = QUuid::createUuid(),
-                                                      QByteArray payload = QByteArray(""),
-                                                      qint64 orderIndex = 0,
+                                                      QByteArray payload = QByteArray(""), qint64 orderIndex = 0,
                                                       QDateTime createdAt = QDateTime::currentDateTimeUtc(),
                                                       QDateTime updatedAt = QDateTime::currentDateTimeUtc());
 

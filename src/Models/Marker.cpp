@@ -18,17 +18,17 @@ std::shared_ptr<PersistentModel> Marker::materialise(BackingData data)
 const EntityDescriptor &Marker::entity()
 {
     static const EntityDescriptor descriptor = EntityBuilder<Marker>(QStringLiteral("Marker"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<double>(QStringLiteral("timecodeSeconds"), 0.0)
-        .attribute<QString>(QStringLiteral("label"), QString())
-        .toOne<Recording>(QStringLiteral("recording"), QStringLiteral("markers"))
-        .build();
+                                                   .attribute<QUuid>(QStringLiteral("id"),
+                                                                     [] { return QUuid::createUuid(); })
+                                                   .attribute<double>(QStringLiteral("timecodeSeconds"), 0.0)
+                                                   .attribute<QString>(QStringLiteral("label"), QString())
+                                                   .toOne<Recording>(QStringLiteral("recording"),
+                                                                     QStringLiteral("markers"))
+                                                   .build();
     return descriptor;
 }
 
-std::shared_ptr<Marker> Marker::make(QUuid id,
-                                     double timecodeSeconds,
-                                     QString label,
+std::shared_ptr<Marker> Marker::make(QUuid id, double timecodeSeconds, QString label,
                                      std::shared_ptr<Recording> recording)
 {
     auto record = std::make_shared<Marker>(BackingData::withDefaults(entity()));

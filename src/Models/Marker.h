@@ -30,10 +30,8 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<Marker> make(QUuid id = QUuid::createUuid(),
-                                        double timecodeSeconds = 0.0,
-                                        QString label = QString(),
-                                        std::shared_ptr<Recording> recording = nullptr);
+    static std::shared_ptr<Marker> make(QUuid id = QUuid::createUuid(), double timecodeSeconds = 0.0,
+                                        QString label = QString(), std::shared_ptr<Recording> recording = nullptr);
 
     // Builds a record over backing data the store supplies; notifies nothing.
     explicit Marker(BackingData data);

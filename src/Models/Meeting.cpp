@@ -18,33 +18,28 @@ std::shared_ptr<PersistentModel> Meeting::materialise(BackingData data)
 
 const EntityDescriptor &Meeting::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<Meeting>(QStringLiteral("Meeting"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<QString>(QStringLiteral("title"), QString())
-        .attribute<std::optional<QDateTime>>(QStringLiteral("scheduledAt"))
-        .attribute<std::optional<QDateTime>>(QStringLiteral("startedAt"))
-        .attribute<std::optional<QDateTime>>(QStringLiteral("endedAt"))
-        .attribute<std::optional<QString>>(QStringLiteral("platform"))
-        .attribute<std::optional<QString>>(QStringLiteral("userNotes"))
-        .attribute<std::optional<QString>>(QStringLiteral("liveSummary"))
-        .attribute<std::optional<QString>>(QStringLiteral("liveSummaryArchive"))
-        .attribute<bool>(QStringLiteral("isFavorite"), false)
-        .toMany<Recording>(QStringLiteral("recordings"), QStringLiteral("meeting"), DeleteRule::nullify)
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<Meeting>(QStringLiteral("Meeting"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<QString>(QStringLiteral("title"), QString())
+            .attribute<std::optional<QDateTime>>(QStringLiteral("scheduledAt"))
+            .attribute<std::optional<QDateTime>>(QStringLiteral("startedAt"))
+            .attribute<std::optional<QDateTime>>(QStringLiteral("endedAt"))
+            .attribute<std::optional<QString>>(QStringLiteral("platform"))
+            .attribute<std::optional<QString>>(QStringLiteral("userNotes"))
+            .attribute<std::optional<QString>>(QStringLiteral("liveSummary"))
+            .attribute<std::optional<QString>>(QStringLiteral("liveSummaryArchive"))
+            .attribute<bool>(QStringLiteral("isFavorite"), false)
+            .toMany<Recording>(QStringLiteral("recordings"), QStringLiteral("meeting"), DeleteRule::nullify)
+            .build();
     return descriptor;
 }
 
-std::shared_ptr<Meeting> Meeting::make(QUuid id,
-                                       QString title,
-                                       std::optional<QDateTime> scheduledAt,
-                                       std::optional<QDateTime> startedAt,
-                                       std::optional<QDateTime> endedAt,
-                                       std::optional<QString> platform,
-                                       std::optional<QString> userNotes,
-                                       std::optional<QString> liveSummary,
-                                       std::optional<QString> liveSummaryArchive,
-                                       bool isFavorite,
-                                       std::vector<std::shared_ptr<Recording>> recordings)
+std::shared_ptr<Meeting> Meeting::make(QUuid id, QString title, std::optional<QDateTime> scheduledAt,
+                                       std::optional<QDateTime> startedAt, std::optional<QDateTime> endedAt,
+                                       std::optional<QString> platform, std::optional<QString> userNotes,
+                                       std::optional<QString> liveSummary, std::optional<QString> liveSummaryArchive,
+                                       bool isFavorite, std::vector<std::shared_ptr<Recording>> recordings)
 {
     auto record = std::make_shared<Meeting>(BackingData::withDefaults(entity()));
     record->setId(id);

@@ -39,17 +39,12 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<Meeting> make(QUuid id = QUuid::createUuid(),
-                                         QString title = QString(),
-                                         std::optional<QDateTime> scheduledAt = std::nullopt,
-                                         std::optional<QDateTime> startedAt = std::nullopt,
-                                         std::optional<QDateTime> endedAt = std::nullopt,
-                                         std::optional<QString> platform = std::nullopt,
-                                         std::optional<QString> userNotes = std::nullopt,
-                                         std::optional<QString> liveSummary = std::nullopt,
-                                         std::optional<QString> liveSummaryArchive = std::nullopt,
-                                         bool isFavorite = false,
-                                         std::vector<std::shared_ptr<Recording>> recordings = {});
+    static std::shared_ptr<Meeting> make(
+        QUuid id = QUuid::createUuid(), QString title = QString(), std::optional<QDateTime> scheduledAt = std::nullopt,
+        std::optional<QDateTime> startedAt = std::nullopt, std::optional<QDateTime> endedAt = std::nullopt,
+        std::optional<QString> platform = std::nullopt, std::optional<QString> userNotes = std::nullopt,
+        std::optional<QString> liveSummary = std::nullopt, std::optional<QString> liveSummaryArchive = std::nullopt,
+        bool isFavorite = false, std::vector<std::shared_ptr<Recording>> recordings = {});
 
     // Builds a record over backing data the store supplies; notifies nothing.
     explicit Meeting(BackingData data);

@@ -16,21 +16,21 @@ std::shared_ptr<PersistentModel> MeetingAutoRecordRule::materialise(BackingData 
 
 const EntityDescriptor &MeetingAutoRecordRule::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<MeetingAutoRecordRule>(QStringLiteral("MeetingAutoRecordRule"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<std::optional<QString>>(QStringLiteral("calendarID"))
-        .attribute<std::optional<QString>>(QStringLiteral("bundleID"))
-        .attribute<bool>(QStringLiteral("enabled"), false)
-        .attribute<bool>(QStringLiteral("alwaysRecord"), false)
-        .attribute<std::optional<QDateTime>>(QStringLiteral("updatedAt"))
-        .build();
+    static const EntityDescriptor descriptor = EntityBuilder<MeetingAutoRecordRule>(
+                                                   QStringLiteral("MeetingAutoRecordRule"))
+                                                   .attribute<QUuid>(QStringLiteral("id"),
+                                                                     [] { return QUuid::createUuid(); })
+                                                   .attribute<std::optional<QString>>(QStringLiteral("calendarID"))
+                                                   .attribute<std::optional<QString>>(QStringLiteral("bundleID"))
+                                                   .attribute<bool>(QStringLiteral("enabled"), false)
+                                                   .attribute<bool>(QStringLiteral("alwaysRecord"), false)
+                                                   .attribute<std::optional<QDateTime>>(QStringLiteral("updatedAt"))
+                                                   .build();
     return descriptor;
 }
 
-std::shared_ptr<MeetingAutoRecordRule> MeetingAutoRecordRule::make(QUuid id,
-                                                                   std::optional<QString> calendarID,
-                                                                   std::optional<QString> bundleID,
-                                                                   bool enabled,
+std::shared_ptr<MeetingAutoRecordRule> MeetingAutoRecordRule::make(QUuid id, std::optional<QString> calendarID,
+                                                                   std::optional<QString> bundleID, bool enabled,
                                                                    bool alwaysRecord,
                                                                    std::optional<QDateTime> updatedAt)
 {
@@ -45,7 +45,7 @@ std::shared_ptr<MeetingAutoRecordRule> MeetingAutoRecordRule::make(QUuid id,
 }
 
 std::shared_ptr<MeetingAutoRecordRule> MeetingAutoRecordRule::forCalendar(ModelContext &context,
-                                                                        const QString &calendarID)
+                                                                          const QString &calendarID)
 {
     FetchDescriptor<MeetingAutoRecordRule> descriptor;
     descriptor.predicate = Keys::calendarID == calendarID;
@@ -55,7 +55,7 @@ std::shared_ptr<MeetingAutoRecordRule> MeetingAutoRecordRule::forCalendar(ModelC
 }
 
 std::shared_ptr<MeetingAutoRecordRule> MeetingAutoRecordRule::forApplication(ModelContext &context,
-                                                                           const QString &bundleID)
+                                                                             const QString &bundleID)
 {
     FetchDescriptor<MeetingAutoRecordRule> descriptor;
     descriptor.predicate = Keys::bundleID == bundleID;

@@ -36,8 +36,7 @@ public:
     static std::shared_ptr<MeetingAutoRecordRule> make(QUuid id = QUuid::createUuid(),
                                                        std::optional<QString> calendarID = std::nullopt,
                                                        std::optional<QString> bundleID = std::nullopt,
-                                                       bool enabled = false,
-                                                       bool alwaysRecord = false,
+                                                       bool enabled = false, bool alwaysRecord = false,
                                                        std::optional<QDateTime> updatedAt = std::nullopt);
 
     // Builds a record over backing data the store supplies; notifies nothing.

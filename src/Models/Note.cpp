@@ -18,19 +18,18 @@ std::shared_ptr<PersistentModel> Note::materialise(BackingData data)
 const EntityDescriptor &Note::entity()
 {
     static const EntityDescriptor descriptor = EntityBuilder<Note>(QStringLiteral("Note"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<double>(QStringLiteral("timecodeSeconds"), 0.0)
-        .attribute<QString>(QStringLiteral("body"), QString())
-        .attribute<std::optional<QUuid>>(QStringLiteral("takeID"))
-        .toOne<Recording>(QStringLiteral("recording"), QStringLiteral("notes"))
-        .build();
+                                                   .attribute<QUuid>(QStringLiteral("id"),
+                                                                     [] { return QUuid::createUuid(); })
+                                                   .attribute<double>(QStringLiteral("timecodeSeconds"), 0.0)
+                                                   .attribute<QString>(QStringLiteral("body"), QString())
+                                                   .attribute<std::optional<QUuid>>(QStringLiteral("takeID"))
+                                                   .toOne<Recording>(QStringLiteral("recording"),
+                                                                     QStringLiteral("notes"))
+                                                   .build();
     return descriptor;
 }
 
-std::shared_ptr<Note> Note::make(QUuid id,
-                                 double timecodeSeconds,
-                                 QString body,
-                                 std::optional<QUuid> takeID,
+std::shared_ptr<Note> Note::make(QUuid id, double timecodeSeconds, QString body, std::optional<QUuid> takeID,
                                  std::shared_ptr<Recording> recording)
 {
     auto record = std::make_shared<Note>(BackingData::withDefaults(entity()));

@@ -31,10 +31,8 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<Note> make(QUuid id = QUuid::createUuid(),
-                                      double timecodeSeconds = 0.0,
-                                      QString body = QString(),
-                                      std::optional<QUuid> takeID = std::nullopt,
+    static std::shared_ptr<Note> make(QUuid id = QUuid::createUuid(), double timecodeSeconds = 0.0,
+                                      QString body = QString(), std::optional<QUuid> takeID = std::nullopt,
                                       std::shared_ptr<Recording> recording = nullptr);
 
     // Builds a record over backing data the store supplies; notifies nothing.

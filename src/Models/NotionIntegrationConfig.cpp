@@ -16,23 +16,24 @@ std::shared_ptr<PersistentModel> NotionIntegrationConfig::materialise(BackingDat
 
 const EntityDescriptor &NotionIntegrationConfig::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<NotionIntegrationConfig>(QStringLiteral("NotionIntegrationConfig"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<QString>(QStringLiteral("workspaceName"), QString())
-        .attribute<QString>(QStringLiteral("targetDatabaseID"), QString())
-        .attribute<QString>(QStringLiteral("targetDatabaseName"), QString())
-        .attribute<std::optional<QByteArray>>(QStringLiteral("propertyMapData"), std::nullopt)
-        .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .attribute<QDateTime>(QStringLiteral("updatedAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<NotionIntegrationConfig>(QStringLiteral("NotionIntegrationConfig"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<QString>(QStringLiteral("workspaceName"), QString())
+            .attribute<QString>(QStringLiteral("targetDatabaseID"), QString())
+            .attribute<QString>(QStringLiteral("targetDatabaseName"), QString())
+            .attribute<std::optional<QByteArray>>(QStringLiteral("propertyMapData"), std::nullopt)
+            .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .attribute<QDateTime>(QStringLiteral("updatedAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .build();
     return descriptor;
 }
 
 std::shared_ptr<NotionIntegrationConfig> NotionIntegrationConfig::make(QUuid id, QString workspaceName,
-                                                                     QString targetDatabaseID,
-                                                                     QString targetDatabaseName,
-                                                                     std::optional<NotionPropertyMap> propertyMap,
-                                                                     QDateTime createdAt, QDateTime updatedAt)
+                                                                       QString targetDatabaseID,
+                                                                       QString targetDatabaseName,
+                                                                       std::optional<NotionPropertyMap> propertyMap,
+                                                                       QDateTime createdAt, QDateTime updatedAt)
 {
     auto record = std::make_shared<NotionIntegrationConfig>(BackingData::withDefaults(entity()));
     record->setId(id);

@@ -16,31 +16,32 @@ std::shared_ptr<PersistentModel> ProviderConfig::materialise(BackingData data)
 
 const EntityDescriptor &ProviderConfig::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<ProviderConfig>(QStringLiteral("ProviderConfig"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<QString>(QStringLiteral("kindRaw"), QStringLiteral("anthropic"))
-        .attribute<QString>(QStringLiteral("displayName"), QString())
-        .attribute<QString>(QStringLiteral("apiKeyReference"), QString())
-        .attribute<QString>(QStringLiteral("modelID"), QString())
-        .attribute<std::optional<QString>>(QStringLiteral("baseURL"), std::nullopt)
-        .attribute<std::optional<QString>>(QStringLiteral("azureDeploymentName"), std::nullopt)
-        .attribute<bool>(QStringLiteral("isEnabled"), true)
-        .attribute<qint64>(QStringLiteral("sortOrder"), qint64(0))
-        .attribute<std::optional<QDateTime>>(QStringLiteral("lastValidatedAt"), std::nullopt)
-        .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .attribute<QDateTime>(QStringLiteral("updatedAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .attribute<std::optional<QByteArray>>(QStringLiteral("customHeadersData"), std::nullopt)
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<ProviderConfig>(QStringLiteral("ProviderConfig"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<QString>(QStringLiteral("kindRaw"), QStringLiteral("anthropic"))
+            .attribute<QString>(QStringLiteral("displayName"), QString())
+            .attribute<QString>(QStringLiteral("apiKeyReference"), QString())
+            .attribute<QString>(QStringLiteral("modelID"), QString())
+            .attribute<std::optional<QString>>(QStringLiteral("baseURL"), std::nullopt)
+            .attribute<std::optional<QString>>(QStringLiteral("azureDeploymentName"), std::nullopt)
+            .attribute<bool>(QStringLiteral("isEnabled"), true)
+            .attribute<qint64>(QStringLiteral("sortOrder"), qint64(0))
+            .attribute<std::optional<QDateTime>>(QStringLiteral("lastValidatedAt"), std::nullopt)
+            .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .attribute<QDateTime>(QStringLiteral("updatedAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .attribute<std::optional<QByteArray>>(QStringLiteral("customHeadersData"), std::nullopt)
+            .build();
     return descriptor;
 }
 
 std::shared_ptr<ProviderConfig> ProviderConfig::make(QUuid id, ProviderKind kind, QString displayName,
-                                                   QString apiKeyReference, QString modelID,
-                                                   std::optional<QString> baseURL,
-                                                   std::optional<QString> azureDeploymentName, bool isEnabled,
-                                                   qint64 sortOrder, std::optional<QDateTime> lastValidatedAt,
-                                                   QDateTime createdAt, QDateTime updatedAt,
-                                                   std::optional<Headers> customHeaders)
+                                                     QString apiKeyReference, QString modelID,
+                                                     std::optional<QString> baseURL,
+                                                     std::optional<QString> azureDeploymentName, bool isEnabled,
+                                                     qint64 sortOrder, std::optional<QDateTime> lastValidatedAt,
+                                                     QDateTime createdAt, QDateTime updatedAt,
+                                                     std::optional<Headers> customHeaders)
 {
     auto record = std::make_shared<ProviderConfig>(BackingData::withDefaults(entity()));
     record->setId(id);

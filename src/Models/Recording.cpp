@@ -21,43 +21,34 @@ std::shared_ptr<PersistentModel> Recording::materialise(BackingData data)
 
 const EntityDescriptor &Recording::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<Recording>(QStringLiteral("Recording"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .attribute<double>(QStringLiteral("durationSeconds"), 0.0)
-        .attribute<std::optional<QByteArray>>(QStringLiteral("audioFileURL"))
-        .attribute<RecordingSource>(QStringLiteral("source"), RecordingSource::microphone)
-        .attribute<QString>(QStringLiteral("title"), QString())
-        .attribute<std::optional<QDateTime>>(QStringLiteral("deletedAt"))
-        .attribute<std::optional<QByteArray>>(QStringLiteral("waveformPeaks"))
-        .attribute<std::optional<QByteArray>>(QStringLiteral("videoFileURL"))
-        .attribute<std::optional<QString>>(QStringLiteral("mixedSidecarFileName"))
-        .attribute<bool>(QStringLiteral("transcriptionPending"), false)
-        .toOne<Transcript>(QStringLiteral("transcript"), QStringLiteral("recording"), DeleteRule::cascade)
-        .toOne<Meeting>(QStringLiteral("meeting"), QStringLiteral("recordings"))
-        .toMany<Take>(QStringLiteral("takes"), QStringLiteral("recording"), DeleteRule::cascade)
-        .toMany<Marker>(QStringLiteral("markers"), QStringLiteral("recording"), DeleteRule::cascade)
-        .toMany<Note>(QStringLiteral("notes"), QStringLiteral("recording"), DeleteRule::cascade)
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<Recording>(QStringLiteral("Recording"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .attribute<double>(QStringLiteral("durationSeconds"), 0.0)
+            .attribute<std::optional<QByteArray>>(QStringLiteral("audioFileURL"))
+            .attribute<RecordingSource>(QStringLiteral("source"), RecordingSource::microphone)
+            .attribute<QString>(QStringLiteral("title"), QString())
+            .attribute<std::optional<QDateTime>>(QStringLiteral("deletedAt"))
+            .attribute<std::optional<QByteArray>>(QStringLiteral("waveformPeaks"))
+            .attribute<std::optional<QByteArray>>(QStringLiteral("videoFileURL"))
+            .attribute<std::optional<QString>>(QStringLiteral("mixedSidecarFileName"))
+            .attribute<bool>(QStringLiteral("transcriptionPending"), false)
+            .toOne<Transcript>(QStringLiteral("transcript"), QStringLiteral("recording"), DeleteRule::cascade)
+            .toOne<Meeting>(QStringLiteral("meeting"), QStringLiteral("recordings"))
+            .toMany<Take>(QStringLiteral("takes"), QStringLiteral("recording"), DeleteRule::cascade)
+            .toMany<Marker>(QStringLiteral("markers"), QStringLiteral("recording"), DeleteRule::cascade)
+            .toMany<Note>(QStringLiteral("notes"), QStringLiteral("recording"), DeleteRule::cascade)
+            .build();
     return descriptor;
 }
 
-std::shared_ptr<Recording> Recording::make(QUuid id,
-                                           QDateTime createdAt,
-                                           double durationSeconds,
-                                           std::optional<QByteArray> audioFileURL,
-                                           RecordingSource source,
-                                           QString title,
-                                           std::optional<QDateTime> deletedAt,
-                                           std::optional<QByteArray> waveformPeaks,
-                                           std::optional<QByteArray> videoFileURL,
-                                           std::optional<QString> mixedSidecarFileName,
-                                           bool transcriptionPending,
-                                           std::shared_ptr<Transcript> transcript,
-                                           std::shared_ptr<Meeting> meeting,
-                                           std::vector<std::shared_ptr<Take>> takes,
-                                           std::vector<std::shared_ptr<Marker>> markers,
-                                           std::vector<std::shared_ptr<Note>> notes)
+std::shared_ptr<Recording> Recording::make(
+    QUuid id, QDateTime createdAt, double durationSeconds, std::optional<QByteArray> audioFileURL,
+    RecordingSource source, QString title, std::optional<QDateTime> deletedAt, std::optional<QByteArray> waveformPeaks,
+    std::optional<QByteArray> videoFileURL, std::optional<QString> mixedSidecarFileName, bool transcriptionPending,
+    std::shared_ptr<Transcript> transcript, std::shared_ptr<Meeting> meeting, std::vector<std::shared_ptr<Take>> takes,
+    std::vector<std::shared_ptr<Marker>> markers, std::vector<std::shared_ptr<Note>> notes)
 {
     auto record = std::make_shared<Recording>(BackingData::withDefaults(entity()));
     record->setId(id);

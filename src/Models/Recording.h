@@ -49,22 +49,16 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<Recording> make(QUuid id = QUuid::createUuid(),
-                                           QDateTime createdAt = QDateTime::currentDateTimeUtc(),
-                                           double durationSeconds = 0.0,
-                                           std::optional<QByteArray> audioFileURL = std::nullopt,
-                                           RecordingSource source = RecordingSource::microphone,
-                                           QString title = QString(),
-                                           std::optional<QDateTime> deletedAt = std::nullopt,
-                                           std::optional<QByteArray> waveformPeaks = std::nullopt,
-                                           std::optional<QByteArray> videoFileURL = std::nullopt,
-                                           std::optional<QString> mixedSidecarFileName = std::nullopt,
-                                           bool transcriptionPending = false,
-                                           std::shared_ptr<Transcript> transcript = nullptr,
-                                           std::shared_ptr<Meeting> meeting = nullptr,
-                                           std::vector<std::shared_ptr<Take>> takes = {},
-                                           std::vector<std::shared_ptr<Marker>> markers = {},
-                                           std::vector<std::shared_ptr<Note>> notes = {});
+    static std::shared_ptr<Recording> make(
+        QUuid id = QUuid::createUuid(), QDateTime createdAt = QDateTime::currentDateTimeUtc(),
+        double durationSeconds = 0.0, std::optional<QByteArray> audioFileURL = std::nullopt,
+        RecordingSource source = RecordingSource::microphone, QString title = QString(),
+        std::optional<QDateTime> deletedAt = std::nullopt, std::optional<QByteArray> waveformPeaks = std::nullopt,
+        std::optional<QByteArray> videoFileURL = std::nullopt,
+        std::optional<QString> mixedSidecarFileName = std::nullopt, bool transcriptionPending = false,
+        std::shared_ptr<Transcript> transcript = nullptr, std::shared_ptr<Meeting> meeting = nullptr,
+        std::vector<std::shared_ptr<Take>> takes = {}, std::vector<std::shared_ptr<Marker>> markers = {},
+        std::vector<std::shared_ptr<Note>> notes = {});
 
     // Builds a record over backing data the store supplies; notifies nothing.
     explicit Recording(BackingData data);

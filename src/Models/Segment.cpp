@@ -18,32 +18,26 @@ std::shared_ptr<PersistentModel> Segment::materialise(BackingData data)
 
 const EntityDescriptor &Segment::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<Segment>(QStringLiteral("Segment"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<double>(QStringLiteral("startSeconds"), 0.0)
-        .attribute<double>(QStringLiteral("endSeconds"), 0.0)
-        .attribute<QString>(QStringLiteral("text"), QString())
-        .attribute<bool>(QStringLiteral("isStarred"), false)
-        .attribute<bool>(QStringLiteral("isFavorite"), false)
-        .attribute<bool>(QStringLiteral("isIgnored"), false)
-        .toOne<Transcript>(QStringLiteral("transcript"), QStringLiteral("segments"))
-        .toOne<Speaker>(QStringLiteral("speaker"), QStringLiteral("segments"))
-        .attribute<std::optional<AudioSource>>(QStringLiteral("audioSource"), std::nullopt)
-        .attribute<std::optional<bool>>(QStringLiteral("isLive"), std::nullopt)
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<Segment>(QStringLiteral("Segment"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<double>(QStringLiteral("startSeconds"), 0.0)
+            .attribute<double>(QStringLiteral("endSeconds"), 0.0)
+            .attribute<QString>(QStringLiteral("text"), QString())
+            .attribute<bool>(QStringLiteral("isStarred"), false)
+            .attribute<bool>(QStringLiteral("isFavorite"), false)
+            .attribute<bool>(QStringLiteral("isIgnored"), false)
+            .toOne<Transcript>(QStringLiteral("transcript"), QStringLiteral("segments"))
+            .toOne<Speaker>(QStringLiteral("speaker"), QStringLiteral("segments"))
+            .attribute<std::optional<AudioSource>>(QStringLiteral("audioSource"), std::nullopt)
+            .attribute<std::optional<bool>>(QStringLiteral("isLive"), std::nullopt)
+            .build();
     return descriptor;
 }
 
-std::shared_ptr<Segment> Segment::make(QUuid id,
-                                       double startSeconds,
-                                       double endSeconds,
-                                       QString text,
-                                       bool isStarred,
-                                       bool isFavorite,
-                                       bool isIgnored,
-                                       std::shared_ptr<Transcript> transcript,
-                                       std::shared_ptr<Speaker> speaker,
-                                       std::optional<AudioSource> audioSource,
+std::shared_ptr<Segment> Segment::make(QUuid id, double startSeconds, double endSeconds, QString text, bool isStarred,
+                                       bool isFavorite, bool isIgnored, std::shared_ptr<Transcript> transcript,
+                                       std::shared_ptr<Speaker> speaker, std::optional<AudioSource> audioSource,
                                        std::optional<bool> isLive)
 {
     auto record = std::make_shared<Segment>(BackingData::withDefaults(entity()));

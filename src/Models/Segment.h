@@ -39,13 +39,9 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<Segment> make(QUuid id = QUuid::createUuid(),
-                                         double startSeconds = 0.0,
-                                         double endSeconds = 0.0,
-                                         QString text = QString(),
-                                         bool isStarred = false,
-                                         bool isFavorite = false,
-                                         bool isIgnored = false,
+    static std::shared_ptr<Segment> make(QUuid id = QUuid::createUuid(), double startSeconds = 0.0,
+                                         double endSeconds = 0.0, QString text = QString(), bool isStarred = false,
+                                         bool isFavorite = false, bool isIgnored = false,
                                          std::shared_ptr<Transcript> transcript = nullptr,
                                          std::shared_ptr<Speaker> speaker = nullptr,
                                          std::optional<AudioSource> audioSource = std::nullopt,

@@ -17,23 +17,20 @@ std::shared_ptr<PersistentModel> SegmentEmbedding::materialise(BackingData data)
 
 const EntityDescriptor &SegmentEmbedding::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<SegmentEmbedding>(QStringLiteral("SegmentEmbedding"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<QUuid>(QStringLiteral("segmentID"), [] { return QUuid::createUuid(); })
-        .attribute<QUuid>(QStringLiteral("transcriptID"), [] { return QUuid::createUuid(); })
-        .attribute<QByteArray>(QStringLiteral("vector"), QByteArray(""))
-        .attribute<QString>(QStringLiteral("modelVersion"), QString())
-        .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<SegmentEmbedding>(QStringLiteral("SegmentEmbedding"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<QUuid>(QStringLiteral("segmentID"), [] { return QUuid::createUuid(); })
+            .attribute<QUuid>(QStringLiteral("transcriptID"), [] { return QUuid::createUuid(); })
+            .attribute<QByteArray>(QStringLiteral("vector"), QByteArray(""))
+            .attribute<QString>(QStringLiteral("modelVersion"), QString())
+            .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .build();
     return descriptor;
 }
 
-std::shared_ptr<SegmentEmbedding> SegmentEmbedding::make(QUuid id,
-                                                         QUuid segmentID,
-                                                         QUuid transcriptID,
-                                                         QByteArray vector,
-                                                         QString modelVersion,
-                                                         QDateTime createdAt)
+std::shared_ptr<SegmentEmbedding> SegmentEmbedding::make(QUuid id, QUuid segmentID, QUuid transcriptID,
+                                                         QByteArray vector, QString modelVersion, QDateTime createdAt)
 {
     auto record = std::make_shared<SegmentEmbedding>(BackingData::withDefaults(entity()));
     record->setId(id);

@@ -32,11 +32,9 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<SegmentEmbedding> make(QUuid id = QUuid::createUuid(),
-                                                  QUuid segmentID = QUuid::createUuid(),
+    static std::shared_ptr<SegmentEmbedding> make(QUuid id = QUuid::createUuid(), QUuid segmentID = QUuid::createUuid(),
                                                   QUuid transcriptID = QUuid::createUuid(),
-                                                  QByteArray vector = QByteArray(""),
-                                                  QString modelVersion = QString(),
+                                                  QByteArray vector = QByteArray(""), QString modelVersion = QString(),
                                                   QDateTime createdAt = QDateTime::currentDateTimeUtc());
 
     // Builds a record over backing data the store supplies; notifies nothing.

@@ -17,27 +17,23 @@ std::shared_ptr<PersistentModel> Speaker::materialise(BackingData data)
 
 const EntityDescriptor &Speaker::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<Speaker>(QStringLiteral("Speaker"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<QString>(QStringLiteral("name"), QString())
-        .attribute<QString>(QStringLiteral("color"), QString())
-        .attribute<QString>(QStringLiteral("avatarSymbol"), QString())
-        .attribute<std::optional<QByteArray>>(QStringLiteral("fingerprint"), std::nullopt)
-        .attribute<std::optional<QString>>(QStringLiteral("contactIdentifier"), std::nullopt)
-        .attribute<std::optional<QString>>(QStringLiteral("role"), std::nullopt)
-        .toMany<Segment>(QStringLiteral("segments"), QStringLiteral("speaker"), DeleteRule::nullify)
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<Speaker>(QStringLiteral("Speaker"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<QString>(QStringLiteral("name"), QString())
+            .attribute<QString>(QStringLiteral("color"), QString())
+            .attribute<QString>(QStringLiteral("avatarSymbol"), QString())
+            .attribute<std::optional<QByteArray>>(QStringLiteral("fingerprint"), std::nullopt)
+            .attribute<std::optional<QString>>(QStringLiteral("contactIdentifier"), std::nullopt)
+            .attribute<std::optional<QString>>(QStringLiteral("role"), std::nullopt)
+            .toMany<Segment>(QStringLiteral("segments"), QStringLiteral("speaker"), DeleteRule::nullify)
+            .build();
     return descriptor;
 }
 
-std::shared_ptr<Speaker> Speaker::make(QUuid id,
-                                       QString name,
-                                       QString color,
-                                       QString avatarSymbol,
-                                       std::optional<QByteArray> fingerprint,
-                                       std::optional<QString> contactIdentifier,
-                                       std::optional<QString> role,
-                                       std::vector<std::shared_ptr<Segment>> segments)
+std::shared_ptr<Speaker> Speaker::make(QUuid id, QString name, QString color, QString avatarSymbol,
+                                       std::optional<QByteArray> fingerprint, std::optional<QString> contactIdentifier,
+                                       std::optional<QString> role, std::vector<std::shared_ptr<Segment>> segments)
 {
     auto record = std::make_shared<Speaker>(BackingData::withDefaults(entity()));
     record->setId(id);

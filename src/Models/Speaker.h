@@ -35,10 +35,8 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<Speaker> make(QUuid id = QUuid::createUuid(),
-                                         QString name = QString(),
-                                         QString color = QString(),
-                                         QString avatarSymbol = QString(),
+    static std::shared_ptr<Speaker> make(QUuid id = QUuid::createUuid(), QString name = QString(),
+                                         QString color = QString(), QString avatarSymbol = QString(),
                                          std::optional<QByteArray> fingerprint = std::nullopt,
                                          std::optional<QString> contactIdentifier = std::nullopt,
                                          std::optional<QString> role = std::nullopt,

@@ -18,19 +18,18 @@ std::shared_ptr<PersistentModel> Take::materialise(BackingData data)
 const EntityDescriptor &Take::entity()
 {
     static const EntityDescriptor descriptor = EntityBuilder<Take>(QStringLiteral("Take"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<qint64>(QStringLiteral("index"), qint64(0))
-        .attribute<double>(QStringLiteral("startOffsetSeconds"), 0.0)
-        .attribute<double>(QStringLiteral("durationSeconds"), 0.0)
-        .toOne<Recording>(QStringLiteral("recording"), QStringLiteral("takes"))
-        .build();
+                                                   .attribute<QUuid>(QStringLiteral("id"),
+                                                                     [] { return QUuid::createUuid(); })
+                                                   .attribute<qint64>(QStringLiteral("index"), qint64(0))
+                                                   .attribute<double>(QStringLiteral("startOffsetSeconds"), 0.0)
+                                                   .attribute<double>(QStringLiteral("durationSeconds"), 0.0)
+                                                   .toOne<Recording>(QStringLiteral("recording"),
+                                                                     QStringLiteral("takes"))
+                                                   .build();
     return descriptor;
 }
 
-std::shared_ptr<Take> Take::make(QUuid id,
-                                 qint64 index,
-                                 double startOffsetSeconds,
-                                 double durationSeconds,
+std::shared_ptr<Take> Take::make(QUuid id, qint64 index, double startOffsetSeconds, double durationSeconds,
                                  std::shared_ptr<Recording> recording)
 {
     auto record = std::make_shared<Take>(BackingData::withDefaults(entity()));

@@ -31,11 +31,8 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<Take> make(QUuid id = QUuid::createUuid(),
-                                      qint64 index = 0,
-                                      double startOffsetSeconds = 0.0,
-                                      double durationSeconds = 0.0,
-                                      std::shared_ptr<Recording> recording = nullptr);
+    static std::shared_ptr<Take> make(QUuid id = QUuid::createUuid(), qint64 index = 0, double startOffsetSeconds = 0.0,
+                                      double durationSeconds = 0.0, std::shared_ptr<Recording> recording = nullptr);
 
     // Builds a record over backing data the store supplies; notifies nothing.
     explicit Take(BackingData data);

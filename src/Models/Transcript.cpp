@@ -22,61 +22,53 @@ std::shared_ptr<PersistentModel> Transcript::materialise(BackingData data)
 
 const EntityDescriptor &Transcript::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<Transcript>(QStringLiteral("Transcript"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .attribute<QString>(QStringLiteral("language"), QString())
-        .attribute<QString>(QStringLiteral("modelName"), QString())
-        .attribute<TranscriptStatus>(QStringLiteral("status"), TranscriptStatus::pending)
-        .attribute<std::optional<QString>>(QStringLiteral("summary"), std::nullopt)
-        .attribute<std::optional<QStringList>>(QStringLiteral("highlights"), std::nullopt)
-        .attribute<std::optional<std::vector<ActionItem>>>(QStringLiteral("actionItems"), std::nullopt)
-        .attribute<std::optional<std::vector<Decision>>>(QStringLiteral("decisions"), std::nullopt)
-        .attribute<std::optional<QUuid>>(QStringLiteral("summaryPromptID"), std::nullopt)
-        .attribute<std::optional<QString>>(QStringLiteral("engineProvider"), std::nullopt)
-        .attribute<std::optional<QUuid>>(QStringLiteral("summaryProviderConfigID"), std::nullopt)
-        .attribute<std::optional<QUuid>>(QStringLiteral("parentTranscriptID"), std::nullopt)
-        .attribute<std::optional<QString>>(QStringLiteral("targetLanguage"), std::nullopt)
-        .attribute<std::optional<QUuid>>(QStringLiteral("chatProviderConfigID"), std::nullopt)
-        .attribute<std::optional<std::vector<FindReplaceApplication>>>(QStringLiteral("findReplaceAuditLog"), std::nullopt)
-        .attribute<double>(QStringLiteral("startTimestampOffset"), 0.0)
-        .toOne<Recording>(QStringLiteral("recording"), QStringLiteral("transcript"))
-        .toMany<Segment>(QStringLiteral("segments"), QStringLiteral("transcript"), DeleteRule::cascade)
-        .toMany<ChatMessage>(QStringLiteral("chatMessages"), QStringLiteral("transcript"), DeleteRule::cascade)
-        // Embeddings name their transcript by identifier only; the text they
-        // encode must not outlive the transcript.
-        .willDelete([](ModelContext &context, PersistentModel &model) {
-            if (!context.container().schema().contains(SegmentEmbedding::entity()))
-                return;
-            FetchDescriptor<SegmentEmbedding> embeddings;
-            embeddings.predicate = SegmentEmbedding::Keys::transcriptID == static_cast<Transcript &>(model).id();
-            for (const auto &embedding : context.fetch(embeddings))
-                context.deleteModel(embedding);
-        })
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<Transcript>(QStringLiteral("Transcript"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .attribute<QString>(QStringLiteral("language"), QString())
+            .attribute<QString>(QStringLiteral("modelName"), QString())
+            .attribute<TranscriptStatus>(QStringLiteral("status"), TranscriptStatus::pending)
+            .attribute<std::optional<QString>>(QStringLiteral("summary"), std::nullopt)
+            .attribute<std::optional<QStringList>>(QStringLiteral("highlights"), std::nullopt)
+            .attribute<std::optional<std::vector<ActionItem>>>(QStringLiteral("actionItems"), std::nullopt)
+            .attribute<std::optional<std::vector<Decision>>>(QStringLiteral("decisions"), std::nullopt)
+            .attribute<std::optional<QUuid>>(QStringLiteral("summaryPromptID"), std::nullopt)
+            .attribute<std::optional<QString>>(QStringLiteral("engineProvider"), std::nullopt)
+            .attribute<std::optional<QUuid>>(QStringLiteral("summaryProviderConfigID"), std::nullopt)
+            .attribute<std::optional<QUuid>>(QStringLiteral("parentTranscriptID"), std::nullopt)
+            .attribute<std::optional<QString>>(QStringLiteral("targetLanguage"), std::nullopt)
+            .attribute<std::optional<QUuid>>(QStringLiteral("chatProviderConfigID"), std::nullopt)
+            .attribute<std::optional<std::vector<FindReplaceApplication>>>(QStringLiteral("findReplaceAuditLog"),
+                                                                           std::nullopt)
+            .attribute<double>(QStringLiteral("startTimestampOffset"), 0.0)
+            .toOne<Recording>(QStringLiteral("recording"), QStringLiteral("transcript"))
+            .toMany<Segment>(QStringLiteral("segments"), QStringLiteral("transcript"), DeleteRule::cascade)
+            .toMany<ChatMessage>(QStringLiteral("chatMessages"), QStringLiteral("transcript"), DeleteRule::cascade)
+            // Embeddings name their transcript by identifier only; the text they
+            // encode must not outlive the transcript.
+            .willDelete([](ModelContext &context, PersistentModel &model) {
+                if (!context.container().schema().contains(SegmentEmbedding::entity()))
+                    return;
+                FetchDescriptor<SegmentEmbedding> embeddings;
+                embeddings.predicate = SegmentEmbedding::Keys::transcriptID == static_cast<Transcript &>(model).id();
+                for (const auto &embedding : context.fetch(embeddings))
+                    context.deleteModel(embedding);
+            })
+            .build();
     return descriptor;
 }
 
-std::shared_ptr<Transcript> Transcript::make(QUuid id,
-                                             QDateTime createdAt,
-                                             QString language,
-                                             QString modelName,
-                                             TranscriptStatus status,
-                                             std::optional<QString> summary,
-                                             std::optional<QStringList> highlights,
-                                             std::optional<std::vector<ActionItem>> actionItems,
-                                             std::optional<std::vector<Decision>> decisions,
-                                             std::optional<QUuid> summaryPromptID,
-                                             std::optional<QString> engineProvider,
-                                             std::optional<QUuid> summaryProviderConfigID,
-                                             std::optional<QUuid> parentTranscriptID,
-                                             std::optional<QString> targetLanguage,
-                                             std::optional<QUuid> chatProviderConfigID,
-                                             std::optional<std::vector<FindReplaceApplication>> findReplaceAuditLog,
-                                             double startTimestampOffset,
-                                             std::shared_ptr<Recording> recording,
-                                             std::vector<std::shared_ptr<Segment>> segments,
-                                             std::vector<std::shared_ptr<ChatMessage>> chatMessages)
+std::shared_ptr<Transcript> Transcript::make(
+    QUuid id, QDateTime createdAt, QString language, QString modelName, TranscriptStatus status,
+    std::optional<QString> summary, std::optional<QStringList> highlights,
+    std::optional<std::vector<ActionItem>> actionItems, std::optional<std::vector<Decision>> decisions,
+    std::optional<QUuid> summaryPromptID, std::optional<QString> engineProvider,
+    std::optional<QUuid> summaryProviderConfigID, std::optional<QUuid> parentTranscriptID,
+    std::optional<QString> targetLanguage, std::optional<QUuid> chatProviderConfigID,
+    std::optional<std::vector<FindReplaceApplication>> findReplaceAuditLog, double startTimestampOffset,
+    std::shared_ptr<Recording> recording, std::vector<std::shared_ptr<Segment>> segments,
+    std::vector<std::shared_ptr<ChatMessage>> chatMessages)
 {
     auto record = std::make_shared<Transcript>(BackingData::withDefaults(entity()));
     record->setId(id);
@@ -133,7 +125,7 @@ void Transcript::setChatMessages(const std::vector<std::shared_ptr<ChatMessage>>
 }
 
 std::shared_ptr<Transcript> Transcript::translatedCopy(ModelContext &context, const QUuid &parentID,
-                                                   const QString &language)
+                                                       const QString &language)
 {
     FetchDescriptor<Transcript> descriptor;
     descriptor.predicate = Keys::parentTranscriptID == parentID && Keys::targetLanguage == language;

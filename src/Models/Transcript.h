@@ -55,26 +55,21 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<Transcript> make(QUuid id = QUuid::createUuid(),
-                                            QDateTime createdAt = QDateTime::currentDateTimeUtc(),
-                                            QString language = QString(),
-                                            QString modelName = QString(),
-                                            TranscriptStatus status = TranscriptStatus::pending,
-                                            std::optional<QString> summary = std::nullopt,
-                                            std::optional<QStringList> highlights = std::nullopt,
-                                            std::optional<std::vector<ActionItem>> actionItems = std::nullopt,
-                                            std::optional<std::vector<Decision>> decisions = std::nullopt,
-                                            std::optional<QUuid> summaryPromptID = std::nullopt,
-                                            std::optional<QString> engineProvider = std::nullopt,
-                                            std::optional<QUuid> summaryProviderConfigID = std::nullopt,
-                                            std::optional<QUuid> parentTranscriptID = std::nullopt,
-                                            std::optional<QString> targetLanguage = std::nullopt,
-                                            std::optional<QUuid> chatProviderConfigID = std::nullopt,
-                                            std::optional<std::vector<FindReplaceApplication>> findReplaceAuditLog = std::nullopt,
-                                            double startTimestampOffset = 0.0,
-                                            std::shared_ptr<Recording> recording = nullptr,
-                                            std::vector<std::shared_ptr<Segment>> segments = {},
-                                            std::vector<std::shared_ptr<ChatMessage>> chatMessages = {});
+    static std::shared_ptr<Transcript> make(
+        QUuid id = QUuid::createUuid(), QDateTime createdAt = QDateTime::currentDateTimeUtc(),
+        QString language = QString(), QString modelName = QString(),
+        TranscriptStatus status = TranscriptStatus::pending, std::optional<QString> summary = std::nullopt,
+        std::optional<QStringList> highlights = std::nullopt,
+        std::optional<std::vector<ActionItem>> actionItems = std::nullopt,
+        std::optional<std::vector<Decision>> decisions = std::nullopt,
+        std::optional<QUuid> summaryPromptID = std::nullopt, std::optional<QString> engineProvider = std::nullopt,
+        std::optional<QUuid> summaryProviderConfigID = std::nullopt,
+        std::optional<QUuid> parentTranscriptID = std::nullopt, std::optional<QString> targetLanguage = std::nullopt,
+        std::optional<QUuid> chatProviderConfigID = std::nullopt,
+        std::optional<std::vector<FindReplaceApplication>> findReplaceAuditLog = std::nullopt,
+        double startTimestampOffset = 0.0, std::shared_ptr<Recording> recording = nullptr,
+        std::vector<std::shared_ptr<Segment>> segments = {},
+        std::vector<std::shared_ptr<ChatMessage>> chatMessages = {});
 
     // Builds a record over backing data the store supplies; notifies nothing.
     explicit Transcript(BackingData data);
@@ -112,8 +107,14 @@ public:
     void setTargetLanguage(const std::optional<QString> &value) { set(Keys::targetLanguage, value); }
     std::optional<QUuid> chatProviderConfigID() const { return get(Keys::chatProviderConfigID); }
     void setChatProviderConfigID(const std::optional<QUuid> &value) { set(Keys::chatProviderConfigID, value); }
-    std::optional<std::vector<FindReplaceApplication>> findReplaceAuditLog() const { return get(Keys::findReplaceAuditLog); }
-    void setFindReplaceAuditLog(const std::optional<std::vector<FindReplaceApplication>> &value) { set(Keys::findReplaceAuditLog, value); }
+    std::optional<std::vector<FindReplaceApplication>> findReplaceAuditLog() const
+    {
+        return get(Keys::findReplaceAuditLog);
+    }
+    void setFindReplaceAuditLog(const std::optional<std::vector<FindReplaceApplication>> &value)
+    {
+        set(Keys::findReplaceAuditLog, value);
+    }
     double startTimestampOffset() const { return get(Keys::startTimestampOffset); }
     void setStartTimestampOffset(double value) { set(Keys::startTimestampOffset, value); }
     std::shared_ptr<Recording> recording() const;

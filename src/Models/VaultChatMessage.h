@@ -32,8 +32,7 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<VaultChatMessage> make(QUuid id = QUuid::createUuid(),
-                                                  ChatRole role = ChatRole::user,
+    static std::shared_ptr<VaultChatMessage> make(QUuid id = QUuid::createUuid(), ChatRole role = ChatRole::user,
                                                   QString content = QString(),
                                                   QDateTime createdAt = QDateTime::currentDateTimeUtc(),
                                                   std::optional<std::vector<Citation>> citations = std::nullopt);

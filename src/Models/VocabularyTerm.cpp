@@ -16,23 +16,20 @@ std::shared_ptr<PersistentModel> VocabularyTerm::materialise(BackingData data)
 
 const EntityDescriptor &VocabularyTerm::entity()
 {
-    static const EntityDescriptor descriptor = EntityBuilder<VocabularyTerm>(QStringLiteral("VocabularyTerm"))
-        .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
-        .attribute<QString>(QStringLiteral("term"), QString())
-        .attribute<QStringList>(QStringLiteral("alternativeSpellings"), QStringList())
-        .attribute<QString>(QStringLiteral("language"), QStringLiteral("en"))
-        .attribute<bool>(QStringLiteral("active"), true)
-        .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
-        .build();
+    static const EntityDescriptor descriptor =
+        EntityBuilder<VocabularyTerm>(QStringLiteral("VocabularyTerm"))
+            .attribute<QUuid>(QStringLiteral("id"), [] { return QUuid::createUuid(); })
+            .attribute<QString>(QStringLiteral("term"), QString())
+            .attribute<QStringList>(QStringLiteral("alternativeSpellings"), QStringList())
+            .attribute<QString>(QStringLiteral("language"), QStringLiteral("en"))
+            .attribute<bool>(QStringLiteral("active"), true)
+            .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            .build();
     return descriptor;
 }
 
-std::shared_ptr<VocabularyTerm> VocabularyTerm::make(QUuid id,
-                                                     QString term,
-                                                     QStringList alternativeSpellings,
-                                                     QString language,
-                                                     bool active,
-                                                     QDateTime createdAt)
+std::shared_ptr<VocabularyTerm> VocabularyTerm::make(QUuid id, QString term, QStringList alternativeSpellings,
+                                                     QString language, bool active, QDateTime createdAt)
 {
     auto record = std::make_shared<VocabularyTerm>(BackingData::withDefaults(entity()));
     record->setId(id);

@@ -30,11 +30,9 @@ public:
 
     // The designated initialiser: the declared defaults first, then every
     // argument through the observed write path, in declaration order.
-    static std::shared_ptr<VocabularyTerm> make(QUuid id = QUuid::createUuid(),
-                                                QString term = QString(),
+    static std::shared_ptr<VocabularyTerm> make(QUuid id = QUuid::createUuid(), QString term = QString(),
                                                 QStringList alternativeSpellings = QStringList(),
-                                                QString language = QStringLiteral("en"),
-                                                bool active = true,
+                                                QString language = QStringLiteral("en"), bool active = true,
                                                 QDateTime createdAt = QDateTime::currentDateTimeUtc());
 
     // Builds a record over backing data the store supplies; notifies nothing.

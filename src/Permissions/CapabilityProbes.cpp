@@ -62,7 +62,8 @@ bool systemAudioCapturable()
     if (monitor == sources->end())
         return false;
     PulseRecordStream stream(context);
-    const bool opened = stream.start(monitor->name, [](const float *, size_t) {}, [](const QString &) {}, false);
+    const bool opened = stream.start(
+        monitor->name, [](const float *, size_t) {}, [](const QString &) {}, false);
     stream.stop();
     return opened;
 }
@@ -96,8 +97,7 @@ bool enableAccessibility()
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kA11yService, kA11yPath, kPropertiesInterface,
                                                        QStringLiteral("Set"));
-    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
-         << QVariant::fromValue(QDBusVariant(true));
+    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kDBusTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }

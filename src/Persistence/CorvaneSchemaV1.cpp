@@ -29,12 +29,23 @@ const SchemaVersion &CorvaneSchemaV1::versionIdentifier()
 const std::vector<const EntityDescriptor *> &CorvaneSchemaV1::models()
 {
     static const std::vector<const EntityDescriptor *> models = {
-        &Recording::entity(),       &Transcript::entity(),          &Segment::entity(),
-        &Speaker::entity(),         &Meeting::entity(),             &ChatMessage::entity(),
-        &AIPrompt::entity(),        &InstalledModel::entity(),      &MeetingAutoRecordRule::entity(),
-        &ProviderConfig::entity(),  &SegmentEmbedding::entity(),    &VaultChatMessage::entity(),
-        &FindReplaceRule::entity(), &VocabularyTerm::entity(),      &IgnoredRule::entity(),
-        &NotionIntegrationConfig::entity(), &LocalAICommandRecord::entity(),
+        &Recording::entity(),
+        &Transcript::entity(),
+        &Segment::entity(),
+        &Speaker::entity(),
+        &Meeting::entity(),
+        &ChatMessage::entity(),
+        &AIPrompt::entity(),
+        &InstalledModel::entity(),
+        &MeetingAutoRecordRule::entity(),
+        &ProviderConfig::entity(),
+        &SegmentEmbedding::entity(),
+        &VaultChatMessage::entity(),
+        &FindReplaceRule::entity(),
+        &VocabularyTerm::entity(),
+        &IgnoredRule::entity(),
+        &NotionIntegrationConfig::entity(),
+        &LocalAICommandRecord::entity(),
     };
     return models;
 }

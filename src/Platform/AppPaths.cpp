@@ -27,9 +27,18 @@ QString fromEnv(const char *name, const QString &fallbackBelowHome)
 
 } // namespace
 
-QString AppPaths::dataHome() { return fromEnv("XDG_DATA_HOME", QStringLiteral(".local/share")); }
-QString AppPaths::cacheHome() { return fromEnv("XDG_CACHE_HOME", QStringLiteral(".cache")); }
-QString AppPaths::configHome() { return fromEnv("XDG_CONFIG_HOME", QStringLiteral(".config")); }
+QString AppPaths::dataHome()
+{
+    return fromEnv("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+QString AppPaths::cacheHome()
+{
+    return fromEnv("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
+QString AppPaths::configHome()
+{
+    return fromEnv("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
 
 QString AppPaths::runtimeDir()
 {
@@ -39,10 +48,22 @@ QString AppPaths::runtimeDir()
     return QDir::tempPath() + QStringLiteral("/corvane-runtime-") + QString::number(::getuid());
 }
 
-QString AppPaths::appDataDir() { return dataHome() + QLatin1Char('/') + kAppFolder; }
-QString AppPaths::appCacheDir() { return cacheHome() + QLatin1Char('/') + kAppFolder; }
-QString AppPaths::appConfigDir() { return configHome() + QLatin1Char('/') + kAppFolder; }
-QString AppPaths::recordingsDir() { return appDataDir() + QStringLiteral("/recordings"); }
+QString AppPaths::appDataDir()
+{
+    return dataHome() + QLatin1Char('/') + kAppFolder;
+}
+QString AppPaths::appCacheDir()
+{
+    return cacheHome() + QLatin1Char('/') + kAppFolder;
+}
+QString AppPaths::appConfigDir()
+{
+    return configHome() + QLatin1Char('/') + kAppFolder;
+}
+QString AppPaths::recordingsDir()
+{
+    return appDataDir() + QStringLiteral("/recordings");
+}
 
 bool AppPaths::ensureDir(const QString &path)
 {

@@ -10,13 +10,13 @@ namespace Corvane {
 class AppPaths
 {
 public:
-    static QString dataHome();    // $XDG_DATA_HOME or ~/.local/share
-    static QString cacheHome();   // $XDG_CACHE_HOME or ~/.cache
-    static QString configHome();  // $XDG_CONFIG_HOME or ~/.config
-    static QString runtimeDir();  // $XDG_RUNTIME_DIR, else a private folder under the temp dir
+    static QString dataHome();   // $XDG_DATA_HOME or ~/.local/share
+    static QString cacheHome();  // $XDG_CACHE_HOME or ~/.cache
+    static QString configHome(); // $XDG_CONFIG_HOME or ~/.config
+    static QString runtimeDir(); // $XDG_RUNTIME_DIR, else a private folder under the temp dir
 
     // Corvane's own folders inside the above ("Corvane" in each).
-    static QString appDataDir();   // the store, "recordings", "Models", "diagnostics"
+    static QString appDataDir(); // the store, "recordings", "Models", "diagnostics"
     static QString appCacheDir();
     static QString appConfigDir();
 

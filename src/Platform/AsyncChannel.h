@@ -144,9 +144,8 @@ public:
     {
         auto state = m_state;
         if (!state->onOwnerThread()) {
-            postTo(state->context, [state, value = std::move(value)]() mutable {
-                AsyncChannel(state).send(std::move(value));
-            });
+            postTo(state->context,
+                   [state, value = std::move(value)]() mutable { AsyncChannel(state).send(std::move(value)); });
             return;
         }
         std::lock_guard lock(state->mutex);

@@ -43,9 +43,12 @@ struct RawEnumCase
 
 namespace detail {
 template<typename E>
-concept HasAdlRawEnumTable = std::is_enum_v<E> && requires(E e) {
-    { corvaneRawEnumTable(e) };
-    { corvaneRawEnumName(e) } -> std::convertible_to<std::string_view>;
+concept HasAdlRawEnumTable = std::is_enum_v<E> && requires(E e)
+{
+    {corvaneRawEnumTable(e)};
+    {
+        corvaneRawEnumName(e)
+        } -> std::convertible_to<std::string_view>;
 };
 } // namespace detail
 
@@ -65,9 +68,14 @@ struct RawEnumTraits<E>
 };
 
 template<typename E>
-concept RawEnumeration = std::is_enum_v<E> && requires {
-    { RawEnumTraits<E>::cases.size() } -> std::convertible_to<std::size_t>;
-    { RawEnumTraits<E>::name } -> std::convertible_to<std::string_view>;
+concept RawEnumeration = std::is_enum_v<E> && requires
+{
+    {
+        RawEnumTraits<E>::cases.size()
+        } -> std::convertible_to<std::size_t>;
+    {
+        RawEnumTraits<E>::name
+        } -> std::convertible_to<std::string_view>;
 };
 
 // The raw string of a case. A value outside the table (a cast integer) gives "".
@@ -183,10 +191,14 @@ struct adl_serializer<E, std::enable_if_t<Corvane::RawEnumeration<E>>>
 // ---- table macros ------------------------------------------------------------
 
 #define CORVANE_PP_PARENS ()
-#define CORVANE_PP_EXPAND(...) CORVANE_PP_EXPAND4(CORVANE_PP_EXPAND4(CORVANE_PP_EXPAND4(CORVANE_PP_EXPAND4(__VA_ARGS__))))
-#define CORVANE_PP_EXPAND4(...) CORVANE_PP_EXPAND3(CORVANE_PP_EXPAND3(CORVANE_PP_EXPAND3(CORVANE_PP_EXPAND3(__VA_ARGS__))))
-#define CORVANE_PP_EXPAND3(...) CORVANE_PP_EXPAND2(CORVANE_PP_EXPAND2(CORVANE_PP_EXPAND2(CORVANE_PP_EXPAND2(__VA_ARGS__))))
-#define CORVANE_PP_EXPAND2(...) CORVANE_PP_EXPAND1(CORVANE_PP_EXPAND1(CORVANE_PP_EXPAND1(CORVANE_PP_EXPAND1(__VA_ARGS__))))
+#define CORVANE_PP_EXPAND(...) \
+    CORVANE_PP_EXPAND4(CORVANE_PP_EXPAND4(CORVANE_PP_EXPAND4(CORVANE_PP_EXPAND4(__VA_ARGS__))))
+#define CORVANE_PP_EXPAND4(...) \
+    CORVANE_PP_EXPAND3(CORVANE_PP_EXPAND3(CORVANE_PP_EXPAND3(CORVANE_PP_EXPAND3(__VA_ARGS__))))
+#define CORVANE_PP_EXPAND3(...) \
+    CORVANE_PP_EXPAND2(CORVANE_PP_EXPAND2(CORVANE_PP_EXPAND2(CORVANE_PP_EXPAND2(__VA_ARGS__))))
+#define CORVANE_PP_EXPAND2(...) \
+    CORVANE_PP_EXPAND1(CORVANE_PP_EXPAND1(CORVANE_PP_EXPAND1(CORVANE_PP_EXPAND1(__VA_ARGS__))))
 #define CORVANE_PP_EXPAND1(...) __VA_ARGS__
 
 // CORVANE_PP_FOR_EACH(m, data, a, b, c) -> m(data, a) m(data, b) m(data, c)
@@ -204,17 +216,23 @@ struct adl_serializer<E, std::enable_if_t<Corvane::RawEnumeration<E>>>
 #define CORVANE_RAW_ENUM_NAME_ENTRY(E, name) ::Corvane::RawEnumCase<E>{E::name, #name},
 
 // Cases with explicit raw strings: CORVANE_RAW_ENUM(E, (caseA, "raw_a"), (caseB, "raw_b"))
-#define CORVANE_RAW_ENUM(E, ...)                                                                  \
-    [[maybe_unused]] constexpr std::string_view corvaneRawEnumName(E) { return #E; }             \
-    [[maybe_unused]] constexpr auto corvaneRawEnumTable(E)                                       \
-    {                                                                                            \
-        return std::array{CORVANE_PP_FOR_EACH(CORVANE_RAW_ENUM_PAIR_ENTRY, E, __VA_ARGS__)};     \
+#define CORVANE_RAW_ENUM(E, ...)                                                             \
+    [[maybe_unused]] constexpr std::string_view corvaneRawEnumName(E)                        \
+    {                                                                                        \
+        return #E;                                                                           \
+    }                                                                                        \
+    [[maybe_unused]] constexpr auto corvaneRawEnumTable(E)                                   \
+    {                                                                                        \
+        return std::array{CORVANE_PP_FOR_EACH(CORVANE_RAW_ENUM_PAIR_ENTRY, E, __VA_ARGS__)}; \
     }
 
 // Cases whose raw string is the case name: CORVANE_RAW_ENUM_NAMES(E, caseA, caseB)
-#define CORVANE_RAW_ENUM_NAMES(E, ...)                                                            \
-    [[maybe_unused]] constexpr std::string_view corvaneRawEnumName(E) { return #E; }             \
-    [[maybe_unused]] constexpr auto corvaneRawEnumTable(E)                                       \
-    {                                                                                            \
-        return std::array{CORVANE_PP_FOR_EACH(CORVANE_RAW_ENUM_NAME_ENTRY, E, __VA_ARGS__)};     \
+#define CORVANE_RAW_ENUM_NAMES(E, ...)                                                       \
+    [[maybe_unused]] constexpr std::string_view corvaneRawEnumName(E)                        \
+    {                                                                                        \
+        return #E;                                                                           \
+    }                                                                                        \
+    [[maybe_unused]] constexpr auto corvaneRawEnumTable(E)                                   \
+    {                                                                                        \
+        return std::array{CORVANE_PP_FOR_EACH(CORVANE_RAW_ENUM_NAME_ENTRY, E, __VA_ARGS__)}; \
     }

@@ -22,8 +22,8 @@ namespace Corvane {
 
 // The kinds of value the settings file keeps apart.
 template<typename T>
-concept SettingValue = std::same_as<T, bool> || std::same_as<T, qint64> || std::same_as<T, double>
-    || std::same_as<T, QString> || std::same_as<T, QStringList> || std::same_as<T, QByteArray>;
+concept SettingValue = std::same_as<T, bool> || std::same_as<T, qint64> || std::same_as<T, double> || std::same_as<
+    T, QString> || std::same_as<T, QStringList> || std::same_as<T, QByteArray>;
 
 namespace SettingKeyDeclarations {
 // Records one declared name (duplicates included).

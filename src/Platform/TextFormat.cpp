@@ -86,7 +86,8 @@ QString byteCountText(qint64 bytes)
     // Magnitude as double avoids overflow for INT64_MIN.
     const double magnitude = std::fabs(double(bytes));
     if (magnitude < 1000)
-        return sign + QString::number(qint64(magnitude)) + (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+        return sign + QString::number(qint64(magnitude))
+            + (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
 
     struct Unit
     {

@@ -28,8 +28,7 @@ enum class FractionalSeconds { Rejected, Accepted };
 // With FractionalSeconds::Accepted a fraction (".5", ".123456") is allowed and
 // kept to the millisecond. The result is in UTC; nullopt when the text is not of
 // that form or names no real moment (month 13, 25 o'clock).
-std::optional<QDateTime> parseIso8601(QStringView text,
-                                      FractionalSeconds fraction = FractionalSeconds::Rejected);
+std::optional<QDateTime> parseIso8601(QStringView text, FractionalSeconds fraction = FractionalSeconds::Rejected);
 
 // The full-date form "2025-03-04" (UTC calendar day) and its reader.
 QString isoDate(const QDate &date);

@@ -8,13 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 #include <cmath>
 
 namespace Corvane {
 
 namespace {
-
 
 const Logger &defaultsLog()
 {
@@ -138,8 +136,8 @@ bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
 
 QSettings::Format jsonFormat()
 {
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("json"), readJsonSettings, writeJsonSettings);
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJsonSettings,
+                                                                      writeJsonSettings);
     return format;
 }
 

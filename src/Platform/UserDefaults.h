@@ -68,8 +68,10 @@ public:
     // this key (a write of another value, or a reset); the connection ends
     // with `context`.
     template<SettingValue T, typename Receiver>
-        requires std::invocable<Receiver, const T &>
-    QMetaObject::Connection onChange(const SettingKey<T> &key, const QObject *context, Receiver receiver) const
+    requires std::invocable<Receiver, const T &> QMetaObject::Connection onChange(const SettingKey<T> &key,
+                                                                                  const QObject *context,
+                                                                                  Receiver receiver)
+    const
     {
         return connect(this, &UserDefaults::changed, context,
                        [this, name = key.name(), fallback = key.defaultValue(),

@@ -66,8 +66,8 @@ QDateTime decodeDate(const Json &json, DateCoding coding)
     case DateCoding::Iso8601:
     case DateCoding::Iso8601Lenient: {
         const QString text = Coding<QString>::decode(json);
-        const auto date = parseIso8601(text, coding == DateCoding::Iso8601Lenient ? FractionalSeconds::Accepted
-                                                                                  : FractionalSeconds::Rejected);
+        const auto date = parseIso8601(
+            text, coding == DateCoding::Iso8601Lenient ? FractionalSeconds::Accepted : FractionalSeconds::Rejected);
         if (!date)
             throw DecodingError(DecodingError::Reason::DataCorrupted,
                                 "Expected date string to be ISO8601-formatted, found \"" + text.toStdString() + "\".");
@@ -121,8 +121,8 @@ Json parseJson(QByteArrayView bytes, const JsonLimits &limits)
 {
     if (bytes.size() > limits.maxBytes)
         throw DecodingError(DecodingError::Reason::DataCorrupted,
-                            "The given data is too large to read (" + std::to_string(bytes.size())
-                                + " bytes; at most " + std::to_string(limits.maxBytes) + ").");
+                            "The given data is too large to read (" + std::to_string(bytes.size()) + " bytes; at most "
+                                + std::to_string(limits.maxBytes) + ").");
     // The callback sees each object and array as it opens, before anything
     // below it is built; `depth` counts the containers around it.
     const auto boundDepth = [&limits](int depth, Json::parse_event_t event, Json &) {

@@ -451,8 +451,11 @@ void decodeDateField(const Json &object, std::string_view key, std::optional<QDa
 inline constexpr const char *kInvalidCaseKeyCount = "Invalid number of keys found, expected one.";
 
 template<typename C>
-concept PayloadCase = requires(const C &value, C &out, Json &json, const Json &in) {
-    { corvanePayloadCaseName(static_cast<const C *>(nullptr)) } -> std::convertible_to<std::string_view>;
+concept PayloadCase = requires(const C &value, C &out, Json &json, const Json &in)
+{
+    {
+        corvanePayloadCaseName(static_cast<const C *>(nullptr))
+        } -> std::convertible_to<std::string_view>;
     corvanePayloadEncode(json, value);
     corvanePayloadDecode(in, out);
 };
@@ -600,7 +603,10 @@ template<>
 struct adl_serializer<QString>
 {
     template<typename BasicJson>
-    static void to_json(BasicJson &json, const QString &value) { json = value.toStdString(); }
+    static void to_json(BasicJson &json, const QString &value)
+    {
+        json = value.toStdString();
+    }
     template<typename BasicJson>
     static void from_json(const BasicJson &json, QString &value)
     {
@@ -616,7 +622,10 @@ template<>
 struct adl_serializer<QUuid>
 {
     template<typename BasicJson>
-    static void to_json(BasicJson &json, const QUuid &value) { json = Corvane::uuidText(value).toStdString(); }
+    static void to_json(BasicJson &json, const QUuid &value)
+    {
+        json = Corvane::uuidText(value).toStdString();
+    }
     template<typename BasicJson>
     static void from_json(const BasicJson &json, QUuid &value)
     {
@@ -646,40 +655,46 @@ struct adl_serializer<std::variant<Cases...>>
     ::Corvane::decodeField(CORVANE_PP_FIRST object_value, #field, CORVANE_PP_SECOND object_value.field);
 
 // to_json / from_json for a plain value record, keys = field names in the order given.
-#define CORVANE_VALUE_RECORD(Type, ...)                                                            \
-    [[maybe_unused]] inline void to_json(::Corvane::Json &json, const Type &value)                \
-    {                                                                                              \
-        json = ::Corvane::Json::object();                                                          \
-        CORVANE_PP_FOR_EACH(CORVANE_CODING_ENCODE_FIELD, (json, value), __VA_ARGS__)              \
-    }                                                                                              \
-    [[maybe_unused]] inline void from_json(const ::Corvane::Json &json, Type &value)              \
-    {                                                                                              \
-        ::Corvane::detail::requireObject(json, #Type);                                             \
-        CORVANE_PP_FOR_EACH(CORVANE_CODING_DECODE_FIELD, (json, value), __VA_ARGS__)              \
+#define CORVANE_VALUE_RECORD(Type, ...)                                              \
+    [[maybe_unused]] inline void to_json(::Corvane::Json &json, const Type &value)   \
+    {                                                                                \
+        json = ::Corvane::Json::object();                                            \
+        CORVANE_PP_FOR_EACH(CORVANE_CODING_ENCODE_FIELD, (json, value), __VA_ARGS__) \
+    }                                                                                \
+    [[maybe_unused]] inline void from_json(const ::Corvane::Json &json, Type &value) \
+    {                                                                                \
+        ::Corvane::detail::requireObject(json, #Type);                               \
+        CORVANE_PP_FOR_EACH(CORVANE_CODING_DECODE_FIELD, (json, value), __VA_ARGS__) \
     }
 
 // One case of an enumeration with payloads; labelled payload values are the fields.
-#define CORVANE_PAYLOAD_CASE(Type, caseName, ...)                                                  \
-    [[maybe_unused]] constexpr std::string_view corvanePayloadCaseName(const Type *) { return caseName; } \
-    [[maybe_unused]] inline void corvanePayloadEncode([[maybe_unused]] ::Corvane::Json &json,     \
-                                                      [[maybe_unused]] const Type &value)         \
-    {                                                                                              \
-        CORVANE_PP_FOR_EACH(CORVANE_CODING_ENCODE_FIELD, (json, value), __VA_ARGS__)              \
-    }                                                                                              \
+#define CORVANE_PAYLOAD_CASE(Type, caseName, ...)                                                   \
+    [[maybe_unused]] constexpr std::string_view corvanePayloadCaseName(const Type *)                \
+    {                                                                                               \
+        return caseName;                                                                            \
+    }                                                                                               \
+    [[maybe_unused]] inline void corvanePayloadEncode([[maybe_unused]] ::Corvane::Json &json,       \
+                                                      [[maybe_unused]] const Type &value)           \
+    {                                                                                               \
+        CORVANE_PP_FOR_EACH(CORVANE_CODING_ENCODE_FIELD, (json, value), __VA_ARGS__)                \
+    }                                                                                               \
     [[maybe_unused]] inline void corvanePayloadDecode([[maybe_unused]] const ::Corvane::Json &json, \
-                                                      [[maybe_unused]] Type &value)               \
-    {                                                                                              \
-        CORVANE_PP_FOR_EACH(CORVANE_CODING_DECODE_FIELD, (json, value), __VA_ARGS__)              \
+                                                      [[maybe_unused]] Type &value)                 \
+    {                                                                                               \
+        CORVANE_PP_FOR_EACH(CORVANE_CODING_DECODE_FIELD, (json, value), __VA_ARGS__)                \
     }
 
 // A case with one unlabelled payload value, kept under "_0".
-#define CORVANE_PAYLOAD_CASE_UNLABELLED(Type, caseName, field)                                     \
-    [[maybe_unused]] constexpr std::string_view corvanePayloadCaseName(const Type *) { return caseName; } \
-    [[maybe_unused]] inline void corvanePayloadEncode(::Corvane::Json &json, const Type &value)   \
-    {                                                                                              \
-        ::Corvane::encodeField(json, "_0", value.field);                                           \
-    }                                                                                              \
-    [[maybe_unused]] inline void corvanePayloadDecode(const ::Corvane::Json &json, Type &value)   \
-    {                                                                                              \
-        ::Corvane::decodeField(json, "_0", value.field);                                           \
+#define CORVANE_PAYLOAD_CASE_UNLABELLED(Type, caseName, field)                                  \
+    [[maybe_unused]] constexpr std::string_view corvanePayloadCaseName(const Type *)            \
+    {                                                                                           \
+        return caseName;                                                                        \
+    }                                                                                           \
+    [[maybe_unused]] inline void corvanePayloadEncode(::Corvane::Json &json, const Type &value) \
+    {                                                                                           \
+        ::Corvane::encodeField(json, "_0", value.field);                                        \
+    }                                                                                           \
+    [[maybe_unused]] inline void corvanePayloadDecode(const ::Corvane::Json &json, Type &value) \
+    {                                                                                           \
+        ::Corvane::decodeField(json, "_0", value.field);                                        \
     }

@@ -114,9 +114,8 @@ template<typename F>
 auto runOnWorker(CancellationToken token, F function, QThreadPool *pool = nullptr)
     -> QCoro::Task<std::invoke_result_t<F, const CancellationToken &>>
 {
-    return runOnWorker([token = std::move(token), function = std::move(function)]() mutable {
-        return function(token);
-    }, pool);
+    return runOnWorker([token = std::move(token), function = std::move(function)]() mutable { return function(token); },
+                       pool);
 }
 
 } // namespace Corvane

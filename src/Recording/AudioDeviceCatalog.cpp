@@ -44,9 +44,10 @@ std::vector<AudioInputDevice> AudioDeviceCatalog::enumerate(PulseContext &contex
 {
     const auto sources = context.sources();
     if (!sources) {
-        throw AudioDeviceCatalogError(AudioDeviceCatalogErrorCode::serverQueryFailure,
-                                      QStringLiteral("serverQueryFailure(\"source list: %1\")").arg(context.errorString()),
-                                      ErrorDomain::audio, ErrorKind::audioDeviceUnavailable);
+        throw AudioDeviceCatalogError(
+            AudioDeviceCatalogErrorCode::serverQueryFailure,
+            QStringLiteral("serverQueryFailure(\"source list: %1\")").arg(context.errorString()), ErrorDomain::audio,
+            ErrorKind::audioDeviceUnavailable);
     }
     const auto server = context.serverInfo();
     std::vector<AudioInputDevice> devices;

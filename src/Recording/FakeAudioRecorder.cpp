@@ -17,8 +17,7 @@ namespace E = RecorderEvent;
 
 QUrl temporaryResult(const QString &prefix, const QString &extension)
 {
-    return QUrl::fromLocalFile(
-        QDir(QDir::tempPath()).filePath(prefix + uuidText(QUuid::createUuid()) + extension));
+    return QUrl::fromLocalFile(QDir(QDir::tempPath()).filePath(prefix + uuidText(QUuid::createUuid()) + extension));
 }
 
 } // namespace

@@ -161,7 +161,7 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
 }
 
 MicrophoneRecorder::StreamHandlers MicrophoneRecorder::streamHandlers(std::shared_ptr<CaptureFileWriter> writer,
-                                                                   std::shared_ptr<Meter> meter)
+                                                                      std::shared_ptr<Meter> meter)
 {
     QPointer<MicrophoneRecorder> self(this);
     StreamHandlers handlers;
@@ -301,10 +301,10 @@ QCoro::Task<void> MicrophoneRecorder::resume()
     }
     if (!resumed) {
         auto replacement = std::make_shared<PulseRecordStream>(m_context);
-        auto restarting = runOnWorker([replacement, sourceName = preferredSourceName(),
-                                       handlers = streamHandlers(writer, m_meter)]() mutable {
-            return replacement->start(sourceName, std::move(handlers.onSamples), std::move(handlers.onFailure));
-        });
+        auto restarting = runOnWorker(
+            [replacement, sourceName = preferredSourceName(), handlers = streamHandlers(writer, m_meter)]() mutable {
+                return replacement->start(sourceName, std::move(handlers.onSamples), std::move(handlers.onFailure));
+            });
         const bool restarted = co_await std::move(restarting);
         if (!self || m_writer != writer) {
             // A stream connected for a capture that has ended must not keep

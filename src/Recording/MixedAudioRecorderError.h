@@ -4,7 +4,13 @@
 
 namespace Corvane {
 
-enum class MixedAudioRecorderErrorCode { unsupportedSource, alreadyRunning, notRunning, childFailure, sidecarWriteFailure };
+enum class MixedAudioRecorderErrorCode {
+    unsupportedSource,
+    alreadyRunning,
+    notRunning,
+    childFailure,
+    sidecarWriteFailure
+};
 CORVANE_RAW_ENUM_NAMES(MixedAudioRecorderErrorCode, unsupportedSource, alreadyRunning, notRunning, childFailure,
                        sidecarWriteFailure)
 

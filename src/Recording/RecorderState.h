@@ -76,10 +76,10 @@ struct NoteAttached
 
 } // namespace RecorderEvent
 
-using RecorderState = std::variant<RecorderEvent::Idle, RecorderEvent::Starting, RecorderEvent::Recording,
-                                   RecorderEvent::Paused, RecorderEvent::Stopping, RecorderEvent::Finished,
-                                   RecorderEvent::Failed, RecorderEvent::Interrupted, RecorderEvent::TakeStarted,
-                                   RecorderEvent::MarkerDropped, RecorderEvent::NoteAttached>;
+using RecorderState =
+    std::variant<RecorderEvent::Idle, RecorderEvent::Starting, RecorderEvent::Recording, RecorderEvent::Paused,
+                 RecorderEvent::Stopping, RecorderEvent::Finished, RecorderEvent::Failed, RecorderEvent::Interrupted,
+                 RecorderEvent::TakeStarted, RecorderEvent::MarkerDropped, RecorderEvent::NoteAttached>;
 
 // A readable one-line form ("failed(\"…\")", "interrupted(routeChange)"), for
 // logs and test output.

@@ -29,7 +29,7 @@ public:
     QString filePath() const { return m_writer.path(); }
 
     // Set by the recorder before the capture starts.
-    std::function<void()> onFirstAudioBuffer;            // on the writer's thread
+    std::function<void()> onFirstAudioBuffer;             // on the writer's thread
     std::function<void(const QString &)> onDelegateError; // on the capture thread
 
     // The file's time line is the wall clock while capturing: a monitor

@@ -9,10 +9,12 @@ namespace Corvane {
 
 // The ticking producer of one run. Each wait starts after the previous tick's
 // work, so ticks drift by the time that work takes, like a sleep loop would.
-class FakeStreamingTranscriptionEngine::Producer {
+class FakeStreamingTranscriptionEngine::Producer
+{
 public:
     Producer(QStringList rotation, TranscriptionEventStream stream)
-        : rotation(std::move(rotation)), stream(std::move(stream))
+        : rotation(std::move(rotation))
+        , stream(std::move(stream))
     {
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
@@ -34,7 +36,8 @@ FakeStreamingTranscriptionEngine::FakeStreamingTranscriptionEngine(std::chrono::
     , m_cannedTextRotation(std::move(cannedTextRotation))
 {
     if (!(perSegmentSpanSeconds > 0) || !std::isfinite(perSegmentSpanSeconds))
-        throw std::invalid_argument("FakeStreamingTranscriptionEngine: the segment span must be a positive number of seconds");
+        throw std::invalid_argument(
+            "FakeStreamingTranscriptionEngine: the segment span must be a positive number of seconds");
     if (m_cannedTextRotation && m_cannedTextRotation->isEmpty())
         throw std::invalid_argument("FakeStreamingTranscriptionEngine: the canned text rotation must hold a sentence");
 }
@@ -67,7 +70,7 @@ TranscriptionEventStream FakeStreamingTranscriptionEngine::startStreaming(const 
         m_producer->timer.stop();
         m_producer.reset();
         if (m_continuation)
-            m_continuation->finish();  // the earlier run ends without a result
+            m_continuation->finish(); // the earlier run ends without a result
     }
 
     TranscriptionEventStream stream;
@@ -116,7 +119,8 @@ QCoro::Task<void> FakeStreamingTranscriptionEngine::stop()
         m_unconfirmedSnapshot.clear();
     }
     if (m_continuation) {
-        m_continuation->send(TranscriptionEvent::completed({m_activeLanguage, QString::fromLatin1(modelName), m_accumulated}));
+        m_continuation->send(
+            TranscriptionEvent::completed({m_activeLanguage, QString::fromLatin1(modelName), m_accumulated}));
         m_continuation->finish();
     }
     m_continuation.reset();

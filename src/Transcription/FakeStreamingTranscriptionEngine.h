@@ -15,7 +15,8 @@ namespace Corvane {
 // sentence into a tentative segment, confirms it, clears the tentative list
 // and reports progress. Backs the demo build, hosts that cannot run the
 // on-device engine, and dictation previews.
-class FakeStreamingTranscriptionEngine : public QObject, public StreamingTranscriptionEngine {
+class FakeStreamingTranscriptionEngine : public QObject, public StreamingTranscriptionEngine
+{
     Q_OBJECT
 public:
     // Throws std::invalid_argument when `perSegmentSpanSeconds` is not a

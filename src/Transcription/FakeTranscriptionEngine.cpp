@@ -12,10 +12,13 @@ namespace {
 
 // One run: a timer that emits the next segment at every step and deletes
 // itself when the run ends or its consumer goes away.
-class FakeBatchRun : public QObject {
+class FakeBatchRun : public QObject
+{
 public:
     FakeBatchRun(TranscriptionEventStream stream, std::chrono::milliseconds step, int count, QString language)
-        : m_stream(std::move(stream)), m_count(count), m_language(std::move(language))
+        : m_stream(std::move(stream))
+        , m_count(count)
+        , m_language(std::move(language))
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(step);
@@ -44,7 +47,8 @@ private:
         if (m_segments.size() < m_count)
             return;
         m_timer.stop();
-        m_stream.send(TranscriptionEvent::completed({m_language, QString::fromLatin1(FakeTranscriptionEngine::modelName), m_segments}));
+        m_stream.send(TranscriptionEvent::completed(
+            {m_language, QString::fromLatin1(FakeTranscriptionEngine::modelName), m_segments}));
         m_stream.finish();
         deleteLater();
     }
@@ -67,7 +71,9 @@ private:
 
 FakeTranscriptionEngine::FakeTranscriptionEngine(std::chrono::milliseconds simulatedTotalDuration, int segmentCount,
                                                  QObject *parent)
-    : QObject(parent), m_simulatedTotalDuration(simulatedTotalDuration), m_segmentCount(segmentCount)
+    : QObject(parent)
+    , m_simulatedTotalDuration(simulatedTotalDuration)
+    , m_segmentCount(segmentCount)
 {
     if (segmentCount <= 0)
         throw std::invalid_argument("FakeTranscriptionEngine: the segment count must be positive");

@@ -11,7 +11,8 @@ namespace Corvane {
 // Pretends to transcribe a file without opening it: `segmentCount` numbered
 // one-second segments spread evenly over `simulatedTotalDuration`. Backs the
 // demo build and hosts that cannot run the on-device engine.
-class FakeTranscriptionEngine : public QObject, public TranscriptionEngine {
+class FakeTranscriptionEngine : public QObject, public TranscriptionEngine
+{
     Q_OBJECT
 public:
     // Throws std::invalid_argument when `segmentCount` is not positive.

@@ -8,7 +8,8 @@ namespace Corvane {
 // Fans one event stream out to several consumers. Used from the thread that
 // created it. A consumer sees only events yielded after it subscribed; once
 // finished, new consumers get an already ended stream.
-class SegmentBroadcastStream {
+class SegmentBroadcastStream
+{
 public:
     SegmentBroadcastStream() = default;
     SegmentBroadcastStream(const SegmentBroadcastStream &) = delete;

@@ -10,7 +10,8 @@
 namespace Corvane {
 
 // Live recognition until the caller stops it.
-class StreamingTranscriptionEngine {
+class StreamingTranscriptionEngine
+{
 public:
     virtual ~StreamingTranscriptionEngine() = default;
 

@@ -9,8 +9,9 @@
 
 namespace Corvane {
 
-template <typename ID>
-struct SegmentInterval {
+template<typename ID>
+struct SegmentInterval
+{
     ID id;
     double startSeconds = 0;
     double endSeconds = 0;
@@ -19,11 +20,12 @@ struct SegmentInterval {
     bool operator==(const SegmentInterval &) const = default;
 };
 
-template <typename ID>
-struct TakeInterval {
+template<typename ID>
+struct TakeInterval
+{
     ID id;
     double startOffsetSeconds = 0;
-    double durationSeconds = 0;  // 0 = open-ended, runs to the end of the recording
+    double durationSeconds = 0; // 0 = open-ended, runs to the end of the recording
 
     bool operator==(const TakeInterval &) const = default;
 };
@@ -33,7 +35,7 @@ struct TakeInterval {
 // overlapping takes the one starting later wins, among equal starts the one
 // given later. Segments in no take (or with NaN times) are left out; takes that
 // receive nothing have no entry. Segment ids keep their input order.
-template <typename SegmentID, typename TakeID>
+template<typename SegmentID, typename TakeID>
 QHash<TakeID, QList<SegmentID>> attribute(const QList<SegmentInterval<SegmentID>> &segments,
                                           const QList<TakeInterval<TakeID>> &takes)
 {
@@ -42,9 +44,8 @@ QHash<TakeID, QList<SegmentID>> attribute(const QList<SegmentInterval<SegmentID>
         return result;
 
     std::vector<TakeInterval<TakeID>> sorted(takes.begin(), takes.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
-        return a.startOffsetSeconds < b.startOffsetSeconds;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto &a, const auto &b) { return a.startOffsetSeconds < b.startOffsetSeconds; });
 
     for (const auto &segment : segments) {
         const double m = segment.midpoint();

@@ -11,7 +11,8 @@ namespace Corvane {
 
 // Batch recognition of one audio file. Implementations live on the main
 // event loop and run one call at a time; heavy work goes to worker threads.
-class TranscriptionEngine {
+class TranscriptionEngine
+{
 public:
     virtual ~TranscriptionEngine() = default;
 
@@ -19,8 +20,7 @@ public:
     // as an exception. When the consumer stops listening the run is cancelled
     // and the stream ends without a terminal event. `language` absent = the
     // engine's default.
-    virtual TranscriptionEventStream transcribe(const QUrl &audioURL,
-                                                const std::optional<QString> &language) = 0;
+    virtual TranscriptionEventStream transcribe(const QUrl &audioURL, const std::optional<QString> &language) = 0;
 };
 
 } // namespace Corvane

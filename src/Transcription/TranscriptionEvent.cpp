@@ -19,11 +19,12 @@ QString describeSegments(const TranscriptionSegmentList &segments)
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-template <class... Ts>
-struct Overloaded : Ts... {
+template<class... Ts>
+struct Overloaded : Ts...
+{
     using Ts::operator()...;
 };
-template <class... Ts>
+template<class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
@@ -31,23 +32,22 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 QString describe(const TranscriptionEvent &event)
 {
     using E = TranscriptionEvent;
-    return std::visit(
-        Overloaded{
-            [](const E::Started &) { return QStringLiteral("started"); },
-            [](const E::SegmentEmitted &e) {
-                return QStringLiteral("segmentEmitted(%1)").arg(describeSegment(e.segment));
-            },
-            [](const E::UnconfirmedSegmentsUpdated &e) {
-                return QStringLiteral("unconfirmedSegmentsUpdated(%1)").arg(describeSegments(e.segments));
-            },
-            [](const E::Progress &e) { return QStringLiteral("progress(%1)").arg(e.fraction); },
-            [](const E::Completed &e) {
-                return QStringLiteral("completed(%1, %2, %3)")
-                    .arg(e.result.language, e.result.modelName, describeSegments(e.result.segments));
-            },
-            [](const E::Failed &e) { return QStringLiteral("failed(\"%1\")").arg(e.message); },
-        },
-        event.payload);
+    return std::visit(Overloaded{
+                          [](const E::Started &) { return QStringLiteral("started"); },
+                          [](const E::SegmentEmitted &e) {
+                              return QStringLiteral("segmentEmitted(%1)").arg(describeSegment(e.segment));
+                          },
+                          [](const E::UnconfirmedSegmentsUpdated &e) {
+                              return QStringLiteral("unconfirmedSegmentsUpdated(%1)").arg(describeSegments(e.segments));
+                          },
+                          [](const E::Progress &e) { return QStringLiteral("progress(%1)").arg(e.fraction); },
+                          [](const E::Completed &e) {
+                              return QStringLiteral("completed(%1, %2, %3)")
+                                  .arg(e.result.language, e.result.modelName, describeSegments(e.result.segments));
+                          },
+                          [](const E::Failed &e) { return QStringLiteral("failed(\"%1\")").arg(e.message); },
+                      },
+                      event.payload);
 }
 
 QDebug operator<<(QDebug debug, const TranscriptionEvent &event)

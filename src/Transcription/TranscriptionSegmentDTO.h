@@ -8,7 +8,8 @@ namespace Corvane {
 // One timed piece of recognised text. Times are seconds on the audio's own
 // time line; no ordering or range is enforced, engines pass on what their
 // recogniser reports.
-struct TranscriptionSegmentDTO {
+struct TranscriptionSegmentDTO
+{
     double startSeconds = 0;
     double endSeconds = 0;
     QString text;

@@ -94,8 +94,8 @@ TEST(DiagnosticReportTest, FileNamesAndStemsStandForTheEndTime)
 TEST_F(DiagnosticsTest, ListsParsableJsonFilesNewestFirst)
 {
     const QString older = tmp.writeFile(QStringLiteral("Corvane/diagnostics/2025-01-15T14-30-00Z.json"), "{}");
-    const QString newer =
-        tmp.writeFile(QStringLiteral("Corvane/diagnostics/2025-01-16T09-05-00Z.json"), "{\"a\": 12345}");
+    const QString newer = tmp.writeFile(QStringLiteral("Corvane/diagnostics/2025-01-16T09-05-00Z.json"),
+                                        "{\"a\": 12345}");
     tmp.writeFile(QStringLiteral("Corvane/diagnostics/notes.txt"), "x");
     tmp.writeFile(QStringLiteral("Corvane/diagnostics/broken.json"), "{}");
     tmp.writeFile(QStringLiteral("Corvane/diagnostics/.2025-01-17T00-00-00Z.json"), "{}");
@@ -106,8 +106,8 @@ TEST_F(DiagnosticsTest, ListsParsableJsonFilesNewestFirst)
     const QList<DiagnosticReport> reports = runTask(service.listReports());
 
     ASSERT_EQ(reports.size(), 2);
-    EXPECT_EQ(reports[0], (DiagnosticReport{QStringLiteral("2025-01-16T09-05-00Z"), utc(2025, 1, 16, 9, 5, 0),
-                                            newer, 12}));
+    EXPECT_EQ(reports[0],
+              (DiagnosticReport{QStringLiteral("2025-01-16T09-05-00Z"), utc(2025, 1, 16, 9, 5, 0), newer, 12}));
     EXPECT_EQ(reports[1].id, QStringLiteral("2025-01-15T14-30-00Z"));
     EXPECT_EQ(reports[1].filePath, older);
     EXPECT_EQ(log.linesContaining(QStringLiteral("un-parseable filename")).size(), 1);
@@ -160,7 +160,8 @@ TEST_F(DiagnosticsTest, UnreadableOrNonTextReportsStillGiveALink)
                                        QByteArray("\xff\xfe\x00 binary", 10));
     RealDiagnosticsService service(folder);
     Mail mail = decode(*runTask(service.composeMailto(QStringLiteral("a@b.c"))));
-    EXPECT_EQ(mail.body, QStringLiteral("(non-UTF8 payload — see ") + path + QStringLiteral(")\n\nFull report at ") + path);
+    EXPECT_EQ(mail.body,
+              QStringLiteral("(non-UTF8 payload — see ") + path + QStringLiteral(")\n\nFull report at ") + path);
 
     // A report that cannot be read (here: a folder with a report's name).
     QFile::remove(path);
@@ -231,7 +232,8 @@ TEST_F(DiagnosticsTest, HeartbeatRecordsTheLastLogLines)
 
     QFile marker(service.sessionMarkerPath());
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
-    const QJsonArray lines = QJsonDocument::fromJson(marker.readAll()).object()[QStringLiteral("lastLogLines")].toArray();
+    const QJsonArray lines =
+        QJsonDocument::fromJson(marker.readAll()).object()[QStringLiteral("lastLogLines")].toArray();
     bool found = false;
     for (const auto &line : lines)
         found = found || line.toString().contains(QStringLiteral("a line worth keeping"));
@@ -241,8 +243,8 @@ TEST_F(DiagnosticsTest, HeartbeatRecordsTheLastLogLines)
 
 TEST_F(DiagnosticsTest, ABrokenMarkerIsStillReportedAndAnUncreatableFolderIsSurvived)
 {
-    const QString markerPath =
-        tmp.writeFile(QStringLiteral("Corvane/diagnostics/.session.json"), "{\"pid\": 12, \"startedAt\": tru");
+    const QString markerPath = tmp.writeFile(QStringLiteral("Corvane/diagnostics/.session.json"),
+                                             "{\"pid\": 12, \"startedAt\": tru");
     ASSERT_TRUE(QFile(markerPath).open(QIODevice::ReadWrite));
     {
         QFile file(markerPath);
@@ -295,8 +297,8 @@ TEST_F(DiagnosticsTest, APayloadThatCannotBeWrittenIsLoggedAndTheOthersAreSaved)
     tmp.makeDir(QStringLiteral("Corvane/diagnostics/2025-01-15T14-30-00Z.json"));
     RealDiagnosticsService service(folder);
     LogCapture log;
-    service.receivePayloads({{utc(2025, 1, 15, 14, 30, 0), "{\"first\": 1}"},
-                             {utc(2025, 1, 16, 9, 5, 0), "{\"second\": 2}"}});
+    service.receivePayloads(
+        {{utc(2025, 1, 15, 14, 30, 0), "{\"first\": 1}"}, {utc(2025, 1, 16, 9, 5, 0), "{\"second\": 2}"}});
 
     EXPECT_EQ(log.linesContaining(QStringLiteral("didReceive — write to")).size(), 1);
     EXPECT_EQ(tmp.readFile(QStringLiteral("Corvane/diagnostics/2025-01-16T09-05-00Z.json")),

@@ -28,7 +28,9 @@ namespace {
 
 std::int64_t allocatedOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
     return std::int64_t(info.st_blocks) * 512;
 }
@@ -101,8 +103,8 @@ TEST_F(DiskUsageInspectorTest, CountsAllocatedSpaceOfRegularVisibleFilesOnly)
     // Only the top-level visible regular files, largest first.
     ASSERT_EQ(report.breakdown.size(), 3u);
     EXPECT_EQ(report.breakdown[0].path, big);
-    EXPECT_EQ(report.breakdown[1].sizeBytes, allocatedOf(small) > allocatedOf(sparse) ? allocatedOf(small)
-                                                                                       : allocatedOf(sparse));
+    EXPECT_EQ(report.breakdown[1].sizeBytes,
+              allocatedOf(small) > allocatedOf(sparse) ? allocatedOf(small) : allocatedOf(sparse));
     for (std::size_t i = 0; i < report.breakdown.size(); ++i) {
         EXPECT_EQ(report.breakdown[i].category, DiskUsageCategory::recordings);
         if (i > 0) {
@@ -158,14 +160,14 @@ TEST_F(DiskUsageInspectorTest, ArchivesOldRecordingsAndKeepsTwoTrackRecordingsTo
     };
     const QString oldSidecar = makeMixed(QStringLiteral("OLD-MIC.m4a"), QStringLiteral("OLD-SYS.m4a"));
     const QString mixedSidecar = makeMixed(QStringLiteral("NEW-MIC.m4a"), QStringLiteral("NEW-SYS.m4a"));
-    for (const QString &path : {oldSingle, hiddenOld, nestedOld, clash, oldSidecar,
-                                recordings + QStringLiteral("/OLD-MIC.m4a"), recordings + QStringLiteral("/OLD-SYS.m4a"),
-                                mixedSidecar, recordings + QStringLiteral("/NEW-SYS.m4a")})
+    for (const QString &path :
+         {oldSingle, hiddenOld, nestedOld, clash, oldSidecar, recordings + QStringLiteral("/OLD-MIC.m4a"),
+          recordings + QStringLiteral("/OLD-SYS.m4a"), mixedSidecar, recordings + QStringLiteral("/NEW-SYS.m4a")})
         setAgeInDays(path, 120);
     setAgeInDays(recent, 10);
     const std::int64_t expectedBytes = allocatedOf(oldSingle) + allocatedOf(oldSidecar)
-                                       + allocatedOf(recordings + QStringLiteral("/OLD-MIC.m4a"))
-                                       + allocatedOf(recordings + QStringLiteral("/OLD-SYS.m4a"));
+        + allocatedOf(recordings + QStringLiteral("/OLD-MIC.m4a"))
+        + allocatedOf(recordings + QStringLiteral("/OLD-SYS.m4a"));
 
     LogCapture log;
     const CleanupResult result = runTask(inspector.runCleanup(MoveOldRecordingsToArchive{90}, vault(), {}));
@@ -173,12 +175,13 @@ TEST_F(DiskUsageInspectorTest, ArchivesOldRecordingsAndKeepsTwoTrackRecordingsTo
     const QString oldSidecarName = QFileInfo(oldSidecar).fileName();
     EXPECT_EQ(result.filesAffected, 4);
     EXPECT_EQ(result.bytesReclaimed, expectedBytes);
-    EXPECT_EQ(namesIn(archive()), sorted({QStringLiteral("CLASH.m4a"), QStringLiteral("OLD-MIC.m4a"),
-                                          QStringLiteral("OLD-SYS.m4a"), QStringLiteral("OLD.m4a"), oldSidecarName}));
-    EXPECT_EQ(namesIn(recordings),
-              sorted({QStringLiteral(".OLD-HIDDEN.m4a"), QStringLiteral("CLASH.m4a"), QStringLiteral("NEW-MIC.m4a"),
-                      QStringLiteral("NEW-SYS.m4a"), QStringLiteral("RECENT.m4a"),
-                      QFileInfo(mixedSidecar).fileName()}));
+    EXPECT_EQ(namesIn(archive()),
+              sorted({QStringLiteral("CLASH.m4a"), QStringLiteral("OLD-MIC.m4a"), QStringLiteral("OLD-SYS.m4a"),
+                      QStringLiteral("OLD.m4a"), oldSidecarName}));
+    EXPECT_EQ(
+        namesIn(recordings),
+        sorted({QStringLiteral(".OLD-HIDDEN.m4a"), QStringLiteral("CLASH.m4a"), QStringLiteral("NEW-MIC.m4a"),
+                QStringLiteral("NEW-SYS.m4a"), QStringLiteral("RECENT.m4a"), QFileInfo(mixedSidecar).fileName()}));
     EXPECT_TRUE(QFileInfo::exists(nestedOld));
     EXPECT_EQ(QFile(archive() + QStringLiteral("/CLASH.m4a")).size(), qint64(strlen("already archived")));
 
@@ -272,8 +275,8 @@ TEST_F(DiskUsageInspectorTest, DeletesOnlyRegularFilesInsideTheRecordingsFolder)
 
     LogCapture log;
     auto provider = [paths]() -> QCoro::Task<QStringList> { co_return paths; };
-    const CleanupResult result =
-        runTask(inspector.runCleanup(DeleteRecordingsWithExportedTranscript{}, std::nullopt, provider));
+    const CleanupResult result = runTask(
+        inspector.runCleanup(DeleteRecordingsWithExportedTranscript{}, std::nullopt, provider));
 
     EXPECT_EQ(result.filesAffected, 2);
     EXPECT_EQ(result.bytesReclaimed, exportedSize);
@@ -297,7 +300,9 @@ TEST_F(DiskUsageInspectorTest, DeletingNothingReportsZeros)
 TEST_F(DiskUsageInspectorTest, ArchivesOntoAnotherFileSystem)
 {
     QTemporaryDir otherDevice(QStringLiteral("/dev/shm/corvane-vault-XXXXXX"));
-    struct stat here{}, there{};
+    struct stat here
+    {
+    }, there{};
     if (!otherDevice.isValid() || stat(QFile::encodeName(tmp.path()).constData(), &here) != 0
         || stat(QFile::encodeName(otherDevice.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
         GTEST_SKIP() << "no second file system to archive onto";

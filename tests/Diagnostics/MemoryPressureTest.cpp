@@ -108,8 +108,7 @@ TEST_F(MemoryPressureMonitorTest, EveryReaderReceivesEveryLevelInOrder)
     LogCapture log;
     auto monitor = std::make_unique<MemoryPressureMonitor>(config());
     // Readers may subscribe before the monitor starts.
-    std::vector<AsyncChannel<MemoryPressureLevel>> readers = {monitor->events(), monitor->events(),
-                                                              monitor->events()};
+    std::vector<AsyncChannel<MemoryPressureLevel>> readers = {monitor->events(), monitor->events(), monitor->events()};
     EXPECT_FALSE(monitor->isRunning());
 
     setFigures(psi(15, 0), meminfo(8'000'000));

@@ -36,8 +36,8 @@ TEST(FakeDiarizationEngine, BuildsClustersFromTheSeedsAlone)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FakeDiarizationEngine engine;
-        const auto result = runTask(engine.diarize(QUrl::fromLocalFile("/does/not/exist.m4a"), c.seeds,
-                                                   DiarizationHint::single));
+        const auto result = runTask(
+            engine.diarize(QUrl::fromLocalFile("/does/not/exist.m4a"), c.seeds, DiarizationHint::single));
         EXPECT_EQ(result.clusters, c.clusters);
         ASSERT_EQ(result.assignments.size(), c.seeds.size());
         for (std::size_t i = 0; i < c.seeds.size(); ++i) {
@@ -71,8 +71,10 @@ TEST(SeedBias, DominantSourceByOverlapSeconds)
     };
     const std::vector<Case> cases{
         {"no seeds", {{0, 10, 0}}, {}, std::nullopt},
-        {"12.5 s microphone beats 3 s system audio", {{0, 10, 0}, {20, 30, 0}},
-         {{0, 10, mic}, {27.5, 40, mic}, {20, 23, sys}}, mic},
+        {"12.5 s microphone beats 3 s system audio",
+         {{0, 10, 0}, {20, 30, 0}},
+         {{0, 10, mic}, {27.5, 40, mic}, {20, 23, sys}},
+         mic},
         {"only unknown seeds", {{0, 10, 0}}, {{0, 10, unk}}, std::nullopt},
         {"no overlap at all", {{0, 10, 0}}, {{50, 60, mic}}, std::nullopt},
         {"touching spans add nothing", {{10, 20, 0}}, {{20, 30, mic}, {0, 10, sys}}, std::nullopt},

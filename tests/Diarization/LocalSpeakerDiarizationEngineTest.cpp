@@ -28,14 +28,17 @@ TEST(LocalSpeakerDiarizationEngine, DiarizesARecordingFileIntoClustersWithSeedBi
     std::vector<AudioSourceSeed> seeds;
     for (std::size_t i = 0; i < talk.joinSeconds.size(); ++i) {
         const double end = i + 1 < talk.joinSeconds.size() ? talk.joinSeconds[i + 1] : talk.samples.size() / 16000.0;
-        seeds.push_back({talk.joinSeconds[i], end, talk.voiceOfTurn[i] == 0 ? AudioSource::microphone : AudioSource::systemAudio});
+        seeds.push_back(
+            {talk.joinSeconds[i], end, talk.voiceOfTurn[i] == 0 ? AudioSource::microphone : AudioSource::systemAudio});
     }
 
     std::optional<LogCapture> log;
     log.emplace();
     LocalSpeakerDiarizationEngine engine;
-    const auto result = runTask(engine.diarize(QUrl::fromLocalFile(wav), seeds, DiarizationHint::single), std::chrono::seconds(60));
-    const auto unseeded = runTask(engine.diarize(QUrl::fromLocalFile(wav), {}, DiarizationHint::multi), std::chrono::seconds(60));
+    const auto result = runTask(engine.diarize(QUrl::fromLocalFile(wav), seeds, DiarizationHint::single),
+                                std::chrono::seconds(60));
+    const auto unseeded = runTask(engine.diarize(QUrl::fromLocalFile(wav), {}, DiarizationHint::multi),
+                                  std::chrono::seconds(60));
     const QStringList lines = log->lines();
     log.reset();
 
@@ -101,8 +104,8 @@ TEST(LocalSpeakerDiarizationEngine, SilenceGivesAnEmptyResult)
         for (int i = 0; i < 4; ++i)
             onBlock(second);
     });
-    const auto result = runTask(engine.diarize(QUrl::fromLocalFile("/any.wav"), {{0, 4, AudioSource::microphone}},
-                                               DiarizationHint::single));
+    const auto result = runTask(
+        engine.diarize(QUrl::fromLocalFile("/any.wav"), {{0, 4, AudioSource::microphone}}, DiarizationHint::single));
     EXPECT_TRUE(result.clusters.empty());
     EXPECT_TRUE(result.assignments.empty());
 }
@@ -111,9 +114,9 @@ TEST(LocalSpeakerDiarizationEngine, TurnsBecomeClustersAndAssignments)
 {
     const std::vector<SpeakerTurn> turns{{0.0, 2.0, 1}, {2.5, 4.0, 0}, {4.0, 6.0, 1}};
     const auto result = LocalSpeakerDiarizationEngine::resultFromTurns(turns, {{0, 1, AudioSource::systemAudio}});
-    EXPECT_EQ(result.clusters, (std::vector<DiarizationCluster>{{0, {}, std::nullopt}, {1, {}, AudioSource::systemAudio}}));
-    EXPECT_EQ(result.assignments,
-              (std::vector<DiarizationAssignment>{{0.0, 2.0, 1}, {2.5, 4.0, 0}, {4.0, 6.0, 1}}));
+    EXPECT_EQ(result.clusters,
+              (std::vector<DiarizationCluster>{{0, {}, std::nullopt}, {1, {}, AudioSource::systemAudio}}));
+    EXPECT_EQ(result.assignments, (std::vector<DiarizationAssignment>{{0.0, 2.0, 1}, {2.5, 4.0, 0}, {4.0, 6.0, 1}}));
 }
 
 TEST(LocalSpeakerDiarizationEngine, SpecialFilesFailAtOnceInsteadOfHanging)

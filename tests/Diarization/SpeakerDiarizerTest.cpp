@@ -195,12 +195,14 @@ TEST(MfccExtractor, BlockByBlockGivesTheFramesOfTheWhole)
         s = noise(random);
     const MfccExtractor mfcc;
     const MfccExtractor::Frames whole = mfcc.compute(samples);
-    for (const std::size_t block : {std::size_t(1), std::size_t(100), std::size_t(160), std::size_t(4096), samples.size()}) {
+    for (const std::size_t block :
+         {std::size_t(1), std::size_t(100), std::size_t(160), std::size_t(4096), samples.size()}) {
         SCOPED_TRACE(block);
         MfccExtractor::Frames frames;
         std::vector<float> pending;
         for (std::size_t at = 0; at < samples.size(); at += block)
-            mfcc.append(frames, pending, std::span<const float>(samples).subspan(at, std::min(block, samples.size() - at)));
+            mfcc.append(frames, pending,
+                        std::span<const float>(samples).subspan(at, std::min(block, samples.size() - at)));
         EXPECT_EQ(frames.dimension, whole.dimension);
         EXPECT_EQ(frames.energyDb, whole.energyDb);
         EXPECT_EQ(frames.cepstra, whole.cepstra);

@@ -10,7 +10,8 @@
 namespace Corvane::Testing {
 
 const std::vector<QString> kMeetingTurns{
-    QStringLiteral("Good morning everyone. Thank you for joining the quarterly planning meeting today. We have a lot to cover."),
+    QStringLiteral(
+        "Good morning everyone. Thank you for joining the quarterly planning meeting today. We have a lot to cover."),
     QStringLiteral("Thanks. I will start with the budget review and then move on to the hiring plan for next year."),
     QStringLiteral("That sounds good. Please keep it short because we only have thirty minutes left."),
     QStringLiteral("Sure, the numbers are ready and the summary fits on a single slide."),
@@ -22,15 +23,17 @@ namespace {
 
 QString sentence(int turn)
 {
-    static const char *subjects[] = {"The budget", "Our team", "The new design", "This quarter", "The customer",
-                                     "The release", "Marketing", "The board", "Hiring", "The roadmap", "Support"};
-    static const char *verbs[] = {"depends on", "moves ahead of", "needs more time than", "looks better than",
-                                  "was delayed by", "will replace", "should follow"};
-    static const char *objects[] = {"the spring launch", "last year's numbers", "the data migration",
-                                    "our partner review", "the security audit", "three new offices",
-                                    "the pricing change", "a smaller scope", "the summer holidays"};
-    static const char *tails[] = {"as far as I can tell.", "which surprised everyone.", "so we should talk again.",
-                                  "according to the latest report.", "and nobody objected.", "for now."};
+    static const char *subjects[] = {"The budget",   "Our team",    "The new design", "This quarter",
+                                     "The customer", "The release", "Marketing",      "The board",
+                                     "Hiring",       "The roadmap", "Support"};
+    static const char *verbs[] = {"depends on",     "moves ahead of", "needs more time than", "looks better than",
+                                  "was delayed by", "will replace",   "should follow"};
+    static const char *objects[] = {"the spring launch",  "last year's numbers", "the data migration",
+                                    "our partner review", "the security audit",  "three new offices",
+                                    "the pricing change", "a smaller scope",     "the summer holidays"};
+    static const char *tails[] = {"as far as I can tell.",    "which surprised everyone.",
+                                  "so we should talk again.", "according to the latest report.",
+                                  "and nobody objected.",     "for now."};
     return QStringLiteral("%1 %2 %3, %4")
         .arg(QLatin1String(subjects[turn % 11]), QLatin1String(verbs[(turn / 11) % 7]),
              QLatin1String(objects[(turn * 5 + 3) % 9]), QLatin1String(tails[(turn * 7 + turn / 3) % 6]));

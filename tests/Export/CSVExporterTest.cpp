@@ -12,10 +12,17 @@ using namespace Corvane;
 TEST(CSVExporter, Timecodes)
 {
     const std::pair<double, const char *> rows[] = {
-        {0, "00:00:00.000"},          {-0.0, "00:00:00.000"},         {2.5, "00:00:02.500"},
-        {0.0005, "00:00:00.001"},     {59.9996, "00:01:00.000"},      {3599.9995, "01:00:00.000"},
-        {360000, "100:00:00.000"},    {-1, "00:00:00.000"},           {std::numeric_limits<double>::quiet_NaN(), "00:00:00.000"},
-        {std::numeric_limits<double>::infinity(), "00:00:00.000"},    {1e300, "00:00:00.000"},
+        {0, "00:00:00.000"},
+        {-0.0, "00:00:00.000"},
+        {2.5, "00:00:02.500"},
+        {0.0005, "00:00:00.001"},
+        {59.9996, "00:01:00.000"},
+        {3599.9995, "01:00:00.000"},
+        {360000, "100:00:00.000"},
+        {-1, "00:00:00.000"},
+        {std::numeric_limits<double>::quiet_NaN(), "00:00:00.000"},
+        {std::numeric_limits<double>::infinity(), "00:00:00.000"},
+        {1e300, "00:00:00.000"},
     };
     for (const auto &[seconds, text] : rows)
         EXPECT_EQ(CSVExporter::timecode(seconds), QLatin1String(text)) << seconds;
@@ -24,15 +31,23 @@ TEST(CSVExporter, Timecodes)
 TEST(CSVExporter, QuotingAndFormulaGuard)
 {
     const std::pair<const char *, const char *> rows[] = {
-        {"Hello", "\"Hello\""},           {"", "\"\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"a,b\nc", "\"a,b\nc\""},
-        {"=1+2", "\"'=1+2\""},            {"+1", "\"'+1\""},
-        {"-2", "\"'-2\""},                {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"Hello", "\"Hello\""},
+        {"", "\"\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"a,b\nc", "\"a,b\nc\""},
+        {"=1+2", "\"'=1+2\""},
+        {"+1", "\"'+1\""},
+        {"-2", "\"'-2\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
         {"a=b", "\"a=b\""},
         // A leading tab or carriage return starts a formula too.
-        {"\t=1+2", "\"'\t=1+2\""},          {"\r=1+2", "\"'\r=1+2\""},
+        {"\t=1+2", "\"'\t=1+2\""},
+        {"\r=1+2", "\"'\r=1+2\""},
         // Controls are dropped, before the guard looks at the first character.
-        {"a\x01" "b\x7f", "\"ab\""},           {"\x02=cmd", "\"'=cmd\""},
+        {"a\x01"
+         "b\x7f",
+         "\"ab\""},
+        {"\x02=cmd", "\"'=cmd\""},
     };
     for (const auto &[value, quoted] : rows)
         EXPECT_EQ(CSVExporter::escape(QString::fromUtf8(value)), QString::fromUtf8(quoted)) << value;

@@ -13,7 +13,8 @@ using namespace Corvane;
 
 namespace {
 
-struct Member {
+struct Member
+{
     QString name;
     QByteArray payload;
     std::uint32_t crc = 0;
@@ -23,8 +24,8 @@ struct Member {
 QList<Member> readWithLibzip(const QString &path)
 {
     int error = 0;
-    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error),
-                                                           &zip_discard);
+    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
+        zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error), &zip_discard);
     if (!archive) {
         ADD_FAILURE() << "libzip cannot open the archive, error " << error;
         return {};
@@ -35,7 +36,8 @@ QList<Member> readWithLibzip(const QString &path)
         zip_stat_t stat;
         zip_stat_init(&stat);
         EXPECT_EQ(zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat), 0);
-        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), zip_uint64_t(i), 0), &zip_fclose);
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), zip_uint64_t(i), 0),
+                                                                &zip_fclose);
         QByteArray payload(qsizetype(stat.size), Qt::Uninitialized);
         if (stat.size > 0) {
             EXPECT_EQ(zip_fread(file.get(), payload.data(), stat.size), zip_int64_t(stat.size));
@@ -82,10 +84,10 @@ TEST(DOCXArchiveBuilder, LayoutOffsetsAndDeterminism)
     EXPECT_EQ(le32(archive, 0), 0x04034B50U);
     EXPECT_EQ(le32(archive, second), 0x04034B50U);
     EXPECT_EQ(le32(archive, third), 0x04034B50U);
-    EXPECT_EQ(le32(archive, second + 14), 0U);  // empty payload: CRC 0
-    EXPECT_EQ(archive.mid(third + 26, 2), QByteArray("\x0E\x00", 2));  // name length in bytes, not characters
-    EXPECT_EQ(archive.mid(6, 2), QByteArray("\x00\x00", 2));  // UTF-8 name flag clear
-    EXPECT_EQ(archive.mid(10, 4), QByteArray("\x00\x00\x21\x00", 4));  // 1980-01-01 00:00:00
+    EXPECT_EQ(le32(archive, second + 14), 0U);                        // empty payload: CRC 0
+    EXPECT_EQ(archive.mid(third + 26, 2), QByteArray("\x0E\x00", 2)); // name length in bytes, not characters
+    EXPECT_EQ(archive.mid(6, 2), QByteArray("\x00\x00", 2));          // UTF-8 name flag clear
+    EXPECT_EQ(archive.mid(10, 4), QByteArray("\x00\x00\x21\x00", 4)); // 1980-01-01 00:00:00
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.zip"));
@@ -121,10 +123,12 @@ TEST(DOCXExporter, PackageOpensInIndependentReaders)
     QTemporaryDir dir;
     TranscriptExportDTO record = ExportTest::fixture(QStringLiteral("meeting"));
     record.title = QStringLiteral("Bad \x01\x08 chars & <tags> \"q\" 'a'");
-    record.segments[0].text = QStringLiteral("form\x0C" "feed") + QChar(0xDC00);
+    record.segments[0].text = QStringLiteral("form\x0C"
+                                             "feed")
+        + QChar(0xDC00);
     const QString path = dir.filePath(QStringLiteral("t.docx"));
     ExportTest::runExport(DOCXExporter(), record, path);
-    EXPECT_EQ(ExportTest::readFile(path), DOCXExporter::package(record));  // the same bytes on every build
+    EXPECT_EQ(ExportTest::readFile(path), DOCXExporter::package(record)); // the same bytes on every build
 
     const auto test = ExportTest::runTool(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
     EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
@@ -135,7 +139,8 @@ TEST(DOCXExporter, PackageOpensInIndependentReaders)
     EXPECT_EQ(members[2].name, QStringLiteral("word/document.xml"));
     for (const Member &member : members) {
         SCOPED_TRACE(member.name.toStdString());
-        const auto lint = ExportTest::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")}, member.payload);
+        const auto lint = ExportTest::runTool(QStringLiteral("xmllint"),
+                                              {QStringLiteral("--noout"), QStringLiteral("-")}, member.payload);
         EXPECT_EQ(lint.exitCode, 0) << lint.output.toStdString();
     }
     EXPECT_TRUE(members[2].payload.contains("Bad  chars &amp; &lt;tags&gt; &quot;q&quot; &apos;a&apos;"));
@@ -147,7 +152,8 @@ TEST(DOCXExporter, DocumentSections)
     TranscriptExportDTO record = ExportTest::fixture(QStringLiteral("empty"));
     QString document = DOCXExporter::documentXML(record);
     EXPECT_EQ(document.count(QLatin1String("Heading1")), 1);
-    EXPECT_TRUE(document.contains(QLatin1String("<w:t>Transcript</w:t></w:r></w:p>\n<w:p><w:r><w:t>No segments.</w:t>")));
+    EXPECT_TRUE(
+        document.contains(QLatin1String("<w:t>Transcript</w:t></w:r></w:p>\n<w:p><w:r><w:t>No segments.</w:t>")));
     EXPECT_FALSE(document.contains(QLatin1String("Duration")));
 
     record.durationSeconds = 3725.9;
@@ -169,7 +175,8 @@ TEST(DOCXExporter, DocumentSections)
              "•  Take 12 — starts at 00:00, runs 00:00<",
              "<w:t>00:05</w:t></w:r></w:p>\n<w:p><w:r><w:t>a</w:t></w:r></w:p>\n<w:p><w:r><w:t></w:t></w:r></w:p>\n"
              "<w:p><w:r><w:t>b</w:t>",
-             "<w:t>00:06</w:t></w:r></w:p>\n<w:p><w:r><w:t></w:t></w:r></w:p>\n<w:p><w:r><w:t>Exported by Corvane</w:t>",
+             "<w:t>00:06</w:t></w:r></w:p>\n<w:p><w:r><w:t></w:t></w:r></w:p>\n<w:p><w:r><w:t>Exported by "
+             "Corvane</w:t>",
          })
         EXPECT_TRUE(document.contains(QString::fromUtf8(expected))) << expected;
 }

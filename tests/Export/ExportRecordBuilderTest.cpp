@@ -47,28 +47,24 @@ void storeMeeting(ModelContext &context)
 {
     const double offset = 12.5;
     auto recording = Recording::make(QUuid::createUuid(), referenceDate(762564000), 3725.9, std::nullopt,
-                                     RecordingSource::microphone,
-                                     QStringLiteral("Q3: \"Roadmap\" – Café review"));
+                                     RecordingSource::microphone, QStringLiteral("Q3: \"Roadmap\" – Café review"));
     context.insert(recording);
     auto alice = Speaker::make(QUuid::createUuid(), QStringLiteral("Alice"), QStringLiteral("#FF3B30"),
                                QStringLiteral("person.fill"));
     auto bob = Speaker::make(QUuid::createUuid(), QStringLiteral("bob"), QStringLiteral("#34C759"),
                              QStringLiteral("person.2"));
-    struct Stored {
+    struct Stored
+    {
         double start, end;
         const char *text;
         std::shared_ptr<Speaker> speaker;
         bool ignored = false;
     };
     const Stored stored[] = {
-        {19.0, 21.75, "Thanks — glad to be here.", bob},
-        {12.5, 14.5, "Hi, everyone.", alice},
-        {30.0, 31.0, "(ignored cough)", bob, true},
-        {16.0, 18.2, "Welcome to the \"Q3\" review.", alice},
-        {24.0, 27.0, "=SUM(A1) stays text.", bob},
-        {95.25, 99.9996, "Line one\nline two", bob},
-        {62.0, 65.5, "Naïve question: budget?", alice},
-        {66.0, 68.0, "Unattributed remark.", nullptr},
+        {19.0, 21.75, "Thanks — glad to be here.", bob}, {12.5, 14.5, "Hi, everyone.", alice},
+        {30.0, 31.0, "(ignored cough)", bob, true},      {16.0, 18.2, "Welcome to the \"Q3\" review.", alice},
+        {24.0, 27.0, "=SUM(A1) stays text.", bob},       {95.25, 99.9996, "Line one\nline two", bob},
+        {62.0, 65.5, "Naïve question: budget?", alice},  {66.0, 68.0, "Unattributed remark.", nullptr},
     };
     std::vector<std::shared_ptr<Segment>> segments;
     for (const Stored &s : stored) {
@@ -78,7 +74,8 @@ void storeMeeting(ModelContext &context)
     auto transcript = Transcript::make(
         QUuid::fromString(QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")), referenceDate(762564609),
         QStringLiteral("en"), QStringLiteral("whisper-base"), TranscriptStatus::complete,
-        QStringLiteral("Key points: budget & scope.\n\nNext steps agreed."), QStringList{QStringLiteral("not exported")},
+        QStringLiteral("Key points: budget & scope.\n\nNext steps agreed."),
+        QStringList{QStringLiteral("not exported")},
         std::vector<ActionItem>{{QUuid::createUuid(), QStringLiteral("Send notes"), QStringLiteral("  Ann "),
                                  referenceDate(762868800), false},
                                 {QUuid::createUuid(), QStringLiteral("Book room"), std::nullopt, std::nullopt, true}},
@@ -114,8 +111,8 @@ TEST(ExportRecordBuilder, StoredTranscriptGivesTheFixtureRecord)
     const auto transcript = onlyTranscript(container->mainContext());
     ASSERT_NE(transcript, nullptr);
 
-    const TranscriptExportDTO built =
-        TranscriptExportDTO::from(*transcript, QStringLiteral("meeting.m4a"), QStringLiteral("Budget"));
+    const TranscriptExportDTO built = TranscriptExportDTO::from(*transcript, QStringLiteral("meeting.m4a"),
+                                                                QStringLiteral("Budget"));
     const TranscriptExportDTO expected = ExportTest::fixture(QStringLiteral("meeting"));
     EXPECT_EQ(built, expected) << built.toJson().toStdString();
     EXPECT_EQ(ExportTemplate::render(ExportTemplate::defaultTemplate(), built).toUtf8(),
@@ -128,8 +125,8 @@ TEST(ExportRecordBuilder, TranscriptWithoutRecording)
     auto transcript = Transcript::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), QStringLiteral("de"),
                                        QStringLiteral("m"), TranscriptStatus::complete, std::nullopt, std::nullopt,
                                        std::vector<ActionItem>{}, std::nullopt);
-    transcript->setSegments({Segment::make(QUuid::createUuid(), 1.0, 2.0, QStringLiteral("Hallo"), false, false,
-                                           false, nullptr, speaker)});
+    transcript->setSegments(
+        {Segment::make(QUuid::createUuid(), 1.0, 2.0, QStringLiteral("Hallo"), false, false, false, nullptr, speaker)});
     transcript->setStartTimestampOffset(12.5);
 
     const TranscriptExportDTO record = TranscriptExportDTO::from(*transcript, std::nullopt, QStringLiteral("Marker"));
@@ -174,9 +171,9 @@ TEST(ExportRecordBuilder, SegmentsAndSpeakers)
     QStringList texts;
     for (const SegmentExportDTO &s : record.segments)
         texts << s.text;
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("first of two at 1"), QStringLiteral("second of two at 1"),
-                                  QStringLiteral("bob again"), QStringLiteral("lower-case alice"),
-                                  QStringLiteral("late")}));
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("first of two at 1"), QStringLiteral("second of two at 1"),
+                           QStringLiteral("bob again"), QStringLiteral("lower-case alice"), QStringLiteral("late")}));
     EXPECT_FALSE(record.segments[1].speakerName.has_value());
 
     // Case-insensitive, stable: Alice (first met) before alice; speakers of
@@ -184,16 +181,17 @@ TEST(ExportRecordBuilder, SegmentsAndSpeakers)
     QStringList names;
     for (const SpeakerExportDTO &s : record.speakers)
         names << s.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Alice"), QStringLiteral("alice"), QStringLiteral("bob"),
-                                  QStringLiteral("Carol")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Alice"), QStringLiteral("alice"), QStringLiteral("bob"),
+                           QStringLiteral("Carol")}));
 }
 
 TEST(ExportRecordBuilder, EveryIgnoredSegmentStillListsItsSpeakers)
 {
     auto ana = Speaker::make(QUuid::createUuid(), QStringLiteral("Ana"));
     auto transcript = Transcript::make();
-    transcript->setSegments({Segment::make(QUuid::createUuid(), 0, 1, QStringLiteral("x"), false, false, true,
-                                           nullptr, ana)});
+    transcript->setSegments(
+        {Segment::make(QUuid::createUuid(), 0, 1, QStringLiteral("x"), false, false, true, nullptr, ana)});
     const TranscriptExportDTO record = TranscriptExportDTO::from(*transcript, std::nullopt, QStringLiteral("Marker"));
     EXPECT_TRUE(record.segments.isEmpty());
     ASSERT_EQ(record.speakers.size(), 1);
@@ -202,7 +200,8 @@ TEST(ExportRecordBuilder, EveryIgnoredSegmentStillListsItsSpeakers)
 
 TEST(ExportRecordBuilder, MarkersTakesAndNotes)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QList<std::pair<double, QString>> markers;
         QList<int> takeIndices;
@@ -235,8 +234,8 @@ TEST(ExportRecordBuilder, MarkersTakesAndNotes)
         transcript->setStartTimestampOffset(12.5);
         recording->setTranscript(transcript);
 
-        const TranscriptExportDTO record =
-            TranscriptExportDTO::from(*transcript, QStringLiteral("a.m4a"), QStringLiteral("Marker"));
+        const TranscriptExportDTO record = TranscriptExportDTO::from(*transcript, QStringLiteral("a.m4a"),
+                                                                     QStringLiteral("Marker"));
         EXPECT_EQ(record.markers, row.expectedMarkers);
         if (row.expectedTakes) {
             ASSERT_TRUE(record.takes.has_value());

@@ -12,19 +12,20 @@ using namespace Corvane;
 
 TEST(ExportFormat, RawValuesExtensionsAndFileNames)
 {
-    struct Row {
+    struct Row
+    {
         ExportFormat format;
         const char *raw;
         const char *extension;
         const char *fileNameExtension;
     };
     const Row rows[] = {
-        {ExportFormat::markdown, "markdown", "md", "md"},   {ExportFormat::srt, "srt", "srt", "srt"},
-        {ExportFormat::vtt, "vtt", "vtt", "vtt"},           {ExportFormat::plainText, "plainText", "txt", "txt"},
-        {ExportFormat::json, "json", "json", "json"},       {ExportFormat::csv, "csv", "csv", "csv"},
-        {ExportFormat::html, "html", "html", "html"},       {ExportFormat::pdf, "pdf", "pdf", "pdf"},
-        {ExportFormat::docx, "docx", "docx", "docx"},       {ExportFormat::notion, "notion", "", ""},
-        {ExportFormat::logseq, "logseq", "", "md"},         {ExportFormat::roam, "roam", "", "json"},
+        {ExportFormat::markdown, "markdown", "md", "md"}, {ExportFormat::srt, "srt", "srt", "srt"},
+        {ExportFormat::vtt, "vtt", "vtt", "vtt"},         {ExportFormat::plainText, "plainText", "txt", "txt"},
+        {ExportFormat::json, "json", "json", "json"},     {ExportFormat::csv, "csv", "csv", "csv"},
+        {ExportFormat::html, "html", "html", "html"},     {ExportFormat::pdf, "pdf", "pdf", "pdf"},
+        {ExportFormat::docx, "docx", "docx", "docx"},     {ExportFormat::notion, "notion", "", ""},
+        {ExportFormat::logseq, "logseq", "", "md"},       {ExportFormat::roam, "roam", "", "json"},
         {ExportFormat::webhook, "webhook", "", ""},
     };
     const auto all = allCases<ExportFormat>();
@@ -32,7 +33,7 @@ TEST(ExportFormat, RawValuesExtensionsAndFileNames)
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Row &row = rows[i];
         SCOPED_TRACE(row.raw);
-        EXPECT_EQ(all[i], row.format);  // declaration order
+        EXPECT_EQ(all[i], row.format); // declaration order
         EXPECT_EQ(rawValue(row.format), QLatin1String(row.raw));
         EXPECT_EQ(enumFromRaw<ExportFormat>(QString::fromLatin1(row.raw)), row.format);
         EXPECT_EQ(ExportFormats::fileExtension(row.format), QLatin1String(row.extension));
@@ -56,8 +57,9 @@ TEST(ExportRecord, AbsentOptionalsAreOmittedAndEmptyListsKept)
     std::vector<std::string> keys;
     for (const auto &item : encoded.items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"title", "createdAt", "language", "modelName", "source", "speakers",
-                                              "segments", "id", "durationSeconds", "tags"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"title", "createdAt", "language", "modelName", "source", "speakers", "segments",
+                                        "id", "durationSeconds", "tags"}));
 
     record.actionItems = QList<ActionItemExportDTO>{};
     const Json withEmpty = Json::parse(record.toJson().toStdString());
@@ -71,7 +73,8 @@ TEST(ExportRecord, RoundTripsEveryField)
     ASSERT_EQ(record.segments.size(), 7);
     EXPECT_FALSE(record.segments[5].speakerName.has_value());
     ASSERT_TRUE(record.actionItems.has_value());
-    EXPECT_EQ(*record.actionItems->at(0).dueDate, QDateTime::fromString(QStringLiteral("2025-03-05T12:00:00Z"), Qt::ISODate));
+    EXPECT_EQ(*record.actionItems->at(0).dueDate,
+              QDateTime::fromString(QStringLiteral("2025-03-05T12:00:00Z"), Qt::ISODate));
     const TranscriptExportDTO decoded = TranscriptExportDTO::fromJson(record.toJson());
     EXPECT_EQ(decoded, record);
     // Nested keys follow field order too.
@@ -81,7 +84,8 @@ TEST(ExportRecord, RoundTripsEveryField)
 
 TEST(ExportRecord, DecodingRejectsBrokenInputWithAClearError)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QByteArray json;
         const char *mentions;
@@ -90,7 +94,8 @@ TEST(ExportRecord, DecodingRejectsBrokenInputWithAClearError)
     const Case cases[] = {
         {"not JSON", "{\"title\": ", "JSON"},
         {"missing key", QByteArray(good).replace("\"language\": \"\",", ""), "language"},
-        {"wrong type", QByteArray(good).replace("\"durationSeconds\": 0", "\"durationSeconds\": \"0\""), "durationSeconds"},
+        {"wrong type", QByteArray(good).replace("\"durationSeconds\": 0", "\"durationSeconds\": \"0\""),
+         "durationSeconds"},
         {"bad uuid", QByteArray(good).replace("00000000-0000-0000-0000-000000000000", "not-a-uuid"), "UUID"},
     };
     for (const Case &c : cases) {
@@ -103,7 +108,8 @@ TEST(ExportRecord, DecodingRejectsBrokenInputWithAClearError)
         }
     }
     // Unknown keys and a null optional are fine.
-    const QByteArray tolerant = QByteArray(good).replace("\"tags\": []", "\"tags\": [], \"extra\": 1, \"summary\": null");
+    const QByteArray tolerant = QByteArray(good).replace("\"tags\": []",
+                                                         "\"tags\": [], \"extra\": 1, \"summary\": null");
     EXPECT_FALSE(TranscriptExportDTO::fromJson(tolerant).summary.has_value());
 }
 
@@ -112,7 +118,7 @@ TEST(ExportRecord, EqualityRules)
     const TranscriptExportDTO base = ExportTest::fixture(QStringLiteral("meeting"));
 
     TranscriptExportDTO composed = base;
-    composed.title = QStringLiteral("Cafe\u0301");  // e + combining acute
+    composed.title = QStringLiteral("Cafe\u0301"); // e + combining acute
     TranscriptExportDTO precomposed = base;
     precomposed.title = QStringLiteral("Caf\u00e9");
     EXPECT_EQ(composed, precomposed);

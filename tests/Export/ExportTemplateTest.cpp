@@ -34,7 +34,8 @@ TEST(ExportTemplate, DefaultTemplateShape)
 TEST(ExportTemplate, PlaceholderSyntax)
 {
     const TranscriptExportDTO record = titled(QStringLiteral("Weekly"));
-    struct Row {
+    struct Row
+    {
         const char *templateText;
         const char *expected;
     };
@@ -57,7 +58,8 @@ TEST(ExportTemplate, PlaceholderSyntax)
         EXPECT_EQ(ExportTemplate::render(QString::fromUtf8(row.templateText), record), QString::fromUtf8(row.expected));
     }
     // Inserted values are never expanded again.
-    EXPECT_EQ(ExportTemplate::render(QStringLiteral("{{title}}"), titled(QStringLiteral("{{id}}"))), QStringLiteral("{{id}}"));
+    EXPECT_EQ(ExportTemplate::render(QStringLiteral("{{title}}"), titled(QStringLiteral("{{id}}"))),
+              QStringLiteral("{{id}}"));
 }
 
 TEST(ExportTemplate, ScalarPlaceholders)
@@ -65,23 +67,33 @@ TEST(ExportTemplate, ScalarPlaceholders)
     ExportTest::setTimeZone("UTC");
     TranscriptExportDTO record = titled(QStringLiteral("T"));
     record.durationSeconds = 59.99;
-    struct Row {
+    struct Row
+    {
         const char *name;
         const char *expected;
     };
     const Row rows[] = {
-        {"created", "2024-05-01T14:05:00Z"}, {"created.date", "2024-05-01"}, {"created.time", "14-05"},
-        {"duration", "00:00:59"},            {"id", ""},                     {"summary", ""},
-        {"audio.filename", ""},              {"tags", ""},                   {"speakers", ""},
-        {"body", ""},                        {"notes.body", ""},
+        {"created", "2024-05-01T14:05:00Z"},
+        {"created.date", "2024-05-01"},
+        {"created.time", "14-05"},
+        {"duration", "00:00:59"},
+        {"id", ""},
+        {"summary", ""},
+        {"audio.filename", ""},
+        {"tags", ""},
+        {"speakers", ""},
+        {"body", ""},
+        {"notes.body", ""},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(PlaceholderResolver(record).resolve(QString::fromLatin1(row.name)), QString::fromUtf8(row.expected)) << row.name;
+        EXPECT_EQ(PlaceholderResolver(record).resolve(QString::fromLatin1(row.name)), QString::fromUtf8(row.expected))
+            << row.name;
     EXPECT_FALSE(PlaceholderResolver(record).resolve(QStringLiteral("nope")).has_value());
 
     record.id = QUuid::fromString(QStringLiteral("e621e1f8-c36c-495a-93fc-0c247a3e6e5f"));
     record.durationSeconds = 360000;
-    EXPECT_EQ(PlaceholderResolver(record).resolve(QStringLiteral("id")), QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"));
+    EXPECT_EQ(PlaceholderResolver(record).resolve(QStringLiteral("id")),
+              QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"));
     EXPECT_EQ(PlaceholderResolver(record).resolve(QStringLiteral("duration")), QStringLiteral("100:00:00"));
 }
 
@@ -131,10 +143,12 @@ TEST(ExportTemplate, ListPlaceholders)
     ExportTest::setTimeZone("UTC");
     TranscriptExportDTO record = titled(QStringLiteral("T"));
     const QDateTime due = QDateTime::fromString(QStringLiteral("2025-03-05T12:00:00Z"), Qt::ISODate);
-    record.actionItems = QList<ActionItemExportDTO>{{QStringLiteral("Send"), QStringLiteral("  Ann "), due, true},
-                                                    {QStringLiteral("Call"), QStringLiteral("   "), std::nullopt, false},
-                                                    {QStringLiteral("Pay"), std::nullopt, due, false}};
-    record.decisions = QList<DecisionExportDTO>{{QStringLiteral("Go"), QStringLiteral(" Bo ")}, {QStringLiteral("Stay"), std::nullopt}};
+    record.actionItems = QList<ActionItemExportDTO>{
+        {QStringLiteral("Send"), QStringLiteral("  Ann "), due, true},
+        {QStringLiteral("Call"), QStringLiteral("   "), std::nullopt, false},
+        {QStringLiteral("Pay"), std::nullopt, due, false}};
+    record.decisions = QList<DecisionExportDTO>{{QStringLiteral("Go"), QStringLiteral(" Bo ")},
+                                                {QStringLiteral("Stay"), std::nullopt}};
     record.markers = QList<MarkerExportDTO>{{3599.5, QStringLiteral("End")}, {6000, QStringLiteral("Late")}};
     record.takes = QList<TakeExportDTO>{{12, 75.5, 42}};
     record.notes = QList<NoteExportDTO>{{20, QStringLiteral("a\n\nb")}, {21, QString()}};
@@ -180,7 +194,8 @@ TEST(ExportTemplate, FrontMatterStaysValidYamlWhateverTheValues)
 
 TEST(ExportTemplate, DefaultTemplateWithNothingToList)
 {
-    const QString note = ExportTemplate::render(ExportTemplate::defaultTemplate(), ExportTest::fixture(QStringLiteral("empty")));
+    const QString note = ExportTemplate::render(ExportTemplate::defaultTemplate(),
+                                                ExportTest::fixture(QStringLiteral("empty")));
     EXPECT_TRUE(note.contains(QStringLiteral("\ntags:\n\nspeakers:\n\nlanguage: \n")));
     EXPECT_TRUE(note.startsWith(QStringLiteral("---\nid: \ntitle: \n")));
 }
@@ -205,7 +220,7 @@ TEST(ExportTemplate, FrontMatterValuesStayTextForYamlReaders)
         frontMatter.toUtf8());
     ASSERT_EQ(parsed.exitCode, 0) << parsed.output.toStdString();
     EXPECT_EQ(Json::parse(parsed.output.toStdString()), Json::parse(R"(["null", "no", "1.5", "2024", "~"])"));
-    EXPECT_TRUE(note.contains(QStringLiteral("\n# null\n")));  // the body shows it as written
+    EXPECT_TRUE(note.contains(QStringLiteral("\n# null\n"))); // the body shows it as written
 }
 
 // A user template may quote a placeholder itself; the value is then escaped
@@ -217,7 +232,8 @@ TEST(ExportTemplate, PlaceholdersTheTemplateQuotesAreEscapedForTheirQuotes)
     // A single-quoted scalar has no escapes: breaks and tabs become spaces and
     // what it cannot hold is left out.
     const QString singleQuoted = ExportTest::text(u"Q3: \"Road\\map\" it's #1 tab newnul end");
-    struct Case {
+    struct Case
+    {
         const char *line;
         QString title;
         QString expected;
@@ -229,7 +245,8 @@ TEST(ExportTemplate, PlaceholdersTheTemplateQuotesAreEscapedForTheirQuotes)
         {"t: \"{{title}}\"", hostile, hostile},
         {"t: '{{title}}'", hostile, singleQuoted},
         {"t: {{title}}", hostile, hostile},
-        {"t: \"Notes: {{title}} ({{language}})\"", hostile, QStringLiteral("Notes: ") + hostile + QStringLiteral(" (en)")},
+        {"t: \"Notes: {{title}} ({{language}})\"", hostile,
+         QStringLiteral("Notes: ") + hostile + QStringLiteral(" (en)")},
         {"t: 'Notes: {{title}}'", QStringLiteral("it's"), QStringLiteral("Notes: it's")},
         {"t: [\"{{title}}\", '{{title}}']", QStringLiteral("a\"b'c"), QStringLiteral("a\"b'c")},
         // A quote inside a plain value opens nothing.
@@ -239,9 +256,8 @@ TEST(ExportTemplate, PlaceholdersTheTemplateQuotesAreEscapedForTheirQuotes)
         SCOPED_TRACE(c.line);
         TranscriptExportDTO record = titled(c.title);
         record.language = QStringLiteral("en");
-        const QString note = ExportTemplate::render(QStringLiteral("---\n") + QString::fromUtf8(c.line)
-                                                        + QStringLiteral("\n---\n{{title}}"),
-                                                    record);
+        const QString note = ExportTemplate::render(
+            QStringLiteral("---\n") + QString::fromUtf8(c.line) + QStringLiteral("\n---\n{{title}}"), record);
         EXPECT_FALSE(note.contains(QStringLiteral("\"\""))) << note.toStdString();
         const auto parsed = ExportTest::runTool(
             QStringLiteral("python3"),

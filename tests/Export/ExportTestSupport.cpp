@@ -52,8 +52,8 @@ void expectMatchesGolden(const QByteArray &actual, const QString &goldenName)
         qsizetype i = 0;
         while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
             ++i;
-        ADD_FAILURE() << goldenName.toStdString() << " differs at byte " << i << ":\n got: "
-                      << actual.mid(qMax<qsizetype>(0, i - 40), 120).toStdString()
+        ADD_FAILURE() << goldenName.toStdString() << " differs at byte " << i
+                      << ":\n got: " << actual.mid(qMax<qsizetype>(0, i - 40), 120).toStdString()
                       << "\nwant: " << expected.mid(qMax<qsizetype>(0, i - 40), 120).toStdString();
     }
 }

@@ -34,9 +34,10 @@ QString text(const char16_t (&literal)[N])
     return QString::fromUtf16(literal, qsizetype(N - 1));
 }
 
-struct ToolResult {
+struct ToolResult
+{
     int exitCode = -1;
-    QByteArray output;  // stdout and stderr together
+    QByteArray output; // stdout and stderr together
 };
 // Runs an outside reader; exitCode -1 when it could not start.
 ToolResult runTool(const QString &program, const QStringList &arguments, const QByteArray &input = {});

@@ -66,8 +66,9 @@ TEST(ExporterRegistry, ProductionAndDemoSets)
 {
     Corvane::Testing::TestUserDefaults defaults;
     const ExporterRegistry production(ExporterRegistry::productionFileExporters(*defaults));
-    EXPECT_EQ(production.supportedFormats(), formats({ExportFormat::markdown, ExportFormat::srt, ExportFormat::vtt,
-                                                       ExportFormat::csv, ExportFormat::logseq}));
+    EXPECT_EQ(production.supportedFormats(),
+              formats({ExportFormat::markdown, ExportFormat::srt, ExportFormat::vtt, ExportFormat::csv,
+                       ExportFormat::logseq}));
     EXPECT_NE(dynamic_cast<const MarkdownExporter *>(production.exporter(ExportFormat::markdown).get()), nullptr);
     for (ExportFormat unavailable : {ExportFormat::html, ExportFormat::pdf, ExportFormat::docx, ExportFormat::roam})
         EXPECT_EQ(production.exporter(unavailable), nullptr);
@@ -82,17 +83,17 @@ TEST(ExporterRegistry, DefaultFileExportersInOrder)
     QList<ExportFormat> order;
     for (const auto &exporter : ExporterRegistry::defaultFileExporters())
         order.append(exporter->format());
-    EXPECT_EQ(order, (QList<ExportFormat>{ExportFormat::srt, ExportFormat::vtt, ExportFormat::csv, ExportFormat::html,
-                                          ExportFormat::pdf, ExportFormat::docx, ExportFormat::logseq,
-                                          ExportFormat::roam}));
+    EXPECT_EQ(order,
+              (QList<ExportFormat>{ExportFormat::srt, ExportFormat::vtt, ExportFormat::csv, ExportFormat::html,
+                                   ExportFormat::pdf, ExportFormat::docx, ExportFormat::logseq, ExportFormat::roam}));
     EXPECT_EQ(&ExporterRegistry::defaultFileExporters(), &ExporterRegistry::defaultFileExporters());
 }
 
 TEST(RemoteExportArtifact, WithoutAddressStillCarriesIdAndTime)
 {
     StubRemoteExporter notion(ExportFormat::notion);
-    const RemoteExportArtifact artifact =
-        QCoro::waitFor(notion.exportTo(TranscriptExportDTO{}, RemoteExporterConfig{QStringLiteral("t"), QStringLiteral("db"), {}}));
+    const RemoteExportArtifact artifact = QCoro::waitFor(
+        notion.exportTo(TranscriptExportDTO{}, RemoteExporterConfig{QStringLiteral("t"), QStringLiteral("db"), {}}));
     EXPECT_FALSE(artifact.canonicalURL.has_value());
     EXPECT_EQ(artifact.externalID, QStringLiteral("page-1"));
     EXPECT_TRUE(artifact.createdAt.isValid());

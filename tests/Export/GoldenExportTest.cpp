@@ -22,7 +22,8 @@ ExporterRegistry everyFileExporter()
     return ExporterRegistry(list);
 }
 
-struct GoldenCase {
+struct GoldenCase
+{
     ExportFormat format;
     const char *fixture;
     const char *golden;
@@ -52,11 +53,11 @@ TEST(GoldenExport, EveryFormatMatchesItsGoldenFile)
 {
     ExportTest::setTimeZone("UTC");
     const GoldenCase cases[] = {
-        {ExportFormat::markdown, "meeting", "meeting.md"}, {ExportFormat::markdown, "empty", "empty.md"},
-        {ExportFormat::csv, "meeting", "meeting.csv"},     {ExportFormat::logseq, "meeting", "meeting.logseq.md"},
+        {ExportFormat::markdown, "meeting", "meeting.md"},  {ExportFormat::markdown, "empty", "empty.md"},
+        {ExportFormat::csv, "meeting", "meeting.csv"},      {ExportFormat::logseq, "meeting", "meeting.logseq.md"},
         {ExportFormat::logseq, "empty", "empty.logseq.md"}, {ExportFormat::srt, "meeting", "meeting.srt"},
-        {ExportFormat::vtt, "meeting", "meeting.vtt"},     {ExportFormat::roam, "meeting", "meeting.roam.json"},
-        {ExportFormat::html, "meeting", "meeting.html"},   {ExportFormat::html, "empty", "empty.html"},
+        {ExportFormat::vtt, "meeting", "meeting.vtt"},      {ExportFormat::roam, "meeting", "meeting.roam.json"},
+        {ExportFormat::html, "meeting", "meeting.html"},    {ExportFormat::html, "empty", "empty.html"},
         {ExportFormat::docx, "meeting", "meeting.docx"},
     };
     for (const GoldenCase &c : cases) {
@@ -72,8 +73,10 @@ TEST(GoldenExport, SameFilesInAZoneWhereTheDayDiffers)
 {
     ExportTest::setTimeZone("Pacific/Kiritimati");
     const GoldenCase unchanged[] = {
-        {ExportFormat::markdown, "meeting", "meeting.md"}, {ExportFormat::csv, "meeting", "meeting.csv"},
-        {ExportFormat::srt, "meeting", "meeting.srt"},     {ExportFormat::vtt, "meeting", "meeting.vtt"},
+        {ExportFormat::markdown, "meeting", "meeting.md"},
+        {ExportFormat::csv, "meeting", "meeting.csv"},
+        {ExportFormat::srt, "meeting", "meeting.srt"},
+        {ExportFormat::vtt, "meeting", "meeting.vtt"},
     };
     for (const GoldenCase &c : unchanged) {
         SCOPED_TRACE(c.golden);

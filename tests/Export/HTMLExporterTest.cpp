@@ -22,8 +22,9 @@ TEST(HTMLExporter, EscapesValuesAndDropsCharactersXmlForbids)
 {
     EXPECT_EQ(HTMLExporter::escape(QStringLiteral("<a & \"b\" 'c'> &amp;")),
               QStringLiteral("&lt;a &amp; &quot;b&quot; &#39;c&#39;&gt; &amp;amp;"));
-    EXPECT_EQ(HTMLExporter::escape(QStringLiteral("a\x01\x1F\tb\nc") + QChar(0xD800) + QChar(0xFFFF) + QStringLiteral("😀")),
-              QStringLiteral("a\tb\nc😀"));
+    EXPECT_EQ(
+        HTMLExporter::escape(QStringLiteral("a\x01\x1F\tb\nc") + QChar(0xD800) + QChar(0xFFFF) + QStringLiteral("😀")),
+        QStringLiteral("a\tb\nc😀"));
 }
 
 // The page parses as HTML, and with its void elements closed it is
@@ -37,13 +38,15 @@ TEST(HTMLExporter, PageParsesWithIndependentReaders)
     const QString path = dir.filePath(QStringLiteral("t.html"));
     ExportTest::runExport(HTMLExporter(), record, path);
 
-    const auto html = ExportTest::runTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), path});
+    const auto html = ExportTest::runTool(QStringLiteral("xmllint"),
+                                          {QStringLiteral("--html"), QStringLiteral("--noout"), path});
     ASSERT_EQ(html.exitCode, 0) << html.output.toStdString();
     // libxml2's HTML parser predates HTML5's sectioning tags; anything else is a fault.
     for (const QString &line : QString::fromUtf8(html.output).split(QLatin1Char('\n'))) {
         if (!line.contains(QLatin1String("parser error")))
             continue;
-        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("Tag (article|header|section|time|footer) invalid"))))
+        EXPECT_TRUE(
+            line.contains(QRegularExpression(QStringLiteral("Tag (article|header|section|time|footer) invalid"))))
             << line.toStdString();
     }
 
@@ -53,7 +56,8 @@ TEST(HTMLExporter, PageParsesWithIndependentReaders)
     xml.replace(QStringLiteral("<br>"), QStringLiteral("<br/>"));
     xml.replace(QStringLiteral(" disabled checked"), QStringLiteral(" disabled=\"\" checked=\"\""));
     xml.replace(QStringLiteral(" disabled/"), QStringLiteral(" disabled=\"\"/"));
-    const auto strict = ExportTest::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")}, xml.toUtf8());
+    const auto strict = ExportTest::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")},
+                                            xml.toUtf8());
     EXPECT_EQ(strict.exitCode, 0) << strict.output.toStdString();
     EXPECT_FALSE(xml.contains(QLatin1String("<script>")));
 }
@@ -71,8 +75,8 @@ TEST(HTMLExporter, OptionalRowsAndBlocks)
     record.markers = QList<MarkerExportDTO>{};
     const QString page = HTMLExporter::render(record);
     EXPECT_TRUE(page.contains(QLatin1String("<html lang=\"en\">")));
-    for (const char *absent : {"<dt>Audio</dt>", "<dt>Tags</dt>", "<dt>Model</dt>", "class=\"summary\"", "class=\"markers\"",
-                               "class=\"speakers\"", "<ol>"})
+    for (const char *absent : {"<dt>Audio</dt>", "<dt>Tags</dt>", "<dt>Model</dt>", "class=\"summary\"",
+                               "class=\"markers\"", "class=\"speakers\"", "<ol>"})
         EXPECT_FALSE(page.contains(QLatin1String(absent))) << absent;
     EXPECT_TRUE(page.contains(QLatin1String("<p class=\"empty\">No segments.</p>")));
 }
@@ -87,7 +91,8 @@ TEST(HTMLExporter, SummaryParagraphsAndTimes)
     };
     for (const auto &[summary, paragraphs] : summaries) {
         record.summary = QString::fromUtf8(summary);
-        EXPECT_TRUE(HTMLExporter::render(record).contains(QStringLiteral("<h2>Summary</h2>\n") + QString::fromUtf8(paragraphs)))
+        EXPECT_TRUE(
+            HTMLExporter::render(record).contains(QStringLiteral("<h2>Summary</h2>\n") + QString::fromUtf8(paragraphs)))
             << summary;
     }
     record.segments = {{-2, 3, QStringLiteral("x"), std::nullopt}};

@@ -33,12 +33,14 @@ TEST(LogseqExporter, PropertiesOnlyWithoutEvents)
 
 TEST(LogseqExporter, OutlineCases)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         TranscriptExportDTO record;
         const char *blocks;
     };
-    auto withEvents = [](QList<SegmentExportDTO> s, QList<MarkerExportDTO> m, QList<TakeExportDTO> t, QList<NoteExportDTO> n) {
+    auto withEvents = [](QList<SegmentExportDTO> s, QList<MarkerExportDTO> m, QList<TakeExportDTO> t,
+                         QList<NoteExportDTO> n) {
         TranscriptExportDTO r = record(std::move(s));
         r.markers = m;
         r.takes = t;
@@ -49,7 +51,8 @@ TEST(LogseqExporter, OutlineCases)
         {"same speaker twice", record({seg(1, "a"), seg(2, "b")}), "- @Ann\n\t- 00:01 — a\n\t- 00:02 — b"},
         {"take break reopens the speaker", withEvents({seg(1, "a"), seg(3, "b")}, {}, {{2, 2, 1}}, {}),
          "- @Ann\n\t- 00:01 — a\n---\n- @Ann\n\t- 00:03 — b"},
-        {"marker before and after a segment", withEvents({seg(5, "a")}, {{1, QStringLiteral("Top")}, {6, QStringLiteral("In")}}, {}, {}),
+        {"marker before and after a segment",
+         withEvents({seg(5, "a")}, {{1, QStringLiteral("Top")}, {6, QStringLiteral("In")}}, {}, {}),
          "- #marker 00:01 Top\n- @Ann\n\t- 00:05 — a\n\t- #marker 00:06 In"},
         {"same second: take, marker, note, segment",
          withEvents({seg(9, "a")}, {{9, QStringLiteral("M")}}, {{2, 9, 1}}, {{9, QStringLiteral("one\ntwo\nthree")}}),
@@ -102,8 +105,9 @@ TEST(LogseqExporter, EveryPropertyAndBlockStaysOnOneLine)
     r.markers = QList<MarkerExportDTO>{{0.5, breaks}};
     r.notes = QList<NoteExportDTO>{{0.7, breaks}};
     const QString flat = QStringLiteral("a b c d e f g h i jkl");
-    EXPECT_EQ(LogseqExporter::page(r), QStringLiteral("title:: %1\ncreated:: 2025-03-01\nmodel:: %1\ntags:: #%1\n\n"
-                                                      "- @%1\n\t- 00:00 — %1\n\t- #marker 00:00 %1\n"
-                                                      "\t- #note 00:00 %1\n")
-                                           .arg(flat));
+    EXPECT_EQ(LogseqExporter::page(r),
+              QStringLiteral("title:: %1\ncreated:: 2025-03-01\nmodel:: %1\ntags:: #%1\n\n"
+                             "- @%1\n\t- 00:00 — %1\n\t- #marker 00:00 %1\n"
+                             "\t- #note 00:00 %1\n")
+                  .arg(flat));
 }

@@ -32,7 +32,8 @@ TEST(MarkdownExporter, ChoosesFixedThenSettingThenDefaultTemplate)
     QTemporaryDir dir;
     Corvane::Testing::TestUserDefaults defaults;
     const QString defaultNote = ExportTemplate::render(ExportTemplate::defaultTemplate(), smallRecord());
-    struct Row {
+    struct Row
+    {
         const char *name;
         std::optional<QString> fixed;
         std::optional<QString> setting;
@@ -44,7 +45,8 @@ TEST(MarkdownExporter, ChoosesFixedThenSettingThenDefaultTemplate)
         {"setting without placeholders", std::nullopt, QStringLiteral("plain text"), QStringLiteral("plain text")},
         {"whitespace setting counts", std::nullopt, QStringLiteral("  "), QStringLiteral("  ")},
         {"setting with placeholder", std::nullopt, QStringLiteral("# {{title}}"), QStringLiteral("# Standup")},
-        {"fixed wins over setting", QStringLiteral("{{title}}!"), QStringLiteral("ignored"), QStringLiteral("Standup!")},
+        {"fixed wins over setting", QStringLiteral("{{title}}!"), QStringLiteral("ignored"),
+         QStringLiteral("Standup!")},
         {"fixed empty wins too", QString(), QStringLiteral("ignored"), QString()},
     };
     for (const Row &row : rows) {
@@ -90,7 +92,8 @@ TEST(MarkdownExporter, WriteFailuresAreReportedAndLoseNothing)
     // as it was, and no temporary file stays behind.
     QDir(dir.path()).mkpath(QStringLiteral("taken.md"));
     ExportTest::writeFile(dir.filePath(QStringLiteral("taken.md/keep.txt")), "keep");
-    EXPECT_THROW(ExportTest::runExport(exporter, smallRecord(), dir.filePath(QStringLiteral("taken.md"))), ExporterError);
+    EXPECT_THROW(ExportTest::runExport(exporter, smallRecord(), dir.filePath(QStringLiteral("taken.md"))),
+                 ExporterError);
     EXPECT_EQ(ExportTest::readFile(dir.filePath(QStringLiteral("taken.md/keep.txt"))), "keep");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("taken.md")});
@@ -104,7 +107,8 @@ TEST(FakeMarkdownExporter, FixedLayout)
                              "speakers: []\n---\n\n# Standup\n\n"));
 
     record.speakers = {{QStringLiteral("Ann: lead"), {}, {}}, {QStringLiteral("bob"), {}, {}}};
-    record.segments = {{0, 2.5, QStringLiteral("Hello"), QStringLiteral("Ann: lead")}, {3, 4, QStringLiteral("Hi"), std::nullopt}};
+    record.segments = {{0, 2.5, QStringLiteral("Hello"), QStringLiteral("Ann: lead")},
+                       {3, 4, QStringLiteral("Hi"), std::nullopt}};
     EXPECT_EQ(FakeMarkdownExporter::note(record),
               QStringLiteral("---\ntitle: Standup\nsource: \ncreated: 2025-03-01T23:30:09Z\nlanguage: \nmodel: \n"
                              "speakers:\n  - \"Ann: lead\"\n  - bob\n---\n\n# Standup\n\n"
@@ -144,12 +148,11 @@ TEST(MarkdownExporter, ControlCharactersAreDroppedOrEscapedAndTheFrontMatterStay
     TranscriptExportDTO record = ExportTest::fixture(QStringLiteral("meeting"));
     record.title = ExportTest::text(u"Q3\u0000 \uFFFE Roadmap\u0007");
     record.segments[0].text = ExportTest::text(u"said\u0000 \u0001this\u009b\uFFFF");
-    const QString note =
-        QString::fromUtf8(MarkdownExporter(ExportTemplate::defaultTemplate()).fileData(record));
+    const QString note = QString::fromUtf8(MarkdownExporter(ExportTemplate::defaultTemplate()).fileData(record));
     for (const QChar c : note)
-        EXPECT_TRUE(c == u'\n' || c == u'\t' || (c.unicode() >= 0x20 && c.unicode() != 0x7F
-                                                 && !(c.unicode() >= 0x80 && c.unicode() < 0xA0)
-                                                 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF))
+        EXPECT_TRUE(c == u'\n' || c == u'\t'
+                    || (c.unicode() >= 0x20 && c.unicode() != 0x7F && !(c.unicode() >= 0x80 && c.unicode() < 0xA0)
+                        && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF))
             << int(c.unicode());
     EXPECT_TRUE(note.contains(QStringLiteral("said this"))) << note.toStdString();
     EXPECT_TRUE(note.contains(QStringLiteral("\n# Q3  Roadmap\n"))) << note.toStdString();

@@ -13,7 +13,8 @@ using namespace Corvane;
 
 namespace {
 
-struct PdfFacts {
+struct PdfFacts
+{
     QString pageSize;
     int pages = 0;
     QString title;
@@ -27,13 +28,15 @@ PdfFacts readPdf(const QString &path)
     const auto info = ExportTest::runTool(QStringLiteral("pdfinfo"), {path});
     EXPECT_EQ(info.exitCode, 0) << info.output.toStdString();
     const QString infoText = QString::fromUtf8(info.output);
-    static const QRegularExpression size(QStringLiteral("^Page size:\\s+(.*) pts"), QRegularExpression::MultilineOption);
+    static const QRegularExpression size(QStringLiteral("^Page size:\\s+(.*) pts"),
+                                         QRegularExpression::MultilineOption);
     static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
     static const QRegularExpression title(QStringLiteral("^Title:\\s*(.*)$"), QRegularExpression::MultilineOption);
     facts.pageSize = size.match(infoText).captured(1).trimmed();
     facts.pages = pages.match(infoText).captured(1).toInt();
     facts.title = title.match(infoText).captured(1).trimmed();
-    const auto text = ExportTest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const auto text = ExportTest::runTool(QStringLiteral("pdftotext"),
+                                          {QStringLiteral("-layout"), path, QStringLiteral("-")});
     EXPECT_EQ(text.exitCode, 0) << text.output.toStdString();
     // The layout mode keeps reading order but re-spaces runs of blanks, so
     // texts are compared with white space collapsed.
@@ -55,22 +58,33 @@ TEST(PDFExporter, LetterPagesWithEveryTextInReadingOrder)
     EXPECT_GE(pdf.pages, 1);
     EXPECT_EQ(pdf.title, QStringLiteral("Q3: \"Roadmap\" – Café review"));
     const QStringList inOrder = {
-        QStringLiteral("Q3: \"Roadmap\" – Café review"), QStringLiteral("Date: 2025-03-01T23:30:09Z"),
-        QStringLiteral("Duration: 01:02:05"),           QStringLiteral("Audio: meeting.m4a"),
-        QStringLiteral("Summary"),                      QStringLiteral("Next steps agreed."),
-        QStringLiteral("Speakers"),                     QStringLiteral("• Alice"),
-        QStringLiteral("Transcript"),                   QStringLiteral("Speaker 00:01:06 – 00:01:08"),
-        QStringLiteral("Markers"),                      QStringLiteral("• 01:05 Budget"),
-        QStringLiteral("Action Items"),                 QStringLiteral("☐ Send notes ( Ann , 2025-03-05)"),
-        QStringLiteral("Decisions"),                    QStringLiteral("Ship in Q3 (bob)"),
-        QStringLiteral("Takes"),                        QStringLiteral("• Take 03 — starts at 01:30, runs 00:45"),
-        QStringLiteral("Notes"),                        QStringLiteral("Room <B> & co"),
+        QStringLiteral("Q3: \"Roadmap\" – Café review"),
+        QStringLiteral("Date: 2025-03-01T23:30:09Z"),
+        QStringLiteral("Duration: 01:02:05"),
+        QStringLiteral("Audio: meeting.m4a"),
+        QStringLiteral("Summary"),
+        QStringLiteral("Next steps agreed."),
+        QStringLiteral("Speakers"),
+        QStringLiteral("• Alice"),
+        QStringLiteral("Transcript"),
+        QStringLiteral("Speaker 00:01:06 – 00:01:08"),
+        QStringLiteral("Markers"),
+        QStringLiteral("• 01:05 Budget"),
+        QStringLiteral("Action Items"),
+        QStringLiteral("☐ Send notes ( Ann , 2025-03-05)"),
+        QStringLiteral("Decisions"),
+        QStringLiteral("Ship in Q3 (bob)"),
+        QStringLiteral("Takes"),
+        QStringLiteral("• Take 03 — starts at 01:30, runs 00:45"),
+        QStringLiteral("Notes"),
+        QStringLiteral("Room <B> & co"),
         QStringLiteral("Exported by Corvane"),
     };
     qsizetype from = 0;
     for (const QString &expected : inOrder) {
         const qsizetype at = pdf.text.indexOf(expected, from);
-        EXPECT_GE(at, 0) << "missing or out of order: " << expected.toStdString() << "\nin:\n" << pdf.text.toStdString();
+        EXPECT_GE(at, 0) << "missing or out of order: " << expected.toStdString() << "\nin:\n"
+                         << pdf.text.toStdString();
         if (at >= 0)
             from = at + expected.size();
     }
@@ -91,7 +105,8 @@ TEST(PDFExporter, EmptyRecordStillFillsOneLetterPage)
     const PDFExporter::StyledText text = PDFExporter::attributedDocument(ExportTest::fixture(QStringLiteral("empty")));
     ASSERT_GE(text.size(), 3);
     EXPECT_EQ(text.front(), (PDFExporter::Run{QStringLiteral("\n"), PDFExporter::Style::title}));
-    EXPECT_EQ(text[text.size() - 2], (PDFExporter::Run{QStringLiteral("No segments.\n"), PDFExporter::Style::noSegments}));
+    EXPECT_EQ(text[text.size() - 2],
+              (PDFExporter::Run{QStringLiteral("No segments.\n"), PDFExporter::Style::noSegments}));
     EXPECT_EQ(text.back(), (PDFExporter::Run{QStringLiteral("Exported by Corvane\n"), PDFExporter::Style::footer}));
 }
 
@@ -99,8 +114,8 @@ TEST(PDFExporter, LongTranscriptRunsOverManyPages)
 {
     TranscriptExportDTO record = ExportTest::fixture(QStringLiteral("empty"));
     for (int i = 0; i < 400; ++i)
-        record.segments.append({i * 5.0, i * 5.0 + 4.0, QStringLiteral("Sentence number %1 of a long meeting.").arg(i),
-                                std::nullopt});
+        record.segments.append(
+            {i * 5.0, i * 5.0 + 4.0, QStringLiteral("Sentence number %1 of a long meeting.").arg(i), std::nullopt});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.pdf"));
     ExportTest::runExport(PDFExporter(), record, path);

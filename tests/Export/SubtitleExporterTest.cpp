@@ -15,7 +15,8 @@ namespace {
 
 QList<SegmentExportDTO> helloWorld()
 {
-    return {{0.0, 1.5, QStringLiteral("Hello"), QStringLiteral("Ann")}, {1.5, 3.0, QStringLiteral("World"), std::nullopt}};
+    return {{0.0, 1.5, QStringLiteral("Hello"), QStringLiteral("Ann")},
+            {1.5, 3.0, QStringLiteral("World"), std::nullopt}};
 }
 
 } // namespace
@@ -24,8 +25,9 @@ TEST(SubtitleExporter, CueLayout)
 {
     EXPECT_EQ(SRTExporter().render(helloWorld()),
               QStringLiteral("1\n00:00:00,000 --> 00:00:01,500\nHello\n\n2\n00:00:01,500 --> 00:00:03,000\nWorld\n"));
-    EXPECT_EQ(VTTExporter().render(helloWorld()),
-              QStringLiteral("WEBVTT\n\n00:00:00.000 --> 00:00:01.500\nHello\n\n00:00:01.500 --> 00:00:03.000\nWorld\n"));
+    EXPECT_EQ(
+        VTTExporter().render(helloWorld()),
+        QStringLiteral("WEBVTT\n\n00:00:00.000 --> 00:00:01.500\nHello\n\n00:00:01.500 --> 00:00:03.000\nWorld\n"));
     EXPECT_EQ(SRTExporter().render({}), QString());
     EXPECT_EQ(VTTExporter().render({}), QStringLiteral("WEBVTT\n"));
 }
@@ -35,7 +37,7 @@ TEST(SubtitleExporter, Timecodes)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::tuple<double, const char *, const char *> rows[] = {
-        {3661.5, "01:01:01,500", "01:01:01.500"}, {360000, "100:00:00,000", "100:00:00.000"},
+        {3661.5, "01:01:01,500", "01:01:01.500"},  {360000, "100:00:00,000", "100:00:00.000"},
         {59.9996, "00:01:00,000", "00:01:00.000"}, {0.0005, "00:00:00,001", "00:00:00.001"},
         {-0.0, "00:00:00,000", "00:00:00.000"},    {-1, "00:00:00,000", "00:00:00.000"},
         {nan, "00:00:00,000", "00:00:00.000"},     {inf, "00:00:00,000", "00:00:00.000"},
@@ -73,11 +75,13 @@ TEST(SubtitleExporter, FfmpegReadsEveryCue)
     QTemporaryDir dir;
     TranscriptExportDTO record = ExportTest::fixture(QStringLiteral("meeting"));
     record.segments.append({120, 121, QStringLiteral("gap\n\nafter --> <b>"), std::nullopt});
-    const struct {
+    const struct
+    {
         std::shared_ptr<const Exporter> exporter;
         const char *file;
         const char *muxer;
-    } rows[] = {{std::make_shared<SRTExporter>(), "t.srt", "srt"}, {std::make_shared<VTTExporter>(), "t.vtt", "webvtt"}};
+    } rows[] = {{std::make_shared<SRTExporter>(), "t.srt", "srt"},
+                {std::make_shared<VTTExporter>(), "t.vtt", "webvtt"}};
     static const QRegularExpression timing(QStringLiteral("^(\\d+:)?\\d\\d:\\d\\d[.,]\\d{3} --> "),
                                            QRegularExpression::MultilineOption);
     for (const auto &row : rows) {
@@ -97,7 +101,8 @@ TEST(SubtitleExporter, FfmpegReadsEveryCue)
             ++cues;
         EXPECT_EQ(cues, record.segments.size()) << remuxed.toStdString();
         EXPECT_TRUE(remuxed.contains(QStringLiteral("after")));
-        EXPECT_TRUE(remuxed.contains(QStringLiteral("01:40.000")) || remuxed.contains(QStringLiteral("01:40,000")));  // 99.9996 s carried into the minute
+        EXPECT_TRUE(remuxed.contains(QStringLiteral("01:40.000"))
+                    || remuxed.contains(QStringLiteral("01:40,000"))); // 99.9996 s carried into the minute
     }
 }
 
@@ -113,9 +118,10 @@ TEST(SubtitleExporter, ControlCharactersNeverReachTheFile)
         {3, 4, QStringLiteral("last"), std::nullopt},
     };
     const QString srt = SRTExporter().render(segments);
-    EXPECT_EQ(srt, QStringLiteral("1\n00:00:00,000 --> 00:00:01,000\nabc\n\n"
-                                  "2\n00:00:01,000 --> 00:00:02,000\none\ntwo\nthree\nfour\nfive\nsix\nseven\n\n"
-                                  "3\n00:00:03,000 --> 00:00:04,000\nlast\n"));
+    EXPECT_EQ(srt,
+              QStringLiteral("1\n00:00:00,000 --> 00:00:01,000\nabc\n\n"
+                             "2\n00:00:01,000 --> 00:00:02,000\none\ntwo\nthree\nfour\nfive\nsix\nseven\n\n"
+                             "3\n00:00:03,000 --> 00:00:04,000\nlast\n"));
     const QString vtt = VTTExporter().render(segments);
     for (const QString &text : {srt, vtt}) {
         for (const QChar c : text)

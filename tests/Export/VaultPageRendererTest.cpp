@@ -50,8 +50,8 @@ TEST(SourcePageRenderer, TwelveLinesWithoutASummary)
                                             "# Source - Weekly sync\n"
                                             "\n"
                                             "> Raw transcript: [[Weekly sync]]\n");
-    for (const std::optional<QString> &summary : {std::optional<QString>(), std::optional(QString()),
-                                                   std::optional(QStringLiteral("  \n\t \n"))}) {
+    for (const std::optional<QString> &summary :
+         {std::optional<QString>(), std::optional(QString()), std::optional(QStringLiteral("  \n\t \n"))}) {
         SCOPED_TRACE(summary.value_or(QStringLiteral("<absent>")).toStdString());
         EXPECT_EQ(SourcePageRenderer::render(record(QStringLiteral("Weekly sync"), summary)), expected);
     }
@@ -59,15 +59,15 @@ TEST(SourcePageRenderer, TwelveLinesWithoutASummary)
 
 TEST(SourcePageRenderer, TrimmedSummarySection)
 {
-    const QString page =
-        SourcePageRenderer::render(record(QStringLiteral("T"), QStringLiteral("\n  Key points\nmore  \n")));
+    const QString page = SourcePageRenderer::render(
+        record(QStringLiteral("T"), QStringLiteral("\n  Key points\nmore  \n")));
     EXPECT_TRUE(page.endsWith(QStringLiteral("> Raw transcript: [[T]]\n\n## Summary\n\nKey points\nmore\n")));
 }
 
 TEST(SourcePageRenderer, EmptyTitle)
 {
     const QStringList lines = SourcePageRenderer::render(record(QString(), std::nullopt)).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 13);  // twelve lines and the final line feed
+    ASSERT_EQ(lines.size(), 13); // twelve lines and the final line feed
     // "Source - " ends in a space, which a plain YAML scalar would lose.
     EXPECT_EQ(lines[1], QStringLiteral("title: \"Source - \""));
     EXPECT_EQ(lines[3], QStringLiteral("transcript: \"[[]]\""));
@@ -81,10 +81,8 @@ TEST(SourcePageRenderer, EmptyTitle)
 TEST(SourcePageRenderer, FrontMatterStaysValidYamlWhateverTheTitle)
 {
     const QString titles[] = {
-        QStringLiteral("Q3: \"Roadmap\" – Café"),
-        QStringLiteral("#1 [draft] {x}"),
-        QStringLiteral("back\\slash 'single'"),
-        QStringLiteral("line\nbreak"),
+        QStringLiteral("Q3: \"Roadmap\" – Café"), QStringLiteral("#1 [draft] {x}"),
+        QStringLiteral("back\\slash 'single'"),   QStringLiteral("line\nbreak"),
         QStringLiteral("trailing colon:"),
     };
     for (const QString &title : titles) {
@@ -105,7 +103,8 @@ TEST(SourcePageRenderer, PreservedCreatedDate)
     EXPECT_TRUE(page.contains(QStringLiteral("\ncreated: 2024-12-31T23:59:59Z\n")));
     EXPECT_EQ(SourcePageRenderer::readPreservedCreated(page), earlier);
 
-    struct Row {
+    struct Row
+    {
         const char *page;
         std::optional<QDateTime> expected;
     };
@@ -114,7 +113,7 @@ TEST(SourcePageRenderer, PreservedCreatedDate)
         {"---\ncreated: 2025-01-02T12:00:00Z\n---\n", noon},
         {"---\ncreated: \"2025-01-02T12:00:00Z\"\n---\n", noon},
         {"---\ncreated: '2025-01-02T12:00:00Z'\n---\n", noon},
-        {"---\ntitle: x\n---\ncreated: 2025-01-02T12:00:00Z\n", std::nullopt},  // in the body, not the front matter
+        {"---\ntitle: x\n---\ncreated: 2025-01-02T12:00:00Z\n", std::nullopt}, // in the body, not the front matter
         {"---\ncreated: yesterday\n---\n", std::nullopt},
         {"no front matter", std::nullopt},
         {"", std::nullopt},
@@ -127,10 +126,11 @@ TEST(SourcePageRenderer, PreservedCreatedDate)
 
 TEST(SpeakerPageRenderer, TwelveLinesEndingWithOneLineFeed)
 {
-    const QString page = SpeakerPageRenderer::render({QStringLiteral("Ana"), QStringLiteral("#fff"), QStringLiteral("person")},
-                                                     kCreated);
-    EXPECT_EQ(page, QStringLiteral("---\nname: Ana\ncreated: 2025-03-07T14:05:09Z\ntags:\n  - corvane\n  - speaker\n---\n"
-                                   "\n# Ana\n\n_Notes about Ana._\n"));
+    const QString page = SpeakerPageRenderer::render(
+        {QStringLiteral("Ana"), QStringLiteral("#fff"), QStringLiteral("person")}, kCreated);
+    EXPECT_EQ(page,
+              QStringLiteral("---\nname: Ana\ncreated: 2025-03-07T14:05:09Z\ntags:\n  - corvane\n  - speaker\n---\n"
+                             "\n# Ana\n\n_Notes about Ana._\n"));
 
     const QString awkward = QStringLiteral("Dr. \"Who\": #1");
     const QString awkwardPage = SpeakerPageRenderer::render({awkward, {}, {}}, kCreated);

@@ -48,8 +48,8 @@ void expectStoredEnumeration(const QStringList &expected)
         EXPECT_EQ(encodeJson(*value), QByteArray("\"") + raw.toUtf8() + "\"");
         EXPECT_EQ(decodeJson<E>(QByteArray("\"") + raw.toUtf8() + "\""), *value);
         // Exact, case-sensitive: any other spelling is no value.
-        for (const QString &other : {raw.toUpper(), raw.at(0).toUpper() + raw.mid(1), raw + QLatin1Char(' '),
-                                     QLatin1Char(' ') + raw}) {
+        for (const QString &other :
+             {raw.toUpper(), raw.at(0).toUpper() + raw.mid(1), raw + QLatin1Char(' '), QLatin1Char(' ') + raw}) {
             if (other == raw)
                 continue;
             EXPECT_FALSE(enumFromRaw<E>(other).has_value()) << other.toStdString();
@@ -61,11 +61,11 @@ void expectStoredEnumeration(const QStringList &expected)
 
 TEST(StoredEnumerations, AreTheirCaseNamesExactly)
 {
-    expectStoredEnumeration<RecordingSource>(
-        {QStringLiteral("microphone"), QStringLiteral("systemAudio"), QStringLiteral("imported"),
-         QStringLiteral("dictation"), QStringLiteral("mixed")});
-    expectStoredEnumeration<TranscriptStatus>(
-        {QStringLiteral("pending"), QStringLiteral("processing"), QStringLiteral("complete"), QStringLiteral("failed")});
+    expectStoredEnumeration<RecordingSource>({QStringLiteral("microphone"), QStringLiteral("systemAudio"),
+                                              QStringLiteral("imported"), QStringLiteral("dictation"),
+                                              QStringLiteral("mixed")});
+    expectStoredEnumeration<TranscriptStatus>({QStringLiteral("pending"), QStringLiteral("processing"),
+                                               QStringLiteral("complete"), QStringLiteral("failed")});
     expectStoredEnumeration<AudioSource>(
         {QStringLiteral("microphone"), QStringLiteral("systemAudio"), QStringLiteral("unknown")});
     expectStoredEnumeration<SpeakerRole>({QStringLiteral("user"), QStringLiteral("host"), QStringLiteral("guest")});
@@ -100,17 +100,19 @@ TEST(ValueRecords, WriteTheirKeysInOrderAndOptionalsOnlyWhenPresent)
     const QUuid id = QUuid::createUuid();
     const ActionItem full{id, QStringLiteral("Ship"), QStringLiteral("Bo"), kAt, true};
     const ActionItem bare{id, QStringLiteral("Ship"), std::nullopt, std::nullopt, false};
-    EXPECT_EQ(keysOf(encodeJson(full)), (QStringList{QStringLiteral("id"), QStringLiteral("text"),
-                                                     QStringLiteral("assigneeName"), QStringLiteral("dueDate"),
-                                                     QStringLiteral("done")}));
-    EXPECT_EQ(keysOf(encodeJson(bare)), (QStringList{QStringLiteral("id"), QStringLiteral("text"), QStringLiteral("done")}));
+    EXPECT_EQ(keysOf(encodeJson(full)),
+              (QStringList{QStringLiteral("id"), QStringLiteral("text"), QStringLiteral("assigneeName"),
+                           QStringLiteral("dueDate"), QStringLiteral("done")}));
+    EXPECT_EQ(keysOf(encodeJson(bare)),
+              (QStringList{QStringLiteral("id"), QStringLiteral("text"), QStringLiteral("done")}));
     EXPECT_EQ(decodeJson<ActionItem>(encodeJson(full)), full);
     EXPECT_EQ(decodeJson<ActionItem>(encodeJson(bare)), bare);
 
     const Decision decision{id, QStringLiteral("Go"), std::nullopt};
     EXPECT_EQ(keysOf(encodeJson(decision)), (QStringList{QStringLiteral("id"), QStringLiteral("text")}));
 
-    const Citation citation{3, QUuid::createUuid(), QUuid::createUuid(), QStringLiteral("snip"), QStringLiteral("T"), 0.5};
+    const Citation citation{3,  QUuid::createUuid(), QUuid::createUuid(), QStringLiteral("snip"), QStringLiteral("T"),
+                            0.5};
     EXPECT_EQ(keysOf(encodeJson(citation)),
               (QStringList{QStringLiteral("number"), QStringLiteral("segmentID"), QStringLiteral("transcriptID"),
                            QStringLiteral("snippet"), QStringLiteral("transcriptTitle"), QStringLiteral("score")}));
@@ -192,8 +194,8 @@ TEST(ValueRecords, AbsentAndEmptyCitationListsStayDistinctInTheStore)
 TEST(JsonInData, ProviderHeadersDecodeAfreshAndBadDataReadsAsAbsent)
 {
     auto config = ProviderConfig::make(QUuid::createUuid(), ProviderKind::custom, QStringLiteral("Local"), QString(),
-                                       QStringLiteral("m"), QStringLiteral("http://localhost:1234"), std::nullopt,
-                                       true, 0, std::nullopt, kAt, kAt,
+                                       QStringLiteral("m"), QStringLiteral("http://localhost:1234"), std::nullopt, true,
+                                       0, std::nullopt, kAt, kAt,
                                        ProviderConfig::Headers{{QStringLiteral("X-Team"), QStringLiteral("blue")}});
     ASSERT_TRUE(config->customHeaders().has_value());
     EXPECT_EQ(config->customHeaders()->value(QStringLiteral("X-Team")), QStringLiteral("blue"));
@@ -262,14 +264,15 @@ LocalAICommand sampleCommand()
 
 TEST(LocalAICommandCoding, WritesTheExactCompactForm)
 {
-    EXPECT_EQ(encodeJson(sampleCommand()),
-              QByteArray("{\"id\":\"6B29FC40-CA47-1067-B31D-00DD010662DA\",\"name\":\"Tag\","
-                         "\"executablePath\":\"/usr/bin/tagger\",\"argumentsTemplate\":[\"--note\",\"{{path}}\"],"
-                         "\"triggerEvent\":\"onAutoExport\",\"outputBehavior\":{\"appendToLog\":{\"filename\":\"tags.log\"}},"
-                         "\"stdinPayload\":\"rawNote\",\"workingDirectory\":{\"custom\":{\"path\":\"/tmp\"}},"
-                         "\"timeoutSeconds\":30,\"enabled\":true,\"environmentVariables\":["
-                         "{\"name\":\"MODE\",\"value\":{\"literal\":{\"_0\":\"fast\"}}},"
-                         "{\"name\":\"TOKEN\",\"value\":{\"keychainReference\":{\"account\":\"tagger\"}}}]}"));
+    EXPECT_EQ(
+        encodeJson(sampleCommand()),
+        QByteArray("{\"id\":\"6B29FC40-CA47-1067-B31D-00DD010662DA\",\"name\":\"Tag\","
+                   "\"executablePath\":\"/usr/bin/tagger\",\"argumentsTemplate\":[\"--note\",\"{{path}}\"],"
+                   "\"triggerEvent\":\"onAutoExport\",\"outputBehavior\":{\"appendToLog\":{\"filename\":\"tags.log\"}},"
+                   "\"stdinPayload\":\"rawNote\",\"workingDirectory\":{\"custom\":{\"path\":\"/tmp\"}},"
+                   "\"timeoutSeconds\":30,\"enabled\":true,\"environmentVariables\":["
+                   "{\"name\":\"MODE\",\"value\":{\"literal\":{\"_0\":\"fast\"}}},"
+                   "{\"name\":\"TOKEN\",\"value\":{\"keychainReference\":{\"account\":\"tagger\"}}}]}"));
     LocalAICommand plain = sampleCommand();
     plain.outputBehavior = DiscardStdout{};
     plain.workingDirectory = VaultRootDirectory{};
@@ -298,14 +301,28 @@ TEST(LocalAICommandCoding, DecodesOnlyTheDocumentedShapes)
         {"no timeout", [](Json &j) { j.erase("timeoutSeconds"); }, false},
         {"other trigger", [](Json &j) { j["triggerEvent"] = "onSave"; }, false},
         {"capitalised stdin", [](Json &j) { j["stdinPayload"] = "RawNote"; }, false},
-        {"case key plus a non-case key",
-         [](Json &j) { j["outputBehavior"]["somethingElse"] = Json::object(); }, true},
+        {"case key plus a non-case key", [](Json &j) { j["outputBehavior"]["somethingElse"] = Json::object(); }, true},
         {"two case keys", [](Json &j) { j["outputBehavior"]["discardStdout"] = Json::object(); }, false},
         {"no case key", [](Json &j) { j["outputBehavior"] = Json::object(); }, false},
-        {"payload without filename", [](Json &j) { j["outputBehavior"] = {{"appendToLog", Json::object()}}; }, false},
-        {"payload case with extra keys", [](Json &j) { j["outputBehavior"] = {{"discardStdout", {{"x", 1}}}}; }, true},
-        {"payload case that is no object", [](Json &j) { j["outputBehavior"] = {{"discardStdout", 1}}; }, false},
-        {"literal under value", [](Json &j) { j["environmentVariables"][0]["value"] = {{"literal", {{"value", "x"}}}}; },
+        {"payload without filename",
+         [](Json &j) {
+             j["outputBehavior"] = {{"appendToLog", Json::object()}};
+         },
+         false},
+        {"payload case with extra keys",
+         [](Json &j) {
+             j["outputBehavior"] = {{"discardStdout", {{"x", 1}}}};
+         },
+         true},
+        {"payload case that is no object",
+         [](Json &j) {
+             j["outputBehavior"] = {{"discardStdout", 1}};
+         },
+         false},
+        {"literal under value",
+         [](Json &j) {
+             j["environmentVariables"][0]["value"] = {{"literal", {{"value", "x"}}}};
+         },
          false},
     };
     for (const auto &c : cases) {
@@ -371,8 +388,7 @@ TEST(TranscriptInsights, ListsOfValueRecordsRoundTripThroughTheStore)
     {
         auto container = openStore(path);
         auto transcript = Transcript::make(QUuid::createUuid(), kAt, QStringLiteral("en"), QStringLiteral("m"),
-                                           TranscriptStatus::complete, QStringLiteral("[Demo] summary"),
-                                           QStringList{});
+                                           TranscriptStatus::complete, QStringLiteral("[Demo] summary"), QStringList{});
         transcript->setFindReplaceAuditLog(log);
         container->mainContext().insert(transcript);
         container->mainContext().save();

@@ -34,7 +34,8 @@ TEST(ProviderConfigKind, EveryKnownRawValueReadsAsItsKind)
 {
     for (const auto kind : allCases<ProviderKind>()) {
         auto config = provider(kind);
-        EXPECT_EQ(config->kindRaw(), QString::fromUtf8(rawValueView(kind).data(), qsizetype(rawValueView(kind).size())));
+        EXPECT_EQ(config->kindRaw(),
+                  QString::fromUtf8(rawValueView(kind).data(), qsizetype(rawValueView(kind).size())));
         EXPECT_EQ(config->kind(), kind);
         EXPECT_TRUE(config->isUsable());
     }
@@ -106,8 +107,8 @@ TEST(InstalledModelIndex, ListsNewestFirstAndPicksOneDefaultTheSameWayEveryTime)
     auto container = ModelContainerFactory::makeInMemoryContainer();
     auto &context = container->mainContext();
     EXPECT_FALSE(InstalledModel::defaultModel(context));
-    auto older = InstalledModel::make(QUuid::createUuid(), QStringLiteral("base"), QStringLiteral("Base"), 140,
-                                      kBase, QStringLiteral("base"), std::nullopt, true);
+    auto older = InstalledModel::make(QUuid::createUuid(), QStringLiteral("base"), QStringLiteral("Base"), 140, kBase,
+                                      QStringLiteral("base"), std::nullopt, true);
     auto newer = InstalledModel::make(QUuid::createUuid(), QStringLiteral("small"), QStringLiteral("Small"), 460,
                                       kBase.addDays(1), QStringLiteral("small"), std::nullopt, true);
     auto sameTimeLater = InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny"), QStringLiteral("Tiny"), 70,
@@ -153,7 +154,7 @@ TEST(TranslatedCopies, TheOldestCopyIsTheOneEveryCallerGets)
         };
         copy(kBase.addSecs(60), QStringLiteral("fr"), parent); // stored first, but newer
         oldest = copy(kBase, QStringLiteral("fr"), parent)->id();
-        copy(kBase.addSecs(-60), QStringLiteral("de"), parent);     // another language
+        copy(kBase.addSecs(-60), QStringLiteral("de"), parent);               // another language
         copy(kBase.addSecs(-120), QStringLiteral("fr"), QUuid::createUuid()); // another source
         tieFirst = copy(kBase, QStringLiteral("es"), parent)->id();
         copy(kBase, QStringLiteral("es"), parent);
@@ -216,8 +217,8 @@ TEST(AutoRecordRules, ChangingTheRuleALookUpReturnedKeepsItTheAnswer)
         auto container = ModelContainerFactory::makeInMemoryContainer();
         auto &context = container->mainContext();
         context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, zoom, false, false, kBase));
-        context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, zoom, false, false,
-                                                   kBase.addSecs(60)));
+        context.insert(
+            MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, zoom, false, false, kBase.addSecs(60)));
         context.save();
 
         for (const bool enable : {true, false, true}) {
@@ -252,10 +253,8 @@ TEST(RecordingFilters, DictationAndPendingFollowSourceFlagAndSoftDeletion)
         bool pendingTranscription;
     };
     const Case cases[] = {
-        {RecordingSource::dictation, false, false, true, false},
-        {RecordingSource::dictation, true, true, false, false},
-        {RecordingSource::microphone, true, false, false, true},
-        {RecordingSource::mixed, true, true, false, false},
+        {RecordingSource::dictation, false, false, true, false}, {RecordingSource::dictation, true, true, false, false},
+        {RecordingSource::microphone, true, false, false, true}, {RecordingSource::mixed, true, true, false, false},
         {RecordingSource::imported, false, false, false, false},
     };
     for (const auto &c : cases) {
@@ -293,8 +292,12 @@ TEST(MeetingTranscript, IsTheFirstRecordingsTranscriptAndCompletionNeedsItAndAnE
 TEST(SpeakerRole, OnlyTheExactUserRoleIsTheUser)
 {
     const std::pair<std::optional<QString>, bool> cases[] = {
-        {QStringLiteral("user"), true},  {QStringLiteral("User"), false}, {QStringLiteral("host"), false},
-        {QStringLiteral(" user"), false}, {QString(), false},             {std::nullopt, false},
+        {QStringLiteral("user"), true},
+        {QStringLiteral("User"), false},
+        {QStringLiteral("host"), false},
+        {QStringLiteral(" user"), false},
+        {QString(), false},
+        {std::nullopt, false},
     };
     for (const auto &[role, isUser] : cases) {
         auto speaker = Speaker::make(QUuid::createUuid(), QStringLiteral("A"), QString(), QString(), std::nullopt,

@@ -26,16 +26,46 @@ struct Entry
     SqlValue value = std::monostate{};
 };
 
-Entry none(const char *name) { return {QString::fromLatin1(name), Default::none}; }
-Entry uuid(const char *name) { return {QString::fromLatin1(name), Default::freshUuid}; }
-Entry now(const char *name) { return {QString::fromLatin1(name), Default::now}; }
-Entry rel(const char *name) { return {QString::fromLatin1(name), Default::relationship}; }
-Entry absent(const char *name) { return {QString::fromLatin1(name), Default::value, std::monostate{}}; }
-Entry text(const char *name, const char *value = "") { return {QString::fromLatin1(name), Default::value, QString::fromLatin1(value)}; }
-Entry flag(const char *name, bool value) { return {QString::fromLatin1(name), Default::value, qint64(value ? 1 : 0)}; }
-Entry integer(const char *name) { return {QString::fromLatin1(name), Default::value, qint64(0)}; }
-Entry real(const char *name) { return {QString::fromLatin1(name), Default::value, 0.0}; }
-Entry bytes(const char *name) { return {QString::fromLatin1(name), Default::value, QByteArray("")}; }
+Entry none(const char *name)
+{
+    return {QString::fromLatin1(name), Default::none};
+}
+Entry uuid(const char *name)
+{
+    return {QString::fromLatin1(name), Default::freshUuid};
+}
+Entry now(const char *name)
+{
+    return {QString::fromLatin1(name), Default::now};
+}
+Entry rel(const char *name)
+{
+    return {QString::fromLatin1(name), Default::relationship};
+}
+Entry absent(const char *name)
+{
+    return {QString::fromLatin1(name), Default::value, std::monostate{}};
+}
+Entry text(const char *name, const char *value = "")
+{
+    return {QString::fromLatin1(name), Default::value, QString::fromLatin1(value)};
+}
+Entry flag(const char *name, bool value)
+{
+    return {QString::fromLatin1(name), Default::value, qint64(value ? 1 : 0)};
+}
+Entry integer(const char *name)
+{
+    return {QString::fromLatin1(name), Default::value, qint64(0)};
+}
+Entry real(const char *name)
+{
+    return {QString::fromLatin1(name), Default::value, 0.0};
+}
+Entry bytes(const char *name)
+{
+    return {QString::fromLatin1(name), Default::value, QByteArray("")};
+}
 Entry emptyList(const char *name)
 {
     return {QString::fromLatin1(name), Default::value, ValueTraits<QStringList>::toSql(QStringList())};
@@ -52,24 +82,37 @@ const std::map<QString, std::vector<Entry>> &expectedSchema()
           flag("transcriptionPending", false), rel("transcript"), rel("meeting"), rel("takes"), rel("markers"),
           rel("notes")}},
         {QStringLiteral("Transcript"),
-         {uuid("id"), now("createdAt"), text("language"), text("modelName"), text("status", "pending"),
-          absent("summary"), absent("highlights"), absent("actionItems"), absent("decisions"),
-          absent("summaryPromptID"), absent("engineProvider"), absent("summaryProviderConfigID"),
-          absent("parentTranscriptID"), absent("targetLanguage"), absent("chatProviderConfigID"),
-          absent("findReplaceAuditLog"), real("startTimestampOffset"), rel("recording"), rel("segments"),
+         {uuid("id"),
+          now("createdAt"),
+          text("language"),
+          text("modelName"),
+          text("status", "pending"),
+          absent("summary"),
+          absent("highlights"),
+          absent("actionItems"),
+          absent("decisions"),
+          absent("summaryPromptID"),
+          absent("engineProvider"),
+          absent("summaryProviderConfigID"),
+          absent("parentTranscriptID"),
+          absent("targetLanguage"),
+          absent("chatProviderConfigID"),
+          absent("findReplaceAuditLog"),
+          real("startTimestampOffset"),
+          rel("recording"),
+          rel("segments"),
           rel("chatMessages")}},
         {QStringLiteral("Segment"),
          {uuid("id"), real("startSeconds"), real("endSeconds"), text("text"), flag("isStarred", false),
-          flag("isFavorite", false), flag("isIgnored", false), rel("transcript"), rel("speaker"),
-          absent("audioSource"), absent("isLive")}},
+          flag("isFavorite", false), flag("isIgnored", false), rel("transcript"), rel("speaker"), absent("audioSource"),
+          absent("isLive")}},
         {QStringLiteral("Speaker"),
          {uuid("id"), text("name"), text("color"), text("avatarSymbol"), absent("fingerprint"),
           absent("contactIdentifier"), absent("role"), rel("segments")}},
         {QStringLiteral("Take"),
          {uuid("id"), integer("index"), real("startOffsetSeconds"), real("durationSeconds"), rel("recording")}},
         {QStringLiteral("Marker"), {uuid("id"), real("timecodeSeconds"), text("label"), rel("recording")}},
-        {QStringLiteral("Note"),
-         {uuid("id"), real("timecodeSeconds"), text("body"), none("takeID"), rel("recording")}},
+        {QStringLiteral("Note"), {uuid("id"), real("timecodeSeconds"), text("body"), none("takeID"), rel("recording")}},
         {QStringLiteral("Meeting"),
          {uuid("id"), text("title"), none("scheduledAt"), none("startedAt"), none("endedAt"), none("platform"),
           none("userNotes"), none("liveSummary"), none("liveSummaryArchive"), flag("isFavorite", false),
@@ -103,8 +146,8 @@ const std::map<QString, std::vector<Entry>> &expectedSchema()
          {uuid("id"), uuid("segmentID"), uuid("transcriptID"), bytes("vector"), text("modelVersion"),
           now("createdAt")}},
         {QStringLiteral("InstalledModel"),
-         {uuid("id"), text("variantID"), text("displayName"), integer("sizeMB"), now("installedAt"),
-          text("folderPath"), none("sha256"), flag("isDefault", false), emptyList("supportedLanguages")}},
+         {uuid("id"), text("variantID"), text("displayName"), integer("sizeMB"), now("installedAt"), text("folderPath"),
+          none("sha256"), flag("isDefault", false), emptyList("supportedLanguages")}},
         {QStringLiteral("NotionIntegrationConfig"),
          {uuid("id"), text("workspaceName"), text("targetDatabaseID"), text("targetDatabaseName"),
           absent("propertyMapData"), now("createdAt"), now("updatedAt")}},

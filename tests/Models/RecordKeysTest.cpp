@@ -52,7 +52,7 @@ template<typename R, typename T>
 KeyExpectation expectation(const char *name, Key<R, T> key)
 {
     return {QString::fromLatin1(name), key.index, PropertyKind::attribute, ValueTraits<T>::sqlType,
-            &ValueTraits<T>::toSql, nullptr};
+            &ValueTraits<T>::toSql,    nullptr};
 }
 
 template<typename R, typename Target>
@@ -80,8 +80,14 @@ void PrintTo(const RecordKeys &record, std::ostream *out)
 }
 
 #define RECORD_KEY_ENTRY(R, key) expectation(#key, R::Keys::key),
-#define RECORD_KEYS(R, ...) \
-    RecordKeys{#R, &R::entity, {CORVANE_PP_FOR_EACH(RECORD_KEY_ENTRY, R, __VA_ARGS__)}}
+#define RECORD_KEYS(R, ...)                                       \
+    RecordKeys                                                    \
+    {                                                             \
+#R, &R::entity,                                           \
+        {                                                         \
+            CORVANE_PP_FOR_EACH(RECORD_KEY_ENTRY, R, __VA_ARGS__) \
+        }                                                         \
+    }
 
 const std::vector<RecordKeys> kRecords = {
     RECORD_KEYS(AIPrompt, id, title, body, createdAt, updatedAt, defaultProviderConfigID),

@@ -100,8 +100,9 @@ TEST(ModelContainerFactory, FirstLaunchCreatesTheFolderAndAStoreAtTheCurrentVers
     EXPECT_EQ(readText(store, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     // Every record class of the current version has its table.
     for (const auto *entity : ModelContainerFactory::schema().entities()) {
-        EXPECT_EQ(countRows(store, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '%1'")
-                                       .arg(entity->name)),
+        EXPECT_EQ(countRows(store,
+                            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '%1'")
+                                .arg(entity->name)),
                   1)
             << entity->name.toStdString();
     }
@@ -193,14 +194,22 @@ TEST(ModelContainerFactory, ThePreviewContainerIsAWorkingInMemoryStore)
 TEST(SchemaVersions, ListTheirRecordClassesInOrder)
 {
     const QStringList v1 = {
-        QStringLiteral("Recording"),          QStringLiteral("Transcript"),
-        QStringLiteral("Segment"),            QStringLiteral("Speaker"),
-        QStringLiteral("Meeting"),            QStringLiteral("ChatMessage"),
-        QStringLiteral("AIPrompt"),           QStringLiteral("InstalledModel"),
-        QStringLiteral("MeetingAutoRecordRule"), QStringLiteral("ProviderConfig"),
-        QStringLiteral("SegmentEmbedding"),   QStringLiteral("VaultChatMessage"),
-        QStringLiteral("FindReplaceRule"),    QStringLiteral("VocabularyTerm"),
-        QStringLiteral("IgnoredRule"),        QStringLiteral("NotionIntegrationConfig"),
+        QStringLiteral("Recording"),
+        QStringLiteral("Transcript"),
+        QStringLiteral("Segment"),
+        QStringLiteral("Speaker"),
+        QStringLiteral("Meeting"),
+        QStringLiteral("ChatMessage"),
+        QStringLiteral("AIPrompt"),
+        QStringLiteral("InstalledModel"),
+        QStringLiteral("MeetingAutoRecordRule"),
+        QStringLiteral("ProviderConfig"),
+        QStringLiteral("SegmentEmbedding"),
+        QStringLiteral("VaultChatMessage"),
+        QStringLiteral("FindReplaceRule"),
+        QStringLiteral("VocabularyTerm"),
+        QStringLiteral("IgnoredRule"),
+        QStringLiteral("NotionIntegrationConfig"),
         QStringLiteral("LocalAICommandRecord"),
     };
     const QStringList v2 = v1 + QStringList{QStringLiteral("Take"), QStringLiteral("Marker"), QStringLiteral("Note")};
@@ -256,8 +265,9 @@ TEST(StoreMigration, AVersionOneStoreOpensAtVersionTwoWithEveryRecordIntact)
     }
     EXPECT_EQ(readText(path, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
               QStringLiteral("1.0.0"));
-    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('Take','Marker','Note')")),
-              0);
+    EXPECT_EQ(
+        countRows(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('Take','Marker','Note')")),
+        0);
 
     auto container = openStore(path); // the current version, 2.0.0
     EXPECT_EQ(readText(path, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
@@ -337,8 +347,9 @@ void writeRealStore(const QString &path, int recordings)
 {
     auto container = openStore(path);
     for (int i = 0; i < recordings; ++i)
-        container->mainContext().insert(Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), i, std::nullopt,
-                                                        RecordingSource::microphone, QString(200, QLatin1Char('x'))));
+        container->mainContext().insert(Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), i,
+                                                        std::nullopt, RecordingSource::microphone,
+                                                        QString(200, QLatin1Char('x'))));
     container->mainContext().save();
 }
 
@@ -570,7 +581,8 @@ TEST(StoreSaving, AFullDiskFailsTheSaveClearlyAndLosesNothing)
     auto container = openStore(path);
     auto &context = container->mainContext();
     // The file may not grow: SQLite reports the disk as full.
-    const qint64 pages = std::get<qint64>(container->database().query(QStringLiteral("PRAGMA page_count")).front().front());
+    const qint64 pages = std::get<qint64>(
+        container->database().query(QStringLiteral("PRAGMA page_count")).front().front());
     container->database().query(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
     auto transcript = Transcript::make();
     std::vector<std::shared_ptr<Segment>> segments;
@@ -612,8 +624,9 @@ TEST(StoreSaving, EachSaveSignalsOnceWithTheChangedRecordClassesInSchemaOrder)
     context.insert(recording);
     context.save();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices.back(), (QStringList{QStringLiteral("Recording"), QStringLiteral("Transcript"),
-                                           QStringLiteral("Segment"), QStringLiteral("Note")}));
+    EXPECT_EQ(notices.back(),
+              (QStringList{QStringLiteral("Recording"), QStringLiteral("Transcript"), QStringLiteral("Segment"),
+                           QStringLiteral("Note")}));
 
     // Nothing pending: no signal.
     context.save();
@@ -629,8 +642,9 @@ TEST(StoreSaving, EachSaveSignalsOnceWithTheChangedRecordClassesInSchemaOrder)
     context.deleteModel(recording);
     context.save();
     ASSERT_EQ(notices.size(), 3u);
-    EXPECT_EQ(notices.back(), (QStringList{QStringLiteral("Recording"), QStringLiteral("Transcript"),
-                                           QStringLiteral("Segment"), QStringLiteral("Note")}));
+    EXPECT_EQ(notices.back(),
+              (QStringList{QStringLiteral("Recording"), QStringLiteral("Transcript"), QStringLiteral("Segment"),
+                           QStringLiteral("Note")}));
 }
 
 TEST(StoreSaving, SavesOfTwoContextsOverOneFileSeeEachOther)
@@ -684,8 +698,7 @@ TEST(StoreSaving, TwoContainersOverOneFileNeverOverwriteEachOthersNewRows)
     auto &context = third->mainContext();
     for (const auto &recording : context.fetch<Recording>()) {
         ASSERT_TRUE(recording->transcript());
-        EXPECT_EQ(recording->transcript()->segments().size(),
-                  recording->title() == QLatin1String("first") ? 2u : 1u);
+        EXPECT_EQ(recording->transcript()->segments().size(), recording->title() == QLatin1String("first") ? 2u : 1u);
     }
     auto again = context.model<Recording>(mine->persistentModelID());
     ASSERT_TRUE(again);

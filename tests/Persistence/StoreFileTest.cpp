@@ -30,7 +30,9 @@ namespace {
 
 mode_t modeOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return 0;
     return status.st_mode & 07777;
@@ -83,7 +85,8 @@ TEST(StoreFile, TheLibraryFolderAndTheStoreAreTheUsersAlone)
         container->mainContext().save();
         const QString store = ModelContainerFactory::storePath();
         EXPECT_EQ(modeOf(AppPaths::appDataDir()), 0700u);
-        EXPECT_EQ(modeOf(home.path() + QStringLiteral("/share")), 0700u) << "a missing data home is created private too";
+        EXPECT_EQ(modeOf(home.path() + QStringLiteral("/share")), 0700u)
+            << "a missing data home is created private too";
         EXPECT_EQ(modeOf(store), 0600u);
         EXPECT_EQ(modeOf(store + QStringLiteral("-wal")), 0600u);
         ASSERT_TRUE(AppPaths::ensureDir(AppPaths::recordingsDir()));

@@ -18,7 +18,8 @@ namespace {
 QCoro::Task<std::vector<int>> collect(AsyncChannel<int> channel)
 {
     std::vector<int> values;
-    QCORO_FOREACH(int value, channel.stream()) {
+    QCORO_FOREACH(int value, channel.stream())
+    {
         values.push_back(value);
     }
     co_return values;
@@ -254,7 +255,8 @@ TEST(BroadcastTest, StreamOfATemporarySubscriptionIsSafe)
     broadcast.send(5);
     auto reader = [&broadcast]() -> QCoro::Task<std::vector<int>> {
         std::vector<int> values;
-        QCORO_FOREACH(int value, broadcast.subscribe().stream()) {
+        QCORO_FOREACH(int value, broadcast.subscribe().stream())
+        {
             values.push_back(value);
         }
         co_return values;

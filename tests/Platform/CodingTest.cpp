@@ -129,12 +129,18 @@ TEST(ValueRecord, DecodingRules)
         const char *pathOrKey = "";
     };
     const Case cases[] = {
-        {"null optional and unknown key", R"({"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","text":"t","dueDate":null,"x":1,"done":false})", std::nullopt},
-        {"missing required key", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"t"})", DecodingError::Reason::KeyNotFound, "done"},
-        {"wrong type", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":5,"done":false})", DecodingError::Reason::TypeMismatch, "text"},
-        {"null for a required key", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":null,"done":false})", DecodingError::Reason::TypeMismatch, "text"},
-        {"Boolean given as number", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"t","done":1})", DecodingError::Reason::TypeMismatch, "done"},
-        {"UUID with braces", R"({"id":"{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}","text":"t","done":true})", DecodingError::Reason::DataCorrupted, "id"},
+        {"null optional and unknown key",
+         R"({"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","text":"t","dueDate":null,"x":1,"done":false})", std::nullopt},
+        {"missing required key", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"t"})",
+         DecodingError::Reason::KeyNotFound, "done"},
+        {"wrong type", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":5,"done":false})",
+         DecodingError::Reason::TypeMismatch, "text"},
+        {"null for a required key", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":null,"done":false})",
+         DecodingError::Reason::TypeMismatch, "text"},
+        {"Boolean given as number", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"t","done":1})",
+         DecodingError::Reason::TypeMismatch, "done"},
+        {"UUID with braces", R"({"id":"{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}","text":"t","done":true})",
+         DecodingError::Reason::DataCorrupted, "id"},
         {"not an object", R"(["id"])", DecodingError::Reason::TypeMismatch},
         {"not JSON", R"({"id":)", DecodingError::Reason::DataCorrupted},
     };
@@ -248,8 +254,9 @@ TEST(DateCodingForms, RoundTripsAndRejections)
     decodeDateField(Json::object(), "startedAt", absent, DateCoding::Iso8601);
     EXPECT_FALSE(absent.has_value());
 
-    EXPECT_EQ(encodeDate(QDateTime::fromSecsSinceEpoch(kReferenceDateUnixSeconds, Qt::UTC), DateCoding::ReferenceSeconds),
-              Json(0.0));
+    EXPECT_EQ(
+        encodeDate(QDateTime::fromSecsSinceEpoch(kReferenceDateUnixSeconds, Qt::UTC), DateCoding::ReferenceSeconds),
+        Json(0.0));
     EXPECT_EQ(decodeDate(Json(1.25), DateCoding::ReferenceSeconds).toMSecsSinceEpoch(),
               kReferenceDateUnixSeconds * 1000 + 1250);
 }
@@ -296,7 +303,9 @@ TEST(JsonWriting, PrettySortedAndCompactForms)
     json["sources"] = Json::array({Json{{"startSeconds", 0.0}, {"fileName", "a/b"}}});
     json["empty"] = Json::array();
 
-    EXPECT_EQ(writeJson(json), R"({"startedAt":"2025-03-04T09:05:00Z","id":"X","sources":[{"startSeconds":0,"fileName":"a/b"}],"empty":[]})");
+    EXPECT_EQ(
+        writeJson(json),
+        R"({"startedAt":"2025-03-04T09:05:00Z","id":"X","sources":[{"startSeconds":0,"fileName":"a/b"}],"empty":[]})");
     EXPECT_EQ(writeJson(json, {.pretty = true, .sortedKeys = true}),
               "{\n"
               "  \"empty\" : [],\n"
@@ -339,7 +348,10 @@ TEST(JsonParsing, RefusesTooDeepOrTooLargeInputBeforeBuildingIt)
         {"a scalar is depth 0", "7", {.maxDepth = 0}, nullptr},
         {"an array over depth 0", "[]", {.maxDepth = 0}, "The given data is nested too deeply"},
         {"at the size limit", "[1,2,3]", {.maxBytes = 7}, nullptr},
-        {"over the size limit", "[1,2,3] ", {.maxBytes = 7}, "The given data is too large to read (8 bytes; at most 7)."},
+        {"over the size limit",
+         "[1,2,3] ",
+         {.maxBytes = 7},
+         "The given data is too large to read (8 bytes; at most 7)."},
         {"not JSON", "{", {}, kNotValidJsonText},
     };
     for (const Case &c : cases) {

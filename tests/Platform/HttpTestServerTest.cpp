@@ -31,7 +31,10 @@ protected:
         return std::unique_ptr<QNetworkReply>(network.get(request));
     }
 
-    static bool finish(QNetworkReply *reply) { return waitUntil([reply] { return reply->isFinished(); }, 10s); }
+    static bool finish(QNetworkReply *reply)
+    {
+        return waitUntil([reply] { return reply->isFinished(); }, 10s);
+    }
 
     // Sends raw bytes on a fresh connection and returns everything the server answers
     // until it closes or `wait` passes.
@@ -85,7 +88,8 @@ TEST_F(HttpTestServerTest, SequencesStatusesAndUnknownRoutes)
 {
     server.routeSequence("GET", QStringLiteral("/item"),
                          {HttpReply::text(503, "busy"), HttpReply::raw(200, QByteArray("\x01\x02", 2))});
-    const std::pair<int, QByteArray> expected[] = {{503, "busy"}, {200, QByteArray("\x01\x02", 2)}, {200, QByteArray("\x01\x02", 2)}};
+    const std::pair<int, QByteArray> expected[] = {
+        {503, "busy"}, {200, QByteArray("\x01\x02", 2)}, {200, QByteArray("\x01\x02", 2)}};
     for (const auto &[status, body] : expected) {
         auto reply = get(QStringLiteral("/item"));
         ASSERT_TRUE(finish(reply.get()));
@@ -167,14 +171,14 @@ TEST_F(HttpTestServerTest, SlowHangingAndDroppedAnswers)
 
 TEST_F(HttpTestServerTest, SpeaksHttp11OnTheWire)
 {
-    server.route("*", QStringLiteral("/upload"), [](const RecordedRequest &request) {
-        return HttpReply::text(200, "got " + request.body);
-    });
+    server.route("*", QStringLiteral("/upload"),
+                 [](const RecordedRequest &request) { return HttpReply::text(200, "got " + request.body); });
     // Chunked request body and two requests on one kept-alive connection.
-    const QByteArray answer = rawExchange("POST /upload HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                          "3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n"
-                                          "PUT /upload HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nConnection: close\r\n\r\nz",
-                                          2s);
+    const QByteArray answer = rawExchange(
+        "POST /upload HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+        "3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n"
+        "PUT /upload HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nConnection: close\r\n\r\nz",
+        2s);
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("got abcde")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("got z")) << answer.toStdString();

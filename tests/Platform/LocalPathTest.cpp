@@ -17,14 +17,14 @@ TEST(LocalPath, EveryByteStringSurvivesTheTripThroughText)
 {
     const QByteArray cases[] = {
         "/tmp/plain.wav",
-        "/tmp/caf\xC3\xA9.wav",           // valid UTF-8 stays ordinary text
-        "/tmp/\xFF.wav",                  // a byte that never starts UTF-8
-        "/tmp/caf\xE9.wav",               // Latin-1
-        "/tmp/\xC3",                      // a sequence cut short
-        "/tmp/\xC0\xAF",                  // an overlong "/"
-        "/tmp/\xED\xA0\x80",              // an encoded surrogate
-        "/tmp/\xF4\x90\x80\x80",          // beyond U+10FFFF
-        "/tmp/\xF0\x9F\x8E\x99 mic",      // a character outside the BMP
+        "/tmp/caf\xC3\xA9.wav",      // valid UTF-8 stays ordinary text
+        "/tmp/\xFF.wav",             // a byte that never starts UTF-8
+        "/tmp/caf\xE9.wav",          // Latin-1
+        "/tmp/\xC3",                 // a sequence cut short
+        "/tmp/\xC0\xAF",             // an overlong "/"
+        "/tmp/\xED\xA0\x80",         // an encoded surrogate
+        "/tmp/\xF4\x90\x80\x80",     // beyond U+10FFFF
+        "/tmp/\xF0\x9F\x8E\x99 mic", // a character outside the BMP
     };
     for (const QByteArray &bytes : cases) {
         SCOPED_TRACE(bytes.toHex().toStdString());

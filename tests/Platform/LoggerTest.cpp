@@ -90,8 +90,9 @@ TEST_F(LoggerTest, PrivacyMarkersRedact)
 TEST_F(LoggerTest, FormatEdgeCases)
 {
     // A placeholder inside an argument is never expanded; extra placeholders stay.
-    EXPECT_EQ(Logger::render(u"%1 and %2 and %3", {pub(QStringLiteral("%2")), pub(QUrl(QStringLiteral("https://x.y/z")))}),
-              QStringLiteral("%2 and https://x.y/z and %3"));
+    EXPECT_EQ(
+        Logger::render(u"%1 and %2 and %3", {pub(QStringLiteral("%2")), pub(QUrl(QStringLiteral("https://x.y/z")))}),
+        QStringLiteral("%2 and https://x.y/z and %3"));
     EXPECT_EQ(Logger::render(u"100% done %1", {pub(1)}), QStringLiteral("100% done 1"));
     EXPECT_EQ(Logger::render(u"%10th", {pub(1)}), QStringLiteral("%10th"));
 }

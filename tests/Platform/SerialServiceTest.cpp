@@ -98,7 +98,7 @@ TEST(WorkerTest, RunsOffTheCallingThreadAndResumesOnIt)
     auto task = [caller]() -> QCoro::Task<bool> {
         auto work = runOnWorker([] { return QThread::currentThread(); });
         QThread *workedOn = co_await std::move(work);
-        co_return workedOn != caller && QThread::currentThread() == caller;
+        co_return workedOn != caller &&QThread::currentThread() == caller;
     };
     EXPECT_TRUE(runTask(task()));
     EXPECT_EQ(runTask(runOnWorker([] { return 6 * 7; })), 42);

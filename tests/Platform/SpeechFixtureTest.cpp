@@ -19,8 +19,10 @@ TEST(SpeechFixtureTest, SpeaksAtTheNativeAndAnAskedRate)
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng and sox/ffmpeg are needed";
     TempDir dir;
-    ASSERT_TRUE(speakToWav(QStringLiteral("hello from the test; --not an option"), dir.filePath(QStringLiteral("a.wav"))));
-    ASSERT_TRUE(speakToWav(QStringLiteral("hello again"), dir.filePath(QStringLiteral("b.wav")), QStringLiteral("en"), 16000));
+    ASSERT_TRUE(
+        speakToWav(QStringLiteral("hello from the test; --not an option"), dir.filePath(QStringLiteral("a.wav"))));
+    ASSERT_TRUE(
+        speakToWav(QStringLiteral("hello again"), dir.filePath(QStringLiteral("b.wav")), QStringLiteral("en"), 16000));
     const QByteArray native = dir.readFile(QStringLiteral("a.wav"));
     const QByteArray resampled = dir.readFile(QStringLiteral("b.wav"));
     EXPECT_EQ(wavSampleRate(native), 22050u);

@@ -53,9 +53,9 @@ TEST(TextFormat, Iso8601)
 TEST(TextFormat, ByteCounts)
 {
     const std::pair<qint64, const char *> table[] = {
-        {0, "Zero KB"},         {1, "1 byte"},         {999, "999 bytes"},          {1000, "1 KB"},
-        {1499, "1 KB"},         {1500, "2 KB"},        {999'499, "999 KB"},         {999'500, "1 MB"},
-        {1'200'000, "1.2 MB"},  {1'000'000, "1 MB"},   {3'410'000'000, "3.41 GB"},  {1'500'000'000'000, "1.5 TB"},
+        {0, "Zero KB"},        {1, "1 byte"},       {999, "999 bytes"},         {1000, "1 KB"},
+        {1499, "1 KB"},        {1500, "2 KB"},      {999'499, "999 KB"},        {999'500, "1 MB"},
+        {1'200'000, "1.2 MB"}, {1'000'000, "1 MB"}, {3'410'000'000, "3.41 GB"}, {1'500'000'000'000, "1.5 TB"},
         {-2000, "-2 KB"},
     };
     for (const auto &[bytes, text] : table)
@@ -65,9 +65,15 @@ TEST(TextFormat, ByteCounts)
 TEST(TextFormat, Durations)
 {
     const std::pair<double, const char *> table[] = {
-        {0, "0:00"},        {59.999, "0:59"},   {125, "2:05"},     {3599, "59:59"},
-        {3723, "1:02:03"},  {360000, "100:00:00"}, {-1, "0:00"},
-        {std::numeric_limits<double>::infinity(), "0:00"}, {std::numeric_limits<double>::quiet_NaN(), "0:00"},
+        {0, "0:00"},
+        {59.999, "0:59"},
+        {125, "2:05"},
+        {3599, "59:59"},
+        {3723, "1:02:03"},
+        {360000, "100:00:00"},
+        {-1, "0:00"},
+        {std::numeric_limits<double>::infinity(), "0:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "0:00"},
     };
     for (const auto &[seconds, text] : table)
         EXPECT_EQ(durationText(seconds), QString::fromLatin1(text)) << seconds;

@@ -42,8 +42,8 @@ struct Reading
 
 Reading readAll(const UserDefaults &defaults)
 {
-    return {defaults.value(Keys::flag),  defaults.value(Keys::count), defaults.value(Keys::ratio),
-            defaults.value(Keys::text),  defaults.value(Keys::list),  defaults.value(Keys::data)};
+    return {defaults.value(Keys::flag), defaults.value(Keys::count), defaults.value(Keys::ratio),
+            defaults.value(Keys::text), defaults.value(Keys::list),  defaults.value(Keys::data)};
 }
 
 const Reading kDefaults{true, -1, -0.5, QStringLiteral("?"), {QStringLiteral("?")}, QByteArray("?")};
@@ -73,7 +73,8 @@ TEST(UserDefaultsTest, ValuesKeepTheirTypeAcrossReopening)
     defaults->setValue(Keys::list, QStringList{QStringLiteral("a"), QStringLiteral("b")});
     defaults->setValue(Keys::data, QByteArray("\x00\xff", 2));
 
-    const Reading written{false, 3, 2.75, QString(), {QStringLiteral("a"), QStringLiteral("b")}, QByteArray("\x00\xff", 2)};
+    const Reading written{
+        false, 3, 2.75, QString(), {QStringLiteral("a"), QStringLiteral("b")}, QByteArray("\x00\xff", 2)};
     EXPECT_EQ(readAll(*defaults), written);
     const auto reopened = defaults.reopened();
     EXPECT_EQ(readAll(*reopened), written);
@@ -145,8 +146,8 @@ TEST(UserDefaultsTest, OnChangeDeliversTheNewValueOfItsKeyOnly)
         defaults->onChange(Keys::text, &receiver, [&seen](const QString &value) { seen.append(value); });
         defaults->setValue(Keys::text, QStringLiteral("one"));
         defaults->setValue(Keys::text, QStringLiteral("one")); // unchanged
-        defaults->setValue(Keys::count, qint64(5));               // another key
-        defaults->reset(Keys::text);                              // back to the default
+        defaults->setValue(Keys::count, qint64(5));            // another key
+        defaults->reset(Keys::text);                           // back to the default
         EXPECT_EQ(seen, (QStringList{QStringLiteral("one"), QStringLiteral("?")}));
     }
     // The connection ended with its receiver.

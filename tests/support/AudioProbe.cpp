@@ -14,8 +14,8 @@ std::optional<AudioFileInfo> probeAudio(const QString &path)
 {
     QProcess ffprobe;
     ffprobe.start(QStringLiteral("ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"), QStringLiteral("json"),
-                   QStringLiteral("-show_streams"), QStringLiteral("-show_format"), path});
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
+                   QStringLiteral("json"), QStringLiteral("-show_streams"), QStringLiteral("-show_format"), path});
     if (!ffprobe.waitForFinished(20000) || ffprobe.exitCode() != 0)
         return std::nullopt;
     const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
@@ -27,17 +27,18 @@ std::optional<AudioFileInfo> probeAudio(const QString &path)
     info.codec = stream.value(QStringLiteral("codec_name")).toString();
     info.sampleRate = stream.value(QStringLiteral("sample_rate")).toString().toInt();
     info.channels = stream.value(QStringLiteral("channels")).toInt();
-    info.durationSeconds = root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    info.durationSeconds =
+        root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
     return info;
 }
 
 std::optional<std::vector<float>> decodeAudio(const QString &path)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                            QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-ac"),
-                                            QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("44100"),
-                                            QStringLiteral("-")});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-f"),
+                  QStringLiteral("f32le"), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+                  QStringLiteral("44100"), QStringLiteral("-")});
     if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0)
         return std::nullopt;
     const QByteArray raw = ffmpeg.readAllStandardOutput();
@@ -61,10 +62,10 @@ double rmsBetween(const std::vector<float> &samples, double from, double to, int
 QString makeTone(const QString &path, double seconds, int frequency, double volume)
 {
     QProcess sox;
-    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                      QStringLiteral("-c"), QStringLiteral("1"), path, QStringLiteral("synth"),
-                                      QString::number(seconds), QStringLiteral("sine"), QString::number(frequency),
-                                      QStringLiteral("vol"), QString::number(volume)});
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+               QStringLiteral("1"), path, QStringLiteral("synth"), QString::number(seconds), QStringLiteral("sine"),
+               QString::number(frequency), QStringLiteral("vol"), QString::number(volume)});
     return sox.waitForFinished(10000) && sox.exitCode() == 0 ? path : QString();
 }
 

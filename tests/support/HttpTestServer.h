@@ -43,11 +43,11 @@ using namespace std::chrono_literals;
 struct RecordedRequest
 {
     QByteArray method;
-    QByteArray target;  // as sent: "/v1/items?limit=2"
-    QString path;       // decoded path without the query: "/v1/items"
+    QByteArray target; // as sent: "/v1/items?limit=2"
+    QString path;      // decoded path without the query: "/v1/items"
     QUrlQuery query;
     QList<std::pair<QByteArray, QByteArray>> headers; // in order, names as sent
-    QByteArray body;    // de-chunked
+    QByteArray body;                                  // de-chunked
 
     // First header with this name (case-insensitive); empty when absent.
     QByteArray header(const QByteArray &name) const;
@@ -88,8 +88,8 @@ public:
     // Modifiers.
     HttpReply &withHeader(const QByteArray &name, const QByteArray &value);
     HttpReply &delayed(std::chrono::milliseconds delay); // a slow answer: waits before the status line
-    HttpReply &dropAfterChunks(bool drop = true);          // events: cut instead of the final chunk
-    HttpReply &closeConnection(bool close = true);        // send "Connection: close" and close after
+    HttpReply &dropAfterChunks(bool drop = true);        // events: cut instead of the final chunk
+    HttpReply &closeConnection(bool close = true);       // send "Connection: close" and close after
 
     Mode mode() const { return m_mode; }
     int status() const { return m_status; }

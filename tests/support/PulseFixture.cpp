@@ -87,9 +87,9 @@ bool PulseFixture::keepRendering(const QString &sinkName)
     env.insert(QStringLiteral("PULSE_SERVER"), m_address);
     reader->setProcessEnvironment(env);
     reader->setStandardOutputFile(sink);
-    reader->start(QStringLiteral("pacat"), {QStringLiteral("--record"), QStringLiteral("--latency-msec=20"),
-                                            QStringLiteral("--raw"), QStringLiteral("--device=") + sinkName
-                                                + QStringLiteral(".monitor")});
+    reader->start(QStringLiteral("pacat"),
+                  {QStringLiteral("--record"), QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"),
+                   QStringLiteral("--device=") + sinkName + QStringLiteral(".monitor")});
     if (!reader->waitForStarted(5000))
         return false;
     m_keepAlive.push_back(std::move(reader));

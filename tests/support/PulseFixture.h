@@ -77,12 +77,12 @@ bool runningInCi();
 
 // Starts a private PulseAudio server into `var` (a std::unique_ptr<PulseFixture>)
 // or skips the test with the reason; in CI a missing server fails the test.
-#define CORVANE_REQUIRE_PULSE(var)                                                         \
-    QString var##Reason;                                                                   \
-    auto var = ::Corvane::Testing::PulseFixture::start(&var##Reason);                      \
-    if (!var) {                                                                            \
-        if (::Corvane::Testing::runningInCi())                                             \
-            FAIL() << "PulseAudio is required in CI: " << var##Reason.toStdString();       \
-        else                                                                               \
-            GTEST_SKIP() << "PulseAudio not available: " << var##Reason.toStdString();     \
+#define CORVANE_REQUIRE_PULSE(var)                                                     \
+    QString var##Reason;                                                               \
+    auto var = ::Corvane::Testing::PulseFixture::start(&var##Reason);                  \
+    if (!var) {                                                                        \
+        if (::Corvane::Testing::runningInCi())                                         \
+            FAIL() << "PulseAudio is required in CI: " << var##Reason.toStdString();   \
+        else                                                                           \
+            GTEST_SKIP() << "PulseAudio not available: " << var##Reason.toStdString(); \
     }

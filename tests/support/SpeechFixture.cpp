@@ -76,8 +76,14 @@ bool speakToWav(const QString &text, const QString &wavPath, const QString &voic
         const QString rate = QString::number(*sampleRate);
         const QStringList arguments = QFileInfo(tool).fileName() == QLatin1String("sox")
             ? QStringList{spoken, QStringLiteral("-r"), rate, wavPath}
-            : QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                          QStringLiteral("-i"), spoken, QStringLiteral("-ar"), rate, wavPath};
+            : QStringList{QStringLiteral("-y"),
+                          QStringLiteral("-loglevel"),
+                          QStringLiteral("error"),
+                          QStringLiteral("-i"),
+                          spoken,
+                          QStringLiteral("-ar"),
+                          rate,
+                          wavPath};
         const bool ok = runTool(tool, arguments, &failure);
         QFile::remove(spoken);
         if (!ok) {

@@ -39,7 +39,8 @@ public:
     // or feed it for ever: a FIFO, links to /dev/zero and /dev/urandom, a
     // folder. Made with `suffix` (".wav", say) so that no reader is put off by
     // the name alone.
-    struct SpecialFile {
+    struct SpecialFile
+    {
         const char *kind;
         QString path;
     };

@@ -56,7 +56,8 @@ std::vector<int16_t> sineTone(double seconds, int sampleRate, double frequency, 
     const auto count = size_t(seconds * sampleRate);
     std::vector<int16_t> out(count);
     for (size_t i = 0; i < count; ++i)
-        out[i] = int16_t(std::lround(amplitude * 32767.0 * std::sin(2.0 * std::numbers::pi * frequency * double(i) / sampleRate)));
+        out[i] = int16_t(
+            std::lround(amplitude * 32767.0 * std::sin(2.0 * std::numbers::pi * frequency * double(i) / sampleRate)));
     return out;
 }
 

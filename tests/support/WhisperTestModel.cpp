@@ -24,7 +24,7 @@ namespace {
 
 // Real English-only Whisper sizes that the decoder's special-token ids depend on.
 constexpr std::int32_t kVocabSize = 51864;
-constexpr std::int32_t kAudioContext = 1500;  // 30 s of mel frames after the stride-2 conv
+constexpr std::int32_t kAudioContext = 1500; // 30 s of mel frames after the stride-2 conv
 constexpr std::int32_t kMels = 80;
 constexpr std::int32_t kFftBins = 201;
 constexpr std::uint32_t kGgmlMagic = 0x67676d6c;
@@ -32,12 +32,20 @@ constexpr std::size_t kEndOfTextId = 50256;
 
 enum class Storage { F32, F16 };
 
-class ModelWriter {
+class ModelWriter
+{
 public:
-    ModelWriter(QFile &file, const WhisperTestModelOptions &options) : m_file(file), m_random(options.seed) {}
+    ModelWriter(QFile &file, const WhisperTestModelOptions &options)
+        : m_file(file)
+        , m_random(options.seed)
+    {
+    }
 
-    template <typename T>
-    void put(T value) { m_ok &= m_file.write(reinterpret_cast<const char *>(&value), sizeof value) == sizeof value; }
+    template<typename T>
+    void put(T value)
+    {
+        m_ok &= m_file.write(reinterpret_cast<const char *>(&value), sizeof value) == sizeof value;
+    }
 
     void putBytes(const std::string &bytes)
     {
@@ -47,8 +55,8 @@ public:
 
     // One tensor record: dims, name length, type, extents, name, data.
     // `mean`/`spread` shape the random values (layer norms sit around 1).
-    void tensor(const std::string &name, std::vector<std::int32_t> extents, Storage storage,
-                float mean = 0.0f, float spread = 0.05f, const std::function<void(std::vector<float> &)> &adjust = {})
+    void tensor(const std::string &name, std::vector<std::int32_t> extents, Storage storage, float mean = 0.0f,
+                float spread = 0.05f, const std::function<void(std::vector<float> &)> &adjust = {})
     {
         put<std::int32_t>(std::int32_t(extents.size()));
         put<std::int32_t>(std::int32_t(name.size()));
@@ -91,7 +99,7 @@ private:
 // probability beats the best text token, so one is forced whenever allowed;
 // after a text token the largest is <|30.00|>; after that only it and
 // end-of-text remain, and end-of-text is higher.
-constexpr std::size_t kHelloId = 256;          // " hello", the first word after the bytes
+constexpr std::size_t kHelloId = 256; // " hello", the first word after the bytes
 constexpr std::size_t kNoSpeechId = 50361;
 constexpr std::size_t kFirstTimestampId = 50363;
 constexpr std::size_t kLastTimestampId = kFirstTimestampId + 1500;
@@ -156,9 +164,10 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
 
     // Header: magic and hyper-parameters in the loader's order.
     w.put<std::uint32_t>(kGgmlMagic);
-    for (std::int32_t value : {kVocabSize, kAudioContext, n, std::int32_t(options.heads), std::int32_t(options.audioLayers),
-                               std::int32_t(options.textContext), n, std::int32_t(options.heads),
-                               std::int32_t(options.textLayers), kMels, std::int32_t(options.halfPrecision ? 1 : 0) /* ftype */})
+    for (std::int32_t value :
+         {kVocabSize, kAudioContext, n, std::int32_t(options.heads), std::int32_t(options.audioLayers),
+          std::int32_t(options.textContext), n, std::int32_t(options.heads), std::int32_t(options.textLayers), kMels,
+          std::int32_t(options.halfPrecision ? 1 : 0) /* ftype */})
         w.put<std::int32_t>(value);
 
     // Mel filter bank: a plain triangular bank is enough for random weights.

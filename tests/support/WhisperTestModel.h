@@ -13,12 +13,13 @@ namespace Corvane::Testing {
 // The vocabulary holds every single byte (so any text tokenizes, and the
 // single-space token the decoder looks up exists), a few whole words, and the
 // end-of-text token under a plain word; the loader names the rest itself.
-struct WhisperTestModelOptions {
-    int audioLayers = 4;    // 4 makes the loader call it "tiny"
+struct WhisperTestModelOptions
+{
+    int audioLayers = 4; // 4 makes the loader call it "tiny"
     int textLayers = 1;
-    int state = 64;         // width of both encoder and decoder
+    int state = 64; // width of both encoder and decoder
     int heads = 1;
-    int textContext = 64;   // short: the decoder emits at most textContext/2 - 4 tokens per window
+    int textContext = 64; // short: the decoder emits at most textContext/2 - 4 tokens per window
     // Matrices in half precision like the published files (ftype 1); false
     // writes single precision (ftype 0), which the speech library's CPU
     // convolution cannot run: for testing that such files are refused.

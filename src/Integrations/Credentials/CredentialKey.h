@@ -13,7 +13,10 @@ struct CredentialKey
     QString rawValue;
 
     CredentialKey() = default;
-    explicit CredentialKey(QString raw) : rawValue(std::move(raw)) {}
+    explicit CredentialKey(QString raw)
+        : rawValue(std::move(raw))
+    {
+    }
 
     bool operator==(const CredentialKey &) const = default;
     bool operator<(const CredentialKey &other) const { return rawValue < other.rawValue; }

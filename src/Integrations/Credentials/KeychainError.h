@@ -25,10 +25,7 @@ public:
     Case errorCase() const { return m_case; }
     std::int32_t status() const { return m_status; } // meaningful for osStatus only
 
-    bool operator==(const KeychainError &other) const
-    {
-        return m_case == other.m_case && m_status == other.m_status;
-    }
+    bool operator==(const KeychainError &other) const { return m_case == other.m_case && m_status == other.m_status; }
 
     QString description() const { return message(); }
 

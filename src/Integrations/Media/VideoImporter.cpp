@@ -106,7 +106,8 @@ QCoro::Task<void> VideoImporter::extractAudio(QUrl asset, QUrl destination)
     const QString assetPath = asset.toLocalFile();
     const QString destinationPath = destination.toLocalFile();
     try {
-        auto work = runOnWorker([assetPath, destinationPath] { AudioTrackExporter::exportM4a(assetPath, destinationPath); });
+        auto work = runOnWorker(
+            [assetPath, destinationPath] { AudioTrackExporter::exportM4a(assetPath, destinationPath); });
         co_await std::move(work);
     } catch (const MediaError &e) {
         throw error(VideoImportErrorCode::extractionFailed, QStringLiteral("export failed: ") + e.detail());

@@ -13,7 +13,8 @@ namespace Corvane {
 
 // Where an imported video ended up: the private copy and its sound track,
 // side by side in the recordings folder and named by the same import id.
-struct ImportedVideoBundle {
+struct ImportedVideoBundle
+{
     QUrl audioURL;
     QUrl videoURL;
 

@@ -46,7 +46,8 @@ QByteArray WaveformExtractor::extractPeaksBlocking(const QString &filePath, int 
         throw failure(QStringLiteral("sampleCount must be positive (got %1)").arg(sampleCount));
     try {
         int64_t total = 0;
-        if (auto peaks = decodePass(filePath, sampleCount, std::nullopt, WaveformPeakAccumulator::TotalKind::Estimate, total))
+        if (auto peaks = decodePass(filePath, sampleCount, std::nullopt, WaveformPeakAccumulator::TotalKind::Estimate,
+                                    total))
             return *peaks;
         // The container's duration was too far off to guess the bucket size:
         // decode again with the exact count. Still bounded memory.

@@ -18,8 +18,7 @@ uint16_t magnitude(int16_t s)
 
 } // namespace
 
-WaveformPeakAccumulator::WaveformPeakAccumulator(int bucketCount, std::optional<int64_t> expectedTotal,
-                                                 TotalKind kind)
+WaveformPeakAccumulator::WaveformPeakAccumulator(int bucketCount, std::optional<int64_t> expectedTotal, TotalKind kind)
     : m_bucketCount(bucketCount)
 {
     if (!expectedTotal || bucketCount < 1)

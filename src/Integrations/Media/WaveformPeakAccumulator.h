@@ -38,7 +38,8 @@ public:
     static QByteArray reduce(const std::vector<int16_t> &samples, int bucketCount);
 
 private:
-    struct Candidate {
+    struct Candidate
+    {
         int64_t bucketSize;
         std::vector<uint16_t> peaks;
     };

@@ -107,14 +107,27 @@ void subscribeCallback(pa_context *, pa_subscription_event_type_t type, uint32_t
     auto *self = static_cast<PulseContext *>(userdata);
     void (PulseContext::*signal)() = nullptr;
     switch (type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) {
-    case PA_SUBSCRIPTION_EVENT_SERVER: signal = &PulseContext::serverChanged; break;
-    case PA_SUBSCRIPTION_EVENT_SOURCE: signal = &PulseContext::sourcesChanged; break;
-    case PA_SUBSCRIPTION_EVENT_SINK: signal = &PulseContext::sinksChanged; break;
-    case PA_SUBSCRIPTION_EVENT_SINK_INPUT: signal = &PulseContext::sinkInputsChanged; break;
-    case PA_SUBSCRIPTION_EVENT_CLIENT: signal = &PulseContext::clientsChanged; break;
-    default: return;
+    case PA_SUBSCRIPTION_EVENT_SERVER:
+        signal = &PulseContext::serverChanged;
+        break;
+    case PA_SUBSCRIPTION_EVENT_SOURCE:
+        signal = &PulseContext::sourcesChanged;
+        break;
+    case PA_SUBSCRIPTION_EVENT_SINK:
+        signal = &PulseContext::sinksChanged;
+        break;
+    case PA_SUBSCRIPTION_EVENT_SINK_INPUT:
+        signal = &PulseContext::sinkInputsChanged;
+        break;
+    case PA_SUBSCRIPTION_EVENT_CLIENT:
+        signal = &PulseContext::clientsChanged;
+        break;
+    default:
+        return;
     }
-    QMetaObject::invokeMethod(self, [self, signal] { Q_EMIT(self->*signal)(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, signal] { Q_EMIT(self->*signal)
+                               (); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -165,7 +178,8 @@ void PulseContext::contextStateCallback(pa_context *c, void *userdata)
     auto *self = static_cast<PulseContext *>(userdata);
     const pa_context_state_t state = pa_context_get_state(c);
     if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
-        QMetaObject::invokeMethod(self, [self] { Q_EMIT self->disconnected(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self, [self] { Q_EMIT self->disconnected(); }, Qt::QueuedConnection);
     }
     pa_threaded_mainloop_signal(self->m_loop, 0);
 }
@@ -210,7 +224,10 @@ bool PulseContext::connectToServer(std::chrono::milliseconds timeout)
         }
         // The state callback signals; a timed wait keeps a silent server from hanging us.
         pa_threaded_mainloop_unlock(m_loop);
-        struct timespec pause { 0, 20 * 1000 * 1000 };
+        struct timespec pause
+        {
+            0, 20 * 1000 * 1000
+        };
         nanosleep(&pause, nullptr);
         pa_threaded_mainloop_lock(m_loop);
     }

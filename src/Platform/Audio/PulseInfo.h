@@ -47,9 +47,9 @@ struct PulseSinkInput
     uint32_t index = 0;
     uint32_t clientIndex = 0;
     QString applicationName;
-    QString applicationId;   // application.id (desktop-file id when the client sets it)
-    QString processBinary;   // application.process.binary
-    int32_t processId = 0;   // application.process.id, 0 when unknown
+    QString applicationId; // application.id (desktop-file id when the client sets it)
+    QString processBinary; // application.process.binary
+    int32_t processId = 0; // application.process.id, 0 when unknown
 
     bool operator==(const PulseSinkInput &) const = default;
 };

@@ -32,8 +32,7 @@ public:
     // waits until audio flows. An empty name records the server's default
     // source. With followMoves false the server may not move the stream to
     // another device: it fails instead, and the owner decides.
-    bool start(const QString &sourceName, SampleHandler onSamples, FailureHandler onFailure,
-               bool followMoves = true);
+    bool start(const QString &sourceName, SampleHandler onSamples, FailureHandler onFailure, bool followMoves = true);
     // Disconnects; no handler is called after it returns.
     void stop();
     // Suspends or resumes delivery without giving up the stream.

@@ -69,7 +69,9 @@ void MemoryPressureSource::openKernelTrigger()
     // Only the kernel's own file takes a trigger; writing one into any other
     // file (a test's figures, say) would change that file.
     const QByteArray path = QFile::encodeName(m_config.psiPath);
-    struct statfs fs{};
+    struct statfs fs
+    {
+    };
     if (statfs(path.constData(), &fs) != 0 || fs.f_type != kProcSuperMagic)
         return;
     const int fd = open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -18,7 +17,6 @@
 namespace Corvane {
 
 namespace {
-
 
 std::string isoText(const QDateTime &time)
 {
@@ -86,8 +84,7 @@ std::optional<UncleanExitRecorder::Payload> UncleanExitRecorder::takePreviousRun
         }
     }();
     const bool readable = marker.is_object();
-    if (readable && marker.contains("pid") && marker["pid"].is_number_integer()
-        && isAlive(marker["pid"].get<qint64>()))
+    if (readable && marker.contains("pid") && marker["pid"].is_number_integer() && isAlive(marker["pid"].get<qint64>()))
         return std::nullopt;
 
     auto textField = [&](const char *key) -> QString {

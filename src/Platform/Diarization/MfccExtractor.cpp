@@ -9,8 +9,14 @@ namespace Corvane {
 
 namespace {
 
-double hzToMel(double hz) { return 2595.0 * std::log10(1.0 + hz / 700.0); }
-double melToHz(double mel) { return 700.0 * (std::pow(10.0, mel / 2595.0) - 1.0); }
+double hzToMel(double hz)
+{
+    return 2595.0 * std::log10(1.0 + hz / 700.0);
+}
+double melToHz(double mel)
+{
+    return 700.0 * (std::pow(10.0, mel / 2595.0) - 1.0);
+}
 
 // In-place iterative radix-2 FFT; size is a power of two.
 void fft(std::vector<std::complex<float>> &a)
@@ -47,7 +53,8 @@ MfccExtractor::MfccExtractor(Config config)
 {
     m_window.resize(std::size_t(m_config.frameLength));
     for (int i = 0; i < m_config.frameLength; ++i)
-        m_window[std::size_t(i)] = float(0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * i / (m_config.frameLength - 1)));
+        m_window[std::size_t(i)] = float(0.54
+                                         - 0.46 * std::cos(2.0 * std::numbers::pi * i / (m_config.frameLength - 1)));
 
     // Triangular filters equally spaced on the mel scale.
     const int bins = m_config.fftSize / 2 + 1;
@@ -58,7 +65,8 @@ MfccExtractor::MfccExtractor(Config config)
         edges[i] = melToHz(melLow + (melHigh - melLow) * double(i) / double(edges.size() - 1));
     m_filters.resize(std::size_t(m_config.melBands));
     for (int b = 0; b < m_config.melBands; ++b) {
-        const double left = edges[std::size_t(b)], centre = edges[std::size_t(b + 1)], right = edges[std::size_t(b + 2)];
+        const double left = edges[std::size_t(b)], centre = edges[std::size_t(b + 1)],
+                     right = edges[std::size_t(b + 2)];
         for (int k = 0; k < bins; ++k) {
             const double hz = double(k) * m_config.sampleRate / m_config.fftSize;
             double w = 0.0;
@@ -74,8 +82,8 @@ MfccExtractor::MfccExtractor(Config config)
     m_dct.resize(std::size_t(m_config.coefficients * m_config.melBands));
     for (int c = 0; c < m_config.coefficients; ++c)
         for (int b = 0; b < m_config.melBands; ++b)
-            m_dct[std::size_t(c * m_config.melBands + b)] =
-                float(std::cos(std::numbers::pi * (c + 1) * (b + 0.5) / m_config.melBands));
+            m_dct[std::size_t(c * m_config.melBands + b)] = float(
+                std::cos(std::numbers::pi * (c + 1) * (b + 0.5) / m_config.melBands));
 }
 
 MfccExtractor::Frames MfccExtractor::compute(std::span<const float> samples) const
@@ -98,7 +106,8 @@ std::size_t MfccExtractor::appendFrames(Frames &out, std::span<const float> samp
 {
     if (samples.size() < std::size_t(m_config.frameLength))
         return 0;
-    const std::size_t count = 1 + (samples.size() - std::size_t(m_config.frameLength)) / std::size_t(m_config.hopLength);
+    const std::size_t count = 1
+        + (samples.size() - std::size_t(m_config.frameLength)) / std::size_t(m_config.hopLength);
     const std::size_t first = out.frameCount();
     out.cepstra.resize((first + count) * std::size_t(out.dimension));
     out.energyDb.resize(first + count);

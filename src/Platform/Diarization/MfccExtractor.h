@@ -9,11 +9,11 @@ namespace Corvane {
 struct MfccConfig
 {
     int sampleRate = 16000;
-    int frameLength = 400;   // 25 ms
-    int hopLength = 160;     // 10 ms
+    int frameLength = 400; // 25 ms
+    int hopLength = 160;   // 10 ms
     int fftSize = 512;
     int melBands = 26;
-    int coefficients = 12;   // c1..c12; c0 (overall level) is left out
+    int coefficients = 12; // c1..c12; c0 (overall level) is left out
     double lowHz = 60.0;
     double highHz = 7600.0;
     double preEmphasis = 0.97;
@@ -30,8 +30,8 @@ public:
     struct Frames
     {
         int dimension = 0;
-        std::vector<float> cepstra;    // frameCount × dimension, row-major
-        std::vector<float> energyDb;   // one per frame
+        std::vector<float> cepstra;  // frameCount × dimension, row-major
+        std::vector<float> energyDb; // one per frame
         std::size_t frameCount() const { return energyDb.size(); }
         const float *frame(std::size_t i) const { return cepstra.data() + i * dimension; }
     };
@@ -55,7 +55,7 @@ private:
     Config m_config;
     std::vector<float> m_window;
     std::vector<std::vector<std::pair<int, float>>> m_filters; // per band: (bin, weight)
-    std::vector<float> m_dct; // coefficients × melBands
+    std::vector<float> m_dct;                                  // coefficients × melBands
 };
 
 } // namespace Corvane

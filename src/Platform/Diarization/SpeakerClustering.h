@@ -29,7 +29,10 @@ class SpeakerClustering
 public:
     using Config = SpeakerClusteringConfig;
 
-    explicit SpeakerClustering(Config config = {}) : m_config(config) {}
+    explicit SpeakerClustering(Config config = {})
+        : m_config(config)
+    {
+    }
 
     // One label per feature vector (vectors in time order); labels count from
     // 0 in order of first appearance, so the same input gives the same labels.

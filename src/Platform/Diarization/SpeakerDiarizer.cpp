@@ -205,7 +205,7 @@ std::vector<SpeakerTurn> SpeakerDiarizer::diarize(const MfccExtractor::Frames &f
                         best = p;
                 from[std::size_t(t)][s] = std::uint8_t(best);
                 next[s] = (best == s ? score[s] : score[best] - m_config.changePenalty)
-                          + gaussians[s]->logLikelihood(x);
+                    + gaussians[s]->logLikelihood(x);
             }
             score.swap(next);
         }

@@ -36,9 +36,9 @@ struct SpeakerDiarizerConfig
     MfccConfig features;
     VoiceActivityConfig activity;
     SpeakerClusteringConfig clustering;
-    int windowFrames = 100;          // about one second of speech per feature window
-    double minClusterSeconds = 2.0;  // smaller clusters are folded into their nearest neighbour
-    double changePenalty = 40.0;     // log-likelihood a change of speaker must win by
+    int windowFrames = 100;         // about one second of speech per feature window
+    double minClusterSeconds = 2.0; // smaller clusters are folded into their nearest neighbour
+    double changePenalty = 40.0;    // log-likelihood a change of speaker must win by
 };
 
 // Finds who speaks when in mono audio: voice-activity detection, cepstral

@@ -16,8 +16,7 @@ struct GErrorHolder
     }
     [[noreturn]] void raise() const
     {
-        throw SecretServiceError(error->code,
-                                 QString::fromUtf8(g_quark_to_string(error->domain)),
+        throw SecretServiceError(error->code, QString::fromUtf8(g_quark_to_string(error->domain)),
                                  QString::fromUtf8(error->message));
     }
 };
@@ -74,15 +73,13 @@ void SecretServiceKeychain::store(const QString &account, const QByteArray &data
     SecretValue *value = secret_value_new(data.isEmpty() ? "" : data.constData(), data.size(), kContentType);
     GErrorHolder error;
     const gboolean stored = secret_password_storev_binary_sync(&m_schema->schema, attributes.table,
-                                                               SECRET_COLLECTION_DEFAULT,
-                                                               label.toUtf8().constData(), value,
-                                                               nullptr, &error.error);
+                                                               SECRET_COLLECTION_DEFAULT, label.toUtf8().constData(),
+                                                               value, nullptr, &error.error);
     secret_value_unref(value);
     if (!stored || error.error) {
         if (error.error)
             error.raise();
-        throw SecretServiceError(-1, QStringLiteral("secret-service"),
-                                 QStringLiteral("the item was not stored"));
+        throw SecretServiceError(-1, QStringLiteral("secret-service"), QStringLiteral("the item was not stored"));
     }
 }
 
@@ -93,8 +90,8 @@ std::optional<QByteArray> SecretServiceKeychain::lookup(const QString &account)
     attributes.insert(kAccountAttribute, account);
 
     GErrorHolder error;
-    SecretValue *value = secret_password_lookupv_binary_sync(&m_schema->schema, attributes.table,
-                                                             nullptr, &error.error);
+    SecretValue *value = secret_password_lookupv_binary_sync(&m_schema->schema, attributes.table, nullptr,
+                                                             &error.error);
     if (error.error) {
         if (value)
             secret_value_unref(value);
@@ -116,8 +113,7 @@ bool SecretServiceKeychain::clear(const QString &account)
     attributes.insert(kAccountAttribute, account);
 
     GErrorHolder error;
-    const gboolean removed = secret_password_clearv_sync(&m_schema->schema, attributes.table,
-                                                         nullptr, &error.error);
+    const gboolean removed = secret_password_clearv_sync(&m_schema->schema, attributes.table, nullptr, &error.error);
     if (error.error)
         error.raise();
     return removed;
@@ -129,8 +125,8 @@ QStringList SecretServiceKeychain::accounts()
     attributes.insert(kServiceAttribute, m_schema->service);
 
     GErrorHolder error;
-    GList *items = secret_password_searchv_sync(&m_schema->schema, attributes.table,
-                                                SECRET_SEARCH_ALL, nullptr, &error.error);
+    GList *items = secret_password_searchv_sync(&m_schema->schema, attributes.table, SECRET_SEARCH_ALL, nullptr,
+                                                &error.error);
     QStringList result;
     for (GList *node = items; node; node = node->next) {
         auto *item = SECRET_RETRIEVABLE(node->data);

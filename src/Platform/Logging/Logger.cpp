@@ -11,11 +11,26 @@
 namespace Corvane {
 
 namespace detail {
-QString logText(const QString &value) { return value; }
-QString logText(QStringView value) { return value.toString(); }
-QString logText(const char *value) { return QString::fromUtf8(value); }
-QString logText(const std::string &value) { return QString::fromStdString(value); }
-QString logText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString logText(const QString &value)
+{
+    return value;
+}
+QString logText(QStringView value)
+{
+    return value.toString();
+}
+QString logText(const char *value)
+{
+    return QString::fromUtf8(value);
+}
+QString logText(const std::string &value)
+{
+    return QString::fromStdString(value);
+}
+QString logText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 } // namespace detail
 
 namespace {
@@ -113,21 +128,37 @@ void Logger::log(LogLevel level, QStringView format, std::initializer_list<LogAr
         const QLoggingCategory &category = *m_loggingCategory;
         QtMsgType type = QtDebugMsg;
         switch (level) {
-        case LogLevel::Debug: type = QtDebugMsg; break;
+        case LogLevel::Debug:
+            type = QtDebugMsg;
+            break;
         case LogLevel::Info:
-        case LogLevel::Notice: type = QtInfoMsg; break;
-        case LogLevel::Error: type = QtWarningMsg; break;
-        case LogLevel::Fault: type = QtCriticalMsg; break;
+        case LogLevel::Notice:
+            type = QtInfoMsg;
+            break;
+        case LogLevel::Error:
+            type = QtWarningMsg;
+            break;
+        case LogLevel::Fault:
+            type = QtCriticalMsg;
+            break;
         }
         if (!category.isEnabled(type))
             return;
         const QByteArray text = render(format, args).toUtf8();
         QMessageLogger logger(nullptr, 0, nullptr, category.categoryName());
         switch (type) {
-        case QtDebugMsg: logger.debug(category, "%s", text.constData()); break;
-        case QtInfoMsg: logger.info(category, "%s", text.constData()); break;
-        case QtWarningMsg: logger.warning(category, "%s", text.constData()); break;
-        default: logger.critical(category, "%s", text.constData()); break;
+        case QtDebugMsg:
+            logger.debug(category, "%s", text.constData());
+            break;
+        case QtInfoMsg:
+            logger.info(category, "%s", text.constData());
+            break;
+        case QtWarningMsg:
+            logger.warning(category, "%s", text.constData());
+            break;
+        default:
+            logger.critical(category, "%s", text.constData());
+            break;
         }
     } catch (...) {
         // Logging must never take the caller down.

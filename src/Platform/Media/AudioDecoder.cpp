@@ -19,16 +19,20 @@ namespace Corvane {
 
 namespace {
 
-struct CodecFreer {
+struct CodecFreer
+{
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
 };
-struct PacketFreer {
+struct PacketFreer
+{
     void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
-struct FrameFreer {
+struct FrameFreer
+{
     void operator()(AVFrame *f) const { av_frame_free(&f); }
 };
-struct SwrFreer {
+struct SwrFreer
+{
     void operator()(SwrContext *s) const { swr_free(&s); }
 };
 
@@ -41,7 +45,8 @@ constexpr size_t kMaxReservedSamples = size_t(1) << 28;
 
 } // namespace
 
-struct AudioDecoder::State {
+struct AudioDecoder::State
+{
     MediaInput format;
     std::unique_ptr<AVCodecContext, CodecFreer> codec;
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
@@ -51,7 +56,7 @@ struct AudioDecoder::State {
     int streamIndex = -1;
     int outRate = 0;
     int64_t skipSamples = 0;     // output samples to drop after a seek (sample-accurate start)
-    bool inputDrained = false;  // no more packets: decoder was sent the flush packet
+    bool inputDrained = false;   // no more packets: decoder was sent the flush packet
     bool decoderDrained = false; // decoder returned EOF
     bool finished = false;       // resampler flushed too
 
@@ -69,9 +74,9 @@ struct AudioDecoder::State {
             throw MediaError(MediaError::Reason::DecoderUnavailable,
                              QStringLiteral("the declared sample rate of %1 Hz is not audio").arg(codec->sample_rate));
         if (codec->ch_layout.nb_channels > kMaxChannels)
-            throw MediaError(MediaError::Reason::DecoderUnavailable,
-                             QStringLiteral("the declared %1 channels are more than audio has")
-                                 .arg(codec->ch_layout.nb_channels));
+            throw MediaError(
+                MediaError::Reason::DecoderUnavailable,
+                QStringLiteral("the declared %1 channels are more than audio has").arg(codec->ch_layout.nb_channels));
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
         AVChannelLayout in{};
         if (codec->ch_layout.nb_channels > 0)
@@ -79,8 +84,8 @@ struct AudioDecoder::State {
         else
             av_channel_layout_default(&in, 1);
         SwrContext *raw = nullptr;
-        int rc = swr_alloc_set_opts2(&raw, &mono, wanted, outRate, &in, codec->sample_fmt,
-                                     codec->sample_rate, 0, nullptr);
+        int rc = swr_alloc_set_opts2(&raw, &mono, wanted, outRate, &in, codec->sample_fmt, codec->sample_rate, 0,
+                                     nullptr);
         av_channel_layout_uninit(&in);
         if (rc < 0 || !raw)
             throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
@@ -99,7 +104,7 @@ struct AudioDecoder::State {
     }
 
     // Converts one decoded frame (or flushes with nullptr) into `out`.
-    template <typename T>
+    template<typename T>
     void convert(const AVFrame *in, std::vector<T> &out)
     {
         const int inSamples = in ? in->nb_samples : 0;
@@ -110,8 +115,7 @@ struct AudioDecoder::State {
         out.resize(before + size_t(capacity));
         auto *dst = reinterpret_cast<uint8_t *>(out.data() + before);
         const int got = swr_convert(swr.get(), &dst, capacity,
-                                    in ? const_cast<const uint8_t **>(in->extended_data) : nullptr,
-                                    inSamples);
+                                    in ? const_cast<const uint8_t **>(in->extended_data) : nullptr, inSamples);
         if (got < 0) {
             out.resize(before);
             throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(got));
@@ -120,7 +124,7 @@ struct AudioDecoder::State {
     }
 
     // Drops what a seek asked to skip from the samples appended since `from`.
-    template <typename T>
+    template<typename T>
     void dropSkipped(std::vector<T> &out, size_t from)
     {
         if (skipSamples <= 0)
@@ -131,7 +135,7 @@ struct AudioDecoder::State {
         skipSamples -= drop;
     }
 
-    template <typename T>
+    template<typename T>
     bool read(std::vector<T> &out, AVSampleFormat wanted)
     {
         ensureResampler(wanted);
@@ -223,10 +227,22 @@ AudioDecoder::AudioDecoder(const QString &path, int sampleRate)
 
 AudioDecoder::~AudioDecoder() = default;
 
-int AudioDecoder::outputSampleRate() const { return d->outRate; }
-int AudioDecoder::sourceSampleRate() const { return d->codec->sample_rate; }
-int AudioDecoder::sourceChannels() const { return d->codec->ch_layout.nb_channels; }
-QString AudioDecoder::codecName() const { return QString::fromLatin1(d->codec->codec->name); }
+int AudioDecoder::outputSampleRate() const
+{
+    return d->outRate;
+}
+int AudioDecoder::sourceSampleRate() const
+{
+    return d->codec->sample_rate;
+}
+int AudioDecoder::sourceChannels() const
+{
+    return d->codec->ch_layout.nb_channels;
+}
+QString AudioDecoder::codecName() const
+{
+    return QString::fromLatin1(d->codec->codec->name);
+}
 
 double AudioDecoder::durationSeconds() const
 {
@@ -289,8 +305,14 @@ void AudioDecoder::seek(double seconds)
     d->skipSamples = std::max<int64_t>(0, std::llround((seconds - landedSeconds) * d->outRate));
 }
 
-bool AudioDecoder::readInt16(std::vector<int16_t> &out) { return d->read(out, AV_SAMPLE_FMT_S16); }
-bool AudioDecoder::readFloat(std::vector<float> &out) { return d->read(out, AV_SAMPLE_FMT_FLT); }
+bool AudioDecoder::readInt16(std::vector<int16_t> &out)
+{
+    return d->read(out, AV_SAMPLE_FMT_S16);
+}
+bool AudioDecoder::readFloat(std::vector<float> &out)
+{
+    return d->read(out, AV_SAMPLE_FMT_FLT);
+}
 
 size_t AudioDecoder::estimatedSampleCount() const
 {
@@ -307,8 +329,7 @@ std::vector<float> AudioDecoder::decodeAllFloat(const QString &path, int sampleR
     AudioDecoder decoder(path, sampleRate);
     std::vector<float> samples;
     samples.reserve(decoder.estimatedSampleCount());
-    while (decoder.readFloat(samples)) {
-    }
+    while (decoder.readFloat(samples)) {}
     return samples;
 }
 

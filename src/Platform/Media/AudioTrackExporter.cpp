@@ -21,7 +21,8 @@ namespace Corvane {
 
 namespace {
 
-struct OutputFreer {
+struct OutputFreer
+{
     void operator()(AVFormatContext *c) const
     {
         if (c && c->pb && !(c->oformat->flags & AVFMT_NOFILE))
@@ -29,7 +30,8 @@ struct OutputFreer {
         avformat_free_context(c);
     }
 };
-struct PacketFreer {
+struct PacketFreer
+{
     void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
 
@@ -39,7 +41,8 @@ int firstAudioStream(const AVFormatContext *format, const QString &path)
         if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             return int(i);
     }
-    throw MediaError(MediaError::Reason::NoAudioTrack, QStringLiteral("no audio track in ") + QFileInfo(path).fileName());
+    throw MediaError(MediaError::Reason::NoAudioTrack,
+                     QStringLiteral("no audio track in ") + QFileInfo(path).fileName());
 }
 
 void check(int rc, MediaError::Reason reason)
@@ -77,7 +80,8 @@ void AudioTrackExporter::remux(const QString &source, const QString &destination
 
     AVFormatContext *rawOut = nullptr;
     const QByteArray outPath = QFile::encodeName(destination);
-    check(avformat_alloc_output_context2(&rawOut, nullptr, "ipod", outPath.constData()), MediaError::Reason::EncodeFailed);
+    check(avformat_alloc_output_context2(&rawOut, nullptr, "ipod", outPath.constData()),
+          MediaError::Reason::EncodeFailed);
     std::unique_ptr<AVFormatContext, OutputFreer> output(rawOut);
 
     AVStream *out = avformat_new_stream(rawOut, nullptr);
@@ -89,7 +93,7 @@ void AudioTrackExporter::remux(const QString &source, const QString &destination
 
     // The extracted audio becomes a recording of the library: private to the user.
     check(AppPaths::makePrivateFile(destination) ? avio_open(&rawOut->pb, outPath.constData(), AVIO_FLAG_WRITE)
-                                                                 : AVERROR(errno),
+                                                 : AVERROR(errno),
           MediaError::Reason::EncodeFailed);
     check(avformat_write_header(rawOut, nullptr), MediaError::Reason::EncodeFailed);
 

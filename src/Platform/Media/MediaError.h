@@ -7,11 +7,11 @@
 namespace Corvane {
 
 enum class MediaErrorReason {
-    CannotOpen,        // the file is missing, unreadable or not a media file
-    NoAudioTrack,      // the container has no audio stream
-    DecoderUnavailable,// no decoder for the audio codec
-    DecodeFailed,      // the stream broke while reading
-    EncodeFailed,      // writing the output failed
+    CannotOpen,         // the file is missing, unreadable or not a media file
+    NoAudioTrack,       // the container has no audio stream
+    DecoderUnavailable, // no decoder for the audio codec
+    DecodeFailed,       // the stream broke while reading
+    EncodeFailed,       // writing the output failed
 };
 
 // A failure inside the FFmpeg layer (audio domain). `reason` lets callers map

@@ -43,7 +43,9 @@ int64_t seekTo(void *opaque, int64_t offset, int whence)
 {
     const int fd = *static_cast<int *>(opaque);
     if (whence & AVSEEK_SIZE) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::fstat(fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
     }
     const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
@@ -64,7 +66,8 @@ MediaError cannotOpen(const QString &detail)
 
 } // namespace
 
-struct MediaInput::State {
+struct MediaInput::State
+{
     int fd = -1;
     AVIOContext *io = nullptr;
     AVFormatContext *format = nullptr;
@@ -120,9 +123,11 @@ MediaInput::MediaInput(const QString &path)
     const AVInputFormat *format = nullptr;
     int rc = av_probe_input_buffer2(d->io, &format, name.constData(), nullptr, 0, 0);
     if (rc < 0 || !format)
-        throw cannotOpen(QStringLiteral("not a media file: ") + MediaError::describe(rc < 0 ? rc : AVERROR_INVALIDDATA));
+        throw cannotOpen(QStringLiteral("not a media file: ")
+                         + MediaError::describe(rc < 0 ? rc : AVERROR_INVALIDDATA));
     if (!av_match_list(format->name, kAllowedFormats, ','))
-        throw cannotOpen(QStringLiteral("not a supported audio or video format (%1)").arg(QString::fromLatin1(format->name)));
+        throw cannotOpen(
+            QStringLiteral("not a supported audio or video format (%1)").arg(QString::fromLatin1(format->name)));
 
     d->format = avformat_alloc_context();
     if (!d->format)

@@ -15,7 +15,8 @@ extern "C" {
 
 namespace Corvane {
 
-struct TimeStretcher::Graph {
+struct TimeStretcher::Graph
+{
     AVFilterGraph *graph = nullptr;
     AVFilterContext *source = nullptr;
     AVFilterContext *sink = nullptr;
@@ -76,7 +77,8 @@ void TimeStretcher::rebuild()
                                 .toLatin1();
     check(avfilter_graph_create_filter(&g->source, avfilter_get_by_name("abuffer"), "in", args.constData(), nullptr,
                                        g->graph));
-    check(avfilter_graph_create_filter(&g->sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, g->graph));
+    check(
+        avfilter_graph_create_filter(&g->sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, g->graph));
     const AVSampleFormat formats[] = {AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_NONE};
     check(av_opt_set_int_list(g->sink, "sample_fmts", formats, AV_SAMPLE_FMT_NONE, AV_OPT_SEARCH_CHILDREN));
 

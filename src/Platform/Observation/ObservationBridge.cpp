@@ -25,13 +25,16 @@ void ObservationBridge::cancel()
 
 void ObservationBridge::track()
 {
-    ObservationTracking::track(m_apply, [self = QPointer(this)] {
-        // Told before the write: the new value is readable only once the
-        // writer is done, so the refresh waits for the event loop.
-        // A tracking fires once, so several writes make one refresh.
-        if (self)
-            QMetaObject::invokeMethod(self.data(), &ObservationBridge::refresh, Qt::QueuedConnection);
-    }, m_cancellation.token());
+    ObservationTracking::track(
+        m_apply,
+        [self = QPointer(this)] {
+            // Told before the write: the new value is readable only once the
+            // writer is done, so the refresh waits for the event loop.
+            // A tracking fires once, so several writes make one refresh.
+            if (self)
+                QMetaObject::invokeMethod(self.data(), &ObservationBridge::refresh, Qt::QueuedConnection);
+        },
+        m_cancellation.token());
 }
 
 void ObservationBridge::refresh()

@@ -15,9 +15,9 @@ struct ObservationRegistrar::State
 
     void remove(int id)
     {
-        observers.erase(std::remove_if(observers.begin(), observers.end(),
-                                       [id](const auto &entry) { return entry.first == id; }),
-                        observers.end());
+        observers.erase(
+            std::remove_if(observers.begin(), observers.end(), [id](const auto &entry) { return entry.first == id; }),
+            observers.end());
     }
 };
 

@@ -43,8 +43,14 @@ AudioFilePlayer::~AudioFilePlayer()
     closeStream();
 }
 
-double AudioFilePlayer::duration() const { return m_renderer->duration(); }
-double AudioFilePlayer::rate() const { return m_renderer->rate(); }
+double AudioFilePlayer::duration() const
+{
+    return m_renderer->duration();
+}
+double AudioFilePlayer::rate() const
+{
+    return m_renderer->rate();
+}
 
 double AudioFilePlayer::currentTime() const
 {

@@ -62,7 +62,7 @@ private:
     std::shared_ptr<PulseContext> m_context;
     pa_stream *m_stream = nullptr;
     bool m_playing = false;
-    std::atomic<bool> m_ended{false};    // the renderer ran dry; written on the audio thread
+    std::atomic<bool> m_ended{false}; // the renderer ran dry; written on the audio thread
     std::atomic<bool> m_draining{false};
     QString m_error;
 };

@@ -44,7 +44,8 @@ private:
     // `seconds`; the caller holds the lock.
     void restartAt(double seconds);
 
-    struct Track {
+    struct Track
+    {
         std::unique_ptr<AudioDecoder> decoder;
         std::vector<float> pending;
         bool exhausted = false;
@@ -53,11 +54,11 @@ private:
     mutable std::mutex m_mutex;
     std::vector<Track> m_tracks;
     TimeStretcher m_stretcher{kSampleRate, 1};
-    std::vector<float> m_mix;     // source-rate samples waiting for the stretcher
-    std::vector<float> m_output;  // stretched samples waiting to be rendered
+    std::vector<float> m_mix;    // source-rate samples waiting for the stretcher
+    std::vector<float> m_output; // stretched samples waiting to be rendered
     double m_duration = 0;
     double m_rate = 1.0;
-    double m_position = 0;        // source seconds of the next output sample
+    double m_position = 0; // source seconds of the next output sample
     bool m_flushed = false;
 };
 

@@ -42,10 +42,12 @@ void FileSpeechAudioSource::start(Sink sink, EndHandler onEnd)
             const std::size_t length = std::min(chunk, samples.size() - at);
             if (factor > 0) {
                 // Each chunk is due when its audio would have been spoken.
-                const auto due = begin + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(double(at) / SpeechPipeline::sampleRate / factor));
+                const auto due = begin
+                    + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(double(at) / SpeechPipeline::sampleRate / factor));
                 while (!stop->load() && Clock::now() < due)
-                    std::this_thread::sleep_for(std::min<Clock::duration>(due - Clock::now(), std::chrono::milliseconds(10)));
+                    std::this_thread::sleep_for(
+                        std::min<Clock::duration>(due - Clock::now(), std::chrono::milliseconds(10)));
                 if (stop->load())
                     break;
             }

@@ -13,7 +13,8 @@ namespace Corvane {
 // now: at real-time pace (factor 1), faster (factor 4 = four times as fast)
 // or all at once (factor 0). Stands in for a microphone when a recording is
 // replayed through live transcription. Every start() plays from the beginning.
-class FileSpeechAudioSource : public SpeechAudioSource {
+class FileSpeechAudioSource : public SpeechAudioSource
+{
 public:
     explicit FileSpeechAudioSource(QString path, double speedFactor = 1.0);
     ~FileSpeechAudioSource() override;

@@ -20,17 +20,20 @@ namespace Corvane {
 namespace {
 
 // Converts the capture rate to the pipeline's rate, chunk by chunk.
-class Resampler {
+class Resampler
+{
 public:
     Resampler(int inputRate, int outputRate)
     {
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
         SwrContext *raw = nullptr;
         if (swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_FLT, outputRate, &mono, AV_SAMPLE_FMT_FLT, inputRate, 0,
-                                nullptr) < 0
+                                nullptr)
+                < 0
             || swr_init(raw) < 0) {
             swr_free(&raw);
-            throw SpeechError(SpeechError::Code::CaptureFailed, QStringLiteral("The audio converter could not be set up."));
+            throw SpeechError(SpeechError::Code::CaptureFailed,
+                              QStringLiteral("The audio converter could not be set up."));
         }
         m_context = raw;
     }
@@ -55,7 +58,8 @@ private:
 
 } // namespace
 
-struct PulseSpeechAudioSource::Capture {
+struct PulseSpeechAudioSource::Capture
+{
     std::unique_ptr<PulseRecordStream> stream;
     // Guards the sink against a stop() racing a delivery on PulseAudio's thread.
     std::mutex mutex;
@@ -66,7 +70,8 @@ struct PulseSpeechAudioSource::Capture {
 };
 
 PulseSpeechAudioSource::PulseSpeechAudioSource(QString sourceName, std::shared_ptr<PulseContext> context)
-    : m_sourceName(std::move(sourceName)), m_context(std::move(context))
+    : m_sourceName(std::move(sourceName))
+    , m_context(std::move(context))
 {
 }
 

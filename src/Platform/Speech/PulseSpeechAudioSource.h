@@ -12,7 +12,8 @@ class PulseContext;
 // converted to the 16 kHz mono float a speech pipeline takes. Make it and
 // call start()/stop() on the main thread; samples arrive on PulseAudio's
 // thread.
-class PulseSpeechAudioSource : public SpeechAudioSource {
+class PulseSpeechAudioSource : public SpeechAudioSource
+{
 public:
     // An empty name records the server's default source.
     PulseSpeechAudioSource(QString sourceName, std::shared_ptr<PulseContext> context);

@@ -33,8 +33,9 @@ SpeechAudioChunker::SpeechAudioChunker(Settings settings, Sink sink)
     // At least two frames, so a cut always has somewhere to go.
     , m_maxSamples(std::max(secondsToSamples(settings.maxChunkSeconds), 2 * kFrame))
     , m_minSamples(std::min(secondsToSamples(settings.minChunkSeconds), m_maxSamples - kFrame))
-    , m_marginFrames(std::min(std::size_t(std::lround(std::max(0.0, settings.marginSeconds) * SpeechPipeline::sampleRate / kFrame)),
-                              m_maxSamples / kFrame / 4))
+    , m_marginFrames(std::min(
+          std::size_t(std::lround(std::max(0.0, settings.marginSeconds) * SpeechPipeline::sampleRate / kFrame)),
+          m_maxSamples / kFrame / 4))
 {
     m_buffer.reserve(m_maxSamples);
 }

@@ -20,17 +20,21 @@ namespace Corvane {
 // Chunks come out in time order with their offset in the stream. The
 // chunker holds at most one window of samples plus what one push adds, so
 // memory stays bounded by the chunk whatever the length of the recording.
-class SpeechAudioChunker {
+class SpeechAudioChunker
+{
 public:
-    struct Settings {
-        double maxChunkSeconds = 30.0;  // the decoder's window
-        double minChunkSeconds = 15.0;  // a cut is never sought before this
-        double voiceThreshold = 0.2;    // relative energy (0 at -60 dBFS, 1 at full scale) above which a 100 ms frame is voice
-        double marginSeconds = 0.3;     // silence kept before and after voice
+    struct Settings
+    {
+        double maxChunkSeconds = 30.0; // the decoder's window
+        double minChunkSeconds = 15.0; // a cut is never sought before this
+        double voiceThreshold =
+            0.2; // relative energy (0 at -60 dBFS, 1 at full scale) above which a 100 ms frame is voice
+        double marginSeconds = 0.3; // silence kept before and after voice
     };
 
-    struct Chunk {
-        std::int64_t offsetSamples = 0;  // first sample's position in the stream
+    struct Chunk
+    {
+        std::int64_t offsetSamples = 0; // first sample's position in the stream
         std::vector<float> samples;
         double offsetSeconds() const;
     };
@@ -51,7 +55,7 @@ private:
     Settings m_settings;
     Sink m_sink;
     std::vector<float> m_buffer;
-    std::int64_t m_bufferStart = 0;  // stream position of m_buffer[0]
+    std::int64_t m_bufferStart = 0; // stream position of m_buffer[0]
     std::size_t m_maxSamples = 0;
     std::size_t m_minSamples = 0;
     std::size_t m_marginFrames = 0;

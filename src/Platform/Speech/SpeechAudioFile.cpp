@@ -12,14 +12,16 @@ namespace {
 
 // Opens the file and runs `body` with its decoder, turning the media layer's
 // failures into the speech layer's.
-template <typename Body>
+template<typename Body>
 void withDecoder(const QString &path, const Body &body)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        throw SpeechError(SpeechError::Code::AudioUnreadable, QStringLiteral("The audio file does not exist: %1").arg(path));
+        throw SpeechError(SpeechError::Code::AudioUnreadable,
+                          QStringLiteral("The audio file does not exist: %1").arg(path));
     if (!info.isFile() || !info.isReadable())
-        throw SpeechError(SpeechError::Code::AudioUnreadable, QStringLiteral("The audio file cannot be read: %1").arg(path));
+        throw SpeechError(SpeechError::Code::AudioUnreadable,
+                          QStringLiteral("The audio file cannot be read: %1").arg(path));
 
     try {
         AudioDecoder decoder(path, SpeechPipeline::sampleRate);

@@ -10,7 +10,8 @@ namespace Corvane {
 // Live audio for the stream transcriber: 16 kHz mono float samples pushed as
 // they arrive. The microphone is one source; tests inject a file paced in
 // real time.
-class SpeechAudioSource {
+class SpeechAudioSource
+{
 public:
     using Sink = std::function<void(std::span<const float> samples)>;
     // Called once when the source ends on its own (end of file, device gone);

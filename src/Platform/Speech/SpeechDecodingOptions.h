@@ -9,13 +9,14 @@ namespace Corvane {
 
 // Decoding settings of one pass, by role. Defaults are the ones the batch
 // engine uses; settings the speech library has no equivalent for are absent.
-struct SpeechDecodingOptions {
-    std::optional<QString> language;     // none = English, never auto-detection
+struct SpeechDecodingOptions
+{
+    std::optional<QString> language; // none = English, never auto-detection
     double temperature = 0;
-    double temperatureIncrementOnFallback = 0.2;  // 0 = no fallback: plain greedy
+    double temperatureIncrementOnFallback = 0.2; // 0 = no fallback: plain greedy
     int temperatureFallbackCount = 5;
-    int sampleLength = 224;                // maximum tokens per window
-    int topK = 5;                          // best-of candidates at non-zero temperature
+    int sampleLength = 224; // maximum tokens per window
+    int topK = 5;           // best-of candidates at non-zero temperature
     bool usePrefillPrompt = true;
     bool withoutTimestamps = false;
     QList<int> promptTokens;
@@ -25,7 +26,7 @@ struct SpeechDecodingOptions {
     double compressionRatioThreshold = 2.4;
     double logProbThreshold = -1.0;
     double noSpeechThreshold = 0.6;
-    bool singleSegment = false;            // one segment per pass (rolling live windows)
+    bool singleSegment = false; // one segment per pass (rolling live windows)
 };
 
 } // namespace Corvane

@@ -5,18 +5,19 @@
 namespace Corvane {
 
 enum class SpeechErrorCode {
-    ModelNotFound,      // no ggml model file in the folder
-    ModelLoadFailed,    // the file is there but does not load (corrupt, wrong format)
-    AudioUnreadable,    // the audio file is missing or cannot be opened
-    UnsupportedAudio,   // no audio track, or a codec we cannot decode
-    DecodeFailed,       // the recogniser failed
-    CaptureFailed,      // the live audio source failed
-    Cancelled,          // the caller stopped the work
+    ModelNotFound,    // no ggml model file in the folder
+    ModelLoadFailed,  // the file is there but does not load (corrupt, wrong format)
+    AudioUnreadable,  // the audio file is missing or cannot be opened
+    UnsupportedAudio, // no audio track, or a codec we cannot decode
+    DecodeFailed,     // the recogniser failed
+    CaptureFailed,    // the live audio source failed
+    Cancelled,        // the caller stopped the work
 };
 
 // A failure of the speech layer: loading a model, reading audio, decoding.
 // `message()` is the text shown to the user.
-class SpeechError : public ComponentError<SpeechErrorCode> {
+class SpeechError : public ComponentError<SpeechErrorCode>
+{
 public:
     using Code = SpeechErrorCode;
 

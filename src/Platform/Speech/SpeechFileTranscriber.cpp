@@ -17,11 +17,15 @@ namespace Corvane::SpeechFileTranscriber {
 namespace {
 
 // The work shared by the reading thread and the decoding workers.
-class ChunkQueue {
+class ChunkQueue
+{
 public:
     ChunkQueue(const SpeechPipeline &pipeline, const SpeechDecodingOptions &options,
                const SpeechPipeline::ProgressCallback &onProgress, const SpeechPipeline::CancelCheck &isCancelled)
-        : m_pipeline(pipeline), m_options(options), m_onProgress(onProgress), m_isCancelled(isCancelled)
+        : m_pipeline(pipeline)
+        , m_options(options)
+        , m_onProgress(onProgress)
+        , m_isCancelled(isCancelled)
         , m_capacity(std::size_t(pipeline.workerCount()))
     {
     }
@@ -74,7 +78,8 @@ public:
     }
 
 private:
-    struct Item {
+    struct Item
+    {
         std::size_t index = 0;
         SpeechAudioChunker::Chunk chunk;
     };
@@ -155,8 +160,8 @@ private:
 
 } // namespace
 
-QList<SpeechResult> transcribe(const SpeechPipeline &pipeline, const QString &path, const SpeechDecodingOptions &options,
-                               const SpeechPipeline::ProgressCallback &onProgress,
+QList<SpeechResult> transcribe(const SpeechPipeline &pipeline, const QString &path,
+                               const SpeechDecodingOptions &options, const SpeechPipeline::ProgressCallback &onProgress,
                                const SpeechPipeline::CancelCheck &isCancelled,
                                const SpeechAudioChunker::Settings &chunking)
 {
@@ -168,9 +173,11 @@ QList<SpeechResult> transcribe(const SpeechPipeline &pipeline, const QString &pa
     ChunkQueue queue(pipeline, options, onProgress, isCancelled);
     std::exception_ptr readingFailure;
     try {
-        SpeechAudioChunker chunker(chunking, [&queue](SpeechAudioChunker::Chunk chunk) { queue.put(std::move(chunk)); });
-        SpeechAudioFile::forEachBlock(path, [&chunker](std::span<const float> block) { chunker.push(block); },
-                                      [&queue] { return queue.stopped(); });
+        SpeechAudioChunker chunker(chunking,
+                                   [&queue](SpeechAudioChunker::Chunk chunk) { queue.put(std::move(chunk)); });
+        SpeechAudioFile::forEachBlock(
+            path, [&chunker](std::span<const float> block) { chunker.push(block); },
+            [&queue] { return queue.stopped(); });
         chunker.finish();
     } catch (...) {
         readingFailure = std::current_exception();

@@ -28,7 +28,8 @@ namespace Corvane {
 // and its error is the one thrown.
 namespace SpeechFileTranscriber {
 
-QList<SpeechResult> transcribe(const SpeechPipeline &pipeline, const QString &path, const SpeechDecodingOptions &options,
+QList<SpeechResult> transcribe(const SpeechPipeline &pipeline, const QString &path,
+                               const SpeechDecodingOptions &options,
                                const SpeechPipeline::ProgressCallback &onProgress = {},
                                const SpeechPipeline::CancelCheck &isCancelled = {},
                                const SpeechAudioChunker::Settings &chunking = {});

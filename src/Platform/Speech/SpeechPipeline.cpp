@@ -30,7 +30,8 @@ std::atomic<std::int64_t> g_decoderSteps{0};
 
 // Pipelines alive or being loaded, by model file, so that a model is never in
 // memory twice and concurrent first uses share one load.
-struct Registry {
+struct Registry
+{
     std::mutex mutex;
     std::map<QString, std::weak_ptr<SpeechPipeline>> alive;
     std::map<QString, std::shared_future<std::shared_ptr<SpeechPipeline>>> pending;
@@ -66,22 +67,22 @@ QString checkModelHeader(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("The speech model file cannot be read: %1").arg(file.errorString());
-    struct Header {
+    struct Header
+    {
         std::uint32_t magic;
-        std::int32_t vocab, audioCtx, audioState, audioHead, audioLayer, textCtx, textState, textHead,
-            textLayer, mels, ftype;
+        std::int32_t vocab, audioCtx, audioState, audioHead, audioLayer, textCtx, textState, textHead, textLayer, mels,
+            ftype;
     } h{};
     if (file.read(reinterpret_cast<char *>(&h), sizeof h) != qint64(sizeof h))
         return QStringLiteral("The speech model file is too short to be a model.");
     if (h.magic != kGgmlMagic)
         return QStringLiteral("The file is not a speech model (unknown format).");
     const auto within = [](std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; };
-    const bool sane = within(h.vocab, 1, 1 << 20) && within(h.audioCtx, 1, 1 << 16)
-        && within(h.audioState, 1, 1 << 14) && within(h.audioHead, 1, 1 << 10)
-        && within(h.audioLayer, 1, 1 << 10) && within(h.textCtx, 8, 1 << 16)
-        && within(h.textState, 1, 1 << 14) && within(h.textHead, 1, 1 << 10)
-        && within(h.textLayer, 1, 1 << 10) && within(h.mels, 1, 1 << 10)
-        && h.audioState % h.audioHead == 0 && h.textState % h.textHead == 0 && h.audioState == h.textState;
+    const bool sane = within(h.vocab, 1, 1 << 20) && within(h.audioCtx, 1, 1 << 16) && within(h.audioState, 1, 1 << 14)
+        && within(h.audioHead, 1, 1 << 10) && within(h.audioLayer, 1, 1 << 10) && within(h.textCtx, 8, 1 << 16)
+        && within(h.textState, 1, 1 << 14) && within(h.textHead, 1, 1 << 10) && within(h.textLayer, 1, 1 << 10)
+        && within(h.mels, 1, 1 << 10) && h.audioState % h.audioHead == 0 && h.textState % h.textHead == 0
+        && h.audioState == h.textState;
     if (!sane)
         return QStringLiteral("The speech model file is damaged (invalid header).");
     // The library's CPU convolution only runs on half-precision weights and
@@ -109,19 +110,23 @@ QString resolveModelPath(const SpeechPipelineConfig &config)
                               QStringLiteral("The speech model folder does not exist: %1").arg(config.modelFolder));
         path = SpeechPipeline::modelFileIn(config.modelFolder);
         if (path.isEmpty())
-            throw SpeechError(SpeechError::Code::ModelNotFound,
-                              QStringLiteral("The speech model folder holds no model file: %1").arg(config.modelFolder));
+            throw SpeechError(
+                SpeechError::Code::ModelNotFound,
+                QStringLiteral("The speech model folder holds no model file: %1").arg(config.modelFolder));
     }
     const QFileInfo info(path);
     if (!info.isFile())
-        throw SpeechError(SpeechError::Code::ModelNotFound, QStringLiteral("The speech model file does not exist: %1").arg(path));
+        throw SpeechError(SpeechError::Code::ModelNotFound,
+                          QStringLiteral("The speech model file does not exist: %1").arg(path));
     return info.canonicalFilePath();
 }
 
 } // namespace
 
 SpeechPipeline::SpeechPipeline(SpeechPipelineConfig config, QString modelPath, whisper_context *context)
-    : m_config(std::move(config)), m_modelPath(std::move(modelPath)), m_context(context)
+    : m_config(std::move(config))
+    , m_modelPath(std::move(modelPath))
+    , m_context(context)
 {
     // The decoder needs the single-space token; without it the vocabulary is unusable.
     whisper_token space[2] = {};
@@ -148,7 +153,7 @@ std::shared_ptr<SpeechPipeline> SpeechPipeline::loadBlocking(const SpeechPipelin
     if (auto it = reg.pending.find(modelPath); it != reg.pending.end()) {
         auto shared = it->second;
         lock.unlock();
-        return shared.get();  // rethrows the loader's error
+        return shared.get(); // rethrows the loader's error
     }
 
     std::promise<std::shared_ptr<SpeechPipeline>> promise;
@@ -163,12 +168,13 @@ std::shared_ptr<SpeechPipeline> SpeechPipeline::loadBlocking(const SpeechPipelin
             throw SpeechError(SpeechError::Code::ModelLoadFailed, problem);
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;
-        params.flash_attn = true;  // the library's default: markedly faster attention on the CPU
-        whisper_context *context =
-            whisper_init_from_file_with_params_no_state(QFile::encodeName(modelPath).constData(), params);
+        params.flash_attn = true; // the library's default: markedly faster attention on the CPU
+        whisper_context *context = whisper_init_from_file_with_params_no_state(QFile::encodeName(modelPath).constData(),
+                                                                               params);
         if (!context)
-            throw SpeechError(SpeechError::Code::ModelLoadFailed,
-                              QStringLiteral("The speech model could not be loaded: the file is damaged or of an unsupported kind."));
+            throw SpeechError(
+                SpeechError::Code::ModelLoadFailed,
+                QStringLiteral("The speech model could not be loaded: the file is damaged or of an unsupported kind."));
         g_loadCount.fetch_add(1);
         pipeline.reset(new SpeechPipeline(config, modelPath, context));
     } catch (...) {
@@ -196,7 +202,8 @@ QString SpeechPipeline::modelFileIn(const QString &folder)
     for (const QFileInfo &entry : entries) {
         QFile file(entry.absoluteFilePath());
         std::uint32_t magic = 0;
-        if (file.open(QIODevice::ReadOnly) && file.read(reinterpret_cast<char *>(&magic), 4) == 4 && magic == kGgmlMagic)
+        if (file.open(QIODevice::ReadOnly) && file.read(reinterpret_cast<char *>(&magic), 4) == 4
+            && magic == kGgmlMagic)
             return entry.absoluteFilePath();
     }
     return {};
@@ -254,7 +261,8 @@ SpeechPipeline::DecodingState SpeechPipeline::makeDecodingState() const
 {
     DecodingState state(whisper_init_state(m_context));
     if (!state)
-        throw SpeechError(SpeechError::Code::DecodeFailed, QStringLiteral("The speech pipeline could not allocate its decoding state."));
+        throw SpeechError(SpeechError::Code::DecodeFailed,
+                          QStringLiteral("The speech pipeline could not allocate its decoding state."));
     return state;
 }
 
@@ -271,7 +279,8 @@ QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, c
         ownState = makeDecodingState();
     whisper_state *const state = sharedState ? sharedState : ownState.get();
 
-    struct Callbacks {
+    struct Callbacks
+    {
         const ProgressCallback *onProgress;
         const CancelCheck *isCancelled;
         bool cancelled() const { return *isCancelled && (*isCancelled)(); }
@@ -297,7 +306,8 @@ QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, c
     params.prompt_n_tokens = int(prompt.size());
     params.suppress_blank = options.suppressBlank;
     params.temperature = float(options.temperature);
-    params.temperature_inc = options.temperatureFallbackCount > 0 ? float(options.temperatureIncrementOnFallback) : 0.0f;
+    params.temperature_inc = options.temperatureFallbackCount > 0 ? float(options.temperatureIncrementOnFallback)
+                                                                  : 0.0f;
     params.entropy_thold = float(options.compressionRatioThreshold);
     params.logprob_thold = float(options.logProbThreshold);
     params.no_speech_thold = float(options.noSpeechThreshold);
@@ -317,9 +327,8 @@ QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, c
     };
     params.encoder_begin_callback_user_data = &callbacks;
     // Called once per candidate before each token is chosen.
-    params.logits_filter_callback = [](whisper_context *, whisper_state *, const whisper_token_data *, int, float *, void *) {
-        g_decoderSteps.fetch_add(1, std::memory_order_relaxed);
-    };
+    params.logits_filter_callback = [](whisper_context *, whisper_state *, const whisper_token_data *, int, float *,
+                                       void *) { g_decoderSteps.fetch_add(1, std::memory_order_relaxed); };
     params.abort_callback = [](void *data) { return static_cast<Callbacks *>(data)->cancelled(); };
     params.abort_callback_user_data = &callbacks;
 

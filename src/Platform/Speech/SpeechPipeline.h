@@ -24,7 +24,8 @@ namespace Corvane {
 // seconds for large models), so a pipeline is loaded once and shared: every
 // run decodes with its own scratch state, so one pipeline serves several runs
 // at the same time from any thread.
-class SpeechPipeline {
+class SpeechPipeline
+{
 public:
     // Called from the decoding thread before each window and on every progress
     // report of the library (percent of the audio, 0–100).
@@ -65,7 +66,8 @@ public:
 
     // Decoding scratch memory for one pass at a time. Passes reuse it (its
     // buffers are sized once), so a worker that decodes many chunks makes one.
-    struct StateDeleter {
+    struct StateDeleter
+    {
         void operator()(whisper_state *state) const;
     };
     using DecodingState = std::unique_ptr<whisper_state, StateDeleter>;
@@ -77,8 +79,8 @@ public:
     // (one pass per state at a time); without, it makes its own. Throws
     // SpeechError (DecodeFailed, Cancelled).
     QList<SpeechResult> transcribe(std::span<const float> samples, const SpeechDecodingOptions &options,
-                                   const ProgressCallback &onProgress = {},
-                                   const CancelCheck &isCancelled = {}, whisper_state *state = nullptr) const;
+                                   const ProgressCallback &onProgress = {}, const CancelCheck &isCancelled = {},
+                                   whisper_state *state = nullptr) const;
 
     // How many parallel decoding workers a whole-file run uses: the
     // configured count, else as many as the cores hold at threadCount()

@@ -6,7 +6,8 @@ namespace Corvane {
 
 // How to build a speech pipeline. Models are installed as one folder per
 // variant holding a single ggml file; the pipeline never downloads.
-struct SpeechPipelineConfig {
+struct SpeechPipelineConfig
+{
     // Folder of the installed variant; the ggml model inside it is found by
     // SpeechPipeline::modelFileIn().
     QString modelFolder;

@@ -7,7 +7,8 @@ namespace Corvane {
 
 // A segment as the recogniser reports it (times in seconds, float as the
 // library gives them; text raw, special tokens possibly included).
-struct SpeechSegment {
+struct SpeechSegment
+{
     float startSeconds = 0;
     float endSeconds = 0;
     QString text;
@@ -15,7 +16,8 @@ struct SpeechSegment {
     bool operator==(const SpeechSegment &) const = default;
 };
 
-struct SpeechResult {
+struct SpeechResult
+{
     QString language;
     QList<SpeechSegment> segments;
 };

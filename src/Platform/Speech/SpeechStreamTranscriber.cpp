@@ -14,7 +14,8 @@
 
 namespace Corvane {
 
-struct SpeechStreamTranscriber::Impl {
+struct SpeechStreamTranscriber::Impl
+{
     std::shared_ptr<SpeechPipeline> pipeline;
     std::shared_ptr<SpeechAudioSource> source;
     SpeechDecodingOptions options;
@@ -42,7 +43,7 @@ struct SpeechStreamTranscriber::Impl {
     // The rolling window: audio from windowStart (seconds on the stream's time line).
     std::vector<float> window;
     double windowStart = 0;
-    std::size_t decodedUpTo = 0;  // samples of `window` the last pass saw
+    std::size_t decodedUpTo = 0; // samples of `window` the last pass saw
     SpeechStreamState state;
 
     bool shouldAbort() const { return stopRequested.load() || released.load() || cancelled.load(); }
@@ -221,12 +222,13 @@ void SpeechStreamTranscriber::abort()
 
 QCoro::Task<void> SpeechStreamTranscriber::start(CancellationToken token)
 {
-    auto d = this->d;  // the run may outlive the transcriber object
+    auto d = this->d; // the run may outlive the transcriber object
     if (d->started)
         throw SpeechError(SpeechError::Code::CaptureFailed, QStringLiteral("This live transcription has already run."));
     d->started = true;
     if (!d->pipeline || !d->source)
-        throw SpeechError(SpeechError::Code::CaptureFailed, QStringLiteral("Live transcription needs a model and an audio source."));
+        throw SpeechError(SpeechError::Code::CaptureFailed,
+                          QStringLiteral("Live transcription needs a model and an audio source."));
     if (token.isCancelled() || d->shouldAbort()) {
         d->finished.finish();
         if (d->stopRequested.load() && !token.isCancelled())

@@ -16,14 +16,16 @@ namespace Corvane {
 
 // What a live transcription has recognised so far: segments that no longer
 // change, and the tentative tail that the next pass may still rewrite.
-struct SpeechStreamState {
+struct SpeechStreamState
+{
     QList<SpeechSegment> confirmed;
     QList<SpeechSegment> unconfirmed;
 
     bool operator==(const SpeechStreamState &) const = default;
 };
 
-struct SpeechStreamSettings {
+struct SpeechStreamSettings
+{
     // A pass that yields more segments than this confirms all but the last
     // `requiredSegmentsForConfirmation` of them.
     int requiredSegmentsForConfirmation = 2;
@@ -47,7 +49,8 @@ struct SpeechStreamSettings {
 //
 // Lives on the thread that made it (which runs an event loop); passes run on
 // worker threads. The state callback is called on that thread.
-class SpeechStreamTranscriber {
+class SpeechStreamTranscriber
+{
 public:
     using StateCallback = std::function<void(const SpeechStreamState &oldState, const SpeechStreamState &newState)>;
 

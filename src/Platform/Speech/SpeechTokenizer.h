@@ -8,9 +8,13 @@ struct whisper_context;
 namespace Corvane {
 
 // The tokenizer of a loaded model. Owned by its SpeechPipeline.
-class SpeechTokenizer {
+class SpeechTokenizer
+{
 public:
-    explicit SpeechTokenizer(whisper_context *context) : m_context(context) {}
+    explicit SpeechTokenizer(whisper_context *context)
+        : m_context(context)
+    {
+    }
 
     // Token ids of `text` (byte-pair encoded with the model's vocabulary).
     // Throws SpeechError(DecodeFailed) when the text cannot be tokenized.

@@ -10,8 +10,8 @@ namespace Corvane {
 // 1 (full scale); a frame above the threshold counts as voice.
 namespace SpeechVoiceActivity {
 
-inline constexpr int frameSamples = 1600;       // 100 ms at 16 kHz
-inline constexpr double floorDecibels = -60.0;  // relative energy 0
+inline constexpr int frameSamples = 1600;      // 100 ms at 16 kHz
+inline constexpr double floorDecibels = -60.0; // relative energy 0
 
 // The relative energy of each whole frame (a trailing partial frame counts
 // when it holds at least a quarter of a frame).

@@ -8,9 +8,14 @@ BackingData::BackingData(const EntityDescriptor &entity)
 {
     for (size_t i = 0; i < entity.properties.size(); ++i) {
         switch (entity.properties[i].kind) {
-        case PropertyKind::toOne: m_values[i] = ToOneLink{}; break;
-        case PropertyKind::toMany: m_values[i] = ToManyLink{}; break;
-        case PropertyKind::attribute: break;
+        case PropertyKind::toOne:
+            m_values[i] = ToOneLink{};
+            break;
+        case PropertyKind::toMany:
+            m_values[i] = ToManyLink{};
+            break;
+        case PropertyKind::attribute:
+            break;
         }
     }
 }

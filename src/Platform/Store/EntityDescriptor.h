@@ -21,9 +21,9 @@ enum class DeleteRule { cascade, nullify };
 struct RelationshipDescriptor
 {
     DeleteRule deleteRule = DeleteRule::nullify;
-    QString inverse;             // the property at the other end
-    int minimumModelCount = 0;   // 0: no bound
-    int maximumModelCount = 0;   // 0: no bound
+    QString inverse;           // the property at the other end
+    int minimumModelCount = 0; // 0: no bound
+    int maximumModelCount = 0; // 0: no bound
 };
 
 enum class PropertyKind { attribute, toOne, toMany };

@@ -20,9 +20,15 @@ struct SortDescriptor
     SortKey key;
 
     template<typename T>
-    static SortDescriptor forward(Key<R, T> k) { return {{k.index, true}}; }
+    static SortDescriptor forward(Key<R, T> k)
+    {
+        return {{k.index, true}};
+    }
     template<typename T>
-    static SortDescriptor reverse(Key<R, T> k) { return {{k.index, false}}; }
+    static SortDescriptor reverse(Key<R, T> k)
+    {
+        return {{k.index, false}};
+    }
 };
 
 // What to fetch: records of R matching `predicate` (all when empty), in the

@@ -7,7 +7,7 @@ namespace Corvane {
 // Where a container keeps its records.
 struct ModelConfiguration
 {
-    QString storePath;              // the SQLite file; ignored in memory
+    QString storePath; // the SQLite file; ignored in memory
     bool isStoredInMemoryOnly = false;
     bool allowsSave = true;
 

@@ -60,9 +60,9 @@ ModelContainer::ModelContainer(const Schema &schema, const SchemaMigrationPlan &
         // Anything SQLite reports while opening (a locked or read-only file,
         // a full disk) reaches callers as a store error naming the store.
         m_database.reset();
-        throw StoreError(StoreError::Code::cannotOpen,
-                         QStringLiteral("Cannot open the store %1: %2").arg(storeDescription(),
-                                                                            QString::fromUtf8(error.what())));
+        throw StoreError(
+            StoreError::Code::cannotOpen,
+            QStringLiteral("Cannot open the store %1: %2").arg(storeDescription(), QString::fromUtf8(error.what())));
     }
     m_mainContext = std::make_unique<ModelContext>(*this);
 }
@@ -114,8 +114,9 @@ void ModelContainer::openFile()
     // (SQLite gives the log and index files beside it the same mode).
     if (isNew && !AppPaths::makePrivateFile(path)) {
         const int error = errno;
-        throw StoreError(StoreError::Code::cannotOpen, QStringLiteral("Cannot create the store %1: %2")
-                                                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        throw StoreError(
+            StoreError::Code::cannotOpen,
+            QStringLiteral("Cannot create the store %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
     // A log left by a process that ended without closing holds committed work
     // not yet in the file; looking at the file must not merge it.
@@ -145,12 +146,13 @@ void ModelContainer::openFile()
                                  QStringLiteral("The store %1 is locked by another process: %2")
                                      .arg(path, QString::fromUtf8(error.what())));
             if (isPermissionError(code))
-                throw StoreError(StoreError::Code::cannotOpen,
-                                 QStringLiteral("Cannot open the store %1: %2").arg(path, QString::fromUtf8(error.what())));
+                throw StoreError(
+                    StoreError::Code::cannotOpen,
+                    QStringLiteral("Cannot open the store %1: %2").arg(path, QString::fromUtf8(error.what())));
             const bool notADatabase = code == SQLITE_NOTADB;
-            throw StoreError(notADatabase ? StoreError::Code::notAStore : StoreError::Code::damaged,
-                             QStringLiteral("%1 is not a readable Corvane store: %2")
-                                 .arg(path, QString::fromUtf8(error.what())));
+            throw StoreError(
+                notADatabase ? StoreError::Code::notAStore : StoreError::Code::damaged,
+                QStringLiteral("%1 is not a readable Corvane store: %2").arg(path, QString::fromUtf8(error.what())));
         }
         QString check;
         try {
@@ -189,8 +191,9 @@ void ModelContainer::openFile()
             const auto version = SchemaVersion::parse(versionText);
             if (!version) {
                 m_database.reset();
-                throw StoreError(StoreError::Code::notAStore,
-                                 QStringLiteral("The store %1 has no readable version (\"%2\")").arg(path, versionText));
+                throw StoreError(
+                    StoreError::Code::notAStore,
+                    QStringLiteral("The store %1 has no readable version (\"%2\")").arg(path, versionText));
             }
             if (*version > m_schema.version()) {
                 m_database.reset();
@@ -208,9 +211,9 @@ void ModelContainer::openFile()
             if (*version == m_schema.version()) {
                 if (const QString missing = missingColumns(); !missing.isEmpty()) {
                     m_database.reset();
-                    throw StoreError(StoreError::Code::damaged,
-                                     QStringLiteral("The store %1 is damaged (%2); it was left as it is")
-                                         .arg(path, missing));
+                    throw StoreError(
+                        StoreError::Code::damaged,
+                        QStringLiteral("The store %1 is damaged (%2); it was left as it is").arg(path, missing));
                 }
             }
             m_storeIdentifier = metadata(kIdentifierKey);
@@ -246,7 +249,8 @@ QString ModelContainer::missingColumns()
     QStringList missing;
     for (const auto *entity : m_schema.entities()) {
         QStringList columns;
-        for (const auto &row : m_database->query(QLatin1String("SELECT name FROM pragma_table_info(?)"), {entity->name}))
+        for (const auto &row :
+             m_database->query(QLatin1String("SELECT name FROM pragma_table_info(?)"), {entity->name}))
             columns.append(std::get<QString>(row.front()));
         if (columns.isEmpty()) {
             missing.append(QStringLiteral("no table %1").arg(entity->name));
@@ -328,8 +332,9 @@ void ModelContainer::createTables()
         m_database->execute(QStringLiteral("COMMIT"));
     } catch (const SqliteError &error) {
         m_database->execute(QStringLiteral("ROLLBACK"));
-        throw StoreError(StoreError::Code::cannotOpen, QStringLiteral("Cannot create the store %1: %2")
-                                                           .arg(storeDescription(), QString::fromUtf8(error.what())));
+        throw StoreError(
+            StoreError::Code::cannotOpen,
+            QStringLiteral("Cannot create the store %1: %2").arg(storeDescription(), QString::fromUtf8(error.what())));
     }
 }
 
@@ -360,7 +365,9 @@ const QByteArray kSqliteHeader("SQLite format 3", 16); // with its closing NUL
 
 void ModelContainer::rememberStoreFile()
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(m_configuration.storePath).constData(), &status) == 0)
         m_storeFile = StoreFile{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size)};
 }
@@ -376,7 +383,9 @@ void ModelContainer::checkStoreFile()
                                         "reopen Corvane to use the store that is there now")
                              .arg(path, what));
     };
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         refuse(QStringLiteral("was deleted or moved"));
     if (quint64(status.st_dev) != m_storeFile->device || quint64(status.st_ino) != m_storeFile->inode)
@@ -406,7 +415,9 @@ void ModelContainer::noteStoreFileSaved()
 {
     if (!m_storeFile)
         return;
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(m_configuration.storePath).constData(), &status) == 0
         && quint64(status.st_ino) == m_storeFile->inode)
         m_storeFile->size = qint64(status.st_size);
@@ -466,7 +477,8 @@ const ModelContainer::EntitySql &ModelContainer::sqlOf(const EntityDescriptor &e
 {
     auto found = m_sql.find(&entity);
     if (found == m_sql.end())
-        found = m_sql.emplace(&entity, EntitySql{buildSelectSql(entity), buildInsertSql(entity), buildUpdateSql(entity)})
+        found = m_sql
+                    .emplace(&entity, EntitySql{buildSelectSql(entity), buildInsertSql(entity), buildUpdateSql(entity)})
                     .first;
     return found->second;
 }

@@ -125,9 +125,8 @@ void ModelContext::deleteRecursively(const std::shared_ptr<PersistentModel> &mod
                 else
                     member->rawSetToOne(inverse, nullptr);
             }
-            model->m_registrar.withMutation(model.get(), index, [&] {
-                std::get<ToManyLink>(model->m_backing.value(index)).members.clear();
-            });
+            model->m_registrar.withMutation(
+                model.get(), index, [&] { std::get<ToManyLink>(model->m_backing.value(index)).members.clear(); });
         } else if (property.kind == PropertyKind::toOne) {
             if (!ensureEntity(property.target()))
                 continue;

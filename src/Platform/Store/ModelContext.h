@@ -101,7 +101,8 @@ private:
     bool ensureEntity(const EntityDescriptor &entity) const;
 
     ModelContainer &m_container;
-    std::unordered_map<const EntityDescriptor *, std::unordered_map<qint64, std::weak_ptr<PersistentModel>>> m_registered;
+    std::unordered_map<const EntityDescriptor *, std::unordered_map<qint64, std::weak_ptr<PersistentModel>>>
+        m_registered;
     // Records with unsaved work, kept alive until the save (insertion order kept).
     std::unordered_map<const PersistentModel *, std::shared_ptr<PersistentModel>> m_pending;
     std::vector<std::shared_ptr<PersistentModel>> m_pendingOrder;

@@ -124,9 +124,9 @@ private:
     mutable BackingData m_backing;
     mutable ObservationRegistrar m_registrar;
     ModelContext *m_context = nullptr;
-    qint64 m_rowId;           // negative: temporary, until inserted
+    qint64 m_rowId;            // negative: temporary, until inserted
     quint64 m_changedMask = 0; // properties written since the last save
-    bool m_inserted = false;  // inserted, not saved yet
+    bool m_inserted = false;   // inserted, not saved yet
     bool m_deleted = false;
 };
 

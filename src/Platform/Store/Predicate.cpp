@@ -125,19 +125,27 @@ bool PredicateNode::evaluate(const PersistentModel &model) const
     }
     const int order = compareSqlValues(actual, m_values[0]);
     switch (m_op) {
-    case Op::equal: return order == 0;       // IS: NULL equals NULL
-    case Op::notEqual: return order != 0;
-    default: break;
+    case Op::equal:
+        return order == 0; // IS: NULL equals NULL
+    case Op::notEqual:
+        return order != 0;
+    default:
+        break;
     }
     // Ordering comparisons with NULL are never true, as in SQL.
     if (actualIsNull || std::holds_alternative<std::monostate>(m_values[0]))
         return false;
     switch (m_op) {
-    case Op::less: return order < 0;
-    case Op::lessOrEqual: return order <= 0;
-    case Op::greater: return order > 0;
-    case Op::greaterOrEqual: return order >= 0;
-    default: return false;
+    case Op::less:
+        return order < 0;
+    case Op::lessOrEqual:
+        return order <= 0;
+    case Op::greater:
+        return order > 0;
+    case Op::greaterOrEqual:
+        return order >= 0;
+    default:
+        return false;
     }
 }
 

@@ -81,10 +81,10 @@ SqlValue sqlOf(const T &value)
 SqlValue sqlOfRecord(const PersistentModel *model);
 } // namespace detail
 
-#define CORVANE_STORE_COMPARISON(symbol, opName)                                                        \
-    template<typename R, typename T>                                                                    \
-    Predicate<R> operator symbol(Key<R, T> key, const std::type_identity_t<T> &value)                   \
-    {                                                                                                   \
+#define CORVANE_STORE_COMPARISON(symbol, opName)                                                                    \
+    template<typename R, typename T>                                                                                \
+    Predicate<R> operator symbol(Key<R, T> key, const std::type_identity_t<T> &value)                               \
+    {                                                                                                               \
         return Predicate<R>(PredicateNode::compare(key.index, PredicateNode::Op::opName, detail::sqlOf<T>(value))); \
     }
 CORVANE_STORE_COMPARISON(==, equal)
@@ -103,8 +103,8 @@ Predicate<R> operator==(Key<R, std::optional<T>> key, const T &value)
 }
 
 template<typename R, typename Target, typename Model>
-    requires std::is_base_of_v<PersistentModel, Model>
-Predicate<R> operator==(Key<R, ToOne<Target>> key, const std::shared_ptr<Model> &target)
+requires std::is_base_of_v<PersistentModel, Model> Predicate<R>
+operator==(Key<R, ToOne<Target>> key, const std::shared_ptr<Model> &target)
 {
     return Predicate<R>(PredicateNode::compare(key.index, PredicateNode::Op::equal,
                                                target ? detail::sqlOfRecord(target.get()) : SqlValue{}));

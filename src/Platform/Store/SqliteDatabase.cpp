@@ -42,9 +42,15 @@ void SqliteStatement::bind(int position, const SqlValue &value)
 {
     int rc = SQLITE_OK;
     switch (value.index()) {
-    case 0: rc = sqlite3_bind_null(m_statement, position); break;
-    case 1: rc = sqlite3_bind_int64(m_statement, position, std::get<qint64>(value)); break;
-    case 2: rc = sqlite3_bind_double(m_statement, position, std::get<double>(value)); break;
+    case 0:
+        rc = sqlite3_bind_null(m_statement, position);
+        break;
+    case 1:
+        rc = sqlite3_bind_int64(m_statement, position, std::get<qint64>(value));
+        break;
+    case 2:
+        rc = sqlite3_bind_double(m_statement, position, std::get<double>(value));
+        break;
     case 3: {
         const QByteArray utf8 = std::get<QString>(value).toUtf8();
         rc = sqlite3_bind_text(m_statement, position, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -53,9 +59,9 @@ void SqliteStatement::bind(int position, const SqlValue &value)
     case 4: {
         // An empty blob stays an empty blob (a null pointer would store NULL).
         const QByteArray &bytes = std::get<QByteArray>(value);
-        rc = bytes.isEmpty() ? sqlite3_bind_zeroblob(m_statement, position, 0)
-                             : sqlite3_bind_blob(m_statement, position, bytes.constData(), int(bytes.size()),
-                                                 SQLITE_TRANSIENT);
+        rc = bytes.isEmpty()
+            ? sqlite3_bind_zeroblob(m_statement, position, 0)
+            : sqlite3_bind_blob(m_statement, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         break;
     }
     }

@@ -8,10 +8,15 @@ namespace {
 int rank(const SqlValue &v)
 {
     switch (v.index()) {
-    case 0: return 0;              // NULL
-    case 1: case 2: return 1;      // numbers
-    case 3: return 2;              // text
-    default: return 3;             // blob
+    case 0:
+        return 0; // NULL
+    case 1:
+    case 2:
+        return 1; // numbers
+    case 3:
+        return 2; // text
+    default:
+        return 3; // blob
     }
 }
 

@@ -212,10 +212,7 @@ template<typename T>
 struct ValueTraits<std::optional<T>>
 {
     static constexpr const char *sqlType = ValueTraits<T>::sqlType;
-    static StoreValue toStore(const std::optional<T> &v)
-    {
-        return v ? ValueTraits<T>::toStore(*v) : StoreValue{};
-    }
+    static StoreValue toStore(const std::optional<T> &v) { return v ? ValueTraits<T>::toStore(*v) : StoreValue{}; }
     static std::optional<T> fromStore(const StoreValue &v)
     {
         if (std::holds_alternative<std::monostate>(v))
@@ -259,8 +256,7 @@ struct ValueTraits<E>
 // Any other value (a list of value records) is kept as compact JSON text,
 // coded by its to_json/from_json.
 template<typename T>
-    requires(std::is_class_v<T> && !detail::IsOptional<T>::value)
-struct ValueTraits<T>
+requires(std::is_class_v<T> && !detail::IsOptional<T>::value) struct ValueTraits<T>
 {
     static constexpr const char *sqlType = "TEXT";
     static StoreValue toStore(const T &v) { return std::any(v); }

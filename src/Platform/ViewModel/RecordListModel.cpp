@@ -29,7 +29,8 @@ void RecordListModel::refetch()
     } catch (const std::exception &error) {
         // A store that cannot be read now (locked, corrupt) leaves the list
         // as it was; the next save tries again.
-        Logger::make(QStringLiteral("RecordListModel")).error(u"Refetch failed: %1", pub(QString::fromUtf8(error.what())));
+        Logger::make(QStringLiteral("RecordListModel"))
+            .error(u"Refetch failed: %1", pub(QString::fromUtf8(error.what())));
     }
     endResetModel();
     if (m_count != before)

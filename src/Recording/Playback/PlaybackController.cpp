@@ -27,8 +27,7 @@ PlaybackController::PlaybackController(std::optional<PlaybackSource> source, Eng
     QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
 }
 
-std::unique_ptr<PlaybackController> PlaybackController::forAudioURL(std::optional<QUrl> audioURL,
-                                                                    EngineFactory engines)
+std::unique_ptr<PlaybackController> PlaybackController::forAudioURL(std::optional<QUrl> audioURL, EngineFactory engines)
 {
     if (!audioURL)
         return std::make_unique<PlaybackController>(std::nullopt, std::move(engines));

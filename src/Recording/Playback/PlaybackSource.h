@@ -8,12 +8,15 @@ namespace Corvane {
 
 // What a transport plays: one audio file, or the two track files of a mixed
 // recording played together.
-struct PlaybackSource {
-    struct File {
+struct PlaybackSource
+{
+    struct File
+    {
         QUrl url;
         bool operator==(const File &) const = default;
     };
-    struct Mixed {
+    struct Mixed
+    {
         QUrl micURL;
         QUrl systemAudioURL;
         bool operator==(const Mixed &) const = default;

@@ -44,15 +44,24 @@ QString fromBytes(const QByteArray &d)
 
 QString fromExtension(const QString &fileName)
 {
-    struct Row {
+    struct Row
+    {
         const char *suffix;
         const char *type;
     };
     static constexpr std::array<Row, 12> table{{
-        {"m4a", "audio/m4a"},   {"mp4", "audio/mp4"},   {"wav", "audio/wav"},
-        {"mp3", "audio/mpeg"},  {"mpga", "audio/mpeg"}, {"mpeg", "audio/mpeg"},
-        {"ogg", "audio/ogg"},   {"oga", "audio/ogg"},   {"opus", "audio/ogg"},
-        {"flac", "audio/flac"}, {"webm", "audio/webm"}, {"aac", "audio/aac"},
+        {"m4a", "audio/m4a"},
+        {"mp4", "audio/mp4"},
+        {"wav", "audio/wav"},
+        {"mp3", "audio/mpeg"},
+        {"mpga", "audio/mpeg"},
+        {"mpeg", "audio/mpeg"},
+        {"ogg", "audio/ogg"},
+        {"oga", "audio/ogg"},
+        {"opus", "audio/ogg"},
+        {"flac", "audio/flac"},
+        {"webm", "audio/webm"},
+        {"aac", "audio/aac"},
     }};
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     for (const Row &row : table) {

@@ -18,7 +18,8 @@
 
 namespace Corvane {
 
-struct CloudSTTEngine::Shared {
+struct CloudSTTEngine::Shared
+{
     std::shared_ptr<const CloudSTTProviderAdapter> adapter;
     CredentialKey credentialKey;
     std::shared_ptr<KeychainCredentialStore> credentialStore;
@@ -73,7 +74,8 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds interval, CancellationToken
     token.throwIfCancelled();
 }
 
-struct Job {
+struct Job
+{
     std::shared_ptr<CloudSTTEngine::Shared> shared;
     QUrl audioURL;
     std::optional<QString> language;
@@ -191,8 +193,7 @@ struct Job {
             } catch (const CloudSTTError &) {
                 throw;
             } catch (const std::exception &error) {
-                throw CloudSTTError::responseDecoding(QStringLiteral("Poll request build failed: ")
-                                                      + describe(error));
+                throw CloudSTTError::responseDecoding(QStringLiteral("Poll request build failed: ") + describe(error));
             }
 
             CloudSTTResponse response;
@@ -241,15 +242,21 @@ struct Job {
 CloudSTTEngine::CloudSTTEngine(std::shared_ptr<const CloudSTTProviderAdapter> adapter, CredentialKey credentialKey,
                                std::shared_ptr<KeychainCredentialStore> credentialStore,
                                std::shared_ptr<CloudSTTSession> session)
-    : m_shared(std::make_shared<Shared>(Shared{std::move(adapter), std::move(credentialKey),
-                                               std::move(credentialStore), std::move(session)}))
+    : m_shared(std::make_shared<Shared>(
+        Shared{std::move(adapter), std::move(credentialKey), std::move(credentialStore), std::move(session)}))
 {
 }
 
 CloudSTTEngine::~CloudSTTEngine() = default;
 
-const CloudSTTProviderAdapter &CloudSTTEngine::adapter() const { return *m_shared->adapter; }
-const CredentialKey &CloudSTTEngine::credentialKey() const { return m_shared->credentialKey; }
+const CloudSTTProviderAdapter &CloudSTTEngine::adapter() const
+{
+    return *m_shared->adapter;
+}
+const CredentialKey &CloudSTTEngine::credentialKey() const
+{
+    return m_shared->credentialKey;
+}
 
 TranscriptionEventStream CloudSTTEngine::transcribe(const QUrl &audioURL, const std::optional<QString> &language)
 {

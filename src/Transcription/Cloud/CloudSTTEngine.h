@@ -26,8 +26,7 @@ class CloudSTTEngine final : public TranscriptionEngine
 {
 public:
     CloudSTTEngine(std::shared_ptr<const CloudSTTProviderAdapter> adapter, CredentialKey credentialKey,
-                   std::shared_ptr<KeychainCredentialStore> credentialStore,
-                   std::shared_ptr<CloudSTTSession> session);
+                   std::shared_ptr<KeychainCredentialStore> credentialStore, std::shared_ptr<CloudSTTSession> session);
     ~CloudSTTEngine() override;
 
     TranscriptionEventStream transcribe(const QUrl &audioURL, const std::optional<QString> &language) override;

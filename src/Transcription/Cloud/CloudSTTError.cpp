@@ -3,8 +3,13 @@
 namespace Corvane {
 
 namespace {
-template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+template<class... Ts>
+struct Overloaded : Ts...
+{
+    using Ts::operator()...;
+};
+template<class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 } // namespace
 
 CloudSTTError::CloudSTTError(Case value)
@@ -16,9 +21,9 @@ CloudSTTError::CloudSTTError(Case value)
 ErrorDomain CloudSTTError::domainFor(const Case &value)
 {
     return std::holds_alternative<ResponseDecoding>(value) || std::holds_alternative<MissingCredential>(value)
-                   || std::holds_alternative<CredentialUnreadable>(value)
-               ? ErrorDomain::transcription
-               : ErrorDomain::network;
+            || std::holds_alternative<CredentialUnreadable>(value)
+        ? ErrorDomain::transcription
+        : ErrorDomain::network;
 }
 
 std::optional<ErrorKind> CloudSTTError::kindFor(const Case &value)
@@ -57,9 +62,18 @@ CloudSTTError CloudSTTError::responseDecoding(QString text)
     return CloudSTTError(ResponseDecoding{std::move(text)});
 }
 
-CloudSTTError CloudSTTError::networkUnavailable() { return CloudSTTError(NetworkUnavailable{}); }
-CloudSTTError CloudSTTError::missingCredential() { return CloudSTTError(MissingCredential{}); }
-CloudSTTError CloudSTTError::pollingTimedOut() { return CloudSTTError(PollingTimedOut{}); }
+CloudSTTError CloudSTTError::networkUnavailable()
+{
+    return CloudSTTError(NetworkUnavailable{});
+}
+CloudSTTError CloudSTTError::missingCredential()
+{
+    return CloudSTTError(MissingCredential{});
+}
+CloudSTTError CloudSTTError::pollingTimedOut()
+{
+    return CloudSTTError(PollingTimedOut{});
+}
 
 CloudSTTError CloudSTTError::credentialUnreadable(QString detail)
 {
@@ -68,26 +82,26 @@ CloudSTTError CloudSTTError::credentialUnreadable(QString detail)
 
 QString CloudSTTError::reasonFor(const Case &value)
 {
-    return std::visit(
-        Overloaded{
-            [](const ClientError &e) { return e.message; },
-            [](const ServerError &e) { return e.message; },
-            [](const ResponseDecoding &e) { return e.text; },
-            [](const NetworkUnavailable &) {
-                return QStringLiteral("Network unavailable \u2014 try again or pick a local engine");
-            },
-            [](const MissingCredential &) { return QStringLiteral("No API key configured"); },
-            [](const CredentialUnreadable &e) {
-                QString text = QStringLiteral("The API key could not be read from the keychain");
-                if (!e.detail.isEmpty())
-                    text += QStringLiteral(" (") + e.detail + QLatin1Char(')');
-                return text;
-            },
-            [](const PollingTimedOut &) {
-                return QStringLiteral("Provider transcription exceeded timeout \u2014 retry or split the file");
-            },
-        },
-        value);
+    return std::visit(Overloaded{
+                          [](const ClientError &e) { return e.message; },
+                          [](const ServerError &e) { return e.message; },
+                          [](const ResponseDecoding &e) { return e.text; },
+                          [](const NetworkUnavailable &) {
+                              return QStringLiteral("Network unavailable \u2014 try again or pick a local engine");
+                          },
+                          [](const MissingCredential &) { return QStringLiteral("No API key configured"); },
+                          [](const CredentialUnreadable &e) {
+                              QString text = QStringLiteral("The API key could not be read from the keychain");
+                              if (!e.detail.isEmpty())
+                                  text += QStringLiteral(" (") + e.detail + QLatin1Char(')');
+                              return text;
+                          },
+                          [](const PollingTimedOut &) {
+                              return QStringLiteral(
+                                  "Provider transcription exceeded timeout \u2014 retry or split the file");
+                          },
+                      },
+                      value);
 }
 
 QString CloudSTTError::providerDisplayName(const QString &providerID)

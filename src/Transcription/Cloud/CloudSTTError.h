@@ -13,38 +13,45 @@ namespace Corvane {
 class CloudSTTError : public CorvaneError
 {
 public:
-    struct ClientError {           // HTTP status outside 2xx and below 500
+    struct ClientError
+    { // HTTP status outside 2xx and below 500
         QString message;
         int status = 0;
         bool operator==(const ClientError &) const = default;
     };
-    struct ServerError {           // HTTP status 500 and above
+    struct ServerError
+    { // HTTP status 500 and above
         QString message;
         int status = 0;
         bool operator==(const ServerError &) const = default;
     };
-    struct ResponseDecoding {      // any other failure that carries a text
+    struct ResponseDecoding
+    { // any other failure that carries a text
         QString text;
         bool operator==(const ResponseDecoding &) const = default;
     };
-    struct NetworkUnavailable {
+    struct NetworkUnavailable
+    {
         bool operator==(const NetworkUnavailable &) const = default;
     };
-    struct MissingCredential {
+    struct MissingCredential
+    {
         bool operator==(const MissingCredential &) const = default;
     };
     // The keychain failed to answer; told apart from "no key stored" so the
     // user is not sent to re-enter a key that is there.
-    struct CredentialUnreadable {
+    struct CredentialUnreadable
+    {
         QString detail;
         bool operator==(const CredentialUnreadable &) const = default;
     };
-    struct PollingTimedOut {
+    struct PollingTimedOut
+    {
         bool operator==(const PollingTimedOut &) const = default;
     };
 
-    using Case = std::variant<ClientError, ServerError, ResponseDecoding, NetworkUnavailable,
-                              MissingCredential, CredentialUnreadable, PollingTimedOut>;
+    using Case = std::variant<ClientError, ServerError, ResponseDecoding, NetworkUnavailable, MissingCredential,
+                              CredentialUnreadable, PollingTimedOut>;
 
     explicit CloudSTTError(Case value);
 
@@ -59,7 +66,11 @@ public:
     static CloudSTTError pollingTimedOut();
 
     const Case &value() const { return m_value; }
-    template <typename T> bool is() const { return std::holds_alternative<T>(m_value); }
+    template<typename T>
+    bool is() const
+    {
+        return std::holds_alternative<T>(m_value);
+    }
 
     // The text after "<Provider>: " in the failure shown to the user.
     QString reason() const { return message(); }

@@ -12,15 +12,22 @@ using Reason = DecodingError::Reason;
 const char *typeName(const Json &value)
 {
     switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::boolean:
+        return "a boolean";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    default: return "an unknown value";
+    case Json::value_t::number_float:
+        return "a number";
+    default:
+        return "an unknown value";
     }
 }
 
@@ -36,9 +43,9 @@ QString pathText(const QString &path)
 
 [[noreturn]] void mismatch(const QString &path, const char *expected, const Json &found)
 {
-    fail(Reason::TypeMismatch, QStringLiteral("%1: expected %2, found %3")
-                                   .arg(pathText(path), QString::fromLatin1(expected),
-                                        QString::fromLatin1(typeName(found))));
+    fail(Reason::TypeMismatch,
+         QStringLiteral("%1: expected %2, found %3")
+             .arg(pathText(path), QString::fromLatin1(expected), QString::fromLatin1(typeName(found))));
 }
 
 const Json *member(const Json &object, const char *key)
@@ -208,8 +215,9 @@ const Json &requiredArray(const Json &object, const char *key, const QString &wh
 
 void throwNoTranscript(const std::optional<QString> &serviceText)
 {
-    fail(Reason::DataCorrupted, serviceText ? QStringLiteral("the answer holds no transcript: ") + *serviceText
-                                            : QStringLiteral("the answer holds no transcript"));
+    fail(Reason::DataCorrupted,
+         serviceText ? QStringLiteral("the answer holds no transcript: ") + *serviceText
+                     : QStringLiteral("the answer holds no transcript"));
 }
 
 TimeLine::Span TimeLine::next(const Json &entry, const QString &where)
@@ -217,8 +225,9 @@ TimeLine::Span TimeLine::next(const Json &entry, const QString &where)
     const auto time = [&](const char *key) {
         const double seconds = requiredNumber(entry, key, where);
         if (!std::isfinite(seconds) || seconds < 0 || seconds > kLatestTimeSeconds)
-            fail(Reason::DataCorrupted, QStringLiteral("%1: %2 seconds is not a time in the audio")
-                                            .arg(memberPath(where, key), QString::number(seconds)));
+            fail(Reason::DataCorrupted,
+                 QStringLiteral("%1: %2 seconds is not a time in the audio")
+                     .arg(memberPath(where, key), QString::number(seconds)));
         return seconds;
     };
     Span span;

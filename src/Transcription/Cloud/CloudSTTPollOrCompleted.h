@@ -10,12 +10,15 @@ namespace Corvane {
 
 // A submission or poll answer: either the finished transcript or a job that
 // is still running on the server.
-struct CloudSTTPollOrCompleted {
-    struct Completed {
+struct CloudSTTPollOrCompleted
+{
+    struct Completed
+    {
         TranscriptionResultDTO result;
         bool operator==(const Completed &) const = default;
     };
-    struct Pending {
+    struct Pending
+    {
         QString jobID;
         bool operator==(const Pending &) const = default;
     };

@@ -12,7 +12,8 @@ namespace Corvane {
 
 // One HTTP request as an adapter builds it: everything the session needs to
 // send it, kept as plain data so adapters can be checked without a network.
-struct CloudSTTRequest {
+struct CloudSTTRequest
+{
     QUrl url;
     QByteArray method = "GET";
     // Header names and values in the order they were set; a later set of the

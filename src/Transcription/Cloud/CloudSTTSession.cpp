@@ -10,8 +10,7 @@
 
 namespace Corvane {
 
-CloudSTTTransportError::CloudSTTTransportError(QNetworkReply::NetworkError code, QString description,
-                                               bool timedOut)
+CloudSTTTransportError::CloudSTTTransportError(QNetworkReply::NetworkError code, QString description, bool timedOut)
     : ComponentError(code, std::move(description), ErrorDomain::network,
                      timedOut ? std::optional(ErrorKind::networkTimeout) : errorKind(code))
     , m_timedOut(timedOut)
@@ -103,17 +102,16 @@ QCoro::Task<CloudSTTResponse> CloudSTTSession::send(CloudSTTRequest request, Can
     if (token.isCancelled() && !timedOut)
         throw CancelledError();
     if (tooLarge)
-        throw CloudSTTTransportError(QNetworkReply::UnknownContentError,
-                                     QStringLiteral("The answer is larger than %1 bytes.")
-                                         .arg(m_configuration.maxAnswerBytes),
-                                     false);
+        throw CloudSTTTransportError(
+            QNetworkReply::UnknownContentError,
+            QStringLiteral("The answer is larger than %1 bytes.").arg(m_configuration.maxAnswerBytes), false);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Qt reports HTTP statuses as errors too (from 200 on); codes below that
     // are the connection's own failures. One of those after the status line
     // means the body was cut short: the answer is lost, not a shorter answer.
     const bool connectionFailed = reply->error() != QNetworkReply::NoError
-                                  && reply->error() < QNetworkReply::ContentAccessDenied;
+        && reply->error() < QNetworkReply::ContentAccessDenied;
     if (timedOut || connectionFailed || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
         if (timedOut)
             throw CloudSTTTransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."), true);

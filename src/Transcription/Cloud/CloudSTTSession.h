@@ -20,7 +20,8 @@ class QNetworkAccessManager;
 namespace Corvane {
 
 // A finished exchange. `status` is absent when the answer was not HTTP.
-struct CloudSTTResponse {
+struct CloudSTTResponse
+{
     std::optional<int> status;
     QByteArray body;
 };
@@ -53,7 +54,8 @@ private:
 class CloudSTTSession
 {
 public:
-    struct Configuration {
+    struct Configuration
+    {
         // Longest wait for the next byte when a request names no timeout.
         std::chrono::milliseconds requestTimeout{std::chrono::seconds(30)};
         // Longest time for a whole exchange, upload and answer included.

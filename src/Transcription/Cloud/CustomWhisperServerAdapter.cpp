@@ -48,7 +48,7 @@ QCoro::Task<CloudSTTRequest> CustomWhisperServerAdapter::buildRequest(QUrl audio
                                                                       std::optional<QString> language) const
 {
     CloudSTTRequest request = co_await makeOpenAIFormatSubmission(m_endpointURL, audioURL, QStringLiteral("whisper-1"),
-                                                         language);
+                                                                  language);
     setOptionalBearer(request, credential);
     co_return request;
 }
@@ -65,8 +65,8 @@ CloudSTTPollOrCompleted CustomWhisperServerAdapter::decodePollOrCompleted(const 
             if (const auto jobID = CloudSTTJson::nonEmptyString(*json, {"job_id"})) {
                 const auto status = json->find("status");
                 const QString state = status != json->end() && status->is_string()
-                                          ? QString::fromStdString(status->get<std::string>()).toLower()
-                                          : QStringLiteral("pending");
+                    ? QString::fromStdString(status->get<std::string>()).toLower()
+                    : QStringLiteral("pending");
                 if (state == QLatin1String("complete") || state == QLatin1String("done")
                     || state == QLatin1String("success"))
                     return CloudSTTPollOrCompleted::completed(decodeResponse(body));
@@ -112,9 +112,9 @@ QCoro::Task<CloudSTTRequest> CustomWhisperServerAdapter::buildPollRequest(QStrin
 QString CustomWhisperServerAdapter::decodeError(const QByteArray &body, int status) const
 {
     if (const auto json = CloudSTTJson::parseObject(body)) {
-        for (const auto &path : {std::initializer_list<const char *>{"error", "message"},
-                                 std::initializer_list<const char *>{"error"},
-                                 std::initializer_list<const char *>{"detail"}}) {
+        for (const auto &path :
+             {std::initializer_list<const char *>{"error", "message"}, std::initializer_list<const char *>{"error"},
+              std::initializer_list<const char *>{"detail"}}) {
             if (auto text = CloudSTTJson::nonEmptyString(*json, path))
                 return *text;
         }

@@ -15,8 +15,7 @@ public:
     // double slash). Nothing for blank text or an address that is not a URL.
     static std::optional<CustomWhisperServerAdapter> fromBaseURLString(const QString &text);
 
-    CustomWhisperServerAdapter(QUrl endpointURL, bool requiresPolling,
-                               std::optional<CloudSTTPollPolicy> pollPolicy);
+    CustomWhisperServerAdapter(QUrl endpointURL, bool requiresPolling, std::optional<CloudSTTPollPolicy> pollPolicy);
 
     QString providerID() const override { return QStringLiteral("custom-server"); }
     QString modelID() const override { return QStringLiteral("custom-server:whisper"); }

@@ -53,7 +53,8 @@ TranscriptionResultDTO DeepgramNovaAdapter::decodeResponse(const QByteArray &bod
         requireObject(json, {});
         // The service's error object ("err_code", "err_msg") has no "results":
         // sent with a success status it is a failure, not an empty transcript.
-        if (!json.contains("results") && (json.contains("err_code") || json.contains("err_msg") || json.contains("error"))) {
+        if (!json.contains("results")
+            && (json.contains("err_code") || json.contains("err_msg") || json.contains("error"))) {
             auto serviceText = nonEmptyString(json, {"err_msg"});
             if (!serviceText)
                 serviceText = nonEmptyString(json, {"error"});
@@ -100,8 +101,7 @@ TranscriptionResultDTO DeepgramNovaAdapter::decodeResponse(const QByteArray &bod
         result.segments = groupTimedWords(words, 0.2);
         return result;
     } catch (const DecodingError &error) {
-        throw CloudSTTError::responseDecoding(QStringLiteral("Deepgram response decode failed: ")
-                                              + error.message());
+        throw CloudSTTError::responseDecoding(QStringLiteral("Deepgram response decode failed: ") + error.message());
     }
 }
 

@@ -86,8 +86,8 @@ TranscriptionResultDTO ElevenLabsScribeAdapter::decodeResponse(const QByteArray 
                 // bridge every pause.
                 // Any other member, "type" included, is not part of the
                 // contract: only the exact string "spacing" is looked at.
-                if (const auto type = entry.find("type"); type != entry.end() && type->is_string()
-                                                          && type->get<std::string>() == "spacing")
+                if (const auto type = entry.find("type");
+                    type != entry.end() && type->is_string() && type->get<std::string>() == "spacing")
                     continue;
                 words.append(std::move(word));
             }
@@ -95,8 +95,7 @@ TranscriptionResultDTO ElevenLabsScribeAdapter::decodeResponse(const QByteArray 
         result.segments = collapseWordsIntoSegments(words, 0.2);
         return result;
     } catch (const DecodingError &error) {
-        throw CloudSTTError::responseDecoding(QStringLiteral("ElevenLabs response decode failed: ")
-                                              + error.message());
+        throw CloudSTTError::responseDecoding(QStringLiteral("ElevenLabs response decode failed: ") + error.message());
     }
 }
 

@@ -37,8 +37,7 @@ QByteArray MultipartFormDataBuilder::quotedParameterValue(const QString &value)
 
 QByteArray MultipartFormDataBuilder::dispositionLine(const QString &name) const
 {
-    return "--" + m_boundary.toUtf8() + kCrlf + "Content-Disposition: form-data; name="
-           + quotedParameterValue(name);
+    return "--" + m_boundary.toUtf8() + kCrlf + "Content-Disposition: form-data; name=" + quotedParameterValue(name);
 }
 
 void MultipartFormDataBuilder::appendText(const QString &name, const QString &value)
@@ -51,8 +50,8 @@ void MultipartFormDataBuilder::appendText(const QString &name, const QString &va
     m_parts.append(std::move(part));
 }
 
-void MultipartFormDataBuilder::appendFile(const QString &name, const QString &filename,
-                                          const QString &mimeType, const QByteArray &data)
+void MultipartFormDataBuilder::appendFile(const QString &name, const QString &filename, const QString &mimeType,
+                                          const QByteArray &data)
 {
     QByteArray part = dispositionLine(name);
     part += "; filename=" + quotedParameterValue(filename) + kCrlf;

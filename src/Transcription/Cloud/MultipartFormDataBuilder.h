@@ -17,8 +17,7 @@ public:
     static QString makeBoundary();
 
     void appendText(const QString &name, const QString &value);
-    void appendFile(const QString &name, const QString &filename, const QString &mimeType,
-                    const QByteArray &data);
+    void appendFile(const QString &name, const QString &filename, const QString &mimeType, const QByteArray &data);
 
     const QString &boundary() const { return m_boundary; }
     QString contentTypeHeaderValue() const;

@@ -11,14 +11,13 @@ QUrl OpenAIWhisperAdapter::defaultEndpointURL()
 }
 
 OpenAIWhisperAdapter::OpenAIWhisperAdapter()
-    : OpenAIWhisperAdapter(QStringLiteral("openai"), QStringLiteral("openai:whisper-1"), 0.006,
-                           defaultEndpointURL(), QStringLiteral("whisper-1"))
+    : OpenAIWhisperAdapter(QStringLiteral("openai"), QStringLiteral("openai:whisper-1"), 0.006, defaultEndpointURL(),
+                           QStringLiteral("whisper-1"))
 {
 }
 
-OpenAIWhisperAdapter::OpenAIWhisperAdapter(QString providerID, QString modelID,
-                                           std::optional<double> pricePerMinuteUSD, QUrl endpointURL,
-                                           QString modelParameter)
+OpenAIWhisperAdapter::OpenAIWhisperAdapter(QString providerID, QString modelID, std::optional<double> pricePerMinuteUSD,
+                                           QUrl endpointURL, QString modelParameter)
     : m_providerID(std::move(providerID))
     , m_modelID(std::move(modelID))
     , m_pricePerMinuteUSD(pricePerMinuteUSD)

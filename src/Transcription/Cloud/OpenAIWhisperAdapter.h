@@ -13,8 +13,8 @@ public:
 
     // The OpenAI service: "openai", "openai:whisper-1", 0.006 USD/min, "whisper-1".
     OpenAIWhisperAdapter();
-    OpenAIWhisperAdapter(QString providerID, QString modelID, std::optional<double> pricePerMinuteUSD,
-                         QUrl endpointURL, QString modelParameter);
+    OpenAIWhisperAdapter(QString providerID, QString modelID, std::optional<double> pricePerMinuteUSD, QUrl endpointURL,
+                         QString modelParameter);
 
     QString providerID() const override { return m_providerID; }
     QString modelID() const override { return m_modelID; }

@@ -35,8 +35,7 @@ TranscriptionResultDTO decodeOpenAIVerboseResponse(const QByteArray &body, const
         }
         return result;
     } catch (const DecodingError &error) {
-        throw CloudSTTError::responseDecoding(QStringLiteral("OpenAI verbose_json decode failed: ")
-                                              + error.message());
+        throw CloudSTTError::responseDecoding(QStringLiteral("OpenAI verbose_json decode failed: ") + error.message());
     }
 }
 

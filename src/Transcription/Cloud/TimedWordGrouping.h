@@ -8,7 +8,8 @@
 namespace Corvane {
 
 // One recognised word with its times, as word-level services report them.
-struct TimedWord {
+struct TimedWord
+{
     QString text;
     double start = 0;
     double end = 0;

@@ -31,11 +31,12 @@ QString languageText(const std::optional<QString> &language)
 } // namespace
 
 // The task of one run: loading, then capturing until stop or cancellation.
-struct LocalWhisperStreamingEngine::RealtimeTask {
+struct LocalWhisperStreamingEngine::RealtimeTask
+{
     quint64 id = 0;
     TranscriptionEventStream continuation;
     CancellationSource cancellation;
-    AsyncChannel<int> ended;  // finished when the session has returned
+    AsyncChannel<int> ended; // finished when the session has returned
 };
 
 LocalWhisperStreamingEngine::LocalWhisperStreamingEngine(QUrl modelFolderURL, QString variantID,
@@ -152,7 +153,8 @@ QCoro::Task<void> LocalWhisperStreamingEngine::runSession(std::optional<QString>
     const CancellationToken token = run->cancellation.token();
 
     log.info(u"[DIAG-stream] runSession entered language=%1", pub(languageText(language)));
-    log.info(u"[DIAG-stream] calling ensureLoaded() (this may take 10–30s on first load); .started will yield after this returns");
+    log.info(u"[DIAG-stream] calling ensureLoaded() (this may take 10–30s on first load); .started will yield after "
+             u"this returns");
 
     std::shared_ptr<SpeechPipeline> pipeline;
     std::optional<SpeechError> loadError;
@@ -178,7 +180,8 @@ QCoro::Task<void> LocalWhisperStreamingEngine::runSession(std::optional<QString>
     log.info(u"[DIAG-stream] ensureLoaded OK; modelState=%1", pub(pipeline->modelState()));
 
     if (token.isCancelled()) {
-        log.info(u"[DIAG-stream] runSession — cancelled after ensureLoaded; skipping stream transcriber construction (QTX-805)");
+        log.info(u"[DIAG-stream] runSession — cancelled after ensureLoaded; skipping stream transcriber construction "
+                 u"(QTX-805)");
         continuation.finish();
         run->ended.finish();
         co_return;
@@ -200,7 +203,7 @@ QCoro::Task<void> LocalWhisperStreamingEngine::runSession(std::optional<QString>
             log.info(u"[DIAG-stream] state change confirmedCount=%1 unconfirmedCount=%2", pub(state.confirmed.size()),
                      pub(state.unconfirmed.size()));
             if (!self)
-                return;  // a report after the engine was released is dropped
+                return; // a report after the engine was released is dropped
             QMetaObject::invokeMethod(
                 self.data(),
                 [self, runId, state] {
@@ -211,7 +214,8 @@ QCoro::Task<void> LocalWhisperStreamingEngine::runSession(std::optional<QString>
         });
 
     if (token.isCancelled()) {
-        log.info(u"[DIAG-stream] runSession — cancelled before publishing streamer; dropping stream transcriber, no mic acquired (QTX-805)");
+        log.info(u"[DIAG-stream] runSession — cancelled before publishing streamer; dropping stream transcriber, no "
+                 u"mic acquired (QTX-805)");
         continuation.finish();
         run->ended.finish();
         co_return;
@@ -251,7 +255,8 @@ void LocalWhisperStreamingEngine::handleStateUpdate(quint64 runId, const QList<S
     m_log.info(u"[DIAG-stream] handleStateUpdate confirmed.count=%1 emitted=%2 unconfirmed.count=%3",
                pub(confirmed.size()), pub(m_emittedSegmentCount), pub(unconfirmed.size()));
     if (m_emittedSegmentCount < confirmed.size()) {
-        m_log.info(u"[DIAG-stream] emitting %1 new confirmed segment(s)", pub(confirmed.size() - m_emittedSegmentCount));
+        m_log.info(u"[DIAG-stream] emitting %1 new confirmed segment(s)",
+                   pub(confirmed.size() - m_emittedSegmentCount));
         for (const TranscriptionSegmentDTO &segment : toSegments(confirmed.mid(m_emittedSegmentCount))) {
             m_accumulated.append(segment);
             continuation.send(TranscriptionEvent::segmentEmitted(segment));
@@ -271,7 +276,7 @@ QCoro::Task<std::shared_ptr<SpeechPipeline>> LocalWhisperStreamingEngine::ensure
 {
     if (m_pipeline) {
         m_log.info(u"[DIAG-stream] ensureLoaded: reusing cached speech pipeline");
-        co_return std::as_const(m_pipeline);  // a plain member would be moved out by co_return
+        co_return std::as_const(m_pipeline); // a plain member would be moved out by co_return
     }
     m_log.info(u"[DIAG-stream] ensureLoaded: constructing speech pipeline modelFolder=%1 — first load can take 10–30s",
                pub(m_config.modelFolder.isEmpty() ? QStringLiteral("nil") : m_config.modelFolder));
@@ -340,7 +345,8 @@ QCoro::Task<void> LocalWhisperStreamingEngine::stop()
         auto stopping = streamer->stop();
         co_await std::move(stopping);
     } else {
-        log.info(u"[DIAG-stream] engine.stop() — streamer nil (mid-load); cancelled realtimeTask before mic acquisition (QTX-805)");
+        log.info(u"[DIAG-stream] engine.stop() — streamer nil (mid-load); cancelled realtimeTask before mic "
+                 u"acquisition (QTX-805)");
     }
     if (run) {
         auto ended = run->ended.receive();
@@ -349,7 +355,8 @@ QCoro::Task<void> LocalWhisperStreamingEngine::stop()
     if (streamer) {
         TranscriptionSegmentList segments = accumulated;
         if (!unconfirmed.isEmpty()) {
-            log.info(u"[DIAG-stream] engine.stop() — flushing %1 unconfirmed segment(s) into terminal .completed payload (QTX-800)",
+            log.info(u"[DIAG-stream] engine.stop() — flushing %1 unconfirmed segment(s) into terminal .completed "
+                     u"payload (QTX-800)",
                      pub(unconfirmed.size()));
             segments += unconfirmed;
         }

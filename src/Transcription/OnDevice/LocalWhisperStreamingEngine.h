@@ -27,11 +27,11 @@ namespace Corvane {
 // The microphone is opened only once the model is loaded and the run is
 // still wanted, and it is closed as soon as nobody listens: on stop(), on a
 // new start, when the consumer stops reading and when the engine is released.
-class LocalWhisperStreamingEngine : public QObject, public StreamingTranscriptionEngine {
+class LocalWhisperStreamingEngine : public QObject, public StreamingTranscriptionEngine
+{
     Q_OBJECT
 public:
-    LocalWhisperStreamingEngine(QUrl modelFolderURL, QString variantID,
-                                std::shared_ptr<SpeechAudioSource> audioSource,
+    LocalWhisperStreamingEngine(QUrl modelFolderURL, QString variantID, std::shared_ptr<SpeechAudioSource> audioSource,
                                 std::optional<PrewarmedKitHandle> prewarmedKit = std::nullopt,
                                 std::optional<SpeechPipelineConfig> configOverride = std::nullopt,
                                 QObject *parent = nullptr);

@@ -86,7 +86,7 @@ TranscriptionEventStream LocalWhisperTranscriptionEngine::transcribe(const QUrl 
 QCoro::Task<std::shared_ptr<SpeechPipeline>> LocalWhisperTranscriptionEngine::ensurePipeline()
 {
     if (m_pipeline)
-        co_return std::as_const(m_pipeline);  // a plain member would be moved out by co_return
+        co_return std::as_const(m_pipeline); // a plain member would be moved out by co_return
     QPointer<LocalWhisperTranscriptionEngine> self(this);
     // Loads are shared per model file, so concurrent first runs load once.
     auto pipeline = co_await SpeechPipeline::load(m_config);
@@ -101,9 +101,10 @@ QCoro::Task<void> LocalWhisperTranscriptionEngine::prewarm()
 }
 
 QCoro::Task<void> LocalWhisperTranscriptionEngine::runTranscription(QString audioPath, std::optional<QString> language,
-                                                                   QString variantID, std::optional<QString> promptPrefix,
-                                                                   TranscriptionEventStream stream, quint64 runId,
-                                                                   CancellationToken token)
+                                                                    QString variantID,
+                                                                    std::optional<QString> promptPrefix,
+                                                                    TranscriptionEventStream stream, quint64 runId,
+                                                                    CancellationToken token)
 {
     QPointer<LocalWhisperTranscriptionEngine> self(this);
     const Logger log = m_log;
@@ -130,9 +131,9 @@ QCoro::Task<void> LocalWhisperTranscriptionEngine::runTranscription(QString audi
             const auto isCancelled = [&token] { return token.isCancelled(); };
             // Progress is reported as 0 on every callback: the library's
             // percentage does not track the real work of a file.
-            return SpeechFileTranscriber::transcribe(*pipeline, audioPath, options,
-                                                     [&stream](int) { stream.send(TranscriptionEvent::progress(0)); },
-                                                     isCancelled);
+            return SpeechFileTranscriber::transcribe(
+                *pipeline, audioPath, options, [&stream](int) { stream.send(TranscriptionEvent::progress(0)); },
+                isCancelled);
         });
         const auto results = co_await std::move(work);
         token.throwIfCancelled();

@@ -22,7 +22,8 @@ namespace Corvane {
 // decoding and recognition run on worker threads: long files are cut at
 // pauses and their chunks decoded in parallel (SpeechFileTranscriber), one
 // result per chunk, in time order.
-class LocalWhisperTranscriptionEngine : public QObject, public TranscriptionEngine {
+class LocalWhisperTranscriptionEngine : public QObject, public TranscriptionEngine
+{
     Q_OBJECT
 public:
     LocalWhisperTranscriptionEngine(QUrl modelFolderURL, QString variantID,

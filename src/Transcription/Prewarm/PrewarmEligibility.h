@@ -11,16 +11,17 @@ enum class PrewarmSkipReason {
     hardwareIneligible,
     lowMemory,
     staleness,
-    noDefaultModel,  // nothing installed to load
+    noDefaultModel, // nothing installed to load
 };
 CORVANE_RAW_ENUM_NAMES(PrewarmSkipReason, userDisabled, hardwareIneligible, lowMemory, staleness, noDefaultModel)
 
 // Whether loading the speech model ahead of use is worth it: eligible, or
 // ineligible for a reason.
-struct PrewarmEligibility {
+struct PrewarmEligibility
+{
     using Reason = PrewarmSkipReason;
 
-    std::optional<Reason> ineligibleReason;  // none = eligible
+    std::optional<Reason> ineligibleReason; // none = eligible
 
     static PrewarmEligibility eligible() { return {}; }
     static PrewarmEligibility ineligible(Reason reason) { return {reason}; }

@@ -9,7 +9,8 @@ namespace Corvane {
 // The tests before a prewarm, first match decides: the user's switch, a host
 // that runs the speech engine well, enough memory, and (for the launch
 // prewarm) a transcript made recently.
-struct PrewarmEligibilityGate {
+struct PrewarmEligibilityGate
+{
     static constexpr int stalenessThresholdDays = 30;
     static constexpr int memoryFloorGB = 16;
 

@@ -7,7 +7,8 @@ namespace Corvane {
 class UserDefaults;
 
 // The user's switch for loading the speech model ahead of use.
-struct PrewarmSettings {
+struct PrewarmSettings
+{
     bool prewarmEnabled = true;
 
     static inline const SettingKey<bool> &storageKey = TranscriptionSettings::prewarmEnabled;

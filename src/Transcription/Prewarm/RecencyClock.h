@@ -7,7 +7,8 @@
 namespace Corvane {
 
 // How many days ago the newest transcript was made.
-class RecencyClock {
+class RecencyClock
+{
 public:
     // No transcript, or no distance available.
     static constexpr int noTranscript = std::numeric_limits<int>::max();
@@ -18,9 +19,13 @@ public:
 };
 
 // A fixed answer, for previews and tests of callers.
-class FakeRecencyClock final : public RecencyClock {
+class FakeRecencyClock final : public RecencyClock
+{
 public:
-    explicit FakeRecencyClock(int daysSince) : m_daysSince(daysSince) {}
+    explicit FakeRecencyClock(int daysSince)
+        : m_daysSince(daysSince)
+    {
+    }
     int daysSince() const { return m_daysSince; }
     QCoro::Task<int> daysSinceLastTranscribe() override { co_return m_daysSince; }
 

@@ -10,7 +10,10 @@
 namespace Corvane {
 
 StoredRecencyClock::StoredRecencyClock(ModelContext &modelContext, QTimeZone timeZone, Now now, QObject *parent)
-    : QObject(parent), m_context(modelContext), m_timeZone(std::move(timeZone)), m_now(std::move(now))
+    : QObject(parent)
+    , m_context(modelContext)
+    , m_timeZone(std::move(timeZone))
+    , m_now(std::move(now))
 {
 }
 

@@ -14,7 +14,8 @@ class ModelContext;
 
 // Reads the newest transcript's creation date from the store. Lives on the
 // thread of its context (the main thread); calls from elsewhere hop there.
-class StoredRecencyClock final : public QObject, public RecencyClock {
+class StoredRecencyClock final : public QObject, public RecencyClock
+{
     Q_OBJECT
 public:
     using Now = std::function<QDateTime()>;

@@ -65,7 +65,8 @@ QCoro::Task<PrewarmOutcome> WhisperPrewarmCoordinator::prewarmIfEligible(Default
         co_return PrewarmOutcome{PrewarmOutcome::SkippedDueTo{PrewarmSkipReason::noDefaultModel}};
     }
     if (!self)
-        co_return PrewarmOutcome{PrewarmOutcome::Failed{PrewarmError::engineLoadFailed(QStringLiteral("The prewarm was abandoned."))}};
+        co_return PrewarmOutcome{
+            PrewarmOutcome::Failed{PrewarmError::engineLoadFailed(QStringLiteral("The prewarm was abandoned."))}};
     co_return co_await load(*handle, Context::launch);
 }
 
@@ -127,7 +128,8 @@ QCoro::Task<PrewarmOutcome> WhisperPrewarmCoordinator::load(PrewarmModelHandle h
     if (context == Context::launch)
         log.info(u"Speech pipeline prewarm: success in %1 variant=%2", pub(elapsedText), pub(handle.variantID));
     else
-        log.info(u"Speech pipeline post-install prewarm: success for %1 in %2", pub(handle.variantID), pub(elapsedText));
+        log.info(u"Speech pipeline post-install prewarm: success for %1 in %2", pub(handle.variantID),
+                 pub(elapsedText));
     co_return PrewarmOutcome{PrewarmOutcome::Success{elapsed}};
 }
 

@@ -22,7 +22,8 @@ namespace Corvane {
 // which it shares with the on-device engines that ask for the same model
 // folder, so the first transcription after launch or after an install skips
 // the cold load. Lives on the main thread; the load runs on a worker.
-class WhisperPrewarmCoordinator : public QObject {
+class WhisperPrewarmCoordinator : public QObject
+{
     Q_OBJECT
 public:
     using PipelineLoader = std::function<QCoro::Task<std::shared_ptr<SpeechPipeline>>(SpeechPipelineConfig)>;

@@ -14,7 +14,9 @@ class FakeModelDownloader final : public ModelDownloader
 {
 public:
     explicit FakeModelDownloader(std::chrono::milliseconds simulatedDuration = std::chrono::seconds(2))
-        : m_simulatedDuration(simulatedDuration) {}
+        : m_simulatedDuration(simulatedDuration)
+    {
+    }
 
     ModelDownloadStream download(const ModelCatalogEntry &entry) override;
 

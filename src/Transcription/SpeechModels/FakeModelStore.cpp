@@ -46,6 +46,9 @@ QCoro::Task<> FakeModelStore::setDefault(std::shared_ptr<InstalledModel> model)
     co_return;
 }
 
-QCoro::Task<> FakeModelStore::reconcile() { co_return; }
+QCoro::Task<> FakeModelStore::reconcile()
+{
+    co_return;
+}
 
 } // namespace Corvane

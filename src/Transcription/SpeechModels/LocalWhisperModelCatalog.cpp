@@ -21,7 +21,9 @@ LocalWhisperModelCatalog::LocalWhisperModelCatalog(QNetworkAccessManager *networ
     , m_timeoutMs(timeoutMs)
 {
     if (!m_deviceRecommendation)
-        m_deviceRecommendation = [] { return recommendedVariantForMemory(HardwareSnapshot::current().physicalMemoryGB); };
+        m_deviceRecommendation = [] {
+            return recommendedVariantForMemory(HardwareSnapshot::current().physicalMemoryGB);
+        };
 }
 
 QString LocalWhisperModelCatalog::recommendedVariantForMemory(int physicalMemoryGB)
@@ -75,8 +77,8 @@ QCoro::Task<std::vector<ModelCatalogEntry>> LocalWhisperModelCatalog::availableM
     }
     std::vector<ModelCatalogEntry> kept = narrow(filesByRepo);
     if (kept.empty()) {
-        modelCatalogLog().error(
-            u"Model repository listing returned no supported models matching curated catalog; falling back to curated list");
+        modelCatalogLog().error(u"Model repository listing returned no supported models matching curated catalog; "
+                                u"falling back to curated list");
         co_return curatedCatalog();
     }
     co_return kept;

@@ -24,9 +24,9 @@ struct LocalWhisperModelDownloader::Job
     ModelCatalogEntry entry;
     ModelHubFile file;
     QUrl source;
-    QString root;          // models root path
-    QString staging;       // root/.staging/<variant>
-    QString destination;   // root/<variant>
+    QString root;        // models root path
+    QString staging;     // root/.staging/<variant>
+    QString destination; // root/<variant>
     int stallTimeoutMs = 0;
     ModelDownloadStream stream;
     std::shared_ptr<CancellationSource> cancellation;
@@ -70,8 +70,8 @@ ModelDownloadStream LocalWhisperModelDownloader::download(const ModelCatalogEntr
     const auto file = ModelHub::fileFor(entry.variantID);
     const auto destination = ModelStoragePaths::variantFolder(entry.variantID, m_modelsRoot);
     if (active < concurrencyCap && (!file || !destination)) {
-        stream.send(ModelDownload::Failed{QStringLiteral("%1 is not a model variant that can be downloaded.")
-                                              .arg(entry.variantID)});
+        stream.send(ModelDownload::Failed{
+            QStringLiteral("%1 is not a model variant that can be downloaded.").arg(entry.variantID)});
         stream.finish();
         return stream;
     }
@@ -153,11 +153,10 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
             r->abort();
         }
     });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                     [&](qint64 received, qint64 total) {
-                         if (total > 0 && !job->cancellation->isCancelled() && !httpRefused)
-                             job->stream.send(ModelDownload::Progress{double(received) / double(total)});
-                     });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 received, qint64 total) {
+        if (total > 0 && !job->cancellation->isCancelled() && !httpRefused)
+            job->stream.send(ModelDownload::Progress{double(received) / double(total)});
+    });
     auto registration = job->cancellation->token().onCancelled([r = QPointer<QNetworkReply>(reply.get())] {
         if (r)
             r->abort();
@@ -205,23 +204,27 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
     }
 
     // The complete file, checked before it may replace anything.
-    const ModelIntegrityValidation validation = ModelIntegrity::validate(QUrl::fromLocalFile(job->staging), job->file.sha256);
+    const ModelIntegrityValidation validation = ModelIntegrity::validate(QUrl::fromLocalFile(job->staging),
+                                                                         job->file.sha256);
     if (!validation.valid) {
-        modelDownloaderLog().error(u"Post-install integrity failed for %1: %2 %3 (%4) — destination wiped.", pub(variant),
-                                   pub(job->file.fileName), pub(rawValue(validation.subbundle)),
+        modelDownloaderLog().error(u"Post-install integrity failed for %1: %2 %3 (%4) — destination wiped.",
+                                   pub(variant), pub(job->file.fileName), pub(rawValue(validation.subbundle)),
                                    pub(rawValue(validation.reason)));
         const QString why = validation.reason == ModelIntegrityReason::empty ? QStringLiteral("the file is empty")
-            : validation.reason == ModelIntegrityReason::checksumMismatch ? QStringLiteral("its checksum does not match")
-            : validation.reason == ModelIntegrityReason::missing         ? QStringLiteral("the file is missing")
-                                                                          : QStringLiteral("it is not a speech model file");
+            : validation.reason == ModelIntegrityReason::checksumMismatch
+            ? QStringLiteral("its checksum does not match")
+            : validation.reason == ModelIntegrityReason::missing ? QStringLiteral("the file is missing")
+                                                                 : QStringLiteral("it is not a speech model file");
         fail(QStringLiteral("The downloaded %1 is not usable: %2.").arg(job->file.fileName, why));
         co_return;
     }
 
     // Swap into place by rename: the previous install (if any) is moved aside
     // first and only removed once the new folder is in place.
-    const QString previous = ModelStoragePaths::localPath(ModelStoragePaths::stagingRoot(QUrl::fromLocalFile(job->root)))
-        + QLatin1Char('/') + variant + QStringLiteral(".previous-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString previous = ModelStoragePaths::localPath(
+                                 ModelStoragePaths::stagingRoot(QUrl::fromLocalFile(job->root)))
+        + QLatin1Char('/') + variant + QStringLiteral(".previous-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const bool hadPrevious = QFileInfo::exists(job->destination);
     if (hadPrevious && !QDir().rename(job->destination, previous)) {
         fail(QStringLiteral("Could not replace the installed %1.").arg(job->entry.displayName));

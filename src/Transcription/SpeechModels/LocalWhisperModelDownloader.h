@@ -28,7 +28,9 @@ public:
 
     LocalWhisperModelDownloader(QNetworkAccessManager *network, QUrl hubBaseURL, QUrl modelsRoot, Options options);
     LocalWhisperModelDownloader(QNetworkAccessManager *network, QUrl hubBaseURL, QUrl modelsRoot)
-        : LocalWhisperModelDownloader(network, std::move(hubBaseURL), std::move(modelsRoot), Options{}) {}
+        : LocalWhisperModelDownloader(network, std::move(hubBaseURL), std::move(modelsRoot), Options{})
+    {
+    }
 
     ModelDownloadStream download(const ModelCatalogEntry &entry) override;
 

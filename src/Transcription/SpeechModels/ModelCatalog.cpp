@@ -8,11 +8,22 @@ const std::vector<ModelCatalogEntry> &curatedCatalog()
 {
     static const std::vector<ModelCatalogEntry> entries{
         {QStringLiteral("openai_whisper-tiny.en"), QStringLiteral("Tiny (English)"), 39, {QStringLiteral("en")}, false},
-        {QStringLiteral("openai_whisper-small.en"), QStringLiteral("Small (English)"), 217, {QStringLiteral("en")}, false},
-        {QStringLiteral("openai_whisper-medium.en"), QStringLiteral("Medium (English)"), 769, {QStringLiteral("en")}, false},
+        {QStringLiteral("openai_whisper-small.en"),
+         QStringLiteral("Small (English)"),
+         217,
+         {QStringLiteral("en")},
+         false},
+        {QStringLiteral("openai_whisper-medium.en"),
+         QStringLiteral("Medium (English)"),
+         769,
+         {QStringLiteral("en")},
+         false},
         {QStringLiteral("openai_whisper-large-v3"), QStringLiteral("Large v3 (Multilingual)"), 1550, {}, true},
-        {QStringLiteral("distil-whisper_distil-large-v3"), QStringLiteral("Distil Large v3 (English, Fast)"), 756,
-         {QStringLiteral("en")}, true},
+        {QStringLiteral("distil-whisper_distil-large-v3"),
+         QStringLiteral("Distil Large v3 (English, Fast)"),
+         756,
+         {QStringLiteral("en")},
+         true},
     };
     return entries;
 }

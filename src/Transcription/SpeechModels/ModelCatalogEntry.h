@@ -13,7 +13,7 @@ namespace Corvane {
 // One installable on-device speech model variant.
 struct ModelCatalogEntry
 {
-    QString variantID;              // also the name of its folder under the models root
+    QString variantID; // also the name of its folder under the models root
     QString displayName;
     std::int64_t sizeMB = 0;        // approximate download size
     QStringList supportedLanguages; // empty = multilingual

@@ -13,11 +13,29 @@ namespace Corvane {
 // fractions (0–1), then exactly one of completed (the installed folder),
 // failed (a message for the user) or cancelled.
 namespace ModelDownload {
-struct Started { bool operator==(const Started &) const = default; };
-struct Progress { double fraction = 0.0; bool operator==(const Progress &) const = default; };
-struct Completed { QUrl folder; bool operator==(const Completed &) const = default; };
-struct Failed { QString message; bool operator==(const Failed &) const = default; };
-struct Cancelled { bool operator==(const Cancelled &) const = default; };
+struct Started
+{
+    bool operator==(const Started &) const = default;
+};
+struct Progress
+{
+    double fraction = 0.0;
+    bool operator==(const Progress &) const = default;
+};
+struct Completed
+{
+    QUrl folder;
+    bool operator==(const Completed &) const = default;
+};
+struct Failed
+{
+    QString message;
+    bool operator==(const Failed &) const = default;
+};
+struct Cancelled
+{
+    bool operator==(const Cancelled &) const = default;
+};
 } // namespace ModelDownload
 
 using ModelDownloadEvent = std::variant<ModelDownload::Started, ModelDownload::Progress, ModelDownload::Completed,
@@ -25,7 +43,8 @@ using ModelDownloadEvent = std::variant<ModelDownload::Started, ModelDownload::P
 
 inline bool isTerminal(const ModelDownloadEvent &event)
 {
-    return std::holds_alternative<ModelDownload::Completed>(event) || std::holds_alternative<ModelDownload::Failed>(event)
+    return std::holds_alternative<ModelDownload::Completed>(event)
+        || std::holds_alternative<ModelDownload::Failed>(event)
         || std::holds_alternative<ModelDownload::Cancelled>(event);
 }
 

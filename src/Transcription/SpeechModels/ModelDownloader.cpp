@@ -8,7 +8,10 @@ void ModelDownloader::cancel(const QString &variantID)
         source->cancel();
 }
 
-QStringList ModelDownloader::activeDownloads() const { return m_inFlight->byVariant.keys(); }
+QStringList ModelDownloader::activeDownloads() const
+{
+    return m_inFlight->byVariant.keys();
+}
 
 std::shared_ptr<CancellationSource> ModelDownloader::admit(const QString &variantID, const ModelDownloadStream &stream)
 {

@@ -28,7 +28,10 @@ QUrl appendPath(const QUrl &base, const QString &tail)
 
 } // namespace
 
-QUrl ModelHub::defaultBaseURL() { return QUrl(QStringLiteral("https://huggingface.co")); }
+QUrl ModelHub::defaultBaseURL()
+{
+    return QUrl(QStringLiteral("https://huggingface.co"));
+}
 
 QUrl ModelHub::baseURL(const UserDefaults &defaults)
 {
@@ -37,7 +40,8 @@ QUrl ModelHub::baseURL(const UserDefaults &defaults)
         return defaultBaseURL();
     const QUrl url(stored, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         modelDownloaderLog().error(u"The model hub setting %1 is not an http(s) address; using the public hub.",
                                    pub(TranscriptionSettings::modelHubBaseURL.name()));
         return defaultBaseURL();
@@ -50,9 +54,11 @@ std::optional<ModelHubFile> ModelHub::fileFor(const QString &variantID)
     static const std::pair<QString, ModelHubFile> table[] = {
         {QStringLiteral("openai_whisper-tiny.en"), {kWhisperRepo, QStringLiteral("ggml-tiny.en.bin"), std::nullopt}},
         {QStringLiteral("openai_whisper-small.en"), {kWhisperRepo, QStringLiteral("ggml-small.en.bin"), std::nullopt}},
-        {QStringLiteral("openai_whisper-medium.en"), {kWhisperRepo, QStringLiteral("ggml-medium.en.bin"), std::nullopt}},
+        {QStringLiteral("openai_whisper-medium.en"),
+         {kWhisperRepo, QStringLiteral("ggml-medium.en.bin"), std::nullopt}},
         {QStringLiteral("openai_whisper-large-v3"), {kWhisperRepo, QStringLiteral("ggml-large-v3.bin"), std::nullopt}},
-        {QStringLiteral("distil-whisper_distil-large-v3"), {kDistilRepo, QStringLiteral("ggml-distil-large-v3.bin"), std::nullopt}},
+        {QStringLiteral("distil-whisper_distil-large-v3"),
+         {kDistilRepo, QStringLiteral("ggml-distil-large-v3.bin"), std::nullopt}},
     };
     for (const auto &[id, file] : table)
         if (id == variantID)
@@ -60,7 +66,10 @@ std::optional<ModelHubFile> ModelHub::fileFor(const QString &variantID)
     return std::nullopt;
 }
 
-QStringList ModelHub::repositories() { return {kWhisperRepo, kDistilRepo}; }
+QStringList ModelHub::repositories()
+{
+    return {kWhisperRepo, kDistilRepo};
+}
 
 QUrl ModelHub::downloadURL(const QUrl &base, const ModelHubFile &file)
 {

@@ -17,8 +17,8 @@ namespace Corvane {
 // hub repository.
 struct ModelHubFile
 {
-    QString repo;      // owner/name on the hub
-    QString fileName;  // the ggml file, also its name inside the variant folder
+    QString repo;                     // owner/name on the hub
+    QString fileName;                 // the ggml file, also its name inside the variant folder
     std::optional<QByteArray> sha256; // lower-case hex, where we know it
 
     bool operator==(const ModelHubFile &) const = default;

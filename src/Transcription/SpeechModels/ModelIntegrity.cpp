@@ -58,8 +58,8 @@ ModelIntegrityValidation ModelIntegrity::validate(const QUrl &folder, const std:
     }
 
     const QFileInfo weight(weightPath);
-    modelIntegrityLog().info(u"[DIAG-models]   model file=%1 exists=%2 size=%3", pub(weight.fileName()), weight.exists(),
-                             weight.exists() ? qint64(weight.size()) : qint64(-1));
+    modelIntegrityLog().info(u"[DIAG-models]   model file=%1 exists=%2 size=%3", pub(weight.fileName()),
+                             weight.exists(), weight.exists() ? qint64(weight.size()) : qint64(-1));
     if (!weight.exists() || !weight.isFile())
         return fail(ModelIntegrityReason::missing, "missing");
     if (weight.size() <= 0)
@@ -67,8 +67,7 @@ ModelIntegrityValidation ModelIntegrity::validate(const QUrl &folder, const std:
 
     QFile file(weightPath);
     char head[4] = {};
-    if (!file.open(QIODevice::ReadOnly) || file.read(head, 4) != 4
-        || qFromLittleEndian<quint32>(head) != ggmlMagic)
+    if (!file.open(QIODevice::ReadOnly) || file.read(head, 4) != 4 || qFromLittleEndian<quint32>(head) != ggmlMagic)
         return fail(ModelIntegrityReason::notAModel, "not a ggml model");
     file.close();
 

@@ -32,8 +32,7 @@ public:
     }
     static ModelStoreError duplicateVariant(const QString &variantID)
     {
-        return {Code::duplicateVariant, variantID,
-                QStringLiteral("The model %1 is already installed.").arg(variantID)};
+        return {Code::duplicateVariant, variantID, QStringLiteral("The model %1 is already installed.").arg(variantID)};
     }
 
     const QString &detail() const noexcept { return m_detail; }

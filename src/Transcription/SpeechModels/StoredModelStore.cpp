@@ -87,7 +87,8 @@ QCoro::Task<> StoredModelStore::remove(std::shared_ptr<InstalledModel> model)
 {
     co_await toOwnerThread();
     const Rows rows = fetchAll(false);
-    const auto found = std::find_if(rows.begin(), rows.end(), [&](const auto &row) { return row->id() == model->id(); });
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&](const auto &row) { return row->id() == model->id(); });
     if (found == rows.end())
         throw ModelStoreError::notFound(model->variantID());
     const std::shared_ptr<InstalledModel> row = *found;
@@ -133,7 +134,8 @@ QCoro::Task<> StoredModelStore::reconcile()
     co_await toOwnerThread();
     const QString root = ModelStoragePaths::localPath(m_modelsRoot);
     // Our own download staging area lives under the root too; it is never a model.
-    const QString staging = QFileInfo(ModelStoragePaths::localPath(ModelStoragePaths::stagingRoot(m_modelsRoot))).fileName();
+    const QString staging =
+        QFileInfo(ModelStoragePaths::localPath(ModelStoragePaths::stagingRoot(m_modelsRoot))).fileName();
 
     QSet<QString> onDisk;
     const QFileInfo rootInfo(root);
@@ -143,7 +145,8 @@ QCoro::Task<> StoredModelStore::reconcile()
             modelStoreLog().error(u"Failed to enumerate models root at %1: %2", priv(root),
                                   pub(QStringLiteral("not a readable folder")));
         } else {
-            const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot);
             for (const QFileInfo &entry : entries)
                 if (entry.isDir() && entry.fileName() != staging)
                     onDisk.insert(entry.fileName());

@@ -82,8 +82,8 @@ TEST(SettingsCatalog, AnEarlierFileReadsKeyByKey)
           &CredentialsSettings::legacyDeepgramNovaAPIKey, &CredentialsSettings::legacyGroqAPIKey,
           &CredentialsSettings::legacyCustomServerAPIKey})
         expectText(*key);
-    for (const SettingKey<bool> *key : {&RecordingSettings::mixedBackfillCompleted,
-                                        &PermissionsSettings::screenRecordingEverRequested,
-                                        &TranscriptionSettings::prewarmEnabled})
+    for (const SettingKey<bool> *key :
+         {&RecordingSettings::mixedBackfillCompleted, &PermissionsSettings::screenRecordingEverRequested,
+          &TranscriptionSettings::prewarmEnabled})
         expectFlag(*key);
 }

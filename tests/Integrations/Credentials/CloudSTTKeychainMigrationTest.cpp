@@ -17,7 +17,6 @@ using Corvane::Testing::TestUserDefaults;
 
 namespace {
 
-
 // The real store, except that writes under one key fail as the keychain would.
 class StoreFailingFor final : public KeychainCredentialStore
 {
@@ -50,10 +49,7 @@ private:
 class CloudSTTKeychainMigrationTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        log.clear();
-    }
+    void SetUp() override { log.clear(); }
     void TearDown() override
     {
         for (const CredentialKey &key : runTask(keychain.keys()))
@@ -65,8 +61,8 @@ protected:
 
     TestUserDefaults settings;
     UserDefaults &defaults = *settings;
-    RealKeychainCredentialStore keychain{
-        QStringLiteral("com.norrik.Corvane.BYOK.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces)};
+    RealKeychainCredentialStore keychain{QStringLiteral("com.norrik.Corvane.BYOK.test.")
+                                         + QUuid::createUuid().toString(QUuid::WithoutBraces)};
     Corvane::Testing::LogCapture log;
 };
 
@@ -84,9 +80,10 @@ TEST_F(CloudSTTKeychainMigrationTest, MovesEveryKeyAndRemovesItFromTheSettings)
     StoreFailingFor store(keychain, std::nullopt);
     runTask(CloudSTTKeychainMigration(defaults).run(store));
 
-    EXPECT_EQ(store.writes, (QStringList{QStringLiteral("cloud-stt.openai"), QStringLiteral("cloud-stt.elevenlabs"),
-                                         QStringLiteral("cloud-stt.deepgram"), QStringLiteral("cloud-stt.groq"),
-                                         QStringLiteral("cloud-stt.custom-server")}));
+    EXPECT_EQ(store.writes,
+              (QStringList{QStringLiteral("cloud-stt.openai"), QStringLiteral("cloud-stt.elevenlabs"),
+                           QStringLiteral("cloud-stt.deepgram"), QStringLiteral("cloud-stt.groq"),
+                           QStringLiteral("cloud-stt.custom-server")}));
     for (int i = 0; i < 5; ++i) {
         const auto &entry = CloudSTTKeychainMigration::table()[i];
         EXPECT_EQ(runTask(keychain.retrieve(entry.credentialKey)), secrets[i]); // untrimmed, overwriting

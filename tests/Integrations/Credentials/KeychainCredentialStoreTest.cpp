@@ -111,12 +111,13 @@ TEST_P(CredentialStoreContract, ListsTheKeysOfEveryFeature)
     for (const CredentialKey &key : written)
         write(QStringLiteral("value of ") + key.rawValue, key);
 
-    EXPECT_EQ(rawValues(keys()), (QStringList{
-        QStringLiteral("cloud-llm.") + provider.toString(QUuid::WithoutBraces).toUpper(),
-        QStringLiteral("cloud-stt.custom-server"),
-        QStringLiteral("cloud-stt.custom-server.url"),
-        QStringLiteral("local-ai-ingest.work account"),
-    }));
+    EXPECT_EQ(rawValues(keys()),
+              (QStringList{
+                  QStringLiteral("cloud-llm.") + provider.toString(QUuid::WithoutBraces).toUpper(),
+                  QStringLiteral("cloud-stt.custom-server"),
+                  QStringLiteral("cloud-stt.custom-server.url"),
+                  QStringLiteral("local-ai-ingest.work account"),
+              }));
     // The server's address and its key are separate items.
     EXPECT_EQ(retrieve(CredentialKey::cloudSTTCustomServer), QStringLiteral("value of cloud-stt.custom-server"));
     EXPECT_EQ(retrieve(CredentialKey::cloudSTTCustomServerURL), QStringLiteral("value of cloud-stt.custom-server.url"));
@@ -128,9 +129,9 @@ TEST_P(CredentialStoreContract, ListsTheKeysOfEveryFeature)
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, CredentialStoreContract,
-    ::testing::Values(
-        StoreFactory{"SecretService", [] { return std::make_unique<RealKeychainCredentialStore>(uniqueService()); }},
-        StoreFactory{"InMemory", [] { return std::make_unique<FakeKeychainCredentialStore>(); }}),
+    ::testing::Values(StoreFactory{"SecretService",
+                                   [] { return std::make_unique<RealKeychainCredentialStore>(uniqueService()); }},
+                      StoreFactory{"InMemory", [] { return std::make_unique<FakeKeychainCredentialStore>(); }}),
     [](const ::testing::TestParamInfo<StoreFactory> &info) { return std::string(info.param.name); });
 
 TEST(CredentialKeyTest, FixedRawValues)

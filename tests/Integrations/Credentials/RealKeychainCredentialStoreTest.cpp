@@ -33,7 +33,6 @@ QByteArray runSecretTool(const QStringList &arguments)
     return tool.readAllStandardOutput();
 }
 
-
 } // namespace
 
 TEST(RealKeychainCredentialStoreTest, ItemIsFiledUnderTheServiceAndAccount)

@@ -68,7 +68,8 @@ protected:
 
 TEST_F(VideoImporterTest, ImportsMoviesAsACopyAndItsSoundTrack)
 {
-    struct Case {
+    struct Case
+    {
         QString name;
         QStringList audioCodec;
         QString videoExtension;

@@ -14,7 +14,10 @@ using namespace Corvane::Testing;
 
 namespace {
 
-std::vector<uint8_t> bytes(const QByteArray &b) { return {b.begin(), b.end()}; }
+std::vector<uint8_t> bytes(const QByteArray &b)
+{
+    return {b.begin(), b.end()};
+}
 
 QString wavOf(QTemporaryDir &dir, const std::vector<int16_t> &samples, const char *name = "known.wav")
 {
@@ -38,7 +41,8 @@ std::string messageOf(const std::function<void()> &f)
 
 TEST(WaveformExtractor, ReducesKnownSamplesToExactBytes)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::vector<int16_t> samples;
         int count;
@@ -82,7 +86,8 @@ TEST(WaveformExtractor, RejectsNonPositiveCountsBeforeOpeningTheFile)
 {
     WaveformExtractor extractor;
     for (int count : {0, -5}) {
-        const auto message = messageOf([&] { runTask(extractor.extractPeaks(QStringLiteral("/nonexistent.m4a"), count)); });
+        const auto message = messageOf(
+            [&] { runTask(extractor.extractPeaks(QStringLiteral("/nonexistent.m4a"), count)); });
         EXPECT_EQ(message, "sampleCount must be positive (got " + std::to_string(count) + ")");
     }
 }
@@ -116,16 +121,16 @@ TEST(WaveformExtractor, CompressedAndVideoFilesMatchTheInMemoryReduction)
     // A raw ADTS stream has no exact duration in its container: the first
     // guess of the bucket size can miss and a second pass must still be exact.
     const QString adts = dir.filePath(QStringLiteral("talk.aac"));
-    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), speech,
-                                                   QStringLiteral("-c:a"), QStringLiteral("aac"), adts}));
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), speech,
+                         QStringLiteral("-c:a"), QStringLiteral("aac"), adts}));
 
     WaveformExtractor extractor;
     for (const QString &path : {speech, movie, adts}) {
         SCOPED_TRACE(path.toStdString());
         AudioDecoder decoder(path);
         std::vector<int16_t> all;
-        while (decoder.readInt16(all)) {
-        }
+        while (decoder.readInt16(all)) {}
         const QByteArray expected = WaveformPeakAccumulator::reduce(all, 1024);
         const QByteArray peaks = runTask(extractor.extractPeaks(path, 1024));
         ASSERT_EQ(peaks.size(), 1024);

@@ -20,10 +20,10 @@ QString makeTone(const QTemporaryDir &dir, double seconds)
 {
     const QString path = dir.filePath(QStringLiteral("tone.wav"));
     QProcess sox;
-    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                      QStringLiteral("-c"), QStringLiteral("1"), path, QStringLiteral("synth"),
-                                      QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440"),
-                                      QStringLiteral("vol"), QStringLiteral("0.5")});
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+               QStringLiteral("1"), path, QStringLiteral("synth"), QString::number(seconds), QStringLiteral("sine"),
+               QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.5")});
     sox.waitForFinished(10000);
     return sox.exitCode() == 0 ? path : QString();
 }
@@ -84,7 +84,8 @@ TEST(PulseRecordStream, UnknownSourceIsRefusedWithAReason)
     CORVANE_REQUIRE_PULSE(pulse);
     auto context = std::make_shared<PulseContext>();
     PulseRecordStream stream(context);
-    EXPECT_FALSE(stream.start(QStringLiteral("no-such-source"), [](const float *, size_t) {}, [](const QString &) {}));
+    EXPECT_FALSE(stream.start(
+        QStringLiteral("no-such-source"), [](const float *, size_t) {}, [](const QString &) {}));
     EXPECT_TRUE(stream.errorString().contains(QStringLiteral("no-such-source")));
     EXPECT_FALSE(stream.isActive());
 }
@@ -97,8 +98,9 @@ TEST(PulseRecordStream, RemovedDeviceReportsAFailure)
     auto context = std::make_shared<PulseContext>();
     std::atomic<int> failures{0};
     PulseRecordStream stream(context);
-    ASSERT_TRUE(stream.start(mic->sourceName, [](const float *, size_t) {}, [&](const QString &) { ++failures; },
-                             /*followMoves=*/false));
+    ASSERT_TRUE(stream.start(
+        mic->sourceName, [](const float *, size_t) {}, [&](const QString &) { ++failures; },
+        /*followMoves=*/false));
     const auto modules = pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
     ASSERT_TRUE(modules);
     for (const QString &line : modules->split(QLatin1Char('\n'))) {

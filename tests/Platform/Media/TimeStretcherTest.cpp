@@ -72,8 +72,7 @@ TEST_P(TimeStretcherTempo, ChangesTheLengthButNotThePitch)
     EXPECT_NEAR(frequencyOf(output), 440.0, 440.0 * 0.03) << "tempo " << tempo;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tempos, TimeStretcherTempo,
-                         testing::Values(TempoCase{0.5}, TempoCase{1.5}, TempoCase{2.0}));
+INSTANTIATE_TEST_SUITE_P(Tempos, TimeStretcherTempo, testing::Values(TempoCase{0.5}, TempoCase{1.5}, TempoCase{2.0}));
 
 // Two interleaved channels stay two channels, each stretched alike.
 TEST(TimeStretcher, StretchesInterleavedChannelsTogether)

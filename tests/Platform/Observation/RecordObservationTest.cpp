@@ -44,7 +44,7 @@ TEST(RecordObservation, ATrackedReadIsToldOfAWriteOfThatPropertyOnly)
     auto other = Recording::make();
     int changes = 0;
     ObservationTracking::track([&] { (void)recording->title(); }, [&] { ++changes; });
-    recording->setDurationSeconds(4.0); // not read
+    recording->setDurationSeconds(4.0);   // not read
     other->setTitle(QStringLiteral("x")); // another record
     EXPECT_EQ(changes, 0);
     recording->setTitle(QStringLiteral("x"));
@@ -65,8 +65,8 @@ TEST(RecordObservation, ComputedMembersTrackTheStoredPropertiesTheyRead)
     auto speaker = Speaker::make();
     auto recording = Recording::make();
     const Case cases[] = {
-        {"isUser reads role", [&] { (void)speaker->isUser(); },
-         [&] { speaker->setRole(QStringLiteral("user")); }, true},
+        {"isUser reads role", [&] { (void)speaker->isUser(); }, [&] { speaker->setRole(QStringLiteral("user")); },
+         true},
         {"isUser does not read name", [&] { (void)speaker->isUser(); },
          [&] { speaker->setName(QStringLiteral("Ada")); }, false},
         {"pending reads the flag", [&] { (void)Recording::isPendingTranscription(*recording); },

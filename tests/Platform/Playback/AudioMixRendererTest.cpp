@@ -27,8 +27,7 @@ QString levelFile(const TempDir &dir, const QString &name, double seconds, int16
 std::vector<float> renderAll(AudioMixRenderer &renderer)
 {
     std::vector<float> out;
-    while (renderer.render(2048, out)) {
-    }
+    while (renderer.render(2048, out)) {}
     return out;
 }
 
@@ -53,7 +52,7 @@ TEST_F(AudioMixRendererTest, SumsTracksFromTimeZeroWithoutNormalising)
     EXPECT_NEAR(renderer.duration(), 1.0, 0.01);
     const std::vector<float> out = renderAll(renderer);
     ASSERT_NEAR(double(out.size()), kRate, kRate * 0.01);
-    EXPECT_NEAR(mean(out, kRate / 10, kRate * 4 / 10), 0.375, 0.005); // both tracks
+    EXPECT_NEAR(mean(out, kRate / 10, kRate * 4 / 10), 0.375, 0.005);    // both tracks
     EXPECT_NEAR(mean(out, kRate * 6 / 10, kRate * 9 / 10), 0.25, 0.005); // the long one alone
     EXPECT_TRUE(renderer.atEnd());
     EXPECT_NEAR(renderer.renderedPosition(), 1.0, 0.01);

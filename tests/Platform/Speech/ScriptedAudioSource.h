@@ -10,7 +10,8 @@ namespace Corvane::Testing {
 
 // A source the test drives by hand: it records whether it is open and lets
 // the test deliver audio or end it with an error.
-class ScriptedAudioSource : public SpeechAudioSource {
+class ScriptedAudioSource : public SpeechAudioSource
+{
 public:
     void start(Sink s, EndHandler e) override
     {

@@ -13,14 +13,16 @@ namespace {
 constexpr int kRate = 16000;
 
 // A stretch of the test signal: a loud tone (speech) or digital silence.
-struct Piece {
+struct Piece
+{
     double seconds;
     bool voice;
 };
 
-struct Signal {
+struct Signal
+{
     std::vector<float> samples;
-    std::vector<std::pair<std::int64_t, std::int64_t>> voiced;  // [start, end) of each tone
+    std::vector<std::pair<std::int64_t, std::int64_t>> voiced; // [start, end) of each tone
 };
 
 Signal makeSignal(const std::vector<Piece> &pieces)
@@ -30,7 +32,8 @@ Signal makeSignal(const std::vector<Piece> &pieces)
         const auto count = std::int64_t(std::lround(piece.seconds * kRate));
         const auto start = std::int64_t(signal.samples.size());
         for (std::int64_t i = 0; i < count; ++i)
-            signal.samples.push_back(piece.voice ? float(0.5 * std::sin(2 * std::numbers::pi * 300.0 * double(i) / kRate)) : 0.0f);
+            signal.samples.push_back(
+                piece.voice ? float(0.5 * std::sin(2 * std::numbers::pi * 300.0 * double(i) / kRate)) : 0.0f);
         if (piece.voice)
             signal.voiced.emplace_back(start, start + count);
     }
@@ -52,10 +55,11 @@ std::vector<SpeechAudioChunker::Chunk> chunk(const Signal &signal, std::size_t b
 
 TEST(SpeechAudioChunker, CutsAtPausesWithinTheWindowAndDropsSilence)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::vector<Piece> pieces;
-        std::vector<double> expectedOffsets;  // seconds, within one 100 ms frame
+        std::vector<double> expectedOffsets; // seconds, within one 100 ms frame
     };
     const Case cases[] = {
         {"only silence", {{40, false}}, {}},
@@ -94,7 +98,8 @@ TEST(SpeechAudioChunker, CutsAtPausesWithinTheWindowAndDropsSilence)
             for (const auto &[start, end] : signal.voiced) {
                 for (std::int64_t at = start; at < end; at += kRate / 10) {
                     const bool covered = std::any_of(chunks.begin(), chunks.end(), [at](const auto &piece) {
-                        return at >= piece.offsetSamples && at < piece.offsetSamples + std::int64_t(piece.samples.size());
+                        return at >= piece.offsetSamples
+                            && at < piece.offsetSamples + std::int64_t(piece.samples.size());
                     });
                     ASSERT_TRUE(covered) << "voice at sample " << at << " was dropped";
                 }
@@ -107,7 +112,8 @@ TEST(SpeechAudioChunker, AClickTooShortForAFrameIsStillHandedOn)
 {
     // A stream shorter than one 100 ms frame holds no measurable voice;
     // a quarter frame of loud sound counts.
-    struct Case {
+    struct Case
+    {
         double seconds;
         std::size_t expectedChunks;
     };

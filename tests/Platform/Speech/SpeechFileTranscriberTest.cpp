@@ -19,7 +19,8 @@ constexpr int kRate = 16000;
 
 // A model whose every window decodes one segment " hello" from the window's
 // start, so segment starts show where each decoded piece began in the file.
-class SpeechFileTranscriberTest : public ::testing::Test {
+class SpeechFileTranscriberTest : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -104,7 +105,8 @@ TEST_F(SpeechFileTranscriberTest, ChunksDecodeInParallelAndMergeInTimeOrderWithF
     const QString path = wav({{1, false}, {4, true}, {40, false}, {4, true}, {30, false}, {35, true}, {2, false}});
     ASSERT_FALSE(path.isEmpty());
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         int workers;
         bool chunking;
@@ -149,10 +151,13 @@ TEST_F(SpeechFileTranscriberTest, CancellingStopsEveryWorker)
     std::atomic<int> windows{0};
     try {
         // Cancelled once the first window has begun.
-        SpeechFileTranscriber::transcribe(*pipeline(2, true), path, options(), [&windows](int percent) {
-            if (percent < 0)
-                ++windows;
-        }, [&windows] { return windows.load() > 0; });
+        SpeechFileTranscriber::transcribe(
+            *pipeline(2, true), path, options(),
+            [&windows](int percent) {
+                if (percent < 0)
+                    ++windows;
+            },
+            [&windows] { return windows.load() > 0; });
         FAIL() << "the run finished";
     } catch (const SpeechError &error) {
         EXPECT_TRUE(error.isCancellation()) << error.message().toStdString();
@@ -172,7 +177,8 @@ TEST_F(SpeechFileTranscriberTest, ADamagedFileFailsWithTheReadingError)
             FAIL() << "a file declaring 1 Hz was decoded";
         } catch (const SpeechError &error) {
             EXPECT_EQ(error.code(), SpeechError::Code::UnsupportedAudio);
-            EXPECT_TRUE(error.message().contains(QStringLiteral("sample rate of 1 Hz"))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("sample rate of 1 Hz")))
+                << error.message().toStdString();
         }
     }
 }

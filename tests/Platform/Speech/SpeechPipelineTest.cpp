@@ -17,7 +17,8 @@ using namespace Corvane;
 
 namespace {
 
-class SpeechPipelineTest : public ::testing::Test {
+class SpeechPipelineTest : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
 
@@ -49,7 +50,8 @@ TEST_F(SpeechPipelineTest, LoadsTheGeneratedModelAndDecodesSpokenAudio)
     EXPECT_TRUE(pipeline->modelState().contains(QStringLiteral("tiny"))) << pipeline->modelState().toStdString();
     ASSERT_NE(pipeline->tokenizer(), nullptr);
 
-    const auto samples = AudioDecoder::decodeAllFloat(spokenWav(QStringLiteral("hello world")), SpeechPipeline::sampleRate);
+    const auto samples = AudioDecoder::decodeAllFloat(spokenWav(QStringLiteral("hello world")),
+                                                      SpeechPipeline::sampleRate);
     ASSERT_GT(samples.size(), std::size_t(SpeechPipeline::sampleRate / 2));
 
     SpeechDecodingOptions greedy;
@@ -131,7 +133,8 @@ TEST_F(SpeechPipelineTest, FindsTheModelFileByMagicNotByName)
 
 TEST_F(SpeechPipelineTest, BrokenModelsFailWithAClearError)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::function<QString(const QString &root)> makeFolder;
         SpeechError::Code expected;
@@ -157,7 +160,11 @@ TEST_F(SpeechPipelineTest, BrokenModelsFailWithAClearError)
     const std::vector<Case> cases = {
         {"missing folder", [](const QString &root) { return QDir(root).filePath(QStringLiteral("nowhere")); },
          SpeechError::Code::ModelNotFound},
-        {"empty folder", [](const QString &root) { QDir(root).mkpath(QStringLiteral("empty")); return QDir(root).filePath(QStringLiteral("empty")); },
+        {"empty folder",
+         [](const QString &root) {
+             QDir(root).mkpath(QStringLiteral("empty"));
+             return QDir(root).filePath(QStringLiteral("empty"));
+         },
          SpeechError::Code::ModelNotFound},
         {"not a model", [&](const QString &root) { return withFile(root, "text", "hello, I am text"); },
          SpeechError::Code::ModelNotFound},

@@ -30,7 +30,8 @@ std::vector<float> tone(double seconds, double amplitude)
     return samples;
 }
 
-class SpeechStreamTranscriberTest : public ::testing::Test {
+class SpeechStreamTranscriberTest : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     std::shared_ptr<SpeechPipeline> pipeline;
@@ -66,7 +67,8 @@ protected:
 
 TEST(SpeechVoiceActivityTest, LoudFramesCountAsVoiceAndQuietOnesDoNot)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::vector<float> samples;
         bool voice;
@@ -92,13 +94,15 @@ TEST(SpeechStreamTranscriberRepetitionTest, DecodingLoopsAreRecognised)
     QString loop;
     for (int i = 0; i < 40; ++i)
         loop += QStringLiteral(" thank you");
-    struct Case {
+    struct Case
+    {
         QString text;
         bool repetitive;
     };
     const std::vector<Case> cases = {
         {QStringLiteral(" Hello there."), false},
-        {QStringLiteral(" We reviewed the quarterly numbers and agreed to ship the new onboarding flow next week."), false},
+        {QStringLiteral(" We reviewed the quarterly numbers and agreed to ship the new onboarding flow next week."),
+         false},
         {loop, true},
         {QString(), false},
     };
@@ -172,7 +176,8 @@ TEST_F(SpeechStreamTranscriberTest, CancellingEndsTheRunAndClosesTheSource)
 
 TEST_F(SpeechStreamTranscriberTest, CaptureFailuresEndTheRunWithTheirReason)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString openError;
         QString failureLater;

@@ -28,11 +28,10 @@ protected:
         auto &context = container->mainContext();
         const char *titles[] = {"a", "b", "c", "d", "e"};
         for (int i = 0; i < 5; ++i) {
-            context.insert(Recording::make(QUuid::createUuid(), kBase.addSecs(60 * i), i,
-                                           std::nullopt,
-                                           i % 2 == 0 && i > 0 ? RecordingSource::dictation
-                                                               : RecordingSource::microphone,
-                                           QString::fromLatin1(titles[i])));
+            context.insert(
+                Recording::make(QUuid::createUuid(), kBase.addSecs(60 * i), i, std::nullopt,
+                                i % 2 == 0 && i > 0 ? RecordingSource::dictation : RecordingSource::microphone,
+                                QString::fromLatin1(titles[i])));
         }
         context.save();
         for (const auto &recording : context.fetch<Recording>()) {
@@ -84,8 +83,8 @@ TEST_F(FetchWithUnsavedWork, PredicatesSortsAndLimitsSeeTheContextsView)
         {"the old title no longer matches", by(K::title == QStringLiteral("b")), {}},
         {"the new title matches", by(K::title == QStringLiteral("z")), {"z"}},
         {"a deleted record never matches", by(K::title == QStringLiteral("d")), {}},
-        {"dictations, oldest first", by(K::source == RecordingSource::dictation,
-                                        {SortDescriptor<Recording>::forward(K::createdAt)}),
+        {"dictations, oldest first",
+         by(K::source == RecordingSource::dictation, {SortDescriptor<Recording>::forward(K::createdAt)}),
          {"f", "c", "e"}},
         {"combined predicate", by(K::source == RecordingSource::dictation && K::durationSeconds > 3.0), {"e", "f"}},
         {"negation", by(!(K::source == RecordingSource::dictation)), {"a", "z"}},
@@ -102,8 +101,9 @@ TEST_F(FetchWithUnsavedWork, AnotherContextSeesOnlyWhatWasSaved)
     QStringList seen;
     for (const auto &recording : other->fetch<Recording>())
         seen.append(recording->title());
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                                 QStringLiteral("e")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                           QStringLiteral("e")}));
     container->mainContext().save();
     seen.clear();
     for (const auto &recording : other->fetch<Recording>())
@@ -173,9 +173,9 @@ TEST(DamagedRows, ARowWhoseValueNoLongerDecodesIsLeftOutAndLeftOnDisk)
     }
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE Recording SET source = 'hologram' WHERE title = 'damaged'", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "UPDATE Recording SET source = 'hologram' WHERE title = 'damaged'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 
     auto container = openStore(path);

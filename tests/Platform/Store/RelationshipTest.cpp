@@ -21,10 +21,11 @@ using namespace Corvane::Testing;
 
 namespace {
 
-const QStringList kTables = {QStringLiteral("Meeting"),     QStringLiteral("Recording"),  QStringLiteral("Transcript"),
-                             QStringLiteral("Segment"),     QStringLiteral("Speaker"),    QStringLiteral("ChatMessage"),
-                             QStringLiteral("Take"),        QStringLiteral("Marker"),     QStringLiteral("Note"),
-                             QStringLiteral("SegmentEmbedding")};
+const QStringList kTables = {QStringLiteral("Meeting"),    QStringLiteral("Recording"),
+                             QStringLiteral("Transcript"), QStringLiteral("Segment"),
+                             QStringLiteral("Speaker"),    QStringLiteral("ChatMessage"),
+                             QStringLiteral("Take"),       QStringLiteral("Marker"),
+                             QStringLiteral("Note"),       QStringLiteral("SegmentEmbedding")};
 
 // A meeting with two recordings; each recording has a transcript of three
 // segments (two spoken by one shared speaker), a chat message, a take, a
@@ -105,91 +106,95 @@ TEST_P(DeleteRules, RemoveExactlyWhatTheRelationshipsSay)
 std::map<QString, qint64> counts(qint64 meeting, qint64 recording, qint64 transcript, qint64 segment, qint64 speaker,
                                  qint64 chat, qint64 take, qint64 marker, qint64 note, qint64 embedding)
 {
-    return {{QStringLiteral("Meeting"), meeting},       {QStringLiteral("Recording"), recording},
-            {QStringLiteral("Transcript"), transcript}, {QStringLiteral("Segment"), segment},
-            {QStringLiteral("Speaker"), speaker},       {QStringLiteral("ChatMessage"), chat},
-            {QStringLiteral("Take"), take},             {QStringLiteral("Marker"), marker},
-            {QStringLiteral("Note"), note},             {QStringLiteral("SegmentEmbedding"), embedding}};
+    return {{QStringLiteral("Meeting"), meeting},
+            {QStringLiteral("Recording"), recording},
+            {QStringLiteral("Transcript"), transcript},
+            {QStringLiteral("Segment"), segment},
+            {QStringLiteral("Speaker"), speaker},
+            {QStringLiteral("ChatMessage"), chat},
+            {QStringLiteral("Take"), take},
+            {QStringLiteral("Marker"), marker},
+            {QStringLiteral("Note"), note},
+            {QStringLiteral("SegmentEmbedding"), embedding}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Store, DeleteRules,
-    ::testing::Values(
-        DeleteCase{"MeetingNullifiesItsRecordings",
-                   [](ModelContext &context, Graph &graph) {
-                       context.deleteModel(graph.meeting);
-                       // Both ends agree at once, before the save.
-                       for (const auto &recording : graph.recordings)
-                           EXPECT_FALSE(recording->meeting());
-                   },
-                   counts(0, 2, 2, 6, 1, 2, 2, 2, 2, 6),
-                   [](ModelContext &context) {
-                       for (const auto &recording : context.fetch<Recording>()) {
-                           EXPECT_FALSE(recording->meeting());
-                           EXPECT_TRUE(recording->transcript());
-                       }
-                   }},
-        DeleteCase{"RecordingCascadesToItsTranscriptTakesMarkersAndNotes",
-                   [](ModelContext &context, Graph &graph) {
-                       context.deleteModel(graph.recordings[0]);
-                       EXPECT_EQ(graph.meeting->recordings().size(), 1u);
-                       EXPECT_EQ(graph.speaker->segments().size(), 2u);
-                   },
-                   // The transcript's embeddings go with it.
-                   counts(1, 1, 1, 3, 1, 1, 1, 1, 1, 3),
-                   [](ModelContext &context) {
-                       const auto meeting = context.fetch<Meeting>().front();
-                       ASSERT_EQ(meeting->recordings().size(), 1u);
-                       EXPECT_EQ(context.fetch<Speaker>().front()->segments().size(), 2u);
-                       const auto transcriptId = meeting->recordings().front()->transcript()->id();
-                       for (const auto &embedding : context.fetch<SegmentEmbedding>())
-                           EXPECT_EQ(embedding->transcriptID(), transcriptId);
-                   }},
-        DeleteCase{"TranscriptCascadesToSegmentsChatAndEmbeddingsAndLeavesTheRecording",
-                   [](ModelContext &context, Graph &graph) {
-                       context.deleteModel(graph.recordings[1]->transcript());
-                       EXPECT_FALSE(graph.recordings[1]->transcript());
-                   },
-                   counts(1, 2, 1, 3, 1, 1, 2, 2, 2, 3),
-                   [](ModelContext &context) {
-                       int withTranscript = 0;
-                       for (const auto &recording : context.fetch<Recording>()) {
-                           withTranscript += recording->transcript() ? 1 : 0;
-                           EXPECT_EQ(recording->takes().size(), 1u);
-                       }
-                       EXPECT_EQ(withTranscript, 1);
-                   }},
-        DeleteCase{"SpeakerNullifiesItsSegments",
-                   [](ModelContext &context, Graph &graph) {
-                       const auto segments = graph.speaker->segments();
-                       context.deleteModel(graph.speaker);
-                       for (const auto &segment : segments)
-                           EXPECT_FALSE(segment->speaker());
-                   },
-                   counts(1, 2, 2, 6, 0, 2, 2, 2, 2, 6),
-                   [](ModelContext &context) {
-                       for (const auto &segment : context.fetch<Segment>())
-                           EXPECT_FALSE(segment->speaker());
-                   }},
-        DeleteCase{"SegmentLeavesBothOwnersLists",
-                   [](ModelContext &context, Graph &graph) {
-                       const auto transcript = graph.recordings[0]->transcript();
-                       const auto victim = transcript->segments().front();
-                       context.deleteModel(victim);
-                       EXPECT_EQ(transcript->segments().size(), 2u);
-                       EXPECT_EQ(graph.speaker->segments().size(), 3u);
-                   },
-                   // A segment's embedding is linked by identifier only: it stays.
-                   counts(1, 2, 2, 5, 1, 2, 2, 2, 2, 6),
-                   [](ModelContext &context) {
-                       EXPECT_EQ(context.fetch<Speaker>().front()->segments().size(), 3u);
-                   }},
-        DeleteCase{"TakeLeavesItsRecording",
-                   [](ModelContext &context, Graph &graph) {
-                       context.deleteModel(graph.recordings[0]->takes().front());
-                       EXPECT_TRUE(graph.recordings[0]->takes().empty());
-                   },
-                   counts(1, 2, 2, 6, 1, 2, 1, 2, 2, 6), [](ModelContext &) {}}),
+    ::testing::Values(DeleteCase{"MeetingNullifiesItsRecordings",
+                                 [](ModelContext &context, Graph &graph) {
+                                     context.deleteModel(graph.meeting);
+                                     // Both ends agree at once, before the save.
+                                     for (const auto &recording : graph.recordings)
+                                         EXPECT_FALSE(recording->meeting());
+                                 },
+                                 counts(0, 2, 2, 6, 1, 2, 2, 2, 2, 6),
+                                 [](ModelContext &context) {
+                                     for (const auto &recording : context.fetch<Recording>()) {
+                                         EXPECT_FALSE(recording->meeting());
+                                         EXPECT_TRUE(recording->transcript());
+                                     }
+                                 }},
+                      DeleteCase{"RecordingCascadesToItsTranscriptTakesMarkersAndNotes",
+                                 [](ModelContext &context, Graph &graph) {
+                                     context.deleteModel(graph.recordings[0]);
+                                     EXPECT_EQ(graph.meeting->recordings().size(), 1u);
+                                     EXPECT_EQ(graph.speaker->segments().size(), 2u);
+                                 },
+                                 // The transcript's embeddings go with it.
+                                 counts(1, 1, 1, 3, 1, 1, 1, 1, 1, 3),
+                                 [](ModelContext &context) {
+                                     const auto meeting = context.fetch<Meeting>().front();
+                                     ASSERT_EQ(meeting->recordings().size(), 1u);
+                                     EXPECT_EQ(context.fetch<Speaker>().front()->segments().size(), 2u);
+                                     const auto transcriptId = meeting->recordings().front()->transcript()->id();
+                                     for (const auto &embedding : context.fetch<SegmentEmbedding>())
+                                         EXPECT_EQ(embedding->transcriptID(), transcriptId);
+                                 }},
+                      DeleteCase{"TranscriptCascadesToSegmentsChatAndEmbeddingsAndLeavesTheRecording",
+                                 [](ModelContext &context, Graph &graph) {
+                                     context.deleteModel(graph.recordings[1]->transcript());
+                                     EXPECT_FALSE(graph.recordings[1]->transcript());
+                                 },
+                                 counts(1, 2, 1, 3, 1, 1, 2, 2, 2, 3),
+                                 [](ModelContext &context) {
+                                     int withTranscript = 0;
+                                     for (const auto &recording : context.fetch<Recording>()) {
+                                         withTranscript += recording->transcript() ? 1 : 0;
+                                         EXPECT_EQ(recording->takes().size(), 1u);
+                                     }
+                                     EXPECT_EQ(withTranscript, 1);
+                                 }},
+                      DeleteCase{"SpeakerNullifiesItsSegments",
+                                 [](ModelContext &context, Graph &graph) {
+                                     const auto segments = graph.speaker->segments();
+                                     context.deleteModel(graph.speaker);
+                                     for (const auto &segment : segments)
+                                         EXPECT_FALSE(segment->speaker());
+                                 },
+                                 counts(1, 2, 2, 6, 0, 2, 2, 2, 2, 6),
+                                 [](ModelContext &context) {
+                                     for (const auto &segment : context.fetch<Segment>())
+                                         EXPECT_FALSE(segment->speaker());
+                                 }},
+                      DeleteCase{"SegmentLeavesBothOwnersLists",
+                                 [](ModelContext &context, Graph &graph) {
+                                     const auto transcript = graph.recordings[0]->transcript();
+                                     const auto victim = transcript->segments().front();
+                                     context.deleteModel(victim);
+                                     EXPECT_EQ(transcript->segments().size(), 2u);
+                                     EXPECT_EQ(graph.speaker->segments().size(), 3u);
+                                 },
+                                 // A segment's embedding is linked by identifier only: it stays.
+                                 counts(1, 2, 2, 5, 1, 2, 2, 2, 2, 6),
+                                 [](ModelContext &context) {
+                                     EXPECT_EQ(context.fetch<Speaker>().front()->segments().size(), 3u);
+                                 }},
+                      DeleteCase{"TakeLeavesItsRecording",
+                                 [](ModelContext &context, Graph &graph) {
+                                     context.deleteModel(graph.recordings[0]->takes().front());
+                                     EXPECT_TRUE(graph.recordings[0]->takes().empty());
+                                 },
+                                 counts(1, 2, 2, 6, 1, 2, 1, 2, 2, 6), [](ModelContext &) {}}),
     [](const ::testing::TestParamInfo<DeleteCase> &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -354,8 +359,9 @@ TEST(EmbeddingSweep, RemovesOnlyEmbeddingsWhoseTranscriptIsGone)
     // A transcript removed by an earlier version that left its embeddings behind.
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    const QByteArray sql =
-        QStringLiteral("DELETE FROM Transcript WHERE id != '%1'").arg(kept.toString(QUuid::WithoutBraces).toUpper()).toUtf8();
+    const QByteArray sql = QStringLiteral("DELETE FROM Transcript WHERE id != '%1'")
+                               .arg(kept.toString(QUuid::WithoutBraces).toUpper())
+                               .toUtf8();
     ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_changes(db), 1);
     sqlite3_close(db);

@@ -43,12 +43,11 @@ void writeGraph(ModelContext &context)
                                          i == 0 ? std::optional(AudioSource::systemAudio) : std::nullopt,
                                          i == 2 ? std::optional(true) : std::nullopt));
     }
-    auto transcript = Transcript::make(QUuid::createUuid(), kCreated, QStringLiteral("en"), QStringLiteral("base"),
-                                       TranscriptStatus::complete, QStringLiteral("Summary"),
-                                       QStringList{QStringLiteral("one"), QStringLiteral("two")},
-                                       std::vector<ActionItem>{{QUuid::createUuid(), QStringLiteral("Ship"),
-                                                                QStringLiteral("Bo"), kCreated, false}},
-                                       std::vector<Decision>{{QUuid::createUuid(), QStringLiteral("Go"), std::nullopt}});
+    auto transcript = Transcript::make(
+        QUuid::createUuid(), kCreated, QStringLiteral("en"), QStringLiteral("base"), TranscriptStatus::complete,
+        QStringLiteral("Summary"), QStringList{QStringLiteral("one"), QStringLiteral("two")},
+        std::vector<ActionItem>{{QUuid::createUuid(), QStringLiteral("Ship"), QStringLiteral("Bo"), kCreated, false}},
+        std::vector<Decision>{{QUuid::createUuid(), QStringLiteral("Go"), std::nullopt}});
     transcript->setSegments(segments);
     transcript->setStartTimestampOffset(12.5);
     recording->setTranscript(transcript);

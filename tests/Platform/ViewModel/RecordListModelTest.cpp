@@ -53,7 +53,8 @@ TEST_F(RecordListModelTest, FetchesAtOnceAndRefetchesAfterEverySaveOfItsRecords)
     store(container.mainContext(), QStringLiteral("Interview"));
     auto other = container.makeContext();
     store(*other, QStringLiteral("Retro"));
-    EXPECT_EQ(titles(list), (QStringList{QStringLiteral("Interview"), QStringLiteral("Retro"), QStringLiteral("Standup")}));
+    EXPECT_EQ(titles(list),
+              (QStringList{QStringLiteral("Interview"), QStringLiteral("Retro"), QStringLiteral("Standup")}));
     EXPECT_EQ(resets.count(), 2);
     EXPECT_EQ(countChanged.count(), 2);
 

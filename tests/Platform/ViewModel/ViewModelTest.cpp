@@ -50,7 +50,10 @@ TEST(ViewModelTest, FailuresBecomeTheErrorMessageAndNothingEscapes)
         QString expected;
     };
     const Case cases[] = {
-        {"our error", [] { throw ProbeError(ProbeErrorCode::unreachable, QStringLiteral("Server unreachable"), ErrorDomain::network); },
+        {"our error",
+         [] {
+             throw ProbeError(ProbeErrorCode::unreachable, QStringLiteral("Server unreachable"), ErrorDomain::network);
+         },
          QStringLiteral("Server unreachable")},
         {"another exception", [] { throw std::runtime_error("disk full"); }, QStringLiteral("disk full")},
         {"cancellation is no error", [] { throw CancelledError(); }, QString()},

@@ -51,10 +51,10 @@ TEST(AudioDeviceCatalog, PublishesTheFirstListThenEveryChangeAsDevicesComeAndGo)
     const auto headsetModule = pulse->loadModule(QStringLiteral("module-null-sink"),
                                                  {QStringLiteral("sink_name=headset-feed")});
     ASSERT_TRUE(headsetModule);
-    const auto remap = pulse->loadModule(
-        QStringLiteral("module-remap-source"),
-        {QStringLiteral("master=headset-feed.monitor"), QStringLiteral("source_name=headset"),
-         QStringLiteral("channels=1"), QStringLiteral("source_properties=device.description=Headset")});
+    const auto remap = pulse->loadModule(QStringLiteral("module-remap-source"),
+                                         {QStringLiteral("master=headset-feed.monitor"),
+                                          QStringLiteral("source_name=headset"), QStringLiteral("channels=1"),
+                                          QStringLiteral("source_properties=device.description=Headset")});
     ASSERT_TRUE(remap);
     std::optional<std::vector<AudioInputDevice>> added;
     ASSERT_TRUE(waitUntil(
@@ -129,9 +129,9 @@ TEST(AudioDeviceCatalog, StaticOperationsAnswerFromAnyThreadWhileACatalogRuns)
     CORVANE_REQUIRE_PULSE(pulse);
     const auto feed = pulse->loadModule(QStringLiteral("module-null-sink"), {QStringLiteral("sink_name=desk-feed")});
     ASSERT_TRUE(feed);
-    const auto desk = pulse->loadModule(QStringLiteral("module-remap-source"),
-                                        {QStringLiteral("master=desk-feed.monitor"), QStringLiteral("source_name=desk"),
-                                         QStringLiteral("channels=1")});
+    const auto desk = pulse->loadModule(
+        QStringLiteral("module-remap-source"),
+        {QStringLiteral("master=desk-feed.monitor"), QStringLiteral("source_name=desk"), QStringLiteral("channels=1")});
     ASSERT_TRUE(desk);
     ASSERT_TRUE(pulse->setDefaultSource(QStringLiteral("desk")));
     auto context = std::make_shared<PulseContext>();

@@ -51,8 +51,9 @@ TEST(CapturableApps, ListIsUniqueNamedAndSortedByNameThenId)
         client("Team-Call", "org.example.Call", "call", 50),
     };
     const auto apps = LiveScreenCaptureAppEnumerator::applicationsFrom(clients);
-    EXPECT_EQ(idsOf(apps), (QStringList{QStringLiteral("firefox-esr"), QStringLiteral("org.mozilla.firefox"),
-                                        QStringLiteral("org.example.Call"), QStringLiteral("us.zoom.Zoom")}));
+    EXPECT_EQ(idsOf(apps),
+              (QStringList{QStringLiteral("firefox-esr"), QStringLiteral("org.mozilla.firefox"),
+                           QStringLiteral("org.example.Call"), QStringLiteral("us.zoom.Zoom")}));
     for (const auto &app : apps) {
         EXPECT_EQ(app.id, app.bundleIdentifier);
         EXPECT_FALSE(app.applicationName.isEmpty());
@@ -72,8 +73,9 @@ TEST(CapturableApps, ListsTheApplicationsConnectedToTheSoundServer)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PULSE_SERVER"), pulse->serverAddress());
     player->setProcessEnvironment(env);
-    player->start(QStringLiteral("paplay"), {QStringLiteral("--property=application.id=org.example.Player.desktop"),
-                                             QStringLiteral("--property=application.name=Example Player"), tone});
+    player->start(QStringLiteral("paplay"),
+                  {QStringLiteral("--property=application.id=org.example.Player.desktop"),
+                   QStringLiteral("--property=application.name=Example Player"), tone});
     ASSERT_TRUE(player->waitForStarted(5000));
     auto context = std::make_shared<PulseContext>();
     LiveScreenCaptureAppEnumerator enumerator(context);

@@ -41,25 +41,20 @@ protected:
         QDir(AppPaths::recordingsDir()).removeRecursively();
     }
 
-    void TearDown() override
-    {
-        QDir(AppPaths::recordingsDir()).removeRecursively();
-    }
+    void TearDown() override { QDir(AppPaths::recordingsDir()).removeRecursively(); }
 
     std::shared_ptr<MicrophoneRecorder> makeMicrophone()
     {
         return std::make_shared<MicrophoneRecorder>(*defaults, context);
     }
-    std::shared_ptr<SystemAudioRecorder> makeSystemAudio(std::chrono::milliseconds routeDebounce = std::chrono::seconds(1))
+    std::shared_ptr<SystemAudioRecorder> makeSystemAudio(
+        std::chrono::milliseconds routeDebounce = std::chrono::seconds(1))
     {
-        return std::make_shared<SystemAudioRecorder>(SystemAudioRecorder::Timing{routeDebounce, std::chrono::seconds(5)},
-                                                     context);
+        return std::make_shared<SystemAudioRecorder>(
+            SystemAudioRecorder::Timing{routeDebounce, std::chrono::seconds(5)}, context);
     }
 
-    static QStringList recordingFiles()
-    {
-        return QDir(AppPaths::recordingsDir()).entryList(QDir::Files, QDir::Name);
-    }
+    static QStringList recordingFiles() { return QDir(AppPaths::recordingsDir()).entryList(QDir::Files, QDir::Name); }
 
     // A spoken phrase as a WAV file, with its length in seconds.
     std::pair<QString, double> speech(const QString &text, const QString &name)

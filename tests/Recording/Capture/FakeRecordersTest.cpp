@@ -36,8 +36,8 @@ TEST(FakeRecorders, ResultUrlsNameNoFileInTheTemporaryFolder)
         QString suffix;
     };
     const Case cases[] = {
-        {[] { return std::make_unique<FakeAudioRecorder>(0ms); }, AudioCaptureSource::microphone,
-         "fake-recording-", ".wav"},
+        {[] { return std::make_unique<FakeAudioRecorder>(0ms); }, AudioCaptureSource::microphone, "fake-recording-",
+         ".wav"},
         {[] { return std::make_unique<FakeSystemAudioRecorder>(0ms); }, AudioCaptureSource::systemAudio,
          "fake-system-recording-", ".m4a"},
         {[] { return std::make_unique<FakeMixedAudioRecorder>(0ms); }, AudioCaptureSource::both,
@@ -73,7 +73,8 @@ TEST(FakeRecorders, StartReturnsAfterTheDurationWhileStopIsServedMeanwhile)
     runTask(std::move(start));
     // Qt's coarse timers may fire up to 5% early.
     EXPECT_GE(clock.elapsed(), 280);
-    EXPECT_EQ(describeAll(drainStates(states)), (QStringList{"stopping", QStringLiteral("finished(%1)").arg(url.toString())}));
+    EXPECT_EQ(describeAll(drainStates(states)),
+              (QStringList{"stopping", QStringLiteral("finished(%1)").arg(url.toString())}));
 }
 
 TEST(FakeRecorders, UnsupportedSourceFailsEvenWhileRunningAndLeavesTheCapture)
@@ -85,8 +86,9 @@ TEST(FakeRecorders, UnsupportedSourceFailsEvenWhileRunningAndLeavesTheCapture)
         runTask(mixed.start(AudioCaptureSource::microphone));
         FAIL() << "expected unsupportedSource";
     } catch (const MixedAudioRecorderError &error) {
-        EXPECT_EQ(error, MixedAudioRecorderError(MixedAudioRecorderErrorCode::unsupportedSource,
-                                                 AudioCaptureSource::microphone));
+        EXPECT_EQ(
+            error,
+            MixedAudioRecorderError(MixedAudioRecorderErrorCode::unsupportedSource, AudioCaptureSource::microphone));
     }
     runTask(mixed.stop());
     EXPECT_EQ(shapeOf(drainStates(states)),

@@ -38,8 +38,10 @@ protected:
 
 TEST_F(MixedCaptureTest, EachSideLandsOnItsOwnTrackAndTheSidecarDescribesBoth)
 {
-    const auto [local, localSeconds] = speech(QStringLiteral("this is the local speaker talking about the quarterly plan"), QStringLiteral("local"));
-    const auto [remote, remoteSeconds] = speech(QStringLiteral("and this is the remote side answering every single question"), QStringLiteral("remote"));
+    const auto [local, localSeconds] = speech(
+        QStringLiteral("this is the local speaker talking about the quarterly plan"), QStringLiteral("local"));
+    const auto [remote, remoteSeconds] = speech(
+        QStringLiteral("and this is the remote side answering every single question"), QStringLiteral("remote"));
     ASSERT_GT(localSeconds, 1.0);
     ASSERT_GT(remoteSeconds, 1.0);
     Meeting meeting = makeMeeting();
@@ -137,13 +139,14 @@ TEST_F(MixedCaptureTest, ARouteChangePausesBothTracksAndTheMeetingSaysRecordingA
     player->kill();
     player->waitForFinished();
 
-    EXPECT_EQ(describeAll(drainStates(mixedStates)),
-              (QStringList{QStringLiteral("starting"), QStringLiteral("recording"),
-                           QStringLiteral("interrupted(routeChange)"), QStringLiteral("recording"),
-                           QStringLiteral("stopping"), QStringLiteral("finished(") + url.toString()
-                               + QStringLiteral(")")}));
+    EXPECT_EQ(
+        describeAll(drainStates(mixedStates)),
+        (QStringList{QStringLiteral("starting"), QStringLiteral("recording"),
+                     QStringLiteral("interrupted(routeChange)"), QStringLiteral("recording"),
+                     QStringLiteral("stopping"), QStringLiteral("finished(") + url.toString() + QStringLiteral(")")}));
     const QStringList systemShape = describeAll(drainStates(systemStates));
-    EXPECT_TRUE(systemShape.contains(QStringLiteral("interrupted(routeChange)"))) << systemShape.join(u' ').toStdString();
+    EXPECT_TRUE(systemShape.contains(QStringLiteral("interrupted(routeChange)")))
+        << systemShape.join(u' ').toStdString();
 
     // Both tracks keep one time line: the sidecar gives both the capture's
     // wall-clock span, the time paused for the route change included.

@@ -70,8 +70,8 @@ TEST(MixedRecordingMetadata, EncodesTheSortedPrettyLayoutAndReadsItBack)
 
 TEST(MixedRecordingMetadata, DecodingAcceptsExtraKeysAndRejectsEveryMalformedField)
 {
-    const QByteArray goodTrack
-        = R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":1.5,"extra":true})";
+    const QByteArray goodTrack =
+        R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":1.5,"extra":true})";
     EXPECT_NO_THROW(MixedRecordingMetadata::decode(withTrack(goodTrack)));
 
     struct Case
@@ -81,8 +81,7 @@ TEST(MixedRecordingMetadata, DecodingAcceptsExtraKeysAndRejectsEveryMalformedFie
     };
     const Case bad[] = {
         {"not JSON", "{\"id\": "},
-        {"missing startSeconds",
-         withTrack(R"({"audioSource":"microphone","fileName":"a.m4a","durationSeconds":1})")},
+        {"missing startSeconds", withTrack(R"({"audioSource":"microphone","fileName":"a.m4a","durationSeconds":1})")},
         {"audioSource in other letter case",
          withTrack(R"({"audioSource":"Microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":1})")},
         {"number given as text",
@@ -92,7 +91,8 @@ TEST(MixedRecordingMetadata, DecodingAcceptsExtraKeysAndRejectsEveryMalformedFie
         {"id not a UUID", R"({"id":"nope","startedAt":"2025-03-04T09:05:00Z","sources":[]})"},
         // A crafted sidecar must not lead a reader outside the recordings folder.
         {"path in fileName",
-         withTrack(R"({"audioSource":"microphone","fileName":"../../etc/passwd","startSeconds":0,"durationSeconds":1})")},
+         withTrack(
+             R"({"audioSource":"microphone","fileName":"../../etc/passwd","startSeconds":0,"durationSeconds":1})")},
         {"absolute fileName",
          withTrack(R"({"audioSource":"microphone","fileName":"/etc/passwd","startSeconds":0,"durationSeconds":1})")},
         {"dot-dot fileName",
@@ -115,9 +115,10 @@ TEST(MixedRecordingMetadata, DecodingAcceptsExtraKeysAndRejectsEveryMalformedFie
         // Hostile shapes are refused before they cost a stack or memory.
         {"nested 100000 levels deep", QByteArray(100000, '[') + QByteArray(100000, ']')},
         {"a track list over the size limit",
-         withTrack(QByteArray(R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":1},)")
-                       .repeated(20000)
-                   + R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":1})")},
+         withTrack(
+             QByteArray(R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":1},)")
+                 .repeated(20000)
+             + R"({"audioSource":"microphone","fileName":"a.m4a","startSeconds":0,"durationSeconds":1})")},
     };
     for (const Case &c : bad) {
         SCOPED_TRACE(c.name);
@@ -135,7 +136,8 @@ TEST(MixedRecordingMetadata, TrackPathsStayInsideTheFolderThroughSymbolicLinks)
     ASSERT_TRUE(QFile::link(outside, QDir(folder).filePath(QStringLiteral("out.m4a"))));
     ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), QDir(folder).filePath(QStringLiteral("passwd.m4a"))));
     ASSERT_TRUE(QFile::link(real, QDir(folder).filePath(QStringLiteral("alias.m4a"))));
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), QDir(folder).filePath(QStringLiteral("dangling.m4a"))));
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("gone")), QDir(folder).filePath(QStringLiteral("dangling.m4a"))));
 
     struct Case
     {

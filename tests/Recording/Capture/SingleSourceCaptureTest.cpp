@@ -46,9 +46,8 @@ TEST_F(CaptureTest, RealRecordersFollowTheSharedEventShapes)
                      [this] { return makeMicrophone(); });
     checkEventShapes(QStringLiteral("SystemAudioRecorder"), AudioCaptureSource::systemAudio, true,
                      [this] { return makeSystemAudio(); });
-    checkEventShapes(QStringLiteral("MixedAudioRecorder"), AudioCaptureSource::both, true, [this] {
-        return std::make_shared<MixedAudioRecorder>(makeMicrophone(), makeSystemAudio());
-    });
+    checkEventShapes(QStringLiteral("MixedAudioRecorder"), AudioCaptureSource::both, true,
+                     [this] { return std::make_shared<MixedAudioRecorder>(makeMicrophone(), makeSystemAudio()); });
 }
 
 TEST_F(CaptureTest, MicrophoneRecordsSpeechFromTheChosenSourceWithoutChangingTheDefault)
@@ -57,7 +56,8 @@ TEST_F(CaptureTest, MicrophoneRecordsSpeechFromTheChosenSourceWithoutChangingThe
     ASSERT_TRUE(pulse->addMicrophone(QStringLiteral("desk")));
     ASSERT_TRUE(pulse->setDefaultSource(QStringLiteral("desk")));
     defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
-    const auto [phrase, phraseSeconds] = speech(QStringLiteral("the quarterly numbers look good and the team is growing"), QStringLiteral("mic"));
+    const auto [phrase, phraseSeconds] = speech(
+        QStringLiteral("the quarterly numbers look good and the team is growing"), QStringLiteral("mic"));
     ASSERT_GT(phraseSeconds, 1.0);
 
     auto recorder = makeMicrophone();
@@ -186,7 +186,8 @@ TEST_F(CaptureTest, ARecorderDestroyedMidCaptureFinishesItsFile)
 
 TEST_F(CaptureTest, SystemAudioRecordsWhatTheDefaultOutputPlays)
 {
-    const auto [phrase, phraseSeconds] = speech(QStringLiteral("welcome everyone to the call about the new release"), QStringLiteral("sys"));
+    const auto [phrase, phraseSeconds] = speech(QStringLiteral("welcome everyone to the call about the new release"),
+                                                QStringLiteral("sys"));
     ASSERT_GT(phraseSeconds, 1.0);
     auto recorder = makeSystemAudio();
     runTask(recorder->start(AudioCaptureSource::systemAudio));
@@ -300,7 +301,8 @@ TEST_F(CaptureTest, AFailedStartReportsItAndLeavesNoFileBehind)
 {
     // A server that does not exist: the capture cannot be set up.
     const QByteArray saved = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", dir.filePath(QStringLiteral("no-such-server")).prepend(QStringLiteral("unix:")).toLocal8Bit());
+    qputenv("PULSE_SERVER",
+            dir.filePath(QStringLiteral("no-such-server")).prepend(QStringLiteral("unix:")).toLocal8Bit());
     auto offline = std::make_shared<PulseContext>();
     struct Case
     {
@@ -309,8 +311,7 @@ TEST_F(CaptureTest, AFailedStartReportsItAndLeavesNoFileBehind)
         AudioCaptureSource source;
     };
     const Case cases[] = {
-        {"microphone", std::make_shared<MicrophoneRecorder>(*defaults, offline, 50ms),
-         AudioCaptureSource::microphone},
+        {"microphone", std::make_shared<MicrophoneRecorder>(*defaults, offline, 50ms), AudioCaptureSource::microphone},
         {"system audio", std::make_shared<SystemAudioRecorder>(offline), AudioCaptureSource::systemAudio},
     };
     for (const Case &c : cases) {
@@ -366,9 +367,9 @@ TEST_F(CaptureTest, ACaptureKilledMidwayLeavesAFileReadableToWithinASecondOfTheK
     env.insert(QStringLiteral("CORVANE_CAPTURE_REPORT"), report);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DISABLED_CaptureChild.*"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=DISABLED_CaptureChild.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(child.waitForStarted(5000));
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(report).size() > 0; }, 30s)) << "the child never started recording";
     QElapsedTimer recording;
@@ -398,7 +399,6 @@ TEST_F(CaptureTest, ACaptureKilledMidwayLeavesAFileReadableToWithinASecondOfTheK
     if (underTemp && childHome.dirName() != QStringLiteral("tmp"))
         childHome.removeRecursively();
 }
-
 
 TEST_F(CaptureTest, AResumeConnectsOffTheCallersThreadAndACallThatComesMeanwhileWins)
 {

@@ -31,7 +31,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
 
-
 TEST(MixedCapturePlayback, ARecordedMeetingPlaysBothTracksThroughItsSidecar)
 {
     CORVANE_REQUIRE_PULSE(pulse);

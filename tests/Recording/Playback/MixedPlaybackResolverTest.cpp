@@ -50,7 +50,8 @@ TEST_F(MixedPlaybackResolverTest, BothTracksOnDiskResolveToTheirUrls)
                                           {AudioSource::unknown, QStringLiteral("other.m4a"), 0, 1}});
     const auto tracks = MixedPlaybackResolver::resolve(sidecar, dir.path());
     ASSERT_TRUE(tracks);
-    EXPECT_EQ(*tracks, (MixedPlaybackResolver::Tracks{urlOf(QStringLiteral("mic.m4a")), urlOf(QStringLiteral("sys.m4a"))}));
+    EXPECT_EQ(*tracks,
+              (MixedPlaybackResolver::Tracks{urlOf(QStringLiteral("mic.m4a")), urlOf(QStringLiteral("sys.m4a"))}));
 }
 
 TEST_F(MixedPlaybackResolverTest, ALaterEntryForTheSameSideWins)
@@ -105,8 +106,8 @@ TEST_F(MixedPlaybackResolverTest, AnythingMissingAnswersNothingAndSaysWhy)
     for (const auto &c : cases) {
         log.clear();
         EXPECT_FALSE(MixedPlaybackResolver::resolve(c.sidecar, dir.path())) << c.sidecar.toStdString();
-        EXPECT_TRUE(log.contains(c.logged)) << c.sidecar.toStdString() << " logged: "
-                                            << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(log.contains(c.logged))
+            << c.sidecar.toStdString() << " logged: " << log.lines().join(u'\n').toStdString();
     }
 }
 

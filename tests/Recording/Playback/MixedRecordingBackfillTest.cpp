@@ -91,8 +91,10 @@ protected:
         sqlite3_open(storePath.toUtf8().constData(), &db);
         sqlite3_stmt *statement = nullptr;
         QString name;
-        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE '%Recording%' "
-                               "ORDER BY length(name) LIMIT 1", -1, &statement, nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE '%Recording%' "
+                           "ORDER BY length(name) LIMIT 1",
+                           -1, &statement, nullptr);
         if (sqlite3_step(statement) == SQLITE_ROW)
             name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
         sqlite3_finalize(statement);
@@ -188,8 +190,9 @@ TEST_F(MixedRecordingBackfillTest, FetchAndSaveFailuresLeaveTheFlagUnsetForTheNe
     ASSERT_FALSE(table.isEmpty());
 
     // The disk refuses the write.
-    runSql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"%1\" BEGIN SELECT RAISE(ABORT, 'disk refused'); END")
-               .arg(table));
+    runSql(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"%1\" BEGIN SELECT RAISE(ABORT, 'disk refused'); END")
+            .arg(table));
     {
         auto failing = open();
         runTask(MixedRecordingBackfill(defaults).run(failing->mainContext()));

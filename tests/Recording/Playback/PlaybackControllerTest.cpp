@@ -12,7 +12,8 @@ using namespace Corvane;
 namespace {
 
 // A scripted engine: plays for as long as the test says.
-struct ScriptedEngine : AudioPlaybackEngine {
+struct ScriptedEngine : AudioPlaybackEngine
+{
     double durationValue = 10;
     double progressValue = 0;
     bool playing = false;
@@ -49,7 +50,8 @@ void spin(int ms)
     loop.exec();
 }
 
-struct Harness {
+struct Harness
+{
     ScriptedEngine *engine = nullptr;
     bool enginesFailToLoad = false;
     PlaybackController controller{PlaybackSource::file(QUrl::fromLocalFile(QStringLiteral("/tmp/x.m4a"))),

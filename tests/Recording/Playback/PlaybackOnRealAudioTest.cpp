@@ -27,9 +27,10 @@ namespace {
 
 QString encodeM4a(const QString &wav, const QString &m4a)
 {
-    EXPECT_TRUE(runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                                   QStringLiteral("-i"), wav, QStringLiteral("-c:a"), QStringLiteral("aac"),
-                                                   QStringLiteral("-ar"), QStringLiteral("44100"), m4a}));
+    EXPECT_TRUE(
+        runTool(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), wav,
+                 QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-ar"), QStringLiteral("44100"), m4a}));
     return m4a;
 }
 
@@ -40,14 +41,16 @@ QString toneM4a(QTemporaryDir &dir, const QString &name, double seconds, double 
     return encodeM4a(wav, dir.filePath(name + QStringLiteral(".m4a")));
 }
 
-struct MonitorRecording {
+struct MonitorRecording
+{
     QProcess process;
     QString path;
 
     MonitorRecording(const QString &file)
         : path(file)
     {
-        process.start(QStringLiteral("parecord"), {QStringLiteral("--device=out.monitor"), QStringLiteral("--file-format=wav"), path});
+        process.start(QStringLiteral("parecord"),
+                      {QStringLiteral("--device=out.monitor"), QStringLiteral("--file-format=wav"), path});
         process.waitForStarted();
     }
     void finish()
@@ -71,8 +74,8 @@ TEST(PlaybackOnRealAudio, AFilePlaysToTheEndAtNormalAndDoubleSpeed)
     for (double rate : {1.0, 2.0}) {
         SCOPED_TRACE(rate);
         MonitorRecording monitor(dir.filePath(QStringLiteral("heard-%1.wav").arg(rate)));
-        auto controller =
-            PlaybackController::forAudioURL(QUrl::fromLocalFile(file), PlaybackController::audioServerEngines(context));
+        auto controller = PlaybackController::forAudioURL(QUrl::fromLocalFile(file),
+                                                          PlaybackController::audioServerEngines(context));
         int ends = 0;
         std::vector<double> ticks;
         controller->onTick = [&](double f) { ticks.push_back(f); };
@@ -162,10 +165,10 @@ TEST(PlaybackOnRealAudio, ATrackWithoutSoundFailsTheMixedBuild)
     QTemporaryDir dir;
     const QString mic = toneM4a(dir, QStringLiteral("mic"), 1.0, 440);
     const QString video = dir.filePath(QStringLiteral("silent.mp4"));
-    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                                                   QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                                   QStringLiteral("color=c=black:s=64x64:d=1"), QStringLiteral("-c:v"),
-                                                   QStringLiteral("mpeg4"), video}));
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                         QStringLiteral("-i"), QStringLiteral("color=c=black:s=64x64:d=1"), QStringLiteral("-c:v"),
+                         QStringLiteral("mpeg4"), video}));
     MixedPlaybackEngine engine(QUrl::fromLocalFile(mic), QUrl::fromLocalFile(video), context);
     EXPECT_TRUE(engine.play(0, 1));
     waitUntil([&] { return !engine.isAssembling(); }, 10000);

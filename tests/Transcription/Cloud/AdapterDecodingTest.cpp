@@ -17,7 +17,8 @@ namespace {
 
 using Segments = TranscriptionSegmentList;
 
-struct DecodeCase {
+struct DecodeCase
+{
     const char *label;
     QByteArray body;
     // Expected on success…
@@ -54,9 +55,13 @@ TEST(OpenAIWhisperAdapter, DecodesVerboseJson)
          R"({"task":"transcribe","language":"english","duration":2.5,"text":" Hi there. Bye.",
              "segments":[{"id":0,"start":0,"end":1.25,"text":" Hi there."},{"id":1,"start":1.25,"end":2.5,"text":" Bye."}]})",
          QStringLiteral("english"),
-         {{0, 1.25, QStringLiteral(" Hi there.")}, {1.25, 2.5, QStringLiteral(" Bye.")}}, {}},
-        {"empty segments keep the language", R"({"text":"x","language":"english","segments":[]})",
-         QStringLiteral("english"), {}, {}},
+         {{0, 1.25, QStringLiteral(" Hi there.")}, {1.25, 2.5, QStringLiteral(" Bye.")}},
+         {}},
+        {"empty segments keep the language",
+         R"({"text":"x","language":"english","segments":[]})",
+         QStringLiteral("english"),
+         {},
+         {}},
         {"top-level text is never a fallback", R"({"text":"spoken words"})", QString(), {}, {}},
         {"null language reads as absent", R"({"text":"","language":null})", QString(), {}, {}},
         {"missing text", R"({"language":"en","segments":[]})", {}, {}, fail},
@@ -70,10 +75,15 @@ TEST(OpenAIWhisperAdapter, DecodesVerboseJson)
         {"time of 1e308", R"({"text":"","segments":[{"start":0,"end":1e308,"text":"a"}]})", {}, {}, fail},
         {"negative time", R"({"text":"","segments":[{"start":-5,"end":1,"text":"a"}]})", {}, {}, fail},
         {"times never run backwards",
-         R"({"text":"","segments":[{"start":2,"end":3,"text":"a"},{"start":1,"end":0.5,"text":"b"}]})", QString(),
-         {{2, 3, QStringLiteral("a")}, {2, 2, QStringLiteral("b")}}, {}},
-        {"a NUL never reaches the text", R"({"text":"","segments":[{"start":0,"end":1,"text":"a\u0000b"}]})",
-         QString(), {{0, 1, QStringLiteral("ab")}}, {}},
+         R"({"text":"","segments":[{"start":2,"end":3,"text":"a"},{"start":1,"end":0.5,"text":"b"}]})",
+         QString(),
+         {{2, 3, QStringLiteral("a")}, {2, 2, QStringLiteral("b")}},
+         {}},
+        {"a NUL never reaches the text",
+         R"({"text":"","segments":[{"start":0,"end":1,"text":"a\u0000b"}]})",
+         QString(),
+         {{0, 1, QStringLiteral("ab")}},
+         {}},
         {"error object with a success status", R"({"error":{"message":"You exceeded your quota"}})", {}, {}, fail},
         {"nested 100000 levels deep", QByteArray(100000, '[') + QByteArray(100000, ']'), {}, {}, fail},
     };
@@ -91,33 +101,57 @@ TEST(ElevenLabsScribeAdapter, DecodesWordsIntoSegments)
 {
     const QString fail = QStringLiteral("ElevenLabs response decode failed: ");
     const DecodeCase cases[] = {
-        {"two close words", R"({"language_code":"en","words":[{"text":"Hello","start":0.0,"end":0.4},{"text":"world","start":0.5,"end":0.9}]})",
-         QStringLiteral("en"), {{0.0, 0.9, QStringLiteral("Hello world")}}, {}},
+        {"two close words",
+         R"({"language_code":"en","words":[{"text":"Hello","start":0.0,"end":0.4},{"text":"world","start":0.5,"end":0.9}]})",
+         QStringLiteral("en"),
+         {{0.0, 0.9, QStringLiteral("Hello world")}},
+         {}},
         {"spacing entries are not words and do not bridge a pause",
          R"({"language_code":"eng","text":"Hi there. Bye","words":[
               {"text":"Hi","start":0.0,"end":0.3,"type":"word"},{"text":" ","start":0.3,"end":0.35,"type":"spacing"},
               {"text":"there.","start":0.35,"end":0.8,"type":"word"},{"text":" ","start":0.8,"end":1.6,"type":"spacing"},
               {"text":"Bye","start":1.6,"end":1.9,"type":"word"}]})",
-         QStringLiteral("eng"), {{0.0, 0.8, QStringLiteral("Hi there.")}, {1.6, 1.9, QStringLiteral("Bye")}}, {}},
-        {"audio events stay", R"j({"words":[{"text":"(laughs)","start":0,"end":1,"type":"audio_event"}]})j",
-         QString(), {{0, 1, QStringLiteral("(laughs)")}}, {}},
-        {"whitespace inside words collapses", R"({"words":[{"text":"a  b","start":0,"end":1},{"text":"\tc","start":1,"end":2}]})",
-         QString(), {{0, 2, QStringLiteral("a b c")}}, {}},
-        {"language_code wins over language", R"({"language_code":"de","language":"German"})", QStringLiteral("de"), {}, {}},
+         QStringLiteral("eng"),
+         {{0.0, 0.8, QStringLiteral("Hi there.")}, {1.6, 1.9, QStringLiteral("Bye")}},
+         {}},
+        {"audio events stay",
+         R"j({"words":[{"text":"(laughs)","start":0,"end":1,"type":"audio_event"}]})j",
+         QString(),
+         {{0, 1, QStringLiteral("(laughs)")}},
+         {}},
+        {"whitespace inside words collapses",
+         R"({"words":[{"text":"a  b","start":0,"end":1},{"text":"\tc","start":1,"end":2}]})",
+         QString(),
+         {{0, 2, QStringLiteral("a b c")}},
+         {}},
+        {"language_code wins over language",
+         R"({"language_code":"de","language":"German"})",
+         QStringLiteral("de"),
+         {},
+         {}},
         {"language alone", R"({"language":"German"})", QStringLiteral("German"), {}, {}},
         {"no words whatever the text", R"({"text":"lots of speech"})", QString(), {}, {}},
         {"only word empty", R"({"words":[{"text":"","start":0,"end":1}]})", QString(), {}, {}},
         {"only word a space", R"({"words":[{"text":" ","start":0,"end":1}]})", QString(), {{0, 1, QString()}}, {}},
-        {"a type that is not text is ignored", R"({"words":[{"text":"a","start":0,"end":1,"type":7}]})", QString(),
-         {{0, 1, QStringLiteral("a")}}, {}},
+        {"a type that is not text is ignored",
+         R"({"words":[{"text":"a","start":0,"end":1,"type":7}]})",
+         QString(),
+         {{0, 1, QStringLiteral("a")}},
+         {}},
         {"word without start", R"({"words":[{"text":"a","end":1}]})", {}, {}, fail},
         {"words not a list", R"({"words":{"text":"a"}})", {}, {}, fail},
         {"garbage", "not json", {}, {}, fail},
-        {"error object with a success status", R"({"detail":{"status":"quota_exceeded","message":"Quota"}})", {}, {},
+        {"error object with a success status",
+         R"({"detail":{"status":"quota_exceeded","message":"Quota"}})",
+         {},
+         {},
          fail},
         {"word at 1e308 seconds", R"({"words":[{"text":"a","start":1e308,"end":1e308}]})", {}, {}, fail},
-        {"a NUL never reaches a word", R"({"words":[{"text":"a\u0000","start":0,"end":1}]})", QString(),
-         {{0, 1, QStringLiteral("a")}}, {}},
+        {"a NUL never reaches a word",
+         R"({"words":[{"text":"a\u0000","start":0,"end":1}]})",
+         QString(),
+         {{0, 1, QStringLiteral("a")}},
+         {}},
     };
     const ElevenLabsScribeAdapter adapter;
     for (const DecodeCase &c : cases)
@@ -136,17 +170,33 @@ TEST(DeepgramNovaAdapter, DecodesTheFirstAlternativeIntoSegments)
                {"word":"friend","start":1.2,"end":1.5,"confidence":0.9}]},
              {"transcript":"other","words":[{"word":"other","start":5,"end":6}]}]},
              {"alternatives":[{"words":[{"word":"second","start":0,"end":1}]}]}]}})",
-         QStringLiteral("en"), {{0.0, 0.9, QStringLiteral("Hello there.")}, {1.2, 1.5, QStringLiteral("friend")}}, {}},
+         QStringLiteral("en"),
+         {{0.0, 0.9, QStringLiteral("Hello there.")}, {1.2, 1.5, QStringLiteral("friend")}},
+         {}},
         {"no results", R"({"metadata":{"language":"fr"}})", QStringLiteral("fr"), {}, {}},
         {"empty channels", R"({"results":{"channels":[]}})", QString(), {}, {}},
-        {"alternative without words", R"({"results":{"channels":[{"alternatives":[{"transcript":""}]}]}})", QString(), {}, {}},
+        {"alternative without words",
+         R"({"results":{"channels":[{"alternatives":[{"transcript":""}]}]}})",
+         QString(),
+         {},
+         {}},
         {"results without channels", R"({"results":{}})", {}, {}, fail},
-        {"word without end", R"({"results":{"channels":[{"alternatives":[{"words":[{"word":"a","start":0}]}]}]}})", {}, {}, fail},
-        {"html page", "<html><body>Bad gateway</body></html>", {}, {}, fail},
-        {"error object with a success status", R"({"err_code":"INSUFFICIENT_PERMISSIONS","err_msg":"no"})", {}, {},
+        {"word without end",
+         R"({"results":{"channels":[{"alternatives":[{"words":[{"word":"a","start":0}]}]}]}})",
+         {},
+         {},
          fail},
-        {"negative word time", R"({"results":{"channels":[{"alternatives":[{"words":[{"word":"a","start":-1,"end":1}]}]}]}})",
-         {}, {}, fail},
+        {"html page", "<html><body>Bad gateway</body></html>", {}, {}, fail},
+        {"error object with a success status",
+         R"({"err_code":"INSUFFICIENT_PERMISSIONS","err_msg":"no"})",
+         {},
+         {},
+         fail},
+        {"negative word time",
+         R"({"results":{"channels":[{"alternatives":[{"words":[{"word":"a","start":-1,"end":1}]}]}]}})",
+         {},
+         {},
+         fail},
     };
     const DeepgramNovaAdapter adapter;
     for (const DecodeCase &c : cases)
@@ -155,26 +205,32 @@ TEST(DeepgramNovaAdapter, DecodesTheFirstAlternativeIntoSegments)
 
 TEST(TimedWordGrouping, SplitsOnlyWhenThePauseExceedsTheThreshold)
 {
-    struct Case {
+    struct Case
+    {
         const char *label;
         QList<TimedWord> words;
         Segments expected;
     };
     const Case cases[] = {
-        {"exactly 0.2 joins", {{QStringLiteral("a"), 0.0, 0.0}, {QStringLiteral("b"), 0.2, 0.5}},
+        {"exactly 0.2 joins",
+         {{QStringLiteral("a"), 0.0, 0.0}, {QStringLiteral("b"), 0.2, 0.5}},
          {{0.0, 0.5, QStringLiteral("a b")}}},
         // 0.9 - 0.7 is 0.20000000000000007 in doubles: split, no tolerance.
-        {"0.9 after 0.7 splits", {{QStringLiteral("a"), 0.5, 0.7}, {QStringLiteral("b"), 0.9, 1.0}},
+        {"0.9 after 0.7 splits",
+         {{QStringLiteral("a"), 0.5, 0.7}, {QStringLiteral("b"), 0.9, 1.0}},
          {{0.5, 0.7, QStringLiteral("a")}, {0.9, 1.0, QStringLiteral("b")}}},
-        {"0.25 splits", {{QStringLiteral("a"), 0.0, 1.0}, {QStringLiteral("b"), 1.25, 1.5}},
+        {"0.25 splits",
+         {{QStringLiteral("a"), 0.0, 1.0}, {QStringLiteral("b"), 1.25, 1.5}},
          {{0.0, 1.0, QStringLiteral("a")}, {1.25, 1.5, QStringLiteral("b")}}},
         {"gap measured from the last joined word's end",
          {{QStringLiteral("a"), 0.0, 0.1}, {QStringLiteral("b"), 0.25, 0.3}, {QStringLiteral("c"), 0.45, 0.5}},
          {{0.0, 0.5, QStringLiteral("a b c")}}},
-        {"overlapping words join", {{QStringLiteral("a"), 0.0, 1.0}, {QStringLiteral("b"), 0.5, 0.8}},
+        {"overlapping words join",
+         {{QStringLiteral("a"), 0.0, 1.0}, {QStringLiteral("b"), 0.5, 0.8}},
          {{0.0, 0.8, QStringLiteral("a b")}}},
         {"no words", {}, {}},
-        {"a closed empty segment is kept", {{QString(), 0.0, 0.1}, {QStringLiteral("b"), 1.0, 1.1}},
+        {"a closed empty segment is kept",
+         {{QString(), 0.0, 0.1}, {QStringLiteral("b"), 1.0, 1.1}},
          {{0.0, 0.1, QString()}, {1.0, 1.1, QStringLiteral("b")}}},
     };
     for (const Case &c : cases)
@@ -183,7 +239,8 @@ TEST(TimedWordGrouping, SplitsOnlyWhenThePauseExceedsTheThreshold)
 
 TEST(CloudSTTAdapters, ErrorBodiesGiveTheServiceText)
 {
-    struct Case {
+    struct Case
+    {
         const char *label;
         std::shared_ptr<CloudSTTProviderAdapter> adapter;
         QByteArray body;
@@ -197,21 +254,24 @@ TEST(CloudSTTAdapters, ErrorBodiesGiveTheServiceText)
     const auto eleven = std::make_shared<ElevenLabsScribeAdapter>();
     const auto deepgram = std::make_shared<DeepgramNovaAdapter>();
     const Case cases[] = {
-        {"openai message", openai, R"({"error":{"message":"Incorrect API key provided","type":"invalid_request_error"}})", 401,
+        {"openai message", openai,
+         R"({"error":{"message":"Incorrect API key provided","type":"invalid_request_error"}})", 401,
          QStringLiteral("Incorrect API key provided")},
         {"openai empty message", openai, R"({"error":{"message":""}})", 400, QStringLiteral("HTTP 400")},
         {"openai error string", openai, R"({"error":"slow down"})", 429, QStringLiteral("HTTP 429")},
         {"openai plain text", openai, "Bad Gateway", 502, QStringLiteral("HTTP 502")},
-        {"groq message", groq, R"({"error":{"message":"Rate limit reached"}})", 429, QStringLiteral("Rate limit reached")},
+        {"groq message", groq, R"({"error":{"message":"Rate limit reached"}})", 429,
+         QStringLiteral("Rate limit reached")},
         {"custom error string", custom, R"({"error":"model not loaded"})", 503, QStringLiteral("model not loaded")},
         {"custom detail", custom, R"({"detail":"Not authenticated"})", 401, QStringLiteral("Not authenticated")},
         {"custom error object without message", custom, R"({"error":{"code":5}})", 500, QStringLiteral("HTTP 500")},
         {"custom message beats detail", custom, R"({"error":{"message":"m"},"detail":"d"})", 400, QStringLiteral("m")},
-        {"elevenlabs detail message", eleven, R"({"detail":{"status":"invalid_api_key","message":"Invalid API key"}})", 401,
-         QStringLiteral("Invalid API key")},
+        {"elevenlabs detail message", eleven, R"({"detail":{"status":"invalid_api_key","message":"Invalid API key"}})",
+         401, QStringLiteral("Invalid API key")},
         {"elevenlabs detail string", eleven, R"({"detail":"Quota exceeded"})", 429, QStringLiteral("Quota exceeded")},
         {"elevenlabs error alone", eleven, R"({"error":{"message":"x"}})", 400, QStringLiteral("HTTP 400")},
-        {"deepgram err_msg", deepgram, R"({"err_code":"INVALID_AUTH","err_msg":"Invalid credentials.","request_id":"r"})", 401,
+        {"deepgram err_msg", deepgram,
+         R"({"err_code":"INVALID_AUTH","err_msg":"Invalid credentials.","request_id":"r"})", 401,
          QStringLiteral("Invalid credentials.")},
         {"deepgram empty err_msg", deepgram, R"({"err_msg":""})", 400, QStringLiteral("HTTP 400")},
         {"deepgram error string", deepgram, R"({"err_msg":"","error":"bad"})", 400, QStringLiteral("bad")},

@@ -42,7 +42,8 @@ QList<QByteArray> partNames(const QList<FormPart> &parts)
 
 TEST(OpenAIFormatAdapters, SubmissionIsFileModelFormatThenOptionalLanguage)
 {
-    struct Case {
+    struct Case
+    {
         const char *label;
         std::shared_ptr<CloudSTTProviderAdapter> adapter;
         QString credential;
@@ -72,15 +73,15 @@ TEST(OpenAIFormatAdapters, SubmissionIsFileModelFormatThenOptionalLanguage)
             EXPECT_EQ(request.timeout, std::chrono::seconds(60));
             EXPECT_EQ(request.header("Authorization"), c.authorization);
             const QList<QByteArray> expectedHeaders = c.authorization.isNull()
-                                                          ? QList<QByteArray>{"content-type"}
-                                                          : QList<QByteArray>{"authorization", "content-type"};
+                ? QList<QByteArray>{"content-type"}
+                : QList<QByteArray>{"authorization", "content-type"};
             EXPECT_EQ(headerNames(request), expectedHeaders);
 
             const auto parts = parseMultipart(request.header("Content-Type"), request.body);
             ASSERT_TRUE(parts);
             const QList<QByteArray> expectedNames = language
-                                                        ? QList<QByteArray>{"file", "model", "response_format", "language"}
-                                                        : QList<QByteArray>{"file", "model", "response_format"};
+                ? QList<QByteArray>{"file", "model", "response_format", "language"}
+                : QList<QByteArray>{"file", "model", "response_format"};
             ASSERT_EQ(partNames(*parts), expectedNames);
             EXPECT_EQ((*parts)[0].filename, QByteArray("meeting.wav"));
             EXPECT_EQ((*parts)[0].contentType, "audio/wav");
@@ -109,8 +110,8 @@ TEST(ElevenLabsScribeAdapter, SubmissionCarriesTheKeyHeaderAndOnlyFileAndModel)
     EXPECT_EQ((*parts)[0].contentType, "audio/m4a");
     EXPECT_EQ((*parts)[1].data, "scribe_v1");
 
-    const CloudSTTRequest withLanguage =
-        blockingAwait(adapter.buildRequest(audio.url(), QStringLiteral("xi-key"), QStringLiteral(" fr ")));
+    const CloudSTTRequest withLanguage = blockingAwait(
+        adapter.buildRequest(audio.url(), QStringLiteral("xi-key"), QStringLiteral(" fr ")));
     const auto languageParts = parseMultipart(withLanguage.header("Content-Type"), withLanguage.body);
     ASSERT_TRUE(languageParts);
     ASSERT_EQ(partNames(*languageParts), (QList<QByteArray>{"file", "model_id", "language_code"}));
@@ -121,14 +122,17 @@ TEST(DeepgramNovaAdapter, SubmissionIsTheRawFileWithTokenAuth)
 {
     const TempAudioFile audio(QStringLiteral("memo.wav"), wavBytes());
     const DeepgramNovaAdapter adapter;
-    struct Case {
+    struct Case
+    {
         QString credential;
         std::optional<QString> language;
         QByteArray authorization;
         QString url;
     };
     const Case cases[] = {
-        {QStringLiteral("dg"), {}, "Token dg",
+        {QStringLiteral("dg"),
+         {},
+         "Token dg",
          QStringLiteral("https://api.deepgram.com/v1/listen?model=nova-2&punctuate=true")},
         {QString(), {}, "Token ", QStringLiteral("https://api.deepgram.com/v1/listen?model=nova-2&punctuate=true")},
         {QStringLiteral("dg"), QStringLiteral("en-US"), "Token dg",
@@ -158,8 +162,8 @@ TEST(CloudSTTAdapters, UnreadableAudioFileFailsBeforeAnythingIsSent)
     const std::shared_ptr<CloudSTTProviderAdapter> adapters[] = {
         std::make_shared<OpenAIWhisperAdapter>(), std::make_shared<GroqAdapter>(),
         std::make_shared<ElevenLabsScribeAdapter>(), std::make_shared<DeepgramNovaAdapter>(),
-        std::make_shared<CustomWhisperServerAdapter>(*CustomWhisperServerAdapter::fromBaseURLString(
-            QStringLiteral("http://localhost:1")))};
+        std::make_shared<CustomWhisperServerAdapter>(
+            *CustomWhisperServerAdapter::fromBaseURLString(QStringLiteral("http://localhost:1")))};
     for (const auto &adapter : adapters) {
         for (const QUrl &url : {missing, folder}) {
             try {
@@ -167,8 +171,8 @@ TEST(CloudSTTAdapters, UnreadableAudioFileFailsBeforeAnythingIsSent)
                 ADD_FAILURE() << "no error for " << adapter->providerID().toStdString();
             } catch (const CloudSTTError &error) {
                 ASSERT_TRUE(error.is<CloudSTTError::ResponseDecoding>());
-                EXPECT_TRUE(error.reason().startsWith(QStringLiteral("Failed to read audio file at ")
-                                                      + url.fileName() + QStringLiteral(": ")))
+                EXPECT_TRUE(error.reason().startsWith(QStringLiteral("Failed to read audio file at ") + url.fileName()
+                                                      + QStringLiteral(": ")))
                     << error.reason().toStdString();
             }
         }
@@ -185,16 +189,17 @@ TEST(CloudSTTAdapters, NonPollingAdaptersRefuseToBuildAPollRequest)
             blockingAwait(adapter->buildPollRequest(QStringLiteral("j1"), QStringLiteral("k")));
             ADD_FAILURE() << "no error";
         } catch (const CloudSTTError &error) {
-            EXPECT_EQ(error, CloudSTTError::responseDecoding(
-                                 QStringLiteral("buildPollRequest called on non-polling adapter ")
-                                 + adapter->providerID()));
+            EXPECT_EQ(error,
+                      CloudSTTError::responseDecoding(QStringLiteral("buildPollRequest called on non-polling adapter ")
+                                                      + adapter->providerID()));
         }
     }
 }
 
 TEST(CloudSTTAdapters, FixedIdentitiesAndPrices)
 {
-    struct Case {
+    struct Case
+    {
         std::shared_ptr<CloudSTTProviderAdapter> adapter;
         QString providerID;
         QString modelID;
@@ -202,11 +207,16 @@ TEST(CloudSTTAdapters, FixedIdentitiesAndPrices)
         bool requiresCredential;
     };
     const Case cases[] = {
-        {std::make_shared<OpenAIWhisperAdapter>(), QStringLiteral("openai"), QStringLiteral("openai:whisper-1"), 0.006, true},
-        {std::make_shared<GroqAdapter>(), QStringLiteral("groq"), QStringLiteral("groq:whisper-large-v3"), 0.0001, true},
-        {std::make_shared<ElevenLabsScribeAdapter>(), QStringLiteral("elevenlabs"), QStringLiteral("elevenlabs:scribe_v1"), 0.005, true},
-        {std::make_shared<DeepgramNovaAdapter>(), QStringLiteral("deepgram"), QStringLiteral("deepgram:nova-2"), 0.0043, true},
-        {std::make_shared<CustomWhisperServerAdapter>(QUrl(QStringLiteral("http://h/v1/audio/transcriptions")), false, std::nullopt),
+        {std::make_shared<OpenAIWhisperAdapter>(), QStringLiteral("openai"), QStringLiteral("openai:whisper-1"), 0.006,
+         true},
+        {std::make_shared<GroqAdapter>(), QStringLiteral("groq"), QStringLiteral("groq:whisper-large-v3"), 0.0001,
+         true},
+        {std::make_shared<ElevenLabsScribeAdapter>(), QStringLiteral("elevenlabs"),
+         QStringLiteral("elevenlabs:scribe_v1"), 0.005, true},
+        {std::make_shared<DeepgramNovaAdapter>(), QStringLiteral("deepgram"), QStringLiteral("deepgram:nova-2"), 0.0043,
+         true},
+        {std::make_shared<CustomWhisperServerAdapter>(QUrl(QStringLiteral("http://h/v1/audio/transcriptions")), false,
+                                                      std::nullopt),
          QStringLiteral("custom-server"), QStringLiteral("custom-server:whisper"), std::nullopt, false},
     };
     for (const Case &c : cases) {
@@ -221,7 +231,8 @@ TEST(CloudSTTAdapters, FixedIdentitiesAndPrices)
 
 TEST(CloudSTTAdapters, OnlyALanguageCodeIsSent)
 {
-    struct Case {
+    struct Case
+    {
         std::optional<QString> language;
         std::optional<QString> sent;
     };

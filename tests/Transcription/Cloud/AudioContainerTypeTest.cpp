@@ -14,15 +14,22 @@ using namespace Corvane;
 
 TEST(AudioContainerType, RecognisesTheContainerByItsBytesBeforeItsName)
 {
-    struct Case {
+    struct Case
+    {
         QByteArray head;
         QString fileName;
         QString expected;
     };
     const Case cases[] = {
         {QByteArray("RIFF\0\0\0\0WAVEfmt ", 16), QStringLiteral("rec.m4a"), QStringLiteral("audio/wav")},
-        {QByteArray("\0\0\0\x20" "ftypM4A ", 12), QStringLiteral("rec.wav"), QStringLiteral("audio/m4a")},
-        {QByteArray("\0\0\0\x20" "ftypisom", 12), QStringLiteral("clip.mp4"), QStringLiteral("audio/mp4")},
+        {QByteArray("\0\0\0\x20"
+                    "ftypM4A ",
+                    12),
+         QStringLiteral("rec.wav"), QStringLiteral("audio/m4a")},
+        {QByteArray("\0\0\0\x20"
+                    "ftypisom",
+                    12),
+         QStringLiteral("clip.mp4"), QStringLiteral("audio/mp4")},
         {QByteArray("ID3\x04\0\0", 6), QStringLiteral("song"), QStringLiteral("audio/mpeg")},
         {QByteArray("\xff\xfb\x90\x00", 4), QStringLiteral("song"), QStringLiteral("audio/mpeg")},
         {QByteArray("\xff\xf1\x50\x80", 4), QStringLiteral("song"), QStringLiteral("audio/aac")},
@@ -48,7 +55,8 @@ TEST(AudioContainerType, RealEncodedRecordingsAreSentWithTheirOwnType)
     const QString speech = dir.filePath(QStringLiteral("speech.wav"));
     ASSERT_TRUE(Testing::speakToWav(QStringLiteral("one two three"), speech));
 
-    struct Case {
+    struct Case
+    {
         const char *fileName;
         QStringList encoderArguments;
         QString expected;
@@ -57,17 +65,20 @@ TEST(AudioContainerType, RealEncodedRecordingsAreSentWithTheirOwnType)
         {"speech.wav", {}, QStringLiteral("audio/wav")},
         {"memo.m4a", {QStringLiteral("-c:a"), QStringLiteral("aac")}, QStringLiteral("audio/m4a")},
         {"memo.mp3", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, QStringLiteral("audio/mpeg")},
-        {"bare.mp3", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-id3v2_version"),
-                      QStringLiteral("0"), QStringLiteral("-write_xing"), QStringLiteral("0")},
+        {"bare.mp3",
+         {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-id3v2_version"), QStringLiteral("0"),
+          QStringLiteral("-write_xing"), QStringLiteral("0")},
          QStringLiteral("audio/mpeg")},
         {"memo.ogg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, QStringLiteral("audio/ogg")},
         {"memo.opus", {QStringLiteral("-c:a"), QStringLiteral("libopus")}, QStringLiteral("audio/ogg")},
         {"memo.flac", {QStringLiteral("-c:a"), QStringLiteral("flac")}, QStringLiteral("audio/flac")},
-        {"memo.aac", {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("adts")},
+        {"memo.aac",
+         {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("adts")},
          QStringLiteral("audio/aac")},
         {"memo.webm", {QStringLiteral("-c:a"), QStringLiteral("libopus")}, QStringLiteral("audio/webm")},
         // A recording renamed by hand keeps the type of what it holds.
-        {"renamed.wav", {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("ipod")},
+        {"renamed.wav",
+         {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("ipod")},
          QStringLiteral("audio/m4a")},
     };
     const DeepgramNovaAdapter deepgram;
@@ -76,9 +87,10 @@ TEST(AudioContainerType, RealEncodedRecordingsAreSentWithTheirOwnType)
         const QString path = dir.filePath(QString::fromLatin1(c.fileName));
         if (!c.encoderArguments.isEmpty()) {
             QProcess ffmpeg;
-            ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"),
-                                                               QStringLiteral("-y"), QStringLiteral("-i"), speech}
-                                                       + c.encoderArguments + QStringList{path});
+            ffmpeg.start(QStringLiteral("ffmpeg"),
+                         QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                     QStringLiteral("-i"), speech}
+                             + c.encoderArguments + QStringList{path});
             ASSERT_TRUE(ffmpeg.waitForFinished(30000));
             ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
         }

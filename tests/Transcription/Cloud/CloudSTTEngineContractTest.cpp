@@ -38,7 +38,8 @@ public:
             return CloudSTTPollOrCompleted::pending(QStringLiteral("job"));
         if (body != "ok")
             throw CloudSTTError::responseDecoding(QStringLiteral("scripted: unexpected body"));
-        return CloudSTTPollOrCompleted::completed({QStringLiteral("en"), QStringLiteral("scripted:1"), {{0, 1, QStringLiteral("ok")}}});
+        return CloudSTTPollOrCompleted::completed(
+            {QStringLiteral("en"), QStringLiteral("scripted:1"), {{0, 1, QStringLiteral("ok")}}});
     };
     std::function<void()> onBuildPoll = [] {};
 
@@ -85,7 +86,8 @@ TEST(CloudSTTEngineContract, FailureTextsOfEachStep)
     server.route("POST", QStringLiteral("/submit"), HttpReply::text(200, "pending"));
     server.route("GET", QStringLiteral("/poll"), HttpReply::text(200, "ok"));
     server.route("GET", QStringLiteral("/poll-garbage"), HttpReply::text(200, "garbage"));
-    server.route("GET", QStringLiteral("/poll-401"), HttpReply::json(QByteArray(R"({"error":{"message":"expired"}})"), 401));
+    server.route("GET", QStringLiteral("/poll-401"),
+                 HttpReply::json(QByteArray(R"({"error":{"message":"expired"}})"), 401));
     QTemporaryDir dir;
     const QString localFile = dir.filePath(QStringLiteral("answer.txt"));
     {
@@ -94,7 +96,8 @@ TEST(CloudSTTEngineContract, FailureTextsOfEachStep)
         file.write("ok");
     }
 
-    struct Case {
+    struct Case
+    {
         const char *label;
         std::function<void(ScriptedAdapter &)> script;
         QString expected; // a prefix when it ends in ": "
@@ -104,28 +107,34 @@ TEST(CloudSTTEngineContract, FailureTextsOfEachStep)
         {"polled to completion", [](ScriptedAdapter &) {}, QString()},
         {"request build throws", [&](ScriptedAdapter &a) { a.onBuild = plainError; },
          QStringLiteral("Scripted: Request build failed: disk on fire")},
-        {"request build throws its own error", [](ScriptedAdapter &a) {
+        {"request build throws its own error",
+         [](ScriptedAdapter &a) {
              a.onBuild = [] { throw CloudSTTError::responseDecoding(QStringLiteral("own words")); };
-         }, QStringLiteral("Scripted: own words")},
+         },
+         QStringLiteral("Scripted: own words")},
         {"answer is not HTTP", [&](ScriptedAdapter &a) { a.submitURL = QUrl::fromLocalFile(localFile); },
          QStringLiteral("Scripted: Non-HTTP response from scripted")},
-        {"decode throws", [](ScriptedAdapter &a) {
+        {"decode throws",
+         [](ScriptedAdapter &a) {
              a.onDecode = [](const QByteArray &) -> CloudSTTPollOrCompleted { throw std::runtime_error("bad bytes"); };
-         }, QStringLiteral("Scripted: Decode failed: bad bytes")},
+         },
+         QStringLiteral("Scripted: Decode failed: bad bytes")},
         {"pending without polling", [](ScriptedAdapter &a) { a.polling = false; },
          QStringLiteral("Scripted: Adapter returned .pending but did not opt into polling")},
         {"poll build throws", [&](ScriptedAdapter &a) { a.onBuildPoll = plainError; },
          QStringLiteral("Scripted: Poll request build failed: disk on fire")},
         {"poll answer is not HTTP", [&](ScriptedAdapter &a) { a.pollURL = QUrl::fromLocalFile(localFile); },
          QStringLiteral("Scripted: Non-HTTP poll response from scripted")},
-        {"poll decode throws", [&](ScriptedAdapter &a) {
+        {"poll decode throws",
+         [&](ScriptedAdapter &a) {
              a.pollURL = server.url(QStringLiteral("/poll-garbage"));
              a.onDecode = [](const QByteArray &body) -> CloudSTTPollOrCompleted {
                  if (body == "pending")
                      return CloudSTTPollOrCompleted::pending(QStringLiteral("job"));
                  throw std::runtime_error("poll bytes");
              };
-         }, QStringLiteral("Scripted: Poll decode failed: poll bytes")},
+         },
+         QStringLiteral("Scripted: Poll decode failed: poll bytes")},
         {"poll answered 401", [&](ScriptedAdapter &a) { a.pollURL = server.url(QStringLiteral("/poll-401")); },
          QStringLiteral("Scripted: expired")},
         {"poll host refuses", [&](ScriptedAdapter &a) { a.pollURL = QUrl(QStringLiteral("http://127.0.0.1:1/poll")); },
@@ -219,7 +228,8 @@ TEST(CloudSTTSession, AnAnswerOverTheSizeLimitIsCutOffAndFails)
     } catch (const CloudSTTTransportError &error) {
         EXPECT_FALSE(error.timedOut());
         EXPECT_EQ(error.code(), QNetworkReply::UnknownContentError);
-        EXPECT_EQ(error.toCloudSTTError(),
-                  CloudSTTError::responseDecoding(QStringLiteral("URLError 299: The answer is larger than 65536 bytes.")));
+        EXPECT_EQ(
+            error.toCloudSTTError(),
+            CloudSTTError::responseDecoding(QStringLiteral("URLError 299: The answer is larger than 65536 bytes.")));
     }
 }

@@ -82,7 +82,8 @@ public:
 };
 
 // The file espeak-ng made, with its bytes for comparison.
-struct SpokenFile {
+struct SpokenFile
+{
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("hello test.wav"));
     QByteArray bytes;
@@ -127,7 +128,8 @@ const QByteArray kDeepgramAnswer = R"({"metadata":{"transaction_key":"deprecated
    {"word":"test","start":1.22,"end":1.6,"confidence":0.97,"punctuated_word":"test."}]}]}]}})";
 
 // One part of a form as the service must receive it.
-struct ExpectedPart {
+struct ExpectedPart
+{
     QByteArray name;
     std::optional<QByteArray> filename; // set for a file part
     QByteArray contentType;
@@ -152,8 +154,8 @@ QByteArray formBytes(const QByteArray &boundary, const QList<ExpectedPart> &part
 // lower-cased and in name order.
 QList<std::pair<QByteArray, QByteArray>> serviceHeaders(const RecordedRequest &request)
 {
-    static const QList<QByteArray> transport{"host", "content-length", "connection", "accept-encoding",
-                                             "accept-language", "user-agent"};
+    static const QList<QByteArray> transport{
+        "host", "content-length", "connection", "accept-encoding", "accept-language", "user-agent"};
     QList<std::pair<QByteArray, QByteArray>> headers;
     for (const auto &[name, value] : request.headers) {
         if (!transport.contains(name.toLower()))
@@ -180,7 +182,8 @@ TEST_F(CloudSTTEngineTest, EveryServiceTranscribesASpokenFile)
     SpokenFile audio;
     ASSERT_TRUE(audio.make());
 
-    struct Case {
+    struct Case
+    {
         const char *label;
         std::shared_ptr<const CloudSTTProviderAdapter> adapter;
         CredentialKey key;
@@ -212,33 +215,56 @@ TEST_F(CloudSTTEngineTest, EveryServiceTranscribesASpokenFile)
          std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"), QStringLiteral("openai:whisper-1"), 0.006,
                                                 server.url(QStringLiteral("/v1/audio/transcriptions")),
                                                 QStringLiteral("whisper-1")),
-         CredentialKey::cloudSTTOpenAI, QStringLiteral("sk-test-openai"), QStringLiteral("/v1/audio/transcriptions"),
-         QString(), kOpenAIAnswer, {{"authorization", "Bearer sk-test-openai"}, {"content-type", {}}},
-         openAIForm("whisper-1"), {QStringLiteral("english"), QStringLiteral("openai:whisper-1"), whisperSegments}},
-        {"groq", std::make_shared<GroqAdapter>(server.url(QStringLiteral("/openai/v1/audio/transcriptions"))),
-         CredentialKey::cloudSTTGroq, QStringLiteral("gsk_test"), QStringLiteral("/openai/v1/audio/transcriptions"),
-         QString(), kOpenAIAnswer, {{"authorization", "Bearer gsk_test"}, {"content-type", {}}},
+         CredentialKey::cloudSTTOpenAI,
+         QStringLiteral("sk-test-openai"),
+         QStringLiteral("/v1/audio/transcriptions"),
+         QString(),
+         kOpenAIAnswer,
+         {{"authorization", "Bearer sk-test-openai"}, {"content-type", {}}},
+         openAIForm("whisper-1"),
+         {QStringLiteral("english"), QStringLiteral("openai:whisper-1"), whisperSegments}},
+        {"groq",
+         std::make_shared<GroqAdapter>(server.url(QStringLiteral("/openai/v1/audio/transcriptions"))),
+         CredentialKey::cloudSTTGroq,
+         QStringLiteral("gsk_test"),
+         QStringLiteral("/openai/v1/audio/transcriptions"),
+         QString(),
+         kOpenAIAnswer,
+         {{"authorization", "Bearer gsk_test"}, {"content-type", {}}},
          openAIForm("whisper-large-v3"),
          {QStringLiteral("english"), QStringLiteral("groq:whisper-large-v3"), whisperSegments}},
         {"custom server",
          std::make_shared<CustomWhisperServerAdapter>(
              *CustomWhisperServerAdapter::fromBaseURLString(server.url(QStringLiteral("/")).toString())),
-         CredentialKey::cloudSTTCustomServer, QStringLiteral("local-key"), QStringLiteral("/v1/audio/transcriptions"),
-         QString(), kOpenAIAnswer, {{"authorization", "Bearer local-key"}, {"content-type", {}}},
+         CredentialKey::cloudSTTCustomServer,
+         QStringLiteral("local-key"),
+         QStringLiteral("/v1/audio/transcriptions"),
+         QString(),
+         kOpenAIAnswer,
+         {{"authorization", "Bearer local-key"}, {"content-type", {}}},
          openAIForm("whisper-1"),
          {QStringLiteral("english"), QStringLiteral("custom-server:whisper"), whisperSegments}},
-        {"elevenlabs", std::make_shared<ElevenLabsScribeAdapter>(server.url(QStringLiteral("/v1/speech-to-text"))),
-         CredentialKey::cloudSTTElevenLabs, QStringLiteral("xi-test"), QStringLiteral("/v1/speech-to-text"), QString(),
-         kElevenLabsAnswer, {{"content-type", {}}, {"xi-api-key", "xi-test"}},
+        {"elevenlabs",
+         std::make_shared<ElevenLabsScribeAdapter>(server.url(QStringLiteral("/v1/speech-to-text"))),
+         CredentialKey::cloudSTTElevenLabs,
+         QStringLiteral("xi-test"),
+         QStringLiteral("/v1/speech-to-text"),
+         QString(),
+         kElevenLabsAnswer,
+         {{"content-type", {}}, {"xi-api-key", "xi-test"}},
          QList<ExpectedPart>{{"file", "hello test.wav", "audio/wav", audio.bytes},
                              {"model_id", {}, {}, "scribe_v1"},
                              {"language_code", {}, {}, "en"}},
          {QStringLiteral("en"), QStringLiteral("elevenlabs:scribe_v1"), wordSegments}},
         {"deepgram",
          std::make_shared<DeepgramNovaAdapter>(server.url(QStringLiteral("/v1/listen?model=nova-2&punctuate=true"))),
-         CredentialKey::cloudSTTDeepgram, QStringLiteral("dg-test"), QStringLiteral("/v1/listen"),
-         QStringLiteral("model=nova-2&punctuate=true&language=en"), kDeepgramAnswer,
-         {{"authorization", "Token dg-test"}, {"content-type", "audio/wav"}}, std::nullopt,
+         CredentialKey::cloudSTTDeepgram,
+         QStringLiteral("dg-test"),
+         QStringLiteral("/v1/listen"),
+         QStringLiteral("model=nova-2&punctuate=true&language=en"),
+         kDeepgramAnswer,
+         {{"authorization", "Token dg-test"}, {"content-type", "audio/wav"}},
+         std::nullopt,
          {QStringLiteral("en"), QStringLiteral("deepgram:nova-2"), wordSegments}},
     };
 
@@ -300,7 +326,8 @@ TEST_F(CloudSTTEngineTest, StatusAndTransportOutcomes)
     const quint16 refusedPort = closed.serverPort();
     closed.close();
 
-    struct Case {
+    struct Case
+    {
         const char *label;
         std::optional<HttpReply> reply; // none: the refused port
         QString expected;
@@ -316,7 +343,8 @@ TEST_F(CloudSTTEngineTest, StatusAndTransportOutcomes)
          QStringLiteral("Openai: The server had an error")},
         {"503 html", HttpReply::raw(503, "<html>down</html>", "text/html"), QStringLiteral("Openai: HTTP 503")},
         // A redirect is an answer: the key is never sent on to the new address.
-        {"302", HttpReply::raw(302, "", "").withHeader("Location", server.url(QStringLiteral("/elsewhere")).toEncoded()),
+        {"302",
+         HttpReply::raw(302, "", "").withHeader("Location", server.url(QStringLiteral("/elsewhere")).toEncoded()),
          QStringLiteral("Openai: HTTP 302")},
         {"refused port", std::nullopt, unavailable},
         {"stalled server", HttpReply::hang(), unavailable},
@@ -359,8 +387,8 @@ TEST_F(CloudSTTEngineTest, StatusAndTransportOutcomes)
         CloudSTTEngine engine(std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"),
                                                                      QStringLiteral("openai:whisper-1"), 0.006,
                                                                      endpoint, QStringLiteral("whisper-1")),
-                              CredentialKey::cloudSTTOpenAI, keychainWith(CredentialKey::cloudSTTOpenAI, QStringLiteral("sk-1")),
-                              quickSession);
+                              CredentialKey::cloudSTTOpenAI,
+                              keychainWith(CredentialKey::cloudSTTOpenAI, QStringLiteral("sk-1")), quickSession);
         const Events events = runJob(engine, audio.url());
         ASSERT_EQ(events.size(), 2) << describe(events.value(0)).toStdString();
         EXPECT_EQ(events[0], TranscriptionEvent::started());
@@ -394,7 +422,8 @@ TEST_F(CloudSTTEngineTest, KeyProblemsFailBeforeAnythingIsSent)
     const auto custom = std::make_shared<CustomWhisperServerAdapter>(
         *CustomWhisperServerAdapter::fromBaseURLString(server.url(QStringLiteral("/")).toString()));
 
-    struct Case {
+    struct Case
+    {
         const char *label;
         std::shared_ptr<const CloudSTTProviderAdapter> adapter;
         std::shared_ptr<KeychainCredentialStore> keychain;
@@ -431,10 +460,11 @@ TEST_F(CloudSTTEngineTest, KeyProblemsFailBeforeAnythingIsSent)
 TEST_F(CloudSTTEngineTest, AnAnswerWithoutSegmentsCompletesEmpty)
 {
     const TempAudioFile audio(QStringLiteral("silence.wav"), wavBytes());
-    server.route("POST", QStringLiteral("/v1/listen"), answer(R"({"metadata":{"language":"de"},"results":{"channels":[]}})"));
+    server.route("POST", QStringLiteral("/v1/listen"),
+                 answer(R"({"metadata":{"language":"de"},"results":{"channels":[]}})"));
     CloudSTTEngine engine(std::make_shared<DeepgramNovaAdapter>(server.url(QStringLiteral("/v1/listen"))),
-                          CredentialKey::cloudSTTDeepgram, keychainWith(CredentialKey::cloudSTTDeepgram, QStringLiteral("k")),
-                          session);
+                          CredentialKey::cloudSTTDeepgram,
+                          keychainWith(CredentialKey::cloudSTTDeepgram, QStringLiteral("k")), session);
     EXPECT_EQ(runJob(engine, audio.url()),
               (Events{TranscriptionEvent::started(),
                       TranscriptionEvent::completed({QStringLiteral("de"), QStringLiteral("deepgram:nova-2"), {}})}));
@@ -468,10 +498,11 @@ TEST_F(CloudSTTEngineTest, CustomServerJobIsPolledUntilDone)
     const QByteArray running = R"({"job_id":"j2","status":"running"})";
     const QByteArray done = R"({"job_id":"j1","status":"DONE","text":"hi","language":"en",
                                "segments":[{"start":0,"end":1,"text":"hi"}]})";
-    const TranscriptionResultDTO result{QStringLiteral("en"), QStringLiteral("custom-server:whisper"),
-                                        {{0, 1, QStringLiteral("hi")}}};
+    const TranscriptionResultDTO result{
+        QStringLiteral("en"), QStringLiteral("custom-server:whisper"), {{0, 1, QStringLiteral("hi")}}};
 
-    struct Case {
+    struct Case
+    {
         const char *label;
         bool polling;
         std::optional<CloudSTTPollPolicy> policy;
@@ -481,27 +512,47 @@ TEST_F(CloudSTTEngineTest, CustomServerJobIsPolledUntilDone)
         QByteArray submission = {}; // empty: the queued job j1
     };
     const Case cases[] = {
-        {"queued, running, done", true, CloudSTTPollPolicy{0ms, 30s},
+        {"queued, running, done",
+         true,
+         CloudSTTPollPolicy{0ms, 30s},
          {HttpReply::json(running), HttpReply::json(done)},
          {TranscriptionEvent::started(), TranscriptionEvent::segmentEmitted(result.segments[0]),
           TranscriptionEvent::completed(result)},
          2},
-        {"max duration 0 gives up before polling", true, CloudSTTPollPolicy{0ms, 0ms}, {HttpReply::json(done)},
-         failedWith(QStringLiteral("Custom-Server: Provider transcription exceeded timeout \u2014 retry or split the file")),
+        {"max duration 0 gives up before polling",
+         true,
+         CloudSTTPollPolicy{0ms, 0ms},
+         {HttpReply::json(done)},
+         failedWith(
+             QStringLiteral("Custom-Server: Provider transcription exceeded timeout \u2014 retry or split the file")),
          0},
-        {"deadline passes while pending", true, CloudSTTPollPolicy{50ms, 300ms}, {HttpReply::json(running)},
-         failedWith(QStringLiteral("Custom-Server: Provider transcription exceeded timeout \u2014 retry or split the file")),
+        {"deadline passes while pending",
+         true,
+         CloudSTTPollPolicy{50ms, 300ms},
+         {HttpReply::json(running)},
+         failedWith(
+             QStringLiteral("Custom-Server: Provider transcription exceeded timeout \u2014 retry or split the file")),
          -1},
-        {"poll answered with 500", true, CloudSTTPollPolicy{0ms, 30s},
+        {"poll answered with 500",
+         true,
+         CloudSTTPollPolicy{0ms, 30s},
          {answer(R"({"detail":"worker crashed"})", 500)},
-         failedWith(QStringLiteral("Custom-Server: worker crashed")), 1},
-        {"poll answer is garbage", true, CloudSTTPollPolicy{0ms, 30s}, {HttpReply::text(200, "nope")},
-         {}, 1},
-        {"pending without a policy", true, std::nullopt, {HttpReply::json(done)},
-         failedWith(QStringLiteral("Custom-Server: Adapter returned .pending but did not opt into polling")), 0},
+         failedWith(QStringLiteral("Custom-Server: worker crashed")),
+         1},
+        {"poll answer is garbage", true, CloudSTTPollPolicy{0ms, 30s}, {HttpReply::text(200, "nope")}, {}, 1},
+        {"pending without a policy",
+         true,
+         std::nullopt,
+         {HttpReply::json(done)},
+         failedWith(QStringLiteral("Custom-Server: Adapter returned .pending but did not opt into polling")),
+         0},
         // The server's job id never walks the server's paths.
-        {"job id with a path", true, CloudSTTPollPolicy{0ms, 30s}, {HttpReply::json(done)},
-         failedWith(QStringLiteral("Custom-Server: The server's job id is not usable in a poll address")), 0,
+        {"job id with a path",
+         true,
+         CloudSTTPollPolicy{0ms, 30s},
+         {HttpReply::json(done)},
+         failedWith(QStringLiteral("Custom-Server: The server's job id is not usable in a poll address")),
+         0,
          R"({"job_id":"../../admin","status":"queued"})"},
     };
     for (const Case &c : cases) {
@@ -517,7 +568,8 @@ TEST_F(CloudSTTEngineTest, CustomServerJobIsPolledUntilDone)
             ASSERT_EQ(events.size(), 2);
             const auto *failed = events[1].as<TranscriptionEvent::Failed>();
             ASSERT_TRUE(failed);
-            EXPECT_TRUE(failed->message.startsWith(QStringLiteral("Custom-Server: OpenAI verbose_json decode failed: ")))
+            EXPECT_TRUE(
+                failed->message.startsWith(QStringLiteral("Custom-Server: OpenAI verbose_json decode failed: ")))
                 << failed->message.toStdString();
         } else {
             EXPECT_EQ(events, c.expected);
@@ -539,7 +591,8 @@ TEST_F(CloudSTTEngineTest, CustomServerJobIsPolledUntilDone)
 TEST_F(CloudSTTEngineTest, AConsumerThatStopsListeningCancelsTheJobSilently)
 {
     const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
-    struct Case {
+    struct Case
+    {
         const char *label;
         std::optional<CloudSTTPollPolicy> policy;
         HttpReply submission;
@@ -553,9 +606,10 @@ TEST_F(CloudSTTEngineTest, AConsumerThatStopsListeningCancelsTheJobSilently)
         LogCapture logs(LogCapture::Reveal::everything);
         server.clearRoutes();
         server.route("POST", QStringLiteral("/v1/audio/transcriptions"), c.submission);
-        CloudSTTEngine engine(std::make_shared<CustomWhisperServerAdapter>(
-                                  server.url(QStringLiteral("/v1/audio/transcriptions")), c.policy.has_value(), c.policy),
-                              CredentialKey::cloudSTTCustomServer, std::make_shared<FakeKeychainCredentialStore>(), session);
+        CloudSTTEngine engine(
+            std::make_shared<CustomWhisperServerAdapter>(server.url(QStringLiteral("/v1/audio/transcriptions")),
+                                                         c.policy.has_value(), c.policy),
+            CredentialKey::cloudSTTCustomServer, std::make_shared<FakeKeychainCredentialStore>(), session);
         const int before = server.requestCount();
         TranscriptionEventStream events = engine.transcribe(audio.url(), std::nullopt);
         EXPECT_EQ(runTask(events.next(), 5s), TranscriptionEvent::started());
@@ -586,11 +640,11 @@ TEST_F(CloudSTTEngineTest, JobsOnOneEngineRunSideBySide)
     const TempAudioFile first(QStringLiteral("first.m4a"), m4aBytes());
     const TempAudioFile second(QStringLiteral("second.wav"), wavBytes());
     server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(kOpenAIAnswer).delayed(2s));
-    CloudSTTEngine engine(std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"),
-                                                                 QStringLiteral("openai:whisper-1"), 0.006,
-                                                                 server.url(QStringLiteral("/v1/audio/transcriptions")),
-                                                                 QStringLiteral("whisper-1")),
-                          CredentialKey::cloudSTTOpenAI, keychainWith(CredentialKey::cloudSTTOpenAI, QStringLiteral("k")), session);
+    CloudSTTEngine engine(std::make_shared<OpenAIWhisperAdapter>(
+                              QStringLiteral("openai"), QStringLiteral("openai:whisper-1"), 0.006,
+                              server.url(QStringLiteral("/v1/audio/transcriptions")), QStringLiteral("whisper-1")),
+                          CredentialKey::cloudSTTOpenAI,
+                          keychainWith(CredentialKey::cloudSTTOpenAI, QStringLiteral("k")), session);
     TranscriptionEventStream a = engine.transcribe(first.url(), std::nullopt);
     TranscriptionEventStream b = engine.transcribe(second.url(), QStringLiteral("de"));
     ASSERT_TRUE(server.waitForRequests(2, 1500ms)) << "the second job waited for the first";
@@ -608,8 +662,9 @@ TEST_F(CloudSTTEngineTest, JobsOnOneEngineRunSideBySide)
         sent.append((*parts)[0].filename.value_or(QByteArray()) + ' ' + (*parts)[0].data.left(4));
     }
     std::sort(sent.begin(), sent.end());
-    EXPECT_EQ(sent, (QList<QByteArray>{QByteArray("first.m4a ") + m4aBytes().left(4),
-                                       QByteArray("second.wav ") + wavBytes().left(4)}));
+    EXPECT_EQ(sent,
+              (QList<QByteArray>{QByteArray("first.m4a ") + m4aBytes().left(4),
+                                 QByteArray("second.wav ") + wavBytes().left(4)}));
 }
 
 TEST_F(CloudSTTEngineTest, JobOfAnEngineGoneBeforeItBeganEndsWithoutEvents)
@@ -629,12 +684,13 @@ TEST_F(CloudSTTEngineTest, JobOfAnEngineGoneBeforeItBeganEndsWithoutEvents)
 TEST_F(CloudSTTEngineTest, NoKeyEverReachesALogLineOrTheUser)
 {
     const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
-    struct Case {
+    struct Case
+    {
         const char *label;
         std::function<std::shared_ptr<const CloudSTTProviderAdapter>(const QUrl &)> adapter;
         QString key;
-        QByteArray keyHeader;      // the header that carries it
-        QByteArray errorTemplate;  // %1: the key the service received
+        QByteArray keyHeader;     // the header that carries it
+        QByteArray errorTemplate; // %1: the key the service received
         QString failure;
         QByteArray success;
     };
@@ -685,7 +741,8 @@ TEST_F(CloudSTTEngineTest, NoKeyEverReachesALogLineOrTheUser)
         }
     }
     const QStringList lines = logs.lines();
-    EXPECT_EQ(lines.filter(QStringLiteral("Begin cloud transcription via")).size(), 8) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Begin cloud transcription via")).size(), 8)
+        << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("Cloud transcription failed")).size(), 4) << lines.join('\n').toStdString();
     for (const QString &line : lines) {
         for (const Case &c : cases)
@@ -694,7 +751,6 @@ TEST_F(CloudSTTEngineTest, NoKeyEverReachesALogLineOrTheUser)
             EXPECT_FALSE(line.contains(QLatin1String(word), Qt::CaseInsensitive)) << line.toStdString();
     }
 }
-
 
 // The key comes from the desktop's Secret Service (started by the test script).
 TEST_F(CloudSTTEngineTest, ReadsItsKeyFromTheSecretService)
@@ -709,10 +765,9 @@ TEST_F(CloudSTTEngineTest, ReadsItsKeyFromTheSecretService)
     auto keychain = std::make_shared<RealKeychainCredentialStore>(serviceName);
     runTask(keychain->write(QStringLiteral("sk-from-secret-service"), CredentialKey::cloudSTTOpenAI), 20s);
 
-    CloudSTTEngine engine(std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"),
-                                                                 QStringLiteral("openai:whisper-1"), 0.006,
-                                                                 server.url(QStringLiteral("/v1/audio/transcriptions")),
-                                                                 QStringLiteral("whisper-1")),
+    CloudSTTEngine engine(std::make_shared<OpenAIWhisperAdapter>(
+                              QStringLiteral("openai"), QStringLiteral("openai:whisper-1"), 0.006,
+                              server.url(QStringLiteral("/v1/audio/transcriptions")), QStringLiteral("whisper-1")),
                           CredentialKey::cloudSTTOpenAI, keychain, session);
     const Events events = runJob(engine, audio.url());
     runTask(keychain->remove(CredentialKey::cloudSTTOpenAI), 20s);

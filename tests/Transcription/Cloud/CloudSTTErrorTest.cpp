@@ -7,7 +7,8 @@ using namespace Corvane;
 
 TEST(CloudSTTError, UserFacingTexts)
 {
-    struct Case {
+    struct Case
+    {
         CloudSTTError error;
         QString providerID;
         QString text;
@@ -33,13 +34,14 @@ TEST(CloudSTTError, UserFacingTexts)
 
 TEST(CloudSTTError, StatusDecidesClientOrServer)
 {
-    struct Case {
+    struct Case
+    {
         int status;
         bool server;
         std::optional<ErrorKind> kind;
     };
     const Case cases[] = {
-        {199, false, ErrorKind::networkClientError}, {302, false, ErrorKind::networkClientError},
+        {199, false, ErrorKind::networkClientError},  {302, false, ErrorKind::networkClientError},
         {401, false, ErrorKind::networkUnauthorized}, {403, false, ErrorKind::networkUnauthorized},
         {429, false, ErrorKind::networkClientError},  {499, false, ErrorKind::networkClientError},
         {500, true, ErrorKind::networkServerError},   {503, true, ErrorKind::networkServerError},
@@ -55,7 +57,8 @@ TEST(CloudSTTError, StatusDecidesClientOrServer)
 
 TEST(CloudSTTTransportError, ConnectivityProblemsMeanNetworkUnavailable)
 {
-    struct Case {
+    struct Case
+    {
         QNetworkReply::NetworkError code;
         bool timedOut;
         std::optional<QString> text; // none: network unavailable
@@ -74,7 +77,8 @@ TEST(CloudSTTTransportError, ConnectivityProblemsMeanNetworkUnavailable)
         {QNetworkReply::ProtocolUnknownError, false, QStringLiteral("URLError 301: desc")},
     };
     for (const Case &c : cases) {
-        const CloudSTTError error = CloudSTTTransportError(c.code, QStringLiteral("desc"), c.timedOut).toCloudSTTError();
+        const CloudSTTError error =
+            CloudSTTTransportError(c.code, QStringLiteral("desc"), c.timedOut).toCloudSTTError();
         if (c.text)
             EXPECT_EQ(error, CloudSTTError::responseDecoding(*c.text)) << int(c.code);
         else

@@ -65,8 +65,14 @@ TempAudioFile::TempAudioFile(const QString &fileName, const QByteArray &bytes)
         file.write(bytes);
 }
 
-QUrl TempAudioFile::url() const { return QUrl::fromLocalFile(m_path); }
-QString TempAudioFile::path() const { return m_path; }
+QUrl TempAudioFile::url() const
+{
+    return QUrl::fromLocalFile(m_path);
+}
+QString TempAudioFile::path() const
+{
+    return m_path;
+}
 
 QByteArray wavBytes()
 {
@@ -75,7 +81,10 @@ QByteArray wavBytes()
 
 QByteArray m4aBytes()
 {
-    return QByteArray("\x00\x00\x00\x20" "ftypM4A \x00\x00\x00\x00", 16) + QByteArray(16, '\x02');
+    return QByteArray("\x00\x00\x00\x20"
+                      "ftypM4A \x00\x00\x00\x00",
+                      16)
+        + QByteArray(16, '\x02');
 }
 
 } // namespace Corvane::CloudTest

@@ -15,7 +15,7 @@ namespace Corvane::CloudTest {
 
 // Runs a task to its end on a nested event loop and hands back its value,
 // rethrowing what it threw (QCoro::waitFor alone would never return).
-template <typename T>
+template<typename T>
 T blockingAwait(QCoro::Task<T> task)
 {
     std::exception_ptr failure;
@@ -34,7 +34,8 @@ T blockingAwait(QCoro::Task<T> task)
 }
 
 // One part of a multipart/form-data body, as a server would read it.
-struct FormPart {
+struct FormPart
+{
     QList<QByteArray> headerLines;
     QByteArray name;
     std::optional<QByteArray> filename; // still quoted-string escaped

@@ -10,7 +10,8 @@ using namespace Corvane::CloudTest;
 
 TEST(CustomWhisperServerAdapter, EndpointFromTheTypedAddress)
 {
-    struct Case {
+    struct Case
+    {
         QString typed;
         std::optional<QString> endpoint;
     };
@@ -44,9 +45,10 @@ TEST(CustomWhisperServerAdapter, JobAnswersWhenPolling)
     const CustomWhisperServerAdapter polling(QUrl(QStringLiteral("http://h/v1/audio/transcriptions")), true,
                                              CloudSTTPollPolicy{});
     const QByteArray transcript = R"("text":"hi","language":"en","segments":[{"start":0,"end":1,"text":"hi"}])";
-    const TranscriptionResultDTO done{QStringLiteral("en"), QStringLiteral("custom-server:whisper"),
-                                      {{0, 1, QStringLiteral("hi")}}};
-    struct Case {
+    const TranscriptionResultDTO done{
+        QStringLiteral("en"), QStringLiteral("custom-server:whisper"), {{0, 1, QStringLiteral("hi")}}};
+    struct Case
+    {
         const char *label;
         QByteArray body;
         CloudSTTPollOrCompleted expected;
@@ -55,9 +57,12 @@ TEST(CustomWhisperServerAdapter, JobAnswersWhenPolling)
         {"queued", R"({"job_id":"j1","status":"Queued"})", CloudSTTPollOrCompleted::pending(QStringLiteral("j1"))},
         {"no status", R"({"job_id":"j1"})", CloudSTTPollOrCompleted::pending(QStringLiteral("j1"))},
         {"status not text", R"({"job_id":"j1","status":3})", CloudSTTPollOrCompleted::pending(QStringLiteral("j1"))},
-        {"DONE", "{\"job_id\":\"j1\",\"status\":\"DONE\"," + transcript + "}", CloudSTTPollOrCompleted::completed(done)},
-        {"complete", "{\"job_id\":\"j1\",\"status\":\"complete\"," + transcript + "}", CloudSTTPollOrCompleted::completed(done)},
-        {"Success", "{\"job_id\":\"j1\",\"status\":\"Success\"," + transcript + "}", CloudSTTPollOrCompleted::completed(done)},
+        {"DONE", "{\"job_id\":\"j1\",\"status\":\"DONE\"," + transcript + "}",
+         CloudSTTPollOrCompleted::completed(done)},
+        {"complete", "{\"job_id\":\"j1\",\"status\":\"complete\"," + transcript + "}",
+         CloudSTTPollOrCompleted::completed(done)},
+        {"Success", "{\"job_id\":\"j1\",\"status\":\"Success\"," + transcript + "}",
+         CloudSTTPollOrCompleted::completed(done)},
         {"empty job id reads a transcript", "{\"job_id\":\"\",\"status\":\"queued\"," + transcript + "}",
          CloudSTTPollOrCompleted::completed(done)},
         {"plain transcript", "{" + transcript + "}", CloudSTTPollOrCompleted::completed(done)},
@@ -75,14 +80,17 @@ TEST(CustomWhisperServerAdapter, JobAnswersWhenPolling)
 
 TEST(CustomWhisperServerAdapter, PollRequestAddressesTheJobUnderTheServersV1)
 {
-    struct Case {
+    struct Case
+    {
         QString endpoint;
         QString jobID;
         QString expected; // empty: refused
     };
     const Case cases[] = {
-        {QStringLiteral("http://h:9/v1/audio/transcriptions"), QStringLiteral("j1"), QStringLiteral("http://h:9/v1/jobs/j1")},
-        {QStringLiteral("http://h/api/v1/audio/transcriptions"), QStringLiteral("j1"), QStringLiteral("http://h/api/v1/jobs/j1")},
+        {QStringLiteral("http://h:9/v1/audio/transcriptions"), QStringLiteral("j1"),
+         QStringLiteral("http://h:9/v1/jobs/j1")},
+        {QStringLiteral("http://h/api/v1/audio/transcriptions"), QStringLiteral("j1"),
+         QStringLiteral("http://h/api/v1/jobs/j1")},
         {QStringLiteral("http://h/v1/audio/transcriptions?tenant=a"), QStringLiteral("j1"),
          QStringLiteral("http://h/v1/jobs/j1?tenant=a")},
         // A job id is one path segment, whatever the server sent.

@@ -10,11 +10,12 @@ TEST(MultipartFormDataBuilder, TextPartHasTheExactLayout)
 {
     MultipartFormDataBuilder form(QStringLiteral("B"));
     form.appendText(QStringLiteral("model"), QStringLiteral("whisper-1"));
-    EXPECT_EQ(form.build(), QByteArray("--B\r\n"
-                                       "Content-Disposition: form-data; name=\"model\"\r\n"
-                                       "\r\n"
-                                       "whisper-1\r\n"
-                                       "--B--\r\n"));
+    EXPECT_EQ(form.build(),
+              QByteArray("--B\r\n"
+                         "Content-Disposition: form-data; name=\"model\"\r\n"
+                         "\r\n"
+                         "whisper-1\r\n"
+                         "--B--\r\n"));
     EXPECT_EQ(form.contentTypeHeaderValue(), QStringLiteral("multipart/form-data; boundary=B"));
 }
 
@@ -29,22 +30,24 @@ TEST(MultipartFormDataBuilder, FilePartKeepsBytesUnchangedAndPartsInOrder)
     MultipartFormDataBuilder form(QStringLiteral("B"));
     form.appendFile(QStringLiteral("file"), QStringLiteral("talk.wav"), QStringLiteral("audio/wav"), binary);
     form.appendText(QStringLiteral("language"), QStringLiteral("d\u00e9"));
-    EXPECT_EQ(form.build(), QByteArray("--B\r\n"
-                                       "Content-Disposition: form-data; name=\"file\"; filename=\"talk.wav\"\r\n"
-                                       "Content-Type: audio/wav\r\n"
-                                       "\r\n")
-                                + binary
-                                + QByteArray("\r\n"
-                                             "--B\r\n"
-                                             "Content-Disposition: form-data; name=\"language\"\r\n"
-                                             "\r\n"
-                                             "d\xc3\xa9\r\n"
-                                             "--B--\r\n"));
+    EXPECT_EQ(form.build(),
+              QByteArray("--B\r\n"
+                         "Content-Disposition: form-data; name=\"file\"; filename=\"talk.wav\"\r\n"
+                         "Content-Type: audio/wav\r\n"
+                         "\r\n")
+                  + binary
+                  + QByteArray("\r\n"
+                               "--B\r\n"
+                               "Content-Disposition: form-data; name=\"language\"\r\n"
+                               "\r\n"
+                               "d\xc3\xa9\r\n"
+                               "--B--\r\n"));
 }
 
 TEST(MultipartFormDataBuilder, FileNamesCannotBreakOutOfTheirHeader)
 {
-    struct Case {
+    struct Case
+    {
         QString filename;
         QByteArray written;
     };
@@ -72,9 +75,9 @@ TEST(MultipartFormDataBuilder, BoundaryIsFreshUpperCaseUuid)
     const QString a = MultipartFormDataBuilder::makeBoundary();
     const QString b = MultipartFormDataBuilder::makeBoundary();
     EXPECT_NE(a, b);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                                       "^corvane-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
-                    .match(a)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^corvane-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+            .match(a)
+            .hasMatch())
         << a.toStdString();
 }

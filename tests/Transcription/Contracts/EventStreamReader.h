@@ -16,12 +16,14 @@ namespace Corvane::Testing {
 inline QList<TranscriptionEvent> readAll(TranscriptionEventStream stream,
                                          std::chrono::milliseconds timeout = std::chrono::seconds(20))
 {
-    return runTask([](TranscriptionEventStream s) -> QCoro::Task<QList<TranscriptionEvent>> {
-        QList<TranscriptionEvent> events;
-        while (auto event = co_await s.next())
-            events.append(std::move(*event));
-        co_return events;
-    }(std::move(stream)), timeout);
+    return runTask(
+        [](TranscriptionEventStream s) -> QCoro::Task<QList<TranscriptionEvent>> {
+            QList<TranscriptionEvent> events;
+            while (auto event = co_await s.next())
+                events.append(std::move(*event));
+            co_return events;
+        }(std::move(stream)),
+        timeout);
 }
 
 // Events until `stopAfter` says enough (the event that satisfied it included)
@@ -30,16 +32,18 @@ inline QList<TranscriptionEvent> readUntil(TranscriptionEventStream stream,
                                            const std::function<bool(const TranscriptionEvent &)> &stopAfter,
                                            std::chrono::milliseconds timeout = std::chrono::seconds(20))
 {
-    return runTask([](TranscriptionEventStream s, std::function<bool(const TranscriptionEvent &)> stop)
-                       -> QCoro::Task<QList<TranscriptionEvent>> {
-        QList<TranscriptionEvent> events;
-        while (auto event = co_await s.next()) {
-            events.append(std::move(*event));
-            if (stop(events.back()))
-                break;
-        }
-        co_return events;
-    }(std::move(stream), stopAfter), timeout);
+    return runTask(
+        [](TranscriptionEventStream s,
+           std::function<bool(const TranscriptionEvent &)> stop) -> QCoro::Task<QList<TranscriptionEvent>> {
+            QList<TranscriptionEvent> events;
+            while (auto event = co_await s.next()) {
+                events.append(std::move(*event));
+                if (stop(events.back()))
+                    break;
+            }
+            co_return events;
+        }(std::move(stream), stopAfter),
+        timeout);
 }
 
 inline QList<TranscriptionEvent::Kind> kindsOf(const QList<TranscriptionEvent> &events)

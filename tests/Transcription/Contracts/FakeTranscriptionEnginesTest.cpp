@@ -16,7 +16,10 @@ using Kind = TranscriptionEvent::Kind;
 
 namespace {
 
-bool isProgress(const TranscriptionEvent &e) { return e.kind() == Kind::Progress; }
+bool isProgress(const TranscriptionEvent &e)
+{
+    return e.kind() == Kind::Progress;
+}
 
 // Reads `ticks` whole ticks (each ends with its progress event).
 QList<TranscriptionEvent> readTicks(const TranscriptionEventStream &stream, int ticks)
@@ -62,7 +65,8 @@ TEST(FakeStreamingTranscriptionEngine, EachTickIsTentativeConfirmedClearedProgre
 
 TEST(FakeStreamingTranscriptionEngine, StopRightAfterStartCompletesEmpty)
 {
-    struct Case {
+    struct Case
+    {
         std::optional<QString> language;
         QString reported;
     };
@@ -71,8 +75,9 @@ TEST(FakeStreamingTranscriptionEngine, StopRightAfterStartCompletesEmpty)
         FakeStreamingTranscriptionEngine engine(1h, 1.0);
         auto stream = engine.startStreaming(c.language);
         runTask(engine.stop());
-        EXPECT_EQ(readAll(stream), (QList<TranscriptionEvent>{TranscriptionEvent::started(),
-                                                              TranscriptionEvent::completed({c.reported, "fake-streaming", {}})}));
+        EXPECT_EQ(readAll(stream),
+                  (QList<TranscriptionEvent>{TranscriptionEvent::started(),
+                                             TranscriptionEvent::completed({c.reported, "fake-streaming", {}})}));
         EXPECT_FALSE(engine.isRunning());
     }
 }
@@ -83,7 +88,7 @@ TEST(FakeStreamingTranscriptionEngine, StopWhenIdleDoesNothing)
     runTask(engine.stop());
     auto stream = engine.startStreaming(std::nullopt);
     runTask(engine.stop());
-    runTask(engine.stop());  // second stop: nothing more
+    runTask(engine.stop()); // second stop: nothing more
     EXPECT_EQ(kindsOf(readAll(stream)), (QList<Kind>{Kind::Started, Kind::Completed}));
 }
 
@@ -115,7 +120,7 @@ TEST(FakeStreamingTranscriptionEngine, ReleasingTheEngineEndsItsRun)
         readTicks(stream, 1);
     }
     spinFor(30ms);
-    const auto rest = readAll(stream, 1s);  // ends instead of ticking for nobody
+    const auto rest = readAll(stream, 1s); // ends instead of ticking for nobody
     for (const auto &e : rest)
         EXPECT_FALSE(e.isTerminal());
     EXPECT_TRUE(stream.isFinished());
@@ -137,12 +142,13 @@ TEST(FakeTranscriptionEngine, OneSegmentArrivesAfterTheWholeDuration)
     clock.start();
     const auto events = readAll(engine.transcribe(QUrl::fromLocalFile("/nowhere.m4a"), std::nullopt));
     EXPECT_GE(clock.elapsed(), 55);
-    EXPECT_EQ(events, (QList<TranscriptionEvent>{
-                          TranscriptionEvent::started(),
-                          TranscriptionEvent::segmentEmitted({0, 1, QStringLiteral("Fake segment 1")}),
-                          TranscriptionEvent::progress(1.0),
-                          TranscriptionEvent::completed({"en", "fake", {{0, 1, QStringLiteral("Fake segment 1")}}}),
-                      }));
+    EXPECT_EQ(events,
+              (QList<TranscriptionEvent>{
+                  TranscriptionEvent::started(),
+                  TranscriptionEvent::segmentEmitted({0, 1, QStringLiteral("Fake segment 1")}),
+                  TranscriptionEvent::progress(1.0),
+                  TranscriptionEvent::completed({"en", "fake", {{0, 1, QStringLiteral("Fake segment 1")}}}),
+              }));
 }
 
 TEST(FakeTranscriptionEngine, SegmentsAreOneSecondEachWhateverTheDuration)
@@ -152,7 +158,8 @@ TEST(FakeTranscriptionEngine, SegmentsAreOneSecondEachWhateverTheDuration)
     const auto segments = emittedSegments(events);
     ASSERT_EQ(segments.size(), 5);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(segments[i], (TranscriptionSegmentDTO{double(i), double(i + 1), QStringLiteral("Fake segment %1").arg(i + 1)}));
+        EXPECT_EQ(segments[i],
+                  (TranscriptionSegmentDTO{double(i), double(i + 1), QStringLiteral("Fake segment %1").arg(i + 1)}));
         EXPECT_EQ(events[2 + i * 2], TranscriptionEvent::progress((i + 1) / 5.0));
     }
     EXPECT_EQ(events.back(), TranscriptionEvent::completed({"de", "fake", segments}));
@@ -165,12 +172,14 @@ TEST(FakeTranscriptionEngine, AConsumerThatStopsReadingCancelsTheRun)
     CancellationSource stopReading;
     QTimer::singleShot(20ms, [&] { stopReading.cancel(); });
     // Read "started", then give up while waiting for the first segment.
-    runTask([](TranscriptionEventStream s, CancellationToken token) -> QCoro::Task<void> {
-        EXPECT_EQ(co_await s.next(), TranscriptionEvent::started());
-        EXPECT_EQ(co_await s.next(token), std::nullopt);
-    }(stream, stopReading.token()), 1s);
+    runTask(
+        [](TranscriptionEventStream s, CancellationToken token) -> QCoro::Task<void> {
+            EXPECT_EQ(co_await s.next(), TranscriptionEvent::started());
+            EXPECT_EQ(co_await s.next(token), std::nullopt);
+        }(stream, stopReading.token()),
+        1s);
 
-    spinFor(400ms);  // two steps' worth: a live run would have sent segments
+    spinFor(400ms); // two steps' worth: a live run would have sent segments
     EXPECT_EQ(stream.bufferedCount(), 0u);
     EXPECT_FALSE(stream.isFinished());
 }

@@ -15,14 +15,17 @@ using Kind = TranscriptionEvent::Kind;
 
 TEST(TranscriptionTextSanitizer, StripsSpecialTokensOnlyWhenThereAreAny)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString input;
         QString expected;
     };
     const std::vector<Case> cases = {
-        {"no token: spacing kept", QStringLiteral("  two  spaces\tand tab "), QStringLiteral("  two  spaces\tand tab ")},
-        {"tokens around words", QStringLiteral("<|startoftranscript|> Hello\t\tworld <|endoftext|>"), QStringLiteral("Hello world")},
+        {"no token: spacing kept", QStringLiteral("  two  spaces\tand tab "),
+         QStringLiteral("  two  spaces\tand tab ")},
+        {"tokens around words", QStringLiteral("<|startoftranscript|> Hello\t\tworld <|endoftext|>"),
+         QStringLiteral("Hello world")},
         {"only a token", QStringLiteral("<|endoftext|>"), QString()},
         {"opening without closing", QStringLiteral("  <|broken  \t text  "), QStringLiteral("<|broken text")},
         {"bar inside is kept", QStringLiteral("<|a|b|> x"), QStringLiteral("<|a|b|> x")},
@@ -40,7 +43,8 @@ TEST(TakeAttribution, AssignsSegmentsByMidpoint)
     using Takes = QList<TakeInterval<QString>>;
     const QString A = QStringLiteral("A"), B = QStringLiteral("B");
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
+    struct Case
+    {
         const char *name;
         Segments segments;
         Takes takes;
@@ -54,8 +58,10 @@ TEST(TakeAttribution, AssignsSegmentsByMidpoint)
         {"beyond the last take is left out", {{1, 16, 18}}, {{A, 0, 10}, {B, 10, 5}}, {}},
         {"open-ended take keeps running", {{1, 19, 21}, {2, 11, 13}}, {{A, 0, 0}, {B, 10, 5}}, {{A, {1}}, {B, {2}}}},
         {"equal starts: the later given wins", {{1, 1, 2}}, {{A, 0, 10}, {B, 0, 10}}, {{B, {1}}}},
-        {"unsorted takes, input order kept", {{3, 6, 7}, {1, 0, 1}, {2, 5, 6}},
-         {{B, 5, 5}, {A, 0, 5}}, {{A, {1}}, {B, {3, 2}}}},
+        {"unsorted takes, input order kept",
+         {{3, 6, 7}, {1, 0, 1}, {2, 5, 6}},
+         {{B, 5, 5}, {A, 0, 5}},
+         {{A, {1}}, {B, {3, 2}}}},
         {"NaN never matches", {{1, nan, 1}}, {{A, 0, 0}}, {}},
     };
     for (const auto &c : cases)
@@ -84,7 +90,7 @@ TEST(SegmentBroadcastStream, LateConsumersSeeOnlyLaterEventsAndFinishIsFinal)
     EXPECT_EQ(broadcast.consumerCount(), 2);
     broadcast.yield(TranscriptionEvent::progress(0.5));
     broadcast.finish();
-    broadcast.finish();  // a second finish does nothing
+    broadcast.finish(); // a second finish does nothing
     broadcast.yield(TranscriptionEvent::progress(1.0));
 
     EXPECT_EQ(kindsOf(readAll(early)), (QList<Kind>{Kind::Started, Kind::Progress}));

@@ -16,10 +16,12 @@ using Kind = TranscriptionEvent::Kind;
 namespace {
 
 // Reads a run's events in the background, as a live-captions view would.
-class EventCollector {
+class EventCollector
+{
 public:
     explicit EventCollector(TranscriptionEventStream stream, CancellationToken token = {})
-        : m_state(std::make_shared<State>()), m_task(collect(std::move(stream), m_state, std::move(token)))
+        : m_state(std::make_shared<State>())
+        , m_task(collect(std::move(stream), m_state, std::move(token)))
     {
     }
     QList<TranscriptionEvent> events() const { return m_state->events; }
@@ -29,14 +31,19 @@ public:
     {
         return waitUntil([&] { return kinds().contains(kind); }, timeout);
     }
-    bool waitForEnd(std::chrono::milliseconds timeout = 30s) const { return waitUntil([&] { return ended(); }, timeout); }
+    bool waitForEnd(std::chrono::milliseconds timeout = 30s) const
+    {
+        return waitUntil([&] { return ended(); }, timeout);
+    }
 
 private:
-    struct State {
+    struct State
+    {
         QList<TranscriptionEvent> events;
         bool ended = false;
     };
-    static QCoro::Task<void> collect(TranscriptionEventStream stream, std::shared_ptr<State> state, CancellationToken token)
+    static QCoro::Task<void> collect(TranscriptionEventStream stream, std::shared_ptr<State> state,
+                                     CancellationToken token)
     {
         while (true) {
             auto event = co_await stream.next(token);
@@ -55,7 +62,8 @@ SpeechSegment raw(float start, float end, const char *text)
     return {start, end, QString::fromUtf8(text)};
 }
 
-class LocalWhisperStreamingEngineTest : public OnDeviceEngineTest {
+class LocalWhisperStreamingEngineTest : public OnDeviceEngineTest
+{
 protected:
     std::unique_ptr<LocalWhisperStreamingEngine> makeEngine(std::shared_ptr<SpeechAudioSource> source,
                                                             std::optional<PrewarmedKitHandle> kit = std::nullopt,
@@ -78,7 +86,7 @@ TEST_F(LocalWhisperStreamingEngineTest, StateReportsBecomeEventsAndStopFlushesTh
     EXPECT_EQ(source->starts, 1);
     const quint64 id = engine->currentRunId();
 
-    const auto a = raw(0, 1, " Hello,  there");  // no special token: unchanged, spaces and all
+    const auto a = raw(0, 1, " Hello,  there"); // no special token: unchanged, spaces and all
     const auto b = raw(1, 2, "<|startoftranscript|> we\t\tmet <|endoftext|>");
     const auto c = raw(2, 3, " again");
     const auto d = raw(3, 4, " and");
@@ -86,7 +94,8 @@ TEST_F(LocalWhisperStreamingEngineTest, StateReportsBecomeEventsAndStopFlushesTh
     const TranscriptionSegmentDTO A{0, 1, QStringLiteral(" Hello,  there")}, B{1, 2, QStringLiteral("we met")},
         C{2, 3, QStringLiteral(" again")}, D{3, 4, QStringLiteral(" and")}, E{4, 5, QStringLiteral(" then")};
 
-    struct Report {
+    struct Report
+    {
         const char *name;
         quint64 runId;
         QList<SpeechSegment> confirmed, unconfirmed;
@@ -94,10 +103,16 @@ TEST_F(LocalWhisperStreamingEngineTest, StateReportsBecomeEventsAndStopFlushesTh
     };
     const auto progress = TranscriptionEvent::progress(0);
     const std::vector<Report> reports = {
-        {"first confirmed segment and a tentative one", id, {a}, {b},
+        {"first confirmed segment and a tentative one",
+         id,
+         {a},
+         {b},
          {TranscriptionEvent::segmentEmitted(A), TranscriptionEvent::unconfirmedSegmentsUpdated({B}), progress}},
         {"the same report again: progress only", id, {a}, {b}, {progress}},
-        {"three confirmed after one: the second and third, in order", id, {a, b, c}, {d, e},
+        {"three confirmed after one: the second and third, in order",
+         id,
+         {a, b, c},
+         {d, e},
          {TranscriptionEvent::segmentEmitted(B), TranscriptionEvent::segmentEmitted(C),
           TranscriptionEvent::unconfirmedSegmentsUpdated({D, E}), progress}},
         {"a shorter confirmed list emits no segment", id, {a}, {d, e}, {progress}},
@@ -114,7 +129,8 @@ TEST_F(LocalWhisperStreamingEngineTest, StateReportsBecomeEventsAndStopFlushesTh
 
     runTask(engine->stop(), 30s);
     ASSERT_TRUE(run.waitForEnd());
-    EXPECT_EQ(run.events().back(), TranscriptionEvent::completed({QStringLiteral("en"), QStringLiteral("tiny.en"), {A, B, C, D, E}}));
+    EXPECT_EQ(run.events().back(),
+              TranscriptionEvent::completed({QStringLiteral("en"), QStringLiteral("tiny.en"), {A, B, C, D, E}}));
     EXPECT_FALSE(source->running) << "stop closes the capture";
     EXPECT_FALSE(engine->isCapturing());
 
@@ -219,7 +235,8 @@ TEST_F(LocalWhisperStreamingEngineTest, StopWhileLoadingNeverOpensTheMicrophone)
 
 TEST_F(LocalWhisperStreamingEngineTest, ANewStartEndsTheEarlierRunAndKeepsOneCapture)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         bool earlierCapturing;
         QString logLine;
@@ -285,7 +302,8 @@ TEST_F(LocalWhisperStreamingEngineTest, NobodyListeningClosesTheCapture)
 
 TEST_F(LocalWhisperStreamingEngineTest, LoadAndCaptureFailuresArriveAsFailed)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString modelFolder;
         QString openError;
@@ -294,12 +312,24 @@ TEST_F(LocalWhisperStreamingEngineTest, LoadAndCaptureFailuresArriveAsFailed)
         QString message;
     };
     const std::vector<Case> cases = {
-        {"no model", dir.filePath(QStringLiteral("not-installed")), {}, {}, {Kind::Failed},
+        {"no model",
+         dir.filePath(QStringLiteral("not-installed")),
+         {},
+         {},
+         {Kind::Failed},
          QStringLiteral("does not exist")},
-        {"microphone cannot be opened", {}, QStringLiteral("Cannot capture audio from mic: no such entity"), {},
-         {Kind::Started, Kind::Failed}, QStringLiteral("no such entity")},
-        {"microphone lost", {}, {}, QStringLiteral("PulseAudio capture stream failed: device unplugged"),
-         {Kind::Started, Kind::Failed}, QStringLiteral("device unplugged")},
+        {"microphone cannot be opened",
+         {},
+         QStringLiteral("Cannot capture audio from mic: no such entity"),
+         {},
+         {Kind::Started, Kind::Failed},
+         QStringLiteral("no such entity")},
+        {"microphone lost",
+         {},
+         {},
+         QStringLiteral("PulseAudio capture stream failed: device unplugged"),
+         {Kind::Started, Kind::Failed},
+         QStringLiteral("device unplugged")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,7 +399,8 @@ TEST_F(LocalWhisperStreamingEngineTest, CapturesSpeechFromAPulseAudioMicrophone)
     EventCollector failed(other->startStreaming(std::nullopt));
     ASSERT_TRUE(failed.waitForEnd());
     ASSERT_EQ(failed.kinds(), (QList<Kind>{Kind::Started, Kind::Failed}));
-    EXPECT_TRUE(failed.events().back().as<TranscriptionEvent::Failed>()->message.contains(QStringLiteral("no-such-mic")));
+    EXPECT_TRUE(
+        failed.events().back().as<TranscriptionEvent::Failed>()->message.contains(QStringLiteral("no-such-mic")));
 }
 
 TEST_F(LocalWhisperStreamingEngineTest, AModelWithoutATokenizerIsRefusedBeforeCapture)
@@ -383,7 +414,8 @@ TEST_F(LocalWhisperStreamingEngineTest, AModelWithoutATokenizerIsRefusedBeforeCa
     auto engine = makeEngine(source, std::nullopt, noTokenizer);
     EventCollector run(engine->startStreaming(std::nullopt));
     ASSERT_TRUE(run.waitForEnd());
-    EXPECT_EQ(run.events(), QList<TranscriptionEvent>{TranscriptionEvent::failed(QStringLiteral("tokenizer unavailable"))});
+    EXPECT_EQ(run.events(),
+              QList<TranscriptionEvent>{TranscriptionEvent::failed(QStringLiteral("tokenizer unavailable"))});
     EXPECT_EQ(source->starts, 0);
     EXPECT_EQ(logs.linesContaining(QStringLiteral("tokenizer NIL after load — refusing to start")).size(), 1);
 }

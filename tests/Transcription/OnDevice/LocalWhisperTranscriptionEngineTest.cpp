@@ -15,7 +15,8 @@ using Kind = TranscriptionEvent::Kind;
 
 namespace {
 
-class LocalWhisperTranscriptionEngineTest : public OnDeviceEngineTest {
+class LocalWhisperTranscriptionEngineTest : public OnDeviceEngineTest
+{
 protected:
     std::unique_ptr<LocalWhisperTranscriptionEngine> makeEngine(std::optional<PrewarmedKitHandle> kit = std::nullopt)
     {
@@ -67,8 +68,10 @@ TEST_F(LocalWhisperTranscriptionEngineTest, TranscribesRecordingsInTheFormatsThe
         SCOPED_TRACE(name.toStdString());
         const QString path = dir.filePath(name);
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-loglevel", "error", "-i", wav} + codec + QStringList{"-y", path});
-        ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     QStringList{"-loglevel", "error", "-i", wav} + codec + QStringList{"-y", path});
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0)
+            << ffmpeg.readAllStandardError().toStdString();
         const auto events = readAll(engine->transcribe(QUrl::fromLocalFile(path), std::nullopt), 60s);
         ASSERT_FALSE(events.isEmpty());
         EXPECT_EQ(events.front(), TranscriptionEvent::started());
@@ -91,15 +94,17 @@ TEST_F(LocalWhisperTranscriptionEngineTest, BadInputFailsWithAClearMessage)
     empty.close();
     const QString silentVideo = dir.filePath(QStringLiteral("silent.avi"));
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-f", "lavfi", "-i", "color=c=black:s=32x32:d=1",
-                                            "-c:v", "mjpeg", "-y", silentVideo});
+    ffmpeg.start(
+        QStringLiteral("ffmpeg"),
+        {"-loglevel", "error", "-f", "lavfi", "-i", "color=c=black:s=32x32:d=1", "-c:v", "mjpeg", "-y", silentVideo});
     ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
 
     // A few samples declaring 1 Hz: 16 000 output samples per input sample.
     const QString oneHertz = dir.filePath(QStringLiteral("one-hertz.wav"));
     ASSERT_TRUE(writeWav(oneHertz, std::vector<int16_t>(200000, 1000), 1));
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString path;
         QString messageContains;
@@ -159,15 +164,17 @@ TEST_F(LocalWhisperTranscriptionEngineTest, DroppingTheStreamMidDecodeStopsIt)
     auto stream = engine->transcribe(QUrl::fromLocalFile(wav), std::nullopt);
     CancellationSource stopReading;
     // Stop listening at the first progress report, i.e. while the decoder runs.
-    const auto seen = runTask([](TranscriptionEventStream s, CancellationSource stop) -> QCoro::Task<QList<TranscriptionEvent>> {
-        QList<TranscriptionEvent> events;
-        while (auto e = co_await s.next(stop.token())) {
-            events.append(*e);
-            if (e->kind() == Kind::Progress)
-                stop.cancel();
-        }
-        co_return events;
-    }(stream, stopReading), 60s);
+    const auto seen = runTask(
+        [](TranscriptionEventStream s, CancellationSource stop) -> QCoro::Task<QList<TranscriptionEvent>> {
+            QList<TranscriptionEvent> events;
+            while (auto e = co_await s.next(stop.token())) {
+                events.append(*e);
+                if (e->kind() == Kind::Progress)
+                    stop.cancel();
+            }
+            co_return events;
+        }(stream, stopReading),
+        60s);
     EXPECT_EQ(kindsOf(seen), (QList<Kind>{Kind::Started, Kind::Progress}));
 
     // The run winds down through the library's abort hook: the stream ends
@@ -186,14 +193,16 @@ TEST_F(LocalWhisperTranscriptionEngineTest, VocabularyBecomesOrdinaryPromptToken
     EXPECT_EQ(LocalWhisperTranscriptionEngine::promptTokens(tokenizer, QStringLiteral("hello endoftext world")),
               (QList<int>{256, 257}));
     // The space goes in front; the prefix itself is not trimmed.
-    EXPECT_EQ(LocalWhisperTranscriptionEngine::promptTokens(tokenizer, QStringLiteral("x ")), (QList<int>{' ', 'x', ' '}));
+    EXPECT_EQ(LocalWhisperTranscriptionEngine::promptTokens(tokenizer, QStringLiteral("x ")),
+              (QList<int>{' ', 'x', ' '}));
 }
 
 TEST_F(LocalWhisperTranscriptionEngineTest, PromptPrefixIsReadWhenARunStarts)
 {
     const QString wav = spoken(QStringLiteral("hello"));
     auto engine = makeEngine();
-    struct Case {
+    struct Case
+    {
         std::optional<QString> prefix;
         QStringList expectedLines;
     };
@@ -221,7 +230,8 @@ TEST_F(LocalWhisperTranscriptionEngineTest, APrewarmedPipelineIsAdoptedWithoutLo
     const int loads = SpeechPipeline::loadCount();
     // The folder the engine would load from does not exist: only the handle can serve.
     LocalWhisperTranscriptionEngine engine(QUrl::fromLocalFile(dir.filePath(QStringLiteral("elsewhere"))),
-                                           QStringLiteral("tiny.en"), PrewarmedKitHandle{kit, QUrl::fromLocalFile(folder)});
+                                           QStringLiteral("tiny.en"),
+                                           PrewarmedKitHandle{kit, QUrl::fromLocalFile(folder)});
     EXPECT_EQ(engine.pipeline(), kit);
     const auto events = readAll(engine.transcribe(QUrl::fromLocalFile(wav), std::nullopt), 60s);
     EXPECT_EQ(events.back().kind(), Kind::Completed);
@@ -268,5 +278,8 @@ TEST_F(LocalWhisperTranscriptionEngineTest, AVocabularyWithoutATokenizerIsSkippe
     LogCapture logs;
     const auto events = readAll(engine.transcribe(QUrl::fromLocalFile(wav), std::nullopt), 60s);
     EXPECT_EQ(events.back().kind(), Kind::Completed) << describe(events.back()).toStdString();
-    EXPECT_EQ(logs.linesContaining(QStringLiteral("Decoder prompt prefix requested but tokenizer unavailable; skipping.")).size(), 1);
+    EXPECT_EQ(
+        logs.linesContaining(QStringLiteral("Decoder prompt prefix requested but tokenizer unavailable; skipping."))
+            .size(),
+        1);
 }

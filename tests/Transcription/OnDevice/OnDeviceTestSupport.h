@@ -16,7 +16,8 @@
 
 namespace Corvane::Testing {
 
-class OnDeviceEngineTest : public ::testing::Test {
+class OnDeviceEngineTest : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     QString folder;

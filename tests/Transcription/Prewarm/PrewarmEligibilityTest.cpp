@@ -26,7 +26,8 @@ TEST(PrewarmEligibilityGateTest, EveryGateInOrder)
     using R = PrewarmSkipReason;
     const HardwareSnapshot capable{32, true}, exactlySixteen{16, true}, fifteen{15, true}, oldCpu{64, false};
     const PrewarmSettings on{true}, off{false};
-    struct Case {
+    struct Case
+    {
         const char *name;
         int days;
         HardwareSnapshot hardware;
@@ -37,7 +38,8 @@ TEST(PrewarmEligibilityGateTest, EveryGateInOrder)
     const auto eligible = PrewarmEligibility::eligible();
     const auto no = [](R r) { return PrewarmEligibility::ineligible(r); };
     const std::vector<Case> cases = {
-        {"switched off on an old CPU: the switch is tested first", 1, oldCpu, off, no(R::userDisabled), no(R::userDisabled)},
+        {"switched off on an old CPU: the switch is tested first", 1, oldCpu, off, no(R::userDisabled),
+         no(R::userDisabled)},
         {"old CPU", 1, oldCpu, on, no(R::hardwareIneligible), no(R::hardwareIneligible)},
         {"a little under 16 GB", 1, fifteen, on, no(R::lowMemory), no(R::lowMemory)},
         {"exactly 16 GB", 1, exactlySixteen, on, eligible, eligible},
@@ -68,7 +70,8 @@ TEST(PrewarmEligibilityGateTest, MemoryCountsAsTheSizeTheMachineWasSoldWith)
 {
     // MemTotal figures of real machines: the kernel never reports the whole
     // installed memory (firmware, graphics and its own image are left out).
-    struct Case {
+    struct Case
+    {
         const char *name;
         QByteArray meminfo;
         int installedGB;
@@ -101,17 +104,15 @@ TEST(PrewarmEligibilityGateTest, MemoryCountsAsTheSizeTheMachineWasSoldWith)
 TEST(PrewarmSettingsTest, TheSwitchReadsAsOnUnlessStoredAsFalse)
 {
     EXPECT_EQ(PrewarmSettings::read(*TestUserDefaults()).prewarmEnabled, true) << "absent";
-    struct Case {
+    struct Case
+    {
         const char *name;
         QByteArray stored; // as JSON in the settings file
         bool enabled;
     };
     const std::vector<Case> cases = {
-        {"off", "false", false},
-        {"on", "true", true},
-        {"a string", "\"false\"", true},
-        {"a number", "0", true},
-        {"null", "null", true},
+        {"off", "false", false}, {"on", "true", true},   {"a string", "\"false\"", true},
+        {"a number", "0", true}, {"null", "null", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +133,8 @@ TEST(StoredRecencyClockTest, CountsWholeDaysSinceTheNewestTranscript)
 
     EXPECT_EQ(runTask(clock.daysSinceLastTranscribe()), kNoTranscript) << "an empty store";
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         QDateTime newest;
         int days;

@@ -16,9 +16,13 @@ using namespace std::chrono_literals;
 namespace {
 
 // Counts how often the coordinator asks.
-class CountingClock final : public RecencyClock {
+class CountingClock final : public RecencyClock
+{
 public:
-    explicit CountingClock(int days) : days(days) {}
+    explicit CountingClock(int days)
+        : days(days)
+    {
+    }
     QCoro::Task<int> daysSinceLastTranscribe() override
     {
         ++calls;
@@ -28,9 +32,13 @@ public:
     int calls = 0;
 };
 
-class CountingLookup final : public DefaultModelLookup {
+class CountingLookup final : public DefaultModelLookup
+{
 public:
-    explicit CountingLookup(std::optional<PrewarmModelHandle> handle) : handle(std::move(handle)) {}
+    explicit CountingLookup(std::optional<PrewarmModelHandle> handle)
+        : handle(std::move(handle))
+    {
+    }
     QCoro::Task<std::optional<PrewarmModelHandle>> defaultModelHandle() override
     {
         ++calls;
@@ -43,7 +51,8 @@ public:
 const HardwareSnapshot kCapable{32, true};
 const PrewarmSettings kOn{true};
 
-class WhisperPrewarmCoordinatorTest : public OnDeviceEngineTest {
+class WhisperPrewarmCoordinatorTest : public OnDeviceEngineTest
+{
 protected:
     PrewarmModelHandle handleFor(const QString &modelFolder, const QString &variant = QStringLiteral("tiny.en")) const
     {
@@ -63,7 +72,8 @@ protected:
 
 TEST_F(WhisperPrewarmCoordinatorTest, SkipsAreLoggedWithTheirReason)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         HardwareSnapshot hardware;
         PrewarmSettings settings;
@@ -73,7 +83,12 @@ TEST_F(WhisperPrewarmCoordinatorTest, SkipsAreLoggedWithTheirReason)
         QString line;
     };
     const std::vector<Case> cases = {
-        {"switched off", kCapable, {false}, 1, true, PrewarmSkipReason::userDisabled,
+        {"switched off",
+         kCapable,
+         {false},
+         1,
+         true,
+         PrewarmSkipReason::userDisabled,
          QStringLiteral("Prewarm skipped: userDisabled")},
         {"8 GB", {8, true}, kOn, 1, true, PrewarmSkipReason::lowMemory, QStringLiteral("Prewarm skipped: lowMemory")},
         {"not used for 31 days", kCapable, kOn, 31, true, PrewarmSkipReason::staleness,
@@ -151,7 +166,9 @@ TEST_F(WhisperPrewarmCoordinatorTest, AfterAnInstallTheNewModelLoadsUnlessOneIsH
     // No recency test: a host whose last transcript is a year old still loads.
     const auto outcome = runTask(coordinator.prewarmAfterInstall(handleFor(folder), kCapable, kOn), 30s);
     ASSERT_NE(outcome.as<PrewarmOutcome::Success>(), nullptr) << outcome.text().toStdString();
-    EXPECT_EQ(logs.linesContaining(QStringLiteral("Speech pipeline post-install prewarm: success for tiny.en in ")).size(), 1);
+    EXPECT_EQ(
+        logs.linesContaining(QStringLiteral("Speech pipeline post-install prewarm: success for tiny.en in ")).size(),
+        1);
 
     // Model B installed while A is held: A stays, B is not loaded.
     const QString other = makeWhisperTestModelFolder(dir.path(), QStringLiteral("small.en"));
@@ -177,7 +194,8 @@ TEST_F(WhisperPrewarmCoordinatorTest, AFailedLoadHoldsNothingAndRechecksTheFolde
     weights.write("not a model at all");
     weights.close();
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         bool launch;
         QString failedLine;
@@ -202,7 +220,8 @@ TEST_F(WhisperPrewarmCoordinatorTest, AFailedLoadHoldsNothingAndRechecksTheFolde
         EXPECT_FALSE(failed->error.message.isEmpty());
         EXPECT_FALSE(coordinator.isPrewarmed());
         EXPECT_EQ(logs.linesContaining(c.failedLine).size(), 1);
-        EXPECT_EQ(logs.linesContaining(QStringLiteral("[DIAG-models] %1 post-failure revalidate").arg(c.context)).size(), 1);
+        EXPECT_EQ(
+            logs.linesContaining(QStringLiteral("[DIAG-models] %1 post-failure revalidate").arg(c.context)).size(), 1);
         EXPECT_FALSE(logs.linesContaining(QStringLiteral("Integrity check failed")).isEmpty());
     }
 }

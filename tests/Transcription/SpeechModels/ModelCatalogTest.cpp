@@ -71,7 +71,8 @@ TEST(LocalWhisperModelCatalog, NarrowsTheCuratedListToWhatTheHubLists)
     };
     const std::vector<Case> cases{
         {"everything plus extras, any order",
-         {"README.md", "ggml-large-v3.bin", "ggml-base.en.bin", "ggml-tiny.en.bin", "ggml-medium.en.bin", "ggml-small.en.bin"},
+         {"README.md", "ggml-large-v3.bin", "ggml-base.en.bin", "ggml-tiny.en.bin", "ggml-medium.en.bin",
+          "ggml-small.en.bin"},
          {"ggml-distil-large-v3.bin"},
          kCuratedIds,
          "openai_whisper-large-v3"},
@@ -94,7 +95,8 @@ TEST(LocalWhisperModelCatalog, NarrowsTheCuratedListToWhatTheHubLists)
         hub.route("GET", kWhisperListing, HttpReply::json(listing(c.whisperFiles)));
         hub.route("GET", kDistilListing, HttpReply::json(listing(c.distilFiles)));
         QNetworkAccessManager network;
-        LocalWhisperModelCatalog catalog(&network, hub.url(), [] { return QStringLiteral("openai_whisper-medium.en"); });
+        LocalWhisperModelCatalog catalog(&network, hub.url(),
+                                         [] { return QStringLiteral("openai_whisper-medium.en"); });
         EXPECT_EQ(ids(runTask(catalog.availableModels())), c.expected);
         const auto recommended = runTask(catalog.recommendedDefault());
         EXPECT_EQ(recommended ? recommended->variantID : QString(), c.expectedDefault);

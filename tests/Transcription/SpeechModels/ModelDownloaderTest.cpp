@@ -26,8 +26,14 @@ const QString kTinyPath = QStringLiteral("/ggerganov/whisper.cpp/resolve/main/gg
 const QString kSmallPath = QStringLiteral("/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin");
 const QString kMediumPath = QStringLiteral("/ggerganov/whisper.cpp/resolve/main/ggml-medium.en.bin");
 
-const ModelCatalogEntry &entry(int index) { return curatedCatalog().at(std::size_t(index)); }
-const ModelCatalogEntry &tiny() { return entry(0); }
+const ModelCatalogEntry &entry(int index)
+{
+    return curatedCatalog().at(std::size_t(index));
+}
+const ModelCatalogEntry &tiny()
+{
+    return entry(0);
+}
 
 QCoro::Task<std::vector<ModelDownloadEvent>> collect(ModelDownloadStream stream)
 {
@@ -94,9 +100,11 @@ TEST_F(ModelDownloaderTest, InstallsTheVariantWithProgress)
     EXPECT_EQ(QFileInfo(tinyFolder() + "/ggml-tiny.en.bin").permissions()
                   & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(QFileInfo(tinyFolder()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+    EXPECT_EQ(QFileInfo(tinyFolder()).permissions()
+                  & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(leftovers(root()), QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
+    EXPECT_EQ(leftovers(root()),
+              QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
     EXPECT_TRUE(downloader.activeDownloads().isEmpty());
     ASSERT_EQ(hub.requests().size(), 1);
     EXPECT_EQ(hub.requests().at(0).path, kTinyPath);
@@ -116,7 +124,8 @@ TEST_F(ModelDownloaderTest, BadAnswersFailClearlyAndInstallNothing)
         {"an html page", HttpReply::raw(200, "<html><body>Sign in</body></html>", "text/html"), "not a speech model"},
         {"dropped before answering", HttpReply::drop(), "failed"},
         {"hangs", HttpReply::hang(), "stopped sending"},
-        {"cut mid-transfer", HttpReply::events({fakeGgmlBytes(4096), fakeGgmlBytes(4096)}, 10ms).dropAfterChunks(), "failed"},
+        {"cut mid-transfer", HttpReply::events({fakeGgmlBytes(4096), fakeGgmlBytes(4096)}, 10ms).dropAfterChunks(),
+         "failed"},
         {"fewer bytes than announced", HttpReply::trickle(fakeGgmlBytes(64 * 1024), 8 * 1024, 5ms).dropAfterChunks(),
          "failed"},
     };
@@ -154,7 +163,8 @@ TEST_F(ModelDownloaderTest, FailedRedownloadKeepsTheWorkingInstallAndASuccessful
     events = runTask(collect(downloader.download(tiny())));
     EXPECT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
     EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), fresh);
-    EXPECT_EQ(leftovers(root()), QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
+    EXPECT_EQ(leftovers(root()),
+              QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
 }
 
 TEST_F(ModelDownloaderTest, ARetryAfterACutTransferStartsAfreshAndInstalls)
@@ -258,10 +268,13 @@ TEST(FakeModelDownloader, SimulatesFiveStepsAndCreatesNothing)
     FakeModelDownloader downloader(std::chrono::milliseconds(100));
     const auto events = runTask(collect(downloader.download(tiny())));
     const QString folder = QDir::tempPath() + QStringLiteral("/fake-models/openai_whisper-tiny.en");
-    const std::vector<ModelDownloadEvent> expected{
-        ModelDownload::Started{},      ModelDownload::Progress{0.2}, ModelDownload::Progress{0.4},
-        ModelDownload::Progress{0.6},  ModelDownload::Progress{0.8}, ModelDownload::Progress{1.0},
-        ModelDownload::Completed{QUrl::fromLocalFile(folder)}};
+    const std::vector<ModelDownloadEvent> expected{ModelDownload::Started{},
+                                                   ModelDownload::Progress{0.2},
+                                                   ModelDownload::Progress{0.4},
+                                                   ModelDownload::Progress{0.6},
+                                                   ModelDownload::Progress{0.8},
+                                                   ModelDownload::Progress{1.0},
+                                                   ModelDownload::Completed{QUrl::fromLocalFile(folder)}};
     EXPECT_EQ(events, expected);
     EXPECT_FALSE(QFileInfo::exists(folder));
 }

@@ -76,7 +76,8 @@ TEST(ModelInstallFlow, FromTheHubToTheDefaultModelHandle)
     hub.route("GET", "/api/models/distil-whisper/distil-large-v3-ggml",
               HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array()}}));
     const QByteArray model = fakeGgmlBytes(512 * 1024);
-    hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin", HttpReply::trickle(model, 128 * 1024, 80ms));
+    hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin",
+              HttpReply::trickle(model, 128 * 1024, 80ms));
 
     UserDefaults defaults(dir.path() + QStringLiteral("/defaults.json"));
     defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());

@@ -29,13 +29,16 @@ TEST(ModelIntegrity, JudgesTheGgmlFileOfAVariantFolder)
     const std::vector<IntegrityCase> cases{
         {"complete", [&](const QString &f) { writeBytes(f + "/" + file, fakeGgmlBytes()); }, std::nullopt},
         {"folder absent", [](const QString &) {}, ModelIntegrityReason::missing},
-        {"folder is a plain file", [](const QString &f) { writeBytes(f, fakeGgmlBytes()); }, ModelIntegrityReason::missing},
+        {"folder is a plain file", [](const QString &f) { writeBytes(f, fakeGgmlBytes()); },
+         ModelIntegrityReason::missing},
         {"empty folder", [](const QString &f) { QDir().mkpath(f); }, ModelIntegrityReason::missing},
-        {"model file is a folder", [&](const QString &f) { QDir().mkpath(f + "/" + file); }, ModelIntegrityReason::missing},
+        {"model file is a folder", [&](const QString &f) { QDir().mkpath(f + "/" + file); },
+         ModelIntegrityReason::missing},
         {"zero bytes", [&](const QString &f) { writeBytes(f + "/" + file, {}); }, ModelIntegrityReason::empty},
         {"html error page", [&](const QString &f) { writeBytes(f + "/" + file, "<html>rate limited</html>"); },
          ModelIntegrityReason::notAModel},
-        {"shorter than the magic", [&](const QString &f) { writeBytes(f + "/" + file, "lm"); }, ModelIntegrityReason::notAModel},
+        {"shorter than the magic", [&](const QString &f) { writeBytes(f + "/" + file, "lm"); },
+         ModelIntegrityReason::notAModel},
         {"other file name only", [&](const QString &f) { writeBytes(f + "/ggml-small.en.bin", fakeGgmlBytes()); },
          ModelIntegrityReason::missing},
     };
@@ -60,14 +63,17 @@ TEST(ModelIntegrity, PartsAreReportedByTheirNamesInCheckingOrder)
     QStringList names;
     for (const auto part : allCases<ModelIntegritySubbundle>())
         names << rawValue(part);
-    EXPECT_EQ(names, QStringList({QStringLiteral("AudioEncoder"), QStringLiteral("MelSpectrogram"),
-                                  QStringLiteral("TextDecoder")}));
+    EXPECT_EQ(
+        names,
+        QStringList({QStringLiteral("AudioEncoder"), QStringLiteral("MelSpectrogram"), QStringLiteral("TextDecoder")}));
     const QString path = QStringLiteral("/m/ggml-base.bin");
     const auto missing = ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, path);
-    EXPECT_EQ(missing, ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, path,
-                                                         ModelIntegritySubbundle::audioEncoder));
-    EXPECT_NE(missing, ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, path,
-                                                         ModelIntegritySubbundle::textDecoder));
+    EXPECT_EQ(
+        missing,
+        ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, path, ModelIntegritySubbundle::audioEncoder));
+    EXPECT_NE(
+        missing,
+        ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, path, ModelIntegritySubbundle::textDecoder));
 }
 
 TEST(ModelIntegrity, ChecksTheDigestWhenOneIsKnown)
@@ -100,11 +106,12 @@ TEST(ModelStoragePaths, VariantFolderAcceptsOnlyOneSafeComponent)
     const QUrl root = QUrl::fromLocalFile(QStringLiteral("/data/Models"));
     EXPECT_EQ(ModelStoragePaths::variantFolder(QStringLiteral("openai_whisper-small.en"), root),
               QUrl::fromLocalFile(QStringLiteral("/data/Models/openai_whisper-small.en")));
-    EXPECT_EQ(ModelStoragePaths::variantFolder(QStringLiteral("x"), QUrl::fromLocalFile(QStringLiteral("/data/Models/"))),
-              QUrl::fromLocalFile(QStringLiteral("/data/Models/x")));
+    EXPECT_EQ(
+        ModelStoragePaths::variantFolder(QStringLiteral("x"), QUrl::fromLocalFile(QStringLiteral("/data/Models/"))),
+        QUrl::fromLocalFile(QStringLiteral("/data/Models/x")));
     for (const QString &bad : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../etc"),
-                              QStringLiteral("a/b"), QStringLiteral("/abs"), QStringLiteral(".staging"),
-                              QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")}) {
+                               QStringLiteral("a/b"), QStringLiteral("/abs"), QStringLiteral(".staging"),
+                               QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")}) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_FALSE(ModelStoragePaths::variantFolder(bad, root).has_value());
     }

@@ -25,7 +25,10 @@ using namespace Corvane::Testing;
 
 namespace {
 
-const ModelCatalogEntry &entry(int index) { return curatedCatalog().at(std::size_t(index)); }
+const ModelCatalogEntry &entry(int index)
+{
+    return curatedCatalog().at(std::size_t(index));
+}
 
 std::unique_ptr<ModelContainer> openStore(const QString &path)
 {
@@ -69,7 +72,8 @@ protected:
     std::vector<StoreUnderTest> stores()
     {
         return {
-            {"stored", [this](const QString &r) -> std::unique_ptr<ModelStore> {
+            {"stored",
+             [this](const QString &r) -> std::unique_ptr<ModelStore> {
                  container = openStore(dir.path() + QStringLiteral("/index-%1.sqlite").arg(++opened));
                  return std::make_unique<StoredModelStore>(container->mainContext(), QUrl::fromLocalFile(r));
              }},
@@ -202,8 +206,9 @@ TEST_F(StoredModelStoreTest, RowsAndTheDefaultOutliveTheProcess)
     EXPECT_EQ(variants(rows), QStringList({"openai_whisper-large-v3*", "openai_whisper-tiny.en"}));
     EXPECT_EQ(rows.front()->supportedLanguages(), QStringList());
     EXPECT_EQ(log.linesContaining("[DIAG-models] installedModels()").size(), 1);
-    EXPECT_TRUE(log.contains("[DIAG-models] installedModels() count=2 rows=[openai_whisper-large-v3(default=true,folder="
-                             "openai_whisper-large-v3),openai_whisper-tiny.en(default=false,folder=openai_whisper-tiny.en)]"))
+    EXPECT_TRUE(
+        log.contains("[DIAG-models] installedModels() count=2 rows=[openai_whisper-large-v3(default=true,folder="
+                     "openai_whisper-large-v3),openai_whisper-tiny.en(default=false,folder=openai_whisper-tiny.en)]"))
         << log.lines().join('\n').toStdString();
 }
 
@@ -225,19 +230,22 @@ TEST_F(StoredModelStoreTest, AFailedSaveIsWithdrawnAndNeverWrittenLater)
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), ModelStoreErrorCode::persistenceFailed);
     EXPECT_TRUE(error->detail().contains("disk I/O error")) << error->detail().toStdString();
-    EXPECT_EQ(variants(runTask(store.installedModels())), QStringList({"openai_whisper-small.en", "openai_whisper-tiny.en*"}));
+    EXPECT_EQ(variants(runTask(store.installedModels())),
+              QStringList({"openai_whisper-small.en", "openai_whisper-tiny.en*"}));
 
     failNext = true;
     error = failureOf(store.setDefault(small));
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), ModelStoreErrorCode::persistenceFailed);
-    EXPECT_EQ(variants(runTask(store.installedModels())), QStringList({"openai_whisper-small.en", "openai_whisper-tiny.en*"}));
+    EXPECT_EQ(variants(runTask(store.installedModels())),
+              QStringList({"openai_whisper-small.en", "openai_whisper-tiny.en*"}));
 
     failNext = true;
     error = failureOf(store.remove(tiny));
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), ModelStoreErrorCode::persistenceFailed);
-    EXPECT_EQ(variants(runTask(store.installedModels())), QStringList({"openai_whisper-small.en", "openai_whisper-tiny.en*"}));
+    EXPECT_EQ(variants(runTask(store.installedModels())),
+              QStringList({"openai_whisper-small.en", "openai_whisper-tiny.en*"}));
 
     // A later successful save by anyone writes only its own change.
     runTask(store.registerModel(entry(4), folder(entry(4).variantID)));
@@ -247,7 +255,8 @@ TEST_F(StoredModelStoreTest, AFailedSaveIsWithdrawnAndNeverWrittenLater)
     const auto rows = runTask(again.installedModels());
     QStringList names = variants(rows);
     names.sort();
-    EXPECT_EQ(names, QStringList({"distil-whisper_distil-large-v3", "openai_whisper-small.en", "openai_whisper-tiny.en*"}));
+    EXPECT_EQ(names,
+              QStringList({"distil-whisper_distil-large-v3", "openai_whisper-small.en", "openai_whisper-tiny.en*"}));
     for (const auto &row : rows) {
         if (row->variantID() == tiny->variantID()) {
             EXPECT_EQ(row->id(), tiny->id()); // the same model, not a new one
@@ -278,8 +287,14 @@ TEST_F(StoredModelStoreTest, ReconcileOnlyReportsDifferences)
              QDir().mkpath(root() + "/.staging/openai_whisper-small.en");
              writeBytes(root() + "/notes.txt", "hello");
          },
-         1, {entry(1).variantID}},
-        {"the root is a plain file", [&] { QDir(root()).removeRecursively(); writeBytes(root(), "x"); }, 0,
+         1,
+         {entry(1).variantID}},
+        {"the root is a plain file",
+         [&] {
+             QDir(root()).removeRecursively();
+             writeBytes(root(), "x");
+         },
+         0,
          {entry(0).variantID, entry(1).variantID}},
     };
     for (const auto &c : cases) {
@@ -287,7 +302,8 @@ TEST_F(StoredModelStoreTest, ReconcileOnlyReportsDifferences)
         c.prepare();
         LogCapture log;
         runTask(store.reconcile());
-        EXPECT_EQ(log.linesContaining("Side-loaded folder").size(), c.sideLoaded) << log.lines().join('\n').toStdString();
+        EXPECT_EQ(log.linesContaining("Side-loaded folder").size(), c.sideLoaded)
+            << log.lines().join('\n').toStdString();
         const QStringList indexLines = log.linesContaining("has no on-disk folder — leaving index entry as-is.");
         EXPECT_EQ(indexLines.size(), c.folderless.size());
         for (const QString &variant : c.folderless)
