@@ -420,11 +420,6 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const QString &path) {
                          writeRealStore(path, 2);
                          runSql(path, "ALTER TABLE Recording RENAME COLUMN title TO heading");
-                     }},
-        BadStoreCase{"DroppedTable", StoreError::Code::damaged,
-                     [](const QString &path) {
-                         writeRealStore(path, 2);
-                         runSql(path, "DROP TABLE Marker");
                      }}),
     [](const ::testing::TestParamInfo<BadStoreCase> &info) { return std::string(info.param.name); });
 

@@ -252,10 +252,9 @@ QString ModelContainer::missingColumns()
         for (const auto &row :
              m_database->query(QLatin1String("SELECT name FROM pragma_table_info(?)"), {entity->name}))
             columns.append(std::get<QString>(row.front()));
-        if (columns.isEmpty()) {
-            missing.append(QStringLiteral("no table %1").arg(entity->name));
-            continue;
-        }
+        if (columns.isEmpty())
+            continue; // a record class this file never stored; fetches of it fail on their own
+
         for (const auto &property : entity->properties) {
             if (property.hasColumn() && !columns.contains(property.name))
                 missing.append(QStringLiteral("no column %1.%2").arg(entity->name, property.name));

@@ -21,7 +21,7 @@ class SqliteDatabase;
 //
 // Opening an existing file never changes it unless it is a store of ours
 // that opens: anything else (not a database, another program's database
-// even if it holds only a view, damaged, a table or column of this version
+// even if it holds only a view, damaged, a column of this version's tables
 // missing, written by a newer version, not in the migration plan) throws
 // StoreError and leaves every byte as it was, including a write-ahead log
 // left beside it. A folder or file we may not write is a cannotOpen error,
