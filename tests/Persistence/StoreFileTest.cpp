@@ -1,7 +1,7 @@
 // The store file on disk: private to its user, checked before every save
 // that it is still the file that was opened, strict about its schema, and a
 // folder we may not write is a permission error.
-#include "StoreTestSupport.h"
+#include "Platform/Store/StoreTestSupport.h"
 
 #include "Models/Recording.h"
 #include "Models/Segment.h"

@@ -208,96 +208,96 @@ TEST(AudioDecoder, EstimatesTheSampleCountFromTheDuration)
     EXPECT_GE(estimate, std::size_t(48000));
     EXPECT_LE(estimate, std::size_t(48000 + 1600));
     EXPECT_NEAR(double(AudioDecoder::decodeAllFloat(path, 16000).size()), 48000.0, 32.0);
+}
 
-    namespace {
+namespace {
 
-    QString makeWithFfmpeg(const QTemporaryDir &dir, const QString &name, const QStringList &codec)
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(runTool(QStringLiteral("ffmpeg"),
-                            QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                                        QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("sine=frequency=440:duration=1")}
-                                + codec + QStringList{path}));
-        return path;
+QString makeWithFfmpeg(const QTemporaryDir &dir, const QString &name, const QStringList &codec)
+{
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("sine=frequency=440:duration=1")}
+                            + codec + QStringList{path}));
+    return path;
+}
+
+MediaError openFailure(const QString &path)
+{
+    try {
+        AudioDecoder decoder(path);
+    } catch (const MediaError &e) {
+        return e;
     }
+    ADD_FAILURE() << "opened " << qPrintable(path);
+    return MediaError(MediaError::Reason::EncodeFailed, {});
+}
 
-    MediaError openFailure(const QString &path)
-    {
-        try {
-            AudioDecoder decoder(path);
-        } catch (const MediaError &e) {
-            return e;
-        }
-        ADD_FAILURE() << "opened " << qPrintable(path);
-        return MediaError(MediaError::Reason::EncodeFailed, {});
+} // namespace
+
+// Every container the app imports or records opens, whatever its name says.
+TEST(AudioDecoder, OpensEverySupportedContainer)
+{
+    QTemporaryDir dir;
+    const std::pair<const char *, QStringList> cases[] = {
+        {"a.wav", {}},
+        {"a.mp3", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}},
+        {"a.m4a", {QStringLiteral("-c:a"), QStringLiteral("aac")}},
+        {"a.aac", {QStringLiteral("-c:a"), QStringLiteral("aac")}},
+        {"a.flac", {}},
+        {"a.ogg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}},
+        {"a.opus", {QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+        {"a.webm", {QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+        {"a.mkv", {QStringLiteral("-c:a"), QStringLiteral("flac")}},
+        {"a.aiff", {}},
+        {"a.caf", {}},
+        {"a.mov", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}},
+        // The bytes decide, not the name.
+        {"wav-named.m4a", {QStringLiteral("-f"), QStringLiteral("wav")}},
+    };
+    for (const auto &[name, codec] : cases) {
+        SCOPED_TRACE(name);
+        const QString path = makeWithFfmpeg(dir, QString::fromLatin1(name), codec);
+        const auto samples = AudioDecoder::decodeAllFloat(path, 16000);
+        EXPECT_NEAR(double(samples.size()), 16000.0, 1200.0);
     }
+}
 
-    } // namespace
-
-    // Every container the app imports or records opens, whatever its name says.
-    TEST(AudioDecoder, OpensEverySupportedContainer)
-    {
-        QTemporaryDir dir;
-        const std::pair<const char *, QStringList> cases[] = {
-            {"a.wav", {}},
-            {"a.mp3", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}},
-            {"a.m4a", {QStringLiteral("-c:a"), QStringLiteral("aac")}},
-            {"a.aac", {QStringLiteral("-c:a"), QStringLiteral("aac")}},
-            {"a.flac", {}},
-            {"a.ogg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}},
-            {"a.opus", {QStringLiteral("-c:a"), QStringLiteral("libopus")}},
-            {"a.webm", {QStringLiteral("-c:a"), QStringLiteral("libopus")}},
-            {"a.mkv", {QStringLiteral("-c:a"), QStringLiteral("flac")}},
-            {"a.aiff", {}},
-            {"a.caf", {}},
-            {"a.mov", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}},
-            // The bytes decide, not the name.
-            {"wav-named.m4a", {QStringLiteral("-f"), QStringLiteral("wav")}},
-        };
-        for (const auto &[name, codec] : cases) {
-            SCOPED_TRACE(name);
-            const QString path = makeWithFfmpeg(dir, QString::fromLatin1(name), codec);
-            const auto samples = AudioDecoder::decodeAllFloat(path, 16000);
-            EXPECT_NEAR(double(samples.size()), 16000.0, 1200.0);
-        }
+// A FIFO, a link to a device or a folder would block the decoder or feed it
+// for ever: each is refused at once with a clear reason.
+TEST(AudioDecoder, RefusesWhatIsNotARegularFileWithoutWaiting)
+{
+    TempDir dir;
+    for (const auto &special : dir.makeSpecialFiles(QStringLiteral(".wav"))) {
+        SCOPED_TRACE(special.kind);
+        const MediaError e = openFailure(special.path);
+        EXPECT_EQ(e.reason(), MediaError::Reason::CannotOpen);
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("not a regular file"))) << e.what();
     }
+}
 
-    // A FIFO, a link to a device or a folder would block the decoder or feed it
-    // for ever: each is refused at once with a clear reason.
-    TEST(AudioDecoder, RefusesWhatIsNotARegularFileWithoutWaiting)
-    {
-        TempDir dir;
-        for (const auto &special : dir.makeSpecialFiles(QStringLiteral(".wav"))) {
-            SCOPED_TRACE(special.kind);
-            const MediaError e = openFailure(special.path);
-            EXPECT_EQ(e.reason(), MediaError::Reason::CannotOpen);
-            EXPECT_TRUE(e.detail().contains(QStringLiteral("not a regular file"))) << e.what();
-        }
+// A playlist or a concatenation script would make the demuxer read other
+// files (or URLs): only audio and video containers are accepted, and nothing
+// the file names is ever opened.
+TEST(AudioDecoder, PlaylistsAndScriptsNeverReadOtherFiles)
+{
+    QTemporaryDir dir;
+    const QString secret = makeWithFfmpeg(dir, QStringLiteral("secret.wav"), {});
+    const QByteArray secretName = QFile::encodeName(secret);
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"concat.wav", "ffconcat version 1.0\nfile '" + secretName + "'\n"},
+        {"playlist.m4a", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nfile://" + secretName + "\n#EXT-X-ENDLIST\n"},
+        {"redirect.wav", "[Reference]\nRef1=file://" + secretName + "\n"},
+    };
+    for (const auto &[name, contents] : cases) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+        f.close();
+        const MediaError e = openFailure(path);
+        EXPECT_EQ(e.reason(), MediaError::Reason::CannotOpen) << e.what();
     }
-
-    // A playlist or a concatenation script would make the demuxer read other
-    // files (or URLs): only audio and video containers are accepted, and nothing
-    // the file names is ever opened.
-    TEST(AudioDecoder, PlaylistsAndScriptsNeverReadOtherFiles)
-    {
-        QTemporaryDir dir;
-        const QString secret = makeWithFfmpeg(dir, QStringLiteral("secret.wav"), {});
-        const QByteArray secretName = QFile::encodeName(secret);
-        const std::pair<const char *, QByteArray> cases[] = {
-            {"concat.wav", "ffconcat version 1.0\nfile '" + secretName + "'\n"},
-            {"playlist.m4a",
-             "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nfile://" + secretName + "\n#EXT-X-ENDLIST\n"},
-            {"redirect.wav", "[Reference]\nRef1=file://" + secretName + "\n"},
-        };
-        for (const auto &[name, contents] : cases) {
-            SCOPED_TRACE(name);
-            const QString path = dir.filePath(QString::fromLatin1(name));
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(contents);
-            f.close();
-            const MediaError e = openFailure(path);
-            EXPECT_EQ(e.reason(), MediaError::Reason::CannotOpen) << e.what();
-        }
-    }
+}

@@ -1,6 +1,7 @@
 // The player on a private PulseAudio server with a null sink: the sink takes
 // samples at the real-time pace, so what the player reports follows what a
 // listener would hear.
+#include "Platform/Audio/PulseContext.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Playback/AudioFilePlayer.h"
 #include "support/PulseFixture.h"
@@ -57,7 +58,7 @@ TEST(AudioFilePlayer, PlaysToTheEndAndSaysSoOnce)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     TempDir dir;
-    AudioFilePlayer player({toneFile(dir, 0.6)});
+    AudioFilePlayer player({toneFile(dir, 0.6)}, std::make_shared<PulseContext>());
     EXPECT_NEAR(player.duration(), 0.6, 0.01);
     EXPECT_FALSE(player.isPlaying());
     Ends finished(player);
@@ -76,7 +77,7 @@ TEST(AudioFilePlayer, PauseHoldsPlaybackAndPlayResumesIt)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     TempDir dir;
-    AudioFilePlayer player({toneFile(dir, 1.0)});
+    AudioFilePlayer player({toneFile(dir, 1.0)}, std::make_shared<PulseContext>());
     Ends finished(player);
     ASSERT_TRUE(player.play()) << player.errorString().toStdString();
     spin(200);
@@ -97,7 +98,7 @@ TEST(AudioFilePlayer, SeekingMovesThePositionEvenWhilePaused)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     TempDir dir;
-    AudioFilePlayer player({toneFile(dir, 2.0)});
+    AudioFilePlayer player({toneFile(dir, 2.0)}, std::make_shared<PulseContext>());
     player.setCurrentTime(1.5);
     EXPECT_NEAR(player.currentTime(), 1.5, 0.01);
     player.setRate(2.0);
@@ -113,7 +114,7 @@ TEST(AudioFilePlayer, AFileThatIsNotAudioIsRefusedWhenOpened)
 {
     TempDir dir;
     const QString broken = dir.writeFile(QStringLiteral("broken.wav"), QByteArray("RIFF but nothing else"));
-    EXPECT_THROW(AudioFilePlayer player({broken}), MediaError);
+    EXPECT_THROW(AudioFilePlayer player({broken}, std::make_shared<PulseContext>()), MediaError);
 }
 
 } // namespace

@@ -260,8 +260,12 @@ TEST(MixedRecordingMetadata, ASpecialFileInPlaceOfTheSidecarIsRefusedWithoutWait
     TempDir dir;
     for (const auto &special : dir.makeSpecialFiles(QStringLiteral(".meta.json"))) {
         SCOPED_TRACE(special.kind);
-        QString error;
-        EXPECT_FALSE(MixedRecordingMetadata::read(special.path, &error));
-        EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
+        try {
+            MixedRecordingMetadata::read(special.path);
+            ADD_FAILURE() << "read a special file";
+        } catch (const MixedRecordingMetadataError &error) {
+            EXPECT_EQ(error.code(), MixedRecordingMetadataError::Code::unreadable);
+            EXPECT_TRUE(error.message().contains(QStringLiteral("not a regular file"))) << error.what();
+        }
     }
 }

@@ -421,7 +421,7 @@ TEST_F(CaptureTest, AResumeConnectsOffTheCallersThreadAndACallThatComesMeanwhile
         {"system audio, pause", false, false, {paused, stopping, finished}},
         {"system audio, stop", false, true, {stopping, finished}},
     };
-    defaults->setValue(QStringLiteral("audio.inputDevice"), microphone.sourceName);
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         std::shared_ptr<AudioRecorder> recorder;
