@@ -92,11 +92,11 @@ TEST_F(LocalWhisperTranscriptionEngineTest, BadInputFailsWithAClearMessage)
     QFile empty(dir.filePath(QStringLiteral("empty.m4a")));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    const QString silentVideo = dir.filePath(QStringLiteral("silent.avi"));
+    const QString silentVideo = dir.filePath(QStringLiteral("silent.mp4"));
     QProcess ffmpeg;
     ffmpeg.start(
         QStringLiteral("ffmpeg"),
-        {"-loglevel", "error", "-f", "lavfi", "-i", "color=c=black:s=32x32:d=1", "-c:v", "mjpeg", "-y", silentVideo});
+        {"-loglevel", "error", "-f", "lavfi", "-i", "color=c=black:s=32x32:d=1", "-c:v", "mpeg4", "-y", silentVideo});
     ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
 
     // A few samples declaring 1 Hz: 16 000 output samples per input sample.
