@@ -1,5 +1,7 @@
 #include "Export/PlainText.h"
 
+#include "Export/CharacterRewrite.h"
+
 namespace Corvane::PlainText {
 
 namespace {
@@ -20,32 +22,23 @@ bool isDropped(char16_t c)
 
 QString cleaned(const QString &text, Breaks breaks)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            out += text[i];
-            out += text[++i];
-            continue;
-        }
-        if (QChar::isSurrogate(c))
-            continue;
+    bool afterCarriageReturn = false; // a CR LF pair is one line break
+    return rewrittenByCharacter(text, [&](char16_t c, QString &out) {
+        const bool lineFeedOfPair = afterCarriageReturn && c == u'\n';
+        afterCarriageReturn = false;
         if (breaks != Breaks::keep && isLineBreak(c)) {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            out += breaks == Breaks::space ? QLatin1Char(' ') : QLatin1Char('\n');
-            continue;
+            afterCarriageReturn = c == u'\r';
+            if (!lineFeedOfPair)
+                out += breaks == Breaks::space ? QLatin1Char(' ') : QLatin1Char('\n');
+            return;
         }
         if (breaks == Breaks::space && c == u'\t') {
             out += QLatin1Char(' ');
-            continue;
+            return;
         }
-        if (isDropped(c))
-            continue;
-        out += QChar(c);
-    }
-    return out;
+        if (!isDropped(c))
+            out += QChar(c);
+    });
 }
 
 } // namespace

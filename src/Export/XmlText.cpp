@@ -1,25 +1,16 @@
 #include "Export/XmlText.h"
 
+#include "Export/CharacterRewrite.h"
+
 namespace Corvane::XmlText {
 
 QString withoutForbiddenCharacters(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            out += text[i];
-            out += text[++i];
-            continue;
-        }
-        if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
-            continue;
-        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            continue;
+    return rewrittenByCharacter(text, [](char16_t c, QString &out) {
+        if (c == 0xFFFE || c == 0xFFFF || (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'))
+            return;
         out += QChar(c);
-    }
-    return out;
+    });
 }
 
 QString escaped(const QString &text, QLatin1StringView apostrophe)

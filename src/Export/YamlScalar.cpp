@@ -1,5 +1,7 @@
 #include "Export/YamlScalar.h"
 
+#include "Export/CharacterRewrite.h"
+
 #include <QRegularExpression>
 
 namespace Corvane::YamlScalar {
@@ -47,83 +49,66 @@ bool isPlainSafe(const QString &value)
 
 QString escapedInsideQuotes(const QString &value)
 {
-    QString out;
-    out.reserve(value.size() + 8);
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char16_t c = value[i].unicode();
-        const bool pairedSurrogate = QChar::isHighSurrogate(c) && i + 1 < value.size()
-            && QChar::isLowSurrogate(value[i + 1].unicode());
-        if (pairedSurrogate) {
-            out += value[i];
-            out += value[++i];
-            continue;
-        }
-        if (QChar::isSurrogate(c))
-            continue; // a lone half of a pair cannot be written as UTF-8
-        switch (c) {
-        case u'"':
-            out += QLatin1String("\\\"");
-            break;
-        case u'\\':
-            out += QLatin1String("\\\\");
-            break;
-        case u'\n':
-            out += QLatin1String("\\n");
-            break;
-        case u'\t':
-            out += QLatin1String("\\t");
-            break;
-        case u'\r':
-            out += QLatin1String("\\r");
-            break;
-        case 0x2028:
-            out += QLatin1String("\\L");
-            break;
-        case 0x2029:
-            out += QLatin1String("\\P");
-            break;
-        case 0xFEFF:
-            out += QLatin1String("\\uFEFF");
-            break;
-        case 0xFFFE:
-            out += QLatin1String("\\uFFFE");
-            break; // not printable in YAML
-        case 0xFFFF:
-            out += QLatin1String("\\uFFFF");
-            break;
-        default:
-            if (needsEscape(c))
-                out += QLatin1String("\\x") + QString::number(int(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
-            else
-                out += QChar(c);
-        }
-    }
-    return out;
+    return rewrittenByCharacter(
+        value,
+        [](char16_t c, QString &out) {
+            switch (c) {
+            case u'"':
+                out += QLatin1String("\\\"");
+                break;
+            case u'\\':
+                out += QLatin1String("\\\\");
+                break;
+            case u'\n':
+                out += QLatin1String("\\n");
+                break;
+            case u'\t':
+                out += QLatin1String("\\t");
+                break;
+            case u'\r':
+                out += QLatin1String("\\r");
+                break;
+            case 0x2028:
+                out += QLatin1String("\\L");
+                break;
+            case 0x2029:
+                out += QLatin1String("\\P");
+                break;
+            case 0xFEFF:
+                out += QLatin1String("\\uFEFF");
+                break;
+            case 0xFFFE:
+                out += QLatin1String("\\uFFFE");
+                break; // not printable in YAML
+            case 0xFFFF:
+                out += QLatin1String("\\uFFFF");
+                break;
+            default:
+                if (needsEscape(c))
+                    out += QLatin1String("\\x")
+                        + QString::number(int(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+                else
+                    out += QChar(c);
+            }
+        },
+        8);
 }
 
 QString escapedInsideSingleQuotes(const QString &value)
 {
-    QString out;
-    out.reserve(value.size() + 8);
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char16_t c = value[i].unicode();
-        const bool pairedSurrogate = QChar::isHighSurrogate(c) && i + 1 < value.size()
-            && QChar::isLowSurrogate(value[i + 1].unicode());
-        if (pairedSurrogate) {
-            out += value[i];
-            out += value[++i];
-            continue;
-        }
-        if (c == u'\'')
-            out += QLatin1String("''");
-        else if (c == u'\t' || c == u'\n' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029)
-            out += QLatin1Char(' ');
-        else if (c != u'"' && c != u'\\' && needsEscape(c))
-            continue;
-        else if (!QChar::isSurrogate(c))
-            out += QChar(c);
-    }
-    return out;
+    // Single quotes have no escapes: line breaks and tabs become spaces and
+    // other characters YAML cannot print are dropped.
+    return rewrittenByCharacter(
+        value,
+        [](char16_t c, QString &out) {
+            if (c == u'\'')
+                out += QLatin1String("''");
+            else if (c == u'\t' || c == u'\n' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029)
+                out += QLatin1Char(' ');
+            else if (c == u'"' || c == u'\\' || !needsEscape(c))
+                out += QChar(c);
+        },
+        8);
 }
 
 QString scalar(const QString &value)
