@@ -215,24 +215,19 @@ struct adl_serializer<E, std::enable_if_t<Corvane::RawEnumeration<E>>>
     ::Corvane::RawEnumCase<E>{E::CORVANE_PP_FIRST pair, CORVANE_PP_SECOND pair},
 #define CORVANE_RAW_ENUM_NAME_ENTRY(E, name) ::Corvane::RawEnumCase<E>{E::name, #name},
 
-// Cases with explicit raw strings: CORVANE_RAW_ENUM(E, (caseA, "raw_a"), (caseB, "raw_b"))
-#define CORVANE_RAW_ENUM(E, ...)                                                             \
-    [[maybe_unused]] constexpr std::string_view corvaneRawEnumName(E)                        \
-    {                                                                                        \
-        return #E;                                                                           \
-    }                                                                                        \
-    [[maybe_unused]] constexpr auto corvaneRawEnumTable(E)                                   \
-    {                                                                                        \
-        return std::array{CORVANE_PP_FOR_EACH(CORVANE_RAW_ENUM_PAIR_ENTRY, E, __VA_ARGS__)}; \
+// Declares E's name and its table of cases, one ENTRY(E, case) each.
+#define CORVANE_RAW_ENUM_WITH(E, ENTRY, ...)                           \
+    [[maybe_unused]] constexpr std::string_view corvaneRawEnumName(E)  \
+    {                                                                  \
+        return #E;                                                     \
+    }                                                                  \
+    [[maybe_unused]] constexpr auto corvaneRawEnumTable(E)             \
+    {                                                                  \
+        return std::array{CORVANE_PP_FOR_EACH(ENTRY, E, __VA_ARGS__)}; \
     }
 
+// Cases with explicit raw strings: CORVANE_RAW_ENUM(E, (caseA, "raw_a"), (caseB, "raw_b"))
+#define CORVANE_RAW_ENUM(E, ...) CORVANE_RAW_ENUM_WITH(E, CORVANE_RAW_ENUM_PAIR_ENTRY, __VA_ARGS__)
+
 // Cases whose raw string is the case name: CORVANE_RAW_ENUM_NAMES(E, caseA, caseB)
-#define CORVANE_RAW_ENUM_NAMES(E, ...)                                                       \
-    [[maybe_unused]] constexpr std::string_view corvaneRawEnumName(E)                        \
-    {                                                                                        \
-        return #E;                                                                           \
-    }                                                                                        \
-    [[maybe_unused]] constexpr auto corvaneRawEnumTable(E)                                   \
-    {                                                                                        \
-        return std::array{CORVANE_PP_FOR_EACH(CORVANE_RAW_ENUM_NAME_ENTRY, E, __VA_ARGS__)}; \
-    }
+#define CORVANE_RAW_ENUM_NAMES(E, ...) CORVANE_RAW_ENUM_WITH(E, CORVANE_RAW_ENUM_NAME_ENTRY, __VA_ARGS__)

@@ -23,7 +23,7 @@ RegularFileError failure(RegularFileErrorCode code, const QString &path, const Q
 {
     const ErrorKind kind = code == RegularFileErrorCode::writeFailed ? ErrorKind::storageWriteFailed
                                                                      : ErrorKind::storageReadFailed;
-    return RegularFileError(code, QStringLiteral("%1: %2").arg(path, reason), ErrorDomain::storage, kind);
+    return RegularFileError(code, path, reason, kind);
 }
 
 QString systemReason(int error)

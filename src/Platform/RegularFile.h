@@ -24,7 +24,22 @@
 namespace Corvane {
 
 enum class RegularFileErrorCode { missing, notRegularFile, unreadable, writeFailed };
-using RegularFileError = ComponentError<RegularFileErrorCode>;
+// The message names the path; reason() is the same without it, for callers
+// whose logs may name only the file.
+class RegularFileError : public ComponentError<RegularFileErrorCode>
+{
+public:
+    RegularFileError(RegularFileErrorCode code, const QString &path, QString reason, ErrorKind kind)
+        : ComponentError(code, QStringLiteral("%1: %2").arg(path, reason), ErrorDomain::storage, kind)
+        , m_reason(std::move(reason))
+    {
+    }
+
+    const QString &reason() const noexcept { return m_reason; }
+
+private:
+    QString m_reason;
+};
 
 class RegularFile
 {

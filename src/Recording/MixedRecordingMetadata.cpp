@@ -134,11 +134,7 @@ MixedRecordingMetadata MixedRecordingMetadata::read(const QString &path)
     try {
         RegularFile::openForReading(file); // a FIFO or device would never end
     } catch (const RegularFileError &error) {
-        // The guard's message leads with the whole path; ours names the file only.
-        QString reason = error.message();
-        if (reason.startsWith(path + QStringLiteral(": ")))
-            reason.remove(0, path.size() + 2);
-        throw Error(Error::Code::unreadable, QStringLiteral("Could not read %1: %2").arg(name, reason));
+        throw Error(Error::Code::unreadable, QStringLiteral("Could not read %1: %2").arg(name, error.reason()));
     }
     // One byte over the limit is enough to refuse an oversized file unread.
     const QByteArray bytes = file.read(kLimits.maxBytes + 1);
