@@ -17,4 +17,4 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$CORVANE_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CORVANE_BUILD_TYPE:-RelWithDebInfo}"
 fi
 log "Building"
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+cmake --build "$BUILD_DIR" --parallel "${CORVANE_BUILD_JOBS:-$(nproc)}"
