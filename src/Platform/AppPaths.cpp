@@ -60,6 +60,11 @@ QString AppPaths::appConfigDir()
 {
     return configHome() + QLatin1Char('/') + kAppFolder;
 }
+QString AppPaths::appGroupDir(const QString &identifier)
+{
+    return dataHome() + u'/' + identifier;
+}
+
 QString AppPaths::recordingsDir()
 {
     return appDataDir() + QStringLiteral("/recordings");

@@ -21,6 +21,9 @@ public:
     static QString appConfigDir();
 
     static QString recordingsDir(); // appDataDir()/recordings
+    // The folder a group of our programs shares (the app and its helpers):
+    // dataHome()/<identifier>.
+    static QString appGroupDir(const QString &identifier);
 
     // Creates the folder with its parents; false when it cannot exist as a
     // folder. Every folder it creates is private to the user (0700, as the

@@ -175,6 +175,20 @@ void RegularFile::openForReading(QFile &file)
     }
 }
 
+QByteArray RegularFile::readAll(const QString &path, qint64 maxBytes)
+{
+    QFile file(path);
+    openForReading(file);
+    if (file.size() > maxBytes)
+        throw failure(RegularFileErrorCode::unreadable, path, QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw failure(RegularFileErrorCode::unreadable, path, file.errorString());
+    if (bytes.size() > maxBytes)
+        throw failure(RegularFileErrorCode::unreadable, path, QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    return bytes;
+}
+
 void RegularFile::check(const QString &path, IfMissing ifMissing)
 {
     try {

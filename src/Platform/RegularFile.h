@@ -54,6 +54,11 @@ public:
     // the checked descriptor. Throws RegularFileError like the above.
     static void openForReading(QFile &file);
 
+    // The whole content of a regular file of at most `maxBytes` bytes (a
+    // larger one is refused as unreadable before anything is read). Throws
+    // RegularFileError: missing, notRegularFile or unreadable.
+    static QByteArray readAll(const QString &path, qint64 maxBytes);
+
     // Opens, checks and closes again; for APIs that take a path. With
     // IfMissing::pass a missing file is fine (the caller creates it).
     static void check(const QString &path, IfMissing ifMissing = IfMissing::fail);

@@ -1,0 +1,167 @@
+#include "Integrations/WatchFolders/MultiWatchFolderService.h"
+
+#include "Integrations/WatchFolders/WatchFolderError.h"
+#include "Integrations/WatchFolders/WatchFolderService.h"
+#include "Integrations/WatchFolders/WatchSpoolReader.h"
+#include "Platform/LocalPath.h"
+#include "Platform/TextFormat.h"
+
+#include <QFileInfo>
+
+#include <set>
+
+namespace Corvane {
+
+namespace {
+
+// Why a spooled file is not imported, or nothing when it may be. The helper
+// runs without the application watching it, so its entries are checked
+// against the list the application keeps: a file outside its folder (a link
+// leading elsewhere included) or of a kind we do not import is never touched.
+std::optional<QString> untrustedReason(const WatchSpoolEntry &entry, const WatchedFolderEntry *folder)
+{
+    if (!folder)
+        return QStringLiteral("its folder is no longer watched");
+    const QString path = LocalPath::fromUrl(entry.fileURL);
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return QStringLiteral("the file is gone");
+    if (!WatchFolderService::isSupportedFileName(file.fileName()))
+        return QStringLiteral("the file is not an importable kind");
+    const QString folderPath = QFileInfo(folder->folderPath).canonicalFilePath();
+    if (folderPath.isEmpty() || QFileInfo(file.canonicalFilePath()).path() != folderPath)
+        return QStringLiteral("the file is not in its watched folder");
+    return std::nullopt;
+}
+
+} // namespace
+
+MultiWatchFolderService::MultiWatchFolderService(QObject *parent)
+    : QObject(parent)
+    , m_log(Logger::make(QStringLiteral("MultiWatchFolderService")))
+{
+}
+
+MultiWatchFolderService::~MultiWatchFolderService()
+{
+    stopAll();
+}
+
+void MultiWatchFolderService::apply(const QList<WatchedFolderEntry> &folders)
+{
+    std::map<QUuid, QString> wanted;
+    for (const WatchedFolderEntry &entry : folders) {
+        if (entry.enabled)
+            wanted.emplace(entry.id, entry.folderPath);
+    }
+    std::vector<QUuid> stale;
+    for (const auto &[id, running] : m_watchers) {
+        const auto found = wanted.find(id);
+        if (found == wanted.end() || found->second != running.folderPath)
+            stale.push_back(id);
+    }
+    for (const QUuid &id : stale)
+        stopWatcher(id);
+
+    for (const WatchedFolderEntry &entry : folders) {
+        if (!entry.enabled || m_watchers.contains(entry.id))
+            continue;
+        try {
+            startWatcher(entry);
+        } catch (const std::exception &error) {
+            m_log.error(u"Failed to start watcher for %1 (%2): %3", pub(uuidText(entry.id)), priv(entry.displayName),
+                        pub(QString::fromUtf8(error.what())));
+        }
+    }
+}
+
+void MultiWatchFolderService::startWatcher(const WatchedFolderEntry &entry)
+{
+    auto watcher = std::make_unique<WatchFolderService>();
+    watcher->start(entry.folderURL()); // throws WatchFolderError; nothing is kept then
+    Running running{entry.folderPath, std::move(watcher), CancellationSource()};
+    // Detached: it ends when the watcher's stream ends or its token fires.
+    forward(running.watcher->events(), m_events, entry.id, running.forwarding.token());
+    m_watchers.emplace(entry.id, std::move(running));
+    m_log.info(u"Watcher started for folder %1 at %2.", pub(uuidText(entry.id)), priv(entry.folderPath));
+}
+
+void MultiWatchFolderService::stopWatcher(const QUuid &id)
+{
+    const auto found = m_watchers.find(id);
+    if (found == m_watchers.end())
+        return;
+    // The forwarding ends before its watcher does.
+    found->second.forwarding.cancel();
+    found->second.watcher->stop();
+    m_watchers.erase(found);
+}
+
+void MultiWatchFolderService::stopAll()
+{
+    while (!m_watchers.empty())
+        stopWatcher(m_watchers.begin()->first);
+}
+
+QCoro::Task<void> MultiWatchFolderService::forward(AsyncChannel<WatchFolderEvent> source,
+                                                   AsyncChannel<TaggedWatchFolderEvent> sink, QUuid id,
+                                                   CancellationToken token)
+{
+    while (true) {
+        std::optional<WatchFolderEvent> event = co_await source.next(token);
+        if (!event || token.isCancelled())
+            co_return;
+        sink.send(TaggedWatchFolderEvent{id, std::move(*event)});
+    }
+}
+
+QCoro::Task<void> MultiWatchFolderService::drainSpool(WatchSpoolReader reader, QList<WatchedFolderEntry> folders,
+                                                      AlreadyIngested isAlreadyIngested, Ingest ingest)
+{
+    QList<WatchSpoolEntry> entries;
+    try {
+        entries = reader.list();
+    } catch (const std::exception &error) {
+        m_log.error(u"Spool drain failed: %1. Returning 0 entries \u2014 next launch retries.",
+                    pub(QString::fromUtf8(error.what())));
+        co_return;
+    }
+    if (entries.isEmpty())
+        co_return;
+    m_log.info(u"Spool drain: processing %1 entry/entries.", pub(entries.size()));
+
+    std::map<QUuid, WatchedFolderEntry> lookup;
+    for (const WatchedFolderEntry &folder : folders)
+        lookup.emplace(folder.id, folder); // the first of two equal ids wins
+
+    for (const WatchSpoolEntry &entry : entries) {
+        const auto found = lookup.find(entry.folderID);
+        const WatchedFolderEntry *folder = found == lookup.end() ? nullptr : &found->second;
+        bool handled = true;
+        if (const auto reason = untrustedReason(entry, folder)) {
+            m_log.info(u"Spool entry %1 skipped: %2.", pub(uuidText(entry.id)), pub(*reason));
+        } else {
+            auto checked = isAlreadyIngested(entry.fileURL);
+            if (co_await std::move(checked)) {
+                m_log.info(u"Spool dedup-skip for %1: existing Recording matches sourceFileURL.",
+                           priv(LocalPath::fromUrl(entry.fileURL)));
+            } else {
+                auto imported = ingest(entry.fileURL, folder->customDestinationSubfolder);
+                handled = co_await std::move(imported) == SpoolIngestOutcome::stored;
+            }
+        }
+        if (!handled) {
+            m_log.error(u"Spool import failed for entry %1. Entry stays on disk; next launch retries.",
+                        pub(uuidText(entry.id)));
+            continue;
+        }
+        try {
+            reader.consume(entry);
+        } catch (const std::exception &error) {
+            m_log.error(u"Spool consume failed for entry %1: %2. Entry stays on disk; next launch retries.",
+                        pub(uuidText(entry.id)), pub(QString::fromUtf8(error.what())));
+        }
+    }
+}
+
+} // namespace Corvane

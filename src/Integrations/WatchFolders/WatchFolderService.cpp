@@ -1,0 +1,176 @@
+#include "Integrations/WatchFolders/WatchFolderService.h"
+
+#include "Integrations/WatchFolders/WatchFolderError.h"
+#include "Platform/LocalPath.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Corvane {
+
+WatchFolderService::WatchFolderService(QObject *parent)
+    : QObject(parent)
+    , m_log(Logger::make(QStringLiteral("WatchFolderService")))
+{
+    connect(&m_watch, &DirectoryWatch::fileFinished, this, &WatchFolderService::fileFinished);
+    connect(&m_watch, &DirectoryWatch::fileRemoved, this, &WatchFolderService::fileRemoved);
+    connect(&m_watch, &DirectoryWatch::overflowed, this, &WatchFolderService::rescan);
+    connect(&m_watch, &DirectoryWatch::folderGone, this, &WatchFolderService::folderGone);
+}
+
+WatchFolderService::~WatchFolderService()
+{
+    m_watch.stop();
+    m_events.finish();
+}
+
+const QSet<QString> &WatchFolderService::supportedFileExtensions()
+{
+    static const QSet<QString> extensions = [] {
+        const QSet<QString> audio{QStringLiteral("wav"), QStringLiteral("m4a"), QStringLiteral("mp3"),
+                                  QStringLiteral("aac"), QStringLiteral("ogg"), QStringLiteral("opus")};
+        const QSet<QString> video{QStringLiteral("mov"), QStringLiteral("mp4")};
+        return audio | video;
+    }();
+    return extensions;
+}
+
+bool WatchFolderService::isSupportedFileName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(u'.'))
+        return false;
+    const QString extension = QFileInfo(name).suffix().toLower();
+    return !extension.isEmpty() && supportedFileExtensions().contains(extension);
+}
+
+QSet<QUrl> WatchFolderService::listSupportedFiles(const QUrl &folder)
+{
+    const QString path = LocalPath::fromUrl(folder);
+    const QDir dir(path);
+    if (path.isEmpty() || !dir.exists() || !QFileInfo(path).isReadable())
+        throw WatchFolderError::folderUnreadable(path);
+    QSet<QUrl> files;
+    // QDir leaves hidden names out unless asked; one level only.
+    for (const QString &name : dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (isSupportedFileName(name))
+            files.insert(QUrl::fromLocalFile(dir.filePath(name)));
+    }
+    return files;
+}
+
+void WatchFolderService::start(const QUrl &folder)
+{
+    if (m_watch.isWatching())
+        throw WatchFolderError::alreadyRunning();
+    QString path = LocalPath::fromUrl(folder);
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    if (!QFileInfo(path).isDir())
+        throw WatchFolderError::folderUnreadable(path);
+    if (const int error = m_watch.start(path))
+        throw WatchFolderError::openFailed(path, error);
+
+    m_watchedFolder = QUrl::fromLocalFile(path + u'/');
+    try {
+        m_seenFiles = listSupportedFiles(*m_watchedFolder);
+    } catch (const WatchFolderError &) {
+        m_seenFiles.clear();
+    }
+    m_log.info(u"Watch started on %1 \u2014 seeded %2 existing audio file(s).", priv(path), pub(m_seenFiles.size()));
+}
+
+void WatchFolderService::stop()
+{
+    if (!m_watch.isWatching() && !m_watchedFolder)
+        return;
+    m_watch.stop();
+    m_watchedFolder.reset();
+    m_seenFiles.clear();
+    m_log.debug(u"Watch stopped.");
+}
+
+QUrl WatchFolderService::fileURL(const QString &name) const
+{
+    return QUrl::fromLocalFile(QDir(LocalPath::fromUrl(*m_watchedFolder)).filePath(name));
+}
+
+void WatchFolderService::fileFinished(const QString &name)
+{
+    if (!m_watchedFolder || !isSupportedFileName(name))
+        return;
+    const QUrl url = fileURL(name);
+    if (m_seenFiles.contains(url))
+        return; // a known file written again
+    // Gone again already, or not a file at all: nothing to import.
+    if (!QFileInfo(LocalPath::fromUrl(url)).isFile())
+        return;
+    m_seenFiles.insert(url);
+    m_log.info(u"Watch detected new audio file: %1", priv(LocalPath::fromUrl(url)));
+    m_events.send(WatchFolderEvent::fileAdded(url));
+}
+
+void WatchFolderService::fileRemoved(const QString &name)
+{
+    if (m_watchedFolder)
+        m_seenFiles.remove(fileURL(name)); // reported again if it comes back
+}
+
+void WatchFolderService::rescan()
+{
+    // The kernel dropped notices: compare a fresh listing with what is known.
+    if (!m_watchedFolder)
+        return;
+    QSet<QUrl> listing;
+    try {
+        listing = listSupportedFiles(*m_watchedFolder);
+    } catch (const WatchFolderError &error) {
+        m_log.error(u"Directory scan failed for %1: %2", priv(LocalPath::fromUrl(*m_watchedFolder)),
+                    pub(error.message()));
+        return;
+    }
+    m_seenFiles.intersect(listing);
+    for (const QUrl &url : listing) {
+        if (m_seenFiles.contains(url))
+            continue;
+        m_seenFiles.insert(url);
+        m_log.info(u"Watch detected new audio file: %1", priv(LocalPath::fromUrl(url)));
+        m_events.send(WatchFolderEvent::fileAdded(url));
+    }
+}
+
+void WatchFolderService::folderGone()
+{
+    // The folder was deleted or moved away: no further notices can come.
+    m_log.error(u"Directory scan failed for %1: %2", priv(LocalPath::fromUrl(*m_watchedFolder)),
+                pub(QStringLiteral("the folder was removed or moved")));
+    stop();
+}
+
+QCoro::Task<int> WatchFolderService::drain(std::function<bool()> isExpired,
+                                           std::function<QCoro::Task<void>(QUrl)> processFile)
+{
+    if (!m_watchedFolder)
+        throw WatchFolderError::folderUnreadable(QStringLiteral("<no active watch>"));
+    const QSet<QUrl> files = listSupportedFiles(*m_watchedFolder);
+    int count = 0;
+    for (const QUrl &file : files) {
+        if (isExpired()) {
+            m_log.info(u"Background drain expired after %1 file(s)", pub(count));
+            co_return count;
+        }
+        try {
+            auto task = processFile(file);
+            co_await std::move(task);
+            ++count;
+        } catch (const CancelledError &) {
+            throw;
+        } catch (const std::exception &error) {
+            m_log.error(u"Background drain: processFile failed for %1: %2", priv(LocalPath::fromUrl(file)),
+                        pub(QString::fromUtf8(error.what())));
+        }
+    }
+    m_log.info(u"Background drain completed: %1 file(s)", pub(count));
+    co_return count;
+}
+
+} // namespace Corvane

@@ -1,0 +1,80 @@
+#pragma once
+
+// Watches one folder while the application runs and reports each importable
+// audio or video file that arrives in it, once, on `events()`.
+//
+// Files present when watching starts are known and never reported (unless
+// they leave and come back). A file is reported when it is complete: when its
+// writer closes it or when it is renamed or moved into the folder, so a
+// download under a temporary name is reported under its final one and a file
+// still being copied is not reported half-written. Only the folder's own
+// level counts; hidden names and unsupported extensions are ignored.
+//
+// Lives on the thread that makes it (normally the main thread); start, stop
+// and drain run there one at a time.
+
+#include "Integrations/WatchFolders/WatchFolderEvent.h"
+#include "Platform/AsyncChannel.h"
+#include "Platform/FileWatch/DirectoryWatch.h"
+#include "Platform/Logging/Logger.h"
+
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace Corvane {
+
+class WatchFolderService : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WatchFolderService(QObject *parent = nullptr);
+    // Ends the event stream for its reader.
+    ~WatchFolderService() override;
+
+    // One stream for the watcher's whole life, for one reader; starting again
+    // after a stop reports into the same stream.
+    AsyncChannel<WatchFolderEvent> events() const { return m_events; }
+
+    // Throws WatchFolderError: alreadyRunning, folderUnreadable (nothing or no
+    // folder at the path), openFailed (the system refused the watch).
+    void start(const QUrl &folder);
+    void stop();
+    bool isWatching() const { return m_watch.isWatching(); }
+    QSet<QUrl> knownFiles() const { return m_seenFiles; }
+
+    // For a background task: runs `processFile` over every importable file in
+    // the watched folder (known or not) until `isExpired` says stop. Returns
+    // how many were processed without error; a failing file is logged and
+    // skipped. Throws WatchFolderError (folderUnreadable, "<no active watch>")
+    // when idle, or the listing's error.
+    QCoro::Task<int> drain(std::function<bool()> isExpired, std::function<QCoro::Task<void>(QUrl)> processFile);
+
+    // The importable files directly in `folder` (hidden names left out).
+    // Throws WatchFolderError (folderUnreadable) when it cannot be listed.
+    static QSet<QUrl> listSupportedFiles(const QUrl &folder);
+    // The application's one list of importable extensions, lower case.
+    static const QSet<QString> &supportedFileExtensions();
+    static bool isSupportedFileName(const QString &name);
+
+private:
+    void fileFinished(const QString &name);
+    void fileRemoved(const QString &name);
+    void rescan();
+    void folderGone();
+    QUrl fileURL(const QString &name) const;
+
+    AsyncChannel<WatchFolderEvent> m_events;
+    std::optional<QUrl> m_watchedFolder;
+    QSet<QUrl> m_seenFiles;
+    DirectoryWatch m_watch;
+    Logger m_log;
+};
+
+} // namespace Corvane

@@ -1,0 +1,133 @@
+// Several folders at once and the start-up drain of the helper's spool.
+#include "Integrations/WatchFolders/MultiWatchFolderService.h"
+#include "Integrations/WatchFolders/WatchSpoolWriter.h"
+#include "support/LogCapture.h"
+#include "support/RunTask.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+WatchedFolderEntry entryFor(const QString &path, bool enabled = true)
+{
+    WatchedFolderEntry entry = WatchedFolderEntry::forFolder(path);
+    entry.enabled = enabled;
+    return entry;
+}
+
+QList<TaggedWatchFolderEvent> received(const MultiWatchFolderService &service)
+{
+    spinFor(400ms);
+    QList<TaggedWatchFolderEvent> events;
+    while (auto event = service.events().tryReceive())
+        events.append(*event);
+    return events;
+}
+
+} // namespace
+
+TEST(MultiWatchFolderService, WatchesEachEnabledFolderAndTagsItsReports)
+{
+    TempDir a, b, c;
+    const WatchedFolderEntry first = entryFor(a.path());
+    const WatchedFolderEntry second = entryFor(b.path());
+    const WatchedFolderEntry off = entryFor(c.path(), false);
+    WatchedFolderEntry broken = entryFor(a.filePath(QStringLiteral("missing")));
+
+    MultiWatchFolderService service;
+    LogCapture log;
+    service.start({first, broken, second, off});
+    EXPECT_EQ(service.activeFolderCount(), 2);
+    EXPECT_EQ(log.linesContaining(QStringLiteral("Failed to start watcher for")).size(), 1);
+    service.apply({first, broken, second, off}); // nothing changes for the running two
+    EXPECT_EQ(service.activeFolderCount(), 2);
+
+    b.writeFile(QStringLiteral("talk.m4a"), "x");
+    c.writeFile(QStringLiteral("unwatched.wav"), "x");
+    const TaggedWatchFolderEvent talk{
+        second.id, WatchFolderEvent::fileAdded(QUrl::fromLocalFile(b.filePath(QStringLiteral("talk.m4a"))))};
+    EXPECT_EQ(received(service), QList<TaggedWatchFolderEvent>{talk});
+
+    // The same entry pointing at a new folder watches the new folder only.
+    WatchedFolderEntry moved = second;
+    moved.folderPath = c.path();
+    service.apply({first, moved});
+    EXPECT_EQ(service.activeFolderCount(), 2);
+    b.writeFile(QStringLiteral("old-place.wav"), "x");
+    c.writeFile(QStringLiteral("new-place.wav"), "x");
+    const auto events = received(service);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].folderID, second.id);
+    EXPECT_EQ(events[0].event.fileURL.fileName(), QStringLiteral("new-place.wav"));
+
+    // Disabled and removed entries stop; the merged stream stays open.
+    service.apply({entryFor(a.path(), false)});
+    EXPECT_EQ(service.activeFolderCount(), 0);
+    service.apply({first});
+    service.stopAll();
+    EXPECT_EQ(service.activeFolderCount(), 0);
+    service.apply({first});
+    a.writeFile(QStringLiteral("after.wav"), "x");
+    EXPECT_EQ(received(service).size(), 1);
+}
+
+TEST(MultiWatchFolderService, TheSpoolDrainImportsEachTrustedFileOnce)
+{
+    TempDir watched, elsewhere, spoolDir;
+    WatchedFolderEntry folder = entryFor(watched.path());
+    folder.customDestinationSubfolder = QStringLiteral("From Phone");
+    const QString spool = spoolDir.filePath(QStringLiteral("WatchSpool"));
+    WatchSpoolWriter writer(spool);
+    const auto spoolFor = [&](const QString &path, const QUuid &folderID = {}) {
+        WatchSpoolEntry entry{QUuid::createUuid(), folderID.isNull() ? folder.id : folderID, QUrl::fromLocalFile(path),
+                              QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC)};
+        writer.write(entry);
+        return entry;
+    };
+    const QString fresh = watched.writeFile(QStringLiteral("fresh.wav"), "x");
+    const QString stored = watched.writeFile(QStringLiteral("stored.wav"), "x");
+    const QString failing = watched.writeFile(QStringLiteral("failing.wav"), "x");
+    spoolFor(fresh);
+    spoolFor(stored);
+    const WatchSpoolEntry failed = spoolFor(failing);
+    spoolFor(elsewhere.writeFile(QStringLiteral("outside.wav"), "x")); // not in its folder
+    spoolFor(watched.writeFile(QStringLiteral("script.sh"), "x"));     // not importable
+    spoolFor(watched.makeLink(QStringLiteral("link.wav"), elsewhere.filePath(QStringLiteral("outside.wav"))));
+    spoolFor(watched.filePath(QStringLiteral("gone.wav")));
+    spoolFor(fresh, QUuid::createUuid()); // a folder no longer in the list
+
+    QList<QPair<QString, std::optional<QString>>> ingested;
+    MultiWatchFolderService service;
+    const auto drain = [&] {
+        runTask(service.drainSpool(
+                    WatchSpoolReader(spool), {folder},
+                    [&](QUrl url) -> QCoro::Task<bool> { co_return url.fileName() == u"stored.wav"; },
+                    [&](QUrl url, std::optional<QString> subfolder) -> QCoro::Task<SpoolIngestOutcome> {
+                        ingested.append({url.fileName(), subfolder});
+                        co_return url.fileName() == u"failing.wav" ? SpoolIngestOutcome::failed
+                                                                   : SpoolIngestOutcome::stored;
+                    }),
+                10s);
+    };
+    drain();
+    std::sort(ingested.begin(), ingested.end(), [](const auto &l, const auto &r) { return l.first > r.first; });
+    EXPECT_EQ(
+        ingested,
+        (QList<QPair<QString, std::optional<QString>>>{{QStringLiteral("fresh.wav"), QStringLiteral("From Phone")},
+                                                       {QStringLiteral("failing.wav"), QStringLiteral("From Phone")}}));
+    // Only the failed import waits for the next launch.
+    EXPECT_EQ(WatchSpoolReader(spool).list(), QList<WatchSpoolEntry>{failed});
+
+    ingested.clear();
+    drain();
+    EXPECT_EQ(ingested.size(), 1);
+}

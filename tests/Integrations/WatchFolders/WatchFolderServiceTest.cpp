@@ -1,0 +1,191 @@
+// One folder watched through the kernel's notices: only finished, importable
+// files are reported, once each.
+#include "Integrations/WatchFolders/WatchFolderError.h"
+#include "Integrations/WatchFolders/WatchFolderService.h"
+#include "support/LogCapture.h"
+#include "support/RunTask.h"
+#include "support/SpeechFixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <thread>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+QUrl fileUrl(const TempDir &dir, const QString &name)
+{
+    return QUrl::fromLocalFile(dir.filePath(name));
+}
+
+// Everything reported within `wait`, in order.
+QList<QUrl> reported(const WatchFolderService &watcher, std::chrono::milliseconds wait = 400ms)
+{
+    spinFor(wait);
+    QList<QUrl> urls;
+    while (auto event = watcher.events().tryReceive())
+        urls.append(event->fileURL);
+    return urls;
+}
+
+} // namespace
+
+TEST(WatchFolderService, ReportsAFileOnceItsWriterIsDone)
+{
+    ASSERT_TRUE(speechToolsAvailable());
+    TempDir source;
+    ASSERT_TRUE(speakToWav(QStringLiteral("A note dropped into a watched folder. It is written slowly, a piece at a "
+                                          "time, the way a recorder or a download writes its file."),
+                           source.filePath(QStringLiteral("note.wav"))));
+    const QByteArray audio = source.readFile(QStringLiteral("note.wav"));
+    ASSERT_GT(audio.size(), 3 * 64 * 1024);
+
+    TempDir dir;
+    dir.writeFile(QStringLiteral("before.wav"), audio); // there before watching: known, never reported
+    WatchFolderService watcher;
+    watcher.start(QUrl::fromLocalFile(dir.path()));
+    EXPECT_TRUE(watcher.isWatching());
+    EXPECT_EQ(watcher.knownFiles(), QSet<QUrl>{fileUrl(dir, QStringLiteral("before.wav"))});
+
+    // Written in 64 KiB pieces with pauses, through one open file.
+    QFile out(dir.filePath(QStringLiteral("slow.wav")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (qsizetype offset = 0; offset < audio.size(); offset += 64 * 1024) {
+        out.write(audio.mid(offset, 64 * 1024));
+        out.flush();
+        EXPECT_TRUE(reported(watcher, 150ms).isEmpty()) << "reported while still being written";
+    }
+    out.close();
+    EXPECT_EQ(reported(watcher), QList<QUrl>{fileUrl(dir, QStringLiteral("slow.wav"))});
+
+    // Written again later: known, nothing new.
+    dir.writeFile(QStringLiteral("slow.wav"), audio);
+    dir.writeFile(QStringLiteral("before.wav"), audio);
+    EXPECT_TRUE(reported(watcher).isEmpty());
+
+    // A download under a temporary name counts once it has its real name.
+    dir.writeFile(QStringLiteral("x.part"), audio);
+    EXPECT_TRUE(reported(watcher).isEmpty());
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("x.part")), dir.filePath(QStringLiteral("x.wav"))));
+    EXPECT_EQ(reported(watcher), QList<QUrl>{fileUrl(dir, QStringLiteral("x.wav"))});
+}
+
+TEST(WatchFolderService, OnlyImportableNamesAtTheFolderLevelCount)
+{
+    TempDir dir;
+    dir.makeDir(QStringLiteral("sub"));
+    WatchFolderService watcher;
+    watcher.start(QUrl::fromLocalFile(dir.path()));
+
+    for (const char *name : {"notes.txt", "noextension", ".take.m4a", "sub/inner.wav", "Song.MP3"})
+        dir.writeFile(QString::fromUtf8(name), "bytes");
+    EXPECT_EQ(reported(watcher), QList<QUrl>{fileUrl(dir, QStringLiteral("Song.MP3"))});
+
+    // Renamed inside the folder: a new name is a new file.
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("Song.MP3")), dir.filePath(QStringLiteral("b.m4a"))));
+    EXPECT_EQ(reported(watcher), QList<QUrl>{fileUrl(dir, QStringLiteral("b.m4a"))});
+
+    // Deleted, then copied in again under the same name: reported again.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("b.m4a"))));
+    EXPECT_TRUE(reported(watcher).isEmpty());
+    dir.writeFile(QStringLiteral("b.m4a"), "again");
+    EXPECT_EQ(reported(watcher), QList<QUrl>{fileUrl(dir, QStringLiteral("b.m4a"))});
+}
+
+TEST(WatchFolderService, StartFailuresLeaveItIdle)
+{
+    TempDir dir;
+    const QString file = dir.writeFile(QStringLiteral("plain.wav"), "x");
+    struct Case
+    {
+        const char *label;
+        QString path;
+        WatchFolderErrorCode expected;
+    };
+    const Case cases[] = {
+        {"missing", dir.filePath(QStringLiteral("nowhere")), WatchFolderErrorCode::folderUnreadable},
+        {"a file", file, WatchFolderErrorCode::folderUnreadable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        WatchFolderService watcher;
+        try {
+            watcher.start(QUrl::fromLocalFile(c.path));
+            ADD_FAILURE() << "started";
+        } catch (const WatchFolderError &error) {
+            EXPECT_EQ(error.code(), c.expected);
+            EXPECT_EQ(error.path(), c.path);
+        }
+        EXPECT_FALSE(watcher.isWatching());
+    }
+
+    // A second start keeps the first folder; stop then start elsewhere
+    // reports only what arrives in the new folder.
+    TempDir other;
+    other.writeFile(QStringLiteral("old.wav"), "x");
+    WatchFolderService watcher;
+    watcher.start(QUrl::fromLocalFile(dir.path()));
+    try {
+        watcher.start(QUrl::fromLocalFile(other.path()));
+        ADD_FAILURE() << "started twice";
+    } catch (const WatchFolderError &error) {
+        EXPECT_EQ(error.code(), WatchFolderErrorCode::alreadyRunning);
+    }
+    EXPECT_TRUE(watcher.knownFiles().contains(QUrl::fromLocalFile(file)));
+    watcher.stop();
+    watcher.stop(); // idle: nothing happens
+    watcher.start(QUrl::fromLocalFile(other.path()));
+    dir.writeFile(QStringLiteral("ignored.wav"), "x");
+    other.writeFile(QStringLiteral("new.wav"), "x");
+    EXPECT_EQ(reported(watcher), QList<QUrl>{fileUrl(other, QStringLiteral("new.wav"))});
+}
+
+TEST(WatchFolderService, DrainProcessesEveryImportableFileAndCountsSuccesses)
+{
+    TempDir dir;
+    WatchFolderService watcher;
+    try {
+        runTask(watcher.drain([] { return false; }, [](QUrl) -> QCoro::Task<void> { co_return; }), 5s);
+        ADD_FAILURE() << "drained while idle";
+    } catch (const WatchFolderError &error) {
+        EXPECT_EQ(error.path(), QStringLiteral("<no active watch>"));
+    }
+
+    for (const char *name : {"a.wav", "b.mp3", "c.mov", "skip.txt"})
+        dir.writeFile(QString::fromUtf8(name), "x");
+    watcher.start(QUrl::fromLocalFile(dir.path()));
+    QList<QUrl> seen;
+    const int processed = runTask(watcher.drain([] { return false; },
+                                                [&seen](QUrl url) -> QCoro::Task<void> {
+                                                    seen.append(url);
+                                                    if (url.fileName() == u"b.mp3")
+                                                        throw std::runtime_error("cannot import");
+                                                    co_return;
+                                                }),
+                                  5s);
+    EXPECT_EQ(processed, 2);
+    EXPECT_EQ(seen.size(), 3);
+
+    LogCapture log;
+    EXPECT_EQ(runTask(watcher.drain([] { return true; }, [](QUrl) -> QCoro::Task<void> { co_return; }), 5s), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("Background drain expired after 0 file(s)")));
+}
+
+TEST(WatchFolderService, AFolderThatGoesAwayEndsTheWatchWithALogLine)
+{
+    TempDir dir;
+    const QString folder = dir.makeDir(QStringLiteral("watched"));
+    WatchFolderService watcher;
+    watcher.start(QUrl::fromLocalFile(folder));
+    LogCapture log;
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_TRUE(waitUntil([&] { return !watcher.isWatching(); }, 3s));
+    EXPECT_TRUE(log.contains(QStringLiteral("Directory scan failed for")));
+}
