@@ -1,10 +1,10 @@
 #include "Recording/ScreenCaptureAppEnumerator.h"
 
+#include "Platform/ApplicationIdentifier.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/Logging/Logger.h"
 
 #include <QCollator>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <unordered_set>
@@ -21,12 +21,7 @@ const Logger &enumeratorLog()
 
 QString identifierOf(const PulseClient &client)
 {
-    QString id = client.applicationId.trimmed();
-    if (id.endsWith(QStringLiteral(".desktop")))
-        id.chop(8);
-    if (id.isEmpty())
-        id = QFileInfo(client.processBinary.trimmed()).fileName();
-    return id;
+    return applicationIdentifier(client.applicationId, client.processBinary);
 }
 
 } // namespace
