@@ -14,9 +14,4 @@ std::optional<QUrl> join(const QString &base, const QString &path)
     return url;
 }
 
-QString redacted(const QUrl &url)
-{
-    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-}
-
 } // namespace Corvane::BaseURL

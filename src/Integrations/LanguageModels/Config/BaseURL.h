@@ -14,7 +14,4 @@ namespace Corvane::BaseURL {
 
 std::optional<QUrl> join(const QString &base, const QString &path);
 
-// The URL as it may appear in a log line: no user info, no query, no fragment.
-QString redacted(const QUrl &url);
-
 } // namespace Corvane::BaseURL

@@ -1,6 +1,6 @@
 #include "Integrations/LanguageModels/Contracts/StreamingSummaryProvider.h"
 
-#include "Platform/ThreadContext.h"
+#include "Integrations/LanguageModels/Contracts/CancelOnReaderGone.h"
 
 namespace Corvane {
 
@@ -29,14 +29,7 @@ SummaryEventStream oneShotSummaryStream(std::shared_ptr<SummaryProvider> provide
                                         std::optional<QString> promptTemplate)
 {
     SummaryEventStream events;
-    auto cancellation = std::make_shared<CancellationSource>();
-    QObject *owner = threadContext();
-    events.setOnReaderGone([owner, weak = std::weak_ptr<CancellationSource>(cancellation)] {
-        postTo(owner, [weak] {
-            if (const auto source = weak.lock())
-                source->cancel();
-        });
-    });
+    auto cancellation = cancelOnReaderGone(events);
     runOneShot(std::move(provider), std::move(input), std::move(promptTemplate), events, cancellation);
     return events;
 }
