@@ -200,6 +200,18 @@ TEST_F(CloudLLMChatProviderTest, WholeRepliesForKindsThatDoNotStream)
         ChatStreamEvent(Failed{ChatError::providerFailed(QStringLiteral("response not JSON"))}));
 }
 
+TEST_F(CloudLLMChatProviderTest, KeysEchoedByTheVendorAreNotPassedOn)
+{
+    const QString key = QStringLiteral("sk-proj-ABCDEF0123456789");
+    server.route("POST", QStringLiteral("/v1/chat/completions"),
+                 HttpReply::json(QByteArray(R"({"error":{"type":"invalid_request_error","message":"Bad key: )")
+                                 + key.toUtf8() + R"("}})"));
+    const auto events = chat(CloudProviderConfig::deepSeek(QStringLiteral("D"), QStringLiteral("m"), key));
+    EXPECT_EQ(events.back(),
+              ChatStreamEvent(
+                  Failed{ChatError::providerFailed(QStringLiteral("invalid_request_error - Bad key: <redacted>"))}));
+}
+
 TEST_F(CloudLLMChatProviderTest, ConfigurationsThatCannotChat)
 {
     CloudProviderConfig none = CloudProviderConfig::deepSeek(QStringLiteral("D"), QStringLiteral("m"),

@@ -126,6 +126,22 @@ TEST_F(CloudLLMSummaryProviderTest, OpenAICompatibleAndLocalServers)
     EXPECT_EQ(server.requests().last().header("authorization"), "Token mine");
 }
 
+TEST_F(CloudLLMSummaryProviderTest, GeminiArtefactWithTheKeyInItsHeader)
+{
+    Json reply = Json::parse(R"({"candidates":[{"content":{"role":"model","parts":[{}]},"finishReason":"STOP"}]})");
+    reply["candidates"][0]["content"]["parts"][0]["text"] = R"({"items":[{"text":"Decide","madeBy":"Team"}]})";
+    server.route("POST", QStringLiteral("/v1beta/models/gemini-2.5-flash:generateContent"), HttpReply::json(reply));
+    auto gemini = provider(
+        CloudProviderConfig::googleGemini(QStringLiteral("G"), QStringLiteral("gemini-2.5-flash"), key));
+    const auto decisions = runTask(gemini.extractDecisions(sampleInput()));
+    ASSERT_EQ(decisions.size(), 1);
+    EXPECT_EQ(decisions[0].madeBy, QStringLiteral("Team"));
+    const RecordedRequest &request = server.requests().at(0);
+    EXPECT_EQ(request.header("x-goog-api-key"), key.toUtf8());
+    EXPECT_TRUE(request.query.isEmpty());
+    EXPECT_EQ(request.json()["generationConfig"]["responseMimeType"], "application/json");
+}
+
 TEST_F(CloudLLMSummaryProviderTest, StatusRowsAndTheirLogLines)
 {
     struct Case
