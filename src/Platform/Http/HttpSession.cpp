@@ -21,20 +21,32 @@ HttpSession::HttpSession(Configuration configuration)
 
 HttpSession::~HttpSession() = default;
 
+QNetworkReply *HttpSession::start(const HttpRequest &request)
+{
+    QNetworkRequest networkRequest = request.toNetworkRequest();
+    networkRequest.setTransferTimeout(0);
+    if (request.method == "GET")
+        return m_network->get(networkRequest);
+    if (request.method == "POST")
+        return m_network->post(networkRequest, request.body);
+    return m_network->sendCustomRequest(networkRequest, request.method, request.body);
+}
+
+QCoro::Task<HttpByteStream> HttpSession::openStream(HttpRequest request, CancellationToken token)
+{
+    token.throwIfCancelled();
+    const auto idle = request.timeout.count() > 0 ? request.timeout : m_configuration.requestTimeout;
+    auto opening = HttpByteStream::open(
+        start(request), HttpByteStream::Limits{idle, m_configuration.resourceTimeout, m_configuration.maxAnswerBytes},
+        std::move(token));
+    co_return co_await std::move(opening);
+}
+
 QCoro::Task<HttpResponse> HttpSession::send(HttpRequest request, CancellationToken token)
 {
     token.throwIfCancelled();
 
-    QNetworkRequest networkRequest = request.toNetworkRequest();
-    networkRequest.setTransferTimeout(0);
-    QNetworkReply *started = nullptr;
-    if (request.method == "GET")
-        started = m_network->get(networkRequest);
-    else if (request.method == "POST")
-        started = m_network->post(networkRequest, request.body);
-    else
-        started = m_network->sendCustomRequest(networkRequest, request.method, request.body);
-    DeleteLaterPtr<QNetworkReply> reply(started);
+    DeleteLaterPtr<QNetworkReply> reply(start(request));
 
     bool timedOut = false;
     const auto idleLimit = request.timeout.count() > 0 ? request.timeout : m_configuration.requestTimeout;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Cancellation.h"
+#include "Platform/Http/HttpByteStream.h"
 #include "Platform/Http/HttpRequest.h"
 #include "Platform/Http/HttpResponse.h"
 #include "Platform/Http/HttpTransportError.h"
@@ -51,7 +52,15 @@ public:
     // Must be called from the thread that made the session.
     QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken token = {});
 
+    // Sends the request and returns once the status line and headers came;
+    // the body then arrives piece by piece through the stream, under the same
+    // time limits, size cap and token. Throws like send() when no answer began.
+    // Must be called from the thread that made the session.
+    QCoro::Task<HttpByteStream> openStream(HttpRequest request, CancellationToken token = {});
+
 private:
+    QNetworkReply *start(const HttpRequest &request);
+
     Configuration m_configuration;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };

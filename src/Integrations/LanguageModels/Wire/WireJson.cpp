@@ -1,0 +1,112 @@
+#include "Integrations/LanguageModels/Wire/WireJson.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace Corvane::WireJson {
+
+QByteArray compactBody(const Json &json) noexcept
+{
+    try {
+        return QByteArray::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));
+    } catch (...) {
+        return {};
+    }
+}
+
+Json text(const QString &value)
+{
+    return value.toStdString();
+}
+
+Json parseReply(QByteArrayView body)
+{
+    // Replies hold one artefact or one chat answer; generous, but bounded.
+    return parseJson(body, JsonLimits{32 * 1024 * 1024, 128});
+}
+
+std::optional<QString> string(const Json &object, std::string_view key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get_ref<const std::string &>());
+}
+
+QString stringOr(const Json &object, std::string_view key, const QString &fallback)
+{
+    return string(object, key).value_or(fallback);
+}
+
+std::optional<QString> nonEmptyString(const Json &object, std::string_view key)
+{
+    auto value = string(object, key);
+    if (value && value->isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+const Json *object(const Json &object, std::string_view key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_object())
+        return nullptr;
+    return &*it;
+}
+
+bool isArrayOfObjects(const Json &value)
+{
+    if (!value.is_array())
+        return false;
+    for (const auto &element : value) {
+        if (!element.is_object())
+            return false;
+    }
+    return true;
+}
+
+QString trimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+std::optional<QString> dataLinePayload(QStringView line)
+{
+    const QString trimmed = trimBlanks(line);
+    if (!trimmed.startsWith(QLatin1String("data:")))
+        return std::nullopt;
+    QString rest = trimBlanks(QStringView(trimmed).sliced(5));
+    if (rest.isEmpty())
+        return std::nullopt;
+    return rest;
+}
+
+std::optional<QDateTime> fullDate(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return std::nullopt;
+    return QDateTime(date, QTime(0, 0), Qt::UTC);
+}
+
+bool containsIgnoringCase(const QString &text, const QString &part)
+{
+    return QLocale().toLower(text).contains(QLocale().toLower(part));
+}
+
+} // namespace Corvane::WireJson

@@ -1,0 +1,55 @@
+#pragma once
+
+// Small JSON and text helpers shared by the vendor shapes: compact request
+// bodies that never throw, reply parsing within limits, and the readers of
+// loosely typed reply fields.
+
+#include "Platform/ValueCoding.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <string_view>
+
+namespace Corvane::WireJson {
+
+// Compact UTF-8 JSON. Text that is not valid UTF-8 is written with
+// replacement characters; should writing still fail, the result is empty.
+QByteArray compactBody(const Json &json) noexcept;
+
+// JSON string of a QString (UTF-8).
+Json text(const QString &value);
+
+// Parses a reply body (limits sized for language-model answers); throws
+// DecodingError with the parser's description.
+Json parseReply(QByteArrayView body);
+
+// The string at `key` when the object has one there.
+std::optional<QString> string(const Json &object, std::string_view key);
+// The string at `key`, or `fallback` when absent or not a string.
+QString stringOr(const Json &object, std::string_view key, const QString &fallback);
+// The non-empty string at `key`, else nothing.
+std::optional<QString> nonEmptyString(const Json &object, std::string_view key);
+// The object at `key`, else nullptr.
+const Json *object(const Json &object, std::string_view key);
+// True when `value` is an array whose elements are all objects.
+bool isArrayOfObjects(const Json &value);
+
+// Removes spaces and tabs (not line breaks) from both ends.
+QString trimBlanks(QStringView text);
+
+// The payload of a raw stream line: blanks trimmed, "data:" required, the
+// rest trimmed again; nothing for other lines and for an empty rest.
+std::optional<QString> dataLinePayload(QStringView line);
+
+// A full date "yyyy-MM-dd" as midnight UTC, else nothing.
+std::optional<QDateTime> fullDate(const QString &text);
+
+// Case-insensitive containment in the user's locale.
+bool containsIgnoringCase(const QString &text, const QString &part);
+
+} // namespace Corvane::WireJson

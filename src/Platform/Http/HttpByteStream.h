@@ -1,0 +1,69 @@
+#pragma once
+
+// A streamed answer: the status and headers as soon as they arrived, then the
+// body in pieces as the server sends them (server-sent events, lines of JSON).
+// The same limits apply as to a whole answer: the session's (or request's)
+// idle time between bytes, its time for the whole exchange, its size cap, and
+// the cancellation token given when the stream was opened.
+//
+//   HttpByteStream stream = co_await session.openStream(request, token);
+//   if (stream.status() != 200) ...
+//   while (auto piece = co_await stream.next()) ...
+//
+// next() gives nothing at the end of a complete body, and throws when the body
+// did not complete: CancelledError when the token fired, HttpTransportError
+// when the connection broke, stalled, took too long or grew over the size cap
+// (an answer cut short is never mistaken for a shorter answer). Dropping the
+// stream aborts the exchange. Use it on the thread that opened it.
+
+#include "Platform/Cancellation.h"
+#include "Platform/Http/HttpTransportError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkReply;
+
+namespace Corvane {
+
+class HttpByteStream
+{
+public:
+    HttpByteStream(HttpByteStream &&) noexcept = default;
+    HttpByteStream &operator=(HttpByteStream &&) noexcept = default;
+    ~HttpByteStream();
+
+    // Absent when the answer was not HTTP.
+    std::optional<int> status() const;
+    // The answer's header lines as they came.
+    QList<QPair<QByteArray, QByteArray>> headers() const;
+    // The value of a header (names compared case-insensitively), or a null array.
+    QByteArray header(const QByteArray &name) const;
+
+    // The next piece of the body, or nothing at its end.
+    QCoro::Task<std::optional<QByteArray>> next();
+
+    struct Limits
+    {
+        std::chrono::milliseconds idle;
+        std::chrono::milliseconds whole;
+        qint64 maxBytes;
+    };
+    // Takes over a started reply and waits for its status line and headers.
+    // Throws like next() when none came.
+    static QCoro::Task<HttpByteStream> open(QNetworkReply *reply, Limits limits, CancellationToken token);
+
+private:
+    struct State;
+    explicit HttpByteStream(std::shared_ptr<State> state);
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace Corvane
