@@ -41,9 +41,9 @@ struct Inputs
 {
     QTemporaryDir dir;
     QString modelFolder;
-    QString speech;       // ten minutes of one voice
-    QString micTrack;     // the meeting: the low voice's turns, silence elsewhere
-    QString systemTrack;  // the high voice's turns
+    QString speech;      // ten minutes of one voice
+    QString micTrack;    // the meeting: the low voice's turns, silence elsewhere
+    QString systemTrack; // the high voice's turns
     std::vector<std::pair<double, double>> turns;
     bool ok = false;
 };
@@ -75,9 +75,10 @@ Inputs &inputs()
                  {QStringLiteral("-w"), sentence,
                   QStringLiteral("Good morning everyone, thanks for joining the weekly planning meeting. Today we go "
                                  "over the budget, the hiring plan and the launch date of the new product.")})
-            || !run(QStringLiteral("sox"), {sentence, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
-                                            QStringLiteral("1"), i.speech, QStringLiteral("repeat"), QStringLiteral("80"),
-                                            QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("600")}))
+            || !run(QStringLiteral("sox"),
+                    {sentence, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
+                     i.speech, QStringLiteral("repeat"), QStringLiteral("80"), QStringLiteral("trim"),
+                     QStringLiteral("0"), QStringLiteral("600")}))
             return i;
 
         SpokenConversation meeting;
@@ -91,8 +92,8 @@ Inputs &inputs()
             if (from >= total)
                 break;
             const auto to = t + 1 < meeting.joinSeconds.size()
-                              ? std::min(total, std::size_t(meeting.joinSeconds[t + 1] * kRate))
-                              : total;
+                ? std::min(total, std::size_t(meeting.joinSeconds[t + 1] * kRate))
+                : total;
             auto &track = meeting.voiceOfTurn[t] == 0 ? mic : system;
             std::copy(meeting.samples.begin() + qsizetype(from), meeting.samples.begin() + qsizetype(to),
                       track.begin() + qsizetype(from));
@@ -173,9 +174,11 @@ void BM_MeetingDownmixDiarizeStore(benchmark::State &state)
         state.SkipWithError("inputs could not be made (espeak-ng or sox missing?)");
         return;
     }
-    const MixedRecordingMetadata metadata{QUuid::createUuid(), QDateTime::fromSecsSinceEpoch(1765620000, Qt::UTC),
-                                          {{AudioSource::microphone, QStringLiteral("mic.wav"), 0, 60.0 * kMinutes},
-                                           {AudioSource::systemAudio, QStringLiteral("system.wav"), 0, 60.0 * kMinutes}}};
+    const MixedRecordingMetadata metadata{
+        QUuid::createUuid(),
+        QDateTime::fromSecsSinceEpoch(1765620000, Qt::UTC),
+        {{AudioSource::microphone, QStringLiteral("mic.wav"), 0, 60.0 * kMinutes},
+         {AudioSource::systemAudio, QStringLiteral("system.wav"), 0, 60.0 * kMinutes}}};
     const QString sidecar = metadata.write(in.dir.path());
     TranscriptionSegmentList segments;
     for (const auto &[from, to] : in.turns)
@@ -190,9 +193,9 @@ void BM_MeetingDownmixDiarizeStore(benchmark::State &state)
         RecordingPipeline pipeline(std::move(services));
         QElapsedTimer timer;
         timer.start();
-        const auto transcript =
-            runTask(pipeline.transcribeMixed({QUrl::fromLocalFile(sidecar), QStringLiteral("Bench"), nullptr, {}, {}, {}}),
-                    std::chrono::minutes(30));
+        const auto transcript = runTask(
+            pipeline.transcribeMixed({QUrl::fromLocalFile(sidecar), QStringLiteral("Bench"), nullptr, {}, {}, {}}),
+            std::chrono::minutes(30));
         seconds = double(timer.nsecsElapsed()) / 1e9;
         if (!transcript)
             state.SkipWithError(qPrintable(describe(pipeline.status())));

@@ -80,7 +80,7 @@ QString ffmpeg(const QStringList &arguments, const QString &output)
     QProcess process;
     const QStringList all = QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
                                         QStringLiteral("error"), QStringLiteral("-y")}
-                          + arguments + QStringList{output};
+        + arguments + QStringList{output};
     process.start(QStringLiteral("ffmpeg"), all);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         ADD_FAILURE() << "ffmpeg " << all.join(QLatin1Char(' ')).toStdString() << ": "

@@ -6,10 +6,10 @@ namespace Corvane {
 
 namespace {
 
-std::optional<qint64> count(QStringView digits)
+std::optional<qint64> parseCount(QStringView digits)
 {
     static const QRegularExpression decimal(QStringLiteral("^\\+?[0-9]+$"));
-    if (!decimal.matchView(digits).hasMatch())
+    if (!decimal.match(digits).hasMatch())
         return std::nullopt;
     bool ok = false;
     const qint64 value = digits.toLongLong(&ok);
@@ -23,12 +23,12 @@ std::optional<DictationRetentionPolicy> DictationRetentionPolicy::fromStorageStr
     if (text == QLatin1String("all"))
         return all();
     if (text.startsWith(QLatin1String("lastN:"))) {
-        if (const auto n = count(QStringView(text).mid(6)))
+        if (const auto n = parseCount(QStringView(text).mid(6)))
             return lastN(*n);
         return std::nullopt;
     }
     if (text.startsWith(QLatin1String("lastDays:"))) {
-        if (const auto n = count(QStringView(text).mid(9)))
+        if (const auto n = parseCount(QStringView(text).mid(9)))
             return lastDays(*n);
     }
     return std::nullopt;

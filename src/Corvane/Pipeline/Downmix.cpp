@@ -90,7 +90,8 @@ private:
             return std::make_unique<AudioDecoder>(path, rate);
         } catch (const MediaError &error) {
             if (error.reason() == MediaError::Reason::NoAudioTrack)
-                throw DownmixError(DownmixError::Code::noAudioTracks, QStringLiteral("Source files have no audio tracks"));
+                throw DownmixError(DownmixError::Code::noAudioTracks,
+                                   QStringLiteral("Source files have no audio tracks"));
             throw;
         }
     }
@@ -109,8 +110,8 @@ private:
 QString Downmix::newOutputPath()
 {
     return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("corvane-downmix-%1.m4a")
-                      .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+        .filePath(
+            QStringLiteral("corvane-downmix-%1.m4a").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
 }
 
 DownmixResult Downmix::mix(const DownmixTrack &microphone, const DownmixTrack &systemAudio)
@@ -128,7 +129,7 @@ DownmixResult Downmix::mix(const DownmixTrack &microphone, const DownmixTrack &s
         throw DownmixError(DownmixError::Code::writeFailed,
                            QStringLiteral("Could not write the downmix: %1").arg(writer.errorString()));
 
-    std::vector<float> block(size_t(sampleRate)); // one second at a time
+    std::vector<float> block(static_cast<size_t>(sampleRate)); // one second at a time
     for (;;) {
         std::ranges::fill(block, 0.0f);
         const size_t covered = std::max(mic.addInto(block.data(), block.size()),

@@ -40,9 +40,9 @@ struct VoiceMemoRequest
 {
     QUrl audioURL;
     QString title;
-    std::shared_ptr<TranscriptionEngine> engine; // none: the batch engine selector
-    std::optional<QString> engineID;             // stored as the transcript's engine; "local-whisper" when none
-    std::optional<DiarizationHint> hint;         // single: one speaker; multi or none: diarize
+    std::shared_ptr<TranscriptionEngine> engine;  // none: the batch engine selector
+    std::optional<QString> engineID;              // stored as the transcript's engine; "local-whisper" when none
+    std::optional<DiarizationHint> hint;          // single: one speaker; multi or none: diarize
     std::shared_ptr<Recording> existingRecording; // a stored row this run completes
     std::optional<QString> language;
 };

@@ -14,8 +14,8 @@ struct PipelineStatus
     enum class Kind { idle, recording, transcribing, completed, failed };
 
     Kind kind = Kind::idle;
-    double progress = 0;  // transcribing: the engine's last value, unclamped
-    QString message;      // failed: what went wrong
+    double progress = 0; // transcribing: the engine's last value, unclamped
+    QString message;     // failed: what went wrong
 
     static PipelineStatus idle() { return {}; }
     static PipelineStatus recording() { return {Kind::recording, 0, {}}; }

@@ -24,11 +24,13 @@
 #include "Transcription/SpeechModels/ModelStore.h"
 #include "Transcription/TranscriptionEngine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace Corvane {
 
@@ -79,7 +81,7 @@ void RecordingPipeline::setLastAutoExportDestination(const std::optional<QUrl> &
 void RecordingPipeline::setLastEngineSelectionError(const std::optional<EngineSelectorError> &error)
 {
     const bool changed = error.has_value() != m_lastEngineSelectionError.has_value()
-                      || (error && !(*error == *m_lastEngineSelectionError));
+        || (error && !(*error == *m_lastEngineSelectionError));
     m_lastEngineSelectionError = error;
     if (changed)
         Q_EMIT lastEngineSelectionErrorChanged();
@@ -158,7 +160,7 @@ QCoro::Task<std::shared_ptr<TranscriptionEngine>> RecordingPipeline::selectEngin
     }
     if (refused) {
         preflightModelIntegrity(*refused, entry);
-        co_return nullptr;
+        co_return std::shared_ptr<TranscriptionEngine>();
     }
     if (failure.isNull() && !engine)
         failure = QStringLiteral("no engine was chosen");
@@ -166,7 +168,7 @@ QCoro::Task<std::shared_ptr<TranscriptionEngine>> RecordingPipeline::selectEngin
         const QString message = otherFailurePrefix + failure;
         m_log.error(u"%1", pub(message));
         fail(message);
-        co_return nullptr;
+        co_return std::shared_ptr<TranscriptionEngine>();
     }
     co_return engine;
 }
@@ -239,11 +241,11 @@ RecordingPipeline::BuiltTranscript RecordingPipeline::buildTranscript(
 
 double RecordingPipeline::recordingDuration(const TranscriptionResultDTO &result, std::optional<double> fileSeconds)
 {
+    if (fileSeconds && *fileSeconds > 0)
+        return *fileSeconds;
     double latest = 0;
     for (const auto &segment : result.segments)
         latest = std::max(latest, segment.endSeconds);
-    if (fileSeconds && *fileSeconds > latest)
-        return *fileSeconds;
     return latest;
 }
 
@@ -269,9 +271,9 @@ bool RecordingPipeline::commitRun(PersistTransaction &transaction, RecordingSour
         const QString message = failurePrefix.toString() + describeError(error);
         m_log.error(u"%1", pub(message));
         fail(message);
-        m_services.analytics->capture(QStringLiteral("transcription_failed"),
-                                      {{QStringLiteral("stage"), QStringLiteral("save")},
-                                       {QStringLiteral("ingest_source"), rawValue(source)}});
+        m_services.analytics->capture(
+            QStringLiteral("transcription_failed"),
+            {{QStringLiteral("stage"), QStringLiteral("save")}, {QStringLiteral("ingest_source"), rawValue(source)}});
         return false;
     }
 }
@@ -426,7 +428,8 @@ QCoro::Task<void> RecordingPipeline::persistFullPipeline(TranscriptionResultDTO 
         title = defaultRecordingTitle(built.createdAt);
     }
 
-    auto recording = Recording::make(QUuid::createUuid(), built.createdAt, duration, std::nullopt, request.source, title);
+    auto recording = Recording::make(QUuid::createUuid(), built.createdAt, duration, std::nullopt, request.source,
+                                     title);
     built.transcript->setRecording(recording);
     recording->setAudioFileURL(RecordingBookmark::makeBookmark(request.audioURL));
 

@@ -63,12 +63,13 @@ class TranscriptionEngine;
 class UserDefaults;
 class WatchImportVault;
 
-class RecordingPipeline final : public QObject,
-                                public VoiceMemoTranscriptionRunner,
-                                public SystemAudioTranscriptionRunner,
-                                public MixedTranscriptionRunner,
-                                public WatchFolderImportRunner,
-                                public DictationTranscriptionRunner
+class RecordingPipeline final :
+    public QObject,
+    public VoiceMemoTranscriptionRunner,
+    public SystemAudioTranscriptionRunner,
+    public MixedTranscriptionRunner,
+    public WatchFolderImportRunner,
+    public DictationTranscriptionRunner
 {
     Q_OBJECT
 
@@ -82,18 +83,18 @@ public:
     {
         ModelContext &modelContext;
         UserDefaults &defaults;
-        std::shared_ptr<AnalyticsClient> analytics;
-        std::shared_ptr<PostTranscribeHookChain> postTranscribeChain;
-        std::shared_ptr<AudioRecorder> recorder;                           // the microphone capture
-        std::shared_ptr<ModelStore> modelStore;                            // for the default engine selection
-        bool isCapableHost = true;                                         // whether on-device recognition runs here
-        EngineSelection selectEngine;                                      // empty: the batch engine selector
-        std::shared_ptr<DiarizationEngine> diarizationEngine;              // none: speakers are not separated
-        std::shared_ptr<PasteService> pasteService;                        // dictation delivery
-        std::shared_ptr<AccessibilityTextInserter> accessibilityInserter; // dictation delivery
-        std::shared_ptr<WatchImportVault> watchImportVault;                // none: watched files stay in place
-        AppEventBus *appEventBus = nullptr;                                // told when the full pipeline saved
-        std::shared_ptr<ErrorAnalytics> errorAnalytics;                    // switches "error_occurred" reports on
+        std::shared_ptr<AnalyticsClient> analytics{};
+        std::shared_ptr<PostTranscribeHookChain> postTranscribeChain{};
+        std::shared_ptr<AudioRecorder> recorder{};                          // the microphone capture
+        std::shared_ptr<ModelStore> modelStore{};                           // for the default engine selection
+        bool isCapableHost = true;                                        // whether on-device recognition runs here
+        EngineSelection selectEngine{};                                     // empty: the batch engine selector
+        std::shared_ptr<DiarizationEngine> diarizationEngine{};             // none: speakers are not separated
+        std::shared_ptr<PasteService> pasteService{};                       // dictation delivery
+        std::shared_ptr<AccessibilityTextInserter> accessibilityInserter{}; // dictation delivery
+        std::shared_ptr<WatchImportVault> watchImportVault{};               // none: watched files stay in place
+        AppEventBus *appEventBus = nullptr;                               // told when the full pipeline saved
+        std::shared_ptr<ErrorAnalytics> errorAnalytics{};                   // switches "error_occurred" reports on
     };
 
     explicit RecordingPipeline(Services services, QObject *parent = nullptr);
@@ -175,11 +176,12 @@ private:
     QCoro::Task<EventLoopOutcome> readTranscription(std::shared_ptr<TranscriptionEngine> engine, QUrl audioURL,
                                                     QString language);
     // Step F.
-    BuiltTranscript buildTranscript(const TranscriptionResultDTO &result, std::optional<QString> engineProvider,
-                                    const std::function<std::optional<AudioSource>(const TranscriptionSegmentDTO &)>
-                                        &audioSourceOf = {}) const;
-    // The recording's length: the latest segment end, or the file's own
-    // length when that is longer (a file whose speech ends early).
+    BuiltTranscript buildTranscript(
+        const TranscriptionResultDTO &result, std::optional<QString> engineProvider,
+        const std::function<std::optional<AudioSource>(const TranscriptionSegmentDTO &)> &audioSourceOf = {}) const;
+    // The recording's length: the file's own length when it is known (speech
+    // may end early, and an engine's last timestamp may overshoot), else the
+    // latest segment end (not the last segment's: segments may overlap).
     static double recordingDuration(const TranscriptionResultDTO &result, std::optional<double> fileSeconds);
     static std::optional<double> probeDuration(const QUrl &audioURL);
     // Step G's save with its failure report; false when the save failed.
@@ -195,8 +197,8 @@ private:
                                                              std::shared_ptr<TranscriptionEngine> engine,
                                                              QString engineID, std::optional<DiarizationHint> hint,
                                                              std::shared_ptr<Recording> existingRecording,
-                                                             RecordingSource source, QString entry,
-                                                             QString reentryText, std::optional<QString> language);
+                                                             RecordingSource source, QString entry, QString reentryText,
+                                                             std::optional<QString> language);
     QCoro::Task<std::shared_ptr<Transcript>> persistSingleSource(TranscriptionResultDTO result, QUrl audioURL,
                                                                  QString title, QString engineID,
                                                                  std::optional<DiarizationHint> hint,
@@ -206,8 +208,7 @@ private:
                                                           MixedRecordingMetadata metadata, QUrl sidecarURL,
                                                           QString micTrackPath, QString downmixPath,
                                                           TrackLoudness micLoudness, TrackLoudness systemLoudness,
-                                                          QString title,
-                                                          QString engineID,
+                                                          QString title, QString engineID,
                                                           std::optional<PersistentIdentifier> recordingID);
     QCoro::Task<std::shared_ptr<Transcript>> persistDictation(TranscriptionResultDTO result, QUrl audioURL,
                                                               QString title, QString engineID);

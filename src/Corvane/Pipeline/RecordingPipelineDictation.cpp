@@ -29,7 +29,8 @@ QCoro::Task<DictationOutcome> RecordingPipeline::transcribeDictation(DictationRe
 
     std::shared_ptr<TranscriptionEngine> engine = request.engine;
     if (!engine) {
-        auto selection = selectEngine(QStringLiteral("dictation"), QStringLiteral("Dictation engine selection failed: "));
+        auto selection = selectEngine(QStringLiteral("dictation"),
+                                      QStringLiteral("Dictation engine selection failed: "));
         engine = co_await std::move(selection);
         if (!engine)
             co_return DictationOutcome{};
@@ -83,8 +84,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistDictation(Tra
 {
     BuiltTranscript built = buildTranscript(result, engineID);
     PersistTransaction transaction(m_services.modelContext);
-    auto diarization =
-        m_speakers.diarize(audioURL, built.segments, {}, DiarizationEntry::dictation, transaction);
+    auto diarization = m_speakers.diarize(audioURL, built.segments, {}, DiarizationEntry::dictation, transaction);
     co_await std::move(diarization);
 
     const double duration = recordingDuration(result, probeDuration(audioURL));
@@ -109,7 +109,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistDictation(Tra
     for (const auto &segment : built.segments)
         transaction.insert(segment);
     if (!commitRun(transaction, RecordingSource::dictation, u"Dictation save failed: "))
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
 
     setStatus(PipelineStatus::completed());
     m_log.info(u"Dictation pipeline completed: persisted transcript %1.",
@@ -120,9 +120,9 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistDictation(Tra
 
 void RecordingPipeline::applyDictationRetention()
 {
-    const auto policy =
-        DictationRetentionPolicy::fromStorageString(m_services.defaults.value(PipelineSettings::dictationRetentionPolicy))
-            .value_or(DictationRetentionPolicy::standard());
+    const auto policy = DictationRetentionPolicy::fromStorageString(
+                            m_services.defaults.value(PipelineSettings::dictationRetentionPolicy))
+                            .value_or(DictationRetentionPolicy::standard());
     std::vector<std::shared_ptr<Recording>> recordings;
     try {
         FetchDescriptor<Recording> newestFirst;

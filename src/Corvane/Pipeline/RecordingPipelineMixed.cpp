@@ -20,7 +20,7 @@ namespace Corvane {
 QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::transcribeMixed(MixedRequest request)
 {
     if (!passReentryGuard(u"Pipeline already in flight (mixed entry); ignoring re-entry."))
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
 
     const QString sidecarPath = request.sidecarURL.toLocalFile();
     const QString folder = QFileInfo(sidecarPath).absolutePath();
@@ -33,7 +33,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::transcribeMixed(Mixe
         const QString message = QStringLiteral("Sidecar decode failed: ") + QString::fromUtf8(error.what());
         m_log.error(u"%1", pub(message));
         fail(message);
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
     }
 
     // Track names resolve only inside the sidecar's folder.
@@ -43,7 +43,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::transcribeMixed(Mixe
         const QString message = QStringLiteral("Sidecar missing required source URLs (mic and systemAudio)");
         m_log.error(u"%1", pub(message));
         fail(message);
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
     }
 
     setStatus(PipelineStatus::transcribing(0));
@@ -62,7 +62,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::transcribeMixed(Mixe
         const QString message = QStringLiteral("Downmix failed: ") + downmixFailure;
         m_log.error(u"%1", pub(message));
         fail(message);
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
     }
 
     std::shared_ptr<TranscriptionEngine> engine = request.engine;
@@ -70,7 +70,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::transcribeMixed(Mixe
         auto selection = selectEngine(QStringLiteral("mixedMeeting"), QStringLiteral("Engine selection failed: "));
         engine = co_await std::move(selection);
         if (!engine)
-            co_return nullptr;
+            co_return std::shared_ptr<Transcript>();
     }
     // No vocabulary prompt: the engine keeps the prefix it has.
     const QString language = resolveLanguage(request.language);
@@ -79,17 +79,17 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::transcribeMixed(Mixe
     if (outcome.failure) {
         m_log.error(u"Mixed transcription failed: %1", pub(*outcome.failure));
         fail(*outcome.failure);
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
     }
     if (!outcome.result) {
         const QString message = QStringLiteral("Transcription stream ended without a terminal event");
         m_log.error(u"%1", pub(message));
         fail(message);
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
     }
     auto persist = persistMixed(*outcome.result, std::move(metadata), request.sidecarURL, *micPath, downmix.file.path(),
-                                downmix.microphone, downmix.systemAudio, request.title, request.engineID.value_or(QStringLiteral("local-whisper")),
-                                request.recordingID);
+                                downmix.microphone, downmix.systemAudio, request.title,
+                                request.engineID.value_or(QStringLiteral("local-whisper")), request.recordingID);
     co_return co_await std::move(persist);
 }
 
@@ -99,24 +99,22 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistMixed(
     std::optional<PersistentIdentifier> recordingID)
 {
     const auto &tracks = metadata.sources;
-    BuiltTranscript built =
-        buildTranscript(result, engineID, [&](const TranscriptionSegmentDTO &segment) {
-            return std::optional(
-                segmentAudioSource(tracks, segment.startSeconds, segment.endSeconds, micLoudness, systemLoudness));
-        });
+    BuiltTranscript built = buildTranscript(result, engineID, [&](const TranscriptionSegmentDTO &segment) {
+        return std::optional(
+            segmentAudioSource(tracks, segment.startSeconds, segment.endSeconds, micLoudness, systemLoudness));
+    });
     PersistTransaction transaction(m_services.modelContext);
 
     std::vector<AudioSourceSeed> seeds;
     seeds.reserve(built.segments.size());
     for (const auto &segment : built.segments) {
-        seeds.push_back({segment->startSeconds(), segment->endSeconds(),
-                         segment->audioSource().value_or(AudioSource::unknown)});
+        seeds.push_back(
+            {segment->startSeconds(), segment->endSeconds(), segment->audioSource().value_or(AudioSource::unknown)});
     }
     // Separated on the mix, which holds both sides' voices on the same time
     // line as the segments and seeds.
-    auto diarization =
-        m_speakers.diarize(QUrl::fromLocalFile(downmixPath), built.segments, std::move(seeds), DiarizationEntry::meeting,
-                           transaction);
+    auto diarization = m_speakers.diarize(QUrl::fromLocalFile(downmixPath), built.segments, std::move(seeds),
+                                          DiarizationEntry::meeting, transaction);
     co_await std::move(diarization);
 
     // The recording lasts until its later track ends.
@@ -165,7 +163,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistMixed(
     for (const auto &segment : built.segments)
         transaction.insert(segment);
     if (!commitRun(transaction, RecordingSource::mixed, u"Save failed: "))
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
 
     setStatus(PipelineStatus::completed());
     m_log.info(u"Mixed pipeline completed: persisted transcript %1.",

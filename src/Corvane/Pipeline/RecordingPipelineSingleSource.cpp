@@ -41,13 +41,13 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::runSingleSource(
     QString entry, QString reentryText, std::optional<QString> language)
 {
     if (!passReentryGuard(reentryText))
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
     setStatus(PipelineStatus::transcribing(0));
     if (!engine) {
         auto selection = selectEngine(entry, QStringLiteral("Engine selection failed: "));
         engine = co_await std::move(selection);
         if (!engine)
-            co_return nullptr;
+            co_return std::shared_ptr<Transcript>();
     }
     const QString chosenLanguage = resolveLanguage(language);
     co_await applyVocabularyPrompt(*engine, chosenLanguage);
@@ -59,21 +59,21 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::runSingleSource(
         else
             m_log.error(u"Voice Memo transcription failed: %1", pub(*outcome.failure));
         fail(*outcome.failure);
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
     }
     if (!outcome.result) {
         const QString message = QStringLiteral("Transcription stream ended without a terminal event");
         m_log.error(u"%1", pub(message));
         fail(message);
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
     }
     auto persist = persistSingleSource(*outcome.result, audioURL, title, engineID, hint, existingRecording, source);
     co_return co_await std::move(persist);
 }
 
 QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistSingleSource(
-    TranscriptionResultDTO result, QUrl audioURL, QString title, QString engineID,
-    std::optional<DiarizationHint> hint, std::shared_ptr<Recording> existingRecording, RecordingSource source)
+    TranscriptionResultDTO result, QUrl audioURL, QString title, QString engineID, std::optional<DiarizationHint> hint,
+    std::shared_ptr<Recording> existingRecording, RecordingSource source)
 {
     BuiltTranscript built = buildTranscript(result, engineID);
     PersistTransaction transaction(m_services.modelContext);
@@ -81,8 +81,8 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistSingleSource(
     if (hint == DiarizationHint::single) {
         m_speakers.attributeSingleSpeaker(built.segments, transaction);
     } else {
-        const DiarizationEntry entry =
-            source == RecordingSource::systemAudio ? DiarizationEntry::appAudio : DiarizationEntry::voiceMemo;
+        const DiarizationEntry entry = source == RecordingSource::systemAudio ? DiarizationEntry::appAudio
+                                                                              : DiarizationEntry::voiceMemo;
         auto diarization = m_speakers.diarize(audioURL, built.segments, {}, entry, transaction);
         co_await std::move(diarization);
     }
@@ -126,7 +126,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistSingleSource(
     for (const auto &segment : built.segments)
         transaction.insert(segment);
     if (!commitRun(transaction, source, u"Save failed: "))
-        co_return nullptr;
+        co_return std::shared_ptr<Transcript>();
 
     setStatus(PipelineStatus::completed());
     m_log.info(u"Single-source pipeline completed (source=%1): persisted transcript %2.", pub(rawValue(source)),

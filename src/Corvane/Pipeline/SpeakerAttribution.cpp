@@ -57,8 +57,8 @@ void SpeakerAttribution::attributeSingleSpeaker(const std::vector<std::shared_pt
         m_log.info(u"Single-speaker attribution skipped: all segments already have a Speaker (re-run idempotency).");
         return;
     }
-    auto speaker = Speaker::make(QUuid::createUuid(), QStringLiteral("Speaker 1"), paletteText(SpeakerPalette::colors[0]),
-                                 paletteText(SpeakerPalette::avatarSymbols[0]));
+    auto speaker = Speaker::make(QUuid::createUuid(), QStringLiteral("Speaker 1"),
+                                 paletteText(SpeakerPalette::colors[0]), paletteText(SpeakerPalette::avatarSymbols[0]));
     transaction.insert(speaker);
     for (const auto &segment : segments)
         segment->setSpeaker(speaker);

@@ -10,12 +10,9 @@
 namespace Corvane::SpeakerPalette {
 
 inline constexpr std::array<std::string_view, 8> colors{"#4A90E2", "#F5A623", "#34C759", "#AF52DE",
-                                                       "#FF3B30", "#5AC8FA", "#FFCC00", "#FF2D55"};
-inline constexpr std::array<std::string_view, 6> avatarSymbols{"mic.fill",
-                                                              "person.3.fill",
-                                                              "person.fill",
-                                                              "person.crop.circle.fill",
-                                                              "person.crop.square.fill",
-                                                              "person.wave.2.fill"};
+                                                        "#FF3B30", "#5AC8FA", "#FFCC00", "#FF2D55"};
+inline constexpr std::array<std::string_view, 6> avatarSymbols{
+    "mic.fill",          "person.3.fill", "person.fill", "person.crop.circle.fill", "person.crop.square.fill",
+    "person.wave.2.fill"};
 
 } // namespace Corvane::SpeakerPalette

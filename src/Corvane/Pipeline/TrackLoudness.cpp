@@ -1,5 +1,7 @@
 #include "Corvane/Pipeline/TrackLoudness.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cmath>
 

@@ -12,7 +12,8 @@ class WatchFolderImportRunner
 {
 public:
     virtual ~WatchFolderImportRunner() = default;
-    virtual QCoro::Task<void> importWatchedFile(QUrl file, std::optional<QString> title, std::optional<QString> destinationSubfolder) = 0;
+    virtual QCoro::Task<void> importWatchedFile(QUrl file, std::optional<QString> title,
+                                                std::optional<QString> destinationSubfolder) = 0;
 };
 
 } // namespace Corvane

@@ -24,8 +24,7 @@ QCoro::Task<std::optional<PasteError>> DictationTextDelivery::deliver(QString te
     co_return co_await std::move(task);
 }
 
-QCoro::Task<std::optional<PasteError>> DictationTextDelivery::paste(QString text, qint32 pid,
-                                                                    PasteMode pasteMode) const
+QCoro::Task<std::optional<PasteError>> DictationTextDelivery::paste(QString text, qint32 pid, PasteMode pasteMode) const
 {
     try {
         co_await pasteService->paste(std::move(text), pid, pasteMode);

@@ -12,10 +12,8 @@ AnalyticsProperties DefaultErrorAnalytics::properties(ErrorDomain domain, ErrorK
                                                       std::optional<int> httpStatusCode)
 {
     AnalyticsProperties props{
-        {QStringLiteral("error_domain"), rawValue(domain)},
-        {QStringLiteral("error_kind"), rawValue(kind)},
-        {QStringLiteral("retry_count"), qint64(retryCount)},
-        {QStringLiteral("is_retryable"), isRetryable},
+        {QStringLiteral("error_domain"), rawValue(domain)},  {QStringLiteral("error_kind"), rawValue(kind)},
+        {QStringLiteral("retry_count"), qint64(retryCount)}, {QStringLiteral("is_retryable"), isRetryable},
         {QStringLiteral("is_user_facing"), isUserFacing},
     };
     if (httpStatusCode)

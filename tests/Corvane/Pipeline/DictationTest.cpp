@@ -23,7 +23,7 @@ struct Dictation
 
     explicit Dictation(TranscriptionSegmentList segments, bool withPaste = true)
         : engine(std::make_shared<ScriptedTranscriptionEngine>(
-              QList<Event>{Event::completed(ScriptedTranscriptionEngine::result(std::move(segments)))}))
+            QList<Event>{Event::completed(ScriptedTranscriptionEngine::result(std::move(segments)))}))
     {
         auto services = h.services(engine);
         if (withPaste)
@@ -42,8 +42,8 @@ struct Dictation
 };
 
 std::shared_ptr<Recording> dictationAt(ModelContext &context, QDateTime createdAt,
-                                      RecordingSource source = RecordingSource::dictation,
-                                      std::optional<QDateTime> deletedAt = std::nullopt)
+                                       RecordingSource source = RecordingSource::dictation,
+                                       std::optional<QDateTime> deletedAt = std::nullopt)
 {
     auto recording = Recording::make(QUuid::createUuid(), createdAt, 1.0, std::nullopt, source, QStringLiteral("d"),
                                      deletedAt);
@@ -88,8 +88,8 @@ TEST(Dictation, TheTextIsDeliveredInSpokenOrderAndTheRunIsKept)
     ASSERT_NE(outcome.transcript, nullptr);
     EXPECT_FALSE(outcome.pasteError);
     ASSERT_EQ(d.paste->pastes().size(), 1);
-    EXPECT_EQ(d.paste->pastes().front(), (FakePasteService::Paste{QStringLiteral("first second third"), 4242,
-                                                                 PasteMode::verbatim}));
+    EXPECT_EQ(d.paste->pastes().front(),
+              (FakePasteService::Paste{QStringLiteral("first second third"), 4242, PasteMode::verbatim}));
     EXPECT_EQ(d.pipeline->status(), PipelineStatus::completed());
     const auto recordings = d.h.open()->mainContext().fetch<Recording>();
     ASSERT_EQ(recordings.size(), 1u);
@@ -121,15 +121,18 @@ TEST(Dictation, DeliveryFallsBackAndReportsWhatWentWrong)
         const auto outcome = d.run();
         EXPECT_NE(outcome.transcript, nullptr);
         EXPECT_FALSE(outcome.pasteError);
-        EXPECT_TRUE(log.contains(QStringLiteral("pasteService is nil — dictation transcript persisted but not pasted.")));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("pasteService is nil — dictation transcript persisted but not pasted.")));
     }
     {
         PipelineHarness h;
         auto engine = std::make_shared<ScriptedTranscriptionEngine>(
             QList<Event>{Event::completed(ScriptedTranscriptionEngine::result({seg(0, 1, "hi")}))});
         auto services = h.services(engine);
-        services.pasteService = std::make_shared<FakePasteService>(std::make_exception_ptr(PasteError::targetAppGone(7)));
-        auto inserter = std::make_shared<FakeAccessibilityTextInserter>(std::make_exception_ptr(std::runtime_error("no focus")));
+        services.pasteService = std::make_shared<FakePasteService>(
+            std::make_exception_ptr(PasteError::targetAppGone(7)));
+        auto inserter = std::make_shared<FakeAccessibilityTextInserter>(
+            std::make_exception_ptr(std::runtime_error("no focus")));
         services.accessibilityInserter = inserter;
         RecordingPipeline pipeline(std::move(services));
         DictationRequest request;
@@ -150,7 +153,8 @@ TEST(Dictation, AFailedSaveDeliversNothingAndSkipsRetention)
     const auto older = dictationAt(d.h.context(), QDateTime::currentDateTimeUtc().addDays(-1));
     d.h.context().save();
     SqliteDatabase(d.h.storePath, SqliteDatabase::OpenMode::existingOnly)
-        .execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Segment\" BEGIN SELECT RAISE(ABORT, 'no space'); END"));
+        .execute(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON \"Segment\" BEGIN SELECT RAISE(ABORT, 'no space'); END"));
     const auto outcome = d.run();
     EXPECT_EQ(outcome.transcript, nullptr);
     EXPECT_TRUE(d.pipeline->status().message.startsWith(QLatin1String("Dictation save failed: ")));

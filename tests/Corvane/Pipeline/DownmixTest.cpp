@@ -61,9 +61,10 @@ TEST_F(DownmixTest, EachTrackIsPlacedAtItsOffsetAndTheSourcesStayUntouched)
     {
         const DownmixResult result = runTask(Downmix::make({mic, 0.0}, {system, 3.0}), std::chrono::seconds(30));
         path = result.file.path();
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^corvane-downmix-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.m4a$"))
-                        .match(QFileInfo(path).fileName())
-                        .hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^corvane-downmix-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.m4a$"))
+                .match(QFileInfo(path).fileName())
+                .hasMatch())
             << path.toStdString();
         EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(tmp.path()).absoluteFilePath());
 

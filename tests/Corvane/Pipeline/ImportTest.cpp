@@ -30,8 +30,8 @@ protected:
         ASSERT_FALSE(folder.isEmpty());
         auto config = SpeechPipelineConfig::forModelFolder(folder);
         config.threadCount = 1;
-        engine = std::make_shared<LocalWhisperTranscriptionEngine>(QUrl::fromLocalFile(folder), QStringLiteral("tiny.en"),
-                                                                   std::nullopt, config);
+        engine = std::make_shared<LocalWhisperTranscriptionEngine>(QUrl::fromLocalFile(folder),
+                                                                   QStringLiteral("tiny.en"), std::nullopt, config);
         speech = h.dir.filePath(QStringLiteral("speech.wav"));
         ASSERT_TRUE(speakToWav(QStringLiteral("please import this short note about the budget"), speech));
     }
@@ -147,7 +147,9 @@ TEST_F(ImportTest, AConfiguredVaultReceivesTheFileUnderANewName)
     EXPECT_FALSE(QFileInfo::exists(file));
     const QStringList moved = QDir(vault + QStringLiteral("/source")).entryList(QDir::Files);
     ASSERT_EQ(moved.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(moved.front()).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"))
+                    .match(moved.front())
+                    .hasMatch());
     const auto recordings = h.context().fetch<Recording>();
     ASSERT_EQ(recordings.size(), 1u);
     EXPECT_EQ(recordings.front()->title(), QStringLiteral("memo"));
@@ -166,5 +168,6 @@ TEST_F(ImportTest, AConfiguredVaultReceivesTheFileUnderANewName)
     EXPECT_TRUE(log.contains(QStringLiteral("Watch ingest: ensureSubfolders failed — the vault is read-only")));
     const auto reported = h.analytics->single(QStringLiteral("error_occurred"));
     ASSERT_TRUE(reported);
-    EXPECT_EQ(reported->properties.at(QStringLiteral("error_kind")), AnalyticsValue(QStringLiteral("storage_write_failed")));
+    EXPECT_EQ(reported->properties.at(QStringLiteral("error_kind")),
+              AnalyticsValue(QStringLiteral("storage_write_failed")));
 }

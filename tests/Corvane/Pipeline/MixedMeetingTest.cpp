@@ -13,6 +13,9 @@
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 #include "support/WhisperTestModel.h"
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
@@ -108,9 +111,11 @@ TEST_F(MixedMeetingTest, AMeetingBecomesOneAttributedTranscriptAndTheMixIsGone)
         const QString folder = makeWhisperTestModelFolder(h.dir.path(), QStringLiteral("tiny.en"));
         auto config = SpeechPipelineConfig::forModelFolder(folder);
         config.threadCount = 1;
-        auto whisper = std::make_shared<LocalWhisperTranscriptionEngine>(QUrl::fromLocalFile(folder),
-                                                                         QStringLiteral("tiny.en"), std::nullopt, config);
-        RecordingPipeline pipeline(h.services(whisper));
+        auto whisper = std::make_shared<LocalWhisperTranscriptionEngine>(
+            QUrl::fromLocalFile(folder), QStringLiteral("tiny.en"), std::nullopt, config);
+        auto withWhisper = h.services(whisper);
+        withWhisper.diarizationEngine = services.diarizationEngine;
+        RecordingPipeline pipeline(std::move(withWhisper));
         MixedRequest request;
         request.sidecarURL = sidecar;
         request.title = QStringLiteral("Quarterly sync");
@@ -173,9 +178,10 @@ TEST_F(MixedMeetingTest, AMeetingBecomesOneAttributedTranscriptAndTheMixIsGone)
         EXPECT_EQ(you->color(), QStringLiteral("#4A90E2"));
         EXPECT_EQ(them->color(), QStringLiteral("#F5A623"));
         EXPECT_FALSE(them->isUser());
-        const auto detected = h.analytics->single(QStringLiteral("you_speaker_auto_detected"));
-        ASSERT_TRUE(detected);
-        EXPECT_EQ(detected->properties.at(QStringLiteral("heuristic")), AnalyticsValue(QStringLiteral("micSeed")));
+        const auto detected = h.analytics->named(QStringLiteral("you_speaker_auto_detected"));
+        ASSERT_FALSE(detected.isEmpty());
+        EXPECT_EQ(detected.last().properties.at(QStringLiteral("heuristic")),
+                  AnalyticsValue(QStringLiteral("micSeed")));
     }
 }
 
@@ -188,7 +194,7 @@ TEST(MixedEntry, ABadSidecarFailsBeforeAnythingIsMixed)
     ASSERT_FALSE(tone.isEmpty());
     const auto sidecarJson = [](const char *sources) {
         return QByteArray(R"({"id":")") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8().toUpper()
-             + R"(","startedAt":"2026-12-13T10:00:00Z","sources":[)" + sources + "]}";
+            + R"(","startedAt":"2026-12-13T10:00:00Z","sources":[)" + sources + "]}";
     };
     struct Case
     {
@@ -201,13 +207,16 @@ TEST(MixedEntry, ABadSidecarFailsBeforeAnythingIsMixed)
          QStringLiteral("Sidecar decode failed: ")},
         {"missing", h.dir.filePath(QStringLiteral("gone.meta.json")), QStringLiteral("Sidecar decode failed: ")},
         {"a track name reaching outside",
-         h.dir.writeFile(QStringLiteral("b.meta.json"),
-                         sidecarJson(R"({"audioSource":"microphone","fileName":"../../etc/passwd","startSeconds":0,"durationSeconds":1},)"
-                                     R"({"audioSource":"systemAudio","fileName":"mic.wav","startSeconds":0,"durationSeconds":1})")),
+         h.dir.writeFile(
+             QStringLiteral("b.meta.json"),
+             sidecarJson(
+                 R"({"audioSource":"microphone","fileName":"../../etc/passwd","startSeconds":0,"durationSeconds":1},)"
+                 R"({"audioSource":"systemAudio","fileName":"mic.wav","startSeconds":0,"durationSeconds":1})")),
          QStringLiteral("Sidecar decode failed: ")},
         {"only a microphone track",
-         h.dir.writeFile(QStringLiteral("c.meta.json"),
-                         sidecarJson(R"({"audioSource":"microphone","fileName":"mic.wav","startSeconds":0,"durationSeconds":1})")),
+         h.dir.writeFile(
+             QStringLiteral("c.meta.json"),
+             sidecarJson(R"({"audioSource":"microphone","fileName":"mic.wav","startSeconds":0,"durationSeconds":1})")),
          QStringLiteral("Sidecar missing required source URLs (mic and systemAudio)")},
     };
     for (const Case &c : cases) {
@@ -215,7 +224,8 @@ TEST(MixedEntry, ABadSidecarFailsBeforeAnythingIsMixed)
         auto engine = std::make_shared<ScriptedTranscriptionEngine>(QList<TranscriptionEvent>{});
         auto pipeline = h.pipeline(engine);
         QSignalSpy changes(pipeline.get(), &RecordingPipeline::statusChanged);
-        const auto transcript = runTask(pipeline->transcribeMixed({QUrl::fromLocalFile(c.sidecar), {}, nullptr, {}, {}, {}}));
+        const auto transcript = runTask(
+            pipeline->transcribeMixed({QUrl::fromLocalFile(c.sidecar), {}, nullptr, {}, {}, {}}));
         EXPECT_EQ(transcript, nullptr);
         EXPECT_EQ(pipeline->status().kind, PipelineStatus::Kind::failed);
         EXPECT_TRUE(pipeline->status().message.startsWith(c.messageStart)) << pipeline->status().message.toStdString();

@@ -43,7 +43,7 @@ public:
 
     RecordingPipeline::Services services(std::shared_ptr<TranscriptionEngine> engine = nullptr)
     {
-        RecordingPipeline::Services s{container->mainContext(), *defaults};
+        RecordingPipeline::Services s{.modelContext = container->mainContext(), .defaults = *defaults};
         s.analytics = analytics;
         s.postTranscribeChain = chain;
         if (engine)

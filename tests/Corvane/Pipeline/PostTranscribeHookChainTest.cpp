@@ -44,15 +44,15 @@ TEST(PostTranscribeHookChain, BlockingHooksAreAwaitedInOrderAndDetachedOnesFollo
 {
     QStringList trace;
     AsyncChannel<int> blockingGate, detachedGate;
-    PostTranscribeHookChain chain(
-        {std::make_shared<TracingHook>(QStringLiteral("export"), trace, blockingGate),
-         std::make_shared<TracingHook>(QStringLiteral("notion"), trace)},
-        {std::make_shared<TracingHook>(QStringLiteral("summary"), trace, detachedGate),
-         std::make_shared<TracingHook>(QStringLiteral("waveform"), trace)});
+    PostTranscribeHookChain chain({std::make_shared<TracingHook>(QStringLiteral("export"), trace, blockingGate),
+                                   std::make_shared<TracingHook>(QStringLiteral("notion"), trace)},
+                                  {std::make_shared<TracingHook>(QStringLiteral("summary"), trace, detachedGate),
+                                   std::make_shared<TracingHook>(QStringLiteral("waveform"), trace)});
 
     bool returned = false;
     auto run = [&]() -> QCoro::Task<void> {
-        auto chained = chain.run(PostTranscribeContext{nullptr, nullptr, nullptr, QStringLiteral("a.m4a"), std::nullopt});
+        auto chained = chain.run(
+            PostTranscribeContext{nullptr, nullptr, nullptr, QStringLiteral("a.m4a"), std::nullopt});
         co_await std::move(chained);
         returned = true;
     };
@@ -64,9 +64,10 @@ TEST(PostTranscribeHookChain, BlockingHooksAreAwaitedInOrderAndDetachedOnesFollo
     blockingGate.send(1);
     ASSERT_TRUE(waitUntil([&] { return returned; }));
     // Returned while the detached task still waits in its first hook.
-    EXPECT_EQ(trace, (QStringList{QStringLiteral("export start a.m4a"), QStringLiteral("export end"),
-                                  QStringLiteral("notion start a.m4a"), QStringLiteral("notion end"),
-                                  QStringLiteral("summary start a.m4a")}));
+    EXPECT_EQ(trace,
+              (QStringList{QStringLiteral("export start a.m4a"), QStringLiteral("export end"),
+                           QStringLiteral("notion start a.m4a"), QStringLiteral("notion end"),
+                           QStringLiteral("summary start a.m4a")}));
     detachedGate.send(1);
     ASSERT_TRUE(waitUntil([&] { return trace.size() == 8; }));
     EXPECT_EQ(trace.last(), QStringLiteral("waveform end"));

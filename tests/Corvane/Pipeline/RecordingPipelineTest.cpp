@@ -6,6 +6,9 @@
 #include "Platform/Store/SqliteDatabase.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
+#include "Models/VocabularyTerm.h"
+#include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
+#include "Transcription/SpeechModels/FakeModelStore.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -64,15 +67,23 @@ TEST(RecordingPipeline, TheEventStreamDecidesTheOutcome)
         qint64 savedSegments; // -1: nothing saved
     };
     const Case cases[] = {
-        {"progress then completed", {Event::started(), Event::progress(0.5), Event::completed(a)},
-         PipelineStatus::completed(), 1},
-        {"completed then failed", {Event::completed(a), Event::failed(QStringLiteral("engine broke"))},
-         PipelineStatus::failed(QStringLiteral("engine broke")), -1},
-        {"failed then completed", {Event::failed(QStringLiteral("engine broke")), Event::completed(a)},
-         PipelineStatus::failed(QStringLiteral("engine broke")), -1},
+        {"progress then completed",
+         {Event::started(), Event::progress(0.5), Event::completed(a)},
+         PipelineStatus::completed(),
+         1},
+        {"completed then failed",
+         {Event::completed(a), Event::failed(QStringLiteral("engine broke"))},
+         PipelineStatus::failed(QStringLiteral("engine broke")),
+         -1},
+        {"failed then completed",
+         {Event::failed(QStringLiteral("engine broke")), Event::completed(a)},
+         PipelineStatus::failed(QStringLiteral("engine broke")),
+         -1},
         {"two results keep the second", {Event::completed(a), Event::completed(b)}, PipelineStatus::completed(), 2},
-        {"no terminal event", {Event::started(), Event::progress(0.3)},
-         PipelineStatus::failed(QStringLiteral("Transcription stream ended without a terminal event")), -1},
+        {"no terminal event",
+         {Event::started(), Event::progress(0.3)},
+         PipelineStatus::failed(QStringLiteral("Transcription stream ended without a terminal event")),
+         -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,9 +105,9 @@ TEST(RecordingPipeline, TheEventStreamDecidesTheOutcome)
 TEST(RecordingPipeline, EqualProgressValuesNotifyOnce)
 {
     PipelineHarness h;
-    auto engine = std::make_shared<ScriptedTranscriptionEngine>(QList<Event>{
-        Event::progress(0.5), Event::progress(0.5), Event::progress(0.5),
-        Event::completed(ScriptedTranscriptionEngine::result({}))});
+    auto engine = std::make_shared<ScriptedTranscriptionEngine>(
+        QList<Event>{Event::progress(0.5), Event::progress(0.5), Event::progress(0.5),
+                     Event::completed(ScriptedTranscriptionEngine::result({}))});
     auto pipeline = h.pipeline(engine);
     QSignalSpy changes(pipeline.get(), &RecordingPipeline::statusChanged);
     VoiceMemoRequest request;
@@ -184,11 +195,11 @@ TEST(RecordingPipeline, AnEngineSelectorRefusalFailsTheRunWithWhatToFix)
              throw EngineSelectorError::modelBroken(QStringLiteral("base.en"), QStringLiteral("Base (English)"),
                                                     QStringLiteral("AudioEncoder"), QStringLiteral("empty"));
          },
-         QStringLiteral("Engine selection failed: model integrity check failed for base.en \u2014 AudioEncoder (empty)"),
+         QStringLiteral(
+             "Engine selection failed: model integrity check failed for base.en \u2014 AudioEncoder (empty)"),
          true, true},
         {"no model installed", [] { throw EngineSelectorError::noModelInstalled(); },
-         QStringLiteral("Engine selection failed: ") + EngineSelectorError::noModelInstalled().message(), true,
-         false},
+         QStringLiteral("Engine selection failed: ") + EngineSelectorError::noModelInstalled().message(), true, false},
         {"another failure", [] { throw std::runtime_error("model index unreadable"); },
          QStringLiteral("Engine selection failed: model index unreadable"), false, false},
     };
@@ -198,7 +209,7 @@ TEST(RecordingPipeline, AnEngineSelectorRefusalFailsTheRunWithWhatToFix)
         auto services = h.services();
         services.selectEngine = [thrower = c.thrower]() -> QCoro::Task<std::shared_ptr<TranscriptionEngine>> {
             thrower();
-            co_return nullptr;
+            co_return std::shared_ptr<TranscriptionEngine>();
         };
         RecordingPipeline pipeline(std::move(services));
         const auto transcript = runTask(pipeline.transcribeSystemAudio({h.placeholderAudio(), {}, {}}));
@@ -229,8 +240,9 @@ TEST(RecordingPipeline, TheFullPipelineStoresReportsAndHandsOn)
                                                         PostTranscribeHookChain::Hooks{detached});
     AppEventBus bus;
     auto events = bus.subscribe();
-    auto engine = std::make_shared<ScriptedTranscriptionEngine>(QList<Event>{Event::completed(
-        ScriptedTranscriptionEngine::result({seg(0, 3, "a"), seg(3, 7.5, "b"), seg(4, 6, "c")}, QStringLiteral("base")))});
+    auto engine = std::make_shared<ScriptedTranscriptionEngine>(
+        QList<Event>{Event::completed(ScriptedTranscriptionEngine::result(
+            {seg(0, 3, "a"), seg(3, 7.5, "b"), seg(4, 6, "c")}, QStringLiteral("base")))});
     auto services = h.services(engine);
     services.appEventBus = &bus;
     RecordingPipeline pipeline(std::move(services));
@@ -283,15 +295,17 @@ TEST(RecordingPipeline, TitlesFollowTheCallerThenTheFileThenTheClock)
         std::function<bool(const QString &)> accepts;
     };
     const Case cases[] = {
-        {"caller's title, spaces kept", RecordingSource::imported, QStringLiteral("   "),
-         QStringLiteral("memo.m4a"), [](const QString &t) { return t == QLatin1String("   "); }},
+        {"caller's title, spaces kept", RecordingSource::imported, QStringLiteral("   "), QStringLiteral("memo.m4a"),
+         [](const QString &t) { return t == QLatin1String("   "); }},
         {"file name without its last extension", RecordingSource::imported, std::nullopt,
          QStringLiteral("call.final.m4a"), [](const QString &t) { return t == QLatin1String("call.final"); }},
-        {"a name that is all extension stays whole", RecordingSource::imported, std::nullopt,
-         QStringLiteral(".m4a"), [](const QString &t) { return t == QLatin1String(".m4a"); }},
+        {"a name that is all extension stays whole", RecordingSource::imported, std::nullopt, QStringLiteral(".m4a"),
+         [](const QString &t) { return t == QLatin1String(".m4a"); }},
         {"untitled capture gets the default title, never demo text", RecordingSource::microphone, std::nullopt,
          std::nullopt,
-         [](const QString &t) { return t.startsWith(QLatin1String("Voice Memo at ")) && !t.contains(QLatin1String("Demo")); }},
+         [](const QString &t) {
+             return t.startsWith(QLatin1String("Voice Memo at ")) && !t.contains(QLatin1String("Demo"));
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,9 +390,9 @@ TEST(RecordingPipeline, ARecorderFailureIsReportedOnlyWithAFailureReporter)
             const auto reported = h.analytics->single(QStringLiteral("error_occurred"));
             EXPECT_EQ(reported.has_value(), wired);
             if (reported) {
-                EXPECT_EQ(reported->properties, DefaultErrorAnalytics::properties(ErrorDomain::audio,
-                                                                                  ErrorKind::audioCaptureFailed, 0,
-                                                                                  false, true));
+                EXPECT_EQ(reported->properties,
+                          DefaultErrorAnalytics::properties(ErrorDomain::audio, ErrorKind::audioCaptureFailed, 0, false,
+                                                            true));
             }
         }
     }
@@ -410,7 +424,8 @@ TEST(RecordingPipeline, AFailedSaveLeavesNothingHalfBuilt)
     services.diarizationEngine = diarizer;
     RecordingPipeline pipeline(std::move(services));
 
-    const auto transcript = runTask(pipeline.transcribeVoiceMemo({h.placeholderAudio(), {}, nullptr, {}, {}, nullptr, {}}));
+    const auto transcript = runTask(
+        pipeline.transcribeVoiceMemo({h.placeholderAudio(), {}, nullptr, {}, {}, nullptr, {}}));
     EXPECT_EQ(transcript, nullptr);
     EXPECT_EQ(pipeline.status().kind, PipelineStatus::Kind::failed);
     EXPECT_TRUE(pipeline.status().message.startsWith(QLatin1String("Save failed: ")));
@@ -433,4 +448,50 @@ TEST(RecordingPipeline, AFailedSaveLeavesNothingHalfBuilt)
     EXPECT_EQ(h.storedCount<Transcript>(), 0);
     EXPECT_EQ(h.storedCount<Segment>(), 0);
     EXPECT_EQ(h.storedCount<Speaker>(), 0);
+}
+
+TEST(RecordingPipeline, OnlyTheOnDeviceEngineIsPrimedWithTheVocabularyOfTheLanguage)
+{
+    PipelineHarness h;
+    auto pipeline = h.pipeline();
+    LocalWhisperTranscriptionEngine local(QUrl::fromLocalFile(h.dir.filePath(QStringLiteral("model"))),
+                                          QStringLiteral("tiny.en"));
+    local.setPromptPrefix(QStringLiteral("stale"));
+
+    // No active terms: the prefix is cleared.
+    h.context().insert(VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Inactive"), {}, QStringLiteral("en"), false));
+    h.context().save();
+    runTask(pipeline->applyVocabularyPrompt(local, QStringLiteral("en")));
+    EXPECT_FALSE(local.promptPrefix().has_value());
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    h.context().insert(VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Corvane"), {QStringLiteral("Korvane")},
+                                            QStringLiteral("en"), true, now));
+    h.context().insert(VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Größe"), {}, QStringLiteral("de"), true, now));
+    h.context().save();
+    runTask(pipeline->applyVocabularyPrompt(local, QStringLiteral("en")));
+    EXPECT_EQ(local.promptPrefix(), QStringLiteral("Corvane, Korvane"));
+    runTask(pipeline->applyVocabularyPrompt(local, QStringLiteral("de")));
+    EXPECT_EQ(local.promptPrefix(), QStringLiteral("Größe"));
+
+    // Any other engine is left alone.
+    ScriptedTranscriptionEngine other({});
+    runTask(pipeline->applyVocabularyPrompt(other, QStringLiteral("en")));
+}
+
+// With no engine chosen by the caller, the app's selector decides; a store
+// without an installed model fails the run with a reason the screens can act
+// on, never a demonstration transcript.
+TEST(RecordingPipeline, WithoutAnInstalledModelTheRunFailsInsteadOfFakingText)
+{
+    PipelineHarness h;
+    auto services = h.services();
+    services.modelStore = std::make_shared<FakeModelStore>();
+    RecordingPipeline pipeline(std::move(services));
+    const auto transcript = runTask(pipeline.transcribeSystemAudio({h.placeholderAudio(), {}, {}}));
+    EXPECT_EQ(transcript, nullptr);
+    ASSERT_TRUE(pipeline.lastEngineSelectionError());
+    EXPECT_EQ(pipeline.lastEngineSelectionError()->code(), EngineSelectorError::Code::noModelInstalled);
+    EXPECT_EQ(pipeline.status().kind, PipelineStatus::Kind::failed);
+    EXPECT_EQ(h.storedCount<Transcript>(), 0);
 }

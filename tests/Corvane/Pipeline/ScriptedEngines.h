@@ -65,8 +65,7 @@ public:
         return engine;
     }
 
-    QCoro::Task<DiarizationResult> diarize(QUrl audioFile, std::vector<AudioSourceSeed> seeds,
-                                           DiarizationHint) override
+    QCoro::Task<DiarizationResult> diarize(QUrl audioFile, std::vector<AudioSourceSeed> seeds, DiarizationHint) override
     {
         m_audioFiles.append(audioFile);
         m_seeds = std::move(seeds);

@@ -119,14 +119,26 @@ TEST(SpeakerAttribution, TheUsersOwnVoiceIsFoundByTheEntrysRule)
     };
     const Case cases[] = {
         {"memo, one voice", DiarizationEntry::voiceMemo, {cluster(7)}, {}, 7, YouDetectionHeuristic::singleCluster},
-        {"memo, first to speak", DiarizationEntry::voiceMemo, {cluster(1), cluster(2)}, Spans{{4, 6, 1}, {1.5, 3, 2}},
-         2, YouDetectionHeuristic::firstSpeaker},
+        {"memo, first to speak",
+         DiarizationEntry::voiceMemo,
+         {cluster(1), cluster(2)},
+         Spans{{4, 6, 1}, {1.5, 3, 2}},
+         2,
+         YouDetectionHeuristic::firstSpeaker},
         {"memo, nobody speaks", DiarizationEntry::voiceMemo, {cluster(1), cluster(2)}, {}, std::nullopt, std::nullopt},
-        {"meeting, longest microphone voice, tie to smaller id", DiarizationEntry::meeting,
-         {cluster(6, AudioSource::microphone), cluster(3, AudioSource::microphone), cluster(1, AudioSource::systemAudio)},
-         Spans{{0, 30, 6}, {30, 60, 3}, {60, 200, 1}}, 3, YouDetectionHeuristic::micSeed},
-        {"meeting without a microphone voice", DiarizationEntry::meeting, {cluster(1, AudioSource::systemAudio)},
-         Spans{{0, 3, 1}}, std::nullopt, std::nullopt},
+        {"meeting, longest microphone voice, tie to smaller id",
+         DiarizationEntry::meeting,
+         {cluster(6, AudioSource::microphone), cluster(3, AudioSource::microphone),
+          cluster(1, AudioSource::systemAudio)},
+         Spans{{0, 30, 6}, {30, 60, 3}, {60, 200, 1}},
+         3,
+         YouDetectionHeuristic::micSeed},
+        {"meeting without a microphone voice",
+         DiarizationEntry::meeting,
+         {cluster(1, AudioSource::systemAudio)},
+         Spans{{0, 3, 1}},
+         std::nullopt,
+         std::nullopt},
         {"dictation never", DiarizationEntry::dictation, {cluster(1)}, {}, std::nullopt, std::nullopt},
         {"app audio never", DiarizationEntry::appAudio, {cluster(1)}, {}, std::nullopt, std::nullopt},
     };
@@ -187,7 +199,8 @@ TEST(SpeakerAttribution, AFailingOrMissingEngineLeavesSegmentsAsTheyAre)
         Attribution a(ScriptedDiarizationEngine::failing(QStringLiteral("no voices found")));
         const auto list = segments({{0, 1}, {1, 2}});
         a.diarize(list, DiarizationEntry::voiceMemo);
-        EXPECT_TRUE(log.contains(QStringLiteral("Diarization failed: no voices found. Segments will be left unassigned.")));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("Diarization failed: no voices found. Segments will be left unassigned.")));
         EXPECT_EQ(list[0]->speaker(), nullptr);
         EXPECT_EQ(a.harness.context().fetchCount<Speaker>(), 0);
     }

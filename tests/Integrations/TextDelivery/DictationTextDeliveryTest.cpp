@@ -46,14 +46,16 @@ TEST(DictationTextDelivery, InsertsPastesOrFallsBackAsTheStrategyAndFailuresSay)
         auto paste = std::make_shared<FakePasteService>(c.pasteFailure);
         DictationTextDelivery delivery{c.withInserter ? inserter : nullptr, paste,
                                        Logger::make(QStringLiteral("DictationTextDelivery"))};
-        const auto result = runTask(delivery.deliver(QStringLiteral("hello"), 31, PasteMode::characterByCharacter,
-                                                     c.strategy));
+        const auto result = runTask(
+            delivery.deliver(QStringLiteral("hello"), 31, PasteMode::characterByCharacter, c.strategy));
         EXPECT_EQ(result, c.returned);
         EXPECT_EQ(inserter->insertions().size(), c.inserted);
         EXPECT_EQ(paste->pastes().size(), c.pasted);
-        if (c.pasted == 1)
+        if (c.pasted == 1) {
             EXPECT_EQ(paste->pastes().front().mode, PasteMode::characterByCharacter);
-        if (c.logLine)
+        }
+        if (c.logLine) {
             EXPECT_TRUE(log.contains(QString::fromUtf8(c.logLine))) << log.lines().join(u'\n').toStdString();
+        }
     }
 }

@@ -64,5 +64,6 @@ TEST(DefaultErrorAnalytics, ReportsFiveFieldsAndTheStatusOnlyWhenGiven)
                                    {QStringLiteral("is_user_facing"), false}};
     EXPECT_EQ(client->events()[0], (RecordingAnalyticsClient::Event{QStringLiteral("error_occurred"), five}));
     EXPECT_EQ(client->events()[1].properties.at(QStringLiteral("http_status_code")), AnalyticsValue(qint64(401)));
-    EXPECT_EQ(client->events()[1].properties.at(QStringLiteral("error_domain")), AnalyticsValue(QStringLiteral("export")));
+    EXPECT_EQ(client->events()[1].properties.at(QStringLiteral("error_domain")),
+              AnalyticsValue(QStringLiteral("export")));
 }
