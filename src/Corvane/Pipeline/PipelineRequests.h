@@ -18,8 +18,8 @@
 
 namespace Corvane {
 
+class DictationTextCorrector;
 class Recording;
-class SummaryProvider;
 class Transcript;
 class TranscriptionEngine;
 
@@ -66,6 +66,13 @@ struct MixedRequest
     std::optional<QString> language;
 };
 
+// A language-model grammar fix of the dictated text before it is delivered.
+struct GrammarFixContext
+{
+    std::shared_ptr<DictationTextCorrector> corrector;
+    QString language; // the text's language; empty: the transcript's
+};
+
 // A hotkey dictation.
 struct DictationRequest
 {
@@ -76,6 +83,7 @@ struct DictationRequest
     qint32 targetPID = 0;
     PasteMode pasteMode = PasteMode::verbatim;
     DictationInsertionStrategy strategy = DictationInsertionStrategy::clipboard;
+    std::optional<GrammarFixContext> grammarFix; // none: the verbatim text is delivered
     std::optional<QString> language;
 };
 

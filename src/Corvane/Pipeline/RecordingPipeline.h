@@ -87,13 +87,13 @@ public:
         std::shared_ptr<PostTranscribeHookChain> postTranscribeChain{};
         std::shared_ptr<AudioRecorder> recorder{};                          // the microphone capture
         std::shared_ptr<ModelStore> modelStore{};                           // for the default engine selection
-        bool isCapableHost = true;                                        // whether on-device recognition runs here
+        bool isCapableHost = true;                                          // whether on-device recognition runs here
         EngineSelection selectEngine{};                                     // empty: the batch engine selector
         std::shared_ptr<DiarizationEngine> diarizationEngine{};             // none: speakers are not separated
         std::shared_ptr<PasteService> pasteService{};                       // dictation delivery
         std::shared_ptr<AccessibilityTextInserter> accessibilityInserter{}; // dictation delivery
         std::shared_ptr<WatchImportVault> watchImportVault{};               // none: watched files stay in place
-        AppEventBus *appEventBus = nullptr;                               // told when the full pipeline saved
+        AppEventBus *appEventBus = nullptr;                                 // told when the full pipeline saved
         std::shared_ptr<ErrorAnalytics> errorAnalytics{};                   // switches "error_occurred" reports on
     };
 
@@ -145,6 +145,10 @@ public:
     QString resolveLanguage(const std::optional<QString> &requested) const;
     // Trims dictations to the retention setting (soft delete). Never fails.
     void applyDictationRetention();
+    // The dictated text corrected by the context's language model, or `text`
+    // itself when the model fails or its answer is not a correction. Never
+    // fails.
+    QCoro::Task<QString> grammarFix(QString text, QUuid transcriptID, GrammarFixContext context);
 
     SpeakerAttribution &speakerAttribution() { return m_speakers; }
 

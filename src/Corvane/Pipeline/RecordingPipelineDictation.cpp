@@ -2,6 +2,8 @@
 // history setting, deliver the text, trim the history.
 
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
+#include "Corvane/Pipeline/DictationGrammarFix.h"
+#include "Corvane/Pipeline/DictationTextCorrector.h"
 #include "Corvane/Pipeline/DictationRetentionPolicy.h"
 #include "Corvane/Pipeline/PersistTransaction.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
@@ -63,6 +65,14 @@ QCoro::Task<DictationOutcome> RecordingPipeline::transcribeDictation(DictationRe
     for (const auto &segment : segments)
         pieces.append(segment->text());
     QString text = pieces.join(QLatin1Char(' '));
+    if (request.grammarFix && request.grammarFix->corrector) {
+        // Only the delivered text changes; the stored segments stay verbatim.
+        GrammarFixContext context = *request.grammarFix;
+        if (context.language.isEmpty())
+            context.language = transcript->language();
+        auto fixing = grammarFix(text, transcript->id(), std::move(context));
+        text = co_await std::move(fixing);
+    }
 
     DictationOutcome result;
     result.transcript = transcript;
@@ -116,6 +126,29 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistDictation(Tra
                pub(built.transcript->id().toString(QUuid::WithoutBraces).toUpper()));
     reportCompleted(result, duration, RecordingSource::dictation);
     co_return built.transcript;
+}
+
+QCoro::Task<QString> RecordingPipeline::grammarFix(QString text, QUuid transcriptID, GrammarFixContext context)
+{
+    QString answer;
+    QString failure;
+    try {
+        auto request = context.corrector->correct(DictationGrammarFix::instructions(), text, context.language);
+        answer = co_await std::move(request);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!failure.isNull()) {
+        m_log.error(u"Grammar-fix failed; falling back to verbatim: %1", pub(failure));
+        co_return text;
+    }
+    const auto accepted = DictationGrammarFix::acceptCorrection(text, answer);
+    if (!accepted) {
+        m_log.notice(u"Grammar-fix answer for %1 is empty or not a correction; falling back to verbatim.",
+                     pub(transcriptID.toString(QUuid::WithoutBraces).toUpper()));
+        co_return text;
+    }
+    co_return *accepted;
 }
 
 void RecordingPipeline::applyDictationRetention()

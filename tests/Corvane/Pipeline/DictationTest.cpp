@@ -1,4 +1,6 @@
+#include "Corvane/Pipeline/DictationGrammarFix.h"
 #include "Corvane/Pipeline/DictationRetentionPolicy.h"
+#include "Corvane/Pipeline/DictationTextCorrector.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Integrations/TextDelivery/FakeAccessibilityTextInserter.h"
 #include "Integrations/TextDelivery/FakePasteService.h"
@@ -214,5 +216,100 @@ TEST(Dictation, RetentionSoftDeletesOnlyLiveDictationsBeyondThePolicy)
                 ++storedDeleted;
         }
         EXPECT_EQ(storedDeleted, qint64(c.ageInHoursOfDeleted.size()));
+    }
+}
+
+TEST(DictationGrammarFix, AnAnswerReplacesTheDictationOnlyWhenItLooksLikeACorrection)
+{
+    const QString said = QStringLiteral(
+        "so i think we should move the launch to next week because the tests are not done");
+    struct Case
+    {
+        const char *name;
+        QString answer;
+        std::optional<QString> accepted;
+    };
+    const Case cases[] = {
+        {"a correction, trimmed",
+         QStringLiteral("  So I think we should move the launch to next week, because the tests are not done.\n"),
+         QStringLiteral("So I think we should move the launch to next week, because the tests are not done.")},
+        {"white space only", QStringLiteral(" \n\t"), std::nullopt},
+        {"a summary", QStringLiteral("Launch delayed."), std::nullopt},
+        {"an explanation",
+         QStringLiteral(
+             "Here is the corrected text with an explanation of every change I made: I capitalised the first "
+             "word, added a comma before because, and ended the sentence with a full stop as English "
+             "punctuation requires. So I think we should move the launch to next week, because the "
+             "tests are not done."),
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DictationGrammarFix::acceptCorrection(said, c.answer), c.accepted);
+    }
+    // A very short dictation may gain its punctuation.
+    EXPECT_EQ(DictationGrammarFix::acceptCorrection(QStringLiteral("ok"), QStringLiteral("OK.")),
+              QStringLiteral("OK."));
+}
+
+namespace {
+
+// Answers with a fixed text, or throws; notes what it was asked.
+class ScriptedCorrector final : public DictationTextCorrector
+{
+public:
+    explicit ScriptedCorrector(std::optional<QString> answer)
+        : m_answer(std::move(answer))
+    {
+    }
+    QCoro::Task<QString> correct(QString instructions, QString text, QString language) override
+    {
+        asked = {instructions, text, language};
+        if (!m_answer)
+            throw std::runtime_error("provider unreachable");
+        co_return QString(*m_answer);
+    }
+    QStringList asked;
+
+private:
+    std::optional<QString> m_answer;
+};
+
+} // namespace
+
+TEST(Dictation, TheGrammarFixChangesOnlyTheDeliveredTextAndOnlyWhenItIsACorrection)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> answer;
+        QString delivered;
+    };
+    const QString verbatim = QStringLiteral("we meet at ten tomorrow in the big room");
+    const Case cases[] = {
+        {"a correction", QStringLiteral("\n We meet at ten tomorrow in the big room.\n"),
+         QStringLiteral("We meet at ten tomorrow in the big room.")},
+        {"a summary is refused", QStringLiteral("Meeting."), verbatim},
+        {"blank is refused", QStringLiteral("   "), verbatim},
+        {"a failing provider", std::nullopt, verbatim},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Dictation d({seg(0, 2, "we meet at ten"), seg(2, 4, "tomorrow in the big room")});
+        auto corrector = std::make_shared<ScriptedCorrector>(c.answer);
+        DictationRequest request;
+        request.audioURL = d.h.placeholderAudio();
+        request.grammarFix = GrammarFixContext{corrector, QStringLiteral("de")};
+        const auto outcome = runTask(d.pipeline->transcribeDictation(request));
+        ASSERT_NE(outcome.transcript, nullptr);
+        ASSERT_EQ(d.paste->pastes().size(), 1);
+        EXPECT_EQ(d.paste->pastes().front().text, c.delivered);
+        // Its own instructions, the text, and the language it is in.
+        EXPECT_EQ(corrector->asked, (QStringList{DictationGrammarFix::instructions(), verbatim, QStringLiteral("de")}));
+        EXPECT_TRUE(corrector->asked.front().startsWith(QLatin1String("Fix grammar and punctuation")));
+        // The stored transcript keeps what was said.
+        auto segments = d.h.open()->mainContext().fetch<Segment>();
+        ASSERT_EQ(segments.size(), 2u);
+        EXPECT_EQ(d.pipeline->status(), PipelineStatus::completed());
     }
 }

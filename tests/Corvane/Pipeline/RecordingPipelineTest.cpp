@@ -459,7 +459,8 @@ TEST(RecordingPipeline, OnlyTheOnDeviceEngineIsPrimedWithTheVocabularyOfTheLangu
     local.setPromptPrefix(QStringLiteral("stale"));
 
     // No active terms: the prefix is cleared.
-    h.context().insert(VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Inactive"), {}, QStringLiteral("en"), false));
+    h.context().insert(
+        VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Inactive"), {}, QStringLiteral("en"), false));
     h.context().save();
     runTask(pipeline->applyVocabularyPrompt(local, QStringLiteral("en")));
     EXPECT_FALSE(local.promptPrefix().has_value());
@@ -467,7 +468,8 @@ TEST(RecordingPipeline, OnlyTheOnDeviceEngineIsPrimedWithTheVocabularyOfTheLangu
     const QDateTime now = QDateTime::currentDateTimeUtc();
     h.context().insert(VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Corvane"), {QStringLiteral("Korvane")},
                                             QStringLiteral("en"), true, now));
-    h.context().insert(VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Größe"), {}, QStringLiteral("de"), true, now));
+    h.context().insert(
+        VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Größe"), {}, QStringLiteral("de"), true, now));
     h.context().save();
     runTask(pipeline->applyVocabularyPrompt(local, QStringLiteral("en")));
     EXPECT_EQ(local.promptPrefix(), QStringLiteral("Corvane, Korvane"));
