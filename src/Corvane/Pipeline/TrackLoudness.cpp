@@ -17,9 +17,9 @@ double TrackLoudness::rms(double fromSeconds, double toSeconds) const
 {
     if (m_sums.empty() || !(toSeconds > fromSeconds))
         return 0;
-    const auto last = qsizetype(m_sums.size()) - 1;
-    const auto first = std::clamp<qsizetype>(qsizetype(std::floor(fromSeconds / frameSeconds)), 0, last);
-    const auto end = std::clamp<qsizetype>(qsizetype(std::ceil(toSeconds / frameSeconds)), 0, last + 1);
+    const auto size = qsizetype(m_sums.size());
+    const auto first = std::max<qsizetype>(0, qsizetype(std::floor(fromSeconds / frameSeconds)));
+    const auto end = std::min<qsizetype>(size, qsizetype(std::ceil(toSeconds / frameSeconds)));
     double sum = 0, count = 0;
     for (qsizetype i = first; i < end; ++i) {
         sum += m_sums[size_t(i)];

@@ -93,7 +93,8 @@ TEST(Dictation, TheTextIsDeliveredInSpokenOrderAndTheRunIsKept)
     EXPECT_EQ(d.paste->pastes().front(),
               (FakePasteService::Paste{QStringLiteral("first second third"), 4242, PasteMode::verbatim}));
     EXPECT_EQ(d.pipeline->status(), PipelineStatus::completed());
-    const auto recordings = d.h.open()->mainContext().fetch<Recording>();
+    const auto reader = d.h.open();
+    const auto recordings = reader->mainContext().fetch<Recording>();
     ASSERT_EQ(recordings.size(), 1u);
     EXPECT_EQ(recordings.front()->source(), RecordingSource::dictation);
     EXPECT_TRUE(recordings.front()->title().startsWith(QLatin1String("Dictation at ")));
@@ -210,7 +211,8 @@ TEST(Dictation, RetentionSoftDeletesOnlyLiveDictationsBeyondThePolicy)
         EXPECT_EQ(trashed->deletedAt(), now.addDays(-2));
         // Stored, not only changed in memory.
         qint64 storedDeleted = 0;
-        for (const auto &recording : h.open()->mainContext().fetch<Recording>()) {
+        const auto reader = h.open();
+        for (const auto &recording : reader->mainContext().fetch<Recording>()) {
             if (recording->source() == RecordingSource::dictation && recording->deletedAt()
                 && recording->id() != trashed->id())
                 ++storedDeleted;
@@ -308,7 +310,8 @@ TEST(Dictation, TheGrammarFixChangesOnlyTheDeliveredTextAndOnlyWhenItIsACorrecti
         EXPECT_EQ(corrector->asked, (QStringList{DictationGrammarFix::instructions(), verbatim, QStringLiteral("de")}));
         EXPECT_TRUE(corrector->asked.front().startsWith(QLatin1String("Fix grammar and punctuation")));
         // The stored transcript keeps what was said.
-        auto segments = d.h.open()->mainContext().fetch<Segment>();
+        const auto reader = d.h.open();
+        auto segments = reader->mainContext().fetch<Segment>();
         ASSERT_EQ(segments.size(), 2u);
         EXPECT_EQ(d.pipeline->status(), PipelineStatus::completed());
     }

@@ -76,12 +76,12 @@ TEST_F(DownmixTest, EachTrackIsPlacedAtItsOffsetAndTheSourcesStayUntouched)
         ASSERT_TRUE(samples);
         EXPECT_GT(rmsBetween(*samples, 0.2, 1.8), 0.1);  // the microphone
         EXPECT_LT(rmsBetween(*samples, 2.2, 2.8), 0.01); // silence before the other side
-        EXPECT_GT(rmsBetween(*samples, 3.2, 3.8), 0.1);  // the other side, at its offset
+        EXPECT_GT(rmsBetween(*samples, 3.2, 3.8), 0.05); // the other side (ffmpeg's tone is quieter), at its offset
 
         // Each side's loudness on the same time line.
         EXPECT_GT(result.microphone.rms(0.2, 1.8), 0.1);
         EXPECT_EQ(result.microphone.rms(3.2, 3.8), 0.0);
-        EXPECT_GT(result.systemAudio.rms(3.2, 3.8), 0.1);
+        EXPECT_GT(result.systemAudio.rms(3.2, 3.8), 0.05);
         EXPECT_EQ(result.systemAudio.rms(0.2, 1.8), 0.0);
     }
     // Gone with its owner.

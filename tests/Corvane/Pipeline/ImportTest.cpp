@@ -96,7 +96,8 @@ TEST_F(ImportTest, CommonFormatsBecomeStoredTranscripts)
         expectedTitles.append(QFileInfo(name).completeBaseName());
     }
     QStringList titles;
-    for (const auto &recording : h.open()->mainContext().fetch<Recording>()) {
+    const auto reader = h.open();
+    for (const auto &recording : reader->mainContext().fetch<Recording>()) {
         titles.append(recording->title());
         EXPECT_EQ(recording->source(), RecordingSource::imported);
         EXPECT_NE(recording->transcript(), nullptr);

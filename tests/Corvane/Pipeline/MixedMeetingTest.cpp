@@ -48,11 +48,16 @@ protected:
     // Records a dialogue of four turns, microphone first; returns the sidecar.
     QUrl recordMeeting(std::vector<Turn> &turns)
     {
+        // Two sentences a turn: enough of each voice for the diarizer to tell
+        // them apart.
         const QStringList lines{
-            QStringLiteral("good morning everyone, let us look at the quarterly numbers together"),
-            QStringLiteral("thanks, the remote office closed three new contracts this month"),
-            QStringLiteral("that is great news, what about the hiring plan for next spring"),
-            QStringLiteral("we will open two positions and start interviews in march"),
+            QStringLiteral("Good morning everyone. Thank you for joining the quarterly planning meeting today, we "
+                           "have a lot to cover."),
+            QStringLiteral("Thanks. The remote office closed three new contracts this month and the pipeline for "
+                           "next quarter looks strong."),
+            QStringLiteral("That is great news. What about the hiring plan for next spring, are we still on track?"),
+            QStringLiteral("Yes, we will open two positions in March and start the interviews right after the "
+                           "budget review."),
         };
         std::vector<std::pair<QString, double>> phrases;
         for (int i = 0; i < lines.size(); ++i) {
