@@ -13,6 +13,9 @@ struct RecordingSettings
     static inline const SettingKey<QString> inputDevice{"audio.inputDevice"};
     // Set once the start-up backfill of two-track recordings has finished.
     static inline const SettingKey<bool> mixedBackfillCompleted{"migrations.qtx580.mixedBackfill.completed"};
+    // Set once the start-up pass that gives stored recordings their missing
+    // audio bookmarks has finished.
+    static inline const SettingKey<bool> bookmarkBackfillCompleted{"migrations.qtx843.bookmarkBackfill.completed"};
 };
 
 } // namespace Corvane

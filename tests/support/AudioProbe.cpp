@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -67,6 +69,25 @@ QString makeTone(const QString &path, double seconds, int frequency, double volu
                QStringLiteral("1"), path, QStringLiteral("synth"), QString::number(seconds), QStringLiteral("sine"),
                QString::number(frequency), QStringLiteral("vol"), QString::number(volume)});
     return sox.waitForFinished(10000) && sox.exitCode() == 0 ? path : QString();
+}
+
+} // namespace Corvane::Testing
+
+namespace Corvane::Testing {
+
+QString ffmpeg(const QStringList &arguments, const QString &output)
+{
+    QProcess process;
+    const QStringList all = QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                                        QStringLiteral("error"), QStringLiteral("-y")}
+        + arguments + QStringList{output};
+    process.start(QStringLiteral("ffmpeg"), all);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << "ffmpeg " << all.join(QLatin1Char(' ')).toStdString() << ": "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return output;
 }
 
 } // namespace Corvane::Testing

@@ -4,6 +4,7 @@
 // stream's format, ffmpeg for the decoded samples.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -25,5 +26,9 @@ std::optional<std::vector<float>> decodeAudio(const QString &path);
 double rmsBetween(const std::vector<float> &samples, double from, double to, int rate = 44100);
 // A sine tone WAV made with sox; empty on failure.
 QString makeTone(const QString &path, double seconds, int frequency = 440, double volume = 0.5);
+// Runs ffmpeg (quiet, overwriting) with these arguments and makes `output`;
+// returns `output`, or empty (with a test failure naming the command) when
+// ffmpeg fails. `ffmpeg({"-i", "in.wav", "-c:a", "aac"}, "out.m4a")`.
+QString ffmpeg(const QStringList &arguments, const QString &output);
 
 } // namespace Corvane::Testing

@@ -1,5 +1,7 @@
 #include "Transcription/SpeechModels/HardwareSnapshot.h"
 
+#include "Platform/Hardware/Hardware.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -29,12 +31,7 @@ HardwareSnapshot HardwareSnapshot::current()
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     if (meminfo.open(QIODevice::ReadOnly))
         snapshot.physicalMemoryGB = memoryGBFromMeminfo(meminfo.readAll());
-#if defined(__aarch64__)
-    snapshot.isCapableHost = true;
-#elif defined(__x86_64__)
-    __builtin_cpu_init();
-    snapshot.isCapableHost = __builtin_cpu_supports("avx2");
-#endif
+    snapshot.isCapableHost = Hardware::isCapableHost();
     return snapshot;
 }
 

@@ -5,8 +5,8 @@
 namespace Corvane {
 
 // The host facts prewarming depends on: the gigabytes of memory the machine
-// has installed and whether the CPU runs the speech engine well (x86-64 with
-// AVX2, or arm64).
+// has installed and whether the CPU runs the speech engine well
+// (Hardware::isCapableHost: x86-64 with AVX2, or arm64).
 struct HardwareSnapshot
 {
     int physicalMemoryGB = 0;

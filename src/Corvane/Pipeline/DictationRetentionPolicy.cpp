@@ -1,0 +1,63 @@
+#include "Corvane/Pipeline/DictationRetentionPolicy.h"
+
+#include <QRegularExpression>
+
+namespace Corvane {
+
+namespace {
+
+std::optional<qint64> parseCount(QStringView digits)
+{
+    static const QRegularExpression decimal(QStringLiteral("^\\+?[0-9]+$"));
+    if (!decimal.match(digits).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<DictationRetentionPolicy> DictationRetentionPolicy::fromStorageString(const QString &text)
+{
+    if (text == QLatin1String("all"))
+        return all();
+    if (text.startsWith(QLatin1String("lastN:"))) {
+        if (const auto n = parseCount(QStringView(text).mid(6)))
+            return lastN(*n);
+        return std::nullopt;
+    }
+    if (text.startsWith(QLatin1String("lastDays:"))) {
+        if (const auto n = parseCount(QStringView(text).mid(9)))
+            return lastDays(*n);
+    }
+    return std::nullopt;
+}
+
+QString DictationRetentionPolicy::storageString() const
+{
+    switch (kind) {
+    case Kind::lastN:
+        return QStringLiteral("lastN:%1").arg(count);
+    case Kind::lastDays:
+        return QStringLiteral("lastDays:%1").arg(count);
+    case Kind::all:
+        break;
+    }
+    return QStringLiteral("all");
+}
+
+QString DictationRetentionPolicy::description() const
+{
+    switch (kind) {
+    case Kind::lastN:
+        return QStringLiteral("lastN(%1)").arg(count);
+    case Kind::lastDays:
+        return QStringLiteral("lastDays(%1)").arg(count);
+    case Kind::all:
+        break;
+    }
+    return QStringLiteral("all");
+}
+
+} // namespace Corvane

@@ -1,0 +1,96 @@
+#pragma once
+
+// What callers hand to the pipeline's entries, and what the dictation entry
+// returns. Optional fields left empty take the entry's defaults.
+
+#include "Diarization/DiarizationHint.h"
+#include "Integrations/TextDelivery/DictationInsertionStrategy.h"
+#include "Integrations/TextDelivery/PasteError.h"
+#include "Integrations/TextDelivery/PasteMode.h"
+#include "Models/RecordingSource.h"
+#include "Platform/Store/PersistentIdentifier.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace Corvane {
+
+class DictationTextCorrector;
+class Recording;
+class Transcript;
+class TranscriptionEngine;
+
+// The full pipeline on one file (a finished microphone capture, a watched file).
+struct FullPipelineRequest
+{
+    QUrl audioURL;
+    RecordingSource source = RecordingSource::microphone;
+    std::optional<QString> originalFileName; // the name the file had when found: titles imports
+    std::optional<QString> audioFilename;    // only passed on to the hooks
+    std::optional<QString> destinationSubfolder;
+    std::optional<QString> title;
+    std::optional<QString> language; // none: the language setting
+};
+
+// A voice memo or any single audio file handed in.
+struct VoiceMemoRequest
+{
+    QUrl audioURL;
+    QString title;
+    std::shared_ptr<TranscriptionEngine> engine;  // none: the batch engine selector
+    std::optional<QString> engineID;              // stored as the transcript's engine; "local-whisper" when none
+    std::optional<DiarizationHint> hint;          // single: one speaker; multi or none: diarize
+    std::shared_ptr<Recording> existingRecording; // a stored row this run completes
+    std::optional<QString> language;
+};
+
+// One application's audio.
+struct SystemAudioRequest
+{
+    QUrl audioURL;
+    QString title;
+    std::optional<QString> language;
+};
+
+// A two-track recording described by its sidecar.
+struct MixedRequest
+{
+    QUrl sidecarURL;
+    QString title;
+    std::shared_ptr<TranscriptionEngine> engine;
+    std::optional<QString> engineID;
+    std::optional<PersistentIdentifier> recordingID; // the stored row this run completes
+    std::optional<QString> language;
+};
+
+// A language-model grammar fix of the dictated text before it is delivered.
+struct GrammarFixContext
+{
+    std::shared_ptr<DictationTextCorrector> corrector;
+    QString language; // the text's language; empty: the transcript's
+};
+
+// A hotkey dictation.
+struct DictationRequest
+{
+    QUrl audioURL;
+    QString title;
+    std::shared_ptr<TranscriptionEngine> engine;
+    std::optional<QString> engineID;
+    qint32 targetPID = 0;
+    PasteMode pasteMode = PasteMode::verbatim;
+    DictationInsertionStrategy strategy = DictationInsertionStrategy::clipboard;
+    std::optional<GrammarFixContext> grammarFix; // none: the verbatim text is delivered
+    std::optional<QString> language;
+};
+
+struct DictationOutcome
+{
+    std::shared_ptr<Transcript> transcript; // saved, or unsaved when the history is off; none on failure
+    std::optional<PasteError> pasteError;
+};
+
+} // namespace Corvane

@@ -1,0 +1,23 @@
+#pragma once
+
+// The settings the transcript pipeline reads, afresh at every run.
+
+#include "Platform/SettingKey.h"
+
+namespace Corvane {
+
+struct PipelineSettings
+{
+    // The language every entry asks the engine for when its caller names
+    // none (a code such as "de"); empty means English.
+    static inline const SettingKey<QString> transcriptionLanguage{"transcription.language"};
+    // Mark the user's own voice as "You" after diarization. Only a stored
+    // Boolean false turns it off.
+    static inline const SettingKey<bool> autoDetectYou{"speakers.autoDetectYou", true};
+    // Keep dictations in the library.
+    static inline const SettingKey<bool> dictationHistoryEnabled{"dictation.enableHistory", true};
+    // "all", "lastN:<n>" or "lastDays:<n>"; anything else keeps the newest 50.
+    static inline const SettingKey<QString> dictationRetentionPolicy{"dictation.retention.policy"};
+};
+
+} // namespace Corvane

@@ -1,0 +1,33 @@
+#pragma once
+
+// Application-wide notices handed from one part of the app to every screen
+// and service that listens. More cases join as their producers are built.
+
+#include <variant>
+
+namespace Corvane {
+
+struct AppEvent
+{
+    // A transcript from the full pipeline (a menu-bar recording, a watched
+    // file) was stored.
+    struct RecordingFinished
+    {
+        bool operator==(const RecordingFinished &) const = default;
+    };
+
+    using Payload = std::variant<RecordingFinished>;
+    Payload payload;
+
+    static AppEvent recordingFinished() { return {RecordingFinished{}}; }
+
+    template<typename Case>
+    const Case *as() const
+    {
+        return std::get_if<Case>(&payload);
+    }
+
+    bool operator==(const AppEvent &) const = default;
+};
+
+} // namespace Corvane

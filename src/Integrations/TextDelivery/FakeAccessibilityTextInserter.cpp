@@ -1,0 +1,13 @@
+#include "Integrations/TextDelivery/FakeAccessibilityTextInserter.h"
+
+namespace Corvane {
+
+QCoro::Task<void> FakeAccessibilityTextInserter::insert(QString text, qint32 pid)
+{
+    if (m_error)
+        std::rethrow_exception(m_error);
+    m_insertions.append({std::move(text), pid});
+    co_return;
+}
+
+} // namespace Corvane

@@ -1,0 +1,91 @@
+#include "Corvane/Pipeline/AutoExportDestinationSlot.h"
+#include "Corvane/Pipeline/PostTranscribeHookChain.h"
+#include "Platform/AsyncChannel.h"
+#include "support/RunTask.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+// Notes when it starts and ends; with a gate it waits for the gate to open.
+class TracingHook final : public PostTranscribeHook
+{
+public:
+    TracingHook(QString name, QStringList &trace, std::optional<AsyncChannel<int>> gate = std::nullopt)
+        : m_name(std::move(name))
+        , m_trace(trace)
+        , m_gate(std::move(gate))
+    {
+    }
+    QCoro::Task<void> run(PostTranscribeContext context) override
+    {
+        m_trace.append(m_name + QStringLiteral(" start ") + context.audioFilename);
+        if (m_gate) {
+            auto wait = m_gate->next();
+            co_await std::move(wait);
+        }
+        m_trace.append(m_name + QStringLiteral(" end"));
+    }
+
+private:
+    QString m_name;
+    QStringList &m_trace;
+    std::optional<AsyncChannel<int>> m_gate;
+};
+
+} // namespace
+
+TEST(PostTranscribeHookChain, BlockingHooksAreAwaitedInOrderAndDetachedOnesFollowOnTheirOwn)
+{
+    QStringList trace;
+    AsyncChannel<int> blockingGate, detachedGate;
+    PostTranscribeHookChain chain({std::make_shared<TracingHook>(QStringLiteral("export"), trace, blockingGate),
+                                   std::make_shared<TracingHook>(QStringLiteral("notion"), trace)},
+                                  {std::make_shared<TracingHook>(QStringLiteral("summary"), trace, detachedGate),
+                                   std::make_shared<TracingHook>(QStringLiteral("waveform"), trace)});
+
+    bool returned = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        auto chained = chain.run(
+            PostTranscribeContext{nullptr, nullptr, nullptr, QStringLiteral("a.m4a"), std::nullopt});
+        co_await std::move(chained);
+        returned = true;
+    };
+    auto task = run();
+    spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(trace, QStringList{QStringLiteral("export start a.m4a")}); // the next waits for the first
+    EXPECT_FALSE(returned);
+
+    blockingGate.send(1);
+    ASSERT_TRUE(waitUntil([&] { return returned; }));
+    // Returned while the detached task still waits in its first hook.
+    EXPECT_EQ(trace,
+              (QStringList{QStringLiteral("export start a.m4a"), QStringLiteral("export end"),
+                           QStringLiteral("notion start a.m4a"), QStringLiteral("notion end"),
+                           QStringLiteral("summary start a.m4a")}));
+    detachedGate.send(1);
+    ASSERT_TRUE(waitUntil([&] { return trace.size() == 8; }));
+    EXPECT_EQ(trace.last(), QStringLiteral("waveform end"));
+}
+
+TEST(PostTranscribeHookChain, AnEmptyChainReturnsAtOnce)
+{
+    PostTranscribeHookChain chain;
+    runTask(chain.run({}), std::chrono::milliseconds(500));
+}
+
+TEST(AutoExportDestinationSlot, ReportsReachTheTargetOnlyOnceItIsSet)
+{
+    AutoExportDestinationSlot slot;
+    const QUrl note = QUrl::fromLocalFile(QStringLiteral("/vault/raw/Standup.md"));
+    slot.report(note); // dropped
+    std::optional<QUrl> received;
+    slot.target = [&](const QUrl &url) { received = url; };
+    slot.report(note);
+    EXPECT_EQ(received, note);
+}
