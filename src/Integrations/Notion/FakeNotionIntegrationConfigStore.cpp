@@ -13,7 +13,9 @@ FakeNotionIntegrationConfigStore::FakeNotionIntegrationConfigStore(std::shared_p
 
 QCoro::Task<std::shared_ptr<NotionIntegrationConfig>> FakeNotionIntegrationConfigStore::current()
 {
-    co_return m_storage;
+    // A copy: g++ 12 moves a member named in co_return.
+    std::shared_ptr<NotionIntegrationConfig> held = m_storage;
+    co_return held;
 }
 
 QCoro::Task<void> FakeNotionIntegrationConfigStore::save(std::shared_ptr<NotionIntegrationConfig> config)
