@@ -1,6 +1,8 @@
 #include "Export/ExportTemplate.h"
 
+#include "Export/PageName.h"
 #include "Export/PlaceholderResolver.h"
+#include "Export/YamlScalar.h"
 
 #include <QRegularExpression>
 
@@ -78,6 +80,42 @@ PlaceholderResolver::Context frontMatterContext(const QString &text, qsizetype p
     return PlaceholderResolver::Context::frontMatter;
 }
 
+// Whether the placeholder [start, end) stands inside a wiki link "[[ ... ]]"
+// on its line: such a value names a page, so it is written the way the page's
+// file is named, or the link would not resolve.
+bool insideWikiLink(const QString &text, qsizetype start, qsizetype end)
+{
+    const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), start - 1) + 1;
+    qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), end);
+    if (lineEnd < 0)
+        lineEnd = text.size();
+    const QStringView before = QStringView(text).mid(lineStart, start - lineStart);
+    const QStringView after = QStringView(text).mid(end, lineEnd - end);
+    const qsizetype open = before.lastIndexOf(u"[[");
+    if (open < 0 || before.lastIndexOf(u"]]") > open)
+        return false;
+    const qsizetype close = after.indexOf(u"]]");
+    return close >= 0 && (after.indexOf(u"[[") < 0 || after.indexOf(u"[[") > close);
+}
+
+// A page name in the quoting its context needs. A title that leaves no name
+// links to the page named after the transcript's id.
+QString pageNameIn(PlaceholderResolver::Context context, const QString &name, const QString &value,
+                   const TranscriptExportDTO &dto)
+{
+    const QString page = name == QLatin1String("title") ? PageName::forTitle(value, dto.id) : PageName::forFile(value);
+    switch (context) {
+    case PlaceholderResolver::Context::frontMatterDoubleQuoted:
+        return YamlScalar::escapedInsideQuotes(page);
+    case PlaceholderResolver::Context::frontMatterSingleQuoted:
+        return YamlScalar::escapedInsideSingleQuotes(page);
+    case PlaceholderResolver::Context::body:
+    case PlaceholderResolver::Context::frontMatter:
+        break;
+    }
+    return page;
+}
+
 } // namespace
 
 const QString &ExportTemplate::defaultTemplate()
@@ -128,7 +166,12 @@ QString ExportTemplate::render(const QString &templateText, const TranscriptExpo
             out += QStringView(templateText).mid(cursor, start - cursor);
         const auto context = (start >= fmBegin && start < fmEnd) ? frontMatterContext(templateText, start)
                                                                  : PlaceholderResolver::Context::body;
-        if (const auto value = resolver.resolve(match.captured(1), context))
+        if (insideWikiLink(templateText, start, match.capturedEnd(0))) {
+            if (const auto value = resolver.resolve(match.captured(1)))
+                out += pageNameIn(context, match.captured(1), *value, resolver.dto());
+            else
+                out += match.captured(0);
+        } else if (const auto value = resolver.resolve(match.captured(1), context))
             out += *value;
         else
             out += match.captured(0);

@@ -1,6 +1,7 @@
 #include "Export/PlaceholderResolver.h"
 
 #include "Export/ExportFormatting.h"
+#include "Export/PageName.h"
 #include "Platform/TextFormat.h"
 #include "Export/YamlScalar.h"
 
@@ -213,7 +214,7 @@ std::optional<QString> PlaceholderResolver::resolve(const QString &name, Context
         return joined(m_dto.tags, lf, [&](const QString &tag) { return kItem + scalar(tag); });
     if (name == QLatin1String("speakers"))
         return joined(m_dto.speakers, lf, [&](const SpeakerExportDTO &s) {
-            return quotedItem(QLatin1String("[[") + s.name + QLatin1String("]]"));
+            return quotedItem(QLatin1String("[[") + PageName::forFile(s.name) + QLatin1String("]]"));
         });
     if (name == QLatin1String("speakers.list"))
         return scalar(joined(m_dto.speakers, QStringLiteral(", "), [](const SpeakerExportDTO &s) { return s.name; }));

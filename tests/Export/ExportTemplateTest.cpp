@@ -189,7 +189,8 @@ TEST(ExportTemplate, FrontMatterStaysValidYamlWhateverTheValues)
                               "[[Ann \"The Boss\"]]", "2025-03-01 23:30:09+00:00"])"));
 
     EXPECT_TRUE(note.contains(QStringLiteral("\n# - Q3: \"Roadmap\" #1 'x'\n")));
-    EXPECT_TRUE(note.contains(QStringLiteral("> Source: [[Source - - Q3: \"Roadmap\" #1 'x']]")));
+    // A link names the page as its file is named: separators become spaces.
+    EXPECT_TRUE(note.contains(QStringLiteral("> Source: [[Source - - Q3 \"Roadmap\" #1 'x']]")));
 }
 
 TEST(ExportTemplate, DefaultTemplateWithNothingToList)

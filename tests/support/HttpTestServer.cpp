@@ -139,6 +139,7 @@ struct HttpTestServer::Route
     QString path;
     Handler handler;
     std::deque<HttpReply> sequence;
+    bool prefix = false; // matches every path that starts with `path`
 };
 
 namespace {
@@ -336,6 +337,16 @@ void HttpTestServer::route(const QByteArray &method, const QString &path, Handle
     m_routes.push_back(std::move(route));
 }
 
+void HttpTestServer::routePrefix(const QByteArray &method, const QString &pathPrefix, Handler handler)
+{
+    auto route = std::make_shared<Route>();
+    route->method = method;
+    route->path = pathPrefix;
+    route->handler = std::move(handler);
+    route->prefix = true;
+    m_routes.push_back(std::move(route));
+}
+
 void HttpTestServer::routeSequence(const QByteArray &method, const QString &path, std::vector<HttpReply> replies)
 {
     auto route = std::make_shared<Route>();
@@ -424,7 +435,8 @@ HttpReply HttpTestServer::replyFor(const RecordedRequest &request)
 {
     for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
         Route &route = **it;
-        if ((route.method != "*" && route.method != request.method) || route.path != request.path)
+        const bool pathMatches = route.prefix ? request.path.startsWith(route.path) : route.path == request.path;
+        if ((route.method != "*" && route.method != request.method) || !pathMatches)
             continue;
         if (route.handler)
             return route.handler(request);

@@ -128,6 +128,10 @@ public:
     // Answers every request with this method (or "*" for any) and exact path.
     void route(const QByteArray &method, const QString &path, HttpReply reply);
     void route(const QByteArray &method, const QString &path, Handler handler);
+    // Answers every request with this method (or "*") whose path starts with
+    // `pathPrefix`: a stub of a whole API ("/v1/") in one handler. Routes
+    // added later win over earlier ones.
+    void routePrefix(const QByteArray &method, const QString &pathPrefix, Handler handler);
     // Answers the next requests in turn; the last reply repeats.
     void routeSequence(const QByteArray &method, const QString &path, std::vector<HttpReply> replies);
     void clearRoutes();

@@ -1,0 +1,55 @@
+#pragma once
+
+// Why a Notion request failed. Carries no user-facing text: callers map the
+// code to their own message, analytics kind and retry advice.
+
+#include "Platform/ComponentError.h"
+
+#include <QString>
+
+namespace Corvane {
+
+enum class NotionAPIErrorCode {
+    rateLimited,    // still 429 after the retries, or the service asked for too long a wait; retryAfterSeconds
+    serverError,    // HTTP 500-599; status
+    networkFailure, // no HTTP answer; text is the transport's description
+    decodingFailed, // a 2xx answer that is not the expected record; text is the decoder's description
+    httpStatus,     // any other status outside 2xx; status and the body as text
+    unauthorized,   // HTTP 401
+    notFound,       // HTTP 404
+};
+
+class NotionAPIError : public ComponentError<NotionAPIErrorCode>
+{
+public:
+    using Code = NotionAPIErrorCode;
+
+    static NotionAPIError rateLimited(qint64 retryAfterSeconds);
+    static NotionAPIError serverError(int status);
+    static NotionAPIError networkFailure(const QString &description);
+    static NotionAPIError decodingFailed(const QString &description);
+    static NotionAPIError httpStatus(int status, const QString &body);
+    static NotionAPIError unauthorized();
+    static NotionAPIError notFound();
+
+    qint64 retryAfterSeconds() const { return m_retryAfterSeconds; }
+    // The HTTP status the error came with, 0 when there was none.
+    int status() const { return m_status; }
+    // The description (networkFailure, decodingFailed) or body (httpStatus).
+    const QString &text() const { return m_text; }
+
+    bool operator==(const NotionAPIError &other) const
+    {
+        return code() == other.code() && m_retryAfterSeconds == other.m_retryAfterSeconds && m_status == other.m_status
+            && m_text == other.m_text;
+    }
+
+private:
+    NotionAPIError(Code code, QString message, ErrorKind kind);
+
+    qint64 m_retryAfterSeconds = 0;
+    int m_status = 0;
+    QString m_text;
+};
+
+} // namespace Corvane
