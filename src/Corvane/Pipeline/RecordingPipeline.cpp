@@ -291,8 +291,9 @@ void RecordingPipeline::reportError(ErrorDomain domain, ErrorKind kind, bool isU
 {
     if (!m_services.errorAnalytics)
         return;
-    m_services.analytics->capture(QStringLiteral("error_occurred"),
-                                  DefaultErrorAnalytics::properties(domain, kind, 0, false, isUserFacing));
+    m_services.analytics->capture(
+        QStringLiteral("error_occurred"),
+        DefaultErrorAnalytics::properties(ErrorReport{domain, kind, 0, false, isUserFacing, std::nullopt}));
 }
 
 AudioSource RecordingPipeline::segmentAudioSource(const std::vector<MixedRecordingMetadata::SourceTrack> &tracks,

@@ -23,7 +23,7 @@
 #include "Integrations/Notion/NotionDatabase.h"
 #include "Models/NotionIntegrationConfig.h"
 #include "Models/NotionPropertyMap.h"
-#include "Platform/ErrorAnalytics.h"
+#include "Platform/Analytics/ErrorAnalytics.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/ViewModel/ViewModel.h"
 

@@ -7,25 +7,23 @@ DefaultErrorAnalytics::DefaultErrorAnalytics(std::shared_ptr<AnalyticsClient> cl
 {
 }
 
-AnalyticsProperties DefaultErrorAnalytics::properties(ErrorDomain domain, ErrorKind kind, int retryCount,
-                                                      bool isRetryable, bool isUserFacing,
-                                                      std::optional<int> httpStatusCode)
+AnalyticsProperties DefaultErrorAnalytics::properties(const ErrorReport &report)
 {
     AnalyticsProperties props{
-        {QStringLiteral("error_domain"), rawValue(domain)},  {QStringLiteral("error_kind"), rawValue(kind)},
-        {QStringLiteral("retry_count"), qint64(retryCount)}, {QStringLiteral("is_retryable"), isRetryable},
-        {QStringLiteral("is_user_facing"), isUserFacing},
+        {QStringLiteral("error_domain"), rawValue(report.domain)},
+        {QStringLiteral("error_kind"), rawValue(report.kind)},
+        {QStringLiteral("retry_count"), qint64(report.retryCount)},
+        {QStringLiteral("is_retryable"), report.isRetryable},
+        {QStringLiteral("is_user_facing"), report.isUserFacing},
     };
-    if (httpStatusCode)
-        props[QStringLiteral("http_status_code")] = qint64(*httpStatusCode);
+    if (report.httpStatusCode)
+        props[QStringLiteral("http_status_code")] = qint64(*report.httpStatusCode);
     return props;
 }
 
-void DefaultErrorAnalytics::record(ErrorDomain domain, ErrorKind kind, int retryCount, bool isRetryable,
-                                   bool isUserFacing, std::optional<int> httpStatusCode)
+void DefaultErrorAnalytics::record(const ErrorReport &report)
 {
-    m_client->capture(QStringLiteral("error_occurred"),
-                      properties(domain, kind, retryCount, isRetryable, isUserFacing, httpStatusCode));
+    m_client->capture(QStringLiteral("error_occurred"), properties(report));
 }
 
 } // namespace Corvane

@@ -15,12 +15,10 @@ class DefaultErrorAnalytics final : public ErrorAnalytics
 public:
     explicit DefaultErrorAnalytics(std::shared_ptr<AnalyticsClient> client);
 
-    void record(ErrorDomain domain, ErrorKind kind, int retryCount, bool isRetryable, bool isUserFacing,
-                std::optional<int> httpStatusCode = std::nullopt) override;
+    void record(const ErrorReport &report) override;
 
     // The properties of one report, as captured.
-    static AnalyticsProperties properties(ErrorDomain domain, ErrorKind kind, int retryCount, bool isRetryable,
-                                          bool isUserFacing, std::optional<int> httpStatusCode = std::nullopt);
+    static AnalyticsProperties properties(const ErrorReport &report);
 
 private:
     std::shared_ptr<AnalyticsClient> m_client;

@@ -391,8 +391,8 @@ TEST(RecordingPipeline, ARecorderFailureIsReportedOnlyWithAFailureReporter)
             EXPECT_EQ(reported.has_value(), wired);
             if (reported) {
                 EXPECT_EQ(reported->properties,
-                          DefaultErrorAnalytics::properties(ErrorDomain::audio, ErrorKind::audioCaptureFailed, 0, false,
-                                                            true));
+                          DefaultErrorAnalytics::properties(ErrorReport{
+                              ErrorDomain::audio, ErrorKind::audioCaptureFailed, 0, false, true, std::nullopt}));
             }
         }
     }

@@ -54,8 +54,8 @@ TEST(DefaultErrorAnalytics, ReportsFiveFieldsAndTheStatusOnlyWhenGiven)
 {
     auto client = std::make_shared<RecordingAnalyticsClient>();
     DefaultErrorAnalytics reporter(client);
-    reporter.record(ErrorDomain::storage, ErrorKind::storageWriteFailed, 0, false, false);
-    reporter.record(ErrorDomain::export_, ErrorKind::exportPermissionDenied, 0, false, true, 401);
+    reporter.record({ErrorDomain::storage, ErrorKind::storageWriteFailed, 0, false, false, std::nullopt});
+    reporter.record({ErrorDomain::export_, ErrorKind::exportPermissionDenied, 0, false, true, 401});
     ASSERT_EQ(client->events().size(), 2);
     const AnalyticsProperties five{{QStringLiteral("error_domain"), QStringLiteral("storage")},
                                    {QStringLiteral("error_kind"), QStringLiteral("storage_write_failed")},
