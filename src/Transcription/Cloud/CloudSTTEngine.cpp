@@ -7,7 +7,7 @@
 #include "Transcription/Cloud/CloudSTTError.h"
 #include "Transcription/Cloud/CloudSTTJson.h"
 #include "Transcription/Cloud/CloudSTTProviderAdapter.h"
-#include "Transcription/Cloud/CloudSTTSession.h"
+#include "Platform/Http/HttpSession.h"
 #include "Transcription/Cloud/CloudSTTUpload.h"
 
 #include <QTimer>
@@ -23,7 +23,7 @@ struct CloudSTTEngine::Shared
     std::shared_ptr<const CloudSTTProviderAdapter> adapter;
     CredentialKey credentialKey;
     std::shared_ptr<KeychainCredentialStore> credentialStore;
-    std::shared_ptr<CloudSTTSession> session;
+    std::shared_ptr<HttpSession> session;
     Logger logger = Logger::make(QStringLiteral("CloudSTTEngine"));
 };
 
@@ -107,7 +107,7 @@ struct Job
     {
         co_await readCredential();
 
-        CloudSTTRequest request;
+        HttpRequest request;
         try {
             request = co_await adapter().buildRequest(audioURL, credential, language);
         } catch (const CloudSTTError &) {
@@ -116,14 +116,14 @@ struct Job
             throw CloudSTTError::responseDecoding(QStringLiteral("Request build failed: ") + describe(error));
         }
 
-        CloudSTTResponse response;
+        HttpResponse response;
         try {
             response = co_await shared->session->send(std::move(request), token);
         } catch (const CancelledError &) {
             log().info(u"Cloud transcription cancelled before response");
             throw;
-        } catch (const CloudSTTTransportError &error) {
-            throw error.toCloudSTTError();
+        } catch (const HttpTransportError &error) {
+            throw CloudSTTError::fromTransport(error);
         } catch (const std::exception &error) {
             throw CloudSTTError::responseDecoding(QStringLiteral("Network error: ") + describe(error));
         }
@@ -158,7 +158,7 @@ struct Job
             throw CloudSTTError::missingCredential();
     }
 
-    void checkStatus(const CloudSTTResponse &response) const
+    void checkStatus(const HttpResponse &response) const
     {
         const int status = *response.status;
         if (status < 200 || status > 299)
@@ -186,7 +186,7 @@ struct Job
                 throw CloudSTTError::pollingTimedOut();
             co_await sleepFor(policy.interval, token);
 
-            CloudSTTRequest request;
+            HttpRequest request;
             try {
                 // Always the first job id: a server may not move its job.
                 request = co_await adapter().buildPollRequest(jobID, credential);
@@ -196,14 +196,14 @@ struct Job
                 throw CloudSTTError::responseDecoding(QStringLiteral("Poll request build failed: ") + describe(error));
             }
 
-            CloudSTTResponse response;
+            HttpResponse response;
             try {
                 response = co_await shared->session->send(std::move(request), token);
             } catch (const CancelledError &) {
                 log().info(u"Cloud transcription cancelled while polling");
                 throw;
-            } catch (const CloudSTTTransportError &error) {
-                throw error.toCloudSTTError();
+            } catch (const HttpTransportError &error) {
+                throw CloudSTTError::fromTransport(error);
             } catch (const std::exception &error) {
                 throw CloudSTTError::responseDecoding(QStringLiteral("Poll error: ") + describe(error));
             }
@@ -241,7 +241,7 @@ struct Job
 
 CloudSTTEngine::CloudSTTEngine(std::shared_ptr<const CloudSTTProviderAdapter> adapter, CredentialKey credentialKey,
                                std::shared_ptr<KeychainCredentialStore> credentialStore,
-                               std::shared_ptr<CloudSTTSession> session)
+                               std::shared_ptr<HttpSession> session)
     : m_shared(std::make_shared<Shared>(
         Shared{std::move(adapter), std::move(credentialKey), std::move(credentialStore), std::move(session)}))
 {

@@ -8,7 +8,7 @@
 namespace Corvane {
 
 class CloudSTTProviderAdapter;
-class CloudSTTSession;
+class HttpSession;
 class KeychainCredentialStore;
 
 // Transcribes one audio file through a cloud speech service. What differs
@@ -26,7 +26,7 @@ class CloudSTTEngine final : public TranscriptionEngine
 {
 public:
     CloudSTTEngine(std::shared_ptr<const CloudSTTProviderAdapter> adapter, CredentialKey credentialKey,
-                   std::shared_ptr<KeychainCredentialStore> credentialStore, std::shared_ptr<CloudSTTSession> session);
+                   std::shared_ptr<KeychainCredentialStore> credentialStore, std::shared_ptr<HttpSession> session);
     ~CloudSTTEngine() override;
 
     TranscriptionEventStream transcribe(const QUrl &audioURL, const std::optional<QString> &language) override;

@@ -1,5 +1,7 @@
 #include "Transcription/Cloud/CloudSTTError.h"
 
+#include "Platform/NetworkErrorKind.h"
+
 namespace Corvane {
 
 namespace {
@@ -125,6 +127,18 @@ QString CloudSTTError::providerDisplayName(const QString &providerID)
 QString CloudSTTError::userFacingMessage(const QString &providerID) const
 {
     return providerDisplayName(providerID) + QStringLiteral(": ") + reason();
+}
+
+CloudSTTError CloudSTTError::fromTransport(const HttpTransportError &error)
+{
+    if (error.timedOut())
+        return networkUnavailable();
+    const auto kind = errorKind(error.code());
+    if (kind == ErrorKind::networkTimeout || kind == ErrorKind::networkNoConnection
+        || kind == ErrorKind::networkServerError)
+        return networkUnavailable();
+    return responseDecoding(QStringLiteral("URLError ") + QString::number(int(error.code())) + QStringLiteral(": ")
+                            + error.description());
 }
 
 } // namespace Corvane

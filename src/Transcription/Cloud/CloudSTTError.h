@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/ComponentError.h"
+#include "Platform/Http/HttpTransportError.h"
 
 #include <QString>
 
@@ -64,6 +65,10 @@ public:
     static CloudSTTError missingCredential();
     static CloudSTTError credentialUnreadable(QString detail);
     static CloudSTTError pollingTimedOut();
+    // No connection, an unknown or refusing host, a lost connection and
+    // timeouts mean the network is unavailable; anything else keeps its code
+    // and description ("URLError <code>: <description>").
+    static CloudSTTError fromTransport(const HttpTransportError &error);
 
     const Case &value() const { return m_value; }
     template<typename T>

@@ -10,11 +10,11 @@ CloudSTTPollOrCompleted CloudSTTProviderAdapter::decodePollOrCompleted(const QBy
     return CloudSTTPollOrCompleted::completed(decodeResponse(body));
 }
 
-QCoro::Task<CloudSTTRequest> CloudSTTProviderAdapter::buildPollRequest(QString, QString) const
+QCoro::Task<HttpRequest> CloudSTTProviderAdapter::buildPollRequest(QString, QString) const
 {
     throw CloudSTTError::responseDecoding(QStringLiteral("buildPollRequest called on non-polling adapter ")
                                           + providerID());
-    co_return CloudSTTRequest{};
+    co_return HttpRequest{};
 }
 
 QString CloudSTTProviderAdapter::decodeError(const QByteArray &body, int status) const

@@ -2,7 +2,7 @@
 
 #include "Transcription/Cloud/CloudSTTPollOrCompleted.h"
 #include "Transcription/Cloud/CloudSTTPollPolicy.h"
-#include "Transcription/Cloud/CloudSTTRequest.h"
+#include "Platform/Http/HttpRequest.h"
 #include "Transcription/TranscriptionResultDTO.h"
 
 #include <QByteArray>
@@ -37,13 +37,13 @@ public:
     virtual bool requiresCredential() const { return true; }
 
     // The submission of one audio file; `credential` may be empty.
-    virtual QCoro::Task<CloudSTTRequest> buildRequest(QUrl audioURL, QString credential,
+    virtual QCoro::Task<HttpRequest> buildRequest(QUrl audioURL, QString credential,
                                                       std::optional<QString> language) const = 0;
     virtual TranscriptionResultDTO decodeResponse(const QByteArray &body) const = 0;
     // Default: the transcript of decodeResponse.
     virtual CloudSTTPollOrCompleted decodePollOrCompleted(const QByteArray &body) const;
     // Default: only polling adapters can build one.
-    virtual QCoro::Task<CloudSTTRequest> buildPollRequest(QString jobID, QString credential) const;
+    virtual QCoro::Task<HttpRequest> buildPollRequest(QString jobID, QString credential) const;
     // Text for a failed HTTP exchange. Default: a JSON object's
     // "error"."message" when it is a non-empty string, else "HTTP <status>".
     virtual QString decodeError(const QByteArray &body, int status) const;

@@ -12,7 +12,7 @@ namespace {
 
 const QString kTranscriptionsPath = QStringLiteral("/v1/audio/transcriptions");
 
-void setOptionalBearer(CloudSTTRequest &request, const QString &credential)
+void setOptionalBearer(HttpRequest &request, const QString &credential)
 {
     if (!credential.isEmpty())
         request.setHeader("Authorization", "Bearer " + credential.toUtf8());
@@ -44,10 +44,10 @@ CustomWhisperServerAdapter::CustomWhisperServerAdapter(QUrl endpointURL, bool re
 {
 }
 
-QCoro::Task<CloudSTTRequest> CustomWhisperServerAdapter::buildRequest(QUrl audioURL, QString credential,
+QCoro::Task<HttpRequest> CustomWhisperServerAdapter::buildRequest(QUrl audioURL, QString credential,
                                                                       std::optional<QString> language) const
 {
-    CloudSTTRequest request = co_await makeOpenAIFormatSubmission(m_endpointURL, audioURL, QStringLiteral("whisper-1"),
+    HttpRequest request = co_await makeOpenAIFormatSubmission(m_endpointURL, audioURL, QStringLiteral("whisper-1"),
                                                                   language);
     setOptionalBearer(request, credential);
     co_return request;
@@ -99,9 +99,9 @@ QUrl CustomWhisperServerAdapter::pollURL(const QString &jobID) const
     return url;
 }
 
-QCoro::Task<CloudSTTRequest> CustomWhisperServerAdapter::buildPollRequest(QString jobID, QString credential) const
+QCoro::Task<HttpRequest> CustomWhisperServerAdapter::buildPollRequest(QString jobID, QString credential) const
 {
-    CloudSTTRequest request;
+    HttpRequest request;
     request.url = pollURL(jobID);
     request.method = "GET";
     request.timeout = kCloudSTTRequestTimeout;

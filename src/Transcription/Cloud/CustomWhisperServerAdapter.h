@@ -25,13 +25,13 @@ public:
     bool requiresCredential() const override { return false; }
     const QUrl &endpointURL() const { return m_endpointURL; }
 
-    QCoro::Task<CloudSTTRequest> buildRequest(QUrl audioURL, QString credential,
+    QCoro::Task<HttpRequest> buildRequest(QUrl audioURL, QString credential,
                                               std::optional<QString> language) const override;
     TranscriptionResultDTO decodeResponse(const QByteArray &body) const override;
     CloudSTTPollOrCompleted decodePollOrCompleted(const QByteArray &body) const override;
     // Throws CloudSTTError when the server's job id is not a single path
     // segment ("/", "." and ".." would walk the server's paths).
-    QCoro::Task<CloudSTTRequest> buildPollRequest(QString jobID, QString credential) const override;
+    QCoro::Task<HttpRequest> buildPollRequest(QString jobID, QString credential) const override;
     QString decodeError(const QByteArray &body, int status) const override;
 
     // The poll address for a job id (see buildPollRequest).

@@ -22,10 +22,10 @@ DeepgramNovaAdapter::DeepgramNovaAdapter(QUrl endpointURL)
 {
 }
 
-QCoro::Task<CloudSTTRequest> DeepgramNovaAdapter::buildRequest(QUrl audioURL, QString credential,
+QCoro::Task<HttpRequest> DeepgramNovaAdapter::buildRequest(QUrl audioURL, QString credential,
                                                                std::optional<QString> language) const
 {
-    CloudSTTRequest request;
+    HttpRequest request;
     request.url = m_endpointURL;
     if (const auto code = requestedLanguage(language)) {
         QUrlQuery query(request.url);

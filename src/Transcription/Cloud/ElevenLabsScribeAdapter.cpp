@@ -22,7 +22,7 @@ ElevenLabsScribeAdapter::ElevenLabsScribeAdapter(QUrl endpointURL)
 {
 }
 
-QCoro::Task<CloudSTTRequest> ElevenLabsScribeAdapter::buildRequest(QUrl audioURL, QString credential,
+QCoro::Task<HttpRequest> ElevenLabsScribeAdapter::buildRequest(QUrl audioURL, QString credential,
                                                                    std::optional<QString> language) const
 {
     // Reading and copying a long recording stays off the event loop.
@@ -36,7 +36,7 @@ QCoro::Task<CloudSTTRequest> ElevenLabsScribeAdapter::buildRequest(QUrl audioURL
         if (const auto code = requestedLanguage(language))
             form.appendText(QStringLiteral("language_code"), *code);
 
-        CloudSTTRequest request;
+        HttpRequest request;
         request.url = endpointURL;
         request.method = "POST";
         request.timeout = kCloudSTTRequestTimeout;
@@ -48,7 +48,7 @@ QCoro::Task<CloudSTTRequest> ElevenLabsScribeAdapter::buildRequest(QUrl audioURL
     };
     // The awaiter holds the lambda's captures: make it in its own statement.
     auto reading = runOnWorker(std::move(work));
-    CloudSTTRequest request = co_await std::move(reading);
+    HttpRequest request = co_await std::move(reading);
     co_return request;
 }
 

@@ -19,7 +19,7 @@ public:
     std::optional<double> pricePerMinuteUSD() const override { return 0.005; }
     const QUrl &endpointURL() const { return m_endpointURL; }
 
-    QCoro::Task<CloudSTTRequest> buildRequest(QUrl audioURL, QString credential,
+    QCoro::Task<HttpRequest> buildRequest(QUrl audioURL, QString credential,
                                               std::optional<QString> language) const override;
     TranscriptionResultDTO decodeResponse(const QByteArray &body) const override;
     QString decodeError(const QByteArray &body, int status) const override;

@@ -13,7 +13,7 @@ GroqAdapter::GroqAdapter(QUrl endpointURL, QString modelParameter)
 {
 }
 
-QCoro::Task<CloudSTTRequest> GroqAdapter::buildRequest(QUrl audioURL, QString credential,
+QCoro::Task<HttpRequest> GroqAdapter::buildRequest(QUrl audioURL, QString credential,
                                                        std::optional<QString> language) const
 {
     co_return co_await m_inner.buildRequest(std::move(audioURL), std::move(credential), std::move(language));

@@ -19,7 +19,7 @@ public:
     std::optional<double> pricePerMinuteUSD() const override { return m_inner.pricePerMinuteUSD(); }
     const OpenAIWhisperAdapter &inner() const { return m_inner; }
 
-    QCoro::Task<CloudSTTRequest> buildRequest(QUrl audioURL, QString credential,
+    QCoro::Task<HttpRequest> buildRequest(QUrl audioURL, QString credential,
                                               std::optional<QString> language) const override;
     TranscriptionResultDTO decodeResponse(const QByteArray &body) const override;
     CloudSTTPollOrCompleted decodePollOrCompleted(const QByteArray &body) const override;

@@ -10,7 +10,7 @@ namespace Corvane {
 
 namespace {
 
-CloudSTTRequest buildSubmission(const QUrl &endpointURL, const QUrl &audioURL, const QString &modelParameter,
+HttpRequest buildSubmission(const QUrl &endpointURL, const QUrl &audioURL, const QString &modelParameter,
                                 const std::optional<QString> &language)
 {
     const QByteArray audio = readAudioFileForUpload(audioURL);
@@ -23,7 +23,7 @@ CloudSTTRequest buildSubmission(const QUrl &endpointURL, const QUrl &audioURL, c
     if (const auto code = requestedLanguage(language))
         form.appendText(QStringLiteral("language"), *code);
 
-    CloudSTTRequest request;
+    HttpRequest request;
     request.url = endpointURL;
     request.method = "POST";
     request.timeout = kCloudSTTRequestTimeout;
@@ -34,7 +34,7 @@ CloudSTTRequest buildSubmission(const QUrl &endpointURL, const QUrl &audioURL, c
 
 } // namespace
 
-QCoro::Task<CloudSTTRequest> makeOpenAIFormatSubmission(QUrl endpointURL, QUrl audioURL, QString modelParameter,
+QCoro::Task<HttpRequest> makeOpenAIFormatSubmission(QUrl endpointURL, QUrl audioURL, QString modelParameter,
                                                         std::optional<QString> language)
 {
     auto work = [endpointURL, audioURL, modelParameter, language] {
@@ -42,7 +42,7 @@ QCoro::Task<CloudSTTRequest> makeOpenAIFormatSubmission(QUrl endpointURL, QUrl a
     };
     // The awaiter holds the lambda's captures: make it in its own statement.
     auto building = runOnWorker(std::move(work));
-    CloudSTTRequest request = co_await std::move(building);
+    HttpRequest request = co_await std::move(building);
     co_return request;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Transcription/Cloud/CloudSTTRequest.h"
+#include "Platform/Http/HttpRequest.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,7 +15,7 @@ namespace Corvane {
 // "model", "response_format" = "verbose_json", then "language" when one was
 // asked for. No authorization header; the adapter adds its own. The file is
 // read and the body built on a worker thread.
-QCoro::Task<CloudSTTRequest> makeOpenAIFormatSubmission(QUrl endpointURL, QUrl audioURL, QString modelParameter,
+QCoro::Task<HttpRequest> makeOpenAIFormatSubmission(QUrl endpointURL, QUrl audioURL, QString modelParameter,
                                                         std::optional<QString> language);
 
 } // namespace Corvane

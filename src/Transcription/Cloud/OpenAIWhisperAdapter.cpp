@@ -26,10 +26,10 @@ OpenAIWhisperAdapter::OpenAIWhisperAdapter(QString providerID, QString modelID, 
 {
 }
 
-QCoro::Task<CloudSTTRequest> OpenAIWhisperAdapter::buildRequest(QUrl audioURL, QString credential,
+QCoro::Task<HttpRequest> OpenAIWhisperAdapter::buildRequest(QUrl audioURL, QString credential,
                                                                 std::optional<QString> language) const
 {
-    CloudSTTRequest request = co_await makeOpenAIFormatSubmission(m_endpointURL, audioURL, m_modelParameter, language);
+    HttpRequest request = co_await makeOpenAIFormatSubmission(m_endpointURL, audioURL, m_modelParameter, language);
     request.setHeader("Authorization", "Bearer " + credential.toUtf8());
     co_return request;
 }

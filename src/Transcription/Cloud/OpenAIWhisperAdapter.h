@@ -22,7 +22,7 @@ public:
     const QUrl &endpointURL() const { return m_endpointURL; }
     const QString &modelParameter() const { return m_modelParameter; }
 
-    QCoro::Task<CloudSTTRequest> buildRequest(QUrl audioURL, QString credential,
+    QCoro::Task<HttpRequest> buildRequest(QUrl audioURL, QString credential,
                                               std::optional<QString> language) const override;
     TranscriptionResultDTO decodeResponse(const QByteArray &body) const override;
 

@@ -21,7 +21,7 @@ using namespace Corvane::CloudTest;
 
 namespace {
 
-QList<QByteArray> headerNames(const CloudSTTRequest &request)
+QList<QByteArray> headerNames(const HttpRequest &request)
 {
     QList<QByteArray> names;
     for (const auto &header : request.headers)
@@ -67,7 +67,7 @@ TEST(OpenAIFormatAdapters, SubmissionIsFileModelFormatThenOptionalLanguage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         for (const std::optional<QString> &language : {std::optional<QString>(), std::optional(QStringLiteral("de"))}) {
-            const CloudSTTRequest request = blockingAwait(c.adapter->buildRequest(audio.url(), c.credential, language));
+            const HttpRequest request = blockingAwait(c.adapter->buildRequest(audio.url(), c.credential, language));
             EXPECT_EQ(request.url.toString(), c.url);
             EXPECT_EQ(request.method, "POST");
             EXPECT_EQ(request.timeout, std::chrono::seconds(60));
@@ -99,7 +99,7 @@ TEST(ElevenLabsScribeAdapter, SubmissionCarriesTheKeyHeaderAndOnlyFileAndModel)
 {
     const TempAudioFile audio(QStringLiteral("memo.m4a"), m4aBytes());
     const ElevenLabsScribeAdapter adapter;
-    const CloudSTTRequest request = blockingAwait(adapter.buildRequest(audio.url(), QStringLiteral("xi-key"), {}));
+    const HttpRequest request = blockingAwait(adapter.buildRequest(audio.url(), QStringLiteral("xi-key"), {}));
     EXPECT_EQ(request.url.toString(), QStringLiteral("https://api.elevenlabs.io/v1/speech-to-text"));
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.header("xi-api-key"), "xi-key");
@@ -110,7 +110,7 @@ TEST(ElevenLabsScribeAdapter, SubmissionCarriesTheKeyHeaderAndOnlyFileAndModel)
     EXPECT_EQ((*parts)[0].contentType, "audio/m4a");
     EXPECT_EQ((*parts)[1].data, "scribe_v1");
 
-    const CloudSTTRequest withLanguage = blockingAwait(
+    const HttpRequest withLanguage = blockingAwait(
         adapter.buildRequest(audio.url(), QStringLiteral("xi-key"), QStringLiteral(" fr ")));
     const auto languageParts = parseMultipart(withLanguage.header("Content-Type"), withLanguage.body);
     ASSERT_TRUE(languageParts);
@@ -144,7 +144,7 @@ TEST(DeepgramNovaAdapter, SubmissionIsTheRawFileWithTokenAuth)
          QStringLiteral("https://api.deepgram.com/v1/listen?model=nova-2&punctuate=true")},
     };
     for (const Case &c : cases) {
-        const CloudSTTRequest request = blockingAwait(adapter.buildRequest(audio.url(), c.credential, c.language));
+        const HttpRequest request = blockingAwait(adapter.buildRequest(audio.url(), c.credential, c.language));
         EXPECT_EQ(request.url.toString(QUrl::FullyEncoded), c.url);
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.header("Authorization"), c.authorization);

@@ -98,7 +98,7 @@ TEST(AudioContainerType, RealEncodedRecordingsAreSentWithTheirOwnType)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(audioContentType(file.readAll(), QString::fromLatin1(c.fileName)), c.expected);
 
-        const CloudSTTRequest request = CloudTest::blockingAwait(
+        const HttpRequest request = CloudTest::blockingAwait(
             deepgram.buildRequest(QUrl::fromLocalFile(path), QStringLiteral("k"), std::nullopt));
         EXPECT_EQ(request.header("Content-Type"), c.expected.toUtf8());
     }

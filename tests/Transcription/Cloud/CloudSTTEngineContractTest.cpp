@@ -6,7 +6,7 @@
 #include "Transcription/Cloud/CloudSTTEngine.h"
 #include "Transcription/Cloud/CloudSTTError.h"
 #include "Transcription/Cloud/CloudSTTProviderAdapter.h"
-#include "Transcription/Cloud/CloudSTTSession.h"
+#include "Platform/Http/HttpSession.h"
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 
@@ -50,20 +50,20 @@ public:
     std::optional<CloudSTTPollPolicy> pollPolicy() const override { return CloudSTTPollPolicy{0ms, 30s}; }
     bool requiresCredential() const override { return false; }
 
-    QCoro::Task<CloudSTTRequest> buildRequest(QUrl, QString, std::optional<QString>) const override
+    QCoro::Task<HttpRequest> buildRequest(QUrl, QString, std::optional<QString>) const override
     {
         onBuild();
-        CloudSTTRequest request;
+        HttpRequest request;
         request.url = submitURL;
         request.method = submitURL.isLocalFile() ? "GET" : "POST";
         co_return request;
     }
     TranscriptionResultDTO decodeResponse(const QByteArray &) const override { return {}; }
     CloudSTTPollOrCompleted decodePollOrCompleted(const QByteArray &body) const override { return onDecode(body); }
-    QCoro::Task<CloudSTTRequest> buildPollRequest(QString, QString) const override
+    QCoro::Task<HttpRequest> buildPollRequest(QString, QString) const override
     {
         onBuildPoll();
-        CloudSTTRequest request;
+        HttpRequest request;
         request.url = pollURL;
         co_return request;
     }
@@ -141,7 +141,7 @@ TEST(CloudSTTEngineContract, FailureTextsOfEachStep)
          QStringLiteral("Scripted: Network unavailable \u2014 try again or pick a local engine")},
     };
 
-    const auto session = CloudSTTSession::cloudSTTDefault();
+    const auto session = std::make_shared<HttpSession>(HttpSession::Configuration{});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         auto adapter = std::make_shared<ScriptedAdapter>();
@@ -159,77 +159,5 @@ TEST(CloudSTTEngineContract, FailureTextsOfEachStep)
             EXPECT_EQ(events.size(), 2);
             EXPECT_EQ(events.last(), TranscriptionEvent::failed(c.expected));
         }
-    }
-}
-
-TEST(CloudSTTSession, TimeoutsAndCancelsAreToldApart)
-{
-    HttpTestServer server;
-    ASSERT_TRUE(server.listen());
-    server.route("GET", QStringLiteral("/hang"), HttpReply::hang());
-    server.route("GET", QStringLiteral("/slow"), HttpReply::text(200, "late").delayed(1500ms));
-    server.route("GET", QStringLiteral("/moved"), HttpReply::raw(301, "", "").withHeader("Location", "/hang"));
-
-    CloudSTTSession session(CloudSTTSession::Configuration{400ms, 30s});
-    const auto get = [&](const QString &path, std::chrono::milliseconds timeout = 0ms) {
-        CloudSTTRequest request;
-        request.url = server.url(path);
-        request.timeout = timeout;
-        return request;
-    };
-
-    // The idle limit of the session, then a longer one of the request itself.
-    try {
-        runTask(session.send(get(QStringLiteral("/hang"))), 10s);
-        ADD_FAILURE() << "a hanging server answered";
-    } catch (const CloudSTTTransportError &error) {
-        EXPECT_TRUE(error.timedOut());
-        EXPECT_EQ(error.toCloudSTTError(), CloudSTTError::networkUnavailable());
-    }
-    const CloudSTTResponse slow = runTask(session.send(get(QStringLiteral("/slow"), 5s)), 10s);
-    EXPECT_EQ(slow.status, 200);
-    EXPECT_EQ(slow.body, "late");
-
-    // A redirect comes back as the answer.
-    const CloudSTTResponse moved = runTask(session.send(get(QStringLiteral("/moved"))), 10s);
-    EXPECT_EQ(moved.status, 301);
-    EXPECT_EQ(server.requests(QStringLiteral("/hang")).size(), 1);
-
-    // A cancel is not a timeout.
-    CancellationSource cancel;
-    QTimer::singleShot(100ms, [&] { cancel.cancel(); });
-    EXPECT_THROW(runTask(session.send(get(QStringLiteral("/hang"), 30s), cancel.token()), 10s), CancelledError);
-
-    // The whole exchange has its own limit, however lively the connection.
-    CloudSTTSession strict(CloudSTTSession::Configuration{30s, 300ms});
-    try {
-        runTask(strict.send(get(QStringLiteral("/slow"), 30s)), 10s);
-        ADD_FAILURE() << "the resource limit did not apply";
-    } catch (const CloudSTTTransportError &error) {
-        EXPECT_TRUE(error.timedOut());
-    }
-}
-
-TEST(CloudSTTSession, AnAnswerOverTheSizeLimitIsCutOffAndFails)
-{
-    HttpTestServer server;
-    ASSERT_TRUE(server.listen());
-    server.route("GET", QStringLiteral("/big"), HttpReply::text(200, QByteArray(256 * 1024, 'x')));
-    server.route("GET", QStringLiteral("/small"), HttpReply::text(200, "fits"));
-
-    CloudSTTSession session(CloudSTTSession::Configuration{30s, 30s, 64 * 1024});
-    CloudSTTRequest request;
-    request.url = server.url(QStringLiteral("/small"));
-    EXPECT_EQ(runTask(session.send(request), 10s).body, "fits");
-    request.url = server.url(QStringLiteral("/big"));
-    try {
-        runTask(session.send(request), 10s);
-        ADD_FAILURE() << "an oversized answer was kept";
-    } catch (const CloudSTTTransportError &error) {
-        EXPECT_FALSE(error.timedOut());
-        EXPECT_EQ(error.code(), QNetworkReply::UnknownContentError);
-        EXPECT_EQ(
-            error.toCloudSTTError(),
-            CloudSTTError::responseDecoding(QStringLiteral("URLError 299: The answer is larger than 65536 bytes.")));
     }
 }

@@ -7,7 +7,7 @@
 #include "Integrations/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/Logging/Logger.h"
 #include "Transcription/Cloud/CloudSTTEngine.h"
-#include "Transcription/Cloud/CloudSTTSession.h"
+#include "Platform/Http/HttpSession.h"
 #include "Transcription/Cloud/CustomWhisperServerAdapter.h"
 #include "Transcription/Cloud/DeepgramNovaAdapter.h"
 #include "Transcription/Cloud/ElevenLabsScribeAdapter.h"
@@ -170,7 +170,7 @@ class CloudSTTEngineTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(server.listen()); }
 
-    std::shared_ptr<CloudSTTSession> session = CloudSTTSession::cloudSTTDefault();
+    std::shared_ptr<HttpSession> session = std::make_shared<HttpSession>(HttpSession::Configuration{});
     HttpTestServer server;
 };
 
@@ -374,7 +374,7 @@ TEST_F(CloudSTTEngineTest, StatusAndTransportOutcomes)
     };
 
     // Short limits so the stalled server is given up on quickly.
-    const auto quickSession = std::make_shared<CloudSTTSession>(CloudSTTSession::Configuration{30s, 1500ms});
+    const auto quickSession = std::make_shared<HttpSession>(HttpSession::Configuration{30s, 1500ms});
     server.route("*", QStringLiteral("/elsewhere"), HttpReply::json(kOpenAIAnswer));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

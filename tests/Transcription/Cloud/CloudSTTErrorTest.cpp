@@ -1,5 +1,5 @@
 #include "Transcription/Cloud/CloudSTTError.h"
-#include "Transcription/Cloud/CloudSTTSession.h"
+#include "Platform/Http/HttpSession.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TEST(CloudSTTError, StatusDecidesClientOrServer)
     }
 }
 
-TEST(CloudSTTTransportError, ConnectivityProblemsMeanNetworkUnavailable)
+TEST(HttpTransportError, ConnectivityProblemsMeanNetworkUnavailable)
 {
     struct Case
     {
@@ -78,7 +78,7 @@ TEST(CloudSTTTransportError, ConnectivityProblemsMeanNetworkUnavailable)
     };
     for (const Case &c : cases) {
         const CloudSTTError error =
-            CloudSTTTransportError(c.code, QStringLiteral("desc"), c.timedOut).toCloudSTTError();
+            CloudSTTError::fromTransport(HttpTransportError(c.code, QStringLiteral("desc"), c.timedOut));
         if (c.text)
             EXPECT_EQ(error, CloudSTTError::responseDecoding(*c.text)) << int(c.code);
         else

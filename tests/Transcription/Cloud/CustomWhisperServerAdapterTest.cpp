@@ -105,7 +105,7 @@ TEST(CustomWhisperServerAdapter, PollRequestAddressesTheJobUnderTheServersV1)
         const CustomWhisperServerAdapter adapter(QUrl(c.endpoint), true, CloudSTTPollPolicy{});
         for (const QString &credential : {QString(), QStringLiteral("key")}) {
             try {
-                const CloudSTTRequest request = blockingAwait(adapter.buildPollRequest(c.jobID, credential));
+                const HttpRequest request = blockingAwait(adapter.buildPollRequest(c.jobID, credential));
                 EXPECT_FALSE(c.expected.isEmpty()) << "accepted " << c.jobID.toStdString();
                 EXPECT_EQ(request.url.toString(QUrl::FullyEncoded), c.expected);
                 EXPECT_EQ(request.method, "GET");

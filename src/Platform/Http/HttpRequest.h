@@ -4,15 +4,16 @@
 #include <QList>
 #include <QNetworkRequest>
 #include <QPair>
+#include <QString>
 #include <QUrl>
 
 #include <chrono>
 
 namespace Corvane {
 
-// One HTTP request as an adapter builds it: everything the session needs to
+// One HTTP request as a client builds it: everything the session needs to
 // send it, kept as plain data so adapters can be checked without a network.
-struct CloudSTTRequest
+struct HttpRequest
 {
     QUrl url;
     QByteArray method = "GET";
@@ -29,6 +30,10 @@ struct CloudSTTRequest
     bool hasHeader(const QByteArray &name) const;
 
     QNetworkRequest toNetworkRequest() const;
+
+    // The address as it may appear in a log line or an error text: scheme,
+    // host, port and path only. Queries and user info can carry keys.
+    QString loggableUrl() const;
 };
 
 } // namespace Corvane

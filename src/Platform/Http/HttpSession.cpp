@@ -1,7 +1,6 @@
-#include "Transcription/Cloud/CloudSTTSession.h"
-#include "Platform/DeleteLater.h"
+#include "Platform/Http/HttpSession.h"
 
-#include "Platform/NetworkErrorKind.h"
+#include "Platform/DeleteLater.h"
 
 #include <QNetworkAccessManager>
 #include <QTimer>
@@ -10,31 +9,7 @@
 
 namespace Corvane {
 
-CloudSTTTransportError::CloudSTTTransportError(QNetworkReply::NetworkError code, QString description, bool timedOut)
-    : ComponentError(code, std::move(description), ErrorDomain::network,
-                     timedOut ? std::optional(ErrorKind::networkTimeout) : errorKind(code))
-    , m_timedOut(timedOut)
-{
-}
-
-CloudSTTError CloudSTTTransportError::toCloudSTTError() const
-{
-    if (m_timedOut)
-        return CloudSTTError::networkUnavailable();
-    const auto kind = errorKind(code());
-    if (kind == ErrorKind::networkTimeout || kind == ErrorKind::networkNoConnection
-        || kind == ErrorKind::networkServerError)
-        return CloudSTTError::networkUnavailable();
-    return CloudSTTError::responseDecoding(QStringLiteral("URLError ") + QString::number(int(code()))
-                                           + QStringLiteral(": ") + description());
-}
-
-std::shared_ptr<CloudSTTSession> CloudSTTSession::cloudSTTDefault()
-{
-    return std::make_shared<CloudSTTSession>(Configuration{});
-}
-
-CloudSTTSession::CloudSTTSession(Configuration configuration)
+HttpSession::HttpSession(Configuration configuration)
     : m_configuration(configuration)
     , m_network(std::make_unique<QNetworkAccessManager>())
 {
@@ -44,9 +19,9 @@ CloudSTTSession::CloudSTTSession(Configuration configuration)
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-CloudSTTSession::~CloudSTTSession() = default;
+HttpSession::~HttpSession() = default;
 
-QCoro::Task<CloudSTTResponse> CloudSTTSession::send(CloudSTTRequest request, CancellationToken token)
+QCoro::Task<HttpResponse> HttpSession::send(HttpRequest request, CancellationToken token)
 {
     token.throwIfCancelled();
 
@@ -102,7 +77,7 @@ QCoro::Task<CloudSTTResponse> CloudSTTSession::send(CloudSTTRequest request, Can
     if (token.isCancelled() && !timedOut)
         throw CancelledError();
     if (tooLarge)
-        throw CloudSTTTransportError(
+        throw HttpTransportError(
             QNetworkReply::UnknownContentError,
             QStringLiteral("The answer is larger than %1 bytes.").arg(m_configuration.maxAnswerBytes), false);
 
@@ -114,13 +89,15 @@ QCoro::Task<CloudSTTResponse> CloudSTTSession::send(CloudSTTRequest request, Can
         && reply->error() < QNetworkReply::ContentAccessDenied;
     if (timedOut || connectionFailed || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
         if (timedOut)
-            throw CloudSTTTransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."), true);
-        throw CloudSTTTransportError(reply->error(), reply->errorString(), false);
+            throw HttpTransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."), true);
+        throw HttpTransportError(reply->error(), reply->errorString(), false);
     }
 
-    CloudSTTResponse response;
+    HttpResponse response;
     if (status.isValid())
         response.status = status.toInt();
+    for (const auto &pair : reply->rawHeaderPairs())
+        response.headers.append({pair.first, pair.second});
     response.body = reply->readAll();
     co_return response;
 }

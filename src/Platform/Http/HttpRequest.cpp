@@ -1,8 +1,8 @@
-#include "Transcription/Cloud/CloudSTTRequest.h"
+#include "Platform/Http/HttpRequest.h"
 
 namespace Corvane {
 
-void CloudSTTRequest::setHeader(const QByteArray &name, const QByteArray &value)
+void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
 {
     for (auto &entry : headers) {
         if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
@@ -13,7 +13,7 @@ void CloudSTTRequest::setHeader(const QByteArray &name, const QByteArray &value)
     headers.append({name, value});
 }
 
-QByteArray CloudSTTRequest::header(const QByteArray &name) const
+QByteArray HttpRequest::header(const QByteArray &name) const
 {
     for (const auto &entry : headers) {
         if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
@@ -22,7 +22,7 @@ QByteArray CloudSTTRequest::header(const QByteArray &name) const
     return {};
 }
 
-bool CloudSTTRequest::hasHeader(const QByteArray &name) const
+bool HttpRequest::hasHeader(const QByteArray &name) const
 {
     for (const auto &entry : headers) {
         if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
@@ -31,7 +31,7 @@ bool CloudSTTRequest::hasHeader(const QByteArray &name) const
     return false;
 }
 
-QNetworkRequest CloudSTTRequest::toNetworkRequest() const
+QNetworkRequest HttpRequest::toNetworkRequest() const
 {
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers)
@@ -42,6 +42,11 @@ QNetworkRequest CloudSTTRequest::toNetworkRequest() const
     if (timeout.count() > 0)
         request.setTransferTimeout(static_cast<int>(timeout.count()));
     return request;
+}
+
+QString HttpRequest::loggableUrl() const
+{
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
 } // namespace Corvane

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/Cancellation.h"
+#include "Platform/Http/HttpRequest.h"
+#include "Platform/Http/HttpResponse.h"
+#include "Platform/Http/HttpTransportError.h"
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace Corvane {
+
+// Carries the HTTP requests of every client of an outside service (speech,
+// language models, export destinations, translation). Redirects are answers,
+// not followed (a key is never re-sent to another address), and nothing is
+// served from a cache.
+class HttpSession
+{
+public:
+    struct Configuration
+    {
+        // Longest wait for the next byte when a request names no timeout.
+        std::chrono::milliseconds requestTimeout{std::chrono::seconds(30)};
+        // Longest time for a whole exchange, upload and answer included.
+        std::chrono::milliseconds resourceTimeout{std::chrono::seconds(600)};
+        // Largest answer body kept; a longer one is cut off and fails. Hours
+        // of audio with word times fit in a fraction of it.
+        qint64 maxAnswerBytes = 64 * 1024 * 1024;
+    };
+
+    explicit HttpSession(Configuration configuration);
+    ~HttpSession();
+
+    HttpSession(const HttpSession &) = delete;
+    HttpSession &operator=(const HttpSession &) = delete;
+
+    const Configuration &configuration() const { return m_configuration; }
+
+    // Sends the request and waits for the whole answer. Throws CancelledError
+    // when `token` fires first, HttpTransportError when no answer came or
+    // the answer grew over maxAnswerBytes (UnknownContentError).
+    // Must be called from the thread that made the session.
+    QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken token = {});
+
+private:
+    Configuration m_configuration;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+} // namespace Corvane
