@@ -3,7 +3,7 @@
 // the test's own.
 #include "Integrations/Credentials/RealKeychainCredentialStore.h"
 #include "Transcription/Cloud/CloudSTTEngine.h"
-#include "Transcription/Cloud/CloudSTTSession.h"
+#include "Platform/Http/HttpSession.h"
 #include "Transcription/Cloud/CustomWhisperServerAdapter.h"
 #include "Transcription/Cloud/GroqAdapter.h"
 #include "Transcription/Cloud/OpenAIWhisperAdapter.h"
@@ -44,7 +44,8 @@ protected:
 
     std::unique_ptr<TranscriptionEngine> select(CloudSTTProvider provider)
     {
-        return runTask(CloudSTTEngineSelector::selectEngine(provider, keychain, CloudSTTSession::cloudSTTDefault()),
+        return runTask(CloudSTTEngineSelector::selectEngine(
+                           provider, keychain, std::make_shared<HttpSession>(HttpSession::Configuration{})),
                        10s);
     }
 };
@@ -167,8 +168,9 @@ TEST(CloudSTTEngineSelectorFailureTest, AKeychainFailureMeansNotConfigured)
     auto unreachable = std::make_shared<RealKeychainCredentialStore>(
         QStringLiteral("com.norrik.Corvane.BYOK.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     for (CloudSTTProvider provider : {CloudSTTProvider::groq, CloudSTTProvider::customServer}) {
-        auto engine = runTask(
-            CloudSTTEngineSelector::selectEngine(provider, unreachable, CloudSTTSession::cloudSTTDefault()), 30s);
+        auto engine = runTask(CloudSTTEngineSelector::selectEngine(
+                                  provider, unreachable, std::make_shared<HttpSession>(HttpSession::Configuration{})),
+                              30s);
         EXPECT_EQ(engine, nullptr);
     }
     EXPECT_TRUE(log.contains(QStringLiteral("Credential fetch failed for groq: ")));
