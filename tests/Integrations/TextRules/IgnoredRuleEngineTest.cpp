@@ -301,3 +301,33 @@ TEST_F(IgnoredRuleSeedTest, TheFillerMigrationTouchesOnlyUntouchedSeededRows)
     launch();
     EXPECT_TRUE(log.contains("IgnoredRule um/uh migration: no untouched rows to update."));
 }
+
+TEST_F(IgnoredRuleSeedTest, AFailedMigrationKeepsTheStoredRowsForALaterSave)
+{
+    {
+        auto container = open();
+        container->mainContext().insert(IgnoredRule::make(QUuid::createUuid(), "um", false, std::nullopt, false, true));
+        container->mainContext().save();
+    }
+    const QString table = ruleTable();
+    runSql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"%1\" BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+               .arg(table));
+    {
+        auto container = open();
+        IgnoredRuleSeed(*defaults).migrateFillerRules(container->mainContext());
+        EXPECT_TRUE(log.contains("IgnoredRule um/uh migration failed: "));
+        // Another part of the app saves later: the failed change is not written.
+        runSql("DROP TRIGGER refuse");
+        container->mainContext().save();
+    }
+    std::unique_ptr<ModelContainer> container;
+    const auto rows = stored(container);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0]->active());
+    EXPECT_EQ(rows[0]->source(), std::nullopt);
+
+    // The next launch migrates it.
+    container.reset();
+    launch();
+    EXPECT_TRUE(stored(container)[0]->active());
+}
