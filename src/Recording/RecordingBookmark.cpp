@@ -36,10 +36,11 @@ std::optional<QByteArray> makeBookmark(const QUrl &fileURL)
 
 std::optional<QUrl> canonicalRemap(const QUrl &resolvedFile, const QUrl &recordingsDirectory)
 {
+    // By name only: the old folders are usually gone.
     const QFileInfo file(resolvedFile.toLocalFile());
-    const QDir parent = file.dir();
-    QDir grandparent = parent;
-    if (parent.dirName() != u"recordings" || !grandparent.cdUp() || grandparent.dirName() != u"Corvane")
+    const QFileInfo parent(file.path());
+    const QFileInfo grandparent(parent.path());
+    if (parent.fileName() != u"recordings" || grandparent.fileName() != u"Corvane")
         return std::nullopt;
     return QUrl::fromLocalFile(QDir(recordingsDirectory.toLocalFile()).filePath(file.fileName()));
 }

@@ -19,7 +19,7 @@ const Logger &log()
 
 QCoro::Task<std::unique_ptr<TranscriptionEngine>> CloudSTTEngineSelector::selectEngine(
     CloudSTTProvider provider, std::shared_ptr<KeychainCredentialStore> credentialStore,
-    std::shared_ptr<CloudSTTSession> session)
+    std::shared_ptr<HttpSession> session)
 {
     const QString name = rawValue(provider);
     std::optional<QString> stored;

@@ -9,7 +9,7 @@
 
 namespace Corvane {
 
-class CloudSTTSession;
+class HttpSession;
 class KeychainCredentialStore;
 
 // Turns a cloud speech provider into a ready engine when the user has stored
@@ -23,13 +23,14 @@ class KeychainCredentialStore;
 //    blank or unparsable address gives nothing. Its API key is optional
 //    (CredentialKey::cloudSTTCustomServer).
 // A keychain failure is logged and counts as not configured. Never throws;
-// main thread.
+// main thread. `session` carries the engine's requests; callers pass a new
+// one with the default configuration (30 s between bytes, 600 s per exchange).
 class CloudSTTEngineSelector
 {
 public:
     static QCoro::Task<std::unique_ptr<TranscriptionEngine>> selectEngine(
         CloudSTTProvider provider, std::shared_ptr<KeychainCredentialStore> credentialStore,
-        std::shared_ptr<CloudSTTSession> session);
+        std::shared_ptr<HttpSession> session);
 };
 
 } // namespace Corvane
