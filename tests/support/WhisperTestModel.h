@@ -41,6 +41,10 @@ struct WhisperTestModelOptions
     // one segment " hello" from its start, provided decoding runs without
     // temperature fallback (the words' log-probabilities are low).
     bool constantNoSpeech = true;
+    // The multilingual layout (one more vocabulary entry, so the special ids
+    // move up by one): the library then detects languages and translates.
+    // The constant decoder above is laid out for the English-only ids only.
+    bool multilingual = false;
 };
 
 // Whole words in the test vocabulary, in id order after the 256 byte tokens.
@@ -57,5 +61,7 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
 // model looks; returns the folder path. The model is written once per process
 // and copied, so repeated calls stay cheap.
 QString makeWhisperTestModelFolder(const QString &parent, const QString &variant = QStringLiteral("tiny.en"));
+// The same with a multilingual model.
+QString makeMultilingualWhisperTestModelFolder(const QString &parent, const QString &variant = QStringLiteral("tiny"));
 
 } // namespace Corvane::Testing
