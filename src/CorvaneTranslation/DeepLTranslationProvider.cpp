@@ -77,7 +77,8 @@ QList<TranslationLanguage> DeepLTranslationProvider::supportedTargetLanguages() 
     return DeepLLanguageCatalog::targetLanguages();
 }
 
-QCoro::Task<QString> DeepLTranslationProvider::translate(QString text, std::optional<TranslationLanguage> sourceLanguage,
+QCoro::Task<QString> DeepLTranslationProvider::translate(QString text,
+                                                         std::optional<TranslationLanguage> sourceLanguage,
                                                          TranslationLanguage targetLanguage)
 {
     if (text.trimmed().isEmpty())
@@ -104,7 +105,8 @@ QList<DeepLTranslationProvider::RequestBody> DeepLTranslationProvider::requestBo
         Json grown = batch;
         grown.push_back(text.toStdString());
         QByteArray candidate = bodyFor(grown, targetCode, sourceCode);
-        if (!batch.empty() && (qsizetype(batch.size()) == kMaxTextsPerRequest || candidate.size() > kMaxRequestBodyBytes)) {
+        if (!batch.empty()
+            && (qsizetype(batch.size()) == kMaxTextsPerRequest || candidate.size() > kMaxRequestBodyBytes)) {
             bodies.append({current, qsizetype(batch.size())});
             grown = Json::array({text.toStdString()});
             candidate = bodyFor(grown, targetCode, sourceCode);
@@ -133,7 +135,8 @@ QCoro::Task<DeepLTranslationProvider::Endpoint> DeepLTranslationProvider::endpoi
     if (!key || key->isEmpty())
         throw TranslationError::providerUnavailable(QStringLiteral("DeepL: no key configured"));
     if (hasControlCharacters(*key))
-        throw TranslationError::providerUnavailable(QStringLiteral("DeepL: the stored key contains line breaks or control characters"));
+        throw TranslationError::providerUnavailable(
+            QStringLiteral("DeepL: the stored key contains line breaks or control characters"));
 
     Endpoint endpoint;
     endpoint.key = *key;
@@ -196,10 +199,9 @@ QCoro::Task<QStringList> DeepLTranslationProvider::translateBatch(QStringList te
             log.error(u"DeepL HTTP %1: %2", pub(status), pub(QString::fromUtf8(response.body.left(2048))));
             throw TranslationError::providerUnavailable(QStringLiteral("DeepL HTTP %1").arg(status));
         }
-        if (auto usage = DeepLUsage::fromHeaders(response.header("X-DeepL-Usage-Character-Count"),
-                                                 response.header("X-DeepL-Usage-Character-Limit"),
-                                                 response.header("X-DeepL-Subscription-Type"), target.freeHost,
-                                                 QDateTime::currentDateTimeUtc()))
+        if (auto usage = DeepLUsage::fromHeaders(
+                response.header("X-DeepL-Usage-Character-Count"), response.header("X-DeepL-Usage-Character-Limit"),
+                response.header("X-DeepL-Subscription-Type"), target.freeHost, QDateTime::currentDateTimeUtc()))
             headerUsage = usage;
 
         const auto answered = translationsIn(response.body);

@@ -75,7 +75,7 @@ public:
     // the service's limits. Throws providerUnavailable when one text alone
     // is over the size limit.
     static QList<RequestBody> requestBodies(const QStringList &texts, const QString &targetCode,
-                                           const std::optional<QString> &sourceCode);
+                                            const std::optional<QString> &sourceCode);
 
 private:
     struct Endpoint

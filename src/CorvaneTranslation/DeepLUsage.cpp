@@ -94,8 +94,8 @@ std::optional<DeepLUsage> DeepLUsage::fromHeaders(QByteArrayView count, QByteArr
     return DeepLUsage{*used, *allowed, subscriptionFrom(subscription, freeHost), now};
 }
 
-std::optional<DeepLUsage> DeepLUsage::fromUsageResponse(QByteArrayView body, QByteArrayView subscription,
-                                                        bool freeHost, const QDateTime &now)
+std::optional<DeepLUsage> DeepLUsage::fromUsageResponse(QByteArrayView body, QByteArrayView subscription, bool freeHost,
+                                                        const QDateTime &now)
 {
     try {
         const Json json = parseJson(body, JsonLimits{64 * 1024, 8});
@@ -103,8 +103,7 @@ std::optional<DeepLUsage> DeepLUsage::fromUsageResponse(QByteArrayView body, QBy
             return std::nullopt;
         const auto count = json.find("character_count");
         const auto limit = json.find("character_limit");
-        if (count == json.end() || limit == json.end() || !count->is_number_integer()
-            || !limit->is_number_integer())
+        if (count == json.end() || limit == json.end() || !count->is_number_integer() || !limit->is_number_integer())
             return std::nullopt;
         return DeepLUsage{count->get<qint64>(), limit->get<qint64>(), subscriptionFrom(subscription, freeHost), now};
     } catch (const DecodingError &) {

@@ -50,8 +50,8 @@ struct DeepLUsage
     static std::optional<DeepLUsage> fromHeaders(QByteArrayView count, QByteArrayView limit,
                                                  QByteArrayView subscription, bool freeHost, const QDateTime &now);
     // The usage endpoint's answer body; nothing when it is not that shape.
-    static std::optional<DeepLUsage> fromUsageResponse(QByteArrayView body, QByteArrayView subscription,
-                                                       bool freeHost, const QDateTime &now);
+    static std::optional<DeepLUsage> fromUsageResponse(QByteArrayView body, QByteArrayView subscription, bool freeHost,
+                                                       const QDateTime &now);
 
     static std::optional<qint64> parseCount(QByteArrayView text);
     static SubscriptionType subscriptionFrom(QByteArrayView header, bool freeHost);

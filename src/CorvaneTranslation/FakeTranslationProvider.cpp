@@ -52,8 +52,9 @@ QString FakeTranslationProvider::demoText(const QString &text, const std::option
         const QString head = rawHead.trimmed();
         const QString ellipsis = cut ? QStringLiteral("\u2026") : QString();
         if (japaneseForm) {
-            out.append(head.isEmpty() ? QStringLiteral("[Demo] (日本語デモ訳)")
-                                      : QStringLiteral("[Demo] ") + head + ellipsis + QStringLiteral(" (日本語デモ訳)"));
+            out.append(head.isEmpty()
+                           ? QStringLiteral("[Demo] (日本語デモ訳)")
+                           : QStringLiteral("[Demo] ") + head + ellipsis + QStringLiteral(" (日本語デモ訳)"));
         } else {
             const QString lead = QStringLiteral("[Demo] Translated to ") + targetLanguage.displayName;
             out.append(head.isEmpty() ? lead + QLatin1Char('.') : lead + QStringLiteral(": ") + head + ellipsis);

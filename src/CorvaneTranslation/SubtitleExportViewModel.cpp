@@ -355,8 +355,8 @@ QCoro::Task<std::shared_ptr<Transcript>> SubtitleExportViewModel::findOrCreateSi
     std::vector<std::shared_ptr<Segment>> segments;
     segments.reserve(std::size_t(translated.size()));
     for (const SiblingSegment &s : translated) {
-        segments.push_back(Segment::make(QUuid::createUuid(), s.startSeconds, s.endSeconds, s.text, false, false,
-                                         s.isIgnored));
+        segments.push_back(
+            Segment::make(QUuid::createUuid(), s.startSeconds, s.endSeconds, s.text, false, false, s.isIgnored));
     }
     sibling->setSegments(segments);
     m_modelContext.insert(sibling);
@@ -432,8 +432,7 @@ QCoro::Task<void> SubtitleExportViewModel::exportSubtitles()
             if (language.bcp47 == code)
                 name = language.displayName;
         }
-        setStatusText(QStringLiteral("Translating ") + sourceName + QStringLiteral(" → ") + name
-                      + QStringLiteral("…"));
+        setStatusText(QStringLiteral("Translating ") + sourceName + QStringLiteral(" → ") + name + QStringLiteral("…"));
         std::shared_ptr<Transcript> sibling;
         try {
             auto find = findOrCreateSibling(code, name);

@@ -50,8 +50,8 @@ class SubtitleExportViewModel : public Corvane::ViewModel
 {
     Q_OBJECT
     Q_PROPERTY(QString format READ formatName WRITE setFormatName NOTIFY formatChanged FINAL)
-    Q_PROPERTY(QStringList selectedTargets READ selectedTargets WRITE setSelectedTargets NOTIFY
-                   selectedTargetsChanged FINAL)
+    Q_PROPERTY(
+        QStringList selectedTargets READ selectedTargets WRITE setSelectedTargets NOTIFY selectedTargetsChanged FINAL)
     Q_PROPERTY(QString destination READ destination WRITE setDestination NOTIFY destinationChanged FINAL)
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged FINAL)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged FINAL)

@@ -43,8 +43,9 @@ private:
 
     static QString textOf(TranslationErrorCode code, const QString &payload)
     {
-        return (code == TranslationErrorCode::unsupportedLanguage ? QStringLiteral("Unsupported language: ")
-                                                                  : QStringLiteral("Translation provider unavailable: "))
+        return (code == TranslationErrorCode::unsupportedLanguage
+                    ? QStringLiteral("Unsupported language: ")
+                    : QStringLiteral("Translation provider unavailable: "))
             + payload;
     }
 

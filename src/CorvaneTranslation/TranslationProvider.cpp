@@ -17,11 +17,11 @@ QCoro::Task<QStringList> TranslationProvider::translateBatch(QStringList texts,
     co_return translations;
 }
 
-QCoro::Task<QList<TranslatedSegment>> TranslationProvider::translateAudio(QString,
-                                                                          std::optional<TranslationLanguage>,
+QCoro::Task<QList<TranslatedSegment>> TranslationProvider::translateAudio(QString, std::optional<TranslationLanguage>,
                                                                           TranslationLanguage)
 {
-    throw TranslationError::providerUnavailable(QStringLiteral("This provider translates text, not a recording's audio."));
+    throw TranslationError::providerUnavailable(
+        QStringLiteral("This provider translates text, not a recording's audio."));
     co_return {};
 }
 

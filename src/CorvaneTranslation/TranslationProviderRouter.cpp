@@ -10,17 +10,15 @@ namespace Corvane {
 
 namespace {
 
-constexpr TranslationProviderKind kSlotOrder[] = {TranslationProviderKind::appleLocal,
-                                                  TranslationProviderKind::whisperLocal,
-                                                  TranslationProviderKind::deepl};
+constexpr TranslationProviderKind kSlotOrder[] = {
+    TranslationProviderKind::appleLocal, TranslationProviderKind::whisperLocal, TranslationProviderKind::deepl};
 
 } // namespace
 
 TranslationProviderRouter::TranslationProviderRouter(const UserDefaults &userDefaults,
                                                      std::shared_ptr<KeychainCredentialStore> credentialStore,
                                                      DeepLFactory makeDeepL,
-                                                     std::shared_ptr<TranslationProvider> demoProvider,
-                                                     QObject *parent)
+                                                     std::shared_ptr<TranslationProvider> demoProvider, QObject *parent)
     : QObject(parent)
     , m_userDefaults(userDefaults)
     , m_credentialStore(std::move(credentialStore))
@@ -54,7 +52,8 @@ std::shared_ptr<TranslationProvider> TranslationProviderRouter::provider(Transla
 
 std::shared_ptr<TranslationProvider> TranslationProviderRouter::defaultProvider() const
 {
-    if (const auto stored = enumFromRaw<TranslationProviderKind>(m_userDefaults.value(TranslationSettings::defaultProviderID))) {
+    if (const auto stored = enumFromRaw<TranslationProviderKind>(
+            m_userDefaults.value(TranslationSettings::defaultProviderID))) {
         if (auto chosen = provider(*stored))
             return chosen;
     }
@@ -110,7 +109,8 @@ QCoro::Task<void> TranslationProviderRouter::refreshDeepLConfiguration()
             co_return;
         if (key && !key->isEmpty() && m_makeDeepL)
             deepL = m_makeDeepL();
-        log.info(deepL ? u"DeepL key present — provider slot populated." : u"DeepL key absent — provider slot cleared.");
+        log.info(deepL ? u"DeepL key present — provider slot populated."
+                       : u"DeepL key absent — provider slot cleared.");
     } catch (const std::exception &error) {
         if (!self)
             co_return;

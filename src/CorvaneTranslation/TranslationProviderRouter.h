@@ -39,8 +39,7 @@ public:
 
     TranslationProviderRouter(const UserDefaults &userDefaults,
                               std::shared_ptr<KeychainCredentialStore> credentialStore, DeepLFactory makeDeepL,
-                              std::shared_ptr<TranslationProvider> demoProvider = nullptr,
-                              QObject *parent = nullptr);
+                              std::shared_ptr<TranslationProvider> demoProvider = nullptr, QObject *parent = nullptr);
     ~TranslationProviderRouter() override;
 
     // Puts a provider in its kind's slot (null empties it).

@@ -30,14 +30,15 @@ QCoro::Task<QString> WhisperTranslationProvider::translate(QString, std::optiona
                                                            TranslationLanguage targetLanguage)
 {
     if (targetLanguage.bcp47 == QLatin1String("en")) {
-        throw TranslationError::providerUnavailable(
-            QStringLiteral("WhisperTranslationProvider requires the audio URL — call translate(audioURL:targetLanguage:)"));
+        throw TranslationError::providerUnavailable(QStringLiteral(
+            "WhisperTranslationProvider requires the audio URL — call translate(audioURL:targetLanguage:)"));
     }
     throw TranslationError::unsupportedLanguage(targetLanguage.bcp47);
     co_return {};
 }
 
-SpeechDecodingOptions WhisperTranslationProvider::decodingOptions(const std::optional<TranslationLanguage> &spokenLanguage)
+SpeechDecodingOptions WhisperTranslationProvider::decodingOptions(
+    const std::optional<TranslationLanguage> &spokenLanguage)
 {
     SpeechDecodingOptions options; // the batch engine's thresholds, fallbacks and window length
     options.translate = true;
@@ -74,12 +75,14 @@ QCoro::Task<QList<TranslatedSegment>> WhisperTranslationProvider::translateAudio
         auto load = ensurePipeline();
         const std::shared_ptr<SpeechPipeline> pipeline = co_await std::move(load);
         if (!pipeline->isMultilingual()) {
-            throw TranslationError::providerUnavailable(QStringLiteral(
-                "The installed speech model understands English only and cannot translate; install a multilingual model."));
+            throw TranslationError::providerUnavailable(
+                QStringLiteral("The installed speech model understands English only and cannot translate; install a "
+                               "multilingual model."));
         }
         const SpeechDecodingOptions options = decodingOptions(spokenLanguage);
-        auto work = runOnWorker(
-            [pipeline, audioPath, options] { return SpeechFileTranscriber::transcribe(*pipeline, audioPath, options); });
+        auto work = runOnWorker([pipeline, audioPath, options] {
+            return SpeechFileTranscriber::transcribe(*pipeline, audioPath, options);
+        });
         results = co_await std::move(work);
     } catch (const TranslationError &error) {
         log.error(u"Whisper translate failed: %1", pub(error.payload()));

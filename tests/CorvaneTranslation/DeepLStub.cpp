@@ -29,7 +29,8 @@ DeepLStub::DeepLStub()
     server.route("GET", QStringLiteral("/v2/usage"), [this](const RecordedRequest &) {
         if (!usageEndpointWorks)
             return HttpReply::text(503, "busy");
-        return HttpReply::json(nlohmann::ordered_json{{"character_count", usageCount}, {"character_limit", usageLimit}});
+        return HttpReply::json(
+            nlohmann::ordered_json{{"character_count", usageCount}, {"character_limit", usageLimit}});
     });
 }
 

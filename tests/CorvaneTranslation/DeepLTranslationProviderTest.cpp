@@ -175,7 +175,7 @@ TEST_F(DeepLFixture, ServiceFailuresAndTheirTexts)
     runTask(deepL->translate(QStringLiteral("first"), kGerman, kFrench));
     const auto usageBefore = deepL->liveUsage();
 
-    LogCapture logs;
+    LogCapture logs(LogCapture::Reveal::everything);
     freeHost.translateStatus = 456;
     freeHost.translateBody = R"({"message":"Quota exceeded"})";
     EXPECT_EQ(translateError(*deepL, {QStringLiteral("x")}).payload(), QStringLiteral("DeepL HTTP 456"));
@@ -197,7 +197,8 @@ TEST_F(DeepLFixture, ServiceFailuresAndTheirTexts)
     EXPECT_EQ(deepL->liveUsage()->used, 4321) << "the header parse is the fallback";
 
     freeHost.server.route("POST", QStringLiteral("/v2/translate"), HttpReply::drop());
-    EXPECT_TRUE(translateError(*deepL, {QStringLiteral("x")}).payload().startsWith(QStringLiteral("DeepL request failed: ")));
+    EXPECT_TRUE(
+        translateError(*deepL, {QStringLiteral("x")}).payload().startsWith(QStringLiteral("DeepL request failed: ")));
 }
 
 TEST_F(DeepLFixture, KeyAndLanguageChecksComeBeforeAnyRequest)
@@ -215,7 +216,8 @@ TEST_F(DeepLFixture, KeyAndLanguageChecksComeBeforeAnyRequest)
 
     auto failing = std::make_shared<FailingKeychain>();
     auto locked = providerOver(failing);
-    EXPECT_TRUE(translateError(*locked, {QStringLiteral("x")}).payload().startsWith(QStringLiteral("DeepL keychain error: ")));
+    EXPECT_TRUE(
+        translateError(*locked, {QStringLiteral("x")}).payload().startsWith(QStringLiteral("DeepL keychain error: ")));
     // Blank input asks nobody, not even the keychain.
     const int reads = failing->reads;
     EXPECT_EQ(runTask(locked->translate(QStringLiteral(" \n\t"), kGerman, kFrench)), QString());
@@ -224,7 +226,8 @@ TEST_F(DeepLFixture, KeyAndLanguageChecksComeBeforeAnyRequest)
 
     defaults->setValue(TranslationSettings::deepLFreeBaseURL, QStringLiteral("not a url"));
     auto badOrigin = provider(QStringLiteral("k:fx"));
-    EXPECT_EQ(translateError(*badOrigin, {QStringLiteral("x")}).payload(), QStringLiteral("DeepL: invalid endpoint URL"));
+    EXPECT_EQ(translateError(*badOrigin, {QStringLiteral("x")}).payload(),
+              QStringLiteral("DeepL: invalid endpoint URL"));
 
     EXPECT_EQ(freeHost.server.requestCount() + proHost.server.requestCount(), 0);
 }

@@ -49,9 +49,12 @@ TEST(DeepLUsageTest, PlanFromHeaderElseFromHost)
         bool freeHost;
         Type type;
     } cases[] = {
-        {"PRO", true, Type::pro},         {"Pro_Advanced", false, Type::proAdvanced},
-        {"business", true, Type::business}, {"ultimate", true, Type::free},
-        {"ultimate", false, Type::pro},   {"", true, Type::free},
+        {"PRO", true, Type::pro},
+        {"Pro_Advanced", false, Type::proAdvanced},
+        {"business", true, Type::business},
+        {"ultimate", true, Type::free},
+        {"ultimate", false, Type::pro},
+        {"", true, Type::free},
         {"", false, Type::pro},
     };
     for (const auto &c : cases)
@@ -60,9 +63,12 @@ TEST(DeepLUsageTest, PlanFromHeaderElseFromHost)
 
 TEST(DeepLUsageTest, RemainingNeverGoesBelowZeroOrOverflows)
 {
-    EXPECT_EQ((DeepLUsage{499000, 500000}).remaining(), 1000);
-    EXPECT_EQ((DeepLUsage{600000, 500000}).remaining(), 0);
-    EXPECT_EQ((DeepLUsage{-10, std::numeric_limits<qint64>::max()}).remaining(), std::numeric_limits<qint64>::max());
+    const auto usage = [](qint64 used, qint64 limit) {
+        return DeepLUsage{used, limit, DeepLUsage::SubscriptionType::free, kNow};
+    };
+    EXPECT_EQ(usage(499000, 500000).remaining(), 1000);
+    EXPECT_EQ(usage(600000, 500000).remaining(), 0);
+    EXPECT_EQ(usage(-10, std::numeric_limits<qint64>::max()).remaining(), std::numeric_limits<qint64>::max());
 }
 
 TEST(DeepLUsageTest, UsageEndpointBodyAndStoredForm)
@@ -71,14 +77,15 @@ TEST(DeepLUsageTest, UsageEndpointBodyAndStoredForm)
                                                      true, kNow);
     ASSERT_TRUE(usage);
     EXPECT_EQ(*usage, (DeepLUsage{180118, 1250000, DeepLUsage::SubscriptionType::free, kNow}));
-    for (const char *garbage : {"", "[]", "not json", R"({"character_count":"1","character_limit":2})",
-                                R"({"character_count":1})"})
+    for (const char *garbage :
+         {"", "[]", "not json", R"({"character_count":"1","character_limit":2})", R"({"character_count":1})"})
         EXPECT_FALSE(DeepLUsage::fromUsageResponse(garbage, {}, true, kNow)) << garbage;
 
     const QByteArray stored = usage->storedJson();
     // Seconds since 2001-01-01 UTC.
-    EXPECT_EQ(stored, QByteArray(R"({"used":180118,"limit":1250000,"subscription_type":"free","last_updated":)")
-                          + QByteArray::number(1765000000 - 978307200) + "}");
+    EXPECT_EQ(stored,
+              QByteArray(R"({"used":180118,"limit":1250000,"subscription_type":"free","last_updated":)")
+                  + QByteArray::number(1765000000 - 978307200) + "}");
     EXPECT_EQ(DeepLUsage::fromStoredJson(stored), usage);
     EXPECT_FALSE(DeepLUsage::fromStoredJson("{}"));
 }

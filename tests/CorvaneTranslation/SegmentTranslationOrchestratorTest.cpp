@@ -99,9 +99,10 @@ TEST(SegmentTranslationOrchestratorTest, AnyOtherCountOfTranslationsFailsTheWhol
             ADD_FAILURE() << "expected a count error for " << extra;
         } catch (const TranslationError &error) {
             EXPECT_EQ(error.code(), TranslationErrorCode::providerUnavailable);
-            EXPECT_EQ(error.payload(), QStringLiteral("On-device translation returned %1 translations for 2 "
-                                                      "segments (source en).")
-                                           .arg(2 + extra));
+            EXPECT_EQ(error.payload(),
+                      QStringLiteral("On-device translation returned %1 translations for 2 "
+                                     "segments (source en).")
+                          .arg(2 + extra));
         }
     }
 }
