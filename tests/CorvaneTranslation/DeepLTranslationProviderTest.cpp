@@ -145,8 +145,8 @@ TEST_F(DeepLFixture, BatchesAreSplitToTheServiceLimitsAndKeepTheirOrder)
     EXPECT_EQ(out[119], QStringLiteral("FR: line 119"));
     EXPECT_EQ(freeHost.usageRequests().size(), 1) << "one usage refresh per call";
 
-    // Three texts of 60 KiB: no two fit one 128 KiB body.
-    const QStringList large(3, QString(60 * 1024, QLatin1Char('a')));
+    // Three texts of 70 KiB: no two fit one 128 KiB body.
+    const QStringList large(3, QString(70 * 1024, QLatin1Char('a')));
     runTask(deepL->translateBatch(large, kGerman, kFrench));
     EXPECT_EQ(freeHost.translateRequests().size(), 3 + 3);
     for (const auto &request : freeHost.translateRequests())

@@ -85,8 +85,11 @@ protected:
         transcript->setStartTimestampOffset(12.5);
         transcript->setRecording(recording);
         transcript->setSegments(segments);
+        context.insert(recording);
         context.insert(transcript);
         context.save();
+        // The transcript reaches its recording only while someone holds it.
+        recordings.push_back(recording);
         return transcript;
     }
 
@@ -119,6 +122,7 @@ protected:
     TranslationProviderRouter router{*defaults, keychain, nullptr};
     ExporterRegistry registry{ExporterRegistry::defaultFileExporters()};
     QList<Report> reports;
+    std::vector<std::shared_ptr<Recording>> recordings;
 };
 
 } // namespace

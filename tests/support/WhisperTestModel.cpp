@@ -104,19 +104,20 @@ constexpr std::size_t kNoSpeechId = 50361;
 constexpr std::size_t kFirstTimestampId = 50363;
 constexpr std::size_t kLastTimestampId = kFirstTimestampId + 1500;
 
-float constantLogit(std::size_t id, bool noSpeech)
+// `shift` moves the special ids: 1 in the multilingual layout.
+float constantLogit(std::size_t id, bool noSpeech, std::size_t shift)
 {
     if (id == kHelloId)
         return 10.0f;
-    if (id == kEndOfTextId)
+    if (id == kEndOfTextId + shift)
         return 9.0f;
-    if (id == kNoSpeechId)
+    if (id == kNoSpeechId + shift)
         return noSpeech ? 40.0f : -30.0f;
-    if (id == kFirstTimestampId)
+    if (id == kFirstTimestampId + shift)
         return 8.5f;
-    if (id == kLastTimestampId)
+    if (id == kLastTimestampId + shift)
         return 8.75f;
-    if (id > kFirstTimestampId)
+    if (id > kFirstTimestampId + shift)
         return 8.0f;
     return -30.0f;
 }
@@ -223,7 +224,7 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
         // each token's logit is the first element of its embedding row.
         w.tensor("decoder.token_embedding.weight", {n, vocabSize}, big, 0.0f, 0.05f, [&](std::vector<float> &rows) {
             for (std::size_t id = 0; id < std::size_t(vocabSize); ++id)
-                rows[id * std::size_t(n)] = constantLogit(id, options.constantNoSpeech);
+                rows[id * std::size_t(n)] = constantLogit(id, options.constantNoSpeech, options.multilingual ? 1 : 0);
         });
         w.tensor("decoder.ln.weight", {n}, Storage::F32, 0.0f, 0.05f,
                  [](std::vector<float> &weight) { std::fill(weight.begin(), weight.end(), 0.0f); });
@@ -268,7 +269,11 @@ QString cachedModelFolder(const QString &parent, const QString &variant, bool mu
             const QString file = cacheDir.filePath(multilingual ? QStringLiteral("ggml-test-multilingual.bin")
                                                                 : QStringLiteral("ggml-test.bin"));
             WhisperTestModelOptions options;
-            options.multilingual = multilingual;
+            if (multilingual) {
+                options.multilingual = true;
+                options.constantDecoder = true;
+                options.constantNoSpeech = false;
+            }
             if (writeWhisperTestModel(file, options))
                 path = file;
         }

@@ -43,7 +43,6 @@ struct WhisperTestModelOptions
     bool constantNoSpeech = true;
     // The multilingual layout (one more vocabulary entry, so the special ids
     // move up by one): the library then detects languages and translates.
-    // The constant decoder above is laid out for the English-only ids only.
     bool multilingual = false;
 };
 
@@ -61,7 +60,9 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
 // model looks; returns the folder path. The model is written once per process
 // and copied, so repeated calls stay cheap.
 QString makeWhisperTestModelFolder(const QString &parent, const QString &variant = QStringLiteral("tiny.en"));
-// The same with a multilingual model.
+// The same with a multilingual model whose decoder is constant and speaks:
+// each window of speech decodes to one segment " hello" from its start
+// (after the language detection and task tokens the real paths use).
 QString makeMultilingualWhisperTestModelFolder(const QString &parent, const QString &variant = QStringLiteral("tiny"));
 
 } // namespace Corvane::Testing
