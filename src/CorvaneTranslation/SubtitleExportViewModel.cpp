@@ -69,7 +69,8 @@ QCoro::Task<QList<SiblingSegment>> translateTexts(std::shared_ptr<TranslationPro
 // Speech providers translate the recording's audio and bring their own times.
 QCoro::Task<QList<SiblingSegment>> translateSpeech(std::shared_ptr<TranslationProvider> provider,
                                                    std::shared_ptr<Recording> recording,
-                                                   TranslationLanguage sourceLanguage, TranslationLanguage target)
+                                                   std::optional<TranslationLanguage> spokenLanguage,
+                                                   TranslationLanguage target)
 {
     QString audioPath;
     if (recording && recording->audioFileURL()) {
@@ -84,7 +85,7 @@ QCoro::Task<QList<SiblingSegment>> translateSpeech(std::shared_ptr<TranslationPr
         throw TranslationError::providerUnavailable(
             QStringLiteral("The recording's audio is not available to translate from speech."));
     }
-    auto task = provider->translateAudio(audioPath, sourceLanguage, target);
+    auto task = provider->translateAudio(audioPath, spokenLanguage, target);
     const QList<TranslatedSegment> segments = co_await std::move(task);
     QList<SiblingSegment> out;
     for (const TranslatedSegment &segment : segments)
@@ -339,7 +340,10 @@ QCoro::Task<std::shared_ptr<Transcript>> SubtitleExportViewModel::findOrCreateSi
 
     QList<SiblingSegment> translated;
     if (provider->translatesAudio()) {
-        auto task = translateSpeech(provider, transcript->recording(), source, target);
+        // A transcript without a language leaves the spoken language to detection.
+        const std::optional<TranslationLanguage> spoken = transcript->language().isEmpty() ? std::nullopt
+                                                                                           : std::optional(source);
+        auto task = translateSpeech(provider, transcript->recording(), spoken, target);
         translated = co_await std::move(task);
     } else {
         auto task = translateTexts(provider, sortedByStart(transcript->segments()), source, target);

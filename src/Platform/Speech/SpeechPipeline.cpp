@@ -297,8 +297,8 @@ QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, c
         bool cancelled() const { return *isCancelled && (*isCancelled)(); }
     } callbacks{&onProgress, &isCancelled};
 
-    const QByteArray language =
-        options.detectLanguage ? QByteArrayLiteral("auto") : options.language.value_or(QStringLiteral("en")).toUtf8();
+    const QByteArray language = options.detectLanguage ? QByteArrayLiteral("auto")
+                                                       : options.language.value_or(QStringLiteral("en")).toUtf8();
     const std::vector<whisper_token> prompt(options.promptTokens.begin(), options.promptTokens.end());
 
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
