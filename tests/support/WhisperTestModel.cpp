@@ -104,19 +104,20 @@ constexpr std::size_t kNoSpeechId = 50361;
 constexpr std::size_t kFirstTimestampId = 50363;
 constexpr std::size_t kLastTimestampId = kFirstTimestampId + 1500;
 
-float constantLogit(std::size_t id, bool noSpeech)
+// `shift` moves the special ids: 1 in the multilingual layout.
+float constantLogit(std::size_t id, bool noSpeech, std::size_t shift)
 {
     if (id == kHelloId)
         return 10.0f;
-    if (id == kEndOfTextId)
+    if (id == kEndOfTextId + shift)
         return 9.0f;
-    if (id == kNoSpeechId)
+    if (id == kNoSpeechId + shift)
         return noSpeech ? 40.0f : -30.0f;
-    if (id == kFirstTimestampId)
+    if (id == kFirstTimestampId + shift)
         return 8.5f;
-    if (id == kLastTimestampId)
+    if (id == kLastTimestampId + shift)
         return 8.75f;
-    if (id > kFirstTimestampId)
+    if (id > kFirstTimestampId + shift)
         return 8.0f;
     return -30.0f;
 }
@@ -161,11 +162,13 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
     ModelWriter w(file, options);
     const std::int32_t n = options.state;
     const Storage big = options.halfPrecision ? Storage::F16 : Storage::F32;
+    const std::int32_t vocabSize = options.multilingual ? kVocabSize + 1 : kVocabSize;
+    const std::size_t endOfTextId = options.multilingual ? kEndOfTextId + 1 : kEndOfTextId;
 
     // Header: magic and hyper-parameters in the loader's order.
     w.put<std::uint32_t>(kGgmlMagic);
     for (std::int32_t value :
-         {kVocabSize, kAudioContext, n, std::int32_t(options.heads), std::int32_t(options.audioLayers),
+         {vocabSize, kAudioContext, n, std::int32_t(options.heads), std::int32_t(options.audioLayers),
           std::int32_t(options.textContext), n, std::int32_t(options.heads), std::int32_t(options.textLayers), kMels,
           std::int32_t(options.halfPrecision ? 1 : 0) /* ftype */})
         w.put<std::int32_t>(value);
@@ -189,7 +192,7 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
         vocab.emplace_back(word);
     // Fillers get visible names the tokenizer never produces from text ("~"
     // splits from letters), so random decoding yields text, not empty segments.
-    while (vocab.size() < kEndOfTextId) {
+    while (vocab.size() < endOfTextId) {
         std::string name = "~";
         for (std::size_t v = vocab.size(); v > 0; v /= 26)
             name += char('a' + v % 26);
@@ -219,9 +222,9 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
     if (options.constantDecoder) {
         // The final norm outputs its bias (1, 0, 0, ...) at every step, so
         // each token's logit is the first element of its embedding row.
-        w.tensor("decoder.token_embedding.weight", {n, kVocabSize}, big, 0.0f, 0.05f, [&](std::vector<float> &rows) {
-            for (std::size_t id = 0; id < std::size_t(kVocabSize); ++id)
-                rows[id * std::size_t(n)] = constantLogit(id, options.constantNoSpeech);
+        w.tensor("decoder.token_embedding.weight", {n, vocabSize}, big, 0.0f, 0.05f, [&](std::vector<float> &rows) {
+            for (std::size_t id = 0; id < std::size_t(vocabSize); ++id)
+                rows[id * std::size_t(n)] = constantLogit(id, options.constantNoSpeech, options.multilingual ? 1 : 0);
         });
         w.tensor("decoder.ln.weight", {n}, Storage::F32, 0.0f, 0.05f,
                  [](std::vector<float> &weight) { std::fill(weight.begin(), weight.end(), 0.0f); });
@@ -230,7 +233,7 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
             bias[0] = 1.0f;
         });
     } else {
-        w.tensor("decoder.token_embedding.weight", {n, kVocabSize}, big);
+        w.tensor("decoder.token_embedding.weight", {n, vocabSize}, big);
         writeNorm(w, "decoder.ln", n);
     }
     for (int i = 0; i < options.textLayers; ++i) {
@@ -250,29 +253,56 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
     return true;
 }
 
-QString makeWhisperTestModelFolder(const QString &parent, const QString &variant)
+namespace {
+
+QString cachedModelFolder(const QString &parent, const QString &variant, bool multilingual)
 {
-    // One model per process; each folder gets a copy so tests may corrupt theirs.
-    static std::once_flag once;
-    static QString cached;
+    // One model of each layout per process; each folder gets a copy so tests
+    // may corrupt theirs.
+    static std::mutex mutex;
     static QTemporaryDir cacheDir;
-    std::call_once(once, [] {
-        const QString path = cacheDir.filePath(QStringLiteral("ggml-test.bin"));
-        if (writeWhisperTestModel(path))
-            cached = path;
-    });
-    if (cached.isEmpty())
+    static QString cached[2];
+    {
+        const std::lock_guard lock(mutex);
+        QString &path = cached[multilingual ? 1 : 0];
+        if (path.isEmpty()) {
+            const QString file = cacheDir.filePath(multilingual ? QStringLiteral("ggml-test-multilingual.bin")
+                                                                : QStringLiteral("ggml-test.bin"));
+            WhisperTestModelOptions options;
+            if (multilingual) {
+                options.multilingual = true;
+                options.constantDecoder = true;
+                options.constantNoSpeech = false;
+            }
+            if (writeWhisperTestModel(file, options))
+                path = file;
+        }
+    }
+    const QString source = cached[multilingual ? 1 : 0];
+    if (source.isEmpty())
         return {};
 
     const QString folder = QDir(parent).filePath(variant);
     QDir().mkpath(folder);
     const QString target = QDir(folder).filePath(QStringLiteral("ggml-%1.bin").arg(variant));
     QFile::remove(target);
-    if (!QFile::copy(cached, target)) {
+    if (!QFile::copy(source, target)) {
         ADD_FAILURE() << "cannot copy the test model to " << target.toStdString();
         return {};
     }
     return folder;
+}
+
+} // namespace
+
+QString makeWhisperTestModelFolder(const QString &parent, const QString &variant)
+{
+    return cachedModelFolder(parent, variant, false);
+}
+
+QString makeMultilingualWhisperTestModelFolder(const QString &parent, const QString &variant)
+{
+    return cachedModelFolder(parent, variant, true);
 }
 
 } // namespace Corvane::Testing

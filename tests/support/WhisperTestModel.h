@@ -41,6 +41,9 @@ struct WhisperTestModelOptions
     // one segment " hello" from its start, provided decoding runs without
     // temperature fallback (the words' log-probabilities are low).
     bool constantNoSpeech = true;
+    // The multilingual layout (one more vocabulary entry, so the special ids
+    // move up by one): the library then detects languages and translates.
+    bool multilingual = false;
 };
 
 // Whole words in the test vocabulary, in id order after the 256 byte tokens.
@@ -57,5 +60,9 @@ bool writeWhisperTestModel(const QString &path, const WhisperTestModelOptions &o
 // model looks; returns the folder path. The model is written once per process
 // and copied, so repeated calls stay cheap.
 QString makeWhisperTestModelFolder(const QString &parent, const QString &variant = QStringLiteral("tiny.en"));
+// The same with a multilingual model whose decoder is constant and speaks:
+// each window of speech decodes to one segment " hello" from its start
+// (after the language detection and task tokens the real paths use).
+QString makeMultilingualWhisperTestModelFolder(const QString &parent, const QString &variant = QStringLiteral("tiny"));
 
 } // namespace Corvane::Testing

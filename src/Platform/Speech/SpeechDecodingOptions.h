@@ -12,6 +12,12 @@ namespace Corvane {
 struct SpeechDecodingOptions
 {
     std::optional<QString> language; // none = English, never auto-detection
+    // Detect the spoken language of each window first (language is then
+    // ignored). Only multilingual models can.
+    bool detectLanguage = false;
+    // Write English text whatever the spoken language (multilingual models
+    // only; an English-only model transcribes as usual).
+    bool translate = false;
     double temperature = 0;
     double temperatureIncrementOnFallback = 0.2; // 0 = no fallback: plain greedy
     int temperatureFallbackCount = 5;

@@ -215,6 +215,17 @@ QCoro::Task<std::shared_ptr<SpeechPipeline>> SpeechPipeline::load(SpeechPipeline
     co_return co_await std::move(work);
 }
 
+bool SpeechPipeline::knowsLanguage(const QString &code)
+{
+    const QByteArray utf8 = code.toUtf8();
+    return !utf8.isEmpty() && whisper_lang_id(utf8.constData()) >= 0;
+}
+
+bool SpeechPipeline::isMultilingual() const
+{
+    return whisper_is_multilingual(m_context) != 0;
+}
+
 int SpeechPipeline::loadCount()
 {
     return g_loadCount.load();
@@ -286,12 +297,13 @@ QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, c
         bool cancelled() const { return *isCancelled && (*isCancelled)(); }
     } callbacks{&onProgress, &isCancelled};
 
-    const QByteArray language = options.language.value_or(QStringLiteral("en")).toUtf8();
+    const QByteArray language = options.detectLanguage ? QByteArrayLiteral("auto")
+                                                       : options.language.value_or(QStringLiteral("en")).toUtf8();
     const std::vector<whisper_token> prompt(options.promptTokens.begin(), options.promptTokens.end());
 
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
     params.n_threads = threadCount();
-    params.translate = false;
+    params.translate = options.translate;
     params.no_context = true;
     params.no_timestamps = options.withoutTimestamps;
     params.single_segment = options.singleSegment;

@@ -52,6 +52,9 @@ public:
     // empty string when there is none.
     static QString modelFileIn(const QString &folder);
 
+    // Whether the speech library knows this language code ("de", "pt").
+    static bool knowsLanguage(const QString &code);
+
     // How many models this process has actually read from disk (tests count
     // loads to prove sharing).
     static int loadCount();
@@ -63,6 +66,9 @@ public:
     // The model's tokenizer; null when the model has no usable vocabulary.
     const SpeechTokenizer *tokenizer() const { return m_tokenizer.get(); }
     int threadCount() const;
+    // Whether the model can detect languages and translate (English-only
+    // models cannot).
+    bool isMultilingual() const;
 
     // Decoding scratch memory for one pass at a time. Passes reuse it (its
     // buffers are sized once), so a worker that decodes many chunks makes one.

@@ -188,3 +188,28 @@ TEST_F(SpeechPipelineTest, BrokenModelsFailWithAClearError)
         }
     }
 }
+
+TEST_F(SpeechPipelineTest, MultilingualModelsDetectTheLanguageAndTranslate)
+{
+    const auto english = SpeechPipeline::loadBlocking(SpeechPipelineConfig::forModelFolder(modelFolder()));
+    EXPECT_FALSE(english->isMultilingual());
+    const auto multilingual = SpeechPipeline::loadBlocking(
+        SpeechPipelineConfig::forModelFolder(Testing::makeMultilingualWhisperTestModelFolder(dir.path())));
+    ASSERT_TRUE(multilingual->isMultilingual());
+
+    const auto samples = AudioDecoder::decodeAllFloat(spokenWav(QStringLiteral("hello world")),
+                                                      SpeechPipeline::sampleRate);
+    SpeechDecodingOptions translate;
+    translate.temperatureFallbackCount = 0;
+    translate.translate = true;
+    translate.detectLanguage = true;
+    const auto results = multilingual->transcribe(samples, translate);
+    ASSERT_EQ(results.size(), 1);
+    // A detected code, never the "auto" that asked for detection.
+    EXPECT_TRUE(SpeechPipeline::knowsLanguage(results[0].language)) << results[0].language.toStdString();
+    ASSERT_FALSE(results[0].segments.isEmpty());
+    EXPECT_EQ(results[0].segments[0].text, QStringLiteral(" hello"));
+
+    for (const auto &[code, known] : {std::pair{"de", true}, {"pt", true}, {"xx", false}, {"", false}})
+        EXPECT_EQ(SpeechPipeline::knowsLanguage(QString::fromLatin1(code)), known) << code;
+}
