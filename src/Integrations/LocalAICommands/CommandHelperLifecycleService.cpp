@@ -18,7 +18,10 @@ const Logger &lifecycleLog()
 } // namespace
 
 CommandHelperLifecycleService::CommandHelperLifecycleService(QString helperExecutable, QString socketPath)
-    : m_item(LoginItem::Entry{loginItemID, QStringLiteral("Corvane command helper"), std::move(helperExecutable), {},
+    : m_item(LoginItem::Entry{loginItemID,
+                              QStringLiteral("Corvane command helper"),
+                              std::move(helperExecutable),
+                              {},
                               QStringLiteral("Runs Corvane's local AI commands")})
     , m_socketPath(std::move(socketPath))
 {

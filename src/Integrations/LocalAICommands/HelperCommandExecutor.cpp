@@ -66,9 +66,10 @@ CommandResult HelperCommandExecutor::resultOf(const HelperCommandResponse &respo
         [timeout](const auto &reason) {
             using Case = std::decay_t<decltype(reason)>;
             if constexpr (std::is_same_v<Case, WireVersionMismatch>)
-                throw CommandExecutorError::unavailable(QStringLiteral("wire version mismatch (received %1, expected %2)")
-                                                            .arg(reason.received)
-                                                            .arg(reason.expected));
+                throw CommandExecutorError::unavailable(
+                    QStringLiteral("wire version mismatch (received %1, expected %2)")
+                        .arg(reason.received)
+                        .arg(reason.expected));
             else if constexpr (std::is_same_v<Case, ExecutableUnavailable>)
                 throw CommandExecutorError::executableUnavailable(reason.path);
             else if constexpr (std::is_same_v<Case, WorkingDirectoryOutsideVault>)

@@ -133,7 +133,9 @@ QString LocalAIIngestOutputWriter::appendToLog(const QByteArray &output, const Q
                           0666);
     if (fd < 0)
         throw LocalAIIngestOutputWriterError::writeFailed(path, systemError(errno));
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         throw LocalAIIngestOutputWriterError::writeFailed(path, QStringLiteral("not a regular file"));

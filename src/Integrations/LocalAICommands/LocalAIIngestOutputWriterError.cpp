@@ -4,8 +4,7 @@
 
 namespace Corvane {
 
-LocalAIIngestOutputWriterError::LocalAIIngestOutputWriterError(Code code, QString path, QString reason,
-                                                               QString message)
+LocalAIIngestOutputWriterError::LocalAIIngestOutputWriterError(Code code, QString path, QString reason, QString message)
     : ComponentError(code, std::move(message), ErrorDomain::export_,
                      code == Code::writeFailed ? std::optional(ErrorKind::exportTargetUnreachable) : std::nullopt)
     , m_path(std::move(path))
@@ -15,7 +14,8 @@ LocalAIIngestOutputWriterError::LocalAIIngestOutputWriterError(Code code, QStrin
 
 LocalAIIngestOutputWriterError LocalAIIngestOutputWriterError::writeFailed(QString path, QString message)
 {
-    QString text = QStringLiteral("writeFailed(path: %1, message: %2)").arg(quotedLiteral(path), quotedLiteral(message));
+    QString text =
+        QStringLiteral("writeFailed(path: %1, message: %2)").arg(quotedLiteral(path), quotedLiteral(message));
     return {Code::writeFailed, std::move(path), std::move(message), std::move(text)};
 }
 

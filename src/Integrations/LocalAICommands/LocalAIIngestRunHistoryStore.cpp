@@ -38,8 +38,7 @@ public:
         m_fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (m_fd < 0)
             return;
-        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {}
     }
     ~HistoryLock()
     {
@@ -115,13 +114,13 @@ void LocalAIIngestRunHistoryStore::appendNow(const LocalAIIngestRunRecord &recor
 
     const HistoryLock lock(path);
     if (!lock.held()) {
-        historyLog().error(u"append: %1", pub(QStringLiteral("cannot lock the history: %1")
-                                                   .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        historyLog().error(
+            u"append: %1",
+            pub(QStringLiteral("cannot lock the history: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
         return;
     }
     const QByteArray content = readHistory(path).value_or(QByteArray());
-    const qsizetype lineCount =
-        content.count('\n') + (!content.isEmpty() && !content.endsWith('\n') ? 1 : 0);
+    const qsizetype lineCount = content.count('\n') + (!content.isEmpty() && !content.endsWith('\n') ? 1 : 0);
 
     QByteArray updated;
     if (lineCount + 1 > m_maxLineCount) {

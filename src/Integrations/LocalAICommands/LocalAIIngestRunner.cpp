@@ -33,7 +33,7 @@ QString readNote(const QString &path)
 QString cut(const QString &text)
 {
     return text.size() > LocalAIIngestRunRecord::maxErrorLength ? text.left(LocalAIIngestRunRecord::maxErrorLength)
-                                                                 : text;
+                                                                : text;
 }
 
 } // namespace
@@ -127,10 +127,8 @@ QCoro::Task<std::optional<LocalAIIngestRunRecord>> LocalAIIngestRunner::run(Expo
     }
 
     const QString note = readNote(notePath);
-    LocalAIIngestRequest request{notePath,         vaultRoot,
-                                 transcript.title, transcript.createdAt,
-                                 transcript.id,    bodyWithoutFrontmatter(note),
-                                 note};
+    LocalAIIngestRequest request{
+        notePath, vaultRoot, transcript.title, transcript.createdAt, transcript.id, bodyWithoutFrontmatter(note), note};
 
     // The run stops at the caller's cancel or at the time limit, whichever
     // comes first.

@@ -144,7 +144,8 @@ QCoro::Task<std::vector<LocalAIIngestEvent>> LocalAIIngestService::ingest(LocalA
             selected.push_back(command);
     events.emplace_back(RunStarted{qint64(selected.size())});
     if (selected.empty()) {
-        ingestLog().debug(u"ingest: no enabled commands match triggerEvent=%1", pub(rawValue(TriggerEvent::onAutoExport)));
+        ingestLog().debug(u"ingest: no enabled commands match triggerEvent=%1",
+                          pub(rawValue(TriggerEvent::onAutoExport)));
         events.emplace_back(RunFinished{0, 0, 0, secondsSince(runTimer)});
         co_return events;
     }
@@ -202,8 +203,8 @@ QCoro::Task<std::vector<LocalAIIngestEvent>> LocalAIIngestService::ingest(LocalA
             continue;
         } catch (const std::exception &error) {
             // The contract allows nothing else; a stray error still fails only this command.
-            const QString reason = QStringLiteral("infrastructureFailed(description: %1)")
-                                       .arg(quotedLiteral(describe(error)));
+            const QString reason =
+                QStringLiteral("infrastructureFailed(description: %1)").arg(quotedLiteral(describe(error)));
             ingestLog().error(u"ingest: executor threw for command=%1: %2", priv(command.name), pub(reason));
             events.emplace_back(CommandFailed{command.id, command.name, reason, secondsSince(commandTimer)});
             ++failed;

@@ -37,8 +37,10 @@ QCoro::Task<QByteArray> HelperConnectionClient::exchange(QString socketPath, QBy
     QLocalSocket socket;
     // Declared after the socket, so it is unregistered before the socket goes.
     // The abort is queued to the socket's thread: the token may fire anywhere.
-    const auto registration = token.onCancelled(
-        [&socket] { QMetaObject::invokeMethod(&socket, [&socket] { socket.abort(); }, Qt::QueuedConnection); });
+    const auto registration = token.onCancelled([&socket] {
+        QMetaObject::invokeMethod(
+            &socket, [&socket] { socket.abort(); }, Qt::QueuedConnection);
+    });
 
     auto connecting = qCoro(socket).connectToServer(socketPath, QIODevice::ReadWrite, remaining(deadline));
     const bool connected = co_await std::move(connecting);

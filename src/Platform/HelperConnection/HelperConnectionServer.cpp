@@ -121,8 +121,8 @@ QCoro::Task<void> HelperConnectionServer::serve(QLocalSocket *rawSocket)
             if (request || socket->state() != QLocalSocket::ConnectedState || readDeadline.hasExpired())
                 break;
             auto waiting = qCoro(socket.data())
-                               .waitForReadyRead(std::chrono::milliseconds(
-                                   std::max<qint64>(readDeadline.remainingTime(), 1)));
+                               .waitForReadyRead(
+                                   std::chrono::milliseconds(std::max<qint64>(readDeadline.remainingTime(), 1)));
             co_await std::move(waiting);
             if (!socket)
                 co_return;

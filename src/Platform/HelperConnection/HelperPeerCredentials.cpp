@@ -7,7 +7,9 @@ namespace Corvane {
 
 std::optional<uid_t> HelperPeerCredentials::peerUid(int socketDescriptor)
 {
-    struct ucred credentials {};
+    struct ucred credentials
+    {
+    };
     socklen_t length = sizeof(credentials);
     if (::getsockopt(socketDescriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
         || length != sizeof(credentials))

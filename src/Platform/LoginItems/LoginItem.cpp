@@ -55,11 +55,11 @@ QString unescapeStringValue(const QString &value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value[++i];
-            plain += next == QLatin1Char('n')   ? QChar(QLatin1Char('\n'))
-                     : next == QLatin1Char('t') ? QChar(QLatin1Char('\t'))
-                     : next == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
-                     : next == QLatin1Char('s') ? QChar(QLatin1Char(' '))
-                                                : next;
+            plain += next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                : next == QLatin1Char('t')    ? QChar(QLatin1Char('\t'))
+                : next == QLatin1Char('r')    ? QChar(QLatin1Char('\r'))
+                : next == QLatin1Char('s')    ? QChar(QLatin1Char(' '))
+                                              : next;
         } else {
             plain += value[i];
         }

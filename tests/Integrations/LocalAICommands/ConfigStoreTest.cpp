@@ -124,10 +124,11 @@ TEST_P(ConfigStoreContractTest, DeleteAndReorder)
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, ConfigStoreContractTest,
-    ::testing::Values(
-        Subject{"fake", [](ModelContext &) { return std::make_unique<FakeLocalAICommandConfigStore>(); }},
-        Subject{"stored",
-                [](ModelContext &context) { return std::make_unique<StoredLocalAICommandConfigStore>(context); }}),
+    ::testing::Values(Subject{"fake", [](ModelContext &) { return std::make_unique<FakeLocalAICommandConfigStore>(); }},
+                      Subject{"stored",
+                              [](ModelContext &context) {
+                                  return std::make_unique<StoredLocalAICommandConfigStore>(context);
+                              }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StoredLocalAICommandConfigStoreTest, PositionsAndUndecodableRows)

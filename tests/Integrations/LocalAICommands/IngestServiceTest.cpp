@@ -110,7 +110,8 @@ TEST_F(IngestServiceTest, RunsEnabledCommandsInOrderAndCountsTheRest)
 {
     const LocalAICommand first = command(QStringLiteral("first"), AppendToLog{QStringLiteral("ai.log")});
     const LocalAICommand off = command(QStringLiteral("off"), DiscardStdout{}, false);
-    const LocalAICommand second = command(QStringLiteral("second"), WriteToWikiPage{QStringLiteral("wiki/{{title}}.md")});
+    const LocalAICommand second = command(QStringLiteral("second"),
+                                          WriteToWikiPage{QStringLiteral("wiki/{{title}}.md")});
     m_executor.enqueue(CommandResult{"abcd", "ignored", 1, 1s}, first.id);
     m_executor.enqueue(CommandExecutorError::timedOut(30s), second.id);
 
@@ -247,7 +248,8 @@ TEST_F(IngestServiceTest, CancellingSkipsTheCommandsNotYetRun)
 
 TEST(LocalAIIngestRunnerTest, FrontMatterIsCutOnlyWhenClosed)
 {
-    EXPECT_EQ(LocalAIIngestRunner::bodyWithoutFrontmatter(QStringLiteral("---\na: 1\n---\nbody")), QStringLiteral("body"));
+    EXPECT_EQ(LocalAIIngestRunner::bodyWithoutFrontmatter(QStringLiteral("---\na: 1\n---\nbody")),
+              QStringLiteral("body"));
     EXPECT_EQ(LocalAIIngestRunner::bodyWithoutFrontmatter(QStringLiteral("---\nopen")), QStringLiteral("---\nopen"));
     EXPECT_EQ(LocalAIIngestRunner::bodyWithoutFrontmatter(QStringLiteral("plain")), QStringLiteral("plain"));
 }
@@ -265,8 +267,8 @@ TEST(LocalAIIngestRunnerTest, WithoutAnExecutorTheRunIsRecordedAsSkippedAndWrite
     LocalAIIngestRunHistoryStore history;
     LocalAIIngestRunner runner(store, keychain, nullptr, &history, 60s);
 
-    const auto record = runTask(runner.run({QUuid::createUuid(), QStringLiteral("T"), QDateTime::currentDateTimeUtc()},
-                                           note, root));
+    const auto record = runTask(
+        runner.run({QUuid::createUuid(), QStringLiteral("T"), QDateTime::currentDateTimeUtc()}, note, root));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->skipped, 2);
     ASSERT_EQ(record->commands.size(), 2u);
@@ -288,9 +290,9 @@ TEST(LocalAIIngestRunnerTest, RecordsCarryAFreshRunIDAndCutReasons)
 {
     const LocalAICommand a = command(QStringLiteral("a"));
     const LocalAIIngestRequest request{};
-    const std::vector<LocalAIIngestEvent> events{
-        RunStarted{1}, CommandStarted{a.id, a.name}, CommandFailed{a.id, a.name, QString(300, QLatin1Char('e')), 0.5},
-        RunFinished{0, 1, 0, 0.6}};
+    const std::vector<LocalAIIngestEvent> events{RunStarted{1}, CommandStarted{a.id, a.name},
+                                                 CommandFailed{a.id, a.name, QString(300, QLatin1Char('e')), 0.5},
+                                                 RunFinished{0, 1, 0, 0.6}};
     const auto first = LocalAIIngestRunner::makeRecord(request, {a}, events);
     const auto second = LocalAIIngestRunner::makeRecord(request, {a}, events);
     EXPECT_EQ(first.commands.at(0).error->size(), 200);

@@ -50,9 +50,10 @@ TEST_F(OutputWriterTest, LogEntriesAreAppendedByteForByte)
     m_writer.appendToLog("abc", QStringLiteral("  ai.log \n"), QStringLiteral("Sum"), kWhen, vault());
     m_writer.appendToLog("line\n", QStringLiteral("ai.log"), QStringLiteral("Tag"), kWhen, vault());
     m_writer.appendToLog("", QStringLiteral("ai.log"), QStringLiteral("Empty"), kWhen, vault());
-    EXPECT_EQ(m_dir.readFile(QStringLiteral("ai.log")), QByteArray("[2025-03-01T09:30:05Z] [Sum]\nabc\n"
-                                                                   "[2025-03-01T09:30:05Z] [Tag]\nline\n"
-                                                                   "[2025-03-01T09:30:05Z] [Empty]\n"));
+    EXPECT_EQ(m_dir.readFile(QStringLiteral("ai.log")),
+              QByteArray("[2025-03-01T09:30:05Z] [Sum]\nabc\n"
+                         "[2025-03-01T09:30:05Z] [Tag]\nline\n"
+                         "[2025-03-01T09:30:05Z] [Empty]\n"));
 }
 
 TEST_F(OutputWriterTest, LogNamesAreLiteralAndTheirFolderIsNeverMade)
@@ -77,7 +78,8 @@ TEST_F(OutputWriterTest, WikiPagesTakeFreeNamesAndNeverOverwrite)
         QStringList expected;
     };
     const std::vector<Case> cases{
-        {"extension", QStringLiteral("wiki/{{title}}.md"),
+        {"extension",
+         QStringLiteral("wiki/{{title}}.md"),
          {QStringLiteral("wiki/T.md"), QStringLiteral("wiki/T-1.md"), QStringLiteral("wiki/T-2.md")}},
         {"no extension", QStringLiteral("notes/{{title}}"), {QStringLiteral("notes/T"), QStringLiteral("notes/T-1")}},
         {"several dots", QStringLiteral("a.b.md"), {QStringLiteral("a.b.md"), QStringLiteral("a.b-1.md")}},
@@ -136,8 +138,8 @@ TEST_F(OutputWriterTest, NamesLeadingOutOfTheVaultAreRefusedBeforeAnythingIsMade
         const auto pageFailure = writeFailure([&] { page("x", c.fileName); });
         ASSERT_TRUE(pageFailure);
         EXPECT_EQ(pageFailure->code(), LocalAIIngestOutputWriterErrorCode::outsideVault);
-        const auto logFailure =
-            writeFailure([&] { m_writer.appendToLog("x", c.fileName, QStringLiteral("c"), kWhen, vault()); });
+        const auto logFailure = writeFailure(
+            [&] { m_writer.appendToLog("x", c.fileName, QStringLiteral("c"), kWhen, vault()); });
         ASSERT_TRUE(logFailure);
         EXPECT_EQ(logFailure->code(), LocalAIIngestOutputWriterErrorCode::outsideVault);
     }

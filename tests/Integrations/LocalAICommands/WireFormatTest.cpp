@@ -162,7 +162,8 @@ TEST(HelperCommandExecutorTest, MapsEveryAnswer)
          CommandExecutorError::infrastructureFailed(
              QStringLiteral("helper rejected working directory /tmp outside vault root /v"))},
         {"timed out", HelperTimedOut{}, CommandExecutorError::timedOut(timeout)},
-        {"spawn", SpawnFailed{QStringLiteral("E")}, CommandExecutorError::infrastructureFailed(QStringLiteral("spawn failed: E"))},
+        {"spawn", SpawnFailed{QStringLiteral("E")},
+         CommandExecutorError::infrastructureFailed(QStringLiteral("spawn failed: E"))},
         {"infrastructure", HelperInfrastructureFailed{QStringLiteral("D")},
          CommandExecutorError::infrastructureFailed(QStringLiteral("D"))},
     };
@@ -171,8 +172,8 @@ TEST(HelperCommandExecutorTest, MapsEveryAnswer)
         EXPECT_EQ(mappedError(HelperCommandFailed{c.failure}, timeout), c.expected);
     }
 
-    const CommandResult result =
-        HelperCommandExecutor::resultOf(HelperCommandSuccess{"o", "e", 3, 18446744073709551615ULL}, timeout);
+    const CommandResult result = HelperCommandExecutor::resultOf(
+        HelperCommandSuccess{"o", "e", 3, 18446744073709551615ULL}, timeout);
     EXPECT_EQ(result, (CommandResult{"o", "e", 3, std::chrono::nanoseconds(INT64_MAX)}));
 }
 

@@ -76,8 +76,12 @@ TEST(HelperConnectionTest, OneRecordEachWayOverAPrivateSocket)
 
     EXPECT_EQ(runTask(HelperConnectionClient::exchange(path, "hello", 5s)), QByteArray("HELLO"));
 
-    struct stat socketStatus {};
-    struct stat folderStatus {};
+    struct stat socketStatus
+    {
+    };
+    struct stat folderStatus
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &socketStatus), 0);
     ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("run"))).constData(), &folderStatus), 0);
     EXPECT_EQ(socketStatus.st_mode & 0777, 0600u);
@@ -109,12 +113,11 @@ TEST(HelperConnectionTest, TheClientGoingAwayCancelsTheServersWork)
     TempDir dir;
     const QString path = dir.filePath(QStringLiteral("cancel.sock"));
     bool workCancelled = false;
-    HelperConnectionServer server(
-        [&workCancelled](QByteArray, CancellationToken token) -> QCoro::Task<QByteArray> {
-            co_await token.cancelled();
-            workCancelled = true;
-            co_return QByteArray("late");
-        });
+    HelperConnectionServer server([&workCancelled](QByteArray, CancellationToken token) -> QCoro::Task<QByteArray> {
+        co_await token.cancelled();
+        workCancelled = true;
+        co_return QByteArray("late");
+    });
     server.listen(path);
 
     CancellationSource source;

@@ -40,8 +40,11 @@ protected:
 
 TEST_F(LoginItemTest, InstallStatusAndUninstall)
 {
-    const LoginItem item({QStringLiteral("corvane-test-helper"), QStringLiteral("Helper"),
-                          executable(QStringLiteral("bin dir/hel\"per$x")), {QStringLiteral("--flag")}, {}});
+    const LoginItem item({QStringLiteral("corvane-test-helper"),
+                          QStringLiteral("Helper"),
+                          executable(QStringLiteral("bin dir/hel\"per$x")),
+                          {QStringLiteral("--flag")},
+                          {}});
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
 
     item.install();
