@@ -7,6 +7,10 @@
 #include "Integrations/LocalAICommands/HelperCommandResponse.h"
 
 #include "Platform/DecodingError.h"
+#include "Platform/HelperConnection/HelperConnectionServer.h"
+
+#include "support/RunTask.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -207,4 +211,38 @@ TEST(CommandExecutorErrorTest, TextualFormAndEquality)
     EXPECT_FALSE(CommandExecutorError::timedOut(60s) == CommandExecutorError::timedOut(61s));
     EXPECT_FALSE(CommandExecutorError::unavailable(QStringLiteral("x"))
                  == CommandExecutorError::infrastructureFailed(QStringLiteral("x")));
+}
+
+TEST(HelperCommandExecutorTest, AHelperThatHangsOrAnswersGarbageIsReportedNotWaitedFor)
+{
+    Testing::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("fake-helper.sock"));
+    QByteArray answer;
+    HelperConnectionServer server([&answer](QByteArray, CancellationToken token) -> QCoro::Task<QByteArray> {
+        if (answer.isEmpty())
+            co_await token.cancelled(); // never answers while the app waits
+        co_return QByteArray(answer);
+    });
+    server.listen(path);
+    HelperCommandExecutor executor(path, 200ms);
+    CommandInvocation invocation;
+    invocation.timeout = 100ms;
+
+    auto failure = [&]() -> std::optional<CommandExecutorError> {
+        try {
+            Testing::runTask(executor.execute(invocation), 10s);
+        } catch (const CommandExecutorError &error) {
+            return error;
+        }
+        return std::nullopt;
+    };
+    const auto hung = failure();
+    ASSERT_TRUE(hung);
+    EXPECT_EQ(*hung, CommandExecutorError::unavailable(QStringLiteral("helper did not answer within 0.3 s")));
+
+    answer = "{\"success\":{}}";
+    const auto garbage = failure();
+    ASSERT_TRUE(garbage);
+    EXPECT_EQ(garbage->code(), CommandExecutorErrorCode::infrastructureFailed);
+    EXPECT_TRUE(garbage->detail().startsWith(QStringLiteral("response decode failed: ")));
 }
