@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <set>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -46,12 +47,42 @@ void capture(QProcess &process, QProcess::ProcessChannel channel, QByteArray &in
         into += chunk.left(room);
 }
 
+// Process groups of the commands running now.
+std::set<qint64> &runningGroups()
+{
+    static std::set<qint64> groups;
+    return groups;
+}
+
+// Keeps a group listed while its command runs.
+class RunningGroup
+{
+public:
+    explicit RunningGroup(qint64 pid)
+        : m_pid(pid)
+    {
+        runningGroups().insert(pid);
+    }
+    ~RunningGroup() { runningGroups().erase(m_pid); }
+    RunningGroup(const RunningGroup &) = delete;
+    RunningGroup &operator=(const RunningGroup &) = delete;
+
+private:
+    qint64 m_pid;
+};
+
 HelperCommandResponse failed(HelperCommandFailure failure)
 {
     return HelperCommandFailed{std::move(failure)};
 }
 
 } // namespace
+
+void CommandProcessRunner::killAll()
+{
+    for (const qint64 pid : runningGroups())
+        killGroup(pid);
+}
 
 QString CommandProcessRunner::resolveExecutable(const QString &executablePath)
 {
@@ -112,6 +143,7 @@ QCoro::Task<HelperCommandResponse> CommandProcessRunner::run(HelperCommandReques
         co_return failed(SpawnFailed{reason});
     }
     const qint64 pid = process.processId();
+    const RunningGroup listed(pid);
 
     bool cancelled = false;
     const auto onCancel = token.onCancelled([&process, &cancelled, pid] {

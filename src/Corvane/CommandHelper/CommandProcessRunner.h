@@ -33,6 +33,9 @@ public:
     static QCoro::Task<HelperCommandResponse> run(HelperCommandRequest request, CancellationToken token);
 
     static std::optional<HelperCommandFailure> refusal(const HelperCommandRequest &request);
+    // Kills the process group of every command still running (the helper is
+    // about to exit; nothing it started may outlive it).
+    static void killAll();
     // The absolute program path for `executablePath`, or "" when none runs.
     static QString resolveExecutable(const QString &executablePath);
 };

@@ -8,6 +8,7 @@
 // cannot be made (another helper already listening, for one).
 
 #include "CommandHelperService.h"
+#include "CommandProcessRunner.h"
 
 #include "Integrations/LocalAICommands/CommandHelperWire.h"
 #include "Platform/HelperConnection/HelperConnectionError.h"
@@ -71,5 +72,8 @@ int main(int argc, char **argv)
     log.info(u"Command helper listening on %1", Corvane::priv(socketPath));
     std::printf("listening\n");
     std::fflush(stdout);
-    return app.exec();
+    const int status = app.exec();
+    server.close();
+    Corvane::CommandProcessRunner::killAll();
+    return status;
 }

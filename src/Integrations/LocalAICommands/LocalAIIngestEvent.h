@@ -2,8 +2,9 @@
 
 // The progress of one run, in the order it happened: runStarted, then per
 // command that was taken up commandStarted and exactly one of
-// commandCompleted, commandFailed or commandSkipped (nothing ran: no helper,
-// or the run was cancelled before it), then runFinished. Durations are
+// commandCompleted, commandFailed or commandSkipped (nothing ran: no helper
+// could run it), then runFinished. A command the run's cancellation reached
+// before it started has a commandSkipped ("cancelled") alone. Durations are
 // seconds of wall-clock time.
 
 #include <QString>

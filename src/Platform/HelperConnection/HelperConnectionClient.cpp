@@ -6,6 +6,7 @@
 
 #include <QCoroLocalSocket>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
 
 #include <optional>
@@ -32,6 +33,11 @@ QCoro::Task<QByteArray> HelperConnectionClient::exchange(QString socketPath, QBy
 {
     const QByteArray framed = HelperRecordFraming::frame(record);
     token.throwIfCancelled();
+
+    // No socket file: no helper. Said at once, without the socket's retries.
+    if (!QFileInfo::exists(socketPath))
+        throw HelperConnectionError(HelperConnectionErrorCode::connectFailed,
+                                    QStringLiteral("no helper socket at %1").arg(socketPath));
 
     const QDeadlineTimer deadline(timeout);
     QLocalSocket socket;

@@ -155,6 +155,35 @@ TEST_F(CommandHelperProgramTest, ATimedOutCommandLeavesNoProcessOfItsGroup)
     EXPECT_TRUE(processIsGone(child)) << "the background sleep survived its group";
 }
 
+TEST_F(CommandHelperProgramTest, AHelperThatExitsTakesItsRunningCommandsAlong)
+{
+    HelperCommandExecutor executor(m_socket);
+    const QString pidFile = m_vault.filePath(QStringLiteral("cmd.pid"));
+    auto running = executor.execute(
+        invocation(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$1\"; exec sleep 30"), QStringLiteral("sh"), pidFile},
+                   30s));
+    QDeadlineTimer started(10s);
+    while (QFileInfo(pidFile).size() == 0 && !started.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const qint64 pid = m_vault.readFile(QStringLiteral("cmd.pid")).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+
+    m_helper.terminate();
+    ASSERT_TRUE(m_helper.waitForFinished(5000));
+    QDeadlineTimer gone(5s);
+    while (!processIsGone(pid) && !gone.hasExpired())
+        QThread::msleep(50);
+    EXPECT_TRUE(processIsGone(pid));
+    // The app hears that the helper went away: nothing ran to its end.
+    try {
+        runTask(std::move(running), 10s);
+        FAIL() << "a result from a helper that exited";
+    } catch (const CommandExecutorError &error) {
+        EXPECT_EQ(error.code(), CommandExecutorErrorCode::unavailable);
+    }
+}
+
 TEST_F(CommandHelperProgramTest, RefusesWhatItMustNotRun)
 {
     TempDir outside;
