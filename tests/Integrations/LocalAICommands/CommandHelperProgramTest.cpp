@@ -159,10 +159,9 @@ TEST_F(CommandHelperProgramTest, AHelperThatExitsTakesItsRunningCommandsAlong)
 {
     HelperCommandExecutor executor(m_socket);
     const QString pidFile = m_vault.filePath(QStringLiteral("cmd.pid"));
-    auto running = executor.execute(
-        invocation(QStringLiteral("/bin/sh"),
-                   {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$1\"; exec sleep 30"), QStringLiteral("sh"), pidFile},
-                   30s));
+    auto running = executor.execute(invocation(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$1\"; exec sleep 30"), QStringLiteral("sh"), pidFile}, 30s));
     QDeadlineTimer started(10s);
     while (QFileInfo(pidFile).size() == 0 && !started.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
