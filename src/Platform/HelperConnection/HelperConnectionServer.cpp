@@ -15,6 +15,8 @@
 
 #include <optional>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace Corvane {
@@ -54,10 +56,24 @@ HelperConnectionServer::~HelperConnectionServer()
 void HelperConnectionServer::listen(const QString &socketPath)
 {
     close();
+    // A folder we make is private (0700); one that exists is left as it is
+    // (it may be a shared place such as the runtime folder itself) but must
+    // belong to this user.
     const QString folder = QFileInfo(socketPath).absolutePath();
-    if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
+    const QByteArray encodedFolder = QFile::encodeName(folder);
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(QFileInfo(folder).absolutePath())
+            || (::mkdir(encodedFolder.constData(), 0700) != 0 && errno != EEXIST))
+            throw HelperConnectionError(HelperConnectionErrorCode::listenFailed,
+                                        QStringLiteral("cannot make the socket folder %1").arg(folder));
+    }
+    struct stat folderStatus
+    {
+    };
+    if (::stat(encodedFolder.constData(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)
+        || folderStatus.st_uid != HelperPeerCredentials::currentUid())
         throw HelperConnectionError(HelperConnectionErrorCode::listenFailed,
-                                    QStringLiteral("cannot make the socket folder %1").arg(folder));
+                                    QStringLiteral("the socket folder %1 is not this user's").arg(folder));
     if (QFileInfo::exists(socketPath)) {
         if (socketIsLive(socketPath))
             throw HelperConnectionError(HelperConnectionErrorCode::listenFailed,

@@ -5,9 +5,10 @@
 // record with one answer record.
 //
 // What the server guarantees:
-//  - the socket's folder is made with mode 0700 and the socket gets 0600; a
-//    stale socket file (nobody answering) is replaced, a live one is left
-//    alone and listen() fails;
+//  - a missing socket folder is made with mode 0700 (an existing one must
+//    belong to this user) and the socket gets 0600; a stale socket file
+//    (nobody answering) is replaced, a live one is left alone and listen()
+//    fails;
 //  - a peer whose user id (SO_PEERCRED) differs from the expected one is
 //    disconnected before anything is read;
 //  - a peer that sends no whole request within the read timeout, or a length
