@@ -17,6 +17,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -299,4 +300,53 @@ TEST(LocalAIIngestRunnerTest, RecordsCarryAFreshRunIDAndCutReasons)
     EXPECT_EQ(first.commands.at(0).duration, 0.5);
     EXPECT_EQ(first.failed, 1);
     EXPECT_NE(first.runID, second.runID);
+}
+
+namespace {
+
+// Runs nothing and never finishes until the run is stopped.
+class HangingExecutor final : public CommandExecutor
+{
+public:
+    QCoro::Task<CommandResult> execute(CommandInvocation, CancellationToken token) override
+    {
+        co_await token.cancelled();
+        token.throwIfCancelled();
+        co_return CommandResult{};
+    }
+};
+
+} // namespace
+
+TEST(LocalAIIngestRunnerTest, TheRunTimeLimitStopsARunThatWouldNotEnd)
+{
+    TempDir vault;
+    const QString root = QFileInfo(vault.path()).canonicalFilePath();
+    const LocalAICommand stuck = command(QStringLiteral("stuck"));
+    const LocalAICommand next = command(QStringLiteral("next"));
+    FakeLocalAICommandConfigStore store({stuck, next});
+    FakeKeychainCredentialStore credentials;
+    LocalAIIngestKeychain keychain(credentials);
+    HangingExecutor executor;
+    LocalAIIngestRunner runner(store, keychain, &executor, nullptr, 200ms);
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto record = runTask(runner.run({QUuid::createUuid(), QStringLiteral("T"), {}}, QString(), root), 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->commands.size(), 2u);
+    EXPECT_EQ(record->commands[0].outcome, LocalAIIngestOutcome::failed);
+    EXPECT_EQ(record->commands[0].error, QStringLiteral("cancelled"));
+    EXPECT_EQ(record->commands[1].outcome, LocalAIIngestOutcome::skipped);
+    EXPECT_EQ(record->commands[1].error, QStringLiteral("cancelled"));
+
+    // The caller's own cancel stops it the same way.
+    CancellationSource source;
+    QTimer::singleShot(100ms, [&source] { source.cancel(); });
+    LocalAIIngestRunner patient(store, keychain, &executor, nullptr, 1h);
+    const auto cancelled = runTask(
+        patient.run({QUuid::createUuid(), QStringLiteral("T"), {}}, QString(), root, source.token()), 10s);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->failed, 1);
+    EXPECT_EQ(cancelled->skipped, 1);
 }
