@@ -1,0 +1,79 @@
+// corvane-command-helper: runs the user's local AI commands for the app.
+//
+//   corvane-command-helper [--socket PATH]
+//
+// Listens on PATH, else $CORVANE_COMMAND_HELPER_SOCKET, else
+// $XDG_RUNTIME_DIR/corvane/command-helper.sock, for the app's requests (one
+// per connection). Ends on SIGTERM or SIGINT; exits with 1 when the socket
+// cannot be made (another helper already listening, for one).
+
+#include "CommandHelperService.h"
+#include "CommandProcessRunner.h"
+
+#include "Integrations/LocalAICommands/CommandHelperWire.h"
+#include "Platform/HelperConnection/HelperConnectionError.h"
+#include "Platform/HelperConnection/HelperConnectionServer.h"
+#include "Platform/Logging/Logger.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvane-command-helper"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Runs Corvane's local AI commands."));
+    parser.addHelpOption();
+    const QCommandLineOption socketOption(QStringLiteral("socket"), QStringLiteral("The socket to listen on."),
+                                          QStringLiteral("path"));
+    parser.addOption(socketOption);
+    parser.process(app);
+    const QString socketPath = parser.isSet(socketOption) ? parser.value(socketOption)
+                                                          : Corvane::CommandHelperWire::socketPath();
+
+    // Signals become a quit on the event loop, so the server closes its socket.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Corvane::HelperConnectionServer server(&Corvane::CommandHelperService::handle);
+    try {
+        server.listen(socketPath);
+    } catch (const Corvane::HelperConnectionError &error) {
+        std::fprintf(stderr, "corvane-command-helper: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+    static const auto log = Corvane::Logger::make(QStringLiteral("CommandHelper"));
+    log.info(u"Command helper listening on %1", Corvane::priv(socketPath));
+    std::printf("listening\n");
+    std::fflush(stdout);
+    const int status = app.exec();
+    server.close();
+    Corvane::CommandProcessRunner::killAll();
+    return status;
+}

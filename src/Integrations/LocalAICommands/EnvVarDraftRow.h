@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace Corvane {
+
+// One environment variable as the command editor holds it. A secret row's
+// `value` is what the user typed now (empty when untouched);
+// `hasStoredSecret` says the keychain already holds a value for it, and
+// `storedName` is the name the row had when it was loaded (empty for a new
+// row), so a rename can take its stored secret along.
+struct EnvVarDraftRow
+{
+    QString name;
+    QString value;
+    bool isSecret = false;
+    bool hasStoredSecret = false;
+    QString storedName = {};
+
+    friend bool operator==(const EnvVarDraftRow &, const EnvVarDraftRow &) = default;
+};
+
+} // namespace Corvane

@@ -1,0 +1,185 @@
+#include "Platform/HelperConnection/HelperConnectionServer.h"
+
+#include "Platform/HelperConnection/HelperConnectionError.h"
+#include "Platform/HelperConnection/HelperPeerCredentials.h"
+#include "Platform/HelperConnection/HelperRecordFraming.h"
+#include "Platform/Logging/Logger.h"
+
+#include <QCoroLocalSocket>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+
+#include <optional>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace Corvane {
+
+namespace {
+
+const Logger &serverLog()
+{
+    static const auto log = Logger::make(QStringLiteral("HelperConnectionServer"));
+    return log;
+}
+
+// Something answers on the path: another server owns it.
+bool socketIsLive(const QString &path)
+{
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    const bool live = probe.waitForConnected(500);
+    probe.abort();
+    return live;
+}
+
+} // namespace
+
+HelperConnectionServer::HelperConnectionServer(Handler handler, QObject *parent)
+    : QObject(parent)
+    , m_handler(std::move(handler))
+    , m_expectedUid(HelperPeerCredentials::currentUid())
+{
+}
+
+HelperConnectionServer::~HelperConnectionServer()
+{
+    close();
+}
+
+void HelperConnectionServer::listen(const QString &socketPath)
+{
+    close();
+    // A folder we make is private (0700); one that exists is left as it is
+    // (it may be a shared place such as the runtime folder itself) but must
+    // belong to this user.
+    const QString folder = QFileInfo(socketPath).absolutePath();
+    const QByteArray encodedFolder = QFile::encodeName(folder);
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(QFileInfo(folder).absolutePath())
+            || (::mkdir(encodedFolder.constData(), 0700) != 0 && errno != EEXIST))
+            throw HelperConnectionError(HelperConnectionErrorCode::listenFailed,
+                                        QStringLiteral("cannot make the socket folder %1").arg(folder));
+    }
+    struct stat folderStatus
+    {
+    };
+    if (::stat(encodedFolder.constData(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)
+        || folderStatus.st_uid != HelperPeerCredentials::currentUid())
+        throw HelperConnectionError(HelperConnectionErrorCode::listenFailed,
+                                    QStringLiteral("the socket folder %1 is not this user's").arg(folder));
+    if (QFileInfo::exists(socketPath)) {
+        if (socketIsLive(socketPath))
+            throw HelperConnectionError(HelperConnectionErrorCode::listenFailed,
+                                        QStringLiteral("another helper already listens on %1").arg(socketPath));
+        QLocalServer::removeServer(socketPath);
+    }
+
+    auto *server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(socketPath)) {
+        const QString reason = server->errorString();
+        delete server;
+        throw HelperConnectionError(HelperConnectionErrorCode::listenFailed, reason);
+    }
+    if (::chmod(QFile::encodeName(socketPath).constData(), 0600) != 0) {
+        server->close();
+        delete server;
+        throw HelperConnectionError(HelperConnectionErrorCode::listenFailed,
+                                    QStringLiteral("cannot restrict the socket %1").arg(socketPath));
+    }
+    m_server = server;
+    m_socketPath = socketPath;
+    connect(m_server, &QLocalServer::newConnection, this, &HelperConnectionServer::acceptPending);
+}
+
+void HelperConnectionServer::close()
+{
+    if (!m_server)
+        return;
+    m_server->close();
+    delete m_server;
+    m_server = nullptr;
+}
+
+void HelperConnectionServer::acceptPending()
+{
+    while (m_server && m_server->hasPendingConnections()) {
+        QLocalSocket *socket = m_server->nextPendingConnection();
+        socket->setParent(this);
+        if (!HelperPeerCredentials::peerIsUser(int(socket->socketDescriptor()), m_expectedUid)) {
+            ++m_refusedPeers;
+            serverLog().error(u"Refused a connection from another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        serve(socket);
+    }
+}
+
+QCoro::Task<void> HelperConnectionServer::serve(QLocalSocket *rawSocket)
+{
+    QPointer<QLocalSocket> socket(rawSocket);
+    const QDeadlineTimer readDeadline(m_readTimeout);
+    QByteArray buffer;
+    std::optional<QByteArray> request;
+    try {
+        for (;;) {
+            buffer += socket->readAll();
+            request = HelperRecordFraming::takeRecord(buffer);
+            if (request || socket->state() != QLocalSocket::ConnectedState || readDeadline.hasExpired())
+                break;
+            auto waiting = qCoro(socket.data())
+                               .waitForReadyRead(
+                                   std::chrono::milliseconds(std::max<qint64>(readDeadline.remainingTime(), 1)));
+            co_await std::move(waiting);
+            if (!socket)
+                co_return;
+        }
+    } catch (const HelperConnectionError &error) {
+        serverLog().error(u"Dropped a connection: %1", pub(error.message()));
+    }
+    if (!request) {
+        if (socket) {
+            socket->abort();
+            socket->deleteLater();
+        }
+        co_return;
+    }
+
+    // The peer leaving before the answer cancels the work.
+    CancellationSource peerGone;
+    const auto watch = connect(socket.data(), &QLocalSocket::disconnected, this, [&peerGone] { peerGone.cancel(); });
+    QByteArray answer;
+    try {
+        auto handling = m_handler(std::move(*request), peerGone.token());
+        answer = co_await std::move(handling);
+    } catch (const std::exception &error) {
+        serverLog().error(u"Request handler failed: %1", pub(QString::fromUtf8(error.what())));
+    }
+    disconnect(watch);
+    if (!socket)
+        co_return;
+    if (!answer.isEmpty() && socket->state() == QLocalSocket::ConnectedState) {
+        try {
+            socket->write(HelperRecordFraming::frame(answer));
+            auto flushing = qCoro(socket.data()).waitForBytesWritten(std::chrono::seconds(30));
+            co_await std::move(flushing);
+        } catch (const HelperConnectionError &error) {
+            serverLog().error(u"Answer not sent: %1", pub(error.message()));
+        }
+    }
+    if (socket) {
+        socket->disconnectFromServer();
+        socket->deleteLater();
+    }
+}
+
+} // namespace Corvane

@@ -1,0 +1,71 @@
+#pragma once
+
+// A helper program's side of the connection: listens on a Unix socket that
+// only its own user can reach and answers each connection's one request
+// record with one answer record.
+//
+// What the server guarantees:
+//  - a missing socket folder is made with mode 0700 (an existing one must
+//    belong to this user) and the socket gets 0600; a stale socket file
+//    (nobody answering) is replaced, a live one is left alone and listen()
+//    fails;
+//  - a peer whose user id (SO_PEERCRED) differs from the expected one is
+//    disconnected before anything is read;
+//  - a peer that sends no whole request within the read timeout, or a length
+//    over the cap, is disconnected;
+//  - the handler's token is cancelled when the peer goes away before the
+//    answer, so long work (a running command) can stop;
+//  - connections are served concurrently, each in its own coroutine.
+
+#include "Platform/Cancellation.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+#include <sys/types.h>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace Corvane {
+
+class HelperConnectionServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<QCoro::Task<QByteArray>(QByteArray request, CancellationToken token)>;
+
+    HelperConnectionServer(Handler handler, QObject *parent = nullptr);
+    ~HelperConnectionServer() override;
+
+    // Throws HelperConnectionError(listenFailed).
+    void listen(const QString &socketPath);
+    void close();
+    QString socketPath() const { return m_socketPath; }
+
+    // The user peers must run as; this process's user unless set.
+    void setExpectedPeerUid(uid_t uid) { m_expectedUid = uid; }
+    void setReadTimeout(std::chrono::milliseconds timeout) { m_readTimeout = timeout; }
+
+    // Connections refused for their peer's user id, for tests and logs.
+    int refusedPeerCount() const { return m_refusedPeers; }
+
+private:
+    void acceptPending();
+    QCoro::Task<void> serve(QLocalSocket *socket);
+
+    Handler m_handler;
+    QLocalServer *m_server = nullptr;
+    QString m_socketPath;
+    uid_t m_expectedUid;
+    std::chrono::milliseconds m_readTimeout{std::chrono::seconds(30)};
+    int m_refusedPeers = 0;
+};
+
+} // namespace Corvane

@@ -1,0 +1,35 @@
+#include "Platform/HelperConnection/HelperRecordFraming.h"
+
+#include "Platform/HelperConnection/HelperConnectionError.h"
+
+#include <QtEndian>
+
+namespace Corvane {
+
+QByteArray HelperRecordFraming::frame(const QByteArray &record)
+{
+    if (quint64(record.size()) > kMaxRecordBytes)
+        throw HelperConnectionError(HelperConnectionErrorCode::malformed,
+                                    QStringLiteral("record of %1 bytes is over the limit").arg(record.size()));
+    QByteArray framed(kHeaderBytes, Qt::Uninitialized);
+    qToBigEndian(quint32(record.size()), framed.data());
+    framed += record;
+    return framed;
+}
+
+std::optional<QByteArray> HelperRecordFraming::takeRecord(QByteArray &buffer)
+{
+    if (buffer.size() < kHeaderBytes)
+        return std::nullopt;
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
+    if (length > kMaxRecordBytes)
+        throw HelperConnectionError(HelperConnectionErrorCode::malformed,
+                                    QStringLiteral("peer announced a record of %1 bytes").arg(length));
+    if (buffer.size() - kHeaderBytes < qsizetype(length))
+        return std::nullopt;
+    QByteArray record = buffer.mid(kHeaderBytes, qsizetype(length));
+    buffer.remove(0, kHeaderBytes + qsizetype(length));
+    return record;
+}
+
+} // namespace Corvane

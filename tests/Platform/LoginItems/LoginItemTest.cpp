@@ -1,0 +1,102 @@
+// Autostart entries in a redirected config folder: written with the program
+// quoted so that odd paths still start the right file, read back as the
+// status, switched off by the user's Hidden key, removed.
+
+#include "Platform/LoginItems/LoginItem.h"
+
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+class LoginItemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+    }
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
+
+    QString executable(const QString &name)
+    {
+        const QString path = m_dir.writeFile(name, "#!/bin/sh\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    TempDir m_dir;
+    QByteArray m_oldConfig;
+};
+
+} // namespace
+
+TEST_F(LoginItemTest, InstallStatusAndUninstall)
+{
+    const LoginItem item({QStringLiteral("corvane-test-helper"),
+                          QStringLiteral("Helper"),
+                          executable(QStringLiteral("bin dir/hel\"per$x")),
+                          {QStringLiteral("--flag")},
+                          {}});
+    EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+
+    item.install();
+    EXPECT_EQ(item.entryPath(), m_dir.filePath(QStringLiteral("config/autostart/corvane-test-helper.desktop")));
+    EXPECT_EQ(item.status(), LoginItem::Status::enabled);
+    const QByteArray text = m_dir.readFile(QStringLiteral("config/autostart/corvane-test-helper.desktop"));
+    EXPECT_TRUE(text.contains("Type=Application\n"));
+    // `"` and `$` get a backslash inside the quotes, which the file's own
+    // string escaping doubles.
+    EXPECT_TRUE(text.contains(QByteArray("Exec=\"") + QFile::encodeName(m_dir.path())
+                              + "/bin dir/hel\\\\\"per\\\\$x\" \"--flag\"\n"))
+        << text.constData();
+
+    item.uninstall();
+    EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+    EXPECT_NO_THROW(item.uninstall());
+}
+
+TEST_F(LoginItemTest, ExecLineRoundTripsTheProgram)
+{
+    const QString program = QStringLiteral("/opt/my apps/a\\b\"c`d$e");
+    EXPECT_EQ(LoginItem::programOfExecLine(LoginItem::execLine(program, {QStringLiteral("x")})), program);
+}
+
+TEST_F(LoginItemTest, StatusFollowsTheEntryAndTheProgram)
+{
+    const QString program = executable(QStringLiteral("helper"));
+    const LoginItem item({QStringLiteral("status-item"), QStringLiteral("Helper"), program, {}, {}});
+    item.install();
+    const QString entry = item.entryPath();
+
+    struct Case
+    {
+        const char *name;
+        QByteArray extraLine;
+        bool removeProgram;
+        LoginItem::Status expected;
+    };
+    const std::vector<Case> cases{
+        {"switched off by Hidden", "Hidden=true\n", false, LoginItem::Status::notRegistered},
+        {"switched off by the desktop", "X-GNOME-Autostart-enabled=false\n", false, LoginItem::Status::notRegistered},
+        {"program gone", "", true, LoginItem::Status::notFound},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        item.install();
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(c.extraLine);
+        file.close();
+        if (c.removeProgram)
+            QFile::remove(program);
+        EXPECT_EQ(item.status(), c.expected);
+    }
+}
