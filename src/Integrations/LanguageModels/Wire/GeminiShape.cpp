@@ -137,15 +137,7 @@ QByteArray buildChatBody(const QList<ChatTurn> &history, const std::optional<QSt
 
 Json extractCandidateJSON(const QByteArray &body)
 {
-    Json reply;
-    try {
-        reply = WireJson::parseReply(body);
-    } catch (const std::exception &error) {
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("response not JSON (")
-                                           + QString::fromUtf8(error.what()) + QLatin1Char(')'));
-    }
-    if (!reply.is_object())
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("response not an object"));
+    const Json reply = WireJson::summaryEnvelope(body, kPrefix);
     if (const Json *error = WireJson::object(reply, "error")) {
         const QString message = WireJson::stringOr(*error, "message", QStringLiteral("no message"));
         const QString status = WireJson::stringOr(*error, "status", QStringLiteral("UNKNOWN"));

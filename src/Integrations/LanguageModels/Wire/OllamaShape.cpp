@@ -78,15 +78,7 @@ QByteArray buildChatBody(const QList<ChatTurn> &history, const std::optional<QSt
 
 Json extractMessageJSON(const QByteArray &body)
 {
-    Json reply;
-    try {
-        reply = WireJson::parseReply(body);
-    } catch (const std::exception &error) {
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("response not JSON (")
-                                           + QString::fromUtf8(error.what()) + QLatin1Char(')'));
-    }
-    if (!reply.is_object())
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("response not an object"));
+    const Json reply = WireJson::summaryEnvelope(body, kPrefix);
     if (const auto error = WireJson::nonEmptyString(reply, "error"))
         throw SummaryError::providerFailed(kPrefix + *error);
     const Json *messageObject = WireJson::object(reply, "message");

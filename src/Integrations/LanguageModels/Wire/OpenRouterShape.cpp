@@ -16,15 +16,7 @@ const QString kPrefix = QStringLiteral("OpenRouter: ");
 
 ReplyShape detect(const QByteArray &body)
 {
-    Json reply;
-    try {
-        reply = WireJson::parseReply(body);
-    } catch (const std::exception &error) {
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("response not JSON (")
-                                           + QString::fromUtf8(error.what()) + QLatin1Char(')'));
-    }
-    if (!reply.is_object())
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("response not an object"));
+    const Json reply = WireJson::summaryEnvelope(body, kPrefix);
     if (reply.contains("error") || reply.contains("choices"))
         return ReplyShape::chatCompletions;
     if (reply.contains("content"))

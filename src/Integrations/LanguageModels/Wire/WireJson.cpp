@@ -1,5 +1,7 @@
 #include "Integrations/LanguageModels/Wire/WireJson.h"
 
+#include "Integrations/LanguageModels/Contracts/SummaryError.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -24,6 +26,20 @@ Json parseReply(QByteArrayView body)
 {
     // Replies hold one artefact or one chat answer; generous, but bounded.
     return parseJson(body, JsonLimits{32 * 1024 * 1024, 128});
+}
+
+Json summaryEnvelope(const QByteArray &body, const QString &prefix)
+{
+    Json reply;
+    try {
+        reply = parseReply(body);
+    } catch (const std::exception &error) {
+        throw SummaryError::providerFailed(prefix + QStringLiteral("response not JSON (")
+                                           + QString::fromUtf8(error.what()) + QLatin1Char(')'));
+    }
+    if (!reply.is_object())
+        throw SummaryError::providerFailed(prefix + QStringLiteral("response not an object"));
+    return reply;
 }
 
 std::optional<QString> string(const Json &object, std::string_view key)

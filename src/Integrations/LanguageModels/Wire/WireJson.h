@@ -28,6 +28,10 @@ Json text(const QString &value);
 // DecodingError with the parser's description.
 Json parseReply(QByteArrayView body);
 
+// A summary reply's top-level object. Throws SummaryError (provider failed):
+// "<prefix>response not JSON (<why>)" or "<prefix>response not an object".
+Json summaryEnvelope(const QByteArray &body, const QString &prefix);
+
 // The string at `key` when the object has one there.
 std::optional<QString> string(const Json &object, std::string_view key);
 // The string at `key`, or `fallback` when absent or not a string.
