@@ -1,0 +1,40 @@
+#pragma once
+
+// The watch helper's place among the user's login items: an XDG autostart
+// entry named after the helper's identifier that starts
+// `corvane-watch-helper` at log-in.
+//
+//  - status() reads the entry afresh on every call; isInstalled() is true
+//    only for an entry naming an executable helper; requiresApproval() is
+//    always false (autostart entries need no approval);
+//  - install() writes the entry every time, whatever the state; uninstall()
+//    removes it. Both throw WatchHelperError and log the failure.
+
+#include "Platform/Logging/Logger.h"
+#include "Platform/LoginItems/LoginItem.h"
+
+#include <QString>
+
+namespace Corvane {
+
+class CorvaneWatchHelperLifecycleService
+{
+public:
+    static constexpr char defaultBundleIdentifier[] = "com.norrik.Corvane.WatchHelper";
+
+    CorvaneWatchHelperLifecycleService(QString helperBundleIdentifier, QString helperExecutable);
+
+    const QString &helperBundleIdentifier() const { return m_identifier; }
+    LoginItem::Status status() const { return m_item.status(); }
+    bool isInstalled() const { return status() == LoginItem::Status::enabled; }
+    bool requiresApproval() const { return false; }
+    void install();
+    void uninstall();
+
+private:
+    QString m_identifier;
+    LoginItem m_item;
+    Logger m_log;
+};
+
+} // namespace Corvane
