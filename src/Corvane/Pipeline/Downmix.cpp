@@ -1,4 +1,5 @@
 #include "Corvane/Pipeline/Downmix.h"
+#include "Platform/TextFormat.h"
 
 #include "Corvane/Pipeline/DownmixError.h"
 #include "Platform/Media/AacFileWriter.h"
@@ -109,9 +110,7 @@ private:
 
 QString Downmix::newOutputPath()
 {
-    return QDir(QDir::tempPath())
-        .filePath(
-            QStringLiteral("corvane-downmix-%1.m4a").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("corvane-downmix-%1.m4a").arg(uuidText(QUuid::createUuid())));
 }
 
 DownmixResult Downmix::mix(const DownmixTrack &microphone, const DownmixTrack &systemAudio)

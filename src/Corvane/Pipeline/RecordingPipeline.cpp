@@ -1,4 +1,5 @@
 #include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Platform/TextFormat.h"
 
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
 #include "Corvane/Pipeline/PersistTransaction.h"
@@ -35,11 +36,6 @@
 namespace Corvane {
 
 namespace {
-
-QString canonicalText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 QString describeError(const std::exception &error)
 {
@@ -443,7 +439,7 @@ QCoro::Task<void> RecordingPipeline::persistFullPipeline(TranscriptionResultDTO 
         co_return;
 
     setStatus(PipelineStatus::completed());
-    m_log.info(u"Pipeline completed: persisted transcript %1.", pub(canonicalText(built.transcript->id())));
+    m_log.info(u"Pipeline completed: persisted transcript %1.", pub(uuidText(built.transcript->id())));
     reportCompleted(result, duration, request.source);
     if (m_services.appEventBus)
         m_services.appEventBus->post(AppEvent::recordingFinished());
@@ -498,7 +494,7 @@ std::optional<QUrl> RecordingPipeline::relocateIntoVault(const QUrl &file)
         return std::nullopt;
     }
     const QString extension = QFileInfo(file.toLocalFile()).suffix();
-    QString name = canonicalText(QUuid::createUuid());
+    QString name = uuidText(QUuid::createUuid());
     if (!extension.isEmpty())
         name += QLatin1Char('.') + extension;
     const QString destination = QDir(sourceFolder).filePath(name);

@@ -2,6 +2,7 @@
 // history setting, deliver the text, trim the history.
 
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
+#include "Platform/TextFormat.h"
 #include "Corvane/Pipeline/DictationGrammarFix.h"
 #include "Corvane/Pipeline/DictationTextCorrector.h"
 #include "Corvane/Pipeline/DictationRetentionPolicy.h"
@@ -122,8 +123,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistDictation(Tra
         co_return std::shared_ptr<Transcript>();
 
     setStatus(PipelineStatus::completed());
-    m_log.info(u"Dictation pipeline completed: persisted transcript %1.",
-               pub(built.transcript->id().toString(QUuid::WithoutBraces).toUpper()));
+    m_log.info(u"Dictation pipeline completed: persisted transcript %1.", pub(uuidText(built.transcript->id())));
     reportCompleted(result, duration, RecordingSource::dictation);
     co_return built.transcript;
 }
@@ -145,7 +145,7 @@ QCoro::Task<QString> RecordingPipeline::grammarFix(QString text, QUuid transcrip
     const auto accepted = DictationGrammarFix::acceptCorrection(text, answer);
     if (!accepted) {
         m_log.notice(u"Grammar-fix answer for %1 is empty or not a correction; falling back to verbatim.",
-                     pub(transcriptID.toString(QUuid::WithoutBraces).toUpper()));
+                     pub(uuidText(transcriptID)));
         co_return text;
     }
     co_return *accepted;

@@ -2,6 +2,7 @@
 // from its sidecar, mixed down, transcribed, attributed and stored.
 
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
+#include "Platform/TextFormat.h"
 #include "Corvane/Pipeline/Downmix.h"
 #include "Corvane/Pipeline/PersistTransaction.h"
 #include "Corvane/Pipeline/PostTranscribeHookChain.h"
@@ -166,8 +167,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistMixed(
         co_return std::shared_ptr<Transcript>();
 
     setStatus(PipelineStatus::completed());
-    m_log.info(u"Mixed pipeline completed: persisted transcript %1.",
-               pub(built.transcript->id().toString(QUuid::WithoutBraces).toUpper()));
+    m_log.info(u"Mixed pipeline completed: persisted transcript %1.", pub(uuidText(built.transcript->id())));
     reportCompleted(result, duration, RecordingSource::mixed);
 
     PostTranscribeContext context{built.transcript, recording, &m_services.modelContext, QString(), std::nullopt};

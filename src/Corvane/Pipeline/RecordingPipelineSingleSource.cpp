@@ -2,6 +2,7 @@
 // files, and one application's audio.
 
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
+#include "Platform/TextFormat.h"
 #include "Corvane/Pipeline/PersistTransaction.h"
 #include "Corvane/Pipeline/PostTranscribeHookChain.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
@@ -130,7 +131,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistSingleSource(
 
     setStatus(PipelineStatus::completed());
     m_log.info(u"Single-source pipeline completed (source=%1): persisted transcript %2.", pub(rawValue(source)),
-               pub(built.transcript->id().toString(QUuid::WithoutBraces).toUpper()));
+               pub(uuidText(built.transcript->id())));
     reportCompleted(result, duration, source);
 
     PostTranscribeContext context{built.transcript, recording, &m_services.modelContext, QString(), std::nullopt};

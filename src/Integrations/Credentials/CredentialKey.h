@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/TextFormat.h"
+
 #include <QHashFunctions>
 #include <QString>
 #include <QUuid>
@@ -39,7 +41,7 @@ struct CredentialKey
     // "cloud-llm." + the configuration's id as 36 upper-case characters.
     static CredentialKey cloudLLM(const QUuid &providerConfigID)
     {
-        return CredentialKey(cloudLLMPrefix + providerConfigID.toString(QUuid::WithoutBraces).toUpper());
+        return CredentialKey(cloudLLMPrefix + uuidText(providerConfigID));
     }
     // "local-ai-ingest." + the account name without surrounding white space.
     // The caller refuses an empty account name before it gets here.
