@@ -1,4 +1,5 @@
 #include "Integrations/LanguageModels/Contracts/ChatProvider.h"
+#include "Integrations/LanguageModels/Contracts/ChatProviderResolver.h"
 #include "ScriptedProviders.h"
 
 #include "support/RunTask.h"
@@ -81,6 +82,14 @@ TEST(ChatContractTest, ErrorsCompareByCaseAndPayload)
     EXPECT_NE(ChatError::contextWindowExceeded(10, 5), ChatError::contextWindowExceeded(11, 5));
     EXPECT_NE(ChatError::streamCancelled(), ChatError::rateLimited());
     EXPECT_NE(ChatError::auth(QStringLiteral("x")), ChatError::network(QStringLiteral("x")));
+}
+
+TEST(ChatContractTest, FixedResolverHandsOutItsProviderEveryTime)
+{
+    auto provider = std::make_shared<ScriptedChatProvider>(std::vector<ChatStreamEvent>{});
+    FixedChatProviderResolver resolver(provider);
+    EXPECT_EQ(runTask(resolver.resolveProvider(std::nullopt)), provider);
+    EXPECT_EQ(runTask(resolver.resolveProvider(QUuid::createUuid())), provider);
 }
 
 } // namespace
