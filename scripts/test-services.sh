@@ -43,11 +43,22 @@ start_test_services() {
     XVFB_PID=$!
     export DISPLAY=":$n"
     for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    # A window manager, so the display keeps a client list, an active window
+    # and window titles the way a desktop session does.
+    if command -v openbox >/dev/null 2>&1; then
+      openbox --sm-disable >/dev/null 2>&1 &
+      WM_PID=$!
+      for _ in $(seq 1 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+      done
+    fi
   fi
 }
 
 stop_test_services() {
   pulseaudio --kill >/dev/null 2>&1 || true
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" >/dev/null 2>&1 || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" >/dev/null 2>&1 || true
   [ -n "${KEYRING_PID:-}" ] && kill "$KEYRING_PID" >/dev/null 2>&1 || true
   [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" >/dev/null 2>&1 || true
