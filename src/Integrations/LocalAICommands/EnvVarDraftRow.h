@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUuid>
 
 namespace Corvane {
 
@@ -8,7 +9,8 @@ namespace Corvane {
 // `value` is what the user typed now (empty when untouched);
 // `hasStoredSecret` says the keychain already holds a value for it, and
 // `storedName` is the name the row had when it was loaded (empty for a new
-// row), so a rename can take its stored secret along.
+// row), so a rename can take its stored secret along. `id` names the row in
+// the editor's list and is never stored.
 struct EnvVarDraftRow
 {
     QString name;
@@ -16,6 +18,7 @@ struct EnvVarDraftRow
     bool isSecret = false;
     bool hasStoredSecret = false;
     QString storedName = {};
+    QUuid id = QUuid::createUuid();
 
     friend bool operator==(const EnvVarDraftRow &, const EnvVarDraftRow &) = default;
 };

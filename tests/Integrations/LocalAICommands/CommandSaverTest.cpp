@@ -1,10 +1,7 @@
 // Saving commands with secret variables: the order of keychain writes, the
 // store and keychain deletions, renames, duplicates and failures.
 
-#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
-#include "Integrations/Credentials/KeychainError.h"
-#include "Integrations/LocalAICommands/FakeLocalAICommandConfigStore.h"
-#include "Integrations/LocalAICommands/LocalAICommandConfigStoreError.h"
+#include "JournalDoubles.h"
 #include "Integrations/LocalAICommands/LocalAICommandSaveError.h"
 #include "Integrations/LocalAICommands/LocalAICommandSaver.h"
 #include "Integrations/LocalAICommands/LocalAIIngestKeychain.h"
@@ -17,69 +14,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-// Records every call, in order, into one journal shared with the store.
-class JournalKeychain final : public KeychainCredentialStore
-{
-public:
-    explicit JournalKeychain(QStringList &journal)
-        : m_journal(journal)
-    {
-    }
-    QCoro::Task<void> write(QString value, CredentialKey key) override
-    {
-        if (key.rawValue == failWritesTo)
-            throw std::runtime_error("keychain locked");
-        m_journal << QStringLiteral("write ") + key.rawValue;
-        auto writing = m_inner.write(value, key);
-        co_await std::move(writing);
-    }
-    QCoro::Task<std::optional<QString>> retrieve(CredentialKey key) override { return m_inner.retrieve(key); }
-    QCoro::Task<void> remove(CredentialKey key) override
-    {
-        m_journal << QStringLiteral("remove ") + key.rawValue;
-        return m_inner.remove(key);
-    }
-    QCoro::Task<QList<CredentialKey>> keys() override { return m_inner.keys(); }
-    const FakeKeychainCredentialStore::Storage &storage() const { return m_inner.storage(); }
-
-    QString failWritesTo;
-
-private:
-    QStringList &m_journal;
-    FakeKeychainCredentialStore m_inner;
-};
-
-class JournalStore final : public LocalAICommandConfigStore
-{
-public:
-    explicit JournalStore(QStringList &journal)
-        : m_journal(journal)
-    {
-    }
-    QCoro::Task<std::vector<LocalAICommand>> list() override { return m_inner.list(); }
-    QCoro::Task<void> upsert(LocalAICommand command) override
-    {
-        if (failUpserts)
-            throw LocalAICommandConfigStoreError::persistenceFailed(QStringLiteral("disk full"));
-        m_journal << QStringLiteral("upsert");
-        return m_inner.upsert(std::move(command));
-    }
-    QCoro::Task<void> remove(QUuid id) override
-    {
-        if (failUpserts)
-            throw LocalAICommandConfigStoreError::persistenceFailed(QStringLiteral("disk full"));
-        m_journal << QStringLiteral("delete");
-        return m_inner.remove(id);
-    }
-    QCoro::Task<void> reorder(QList<QUuid> ids) override { return m_inner.reorder(std::move(ids)); }
-
-    bool failUpserts = false;
-
-private:
-    QStringList &m_journal;
-    FakeLocalAICommandConfigStore m_inner;
-};
 
 const QUuid kID(QStringLiteral("0a1b2c3d-4e5f-4071-8293-a4b5c6d7e8f9"));
 const QString kPrefix = QStringLiteral("local-ai-ingest.0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9.");
