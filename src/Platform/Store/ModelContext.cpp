@@ -451,6 +451,11 @@ void ModelContext::save()
 
     m_container.noteStoreFileSaved();
     for (auto &model : m_pendingOrder) {
+        // Links made before their target had its final row id (linked before
+        // insertion, or moved past rows another handle stored) learn it now,
+        // while this save still holds every record it wrote.
+        if (!model->m_deleted)
+            model->rememberLinkRowIds();
         if (model->m_deleted) {
             auto byEntity = m_registered.find(&model->entity());
             if (byEntity != m_registered.end())

@@ -85,6 +85,18 @@ void PersistentModel::storeLink(int index, const std::shared_ptr<PersistentModel
     link.rowId = target && target->m_rowId > 0 ? target->m_rowId : 0;
 }
 
+void PersistentModel::rememberLinkRowIds()
+{
+    const auto &properties = entity().properties;
+    for (size_t i = 0; i < properties.size(); ++i) {
+        if (properties[i].kind != PropertyKind::toOne)
+            continue;
+        auto &link = std::get<ToOneLink>(m_backing.value(int(i)));
+        if (auto target = link.strong ? link.strong : link.weak.lock(); target && target->m_rowId > 0)
+            link.rowId = target->m_rowId;
+    }
+}
+
 ToManyLink &PersistentModel::loadedMembers(int index) const
 {
     auto &link = std::get<ToManyLink>(m_backing.value(index));

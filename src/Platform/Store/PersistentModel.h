@@ -113,6 +113,9 @@ private:
     std::shared_ptr<PersistentModel> linkTarget(int index) const;
     qint64 linkRowId(int index) const;
     void storeLink(int index, const std::shared_ptr<PersistentModel> &target);
+    // After a save: every to-one link remembers its live target's final row
+    // id, so the target can be loaded again once nobody holds it.
+    void rememberLinkRowIds();
     void rawSetToOne(int index, const std::shared_ptr<PersistentModel> &target);
     void rawAddMember(int index, const std::shared_ptr<PersistentModel> &member);
     void rawRemoveMember(int index, const PersistentModel *member);

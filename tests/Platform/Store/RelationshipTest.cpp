@@ -298,6 +298,60 @@ TEST(RelationshipEnds, ARecordThatJoinsTheContextThroughOneMemberBringsEveryMemb
     EXPECT_EQ(container->mainContext().fetch<Transcript>().front()->segments().size(), 4u);
 }
 
+// The inverse end holds its partner weakly: once the caller lets go of the
+// partner, reading the link loads it again from the context, whatever order
+// the records were linked, inserted and saved in.
+TEST(RelationshipEnds, AReleasedPartnerIsFoundAgainThroughTheWeakEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    auto container = openStore(path);
+    auto &context = container->mainContext();
+    // Another store handle writes rows first, so this context's provisional
+    // row ids collide with stored ones and are moved at save.
+    {
+        auto other = openStore(path);
+        for (int i = 0; i < 3; ++i) {
+            auto recording = Recording::make();
+            recording->setTranscript(Transcript::make());
+            other->mainContext().insert(recording);
+        }
+        other->mainContext().save();
+    }
+    const struct
+    {
+        const char *name;
+        bool linkBeforeInsert;
+        bool saveBeforeRelease;
+    } cases[] = {{"link_then_insert_save", true, true},
+                 {"insert_then_link_save", false, true},
+                 {"link_then_insert_unsaved", true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto transcript = Transcript::make();
+        QUuid recordingID;
+        {
+            auto recording = Recording::make();
+            recordingID = recording->id();
+            if (c.linkBeforeInsert) {
+                transcript->setRecording(recording);
+                context.insert(transcript);
+            } else {
+                context.insert(transcript);
+                context.insert(recording);
+                transcript->setRecording(recording);
+            }
+            if (c.saveBeforeRelease)
+                context.save();
+        }
+        ASSERT_TRUE(transcript->recording());
+        EXPECT_EQ(transcript->recording()->id(), recordingID);
+        context.save();
+        ASSERT_TRUE(transcript->recording());
+        EXPECT_EQ(transcript->recording()->id(), recordingID);
+    }
+}
+
 TEST(RelationshipEnds, LinksSurviveReopeningFromEitherEnd)
 {
     QTemporaryDir dir;
