@@ -18,6 +18,18 @@ struct PipelineSettings
     static inline const SettingKey<bool> dictationHistoryEnabled{"dictation.enableHistory", true};
     // "all", "lastN:<n>" or "lastDays:<n>"; anything else keeps the newest 50.
     static inline const SettingKey<QString> dictationRetentionPolicy{"dictation.retention.policy"};
+
+    // The hooks after a save.
+    // Write every new transcript as a Markdown note into the vault.
+    static inline const SettingKey<bool> autoExportEnabled{"autoExport.enabled", false};
+    // The vault subfolder of automatic exports; empty means the default folder.
+    static inline const SettingKey<QString> exportDestinationSubfolder{"export.destinationSubfolder"};
+    // Write the source page beside each exported note.
+    static inline const SettingKey<bool> autoExportCreateSourcePage{"autoExport.createSourcePage", true};
+    // Also create a page in the connected Notion database.
+    static inline const SettingKey<bool> autoExportNotionEnabled{"autoExport.notion.enabled", false};
+    // Ask the summary provider for a summary, action items and decisions.
+    static inline const SettingKey<bool> summaryAutoGenerate{"ai.summary.autoGenerate", true};
 };
 
 } // namespace Corvane

@@ -4,6 +4,8 @@
 // Copied by value; the records inside are shared, so each hook sees what
 // earlier hooks changed.
 
+#include "Platform/Cancellation.h"
+
 #include <QString>
 
 #include <memory>
@@ -22,6 +24,9 @@ struct PostTranscribeContext
     ModelContext *modelContext = nullptr;
     QString audioFilename;                       // carried into exports; may be empty
     std::optional<QString> destinationSubfolder; // vault subfolder overriding the setting
+    // Cancelled when the chain stops waiting for a blocking hook (its time
+    // ran out); hooks hand it to the work they await.
+    CancellationToken cancellation = {};
 };
 
 } // namespace Corvane

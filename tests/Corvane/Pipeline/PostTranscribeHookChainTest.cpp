@@ -89,3 +89,48 @@ TEST(AutoExportDestinationSlot, ReportsReachTheTargetOnlyOnceItIsSet)
     slot.report(note);
     EXPECT_EQ(received, note);
 }
+
+// A blocking hook that never returns is left behind after its time limit:
+// its token is cancelled, the next hook runs and the detached hooks start.
+TEST(PostTranscribeHookChain, AHungBlockingHookIsLeftBehindAfterItsTimeLimit)
+{
+    // Keeps the token it was handed; with a gate it then waits for the gate.
+    class TokenHook final : public PostTranscribeHook
+    {
+    public:
+        TokenHook(std::optional<CancellationToken> &seen, std::optional<AsyncChannel<int>> gate)
+            : m_seen(seen)
+            , m_gate(std::move(gate))
+        {
+        }
+        QCoro::Task<void> run(PostTranscribeContext context) override
+        {
+            m_seen = context.cancellation;
+            if (m_gate) {
+                auto wait = m_gate->next();
+                co_await std::move(wait);
+            }
+        }
+
+    private:
+        std::optional<CancellationToken> &m_seen;
+        std::optional<AsyncChannel<int>> m_gate;
+    };
+    QStringList trace;
+    std::optional<CancellationToken> quickToken, hungToken;
+    AsyncChannel<int> neverOpened;
+    PostTranscribeHookChain chain(
+        {std::make_shared<TokenHook>(quickToken, std::nullopt), std::make_shared<TokenHook>(hungToken, neverOpened),
+         std::make_shared<TracingHook>(QStringLiteral("notion"), trace)},
+        {std::make_shared<TracingHook>(QStringLiteral("summary"), trace)}, std::chrono::milliseconds(50));
+
+    runTask(chain.run(PostTranscribeContext{nullptr, nullptr, nullptr, QStringLiteral("a.m4a"), std::nullopt}),
+            std::chrono::seconds(5));
+    ASSERT_TRUE(waitUntil([&] { return trace.size() == 4; }));
+    EXPECT_EQ(trace,
+              (QStringList{QStringLiteral("notion start a.m4a"), QStringLiteral("notion end"),
+                           QStringLiteral("summary start a.m4a"), QStringLiteral("summary end")}));
+    ASSERT_TRUE(quickToken && hungToken);
+    EXPECT_FALSE(quickToken->isCancelled()); // a hook that returned in time is never cancelled
+    EXPECT_TRUE(hungToken->isCancelled());
+}

@@ -1,0 +1,70 @@
+#include "Corvane/Pipeline/Hooks/IgnoredRulesHook.h"
+
+#include "Integrations/TextRules/IgnoredRuleEngine.h"
+#include "Models/IgnoredRule.h"
+#include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Transcript.h"
+#include "Platform/CorvaneError.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/Store/FetchDescriptor.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/TextFormat.h"
+
+namespace Corvane {
+
+namespace {
+
+const Logger &hookLog()
+{
+    static const auto log = Logger::make(QStringLiteral("IgnoredRulesHook"));
+    return log;
+}
+
+QString describe(const std::exception &error)
+{
+    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
+        return corvane->message();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+QCoro::Task<void> IgnoredRulesHook::run(PostTranscribeContext context)
+{
+    std::vector<std::shared_ptr<IgnoredRule>> rules;
+    try {
+        FetchDescriptor<IgnoredRule> descriptor;
+        descriptor.predicate = IgnoredRule::Keys::active == true;
+        rules = context.modelContext->fetch(descriptor);
+    } catch (const std::exception &error) {
+        hookLog().error(u"Ignored rules hook: fetch failed — %1", pub(describe(error)));
+        co_return;
+    }
+    if (rules.empty())
+        co_return;
+    const QString language = context.transcript->language();
+    const std::optional<RecordingSource> source = context.recording ? std::optional(context.recording->source())
+                                                                    : std::nullopt;
+    const auto matched = IgnoredRuleEngine().apply(rules, context.transcript->segments(),
+                                                   language.isEmpty() ? std::nullopt : std::optional(language), source);
+    qsizetype flagged = 0;
+    for (const auto &segment : matched) {
+        if (!segment->isIgnored()) {
+            segment->setIsIgnored(true);
+            ++flagged;
+        }
+    }
+    if (flagged == 0)
+        co_return;
+    try {
+        context.modelContext->save();
+    } catch (const std::exception &error) {
+        hookLog().error(u"Ignored rules hook: save failed — %1", pub(describe(error)));
+        co_return;
+    }
+    hookLog().info(u"Ignored rules hook flagged %1 segment(s) of transcript %2.", pub(flagged),
+                   pub(uuidText(context.transcript->id())));
+}
+
+} // namespace Corvane

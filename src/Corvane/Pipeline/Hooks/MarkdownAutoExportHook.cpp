@@ -1,0 +1,126 @@
+#include "Corvane/Pipeline/Hooks/MarkdownAutoExportHook.h"
+
+#include "Corvane/Pipeline/PipelineSettings.h"
+#include "Export/TranscriptExportDTO.h"
+#include "Integrations/Destinations/ExportFolderStore.h"
+#include "Integrations/Destinations/VaultIOError.h"
+#include "Integrations/LocalAICommands/LocalAIIngestRunner.h"
+#include "Models/Transcript.h"
+#include "Platform/Analytics/AnalyticsClient.h"
+#include "Platform/Analytics/ErrorAnalytics.h"
+#include "Platform/CorvaneError.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/UserDefaults.h"
+
+namespace Corvane {
+
+namespace {
+
+const Logger &hookLog()
+{
+    static const auto log = Logger::make(QStringLiteral("MarkdownAutoExportHook"));
+    return log;
+}
+
+QString describe(const std::exception &error)
+{
+    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
+        return corvane->message();
+    return QString::fromUtf8(error.what());
+}
+
+ErrorKind errorKindOf(const std::exception &error)
+{
+    if (const auto *vault = dynamic_cast<const VaultIOError *>(&error)) {
+        switch (vault->code()) {
+        case VaultIOErrorCode::unsupportedFormat:
+        case VaultIOErrorCode::noExporterRegistry:
+            return ErrorKind::exportSerializationFailed;
+        default:
+            break;
+        }
+    }
+    return ErrorKind::exportTargetUnreachable;
+}
+
+// Started, not awaited: keeps the runner alive until the run has ended.
+QCoro::Task<void> runCommands(std::shared_ptr<LocalAIIngestRunner> runner,
+                              LocalAIIngestRunner::ExportedTranscript transcript, QString notePath, QString vaultRoot,
+                              CancellationToken token)
+{
+    try {
+        auto running = runner->run(std::move(transcript), std::move(notePath), std::move(vaultRoot), token);
+        co_await std::move(running);
+    } catch (const CancelledError &) {
+        // The pipeline went away; the runner has recorded what it finished.
+    } catch (const std::exception &error) {
+        hookLog().error(u"Local AI commands failed: %1", pub(describe(error)));
+    }
+}
+
+} // namespace
+
+MarkdownAutoExportHook::MarkdownAutoExportHook(Services services)
+    : m_services(std::move(services))
+{
+}
+
+MarkdownAutoExportHook::~MarkdownAutoExportHook()
+{
+    m_lifetime.cancel();
+}
+
+QString MarkdownAutoExportHook::untitledMarkerLabel()
+{
+    return QStringLiteral("Untitled marker");
+}
+
+QCoro::Task<void> MarkdownAutoExportHook::run(PostTranscribeContext context)
+{
+    if (!m_services.defaults.value(PipelineSettings::autoExportEnabled)) {
+        hookLog().debug(u"Auto-export skipped: toggle off or vault not configured.");
+        co_return;
+    }
+    const auto *configured = std::get_if<FolderConfigured>(&m_services.vaultStore.vaultStatus());
+    if (!configured) {
+        hookLog().debug(u"Auto-export skipped: vault store nil or vaultStatus != .configured.");
+        co_return;
+    }
+    const QString vaultRoot = configured->rootPath;
+    const TranscriptExportDTO record = TranscriptExportDTO::from(*context.transcript, context.audioFilename,
+                                                                 untitledMarkerLabel());
+    // The context's folder (a watched folder's choice) takes the place of the
+    // setting; either way the vault writer checks it stays inside the vault.
+    std::optional<QString> subfolder = context.destinationSubfolder;
+    if (!subfolder) {
+        const QString setting = m_services.defaults.value(PipelineSettings::exportDestinationSubfolder).trimmed();
+        if (!setting.isEmpty())
+            subfolder = setting;
+    }
+    const bool createSourcePage = m_services.defaults.value(PipelineSettings::autoExportCreateSourcePage);
+
+    std::optional<QString> notePath;
+    try {
+        auto exporting = m_services.vaultStore.exportTranscript(record, ExportFormat::markdown, subfolder,
+                                                                createSourcePage);
+        notePath = co_await std::move(exporting);
+    } catch (const std::exception &error) {
+        hookLog().error(u"Auto-export failed: %1", pub(describe(error)));
+        if (m_services.errorAnalytics)
+            m_services.errorAnalytics->record(
+                ErrorReport{ErrorDomain::export_, errorKindOf(error), 0, false, false, std::nullopt});
+        co_return;
+    }
+
+    hookLog().info(u"Auto-export wrote %1 (sourcePage=%2).", priv(*notePath), pub(createSourcePage));
+    if (m_services.didExportTo)
+        m_services.didExportTo(QUrl::fromLocalFile(*notePath));
+    if (m_services.analytics)
+        m_services.analytics->capture(QStringLiteral("auto_export_completed"));
+    if (m_services.localAIIngestRunner) {
+        runCommands(m_services.localAIIngestRunner, {record.id, record.title, record.createdAt}, *notePath, vaultRoot,
+                    m_lifetime.token());
+    }
+}
+
+} // namespace Corvane

@@ -1,0 +1,97 @@
+#include "Corvane/Pipeline/Hooks/NotionAutoExportHook.h"
+
+#include "Corvane/Pipeline/PipelineSettings.h"
+#include "Export/Exporter.h"
+#include "Export/TranscriptExportDTO.h"
+#include "Integrations/Credentials/CredentialKey.h"
+#include "Integrations/Credentials/KeychainCredentialStore.h"
+#include "Integrations/Notion/NotionIntegrationConfigStore.h"
+#include "Models/NotionIntegrationConfig.h"
+#include "Models/Transcript.h"
+#include "Platform/CorvaneError.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/UserDefaults.h"
+
+namespace Corvane {
+
+namespace {
+
+const Logger &hookLog()
+{
+    static const auto log = Logger::make(QStringLiteral("NotionAutoExportHook"));
+    return log;
+}
+
+QString describe(const std::exception &error)
+{
+    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
+        return corvane->message();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+NotionAutoExportHook::NotionAutoExportHook(RemoteExporter &notionExporter, NotionIntegrationConfigStore &configStore,
+                                           UserDefaults &defaults)
+    : m_exporter(notionExporter)
+    , m_configStore(configStore)
+    , m_defaults(defaults)
+{
+}
+
+QCoro::Task<void> NotionAutoExportHook::run(PostTranscribeContext context)
+{
+    if (!m_defaults.value(PipelineSettings::autoExportNotionEnabled)) {
+        hookLog().debug(u"Notion auto-export skipped: sub-toggle off.");
+        co_return;
+    }
+    std::shared_ptr<NotionIntegrationConfig> config;
+    std::optional<QString> failure;
+    try {
+        auto fetching = m_configStore.current();
+        config = co_await std::move(fetching);
+    } catch (const std::exception &error) {
+        failure = describe(error);
+    }
+    if (failure) {
+        hookLog().error(u"Notion auto-export: config fetch failed: %1", pub(*failure));
+        co_return;
+    }
+    if (!config || config->targetDatabaseID().isEmpty()) {
+        hookLog().debug(u"Notion auto-export skipped: no config or empty databaseID.");
+        co_return;
+    }
+
+    std::optional<QString> token;
+    try {
+        auto reading = m_configStore.keychainStore().retrieve(CredentialKey::notionToken);
+        token = co_await std::move(reading);
+    } catch (const std::exception &error) {
+        failure = describe(error);
+    }
+    if (failure) {
+        hookLog().error(u"Notion auto-export: token fetch failed: %1", pub(*failure));
+        co_return;
+    }
+    if (!token || token->isEmpty()) {
+        hookLog().debug(u"Notion auto-export skipped: token missing.");
+        co_return;
+    }
+
+    const TranscriptExportDTO record = TranscriptExportDTO::from(*context.transcript, context.audioFilename,
+                                                                 QStringLiteral("Marker"));
+    const std::optional<NotionPropertyMap> propertyMap = config->propertyMap();
+    const QString idProperty = propertyMap && propertyMap->corvaneIdPropertyID ? *propertyMap->corvaneIdPropertyID
+                                                                               : QStringLiteral("Corvane ID");
+    RemoteExporterConfig exportConfig{
+        *token, config->targetDatabaseID(), {{QStringLiteral("corvaneIdPropertyID"), idProperty}}};
+    try {
+        auto exporting = m_exporter.exportTo(record, std::move(exportConfig));
+        const RemoteExportArtifact artifact = co_await std::move(exporting);
+        hookLog().info(u"Notion auto-export wrote page %1.", pub(artifact.externalID.value_or(QStringLiteral("?"))));
+    } catch (const std::exception &error) {
+        hookLog().error(u"Notion auto-export failed: %1", pub(describe(error)));
+    }
+}
+
+} // namespace Corvane
