@@ -58,4 +58,13 @@ private:
     Code m_code;
 };
 
+// The text of any error for logs and messages: our errors' message, else
+// what() read as UTF-8.
+inline QString errorDescription(const std::exception &error)
+{
+    if (const auto *ours = dynamic_cast<const CorvaneError *>(&error))
+        return ours->message();
+    return QString::fromUtf8(error.what());
+}
+
 } // namespace Corvane

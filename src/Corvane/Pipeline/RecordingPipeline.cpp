@@ -1,4 +1,6 @@
 #include "Corvane/Pipeline/RecordingPipeline.h"
+
+#include "Platform/CorvaneError.h"
 #include "Platform/TextFormat.h"
 
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
@@ -34,15 +36,6 @@
 #include <stdexcept>
 
 namespace Corvane {
-
-namespace {
-
-QString describeError(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
 
 RecordingPipeline::RecordingPipeline(Services services, QObject *parent)
     : QObject(parent)
@@ -152,7 +145,7 @@ QCoro::Task<std::shared_ptr<TranscriptionEngine>> RecordingPipeline::selectEngin
     } catch (const EngineSelectorError &error) {
         refused = error;
     } catch (const std::exception &error) {
-        failure = describeError(error);
+        failure = errorDescription(error);
     }
     if (refused) {
         preflightModelIntegrity(*refused, entry);
@@ -180,7 +173,7 @@ QCoro::Task<void> RecordingPipeline::applyVocabularyPrompt(TranscriptionEngine &
         active.predicate = VocabularyTerm::Keys::active == true;
         terms = m_services.modelContext.fetch(active);
     } catch (const std::exception &error) {
-        m_log.error(u"Vocabulary fetch failed: %1", pub(describeError(error)));
+        m_log.error(u"Vocabulary fetch failed: %1", pub(errorDescription(error)));
         co_return;
     }
     const QString prefix = VocabularyResolver::promptPrefix(language, terms, VocabularyResolver::defaultCharacterLimit);
@@ -264,7 +257,7 @@ bool RecordingPipeline::commitRun(PersistTransaction &transaction, RecordingSour
         transaction.commit();
         return true;
     } catch (const std::exception &error) {
-        const QString message = failurePrefix.toString() + describeError(error);
+        const QString message = failurePrefix.toString() + errorDescription(error);
         m_log.error(u"%1", pub(message));
         fail(message);
         m_services.analytics->capture(
@@ -338,7 +331,7 @@ QCoro::Task<void> RecordingPipeline::startRecording()
         auto task = m_services.recorder->start(AudioCaptureSource::microphone);
         co_await std::move(task);
     } catch (const std::exception &error) {
-        failure = describeError(error);
+        failure = errorDescription(error);
     }
     if (!failure.isNull()) {
         // A recorder whose start failed is not stopped.
@@ -360,7 +353,7 @@ QCoro::Task<void> RecordingPipeline::stopRecording()
         auto task = m_services.recorder->stop();
         file = co_await std::move(task);
     } catch (const std::exception &error) {
-        failure = describeError(error);
+        failure = errorDescription(error);
     }
     if (!failure.isNull()) {
         m_log.error(u"Recording failed: %1", pub(failure));
@@ -489,7 +482,7 @@ std::optional<QUrl> RecordingPipeline::relocateIntoVault(const QUrl &file)
     try {
         sourceFolder = vault->ensureSourceFolder();
     } catch (const std::exception &error) {
-        m_log.error(u"Watch ingest: ensureSubfolders failed — %1", pub(describeError(error)));
+        m_log.error(u"Watch ingest: ensureSubfolders failed — %1", pub(errorDescription(error)));
         reportError(ErrorDomain::storage, ErrorKind::storageWriteFailed, false);
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "Integrations/LocalAICommands/LocalAICommandSaver.h"
 
+#include "Platform/CorvaneError.h"
+
 #include "Integrations/LocalAICommands/LocalAICommandConfigStore.h"
 #include "Integrations/LocalAICommands/LocalAICommandSaveError.h"
 #include "Integrations/LocalAICommands/LocalAIIngestKeychain.h"
@@ -17,13 +19,6 @@ const Logger &saverLog()
 {
     static const auto log = Logger::make(QStringLiteral("LocalAIIngestSettings"));
     return log;
-}
-
-QString describe(const std::exception &error)
-{
-    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
-        return corvane->message();
-    return QString::fromUtf8(error.what());
 }
 
 // The keychain account a stored variable references, if any.
@@ -54,7 +49,7 @@ QCoro::Task<void> LocalAICommandSaver::deleteSecret(QString account, QString rea
         co_await std::move(removing);
     } catch (const std::exception &error) {
         saverLog().error(u"Env-var Keychain delete failed for account=%1 (%2): %3", priv(account), pub(reason),
-                         pub(describe(error)));
+                         pub(errorDescription(error)));
     }
 }
 
@@ -138,7 +133,7 @@ QCoro::Task<LocalAICommand> LocalAICommandSaver::save(LocalAICommand command, QL
             }
         }
     } catch (const std::exception &error) {
-        writeFailure = describe(error);
+        writeFailure = errorDescription(error);
     }
     if (writeFailure) {
         saverLog().error(u"Env-var Keychain write failed: %1", pub(*writeFailure));
@@ -158,7 +153,7 @@ QCoro::Task<LocalAICommand> LocalAICommandSaver::save(LocalAICommand command, QL
         auto upserting = m_store.upsert(command);
         co_await std::move(upserting);
     } catch (const std::exception &error) {
-        storeFailure = describe(error);
+        storeFailure = errorDescription(error);
     }
     if (storeFailure) {
         saverLog().error(u"Upsert failed: %1", pub(*storeFailure));
@@ -187,7 +182,7 @@ QCoro::Task<void> LocalAICommandSaver::remove(LocalAICommand stored)
         auto removing = m_store.remove(stored.id);
         co_await std::move(removing);
     } catch (const std::exception &error) {
-        const QString description = describe(error);
+        const QString description = errorDescription(error);
         saverLog().error(u"Delete failed: %1", pub(description));
         throw LocalAICommandSaveError(LocalAICommandSaveErrorCode::storeFailed, description);
     }

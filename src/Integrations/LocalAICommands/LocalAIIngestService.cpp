@@ -1,5 +1,7 @@
 #include "Integrations/LocalAICommands/LocalAIIngestService.h"
 
+#include "Platform/CorvaneError.h"
+
 #include "Integrations/LocalAICommands/CommandExecutor.h"
 #include "Integrations/LocalAICommands/CommandExecutorError.h"
 #include "Integrations/LocalAICommands/LocalAICommandConfigStore.h"
@@ -27,13 +29,6 @@ const Logger &ingestLog()
 double secondsSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
-}
-
-QString describe(const std::exception &error)
-{
-    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
-        return corvane->message();
-    return QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -105,7 +100,7 @@ QCoro::Task<QMap<QString, QString>> LocalAIIngestService::resolveEnvironment(Loc
             secret = co_await std::move(reading);
         } catch (const std::exception &error) {
             ingestLog().error(u"ingest: keychain lookup failed for env=%1: %2; skipping var", priv(variable.name),
-                              pub(describe(error)));
+                              pub(errorDescription(error)));
             environment.remove(variable.name);
             continue;
         }
@@ -132,7 +127,7 @@ QCoro::Task<std::vector<LocalAIIngestEvent>> LocalAIIngestService::ingest(LocalA
         auto listing = m_configStore.list();
         listed = co_await std::move(listing);
     } catch (const std::exception &error) {
-        ingestLog().error(u"ingest: configStore.list() failed: %1", pub(describe(error)));
+        ingestLog().error(u"ingest: configStore.list() failed: %1", pub(errorDescription(error)));
         events.emplace_back(RunStarted{0});
         events.emplace_back(RunFinished{0, 0, 0, secondsSince(runTimer)});
         co_return events;
@@ -204,7 +199,7 @@ QCoro::Task<std::vector<LocalAIIngestEvent>> LocalAIIngestService::ingest(LocalA
         } catch (const std::exception &error) {
             // The contract allows nothing else; a stray error still fails only this command.
             const QString reason =
-                QStringLiteral("infrastructureFailed(description: %1)").arg(quotedLiteral(describe(error)));
+                QStringLiteral("infrastructureFailed(description: %1)").arg(quotedLiteral(errorDescription(error)));
             ingestLog().error(u"ingest: executor threw for command=%1: %2", priv(command.name), pub(reason));
             events.emplace_back(CommandFailed{command.id, command.name, reason, secondsSince(commandTimer)});
             ++failed;

@@ -22,13 +22,6 @@ const Logger &settingsLog()
     return log;
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
-        return corvane->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 LocalAIIngestSettingsViewModel::LocalAIIngestSettingsViewModel(LocalAICommandConfigStore &configStore,
@@ -47,7 +40,7 @@ QCoro::Task<void> LocalAIIngestSettingsViewModel::load()
         auto listing = m_configStore.list();
         listed = co_await std::move(listing);
     } catch (const std::exception &error) {
-        failure = describe(error);
+        failure = errorDescription(error);
     }
     if (failure) {
         setCommands({});
@@ -118,7 +111,7 @@ QCoro::Task<void> LocalAIIngestSettingsViewModel::reorder(QList<QUuid> ids)
         auto reordering = m_configStore.reorder(std::move(ids));
         co_await std::move(reordering);
     } catch (const std::exception &error) {
-        failure = describe(error);
+        failure = errorDescription(error);
     }
     if (failure) {
         setLastErrorKey(QString(reorderFailedKey));

@@ -1,5 +1,7 @@
 #include "Integrations/LocalAICommands/StoredLocalAICommandConfigStore.h"
 
+#include "Platform/CorvaneError.h"
+
 #include "Integrations/LocalAICommands/FakeLocalAICommandConfigStore.h"
 #include "Integrations/LocalAICommands/LocalAICommandConfigStoreError.h"
 #include "Models/LocalAICommandRecord.h"
@@ -22,13 +24,6 @@ const Logger &storeLog()
     return log;
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
-        return corvane->message();
-    return QString::fromUtf8(error.what());
-}
-
 // Runs a fetch or save; a failure is logged under `operation` and thrown as
 // persistenceFailed.
 template<typename F>
@@ -39,7 +34,7 @@ auto guarded(const char16_t *operation, F &&work) -> decltype(work())
     } catch (const LocalAICommandConfigStoreError &) {
         throw;
     } catch (const std::exception &error) {
-        const QString description = describe(error);
+        const QString description = errorDescription(error);
         storeLog().error(QStringView(operation), pub(description));
         throw LocalAICommandConfigStoreError::persistenceFailed(description);
     }

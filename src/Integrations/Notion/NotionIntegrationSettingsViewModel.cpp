@@ -1,5 +1,7 @@
 #include "Integrations/Notion/NotionIntegrationSettingsViewModel.h"
 
+#include "Platform/CorvaneError.h"
+
 #include "Integrations/Credentials/CredentialKey.h"
 #include "Integrations/Notion/NotionAPIClient.h"
 #include "Integrations/Notion/NotionAPIError.h"
@@ -12,13 +14,6 @@
 namespace Corvane {
 
 namespace {
-
-QString describe(const std::exception &error)
-{
-    if (const auto *ours = dynamic_cast<const CorvaneError *>(&error))
-        return ours->message();
-    return QString::fromUtf8(error.what());
-}
 
 // The last four user-perceived characters; nothing for a shorter text.
 std::optional<QString> lastFourCharacters(const QString &text)
@@ -159,7 +154,7 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::refresh()
     } catch (const CancelledError &) {
         throw;
     } catch (const std::exception &error) {
-        m_logger.error(u"Config refresh failed: %1", pub(describe(error)));
+        m_logger.error(u"Config refresh failed: %1", pub(errorDescription(error)));
         report(ErrorDomain::storage, ErrorKind::storageReadFailed, false, false, std::nullopt);
         setCurrentConfig(nullptr);
         setMaskedTokenSuffix(std::nullopt);
@@ -176,7 +171,7 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::refresh()
         throw;
     } catch (const std::exception &error) {
         setMaskedTokenSuffix(std::nullopt);
-        m_logger.error(u"Token retrieve failed: %1", pub(describe(error)));
+        m_logger.error(u"Token retrieve failed: %1", pub(errorDescription(error)));
         co_return;
     }
     setMaskedTokenSuffix(token ? lastFourCharacters(*token) : std::nullopt);
@@ -208,7 +203,7 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::validateToken(QString toke
         setConnectErrorKey(found.key);
         reportUserFacing(found);
         if (!dynamic_cast<const NotionAPIError *>(&error))
-            m_logger.error(u"Token validation failed: %1", pub(describe(error)));
+            m_logger.error(u"Token validation failed: %1", pub(errorDescription(error)));
     }
     setValidatingToken(false);
 }
@@ -265,7 +260,7 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::searchDatabases()
         setPickerErrorKey(found.key);
         reportUserFacing(found);
         if (!dynamic_cast<const NotionAPIError *>(&error))
-            m_logger.error(u"Search databases failed: %1", pub(describe(error)));
+            m_logger.error(u"Search databases failed: %1", pub(errorDescription(error)));
     }
     setLoadingPicker(false);
 }
@@ -304,7 +299,7 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::disconnect()
     } catch (const std::exception &error) {
         // The secret is still there: say so and keep the configuration, so
         // the pane does not claim a disconnect that did not happen.
-        m_logger.error(u"Token delete failed: %1", pub(describe(error)));
+        m_logger.error(u"Token delete failed: %1", pub(errorDescription(error)));
         tokenDeleted = false;
     }
     if (tokenDeleted) {
@@ -315,7 +310,7 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::disconnect()
         } catch (const CancelledError &) {
             throw;
         } catch (const std::exception &error) {
-            m_logger.error(u"Config delete failed: %1", pub(describe(error)));
+            m_logger.error(u"Config delete failed: %1", pub(errorDescription(error)));
             report(ErrorDomain::storage, ErrorKind::storageWriteFailed, false, false, std::nullopt);
         }
     } else {

@@ -1,5 +1,7 @@
 #include "Integrations/Notion/StoredNotionIntegrationConfigStore.h"
 
+#include "Platform/CorvaneError.h"
+
 #include "Integrations/Notion/NotionIntegrationConfigStoreError.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/StoreError.h"
@@ -34,13 +36,6 @@ void copyValues(const Config &from, Config &to)
     to.setUpdatedAt(from.updatedAt());
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *store = dynamic_cast<const CorvaneError *>(&error))
-        return store->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 StoredNotionIntegrationConfigStore::StoredNotionIntegrationConfigStore(ModelContext &modelContext,
@@ -57,8 +52,8 @@ std::shared_ptr<NotionIntegrationConfig> StoredNotionIntegrationConfigStore::cur
         const auto all = m_context.fetch<Config>(oldestFirst());
         return all.empty() ? nullptr : all.front();
     } catch (const StoreError &error) {
-        m_logger.error(u"Fetch current failed: %1", pub(describe(error)));
-        throw NotionIntegrationConfigStoreError::persistenceFailed(describe(error));
+        m_logger.error(u"Fetch current failed: %1", pub(errorDescription(error)));
+        throw NotionIntegrationConfigStoreError::persistenceFailed(errorDescription(error));
     }
 }
 
@@ -78,7 +73,7 @@ void StoredNotionIntegrationConfigStore::saveNow(const std::shared_ptr<NotionInt
             inserted = true;
         }
     } catch (const StoreError &error) {
-        throw NotionIntegrationConfigStoreError::persistenceFailed(describe(error));
+        throw NotionIntegrationConfigStoreError::persistenceFailed(errorDescription(error));
     }
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -89,7 +84,7 @@ void StoredNotionIntegrationConfigStore::saveNow(const std::shared_ptr<NotionInt
     try {
         m_context.save();
     } catch (const StoreError &error) {
-        m_logger.error(u"Save failed: %1", pub(describe(error)));
+        m_logger.error(u"Save failed: %1", pub(errorDescription(error)));
         // Nothing of this save may be written by a later save of the context:
         // a new record leaves it, a stored one gets its stored values back.
         if (inserted) {
@@ -107,7 +102,7 @@ void StoredNotionIntegrationConfigStore::saveNow(const std::shared_ptr<NotionInt
                 // The store cannot even be read; the caller sees the save failure.
             }
         }
-        throw NotionIntegrationConfigStoreError::persistenceFailed(describe(error));
+        throw NotionIntegrationConfigStoreError::persistenceFailed(errorDescription(error));
     }
 }
 
@@ -117,7 +112,7 @@ void StoredNotionIntegrationConfigStore::removeNow()
     try {
         all = m_context.fetch<Config>(oldestFirst());
     } catch (const StoreError &error) {
-        throw NotionIntegrationConfigStoreError::persistenceFailed(describe(error));
+        throw NotionIntegrationConfigStoreError::persistenceFailed(errorDescription(error));
     }
     if (all.empty())
         return;
@@ -126,8 +121,8 @@ void StoredNotionIntegrationConfigStore::removeNow()
     try {
         m_context.save();
     } catch (const StoreError &error) {
-        m_logger.error(u"Delete-save failed: %1", pub(describe(error)));
-        throw NotionIntegrationConfigStoreError::persistenceFailed(describe(error));
+        m_logger.error(u"Delete-save failed: %1", pub(errorDescription(error)));
+        throw NotionIntegrationConfigStoreError::persistenceFailed(errorDescription(error));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Integrations/TextRules/IgnoredRuleSeed.h"
 
+#include "Platform/CorvaneError.h"
+
 #include "Integrations/TextRules/TextRulesSettings.h"
 #include "Models/IgnoredRule.h"
 #include "Platform/Logging/Logger.h"
@@ -14,11 +16,6 @@ const Logger &log()
 {
     static const Logger logger = Logger::make(QStringLiteral("IgnoredRuleEngine"));
     return logger;
-}
-
-QString describe(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
 }
 
 // A seeded filler row nobody has edited since older versions stored it.
@@ -74,7 +71,7 @@ void IgnoredRuleSeed::seedIfNeeded(ModelContext &context) const
             log().info(u"IgnoredRule seed inserted %1 default rules.", pub(qint64(inserted.size())));
         }
     } catch (const std::exception &error) {
-        log().error(u"IgnoredRule seed failed: %1", pub(describe(error)));
+        log().error(u"IgnoredRule seed failed: %1", pub(errorDescription(error)));
         // Unsaved rows must not ride along with somebody else's later save.
         for (const auto &row : inserted)
             context.deleteModel(row);
@@ -93,7 +90,7 @@ void IgnoredRuleSeed::migrateFillerRules(ModelContext &context) const
                 selected.push_back(rule);
         }
     } catch (const std::exception &error) {
-        log().error(u"IgnoredRule um/uh migration failed: %1", pub(describe(error)));
+        log().error(u"IgnoredRule um/uh migration failed: %1", pub(errorDescription(error)));
         return;
     }
     if (selected.empty()) {
@@ -109,7 +106,7 @@ void IgnoredRuleSeed::migrateFillerRules(ModelContext &context) const
     try {
         context.save();
     } catch (const std::exception &error) {
-        log().error(u"IgnoredRule um/uh migration failed: %1", pub(describe(error)));
+        log().error(u"IgnoredRule um/uh migration failed: %1", pub(errorDescription(error)));
         // Back to the stored values, so a later save writes nothing unasked.
         for (const auto &rule : selected) {
             rule->setActive(false);

@@ -1,5 +1,7 @@
 #include "Transcription/Cloud/CloudSTTEngine.h"
 
+#include "Platform/CorvaneError.h"
+
 #include "Integrations/Credentials/KeychainCredentialStore.h"
 #include "Platform/Cancellation.h"
 #include "Platform/Logging/Logger.h"
@@ -45,11 +47,6 @@ QString withoutSecret(QString text, const QString &secret)
     if (secret.trimmed().size() >= 4)
         text.replace(secret, QStringLiteral("<redacted>"));
     return text;
-}
-
-QString describe(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
 }
 
 QCoro::Task<void> sleepFor(std::chrono::milliseconds interval, CancellationToken token)
@@ -99,7 +96,7 @@ struct Job
         } catch (const CancelledError &) {
             events.finish();
         } catch (const std::exception &error) {
-            fail(CloudSTTError::responseDecoding(describe(error)));
+            fail(CloudSTTError::responseDecoding(errorDescription(error)));
         }
     }
 
@@ -113,7 +110,7 @@ struct Job
         } catch (const CloudSTTError &) {
             throw;
         } catch (const std::exception &error) {
-            throw CloudSTTError::responseDecoding(QStringLiteral("Request build failed: ") + describe(error));
+            throw CloudSTTError::responseDecoding(QStringLiteral("Request build failed: ") + errorDescription(error));
         }
 
         HttpResponse response;
@@ -125,7 +122,7 @@ struct Job
         } catch (const HttpTransportError &error) {
             throw CloudSTTError::fromTransport(error);
         } catch (const std::exception &error) {
-            throw CloudSTTError::responseDecoding(QStringLiteral("Network error: ") + describe(error));
+            throw CloudSTTError::responseDecoding(QStringLiteral("Network error: ") + errorDescription(error));
         }
         if (!response.status)
             throw CloudSTTError::responseDecoding(QStringLiteral("Non-HTTP response from ") + adapter().providerID());
@@ -150,8 +147,8 @@ struct Job
         } catch (const std::exception &error) {
             // The keychain failing is not the same as no key being stored:
             // the user must not be sent to enter a key that is there.
-            log().error(u"Credential fetch failed: %1", pub(describe(error)));
-            throw CloudSTTError::credentialUnreadable(describe(error));
+            log().error(u"Credential fetch failed: %1", pub(errorDescription(error)));
+            throw CloudSTTError::credentialUnreadable(errorDescription(error));
         }
         credential = stored.value_or(QString());
         if (credential.isEmpty() && adapter().requiresCredential())
@@ -173,7 +170,7 @@ struct Job
         } catch (const CloudSTTError &) {
             throw;
         } catch (const std::exception &error) {
-            throw CloudSTTError::responseDecoding(failurePrefix + describe(error));
+            throw CloudSTTError::responseDecoding(failurePrefix + errorDescription(error));
         }
     }
 
@@ -193,7 +190,8 @@ struct Job
             } catch (const CloudSTTError &) {
                 throw;
             } catch (const std::exception &error) {
-                throw CloudSTTError::responseDecoding(QStringLiteral("Poll request build failed: ") + describe(error));
+                throw CloudSTTError::responseDecoding(QStringLiteral("Poll request build failed: ")
+                                                      + errorDescription(error));
             }
 
             HttpResponse response;
@@ -205,7 +203,7 @@ struct Job
             } catch (const HttpTransportError &error) {
                 throw CloudSTTError::fromTransport(error);
             } catch (const std::exception &error) {
-                throw CloudSTTError::responseDecoding(QStringLiteral("Poll error: ") + describe(error));
+                throw CloudSTTError::responseDecoding(QStringLiteral("Poll error: ") + errorDescription(error));
             }
             if (!response.status)
                 throw CloudSTTError::responseDecoding(QStringLiteral("Non-HTTP poll response from ")

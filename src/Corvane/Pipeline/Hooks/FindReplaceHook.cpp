@@ -20,13 +20,6 @@ const Logger &hookLog()
     return log;
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
-        return corvane->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 QCoro::Task<void> FindReplaceHook::run(PostTranscribeContext context)
@@ -37,7 +30,7 @@ QCoro::Task<void> FindReplaceHook::run(PostTranscribeContext context)
         descriptor.predicate = FindReplaceRule::Keys::active == true;
         rules = context.modelContext->fetch(descriptor);
     } catch (const std::exception &error) {
-        hookLog().error(u"Find & Replace hook: fetch failed — %1", pub(describe(error)));
+        hookLog().error(u"Find & Replace hook: fetch failed — %1", pub(errorDescription(error)));
         co_return;
     }
     if (rules.empty()) {
@@ -67,7 +60,7 @@ QCoro::Task<void> FindReplaceHook::run(PostTranscribeContext context)
     try {
         context.modelContext->save();
     } catch (const std::exception &error) {
-        hookLog().error(u"Find & Replace hook: save failed — %1", pub(describe(error)));
+        hookLog().error(u"Find & Replace hook: save failed — %1", pub(errorDescription(error)));
         co_return;
     }
     hookLog().info(u"Find & Replace hook applied %1 rule firing(s) to transcript %2.", pub(qsizetype(applied.size())),

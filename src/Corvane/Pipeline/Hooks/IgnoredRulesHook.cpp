@@ -21,13 +21,6 @@ const Logger &hookLog()
     return log;
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
-        return corvane->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 QCoro::Task<void> IgnoredRulesHook::run(PostTranscribeContext context)
@@ -38,7 +31,7 @@ QCoro::Task<void> IgnoredRulesHook::run(PostTranscribeContext context)
         descriptor.predicate = IgnoredRule::Keys::active == true;
         rules = context.modelContext->fetch(descriptor);
     } catch (const std::exception &error) {
-        hookLog().error(u"Ignored rules hook: fetch failed — %1", pub(describe(error)));
+        hookLog().error(u"Ignored rules hook: fetch failed — %1", pub(errorDescription(error)));
         co_return;
     }
     if (rules.empty())
@@ -60,7 +53,7 @@ QCoro::Task<void> IgnoredRulesHook::run(PostTranscribeContext context)
     try {
         context.modelContext->save();
     } catch (const std::exception &error) {
-        hookLog().error(u"Ignored rules hook: save failed — %1", pub(describe(error)));
+        hookLog().error(u"Ignored rules hook: save failed — %1", pub(errorDescription(error)));
         co_return;
     }
     hookLog().info(u"Ignored rules hook flagged %1 segment(s) of transcript %2.", pub(flagged),

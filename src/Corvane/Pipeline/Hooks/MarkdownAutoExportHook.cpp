@@ -22,13 +22,6 @@ const Logger &hookLog()
     return log;
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
-        return corvane->message();
-    return QString::fromUtf8(error.what());
-}
-
 ErrorKind errorKindOf(const std::exception &error)
 {
     if (const auto *vault = dynamic_cast<const VaultIOError *>(&error)) {
@@ -54,7 +47,7 @@ QCoro::Task<void> runCommands(std::shared_ptr<LocalAIIngestRunner> runner,
     } catch (const CancelledError &) {
         // The pipeline went away; the runner has recorded what it finished.
     } catch (const std::exception &error) {
-        hookLog().error(u"Local AI commands failed: %1", pub(describe(error)));
+        hookLog().error(u"Local AI commands failed: %1", pub(errorDescription(error)));
     }
 }
 
@@ -105,7 +98,7 @@ QCoro::Task<void> MarkdownAutoExportHook::run(PostTranscribeContext context)
                                                                 createSourcePage);
         notePath = co_await std::move(exporting);
     } catch (const std::exception &error) {
-        hookLog().error(u"Auto-export failed: %1", pub(describe(error)));
+        hookLog().error(u"Auto-export failed: %1", pub(errorDescription(error)));
         if (m_services.errorAnalytics)
             m_services.errorAnalytics->record(
                 ErrorReport{ErrorDomain::export_, errorKindOf(error), 0, false, false, std::nullopt});

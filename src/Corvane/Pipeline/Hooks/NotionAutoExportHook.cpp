@@ -22,13 +22,6 @@ const Logger &hookLog()
     return log;
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
-        return corvane->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 NotionAutoExportHook::NotionAutoExportHook(RemoteExporter &notionExporter, NotionIntegrationConfigStore &configStore,
@@ -51,7 +44,7 @@ QCoro::Task<void> NotionAutoExportHook::run(PostTranscribeContext context)
         auto fetching = m_configStore.current();
         config = co_await std::move(fetching);
     } catch (const std::exception &error) {
-        failure = describe(error);
+        failure = errorDescription(error);
     }
     if (failure) {
         hookLog().error(u"Notion auto-export: config fetch failed: %1", pub(*failure));
@@ -67,7 +60,7 @@ QCoro::Task<void> NotionAutoExportHook::run(PostTranscribeContext context)
         auto reading = m_configStore.keychainStore().retrieve(CredentialKey::notionToken);
         token = co_await std::move(reading);
     } catch (const std::exception &error) {
-        failure = describe(error);
+        failure = errorDescription(error);
     }
     if (failure) {
         hookLog().error(u"Notion auto-export: token fetch failed: %1", pub(*failure));
@@ -90,7 +83,7 @@ QCoro::Task<void> NotionAutoExportHook::run(PostTranscribeContext context)
         const RemoteExportArtifact artifact = co_await std::move(exporting);
         hookLog().info(u"Notion auto-export wrote page %1.", pub(artifact.externalID.value_or(QStringLiteral("?"))));
     } catch (const std::exception &error) {
-        hookLog().error(u"Notion auto-export failed: %1", pub(describe(error)));
+        hookLog().error(u"Notion auto-export failed: %1", pub(errorDescription(error)));
     }
 }
 

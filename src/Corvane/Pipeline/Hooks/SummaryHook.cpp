@@ -21,13 +21,6 @@ const Logger &hookLog()
     return log;
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
-        return corvane->message();
-    return QString::fromUtf8(error.what());
-}
-
 struct BranchFailure
 {
     bool typed = false;
@@ -84,7 +77,7 @@ QCoro::Task<void> SummaryHook::run(PostTranscribeContext context)
     // Each branch: the request, then the write and the save; a failure stays
     // inside its branch.
     const auto failureOf = [](const std::exception &error) {
-        return BranchFailure{dynamic_cast<const SummaryError *>(&error) != nullptr, describe(error)};
+        return BranchFailure{dynamic_cast<const SummaryError *>(&error) != nullptr, errorDescription(error)};
     };
     const auto logFailure = [this](const BranchFailure &failure, QStringView typedLine, QStringView untypedLine) {
         hookLog().error(failure.typed ? typedLine : untypedLine, pub(failure.description));

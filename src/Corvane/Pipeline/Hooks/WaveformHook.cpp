@@ -18,13 +18,6 @@ const Logger &hookLog()
     return log;
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
-        return corvane->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 WaveformHook::WaveformHook(WaveformExtractor &extractor, QString recordingsDirectory)
@@ -72,9 +65,9 @@ QCoro::Task<void> WaveformHook::run(PostTranscribeContext context)
         stored = peaks.size();
     } catch (const WaveformError &error) {
         typed = true;
-        failure = describe(error);
+        failure = errorDescription(error);
     } catch (const std::exception &error) {
-        failure = describe(error);
+        failure = errorDescription(error);
     }
     if (failure) {
         hookLog().error(typed ? QStringView(u"Waveform hook (typed) failed: %1")
