@@ -152,13 +152,6 @@ void StoredProviderConfigStore::removeNow(const std::shared_ptr<ProviderConfig> 
         m_context.save();
     } catch (const StoreError &error) {
         m_logger.error(u"Delete-save failed: %1", pub(describe(error)));
-        // The row stays stored; the deletion must not ride along with a later save.
-        try {
-            ModelContext fresh(m_context.container());
-            if (!fresh.fetch<Config>(withId(id)).empty())
-                m_context.insert(stored);
-        } catch (const StoreError &) {
-        }
         throw ProviderConfigStoreError::persistenceFailed(describe(error));
     }
 }

@@ -57,7 +57,9 @@ QCoro::Task<void> replyWith(std::shared_ptr<LocalModelServer> server, std::share
             events.send(ChatEvent::Failed{ChatError::streamCancelled()});
         ended = true;
     }
-    if (!ended)
+    if (!ended && token.isCancelled())
+        events.send(ChatEvent::Failed{ChatError::streamCancelled()});
+    else if (!ended)
         events.send(ChatEvent::Failed{ChatError::providerFailed(QStringLiteral("reply ended early"))});
     events.finish();
 }
