@@ -66,6 +66,15 @@ struct LiveRun
     }
 };
 
+// Lets the event loop run until the provider was asked `calls` times (at most
+// 5 s), then a moment more for the answers to arrive.
+void waitForCalls(const LiveScriptedProvider &provider, size_t calls)
+{
+    for (int waited = 0; provider.inputs.size() < calls && waited < 5000; waited += 10)
+        runTask(pause(10));
+    runTask(pause(20));
+}
+
 Settings noTimer()
 {
     return Settings{std::chrono::hours(1), 2.0, 5000ms, 120};
@@ -91,7 +100,7 @@ TEST(RealLiveSummaryEngineTest, TimerRefreshesSummariseTheWindowAsTheLiveSpeaker
     LiveRun run(Settings{30ms, 2.0, 5000ms, 3});
     for (int i = 0; i < 5; ++i)
         run.feed(i, i + 0.5, QStringLiteral("segment %1").arg(i + 1));
-    runTask(pause(50));
+    waitForCalls(*run.provider, 1);
     const auto events = run.stopAndCollect();
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.at(1), updated("summary 1", LiveSummaryCadence::timerFloor));
@@ -155,7 +164,7 @@ TEST(RealLiveSummaryEngineTest, FailuresAreReportedAndTheRunGoesOn)
     LiveRun run(Settings{20ms, 2.0, 5000ms, 120});
     run.provider->failing = true;
     run.feed(0, 1);
-    runTask(pause(70));
+    waitForCalls(*run.provider, 3);
     const auto events = run.stopAndCollect();
     const auto failures = std::count(events.begin(), events.end(),
                                      LiveSummaryStreamEvent(LiveSummaryEvent::Failed{
