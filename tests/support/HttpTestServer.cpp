@@ -72,6 +72,16 @@ HttpReply HttpReply::events(std::vector<QByteArray> chunks, std::chrono::millise
     return reply;
 }
 
+HttpReply HttpReply::ndjson(std::vector<QByteArray> lines, std::chrono::milliseconds delay)
+{
+    HttpReply reply;
+    reply.m_mode = Mode::Events;
+    reply.m_chunks = std::move(lines);
+    reply.m_chunkDelay = delay;
+    reply.m_headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-ndjson")});
+    return reply;
+}
+
 HttpReply HttpReply::trickle(const QByteArray &body, int pieceSize, std::chrono::milliseconds delay,
                              const QByteArray &contentType)
 {

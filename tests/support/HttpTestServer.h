@@ -73,6 +73,9 @@ public:
     // chunk, `delay` before each. The connection then stays usable, or is cut
     // after the last chunk with dropAfterChunks.
     static HttpReply events(std::vector<QByteArray> chunks, std::chrono::milliseconds delay = 0ms);
+    // Status 200 "application/x-ndjson", chunked like events(): a stream of
+    // JSON lines (each chunk usually one line ending in "\n").
+    static HttpReply ndjson(std::vector<QByteArray> lines, std::chrono::milliseconds delay = 0ms);
     // A body of known length (Content-Length set) sent in pieces of
     // `pieceSize` bytes, `delay` before each, as a slow download. With
     // dropAfterChunks the connection is cut before the last piece, so the

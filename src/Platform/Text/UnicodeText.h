@@ -14,6 +14,9 @@ public:
     // of several code points joined by zero-width joiners. Never fails;
     // unpaired surrogates count as one character each.
     static qsizetype graphemeCount(QStringView text);
+    // The first `count` user-perceived characters of the text (all of it when
+    // it has fewer); never splits a character.
+    static QString prefix(QStringView text, qsizetype count);
 };
 
 } // namespace Corvane
