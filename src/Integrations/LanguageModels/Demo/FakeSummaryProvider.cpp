@@ -49,8 +49,7 @@ SummaryResult FakeSummaryProvider::cannedSummary(const SummaryInput &input,
         summary,
         {QStringLiteral("[Demo] Highlight one \u2014 captured from the opening turns."),
          QStringLiteral("[Demo] Highlight two \u2014 the conversation reached a clear point."),
-         QStringLiteral("[Demo] Highlight three \u2014 real AI lands when F10.1 ships on a host with Apple "
-                        "Intelligence.")},
+         QStringLiteral("[Demo] Highlight three \u2014 real summaries come from a configured language model.")},
     };
 }
 
