@@ -16,6 +16,7 @@
 #include "Integrations/Credentials/FakeKeychainCredentialStore.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/LanguageModels/Contracts/SummaryProvider.h"
+#include "Integrations/LanguageModels/Demo/FakeSummaryProvider.h"
 #include "Integrations/Media/WaveformExtractor.h"
 #include "Integrations/Notion/FakeNotionExporter.h"
 #include "Integrations/Notion/FakeNotionIntegrationConfigStore.h"
@@ -227,7 +228,7 @@ TEST(PipelineHooks, SummaryIsStoredFromARealProviderOnly)
         {"real_provider", QStringLiteral("Local server"), true, true, false, true, true},
         {"setting_off", QStringLiteral("Local server"), true, false, false, false, false},
         {"unavailable", QStringLiteral("Local server"), false, true, false, false, false},
-        {"demo_provider_never_stored", QString(SummaryHook::demoProviderDisplayName), true, true, false, false, false},
+        {"demo_provider_never_stored", FakeSummaryProvider::name, true, true, false, false, false},
         {"failed_summary_keeps_going", QStringLiteral("Local server"), true, true, true, false, true},
     };
     for (const auto &c : cases) {

@@ -2,6 +2,7 @@
 
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Integrations/LanguageModels/Contracts/SummaryProvider.h"
+#include "Integrations/LanguageModels/Demo/FakeSummaryProvider.h"
 #include "Models/Transcript.h"
 #include "Platform/Analytics/AnalyticsClient.h"
 #include "Platform/Analytics/ErrorAnalytics.h"
@@ -67,7 +68,7 @@ QCoro::Task<void> SummaryHook::run(PostTranscribeContext context)
         hookLog().notice(u"Summary hook skipped: provider %1 reports unavailable.", pub(provider->displayName()));
         co_return;
     }
-    if (provider->displayName() == demoProviderDisplayName) {
+    if (provider->displayName() == FakeSummaryProvider::name) {
         hookLog().notice(u"Summary hook skipped: provider is the demo fallback; canned text is never stored.");
         co_return;
     }

@@ -32,9 +32,6 @@ public:
 
     QCoro::Task<void> run(PostTranscribeContext context) override;
 
-    // The display name of the demo summary provider, which answers with canned text.
-    static constexpr QLatin1StringView demoProviderDisplayName{"Fake (canned)"};
-
 private:
     void reportFailure() const;
 
