@@ -4,18 +4,12 @@
 // subfolders, one address book each), in file-name order, each card with
 // the file it came from. A file that cannot be read or parsed is skipped.
 
-#include "Platform/Contacts/VCard.h"
+#include "Platform/Contacts/StoredContact.h"
 
 #include <QList>
 #include <QString>
 
 namespace Corvane {
-
-struct StoredContact
-{
-    QString identifier; // the card's UID, else the file's name without ".vcf"
-    VCard card;
-};
 
 class VdirContactStore
 {

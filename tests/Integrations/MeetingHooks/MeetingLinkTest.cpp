@@ -1,7 +1,8 @@
 // Meeting links pasted by the user: known services' hosts (exactly, or a real
 // subdomain), Slack only for calls; the opener and the clipboard reader.
-#include "Integrations/MeetingHooks/MeetingLinkOpener.h"
-#include "Integrations/MeetingHooks/MeetingLinkPasteboard.h"
+#include "Integrations/MeetingHooks/FakeMeetingLinkOpener.h"
+#include "Integrations/MeetingHooks/FakeMeetingLinkPasteboard.h"
+#include "Integrations/MeetingHooks/RealMeetingLinkPasteboard.h"
 #include "Integrations/MeetingHooks/MeetingLinkValidator.h"
 
 #include "support/RunTask.h"

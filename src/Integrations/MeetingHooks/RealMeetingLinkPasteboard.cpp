@@ -1,7 +1,9 @@
-#include "Integrations/MeetingHooks/MeetingLinkPasteboard.h"
+#include "Integrations/MeetingHooks/RealMeetingLinkPasteboard.h"
 
 #include <QClipboard>
 #include <QMimeData>
+
+#include <algorithm>
 
 namespace Corvane {
 
@@ -23,13 +25,6 @@ QCoro::Task<std::optional<QString>> RealMeetingLinkPasteboard::readLink()
     if (!data->hasText())
         co_return std::nullopt;
     co_return data->text();
-}
-
-QCoro::Task<std::optional<QString>> FakeMeetingLinkPasteboard::readLink()
-{
-    ++m_reads;
-    std::optional<QString> staged = m_staged; // never co_return a member (g++ 12 moves it)
-    co_return staged;
 }
 
 } // namespace Corvane

@@ -1,4 +1,4 @@
-#include "Integrations/MeetingHooks/MeetingLinkOpener.h"
+#include "Integrations/MeetingHooks/RealMeetingLinkOpener.h"
 
 #include <QDesktopServices>
 
@@ -7,12 +7,6 @@ namespace Corvane {
 QCoro::Task<bool> RealMeetingLinkOpener::open(QUrl url)
 {
     co_return QDesktopServices::openUrl(url);
-}
-
-QCoro::Task<bool> FakeMeetingLinkOpener::open(QUrl url)
-{
-    m_opened.append(url);
-    co_return m_outcome;
 }
 
 } // namespace Corvane
