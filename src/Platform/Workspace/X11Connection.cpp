@@ -57,6 +57,7 @@ struct X11Connection::Impl
     std::unique_ptr<QSocketNotifier> notifier;
     QSet<xcb_window_t> watchedClients;
     bool lost = false;
+    bool drainQueued = false;
 
     ~Impl()
     {
@@ -198,6 +199,16 @@ X11Connection::X11Connection(std::unique_ptr<Impl> impl)
 
 X11Connection::~X11Connection() = default;
 
+void X11Connection::scheduleDrain()
+{
+    // Waiting for a reply reads whatever events came before it into xcb's own
+    // queue, and the socket then no longer signals them: drain them soon.
+    if (!d->notifier || d->drainQueued)
+        return;
+    d->drainQueued = true;
+    QMetaObject::invokeMethod(this, &X11Connection::drainEvents, Qt::QueuedConnection);
+}
+
 bool X11Connection::isConnected() const
 {
     return d->usable();
@@ -213,6 +224,7 @@ QList<WorkspaceWindow> X11Connection::clientWindows()
         windows.append(d->describe(id));
     if (d->notifier)
         selectClientEvents(QList<std::uint32_t>(ids.begin(), ids.end()));
+    scheduleDrain();
     return windows;
 }
 
@@ -222,8 +234,10 @@ std::optional<WorkspaceWindow> X11Connection::activeWindow()
         return std::nullopt;
     xcb_window_t active = 0;
     if (!xcb_ewmh_get_active_window_reply(&d->ewmh, xcb_ewmh_get_active_window(&d->ewmh, d->screen), &active, nullptr)
-        || active == XCB_WINDOW_NONE)
+        || active == XCB_WINDOW_NONE) {
+        scheduleDrain();
         return std::nullopt;
+    }
     return window(active);
 }
 
@@ -234,6 +248,7 @@ std::optional<WorkspaceWindow> X11Connection::window(std::uint32_t id)
     // A window that is gone answers the attribute request with an error.
     ReplyPtr<xcb_get_window_attributes_reply_t> exists(
         xcb_get_window_attributes_reply(d->connection, xcb_get_window_attributes(d->connection, id), nullptr));
+    scheduleDrain();
     if (!exists)
         return std::nullopt;
     return d->describe(id);
@@ -266,12 +281,12 @@ void X11Connection::selectClientEvents(const QList<std::uint32_t> &windows)
     if (!added)
         return;
     xcb_flush(d->connection);
-    // Replies read meanwhile may have queued events the socket no longer signals.
-    QMetaObject::invokeMethod(this, &X11Connection::drainEvents, Qt::QueuedConnection);
+    scheduleDrain();
 }
 
 void X11Connection::drainEvents()
 {
+    d->drainQueued = false;
     bool clientList = false;
     bool active = false;
     QList<std::uint32_t> retitled;
@@ -301,6 +316,7 @@ void X11Connection::drainEvents()
         const QSet<xcb_window_t> listed(ids.begin(), ids.end());
         d->watchedClients.intersect(listed);
         selectClientEvents(QList<std::uint32_t>(ids.begin(), ids.end()));
+        scheduleDrain();
         Q_EMIT clientListChanged();
     }
     if (active)

@@ -57,6 +57,7 @@ private:
     struct Impl;
     explicit X11Connection(std::unique_ptr<Impl> impl);
     void drainEvents();
+    void scheduleDrain();
     void selectClientEvents(const QList<std::uint32_t> &windows);
 
     std::unique_ptr<Impl> d;

@@ -1,5 +1,6 @@
 #include "Platform/Workspace/ProcessTable.h"
 
+#include "support/RunTask.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -21,8 +22,12 @@ TEST(ProcessTable, FindsARunningProgramByItsExecutable)
     ASSERT_TRUE(child.waitForStarted());
 
     const ProcessTable table;
-    const std::optional<RunningProcess> found = table.process(child.processId());
-    ASSERT_TRUE(found);
+    // Just after exec the kernel may show an empty command line for a moment.
+    std::optional<RunningProcess> found;
+    ASSERT_TRUE(waitUntil([&] {
+        found = table.process(child.processId());
+        return found && !found->arguments.isEmpty();
+    }));
     EXPECT_EQ(found->executable, program);
     EXPECT_EQ(found->executableName(), QStringLiteral("teams-for-linux"));
     EXPECT_EQ(found->arguments, QStringList({program, QStringLiteral("30")}));
