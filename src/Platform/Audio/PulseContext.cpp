@@ -71,6 +71,18 @@ void fill(PulseSinkInput &out, const pa_sink_input_info *i)
     out.processId = processIdProperty(i->proplist);
 }
 
+void fill(PulseSourceOutput &out, const pa_source_output_info *i)
+{
+    out.index = i->index;
+    out.clientIndex = i->client;
+    out.sourceIndex = i->source;
+    out.corked = i->corked != 0;
+    out.applicationName = property(i->proplist, PA_PROP_APPLICATION_NAME);
+    out.applicationId = property(i->proplist, PA_PROP_APPLICATION_ID);
+    out.processBinary = property(i->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
+    out.processId = processIdProperty(i->proplist);
+}
+
 void fill(PulseClient &out, const pa_client_info *i)
 {
     out.index = i->index;
@@ -119,6 +131,9 @@ void subscribeCallback(pa_context *, pa_subscription_event_type_t type, uint32_t
     case PA_SUBSCRIPTION_EVENT_SINK_INPUT:
         signal = &PulseContext::sinkInputsChanged;
         break;
+    case PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT:
+        signal = &PulseContext::sourceOutputsChanged;
+        break;
     case PA_SUBSCRIPTION_EVENT_CLIENT:
         signal = &PulseContext::clientsChanged;
         break;
@@ -126,8 +141,12 @@ void subscribeCallback(pa_context *, pa_subscription_event_type_t type, uint32_t
         return;
     }
     QMetaObject::invokeMethod(
-        self, [self, signal] { Q_EMIT(self->*signal)
-                               (); }, Qt::QueuedConnection);
+        self,
+        [self, signal] {
+            Q_EMIT(self->*signal)
+            ();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -235,7 +254,7 @@ bool PulseContext::connectToServer(std::chrono::milliseconds timeout)
     pa_context_set_subscribe_callback(m_context, &subscribeCallback, this);
     const auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SOURCE
                                              | PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SINK_INPUT
-                                             | PA_SUBSCRIPTION_MASK_CLIENT);
+                                             | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT | PA_SUBSCRIPTION_MASK_CLIENT);
     std::pair<pa_threaded_mainloop *, int> result{m_loop, 0};
     if (!waitFor(pa_context_subscribe(m_context, mask, &successCallback, &result)) || !result.second) {
         m_error = QStringLiteral("PulseAudio refused the event subscription");
@@ -342,6 +361,13 @@ std::optional<std::vector<PulseSinkInput>> PulseContext::sinkInputs()
 {
     return listQuery<PulseSinkInput>([](pa_context *c, ListResult<PulseSinkInput> *r) {
         return pa_context_get_sink_input_info_list(c, &listCallback<PulseSinkInput, pa_sink_input_info>, r);
+    });
+}
+
+std::optional<std::vector<PulseSourceOutput>> PulseContext::sourceOutputs()
+{
+    return listQuery<PulseSourceOutput>([](pa_context *c, ListResult<PulseSourceOutput> *r) {
+        return pa_context_get_source_output_info_list(c, &listCallback<PulseSourceOutput, pa_source_output_info>, r);
     });
 }
 

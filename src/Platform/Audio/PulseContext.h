@@ -47,6 +47,7 @@ public:
     std::optional<std::vector<PulseSource>> sources();
     std::optional<std::vector<PulseSink>> sinks();
     std::optional<std::vector<PulseSinkInput>> sinkInputs();
+    std::optional<std::vector<PulseSourceOutput>> sourceOutputs();
     std::optional<std::vector<PulseClient>> clients();
     bool setDefaultSource(const QString &name);
     bool setDefaultSink(const QString &name);
@@ -78,6 +79,7 @@ Q_SIGNALS:
     void sourcesChanged();
     void sinksChanged();
     void sinkInputsChanged();
+    void sourceOutputsChanged();
     void clientsChanged();
     // The connection to the server was lost.
     void disconnected();

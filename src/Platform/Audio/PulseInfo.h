@@ -54,6 +54,21 @@ struct PulseSinkInput
     bool operator==(const PulseSinkInput &) const = default;
 };
 
+// One recording stream of a client (an application reading a source).
+struct PulseSourceOutput
+{
+    uint32_t index = 0;
+    uint32_t clientIndex = 0;
+    uint32_t sourceIndex = 0;
+    bool corked = false; // paused: the client holds the stream but reads nothing
+    QString applicationName;
+    QString applicationId;
+    QString processBinary;
+    int32_t processId = 0;
+
+    bool operator==(const PulseSourceOutput &) const = default;
+};
+
 // One connected client.
 struct PulseClient
 {

@@ -1,0 +1,17 @@
+#pragma once
+
+// Reads vCard 2.1/3.0/4.0 text: folded lines, property groups ("item1.ORG"),
+// parameters, backslash escapes and the structured N and ORG values. Only
+// the naming properties are kept (see VCard); photos are taken only when
+// they are inline, never fetched. Cards without BEGIN/END pairs and lines
+// that do not parse are skipped. Never throws.
+
+#include "Platform/Contacts/VCard.h"
+
+#include <QList>
+
+namespace Corvane::VCardReader {
+
+QList<VCard> parse(const QByteArray &text);
+
+} // namespace Corvane::VCardReader
