@@ -159,19 +159,24 @@ bool MeetingNotificationsCoordinator::isAlreadyHandled(const QString &sourceID)
         m_log.info(u"Meeting %1 is already being captured \u2014 report ignored.", pub(sourceID));
         return true;
     }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto recent = [&](QHash<QString, QDateTime> &times) {
+        const auto found = times.find(sourceID);
+        if (found == times.end())
+            return false;
+        if (found->secsTo(now) < std::chrono::seconds(kDeclineMemory).count())
+            return true;
+        times.erase(found);
+        return false;
+    };
     if ((m_deps.toastPresenter && m_deps.toastPresenter->hasPendingStartToast(sourceID))
-        || m_notificationOffers.contains(sourceID)) {
+        || recent(m_notificationOffers)) {
         m_log.debug(u"Meeting %1 is already offered \u2014 report ignored.", pub(sourceID));
         return true;
     }
-    const auto declined = m_declinedAt.find(sourceID);
-    if (declined != m_declinedAt.end()) {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        if (declined->secsTo(now) < std::chrono::seconds(kDeclineMemory).count()) {
-            m_log.debug(u"Meeting %1 was declined recently \u2014 report ignored.", pub(sourceID));
-            return true;
-        }
-        m_declinedAt.erase(declined);
+    if (recent(m_declinedAt)) {
+        m_log.debug(u"Meeting %1 was declined recently \u2014 report ignored.", pub(sourceID));
+        return true;
     }
     return false;
 }
@@ -252,8 +257,8 @@ QCoro::Task<void> MeetingNotificationsCoordinator::offer(MeetingHookEvent event,
     QString failure;
     try {
         auto posting = m_deps.notifications->post(std::move(request));
-        const quint32 id = co_await std::move(posting);
-        m_notificationOffers.insert(sourceID, id);
+        co_await std::move(posting);
+        m_notificationOffers.insert(sourceID, QDateTime::currentDateTimeUtc());
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }

@@ -83,7 +83,7 @@ public:
         NameLookup installedAppName;
     };
 
-    // How long a declined offer is not made again.
+    // How long a declined (or unanswered notification) offer is not made again.
     static constexpr std::chrono::minutes kDeclineMemory{10};
 
     explicit MeetingNotificationsCoordinator(Dependencies dependencies, QObject *parent = nullptr);
@@ -125,8 +125,10 @@ private:
 
     Dependencies m_deps;
     std::unique_ptr<CancellationSource> m_running;
-    // Offers made as notifications and not answered yet: source -> id.
-    QHash<QString, quint32> m_notificationOffers;
+    // Offers made as notifications and not answered yet: source -> when. A
+    // notification the desktop let expire gives no answer, so an offer counts
+    // as out only for as long as a declined one is remembered.
+    QHash<QString, QDateTime> m_notificationOffers;
     QHash<QString, QDateTime> m_declinedAt;
     Logger m_log;
 };
