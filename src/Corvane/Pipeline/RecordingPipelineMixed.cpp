@@ -137,7 +137,9 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistMixed(
         const auto oldTranscript = recording->transcript();
         const auto oldBookmark = recording->audioFileURL();
         const auto oldSidecar = recording->mixedSidecarFileName();
+        const bool oldPending = recording->transcriptionPending();
         transaction.onRollback([=] {
+            recording->setTranscriptionPending(oldPending);
             recording->setDurationSeconds(oldDuration);
             recording->setSource(oldSource);
             recording->setTitle(oldTitle);
@@ -147,6 +149,8 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistMixed(
         });
         recording->setDurationSeconds(duration);
         recording->setSource(RecordingSource::mixed);
+        // The capture's row waited for this transcript; it has it now.
+        recording->setTranscriptionPending(false);
         if (recording->title().isEmpty())
             recording->setTitle(runTitle);
         transaction.insert(built.transcript);

@@ -3,6 +3,8 @@
 // Application-wide notices handed from one part of the app to every screen
 // and service that listens. More cases join as their producers are built.
 
+#include "Recording/Meetings/MeetingLifecycleEvent.h"
+
 #include <variant>
 
 namespace Corvane {
@@ -16,10 +18,18 @@ struct AppEvent
         bool operator==(const RecordingFinished &) const = default;
     };
 
-    using Payload = std::variant<RecordingFinished>;
+    // A step of a meeting capture, re-posted from the meeting lifecycle.
+    struct MeetingLifecycle
+    {
+        MeetingLifecycleEvent event;
+        bool operator==(const MeetingLifecycle &) const = default;
+    };
+
+    using Payload = std::variant<RecordingFinished, MeetingLifecycle>;
     Payload payload;
 
     static AppEvent recordingFinished() { return {RecordingFinished{}}; }
+    static AppEvent meetingLifecycle(MeetingLifecycleEvent event) { return {MeetingLifecycle{std::move(event)}}; }
 
     template<typename Case>
     const Case *as() const

@@ -3,7 +3,7 @@
 #include "Integrations/MeetingHooks/MeetingPlatformDetector.h"
 #include "Platform/Calendar/CalendarStoreError.h"
 #include "Platform/Calendar/VdirCalendarStore.h"
-#include "Platform/ContinuousClock.h"
+#include "Platform/BootClock/BootClock.h"
 #include "Platform/FileWatch/DirectoryWatch.h"
 
 #include <QRegularExpression>
@@ -76,7 +76,12 @@ QCoro::Task<void> RealCalendarMeetingHook::pollLoop(QPointer<RealCalendarMeeting
             self->pollOnce();
         if (token.isCancelled())
             co_return;
-        const bool slept = co_await continuousSleepFor(interval, token);
+        bool slept = true;
+        try {
+            co_await BootClock::sleepFor(std::chrono::duration_cast<std::chrono::milliseconds>(interval), token);
+        } catch (const CancelledError &) {
+            slept = false;
+        }
         if (!slept)
             co_return;
     }

@@ -1,6 +1,6 @@
 #include "Recording/Meetings/CallWindowActivityMonitor.h"
 
-#include "Platform/ContinuousClock.h"
+#include "Platform/BootClock/BootClock.h"
 #include "Recording/Meetings/MeetingProcessDetector.h"
 #include "Recording/Meetings/MeetingProcessWindowTitleMatcher.h"
 
@@ -94,7 +94,12 @@ QCoro::Task<void> CallWindowActivityMonitor::pollLoop(QPointer<CallWindowActivit
                                                       CancellationToken token)
 {
     while (!token.isCancelled()) {
-        const bool slept = co_await continuousSleepFor(interval, token);
+        bool slept = true;
+        try {
+            co_await BootClock::sleepFor(std::chrono::duration_cast<std::chrono::milliseconds>(interval), token);
+        } catch (const CancelledError &) {
+            slept = false;
+        }
         if (!slept || token.isCancelled() || !self)
             co_return;
         auto polling = self->poll(titleReader, watched);

@@ -6,9 +6,11 @@
 namespace Corvane {
 
 // The observed input started or stopped being used (or a meeting's call
-// window went away), at `at`. A call-window report names the application
-// whose call window went away in `bundleID`, so that only the capture of
-// that application reacts; a device monitor leaves it empty.
+// window went away), at `at`. A monitor that knows whose call it was names
+// the application in `bundleID` (its id, as meeting captures carry it); a
+// monitor of the device alone leaves it empty. The lifecycle stops a capture
+// on becameInactive only when the event names no application or names the
+// capture's own.
 struct MicActivityEvent
 {
     enum class Kind { becameActive, becameInactive };

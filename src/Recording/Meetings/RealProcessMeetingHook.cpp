@@ -1,6 +1,6 @@
 #include "Recording/Meetings/RealProcessMeetingHook.h"
 
-#include "Platform/ContinuousClock.h"
+#include "Platform/BootClock/BootClock.h"
 #include "Recording/Meetings/MeetingProcessDetector.h"
 #include "Recording/Meetings/MeetingProcessWindowTitleMatcher.h"
 
@@ -115,9 +115,14 @@ QCoro::Task<void> RealProcessMeetingHook::applicationPoll(QPointer<RealProcessMe
                                                           std::chrono::milliseconds interval,
                                                           std::chrono::milliseconds deadline, CancellationToken token)
 {
-    const ContinuousClock::time_point started = ContinuousClock::now();
+    const std::chrono::nanoseconds started = BootClock::now();
     while (!token.isCancelled()) {
-        const bool slept = co_await continuousSleepFor(interval, token);
+        bool slept = true;
+        try {
+            co_await BootClock::sleepFor(std::chrono::duration_cast<std::chrono::milliseconds>(interval), token);
+        } catch (const CancelledError &) {
+            slept = false;
+        }
         if (!slept || token.isCancelled())
             co_return;
         auto reading = reader->readTitles(bundleID);
@@ -134,7 +139,7 @@ QCoro::Task<void> RealProcessMeetingHook::applicationPoll(QPointer<RealProcessMe
             co_await std::move(emitting);
             co_return;
         }
-        if (ContinuousClock::now() - started >= deadline) {
+        if (BootClock::now() - started >= deadline) {
             if (self)
                 self->dropPoll(bundleID, QStringLiteral("deadline elapsed without meeting-indicating window title"));
             co_return;
@@ -197,7 +202,12 @@ QCoro::Task<void> RealProcessMeetingHook::browserPoll(QPointer<RealProcessMeetin
                                                       std::chrono::milliseconds interval, CancellationToken token)
 {
     while (!token.isCancelled()) {
-        const bool slept = co_await continuousSleepFor(interval, token);
+        bool slept = true;
+        try {
+            co_await BootClock::sleepFor(std::chrono::duration_cast<std::chrono::milliseconds>(interval), token);
+        } catch (const CancelledError &) {
+            slept = false;
+        }
         if (!slept || token.isCancelled())
             co_return;
         auto reading = reader->readTitles(browserBundleID);

@@ -267,3 +267,44 @@ TEST(MixedEntry, AFailedTranscriptionRemovesTheMixAndKeepsTheTracks)
     EXPECT_EQ(h.storedCount<Transcript>(), 0);
     qunsetenv("TMPDIR");
 }
+
+// A meeting's recording row waits for its transcript (the lifecycle stores
+// it pending): a run that completes it clears the wait, a failed run keeps
+// it, so the capture is never shown as transcribed without a transcript.
+TEST(MixedEntry, TheRowAMeetingStoredWaitsUntilItsTranscriptIsSaved)
+{
+    TempDir tmp;
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    PipelineHarness h;
+    ASSERT_FALSE(makeTone(h.dir.filePath(QStringLiteral("mic.wav")), 1.0).isEmpty());
+    ASSERT_FALSE(makeTone(h.dir.filePath(QStringLiteral("sys.wav")), 1.0, 660).isEmpty());
+    const QString sidecar = h.dir.writeFile(
+        QStringLiteral("c.meta.json"),
+        QByteArray(R"({"id":")") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8().toUpper()
+            + R"(","startedAt":"2026-12-13T10:00:00Z","sources":[{"audioSource":"microphone","fileName":"mic.wav","startSeconds":0,"durationSeconds":1},{"audioSource":"systemAudio","fileName":"sys.wav","startSeconds":0,"durationSeconds":1}]})");
+    const auto row = Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 1.0, std::nullopt,
+                                     RecordingSource::mixed, QStringLiteral("Standup"), std::nullopt, std::nullopt,
+                                     std::nullopt, QStringLiteral("c.meta.json"), /*transcriptionPending*/ true);
+    h.context().insert(row);
+    h.context().save();
+
+    for (const bool succeeds : {false, true}) {
+        SCOPED_TRACE(succeeds);
+        auto engine = std::make_shared<ScriptedTranscriptionEngine>(
+            succeeds ? QList<TranscriptionEvent>{TranscriptionEvent::completed(
+                ScriptedTranscriptionEngine::result({seg(0, 0.9)}))}
+                     : QList<TranscriptionEvent>{TranscriptionEvent::failed(QStringLiteral("decoder crashed"))});
+        auto pipeline = h.pipeline(engine);
+        MixedRequest request;
+        request.sidecarURL = QUrl::fromLocalFile(sidecar);
+        request.recordingID = row->persistentModelID();
+        const auto transcript = runTask(pipeline->transcribeMixed(request), 30s);
+        EXPECT_EQ(transcript != nullptr, succeeds);
+        auto reader = h.open();
+        const auto stored = reader->mainContext().fetch<Recording>();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0]->transcriptionPending(), !succeeds);
+        EXPECT_EQ(stored[0]->transcript() != nullptr, succeeds);
+    }
+    qunsetenv("TMPDIR");
+}
