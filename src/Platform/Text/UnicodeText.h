@@ -14,6 +14,13 @@ public:
     // of several code points joined by zero-width joiners. Never fails;
     // unpaired surrogates count as one character each.
     static qsizetype graphemeCount(QStringView text);
+
+    // The text as a search compares it: canonically decomposed, combining
+    // marks removed, then case-folded (full folding: "Résumé" and "RESUME"
+    // both give "resume", "Straße" gives "strasse"). Folding both the text
+    // and the query makes "contains" ignore case and diacritics. Never
+    // fails; text ICU cannot process is lower-cased instead.
+    static QString folded(QStringView text);
 };
 
 } // namespace Corvane
