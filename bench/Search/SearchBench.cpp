@@ -99,8 +99,10 @@ struct Library
 
 Library &library()
 {
+    // Destroyed at exit, which removes the store file (over a gigabyte).
+    static Library instance;
     static Library *built = [] {
-        auto *lib = new Library;
+        auto *lib = &instance;
         lib->container = std::make_unique<ModelContainer>(
             CorvaneSchemaV3::schema(), CorvaneMigrationPlan::plan(),
             ModelConfiguration::file(lib->dir.filePath(QStringLiteral("Corvane.sqlite"))));
