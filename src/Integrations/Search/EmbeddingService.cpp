@@ -145,25 +145,27 @@ QCoro::Task<std::vector<SearchHit>> EmbeddingService::query(QString text, int li
 
     struct Scored
     {
-        QUuid segmentID;
+        qint64 row;
         double score;
     };
     std::vector<Scored> scored;
+    auto &database = m_context.container().database();
     try {
-        // Every row of this model version is a candidate: a linear scan,
-        // reading the blobs in place.
-        const auto rows = m_context.container().database().query(
-            QStringLiteral(R"(SELECT "segmentID", "vector" FROM "SegmentEmbedding" WHERE "modelVersion" = ?)"),
-            {m_provider->modelVersion()});
-        scored.reserve(rows.size());
+        // Every row of this model version is a candidate: a linear scan that
+        // reads one blob at a time (the whole index never sits in memory) and
+        // looks up identifiers only for the rows that are kept.
+        auto &rows = database.prepared(
+            QStringLiteral(R"(SELECT "_pk", "vector" FROM "SegmentEmbedding" WHERE "modelVersion" = ?)"));
+        rows.bind(1, m_provider->modelVersion());
         const qsizetype expectedBytes = qsizetype(queryVector.size()) * 4;
-        for (const auto &row : rows) {
-            const auto *blob = std::get_if<QByteArray>(&row[1]);
-            const auto *id = std::get_if<QString>(&row[0]);
-            if (!blob || !id || blob->size() / 4 * 4 != expectedBytes || queryVector.empty())
+        while (rows.step()) {
+            const SqlValue value = rows.column(1);
+            const auto *blob = std::get_if<QByteArray>(&value);
+            if (!blob || blob->size() / 4 * 4 != expectedBytes || queryVector.empty())
                 continue;
-            scored.push_back({QUuid::fromString(*id), cosineWithBlob(queryVector, queryNorm, *blob)});
+            scored.push_back({rows.columnInt(0), cosineWithBlob(queryVector, queryNorm, *blob)});
         }
+        rows.reset();
     } catch (const SqliteError &error) {
         log().error(u"query() embedding fetch failed: %1. Returning no hits.", pub(error.message()));
         co_return std::vector<SearchHit>{};
@@ -174,16 +176,23 @@ QCoro::Task<std::vector<SearchHit>> EmbeddingService::query(QString text, int li
     for (const auto &candidate : scored) {
         if (int(hits.size()) >= limit)
             break;
+        QUuid segmentID;
         try {
+            const auto ids = database.query(
+                QStringLiteral(R"(SELECT "segmentID" FROM "SegmentEmbedding" WHERE "_pk" = ?)"), {candidate.row});
+            const auto *text = ids.empty() ? nullptr : std::get_if<QString>(&ids.front().front());
+            if (!text)
+                continue;
+            segmentID = QUuid::fromString(*text);
             FetchDescriptor<Segment> bySegment;
-            bySegment.predicate = Segment::Keys::id == candidate.segmentID;
+            bySegment.predicate = Segment::Keys::id == segmentID;
             bySegment.fetchLimit = 1;
             const auto found = m_context.fetch(bySegment);
             if (const auto hit = hitForSegment(found.empty() ? nullptr : found.front(), candidate.score))
                 hits.push_back(*hit);
-        } catch (const StoreError &error) {
-            log().error(u"query() per-hit Segment fetch failed for %1: %2. Hit skipped.",
-                        pub(uuidText(candidate.segmentID)), pub(error.message()));
+        } catch (const CorvaneError &error) {
+            log().error(u"query() per-hit Segment fetch failed for %1: %2. Hit skipped.", pub(uuidText(segmentID)),
+                        pub(error.message()));
         }
     }
     co_return hits;
