@@ -25,6 +25,9 @@ const EntityDescriptor &SegmentEmbedding::entity()
             .attribute<QByteArray>(QStringLiteral("vector"), QByteArray(""))
             .attribute<QString>(QStringLiteral("modelVersion"), QString())
             .attribute<QDateTime>(QStringLiteral("createdAt"), [] { return QDateTime::currentDateTimeUtc(); })
+            // One vector per segment and model: overlapping indexing runs
+            // never store a second one.
+            .uniqueTogether({QStringLiteral("segmentID"), QStringLiteral("modelVersion")})
             .build();
     return descriptor;
 }

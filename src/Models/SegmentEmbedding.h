@@ -16,7 +16,9 @@ namespace Corvane {
 
 // The embedding vector of one segment for semantic search. `segmentID` and
 // `transcriptID` are plain identifiers; the rows of a deleted transcript are
-// deleted with it (see Transcript's delete hook) and swept at start-up.
+// deleted with it (see Transcript's delete hook) and swept at start-up, and
+// the store deletes the rows of a deleted segment with it. At most one row
+// per segment and model version: a second one is skipped when saved.
 class SegmentEmbedding final : public PersistentModel
 {
 public:

@@ -4,8 +4,10 @@
 
 namespace Corvane {
 
-// 1.0.0 then 2.0.0, with no custom stage: 2.0.0 only adds record classes, which
-// the store creates empty when it opens an older file.
+// 1.0.0, 2.0.0 then 3.0.0, with no custom stage: 2.0.0 only adds record
+// classes, which the store creates empty when it opens an older file; 3.0.0
+// adds the search tables (created empty, then filled by the search indexer
+// when it first attaches) and drops duplicate embedding rows.
 class CorvaneMigrationPlan
 {
 public:

@@ -4,7 +4,7 @@
 
 namespace Corvane {
 
-// Schema 2.0.0 (current): 1.0.0 plus takes, markers and notes. Both versions
+// Schema 2.0.0: 1.0.0 plus takes, markers and notes. Both versions
 // name the same record classes; they differ only in their lists.
 class CorvaneSchemaV2
 {

@@ -87,6 +87,14 @@ public:
         return *this;
     }
 
+    // At most one row per combination of these attributes; see
+    // EntityDescriptor::uniqueTogether.
+    EntityBuilder &uniqueTogether(QStringList attributes)
+    {
+        m_entity.uniqueTogether.push_back(std::move(attributes));
+        return *this;
+    }
+
     EntityDescriptor build() { return std::move(m_entity); }
 
 private:

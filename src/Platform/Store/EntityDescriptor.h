@@ -3,6 +3,7 @@
 #include "Platform/Store/StoreValue.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -69,6 +70,11 @@ struct EntityDescriptor
     // Extra work when a record of this class is deleted from a context (for
     // records that must go with it but are linked only by identifier).
     std::function<void(class ModelContext &, PersistentModel &)> willDelete;
+    // Sets of attribute names whose values identify at most one row. A save
+    // that would store a second row with the same values keeps the first and
+    // skips the new one (rows written concurrently by overlapping work, not
+    // an error); opening an older store drops such duplicates, oldest kept.
+    std::vector<QStringList> uniqueTogether;
 
     int indexOf(const QString &propertyName) const;
     // The index of the other end of relationship `index`, resolved once.

@@ -308,6 +308,20 @@ void ModelContainer::ensureTable(const EntityDescriptor &entity)
                                     + quotedName(property.name) + QLatin1Char(' ') + QLatin1String(property.sqlType));
         }
     }
+    // Unique combinations: duplicates an older version let in are dropped
+    // (the first stored row stays) before the index can hold.
+    for (const auto &attributes : entity.uniqueTogether) {
+        QStringList columns;
+        for (const auto &attribute : attributes)
+            columns.append(quotedName(attribute));
+        const QString list = columns.join(QLatin1String(", "));
+        m_database->execute(QLatin1String("DELETE FROM ") + table + QLatin1String(" WHERE ") + rowIdColumn()
+                            + QLatin1String(" NOT IN (SELECT MIN(") + rowIdColumn() + QLatin1String(") FROM ") + table
+                            + QLatin1String(" GROUP BY ") + list + QLatin1Char(')'));
+        m_database->execute(QLatin1String("CREATE UNIQUE INDEX IF NOT EXISTS ")
+                            + quotedName(entity.name + QLatin1String("_unique_") + attributes.join(QLatin1Char('_')))
+                            + QLatin1String(" ON ") + table + QLatin1String(" (") + list + QLatin1Char(')'));
+    }
     // Relationship look-ups (a transcript's segments) go by the inverse column.
     for (const auto &property : entity.properties) {
         if (property.kind == PropertyKind::toOne)
@@ -325,6 +339,8 @@ void ModelContainer::createTables()
                             + QLatin1String(" (key TEXT PRIMARY KEY, value TEXT)"));
         for (const auto *entity : m_schema.entities())
             ensureTable(*entity);
+        for (const auto &statement : m_schema.auxiliaryStatements())
+            m_database->execute(statement);
         m_storeIdentifier = uuidText(QUuid::createUuid());
         setMetadata(kIdentifierKey, m_storeIdentifier);
         setMetadata(kVersionKey, m_schema.version().toString());
@@ -343,6 +359,8 @@ void ModelContainer::migrateFrom(const SchemaVersion &storeVersion)
         m_database->execute(QStringLiteral("BEGIN IMMEDIATE"));
         for (const auto *entity : m_schema.entities())
             ensureTable(*entity);
+        for (const auto &statement : m_schema.auxiliaryStatements())
+            m_database->execute(statement);
         setMetadata(kVersionKey, m_schema.version().toString());
         m_database->execute(QStringLiteral("COMMIT"));
     } catch (const SqliteError &error) {
@@ -454,8 +472,11 @@ static QString buildInsertSql(const EntityDescriptor &entity)
         if (property.hasColumn())
             placeholders += QLatin1String(", ?");
     }
-    return QLatin1String("INSERT INTO ") + quotedName(entity.name) + QLatin1String(" (") + rowIdColumn()
-        + columnList(entity) + QLatin1String(") VALUES (") + placeholders + QLatin1Char(')');
+    // A row that repeats a unique combination is skipped (see uniqueTogether).
+    const auto verb = entity.uniqueTogether.empty() ? QLatin1String("INSERT INTO ")
+                                                    : QLatin1String("INSERT OR IGNORE INTO ");
+    return verb + quotedName(entity.name) + QLatin1String(" (") + rowIdColumn() + columnList(entity)
+        + QLatin1String(") VALUES (") + placeholders + QLatin1Char(')');
 }
 
 static QString buildUpdateSql(const EntityDescriptor &entity)
@@ -495,6 +516,26 @@ QString ModelContainer::insertSql(const EntityDescriptor &entity) const
 QString ModelContainer::updateSql(const EntityDescriptor &entity) const
 {
     return sqlOf(entity).update;
+}
+
+ModelContainer::SaveParticipantId ModelContainer::addSaveParticipant(SaveParticipant participant)
+{
+    const SaveParticipantId id = ++m_lastParticipantId;
+    m_saveParticipants.emplace_back(id, std::move(participant));
+    return id;
+}
+
+void ModelContainer::removeSaveParticipant(SaveParticipantId id)
+{
+    std::erase_if(m_saveParticipants, [id](const auto &entry) { return entry.first == id; });
+}
+
+void ModelContainer::runSaveParticipants()
+{
+    // A copy: a participant may add or remove participants.
+    const auto participants = m_saveParticipants;
+    for (const auto &[id, participant] : participants)
+        participant(*m_database);
 }
 
 void ModelContainer::setSaveProgressObserver(std::function<void(int)> observer)

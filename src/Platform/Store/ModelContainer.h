@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Corvane {
 
@@ -56,6 +58,16 @@ public:
     // For the application's own maintenance statements (not for queries
     // built from input).
     SqliteDatabase &database() { return *m_database; }
+
+    // Work that must commit or fail together with every save: it runs inside
+    // the save's transaction after the rows are written (derived tables such
+    // as a search index). A participant that throws fails the save, and
+    // nothing of it is written. Statements it runs use bound values only.
+    using SaveParticipant = std::function<void(SqliteDatabase &)>;
+    using SaveParticipantId = quint64;
+    SaveParticipantId addSaveParticipant(SaveParticipant participant);
+    void removeSaveParticipant(SaveParticipantId id);
+    void runSaveParticipants();
 
     // Called after each row a save writes; lets tests stop a process in the
     // middle of a save.
@@ -110,6 +122,8 @@ private:
     const EntitySql &sqlOf(const EntityDescriptor &entity) const;
     mutable std::unordered_map<const EntityDescriptor *, EntitySql> m_sql;
     std::function<void(int)> m_saveProgressObserver;
+    std::vector<std::pair<SaveParticipantId, SaveParticipant>> m_saveParticipants;
+    SaveParticipantId m_lastParticipantId = 0;
     struct StoreFile
     {
         quint64 device = 0;

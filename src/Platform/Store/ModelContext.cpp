@@ -437,6 +437,7 @@ void ModelContext::save()
             changed.insert(&model->entity());
             m_container.reportSaveProgress(++written);
         }
+        m_container.runSaveParticipants();
         database.execute(QStringLiteral("COMMIT"));
     } catch (const std::exception &error) {
         try {

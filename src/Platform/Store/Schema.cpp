@@ -27,9 +27,11 @@ std::optional<SchemaVersion> SchemaVersion::parse(const QString &text)
     return version;
 }
 
-Schema::Schema(SchemaVersion version, std::vector<const EntityDescriptor *> entities)
+Schema::Schema(SchemaVersion version, std::vector<const EntityDescriptor *> entities,
+               std::vector<QString> auxiliaryStatements)
     : m_version(version)
     , m_entities(std::move(entities))
+    , m_auxiliaryStatements(std::move(auxiliaryStatements))
 {
 }
 

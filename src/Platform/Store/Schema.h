@@ -21,11 +21,17 @@ struct SchemaVersion
     friend auto operator<=>(const SchemaVersion &, const SchemaVersion &) = default;
 };
 
-// One version of the data model: its identifier and its record classes, in order.
+// One version of the data model: its identifier, its record classes in order,
+// and further SQL objects the version keeps beside their tables (indexes,
+// full-text tables, triggers). Those statements must be idempotent ("IF NOT
+// EXISTS"): they run in the transaction that creates or migrates a store.
 class Schema
 {
 public:
-    Schema(SchemaVersion version, std::vector<const EntityDescriptor *> entities);
+    Schema(SchemaVersion version, std::vector<const EntityDescriptor *> entities,
+           std::vector<QString> auxiliaryStatements = {});
+
+    const std::vector<QString> &auxiliaryStatements() const { return m_auxiliaryStatements; }
 
     const SchemaVersion &version() const { return m_version; }
     const std::vector<const EntityDescriptor *> &entities() const { return m_entities; }
@@ -35,6 +41,7 @@ public:
 private:
     SchemaVersion m_version;
     std::vector<const EntityDescriptor *> m_entities;
+    std::vector<QString> m_auxiliaryStatements;
 };
 
 // A custom step between two versions. The store migrates lightweight changes

@@ -17,6 +17,13 @@ public:
     // The first `count` user-perceived characters of the text (all of it when
     // it has fewer); never splits a character.
     static QString prefix(QStringView text, qsizetype count);
+
+    // The text as a search compares it: canonically decomposed, combining
+    // marks removed, then case-folded (full folding: "Résumé" and "RESUME"
+    // both give "resume", "Straße" gives "strasse"). Folding both the text
+    // and the query makes "contains" ignore case and diacritics. Never
+    // fails; text ICU cannot process is lower-cased instead.
+    static QString folded(QStringView text);
 };
 
 } // namespace Corvane

@@ -1,0 +1,200 @@
+// The search services over a large library in a real store file.
+//
+//   build/bench/Search/bench_search [--benchmark_filter=Lexical]
+//
+// The library: 1 000 transcripts of 1 000 segments (1 000 000 segments) of
+// ten words each, drawn from a fixed 2 000-word vocabulary with a fixed
+// seed; the first 100 000 segments are embedded with the hashed n-gram
+// embedding. Building it takes a few minutes and is not measured.
+//
+// BM_LexicalSearch: "contains" search (50 hits) for a rare word, a common
+//   word and a two-word phrase; the median is the figure.
+// BM_FullTextSearch: the full-text index for the same queries (10 hits).
+// BM_SemanticSearch: a semantic query (25 hits) over the 100 000 vectors.
+// BM_StoreAndIndexTranscript: saving one new 1 000-segment transcript with
+//   its search entries (folded text, full-text row) in the same transaction.
+// BM_EmbedSegments: indexSegments() over 1 000 new segments.
+// Counters: segments_per_s for the two indexing runs.
+
+#include "Integrations/Search/EmbeddingService.h"
+#include "Integrations/Search/LexicalSearchService.h"
+#include "Integrations/Search/SearchIndexer.h"
+#include "Models/Segment.h"
+#include "Models/Transcript.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/CorvaneSchemaV3.h"
+#include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+#include "support/RunTask.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+constexpr int kTranscripts = 1000;
+constexpr int kSegmentsPerTranscript = 1000;
+constexpr int kEmbedded = 100000;
+
+QStringList vocabulary()
+{
+    static const QStringList words = [] {
+        QStringList list;
+        std::mt19937 random(7);
+        const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzéè");
+        while (list.size() < 2000) {
+            QString word;
+            const int length = 3 + int(random() % 7);
+            for (int i = 0; i < length; ++i)
+                word.append(letters[int(random() % letters.size())]);
+            list.append(word);
+        }
+        list[0] = QStringLiteral("budget");
+        list[1] = QStringLiteral("review");
+        return list;
+    }();
+    return words;
+}
+
+QString sentence(std::mt19937 &random)
+{
+    const QStringList &words = vocabulary();
+    QStringList picked;
+    for (int i = 0; i < 10; ++i) {
+        // Zipf-like: low indexes are common words, high ones rare.
+        const double u = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+        picked.append(words[int(std::pow(u, 3.0) * (words.size() - 1))]);
+    }
+    return picked.join(QLatin1Char(' '));
+}
+
+std::shared_ptr<Transcript> addTranscript(ModelContext &context, std::mt19937 &random, int segments)
+{
+    auto transcript = Transcript::make();
+    context.insert(transcript);
+    for (int i = 0; i < segments; ++i) {
+        auto segment = Segment::make(QUuid::createUuid(), i * 4.0, i * 4.0 + 4.0, sentence(random));
+        context.insert(segment);
+        segment->setTranscript(transcript);
+    }
+    return transcript;
+}
+
+struct Library
+{
+    QTemporaryDir dir;
+    std::unique_ptr<ModelContainer> container;
+    std::unique_ptr<SearchIndexer> indexer;
+    std::unique_ptr<EmbeddingService> embeddings;
+    std::mt19937 random{42};
+};
+
+Library &library()
+{
+    // Destroyed at exit, which removes the store file (over a gigabyte).
+    static Library instance;
+    static Library *built = [] {
+        auto *lib = &instance;
+        lib->container = std::make_unique<ModelContainer>(
+            CorvaneSchemaV3::schema(), CorvaneMigrationPlan::plan(),
+            ModelConfiguration::file(lib->dir.filePath(QStringLiteral("Corvane.sqlite"))));
+        lib->indexer = std::make_unique<SearchIndexer>(*lib->container);
+        lib->embeddings = std::make_unique<EmbeddingService>(std::make_shared<HashedNgramEmbeddingProvider>(),
+                                                             lib->container->mainContext());
+        for (int t = 0; t < kTranscripts; ++t) {
+            // A context per transcript keeps the working set small.
+            auto context = lib->container->makeContext();
+            auto transcript = addTranscript(*context, lib->random, kSegmentsPerTranscript);
+            context->save();
+            if (t * kSegmentsPerTranscript < kEmbedded) {
+                EmbeddingService embedding(std::make_shared<HashedNgramEmbeddingProvider>(), *context);
+                runTask(embedding.indexSegments(transcript->segments()), 600s);
+            }
+        }
+        return lib;
+    }();
+    return *built;
+}
+
+const std::vector<QString> &queries()
+{
+    static const std::vector<QString> list{vocabulary()[1990], QStringLiteral("budget"),
+                                           QStringLiteral("budget review")};
+    return list;
+}
+
+void BM_LexicalSearch(benchmark::State &state)
+{
+    auto &lib = library();
+    const QString query = queries()[size_t(state.range(0))];
+    size_t hits = 0;
+    for (auto _ : state)
+        hits = LexicalSearchService().search(query, lib.container->mainContext(), 50).size();
+    state.SetLabel(query.toStdString());
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_LexicalSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_FullTextSearch(benchmark::State &state)
+{
+    auto &lib = library();
+    const QString query = queries()[size_t(state.range(0))];
+    size_t hits = 0;
+    for (auto _ : state)
+        hits = lib.indexer->searchTranscripts(query, 10).size();
+    state.SetLabel(query.toStdString());
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_FullTextSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_SemanticSearch(benchmark::State &state)
+{
+    auto &lib = library();
+    size_t hits = 0;
+    for (auto _ : state)
+        hits = runTask(lib.embeddings->query(QStringLiteral("budget review next quarter"), 25)).size();
+    state.counters["hits"] = double(hits);
+    state.counters["vectors"] = double(lib.embeddings->indexedCount());
+}
+BENCHMARK(BM_SemanticSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_StoreAndIndexTranscript(benchmark::State &state)
+{
+    auto &lib = library();
+    for (auto _ : state) {
+        auto context = lib.container->makeContext();
+        addTranscript(*context, lib.random, kSegmentsPerTranscript);
+        context->save();
+    }
+    state.counters["segments_per_s"] = benchmark::Counter(double(state.iterations()) * kSegmentsPerTranscript,
+                                                          benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StoreAndIndexTranscript)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_EmbedSegments(benchmark::State &state)
+{
+    auto &lib = library();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto context = lib.container->makeContext();
+        auto transcript = addTranscript(*context, lib.random, kSegmentsPerTranscript);
+        context->save();
+        EmbeddingService embedding(std::make_shared<HashedNgramEmbeddingProvider>(), *context);
+        const auto segments = transcript->segments();
+        state.ResumeTiming();
+        runTask(embedding.indexSegments(segments), 600s);
+    }
+    state.counters["segments_per_s"] = benchmark::Counter(double(state.iterations()) * kSegmentsPerTranscript,
+                                                          benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EmbedSegments)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+// "Contains" search over segment text: the trimmed query as one literal
+// substring, ignoring case and diacritics ("resume" finds "Résumé"; "%" and
+// "_" are plain characters), over the folded text the search indexer keeps in
+// the store. Hits come in start-time order across the library (ties in stored
+// order), at most `limit`, each with score 1.0 and the segment's whole text;
+// segments without a transcript never match. Sees what is saved.
+//
+// A blank query gives no hits without reading the store; a store failure is
+// logged and gives no hits. Fails only with CancelledError, checked before
+// and after the read. Main thread only.
+
+#include "Integrations/Search/SearchHit.h"
+#include "Platform/Cancellation.h"
+
+#include <vector>
+
+namespace Corvane {
+
+class ModelContext;
+
+class LexicalSearchService
+{
+public:
+    static constexpr int kScreenLimit = 50;
+
+    std::vector<SearchHit> search(const QString &query, ModelContext &context, int limit,
+                                  const CancellationToken &token = {}) const;
+};
+
+} // namespace Corvane

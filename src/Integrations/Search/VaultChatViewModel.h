@@ -1,0 +1,100 @@
+#pragma once
+
+// The state behind the vault chat screen: it stores the user's question as a
+// VaultChatMessage, streams the answer from the VaultChatService into
+// inProgressContent/inProgressCitations, and stores the answer with its
+// citations.
+//
+// - A blank question, or one asked while an answer is still being handled
+//   (isSending), changes nothing.
+// - The answer stored is the provider's completed message when one arrives;
+//   otherwise (the stream ends early, it fails, or it is cancelled) the text
+//   received so far, when there is any. Its citations are stored only when
+//   there are some.
+// - A failure sets errorMessage to the text of "vaultChat.error.*"
+//   (contextWindowExceeded, cancelled, providerFailed); the next accepted
+//   question clears it.
+// - cancel() ends the answer at once, even while the provider is silent: the
+//   text so far is stored, the state returns to idle and the stream is
+//   dropped (which stops the request). Destroying the view model cancels too.
+// - The history sent with a question is the stored conversation before it;
+//   the service caps it.
+// Save failures are logged; the conversation goes on. Main thread only.
+
+#include "Integrations/Search/VaultChatStreamEvent.h"
+#include "Models/VaultChatMessage.h"
+#include "Platform/Cancellation.h"
+#include "Platform/ViewModel/ViewModel.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+namespace Corvane {
+
+class ModelContext;
+class VaultChatService;
+
+class VaultChatViewModel : public Corvane::ViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application")
+    Q_PROPERTY(QString inProgressContent READ inProgressContent NOTIFY inProgressContentChanged FINAL)
+    Q_PROPERTY(QVariantList inProgressCitations READ inProgressCitationList NOTIFY inProgressCitationsChanged FINAL)
+    Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged FINAL)
+    Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged FINAL)
+
+public:
+    VaultChatViewModel(VaultChatService &service, ModelContext &context, QObject *parent = nullptr);
+    ~VaultChatViewModel() override;
+
+    QString inProgressContent() const { return m_inProgressContent; }
+    const std::vector<Citation> &inProgressCitations() const { return m_inProgressCitations; }
+    QVariantList inProgressCitationList() const;
+    bool isStreaming() const { return m_isStreaming; }
+    bool isSending() const { return m_isSending; }
+
+    // Asks with the stored conversation as history.
+    Q_INVOKABLE void ask(const QString &question);
+    // Asks with `history`: the messages shown so far, oldest first, without
+    // the new question.
+    void sendQuestion(const QString &question, const std::vector<std::shared_ptr<VaultChatMessage>> &history);
+    Q_INVOKABLE void cancel();
+    // Deletes every stored message; the answer in progress goes on.
+    Q_INVOKABLE void clearHistory();
+
+    // The stored conversation, oldest first.
+    std::vector<std::shared_ptr<VaultChatMessage>> storedMessages();
+
+    static QString errorKey(const ChatError &error);
+
+Q_SIGNALS:
+    void inProgressContentChanged();
+    void inProgressCitationsChanged();
+    void isStreamingChanged();
+    void isSendingChanged();
+
+private:
+    QCoro::Task<void> receive(VaultChatEventStream events, CancellationToken token);
+    void persistAnswer(const QString &content, const std::vector<Citation> &citations);
+    void handleFailure(const QString &description, const QString &message);
+    void finishStreaming();
+    void setInProgressContent(const QString &value);
+    void setInProgressCitations(std::vector<Citation> value);
+    void setStreaming(bool value);
+    void setSending(bool value);
+
+    VaultChatService &m_service;
+    ModelContext &m_context;
+    QString m_inProgressContent;
+    std::vector<Citation> m_inProgressCitations;
+    bool m_isStreaming = false;
+    bool m_isSending = false;
+    std::unique_ptr<CancellationSource> m_answer;
+};
+
+} // namespace Corvane

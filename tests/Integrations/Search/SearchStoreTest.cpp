@@ -1,0 +1,326 @@
+// The three searches over a real store file: the semantic index
+// (EmbeddingService), "contains" search (LexicalSearchService) and the
+// full-text index kept by the SearchIndexer, seeded with accented text,
+// literal "%" and "_", an orphan segment, a deleted segment and two speakers
+// who share a name.
+
+#include "Integrations/Search/EmbeddingService.h"
+#include "Integrations/Search/LexicalSearchService.h"
+#include "Integrations/Search/SearchIndexer.h"
+#include "Models/SegmentEmbedding.h"
+#include "Persistence/CorvaneSchemaV2.h"
+#include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
+#include "Platform/Store/SqliteDatabase.h"
+#include "Platform/TextFormat.h"
+#include "SearchTestSupport.h"
+#include "support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+namespace Corvane {
+namespace {
+
+using namespace Testing;
+
+QStringList textsOf(const std::vector<SearchHit> &hits)
+{
+    QStringList texts;
+    for (const auto &hit : hits)
+        texts.append(hit.text);
+    return texts;
+}
+
+qint64 scalar(ModelContainer &container, const QString &sql, const std::vector<SqlValue> &bindings = {})
+{
+    const auto rows = container.database().query(sql, bindings);
+    return rows.empty() ? -1 : std::get<qint64>(rows.front().front());
+}
+
+class SearchStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+        container = openSearchStore(path);
+        indexer = std::make_unique<SearchIndexer>(container->mainContext().container());
+        library = SeededLibrary::seed(container->mainContext());
+        embeddings = std::make_unique<EmbeddingService>(std::make_shared<HashedNgramEmbeddingProvider>(),
+                                                        container->mainContext());
+    }
+
+    void indexAll() { runTask(embeddings->indexSegments(embeddings->allSegments())); }
+
+    std::vector<SearchHit> semantic(const QString &query, int limit = 10)
+    {
+        return runTask(embeddings->query(query, limit));
+    }
+
+    std::vector<SearchHit> lexical(const QString &query, int limit = 50)
+    {
+        return LexicalSearchService().search(query, container->mainContext(), limit);
+    }
+
+    TempDir dir;
+    QString path;
+    std::unique_ptr<ModelContainer> container;
+    std::unique_ptr<SearchIndexer> indexer;
+    SeededLibrary library;
+    std::unique_ptr<EmbeddingService> embeddings;
+};
+
+TEST_F(SearchStoreTest, IndexingTwiceChangesNothingAndSkipsOrphans)
+{
+    indexAll();
+    // Five spoken segments and the ignored one; neither the orphan nor the deleted segment.
+    EXPECT_EQ(embeddings->indexedCount(), 6);
+    const qint64 rows = scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SegmentEmbedding")"));
+    indexAll();
+    EXPECT_EQ(embeddings->indexedCount(), 6);
+    EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SegmentEmbedding")")), rows);
+    EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SegmentEmbedding" WHERE "segmentID" = ?)"),
+                     {uuidText(library.orphan->id())}),
+              0);
+}
+
+// Embeds after a short wait, so that two indexing runs overlap.
+class SlowEmbeddingProvider final : public EmbeddingProvider
+{
+public:
+    int dimensionCount() const override { return HashedNgramEmbeddingProvider::kDimensions; }
+    QString modelVersion() const override { return HashedNgramEmbeddingProvider::version(); }
+    QCoro::Task<bool> isAvailable() override { co_return true; }
+    QCoro::Task<std::vector<float>> embed(QString text) override
+    {
+        auto wait = pause(2);
+        co_await std::move(wait);
+        co_return HashedNgramEmbeddingProvider::vectorOf(text);
+    }
+};
+
+TEST_F(SearchStoreTest, OverlappingIndexRunsStoreOneRowPerSegment)
+{
+    // Two contexts (as two windows or a re-index beside the pipeline): neither
+    // sees the other's unsaved rows, both pass every check, both save.
+    auto otherContext = container->makeContext();
+    EmbeddingService first(std::make_shared<SlowEmbeddingProvider>(), container->mainContext());
+    EmbeddingService second(std::make_shared<SlowEmbeddingProvider>(), *otherContext);
+    auto firstRun = first.indexSegments(first.allSegments());
+    auto secondRun = second.indexSegments(second.allSegments());
+    runTask(std::move(firstRun));
+    runTask(std::move(secondRun));
+    EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SegmentEmbedding")")), 6);
+    EXPECT_EQ(scalar(*container,
+                     QStringLiteral(R"(SELECT count(*) FROM (SELECT "segmentID" FROM "SegmentEmbedding" )"
+                                    R"(GROUP BY "segmentID", "modelVersion" HAVING count(*) > 1))")),
+              0);
+    // A duplicate saved later is skipped, not an error.
+    const auto segment = library.interview->segments().front();
+    container->mainContext().insert(SegmentEmbedding::make(QUuid::createUuid(), segment->id(), library.interview->id(),
+                                                           QByteArray(16, '\0'),
+                                                           HashedNgramEmbeddingProvider::version()));
+    EXPECT_NO_THROW(container->mainContext().save());
+    EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SegmentEmbedding")")), 6);
+}
+
+TEST_F(SearchStoreTest, SemanticQueryRanksTheMatchingSegmentFirst)
+{
+    indexAll();
+    const auto hits = semantic(QStringLiteral("budget review in March"), 3);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().text, QStringLiteral("The budget review moves to March."));
+    EXPECT_EQ(hits.front().transcriptID, library.budget->id());
+    EXPECT_EQ(hits.front().transcriptTitle, QStringLiteral("Weekly sync"));
+    EXPECT_LE(hits.size(), 3u);
+    for (size_t i = 1; i < hits.size(); ++i)
+        EXPECT_GE(hits[i - 1].score, hits[i].score);
+    EXPECT_TRUE(semantic(QStringLiteral("  \n ")).empty());
+    EXPECT_TRUE(semantic(QStringLiteral("budget"), 0).empty());
+}
+
+TEST_F(SearchStoreTest, NonFiniteVectorsScoreZeroAndStaleRowsNeverBecomeHits)
+{
+    indexAll();
+    // A damaged row of the current version (NaN and infinity in its vector) for a live segment...
+    auto segments = library.interview->segments();
+    const auto live = segments.front();
+    container->database().query(QStringLiteral(R"(DELETE FROM "SegmentEmbedding" WHERE "segmentID" = ?)"),
+                                {uuidText(live->id())});
+    std::vector<float> broken(HashedNgramEmbeddingProvider::kDimensions, 0.0f);
+    broken[0] = std::numeric_limits<float>::quiet_NaN();
+    broken[1] = std::numeric_limits<float>::infinity();
+    container->mainContext().insert(SegmentEmbedding::make(QUuid::createUuid(), live->id(), library.interview->id(),
+                                                           SegmentEmbedding::encodeVector(broken),
+                                                           HashedNgramEmbeddingProvider::version()));
+    // ...and a row whose segment no longer exists.
+    container->mainContext().insert(SegmentEmbedding::make(
+        QUuid::createUuid(), QUuid::createUuid(), library.interview->id(),
+        SegmentEmbedding::encodeVector(HashedNgramEmbeddingProvider::vectorOf(QStringLiteral("resume"))),
+        HashedNgramEmbeddingProvider::version()));
+    container->mainContext().save();
+
+    const auto hits = semantic(QStringLiteral("resume"), 50);
+    ASSERT_FALSE(hits.empty());
+    for (const auto &hit : hits) {
+        EXPECT_TRUE(std::isfinite(hit.score));
+        EXPECT_FALSE(hit.text.isEmpty());
+        if (hit.segmentID == live->id()) {
+            EXPECT_EQ(hit.score, 0.0);
+        }
+    }
+    EXPECT_EQ(hits.size(), 6u); // the stale row is skipped
+}
+
+TEST_F(SearchStoreTest, ContainsIgnoresCaseAndDiacriticsAndTakesWildcardsLiterally)
+{
+    struct Case
+    {
+        QString query;
+        QStringList expected; // in start-time order
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("resume"),
+         {QStringLiteral("My resume lists five years of C++ work."),
+          QStringLiteral("Résumé of the quarter: revenue grew 50% year over year.")}},
+        {QStringLiteral("  RÉSUMÉ "),
+         {QStringLiteral("My resume lists five years of C++ work."),
+          QStringLiteral("Résumé of the quarter: revenue grew 50% year over year.")}},
+        {QStringLiteral("%"), {QStringLiteral("Résumé of the quarter: revenue grew 50% year over year.")}},
+        {QStringLiteral("50%"), {QStringLiteral("Résumé of the quarter: revenue grew 50% year over year.")}},
+        {QStringLiteral("_"), {QStringLiteral("The variable snake_case_name and 50 percent effort.")}},
+        {QStringLiteral("view mov"), {QStringLiteral("The budget review moves to March.")}},
+        {QStringLiteral("moves review"), {}},
+        {QStringLiteral("secret launch"), {}}, // the deleted segment
+        {QStringLiteral("   "), {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(textsOf(lexical(c.query)), c.expected) << c.query.toStdString();
+
+    const auto hits = lexical(QStringLiteral("e"), 2);
+    ASSERT_EQ(hits.size(), 2u); // the two earliest matches across the library
+    EXPECT_EQ(hits[0].text, QStringLiteral("My resume lists five years of C++ work."));
+    EXPECT_EQ(hits[1].text, QStringLiteral("Résumé of the quarter: revenue grew 50% year over year."));
+    EXPECT_EQ(hits[0].score, 1.0);
+    EXPECT_EQ(hits[0].transcriptTitle, QStringLiteral("Candidate interview"));
+}
+
+TEST_F(SearchStoreTest, CancelledLexicalSearchFails)
+{
+    CancellationSource source;
+    source.cancel();
+    EXPECT_THROW(LexicalSearchService().search(QStringLiteral("budget"), container->mainContext(), 50, source.token()),
+                 CancelledError);
+}
+
+TEST_F(SearchStoreTest, FullTextIndexFollowsEverySaveAndFindsSpeakers)
+{
+    EXPECT_EQ(indexer->indexedTranscriptCount(), 2);
+    const auto byAccent = indexer->searchTranscripts(QStringLiteral("resume"), 10);
+    EXPECT_EQ(byAccent.size(), 2u);
+    const auto bySpeaker = indexer->searchTranscripts(QStringLiteral("alex"), 10);
+    ASSERT_EQ(bySpeaker.size(), 1u);
+    EXPECT_EQ(bySpeaker.front().identifier, uuidText(library.budget->id()));
+    EXPECT_TRUE(indexer->searchTranscripts(QStringLiteral("secret"), 10).empty());
+    EXPECT_TRUE(indexer->searchTranscripts(QStringLiteral("weather"), 10).empty()); // ignored segment
+    // Query syntax in input is plain text.
+    EXPECT_TRUE(indexer->searchTranscripts(QStringLiteral("budget\" OR \"x"), 10).empty());
+    EXPECT_EQ(indexer->searchTranscripts(QStringLiteral("WEEKLY sync"), 10).size(), 1u);
+
+    // A renamed recording is found by its new title after the save, with no further call.
+    library.interview->recording()->setTitle(QStringLiteral("Hiring panel"));
+    container->mainContext().save();
+    EXPECT_EQ(indexer->searchTranscripts(QStringLiteral("hiring"), 10).size(), 1u);
+    EXPECT_TRUE(indexer->searchTranscripts(QStringLiteral("candidate"), 10).empty());
+}
+
+TEST_F(SearchStoreTest, TwoSpeakersWithOneNameAreBothListed)
+{
+    const auto row = container->database().query(
+        QStringLiteral(R"(SELECT "speakers" FROM "TranscriptSearchIndex" WHERE "transcriptID" = ?)"),
+        {uuidText(library.budget->id())});
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(std::get<QString>(row.front().front()), QStringLiteral("Alex, Alex"));
+}
+
+TEST_F(SearchStoreTest, ADeletedTranscriptDisappearsFromAllThreeSearches)
+{
+    indexAll();
+    ASSERT_FALSE(lexical(QStringLiteral("beta on friday")).empty());
+    ASSERT_EQ(indexer->searchTranscripts(QStringLiteral("friday"), 10).size(), 1u);
+    container->mainContext().deleteModel(library.budget);
+    container->mainContext().save();
+
+    EXPECT_TRUE(lexical(QStringLiteral("beta on friday")).empty());
+    EXPECT_TRUE(indexer->searchTranscripts(QStringLiteral("friday"), 10).empty());
+    for (const auto &hit : semantic(QStringLiteral("Ship the beta on Friday."), 50))
+        EXPECT_NE(hit.transcriptID, library.budget->id());
+    EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SegmentEmbedding" WHERE "transcriptID" = ?)"),
+                     {uuidText(library.budget->id())}),
+              0);
+    EXPECT_EQ(indexer->indexedTranscriptCount(), 1);
+}
+
+TEST_F(SearchStoreTest, ADeletedSegmentTakesItsEmbeddingWithIt)
+{
+    indexAll();
+    auto segment = library.interview->segments().front();
+    const QUuid id = segment->id();
+    container->mainContext().deleteModel(segment);
+    container->mainContext().save();
+    EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SegmentEmbedding" WHERE "segmentID" = ?)"),
+                     {uuidText(id)}),
+              0);
+    EXPECT_EQ(embeddings->indexedCount(), 5);
+}
+
+TEST_F(SearchStoreTest, AnEmptiedIndexIsFilledAgainOnTheNextAttach)
+{
+    indexer.reset();
+    container->database().execute(QStringLiteral(R"(DELETE FROM "TranscriptSearchIndex")"));
+    container->database().execute(QStringLiteral(R"(DELETE FROM "SegmentFoldedText")"));
+    // A save while no indexer is attached is queued, not lost.
+    addTranscript(container->mainContext(), QStringLiteral("Late addition"),
+                  {{0.0, QStringLiteral("Quarterly roadmap checkpoint")}});
+    container->mainContext().save();
+    EXPECT_TRUE(lexical(QStringLiteral("roadmap")).empty());
+
+    indexer = std::make_unique<SearchIndexer>(*container);
+    EXPECT_EQ(indexer->indexedTranscriptCount(), 3);
+    EXPECT_EQ(lexical(QStringLiteral("roadmap")).size(), 1u);
+    EXPECT_EQ(lexical(QStringLiteral("resume")).size(), 2u);
+}
+
+TEST(SearchStoreMigration, AVersionTwoStoreGainsTheSearchTablesAndLosesDuplicateEmbeddings)
+{
+    TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    QUuid segmentID;
+    {
+        auto old = openSearchStore(path, CorvaneSchemaV2::schema());
+        auto transcript = addTranscript(old->mainContext(), QStringLiteral("Old talk"),
+                                        {{0.0, QStringLiteral("Café résumé from before")}});
+        old->mainContext().save();
+        segmentID = transcript->segments().front()->id();
+        // An older version could store two rows for one segment and model.
+        old->database().execute(
+            QStringLiteral(R"(DROP INDEX IF EXISTS "SegmentEmbedding_unique_segmentID_modelVersion")"));
+        for (int i = 0; i < 2; ++i)
+            old->database().query(
+                QStringLiteral(R"(INSERT INTO "SegmentEmbedding" ("id", "segmentID", "transcriptID", )"
+                               R"("vector", "modelVersion", "createdAt") VALUES (?, ?, ?, ?, 'v', 0))"),
+                {uuidText(QUuid::createUuid()), uuidText(segmentID), uuidText(transcript->id()), QByteArray(8, '\0')});
+    }
+    auto current = openSearchStore(path);
+    EXPECT_EQ(scalar(*current, QStringLiteral(R"(SELECT count(*) FROM "SegmentEmbedding")")), 1);
+    SearchIndexer indexer(*current);
+    EXPECT_EQ(indexer.indexedTranscriptCount(), 1);
+    EXPECT_EQ(LexicalSearchService().search(QStringLiteral("cafe resume"), current->mainContext(), 50).size(), 1u);
+}
+
+} // namespace
+} // namespace Corvane
