@@ -1,6 +1,7 @@
 #include "Corvane/Pipeline/PipelineFactory.h"
 
 #include "Corvane/Pipeline/ExportFolderWatchImportVault.h"
+#include "Corvane/Pipeline/Hooks/EmbeddingHook.h"
 #include "Corvane/Pipeline/Hooks/FindReplaceHook.h"
 #include "Corvane/Pipeline/Hooks/IgnoredRulesHook.h"
 #include "Corvane/Pipeline/Hooks/MarkdownAutoExportHook.h"
@@ -83,10 +84,8 @@ std::shared_ptr<PostTranscribeHookChain> PipelineFactory::makeChain(std::functio
     if (s.summaryProvider)
         detached.push_back(
             std::make_shared<SummaryHook>(s.summaryProvider, s.defaults, s.analytics.get(), s.errorAnalytics.get()));
-    if (s.indexingHooks) {
-        for (auto &hook : s.indexingHooks())
-            detached.push_back(std::move(hook));
-    }
+    if (s.embeddingService)
+        detached.push_back(std::make_shared<EmbeddingHook>(s.embeddingService, s.defaults));
     detached.push_back(std::make_shared<OwningWaveformHook>(s.recordingsDirectory));
     return std::make_shared<PostTranscribeHookChain>(std::move(blocking), std::move(detached), s.blockingHookTimeLimit);
 }

@@ -9,8 +9,8 @@
 //    ignored-segment flags, find-and-replace (first, so everything after
 //    carries the corrected text), the vault note (then the local AI commands,
 //    started detached), the Notion page;
-//  detached (after the entry): the summary, the indexing hooks the container
-//    adds (embeddings, full-text index), the waveform peaks.
+//  detached (after the entry): the summary, the semantic-search embeddings,
+//    the waveform peaks. (The full-text index follows every save by itself.)
 // The recipes differ only in the pipeline's own services: dictation separates
 // no speakers, only dictation delivers text, automation delivers nothing.
 // A missing optional service leaves out what needs it. Main thread only.
@@ -27,6 +27,7 @@
 namespace Corvane {
 
 class CommandHelperLifecycleService;
+class EmbeddingService;
 class ExportFolderStore;
 class KeychainCredentialStore;
 class LocalAICommandConfigStore;
@@ -62,8 +63,8 @@ public:
         QString commandHelperSocket{};
         LocalAIIngestRunHistoryStore *runHistoryStore = nullptr;
         std::shared_ptr<SummaryProvider> summaryProvider{};
-        // The search indexing hooks, made afresh for each pipeline; may be empty.
-        std::function<PostTranscribeHookChain::Hooks()> indexingHooks{};
+        // Semantic-search indexing of new transcripts; null: none.
+        std::shared_ptr<EmbeddingService> embeddingService{};
         QString recordingsDirectory{};
         std::chrono::milliseconds blockingHookTimeLimit = PostTranscribeHookChain::defaultBlockingTimeLimit;
     };

@@ -30,6 +30,8 @@ struct PipelineSettings
     static inline const SettingKey<bool> autoExportNotionEnabled{"autoExport.notion.enabled", false};
     // Ask the summary provider for a summary, action items and decisions.
     static inline const SettingKey<bool> summaryAutoGenerate{"ai.summary.autoGenerate", true};
+    // Add every new transcript's segments to the semantic-search index.
+    static inline const SettingKey<bool> embeddingAutoIndex{"ai.embedding.autoIndex", true};
 };
 
 } // namespace Corvane

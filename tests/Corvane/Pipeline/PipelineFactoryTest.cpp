@@ -2,6 +2,7 @@
 // container holds, each pipeline has its own auto-export slot, and one real
 // run with every hook on reaches the vault, Notion and the summary.
 
+#include "Corvane/Pipeline/Hooks/EmbeddingHook.h"
 #include "Corvane/Pipeline/Hooks/FindReplaceHook.h"
 #include "Corvane/Pipeline/Hooks/IgnoredRulesHook.h"
 #include "Corvane/Pipeline/Hooks/MarkdownAutoExportHook.h"
@@ -14,6 +15,9 @@
 #include "Integrations/Credentials/FakeKeychainCredentialStore.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/Notion/FakeNotionExporter.h"
+#include "Integrations/Search/EmbeddingService.h"
+#include "Models/SegmentEmbedding.h"
+#include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
 #include "Integrations/Notion/FakeNotionIntegrationConfigStore.h"
 #include "Models/FindReplaceRule.h"
 #include "Models/IgnoredRule.h"
@@ -63,6 +67,8 @@ protected:
         s.notionExporter = &notion;
         s.notionConfigStore = &notionConfigs;
         s.summaryProvider = summaries;
+        s.embeddingService = std::make_shared<EmbeddingService>(std::make_shared<HashedNgramEmbeddingProvider>(),
+                                                                h.context());
         s.recordingsDirectory = h.dir.path();
         s.selectEngine = [this]() -> QCoro::Task<std::shared_ptr<TranscriptionEngine>> { co_return engine; };
         return s;
@@ -91,12 +97,14 @@ TEST_F(PipelineFactoryTest, EveryRecipeGetsEveryHookItsServicesAllow)
     EXPECT_TRUE(dynamic_cast<MarkdownAutoExportHook *>(blocking[2].get()));
     EXPECT_TRUE(dynamic_cast<NotionAutoExportHook *>(blocking[3].get()));
     EXPECT_EQ(countOf<SummaryHook>(chain->detachedHooks()), 1);
+    EXPECT_EQ(countOf<EmbeddingHook>(chain->detachedHooks()), 1);
 
     // Without the optional services only the text rules and the waveform remain.
     auto bare = services();
     bare.vaultStore = nullptr;
     bare.notionConfigStore = nullptr;
     bare.summaryProvider = nullptr;
+    bare.embeddingService = nullptr;
     const auto minimal = PipelineFactory(bare).makeChain({});
     EXPECT_EQ(minimal->blockingHooks().size(), 2u);
     EXPECT_EQ(minimal->detachedHooks().size(), 1u);
@@ -136,6 +144,7 @@ TEST_F(PipelineFactoryTest, ARunWithEveryHookOnReachesTheVaultNotionAndTheSummar
     ASSERT_TRUE(waitUntil([&] { return transcript->summary().has_value(); }));
     EXPECT_EQ(*transcript->summary(), QStringLiteral("We ship on Friday."));
     ASSERT_TRUE(waitUntil([&] { return transcript->recording()->waveformPeaks().has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return h.storedCount<SegmentEmbedding>() > 0; }));
 
     // A report after the pipeline is gone changes nothing and does not crash.
     first.reset();
