@@ -38,7 +38,7 @@ struct Dictation
         DictationRequest request;
         request.audioURL = h.placeholderAudio(QStringLiteral("dictation.wav"));
         request.title = std::move(title);
-        request.targetPID = 4242;
+        request.target.pid = 4242;
         return runTask(pipeline->transcribeDictation(request));
     }
 };
@@ -140,7 +140,7 @@ TEST(Dictation, DeliveryFallsBackAndReportsWhatWentWrong)
         RecordingPipeline pipeline(std::move(services));
         DictationRequest request;
         request.audioURL = h.placeholderAudio();
-        request.targetPID = 7;
+        request.target.pid = 7;
         request.strategy = DictationInsertionStrategy::accessibility;
         const auto outcome = runTask(pipeline.transcribeDictation(request));
         ASSERT_TRUE(outcome.pasteError);
