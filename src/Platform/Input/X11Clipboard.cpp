@@ -1,7 +1,7 @@
 #include "Platform/Input/X11Clipboard.h"
 
 #include "Platform/Input/InputError.h"
-#include "Platform/Input/X11Connection.h"
+#include "Platform/Input/X11Display.h"
 
 #include <xcb/xcb.h>
 
@@ -35,7 +35,7 @@ bool isMetaTarget(const QString &name)
 }
 
 // Waits for an event `accept` takes (returns true for); other events are dropped.
-bool waitForEvent(X11Connection &connection, Clock::time_point deadline,
+bool waitForEvent(X11Display &connection, Clock::time_point deadline,
                   const std::function<bool(xcb_generic_event_t *)> &accept)
 {
     const int fd = xcb_get_file_descriptor(connection.raw());
@@ -59,7 +59,7 @@ bool waitForEvent(X11Connection &connection, Clock::time_point deadline,
 class SelectionReader
 {
 public:
-    SelectionReader(X11Connection &connection, Clock::time_point deadline)
+    SelectionReader(X11Display &connection, Clock::time_point deadline)
         : m_connection(connection)
         , m_deadline(deadline)
         , m_clipboard(connection.atom("CLIPBOARD"))
@@ -71,7 +71,7 @@ public:
     ~SelectionReader() { xcb_destroy_window(m_connection.raw(), m_window); }
 
     // The owner's answer for one target; nothing when it refused the target.
-    std::optional<X11Connection::Property> convert(uint32_t target)
+    std::optional<X11Display::Property> convert(uint32_t target)
     {
         xcb_convert_selection(m_connection.raw(), m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
         m_connection.flush();
@@ -99,9 +99,9 @@ public:
 private:
     // Large data comes in pieces: each new value of the property is one, and
     // an empty one ends the transfer. Deleting each piece asks for the next.
-    std::optional<X11Connection::Property> readIncrementally()
+    std::optional<X11Display::Property> readIncrementally()
     {
-        X11Connection::Property whole;
+        X11Display::Property whole;
         while (true) {
             const bool arrived = waitForEvent(m_connection, m_deadline, [&](xcb_generic_event_t *event) {
                 if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
@@ -124,7 +124,7 @@ private:
         }
     }
 
-    X11Connection &m_connection;
+    X11Display &m_connection;
     Clock::time_point m_deadline;
     uint32_t m_clipboard;
     uint32_t m_property;
@@ -136,7 +136,7 @@ private:
 
 ClipboardContents X11Clipboard::snapshot(std::chrono::milliseconds timeout)
 {
-    X11Connection connection;
+    X11Display connection;
     const uint32_t clipboard = connection.atom("CLIPBOARD");
     auto *ownerReply = xcb_get_selection_owner_reply(connection.raw(),
                                                      xcb_get_selection_owner(connection.raw(), clipboard), nullptr);
@@ -168,7 +168,7 @@ ClipboardContents X11Clipboard::snapshot(std::chrono::milliseconds timeout)
 
 struct X11ClipboardOffer::Server
 {
-    X11Connection connection;
+    X11Display connection;
     ClipboardContents contents;
     std::vector<uint32_t> targetAtoms;
     std::vector<uint32_t> typeAtoms;
@@ -262,7 +262,7 @@ X11ClipboardOffer::X11ClipboardOffer(ClipboardContents contents)
     : m_server(std::make_unique<Server>())
 {
     Server &server = *m_server;
-    X11Connection &connection = server.connection;
+    X11Display &connection = server.connection;
     server.contents = std::move(contents);
     server.clipboard = connection.atom("CLIPBOARD");
     server.targetsAtom = connection.atom("TARGETS");

@@ -1,7 +1,7 @@
 #include "Platform/Input/X11KeyInjector.h"
 
 #include "Platform/Input/InputError.h"
-#include "Platform/Input/X11Connection.h"
+#include "Platform/Input/X11Display.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -15,20 +15,20 @@ namespace {
 
 constexpr std::size_t kBorrowedRotation = 8;
 
-void requireXTest(X11Connection &connection)
+void requireXTest(X11Display &connection)
 {
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection.raw(), &xcb_test_id);
     if (!extension || !extension->present)
         throw InputError(InputError::Code::extensionMissing, QStringLiteral("The X server has no XTEST extension"));
 }
 
-void fakeKey(X11Connection &connection, uint8_t keycode, bool press)
+void fakeKey(X11Display &connection, uint8_t keycode, bool press)
 {
     xcb_test_fake_input(connection.raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE,
                         0, 0, 0);
 }
 
-uint8_t keycodeFor(const X11Connection::KeyboardMap &map, uint32_t keysym)
+uint8_t keycodeFor(const X11Display::KeyboardMap &map, uint32_t keysym)
 {
     const auto found = map.find(keysym);
     if (!found)
@@ -37,7 +37,7 @@ uint8_t keycodeFor(const X11Connection::KeyboardMap &map, uint32_t keysym)
     return found->first;
 }
 
-void setMapping(X11Connection &connection, const X11Connection::KeyboardMap &map, uint8_t keycode, uint32_t keysym)
+void setMapping(X11Display &connection, const X11Display::KeyboardMap &map, uint8_t keycode, uint32_t keysym)
 {
     std::vector<xcb_keysym_t> keysyms(map.keysymsPerKeycode, 0);
     if (keysym != 0) {
@@ -52,7 +52,7 @@ void setMapping(X11Connection &connection, const X11Connection::KeyboardMap &map
 bool X11KeyInjector::isAvailable()
 {
     try {
-        X11Connection connection;
+        X11Display connection;
         requireXTest(connection);
         return true;
     } catch (const InputError &) {
@@ -73,7 +73,7 @@ uint32_t X11KeyInjector::keysymForCodePoint(char32_t codePoint)
 
 bool X11KeyInjector::waitForModifiersReleased(std::chrono::milliseconds timeout)
 {
-    X11Connection connection;
+    X11Display connection;
     requireXTest(connection);
     const auto modifiers = connection.modifierMap();
     std::vector<uint8_t> watched;
@@ -94,7 +94,7 @@ bool X11KeyInjector::waitForModifiersReleased(std::chrono::milliseconds timeout)
 
 void X11KeyInjector::pressChord(const std::vector<uint32_t> &modifierKeysyms, uint32_t keysym)
 {
-    X11Connection connection;
+    X11Display connection;
     requireXTest(connection);
     const auto map = connection.keyboardMap();
     std::vector<uint8_t> modifiers;
@@ -114,7 +114,7 @@ void X11KeyInjector::pressChord(const std::vector<uint32_t> &modifierKeysyms, ui
 
 void X11KeyInjector::typeText(const QString &text, std::chrono::milliseconds delayPerCharacter)
 {
-    X11Connection connection;
+    X11Display connection;
     requireXTest(connection);
     const auto map = connection.keyboardMap();
     const uint8_t shift = keycodeFor(map, keysymShift);

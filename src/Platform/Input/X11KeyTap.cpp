@@ -1,7 +1,7 @@
 #include "Platform/Input/X11KeyTap.h"
 
 #include "Platform/Input/InputError.h"
-#include "Platform/Input/X11Connection.h"
+#include "Platform/Input/X11Display.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -23,10 +23,10 @@ namespace Corvane {
 // device events).
 struct X11KeyTap::Recording
 {
-    X11Connection control;
-    X11Connection data;
+    X11Display control;
+    X11Display data;
     xcb_record_context_t context = 0;
-    X11Connection::KeyboardMap keyboard;
+    X11Display::KeyboardMap keyboard;
     std::array<uint8_t, 256> modifierBitOfKeycode{}; // bit+1, 0 = no modifier
     std::array<bool, 256> held{};
     std::thread thread;

@@ -1,6 +1,6 @@
 #include "Platform/Input/X11WindowFocus.h"
 
-#include "Platform/Input/X11Connection.h"
+#include "Platform/Input/X11Display.h"
 
 #include <xcb/xcb.h>
 
@@ -11,7 +11,7 @@ namespace Corvane {
 
 namespace {
 
-std::optional<uint32_t> readActiveWindow(X11Connection &connection)
+std::optional<uint32_t> readActiveWindow(X11Display &connection)
 {
     const auto window = connection.cardinalProperty(connection.root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
     if (!window || *window == XCB_WINDOW_NONE)
@@ -23,13 +23,13 @@ std::optional<uint32_t> readActiveWindow(X11Connection &connection)
 
 std::optional<uint32_t> X11WindowFocus::activeWindow()
 {
-    X11Connection connection;
+    X11Display connection;
     return readActiveWindow(connection);
 }
 
 std::optional<qint32> X11WindowFocus::windowPid(uint32_t window)
 {
-    X11Connection connection;
+    X11Display connection;
     const auto pid = connection.cardinalProperty(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
     if (!pid || *pid == 0)
         return std::nullopt;
@@ -38,7 +38,7 @@ std::optional<qint32> X11WindowFocus::windowPid(uint32_t window)
 
 bool X11WindowFocus::windowExists(uint32_t window)
 {
-    X11Connection connection;
+    X11Display connection;
     auto *reply = xcb_get_window_attributes_reply(connection.raw(), xcb_get_window_attributes(connection.raw(), window),
                                                   nullptr);
     const bool exists = reply != nullptr;
@@ -48,7 +48,7 @@ bool X11WindowFocus::windowExists(uint32_t window)
 
 bool X11WindowFocus::activate(uint32_t window, std::chrono::milliseconds timeout)
 {
-    X11Connection connection;
+    X11Display connection;
     if (readActiveWindow(connection) == window)
         return true;
     xcb_client_message_event_t message{};

@@ -7,7 +7,7 @@
 #include "Integrations/Hotkeys/RealEscapeKeyMonitor.h"
 #include "Integrations/Hotkeys/RealHotkeyService.h"
 #include "Platform/Input/X11Clipboard.h"
-#include "Platform/Input/X11Connection.h"
+#include "Platform/Input/X11Display.h"
 #include "Platform/Input/X11KeyInjector.h"
 #include "Platform/Input/X11KeyTap.h"
 #include "Platform/Input/X11WindowFocus.h"
@@ -27,7 +27,7 @@ namespace {
 
 bool haveDisplay()
 {
-    return X11Connection::isDisplayAvailable() && X11KeyInjector::isAvailable();
+    return X11Display::isDisplayAvailable() && X11KeyInjector::isAvailable();
 }
 
 void xdotool(const QStringList &arguments)
@@ -168,7 +168,7 @@ TEST(X11KeyInjector, TypesAnyCharacterIntoTheFocusedField)
     X11KeyInjector::typeText(text, 10ms);
     EXPECT_EQ(target.waitForText(text, 5s), text);
     // The borrowed keys are blank again.
-    X11Connection connection;
+    X11Display connection;
     const auto map = connection.keyboardMap();
     EXPECT_FALSE(map.find(X11KeyInjector::keysymForCodePoint(U'€')));
 }

@@ -1,4 +1,4 @@
-#include "Platform/Input/X11Connection.h"
+#include "Platform/Input/X11Display.h"
 
 #include "Platform/Input/InputError.h"
 
@@ -19,7 +19,7 @@ template<typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 } // namespace
 
-X11Connection::X11Connection()
+X11Display::X11Display()
 {
     int screenNumber = 0;
     m_connection = xcb_connect(nullptr, &screenNumber);
@@ -37,30 +37,30 @@ X11Connection::X11Connection()
     m_rootVisual = screens.data->root_visual;
 }
 
-X11Connection::~X11Connection()
+X11Display::~X11Display()
 {
     if (m_connection)
         xcb_disconnect(m_connection);
 }
 
-bool X11Connection::isDisplayAvailable()
+bool X11Display::isDisplayAvailable()
 {
     try {
-        X11Connection connection;
+        X11Display connection;
         return true;
     } catch (const InputError &) {
         return false;
     }
 }
 
-uint32_t X11Connection::atom(const char *name)
+uint32_t X11Display::atom(const char *name)
 {
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
 }
 
-QString X11Connection::atomName(uint32_t atom)
+QString X11Display::atomName(uint32_t atom)
 {
     Reply<xcb_get_atom_name_reply_t> reply(
         xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr));
@@ -69,8 +69,8 @@ QString X11Connection::atomName(uint32_t atom)
     return QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
 }
 
-std::optional<X11Connection::Property> X11Connection::property(uint32_t window, uint32_t property, bool deleteAfter,
-                                                               uint32_t maxBytes)
+std::optional<X11Display::Property> X11Display::property(uint32_t window, uint32_t property, bool deleteAfter,
+                                                         uint32_t maxBytes)
 {
     Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(m_connection,
@@ -87,7 +87,7 @@ std::optional<X11Connection::Property> X11Connection::property(uint32_t window, 
     return result;
 }
 
-std::optional<uint32_t> X11Connection::cardinalProperty(uint32_t window, const char *name, uint32_t type)
+std::optional<uint32_t> X11Display::cardinalProperty(uint32_t window, const char *name, uint32_t type)
 {
     const auto value = property(window, atom(name), false, 4);
     if (!value || value->type != type || value->format != 32 || value->data.size() < 4)
@@ -97,7 +97,7 @@ std::optional<uint32_t> X11Connection::cardinalProperty(uint32_t window, const c
     return number;
 }
 
-uint32_t X11Connection::createHelperWindow(uint32_t eventMask)
+uint32_t X11Display::createHelperWindow(uint32_t eventMask)
 {
     const uint32_t window = xcb_generate_id(m_connection);
     const uint32_t values[] = {eventMask};
@@ -107,30 +107,30 @@ uint32_t X11Connection::createHelperWindow(uint32_t eventMask)
     return window;
 }
 
-void X11Connection::sync()
+void X11Display::sync()
 {
     Reply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
-void X11Connection::flush()
+void X11Display::flush()
 {
     xcb_flush(m_connection);
 }
 
-bool X11Connection::hasError() const
+bool X11Display::hasError() const
 {
     return xcb_connection_has_error(m_connection) != 0;
 }
 
-uint32_t X11Connection::KeyboardMap::keysym(uint8_t keycode, int level) const
+uint32_t X11Display::KeyboardMap::keysym(uint8_t keycode, int level) const
 {
     if (keycode < minKeycode || keycode > maxKeycode || level >= keysymsPerKeycode)
         return 0;
     return keysyms[std::size_t(keycode - minKeycode) * keysymsPerKeycode + std::size_t(level)];
 }
 
-std::optional<std::pair<uint8_t, int>> X11Connection::KeyboardMap::find(uint32_t wanted) const
+std::optional<std::pair<uint8_t, int>> X11Display::KeyboardMap::find(uint32_t wanted) const
 {
     for (int level = 0; level < std::min<int>(2, keysymsPerKeycode); ++level) {
         for (int keycode = minKeycode; keycode <= maxKeycode; ++keycode) {
@@ -141,7 +141,7 @@ std::optional<std::pair<uint8_t, int>> X11Connection::KeyboardMap::find(uint32_t
     return std::nullopt;
 }
 
-std::vector<uint8_t> X11Connection::KeyboardMap::unusedKeycodes() const
+std::vector<uint8_t> X11Display::KeyboardMap::unusedKeycodes() const
 {
     std::vector<uint8_t> unused;
     for (int keycode = minKeycode; keycode <= maxKeycode; ++keycode) {
@@ -154,7 +154,7 @@ std::vector<uint8_t> X11Connection::KeyboardMap::unusedKeycodes() const
     return unused;
 }
 
-X11Connection::KeyboardMap X11Connection::keyboardMap()
+X11Display::KeyboardMap X11Display::keyboardMap()
 {
     const xcb_setup_t *setup = xcb_get_setup(m_connection);
     KeyboardMap map;
@@ -173,7 +173,7 @@ X11Connection::KeyboardMap X11Connection::keyboardMap()
     return map;
 }
 
-std::vector<std::vector<uint8_t>> X11Connection::modifierMap()
+std::vector<std::vector<uint8_t>> X11Display::modifierMap()
 {
     std::vector<std::vector<uint8_t>> modifiers(8);
     Reply<xcb_get_modifier_mapping_reply_t> reply(
@@ -191,7 +191,7 @@ std::vector<std::vector<uint8_t>> X11Connection::modifierMap()
     return modifiers;
 }
 
-std::vector<uint8_t> X11Connection::pressedKeycodes()
+std::vector<uint8_t> X11Display::pressedKeycodes()
 {
     std::vector<uint8_t> pressed;
     Reply<xcb_query_keymap_reply_t> reply(

@@ -17,13 +17,13 @@ struct xcb_connection_t;
 
 namespace Corvane {
 
-class X11Connection
+class X11Display
 {
 public:
-    X11Connection();
-    ~X11Connection();
-    X11Connection(const X11Connection &) = delete;
-    X11Connection &operator=(const X11Connection &) = delete;
+    X11Display();
+    ~X11Display();
+    X11Display(const X11Display &) = delete;
+    X11Display &operator=(const X11Display &) = delete;
 
     // Whether an X server answers on $DISPLAY (false for a Wayland session
     // without X). Opens and closes a connection.
