@@ -1,0 +1,132 @@
+#include "Platform/Workspace/ProcessTable.h"
+
+#include "Platform/ApplicationIdentifier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace Corvane {
+
+namespace {
+
+constexpr qint64 kMaxProcFileBytes = 256 * 1024;
+
+QByteArray readSmall(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kMaxProcFileBytes);
+}
+
+QString desktopFileIdFromEnvironment(const QByteArray &environ)
+{
+    static const QByteArray key = QByteArrayLiteral("GIO_LAUNCHED_DESKTOP_FILE=");
+    for (const QByteArray &entry : environ.split('\0')) {
+        if (entry.startsWith(key)) {
+            const QString path = QString::fromLocal8Bit(entry.mid(key.size()));
+            QString id = path.section(QLatin1Char('/'), -1);
+            if (id.endsWith(QStringLiteral(".desktop")))
+                id.chop(8);
+            return id;
+        }
+    }
+    return {};
+}
+
+QString flatpakId(const QByteArray &info)
+{
+    // [Application]\nname=org.example.App
+    bool inApplication = false;
+    for (const QByteArray &rawLine : info.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('['))
+            inApplication = line == "[Application]";
+        else if (inApplication && line.startsWith("name="))
+            return QString::fromUtf8(line.mid(5));
+    }
+    return {};
+}
+
+} // namespace
+
+ProcessTable::ProcessTable(QString procRoot)
+    : m_root(std::move(procRoot))
+{
+}
+
+QString ProcessTable::desktopFileIdFromUnit(const QString &unit)
+{
+    // The XDG naming of application units: app[-<launcher>]-<id>[@<random>|-<random>].(scope|service),
+    // with the id's own dashes escaped as \x2d.
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^app-(?:(?:gnome|kde|flatpak|dbus|xdg)-)?(.+?)(?:@[^.]*|-[0-9]+)?\.(?:scope|service)$)"));
+    const QRegularExpressionMatch match = pattern.match(unit);
+    if (!match.hasMatch())
+        return {};
+    QString id = match.captured(1);
+    id.replace(QStringLiteral("\\x2d"), QStringLiteral("-"));
+    if (id.endsWith(QStringLiteral(".desktop")))
+        id.chop(8);
+    return id;
+}
+
+std::optional<RunningProcess> ProcessTable::process(std::int64_t processId) const
+{
+    if (processId <= 0)
+        return std::nullopt;
+    const QString dir = m_root + QLatin1Char('/') + QString::number(processId);
+    const QByteArray cmdline = readSmall(dir + QStringLiteral("/cmdline"));
+    // A process without a readable status is gone (or never was).
+    if (!QFile::exists(dir + QStringLiteral("/stat")))
+        return std::nullopt;
+
+    RunningProcess out;
+    out.processId = processId;
+    QString exe = QFile::symLinkTarget(dir + QStringLiteral("/exe"));
+    if (exe.endsWith(QStringLiteral(" (deleted)")))
+        exe.chop(10);
+    out.executable = exe;
+    for (const QByteArray &argument : cmdline.split('\0')) {
+        if (!argument.isEmpty())
+            out.arguments.append(QString::fromLocal8Bit(argument));
+    }
+    if (out.executable.isEmpty() && out.arguments.isEmpty()) {
+        // Kernel threads and hidden processes: the short name is all there is.
+        const QString comm = QString::fromLocal8Bit(readSmall(dir + QStringLiteral("/comm"))).trimmed();
+        if (!comm.isEmpty())
+            out.arguments.append(comm);
+    }
+
+    out.desktopFileId = desktopFileIdFromEnvironment(readSmall(dir + QStringLiteral("/environ")));
+    if (out.desktopFileId.isEmpty())
+        out.desktopFileId = flatpakId(readSmall(dir + QStringLiteral("/root/.flatpak-info")));
+    if (out.desktopFileId.isEmpty()) {
+        for (const QByteArray &line : readSmall(dir + QStringLiteral("/cgroup")).split('\n')) {
+            const QString unit = QString::fromUtf8(line).section(QLatin1Char('/'), -1);
+            out.desktopFileId = desktopFileIdFromUnit(unit);
+            if (!out.desktopFileId.isEmpty())
+                break;
+        }
+    }
+    out.applicationId = applicationIdentifier(out.desktopFileId, out.executableName());
+    return out;
+}
+
+QList<RunningProcess> ProcessTable::processes() const
+{
+    QList<RunningProcess> out;
+    const QStringList entries = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        if (std::optional<RunningProcess> process = this->process(pid))
+            out.append(std::move(*process));
+    }
+    return out;
+}
+
+} // namespace Corvane

@@ -1,0 +1,84 @@
+#include "Platform/Workspace/ProcessTable.h"
+
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+TEST(ProcessTable, FindsARunningProgramByItsExecutable)
+{
+    TempDir dir;
+    const QString program = dir.filePath(QStringLiteral("teams-for-linux"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    QProcess child;
+    child.start(program, {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+
+    const ProcessTable table;
+    const std::optional<RunningProcess> found = table.process(child.processId());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->executable, program);
+    EXPECT_EQ(found->executableName(), QStringLiteral("teams-for-linux"));
+    EXPECT_EQ(found->arguments, QStringList({program, QStringLiteral("30")}));
+    EXPECT_EQ(found->applicationId,
+              found->desktopFileId.isEmpty() ? QStringLiteral("teams-for-linux") : found->desktopFileId);
+    const QList<RunningProcess> all = table.processes();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const RunningProcess &p) { return p == *found; }));
+
+    child.kill();
+    child.waitForFinished();
+    EXPECT_EQ(table.process(child.processId()), std::nullopt);
+}
+
+TEST(ProcessTable, TakesTheDesktopFileIdLaunchersLeaveBehind)
+{
+    TempDir proc;
+    // 10: launched by GIO; 11: a Flatpak; 12: a systemd application scope;
+    // 13: nothing but a command line; "self" and 14 (no stat: gone) are skipped.
+    proc.writeFile(QStringLiteral("10/stat"), "10 (zoom)");
+    proc.writeFile(QStringLiteral("10/cmdline"), QByteArray("/opt/zoom/zoom\0--x\0", 19));
+    proc.writeFile(QStringLiteral("10/environ"),
+                   QByteArray("A=1\0GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/Zoom.desktop\0", 67));
+    proc.writeFile(QStringLiteral("11/stat"), "11 (slack)");
+    proc.writeFile(QStringLiteral("11/cmdline"), QByteArray("/app/slack\0", 11));
+    proc.writeFile(QStringLiteral("11/root/.flatpak-info"), "[Application]\nname=com.slack.Slack\nruntime=x\n");
+    proc.writeFile(QStringLiteral("12/stat"), "12 (discord)");
+    proc.writeFile(QStringLiteral("12/cmdline"), QByteArray("Discord\0", 8));
+    proc.writeFile(QStringLiteral("12/cgroup"),
+                   "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                   "app-gnome-discord-4242.scope\n");
+    proc.writeFile(QStringLiteral("13/stat"), "13 (webex)");
+    proc.writeFile(QStringLiteral("13/cmdline"), QByteArray("/opt/Webex/bin/CiscoCollabHost\0", 31));
+    proc.writeFile(QStringLiteral("14/cmdline"), QByteArray("gone\0", 5));
+    proc.makeDir(QStringLiteral("self"));
+
+    const QList<RunningProcess> processes = ProcessTable(proc.path()).processes();
+    ASSERT_EQ(processes.size(), 4);
+    EXPECT_EQ(processes.at(0).applicationId, QStringLiteral("Zoom"));
+    EXPECT_EQ(processes.at(0).executableName(), QStringLiteral("zoom"));
+    EXPECT_EQ(processes.at(1).applicationId, QStringLiteral("com.slack.Slack"));
+    EXPECT_EQ(processes.at(2).applicationId, QStringLiteral("discord"));
+    EXPECT_EQ(processes.at(3).applicationId, QStringLiteral("CiscoCollabHost"));
+    EXPECT_TRUE(processes.at(3).desktopFileId.isEmpty());
+}
+
+TEST(ProcessTable, ReadsApplicationIdsFromUnitNames)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"app-gnome-org.gnome.Calendar-1234.scope", "org.gnome.Calendar"},
+        {"app-flatpak-us.zoom.Zoom-98765.scope", "us.zoom.Zoom"},
+        {"app-teams\\x2dfor\\x2dlinux@a1b2c3.service", "teams-for-linux"},
+        {"app-kde-firefox-77.scope", "firefox"},
+        {"session-2.scope", ""},
+        {"user@1000.service", ""},
+        {"init.scope", ""},
+    };
+    for (const auto &[unit, id] : cases)
+        EXPECT_EQ(ProcessTable::desktopFileIdFromUnit(QString::fromLatin1(unit)), QString::fromLatin1(id)) << unit;
+}
