@@ -1,8 +1,7 @@
 #include "Corvane/Dictation/FrontmostTarget.h"
 
 #include "Platform/ApplicationIdentifier.h"
-#include "Platform/Input/InputError.h"
-#include "Platform/Input/X11WindowFocus.h"
+#include "Platform/Workspace/X11Connection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,16 +19,20 @@ QString FrontmostTarget::applicationOfProcess(qint32 pid)
 DictationTarget FrontmostTarget::capture()
 {
     DictationTarget target;
+    std::optional<WorkspaceWindow> active;
     try {
-        const auto window = X11WindowFocus::activeWindow();
-        if (!window)
-            return target;
-        target.window = *window;
-        target.pid = X11WindowFocus::windowPid(*window).value_or(0);
-    } catch (const InputError &) {
-        return DictationTarget{};
+        const auto connection = X11Connection::open();
+        active = connection->activeWindow();
+    } catch (const std::exception &) {
+        return target; // no display: nothing captured
     }
+    if (!active)
+        return target;
+    target.window = active->id;
+    target.pid = qint32(active->processId);
     target.applicationID = applicationOfProcess(target.pid);
+    if (target.applicationID.isEmpty())
+        target.applicationID = active->classInstance;
     return target;
 }
 

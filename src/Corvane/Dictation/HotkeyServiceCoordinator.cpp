@@ -1,6 +1,6 @@
 #include "Corvane/Dictation/HotkeyServiceCoordinator.h"
 
-#include "Corvane/Dictation/DictationEngineSelector.h"
+#include "Corvane/Dictation/DictationEngineID.h"
 #include "Corvane/Pipeline/DictationTextCorrector.h"
 #include "Integrations/Hotkeys/DictationActivationMode.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
@@ -372,8 +372,14 @@ QCoro::Task<void> HotkeyServiceCoordinator::installEscapeWatcher()
         m_log.error(u"Escape watcher install failed: %1", pub(QString::fromUtf8(error.what())));
         co_return;
     }
-    if (m_escapeLoop || !m_isRecording)
+    if (m_escapeLoop)
         co_return;
+    if (!m_isRecording) {
+        // The take ended while the monitor was starting.
+        auto stopping = m_services.escapeKeyMonitor->stop();
+        co_await std::move(stopping);
+        co_return;
+    }
     m_escapeLoop = std::make_unique<CancellationSource>();
     consumeEscapePresses(QPointer(this), m_services.escapeKeyMonitor->events(), m_escapeLoop->token());
 }
@@ -520,7 +526,7 @@ QCoro::Task<void> HotkeyServiceCoordinator::runDictation(QUrl audioURL, Dictatio
             && m_services.accessibilityGranted()
         ? DictationInsertionStrategy::accessibility
         : DictationInsertionStrategy::clipboard;
-    const QString engineID = DictationEngineSelector::storedEngineID(m_services.defaults);
+    const QString engineID = storedDictationEngineID(m_services.defaults);
     auto selecting = m_services.selectEngine(engineID);
     DictationEngineChoice choice = co_await std::move(selecting);
     if (!choice.engine) {

@@ -1,4 +1,4 @@
-#include "Corvane/Dictation/DictationEngineSelector.h"
+#include "Corvane/Dictation/Engines/DictationEngineSelector.h"
 
 #include "Integrations/Hotkeys/DictationSettings.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
@@ -36,8 +36,7 @@ bool isOwnSetupError(const std::optional<DictationError> &error)
 
 QString DictationEngineSelector::storedEngineID(const UserDefaults &defaults)
 {
-    const QString stored = defaults.value(DictationSettings::engineID);
-    return stored.isEmpty() ? QString::fromLatin1(defaultEngineID) : stored;
+    return storedDictationEngineID(defaults);
 }
 
 QString DictationEngineSelector::variantForEngineID(const QString &engineID)
@@ -66,7 +65,7 @@ QCoro::Task<DictationEngineChoice> DictationEngineSelector::selectEngine(QString
                     pub(providerName));
         services.status.setLastSetupError(
             DictationError::engineUnavailable(engineID, QString::fromLatin1(defaultEngineID)));
-        auto local = resolveLocalEngine(QString::fromLatin1(defaultEngineID), services);
+        auto local = resolveLocalEngine(QString::fromLatin1(defaultEngineID), services, false);
         DictationEngineChoice choice = co_await std::move(local);
         co_return choice;
     }
@@ -78,7 +77,8 @@ QCoro::Task<DictationEngineChoice> DictationEngineSelector::selectEngine(QString
     co_return choice;
 }
 
-QCoro::Task<DictationEngineChoice> DictationEngineSelector::resolveLocalEngine(QString engineID, Services services)
+QCoro::Task<DictationEngineChoice> DictationEngineSelector::resolveLocalEngine(QString engineID, Services services,
+                                                                       bool recordFailure)
 {
     const QString variant = variantForEngineID(engineID);
     QString failure;
@@ -104,7 +104,8 @@ QCoro::Task<DictationEngineChoice> DictationEngineSelector::resolveLocalEngine(Q
         failure = QString::fromUtf8(error.what());
     }
     log().error(u"Local dictation engine resolution failed: %1. No engine.", pub(failure));
-    services.status.setLastSetupError(DictationError::captureFailed(kLocalUnavailable + failure));
+    if (recordFailure)
+        services.status.setLastSetupError(DictationError::captureFailed(kLocalUnavailable + failure));
     co_return DictationEngineChoice{};
 }
 

@@ -13,12 +13,13 @@
 //   engineUnavailable(id, "local-whisper") recorded when the user chose that
 //   variant (the default id is only a wish).
 // - no on-device engine either (host not capable, no model installed, a
-//   broken model): captureFailed("local engine unavailable: ...") and no
-//   engine. There is no fake engine in this path, ever.
+//   broken model): captureFailed("local engine unavailable: ...") (after a
+//   cloud fallback the cloud's engineUnavailable stays) and no engine. There is no fake engine in this path, ever.
 // A successful choice of exactly what was asked for clears a setup error the
 // selector itself recorded before. Main thread.
 
 #include "Corvane/Dictation/DictationEngineChoice.h"
+#include "Corvane/Dictation/DictationEngineID.h"
 
 #include <QCoroTask>
 #include <QUrl>
@@ -37,7 +38,7 @@ class UserDefaults;
 class DictationEngineSelector
 {
 public:
-    static inline const char *defaultEngineID = "local-whisper-small.en";
+    static inline const char *defaultEngineID = kDefaultDictationEngineID;
 
     struct Services
     {
@@ -57,7 +58,9 @@ public:
     static QCoro::Task<DictationEngineChoice> selectEngine(QString engineID, Services services);
 
 private:
-    static QCoro::Task<DictationEngineChoice> resolveLocalEngine(QString engineID, Services services);
+    // `recordFailure` false keeps a setup error the caller already recorded.
+    static QCoro::Task<DictationEngineChoice> resolveLocalEngine(QString engineID, Services services,
+                                                                 bool recordFailure = true);
 };
 
 } // namespace Corvane
