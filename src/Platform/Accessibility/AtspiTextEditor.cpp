@@ -109,7 +109,13 @@ ObjectRef findFocused(AtspiAccessible *object, int depth, int &visited)
     return ObjectRef();
 }
 
-ObjectRef focusedElement(qint32 pid)
+struct Focus
+{
+    ObjectRef element;
+    QString toolkit; // "Qt", "GTK", ...
+};
+
+Focus focusedElement(qint32 pid)
 {
     ensureInitialised();
     ObjectRef application = applicationOf(pid);
@@ -118,7 +124,12 @@ ObjectRef focusedElement(qint32 pid)
     if (!focused.object)
         throw AccessibilityError(AccessibilityError::Code::noFocusedElement,
                                  QStringLiteral("The application of pid %1 has no focused element").arg(pid));
-    return focused;
+    GError *error = nullptr;
+    gchar *toolkit = atspi_accessible_get_toolkit_name(application.object, &error);
+    clear(error);
+    Focus focus{std::move(focused), QString::fromUtf8(toolkit ? toolkit : "")};
+    g_free(toolkit);
+    return focus;
 }
 
 } // namespace
@@ -126,7 +137,8 @@ ObjectRef focusedElement(qint32 pid)
 void AtspiTextEditor::insertAtCaret(qint32 pid, const QString &text)
 {
     std::lock_guard lock(busMutex());
-    ObjectRef focused = focusedElement(pid);
+    const Focus focus = focusedElement(pid);
+    const ObjectRef &focused = focus.element;
     AtspiEditableText *editable = atspi_accessible_get_editable_text_iface(focused.object);
     AtspiText *textInterface = atspi_accessible_get_text_iface(focused.object);
     if (!editable || !textInterface) {
@@ -152,8 +164,12 @@ void AtspiTextEditor::insertAtCaret(qint32 pid, const QString &text)
     }
     clear(error);
     const QByteArray utf8 = text.toUtf8();
-    const bool inserted = atspi_editable_text_insert_text(editable, std::max(position, 0), utf8.constData(),
-                                                          int(utf8.size()), &error);
+    // The length is in bytes by the interface's word, but Qt reads it as its
+    // own string length (UTF-16 units).
+    const int length = focus.toolkit.compare(QLatin1String("Qt"), Qt::CaseInsensitive) == 0 ? int(text.size())
+                                                                                            : int(utf8.size());
+    const bool inserted = atspi_editable_text_insert_text(editable, std::max(position, 0), utf8.constData(), length,
+                                                          &error);
     const int code = error ? error->code : 0;
     const QString message = error ? QString::fromUtf8(error->message) : QString();
     clear(error);
@@ -170,8 +186,8 @@ void AtspiTextEditor::insertAtCaret(qint32 pid, const QString &text)
 QString AtspiTextEditor::focusedText(qint32 pid)
 {
     std::lock_guard lock(busMutex());
-    ObjectRef focused = focusedElement(pid);
-    AtspiText *textInterface = atspi_accessible_get_text_iface(focused.object);
+    const Focus focus = focusedElement(pid);
+    AtspiText *textInterface = atspi_accessible_get_text_iface(focus.element.object);
     if (!textInterface)
         throw AccessibilityError(AccessibilityError::Code::notEditable,
                                  QStringLiteral("The focused element has no text"));

@@ -92,7 +92,8 @@ struct Desktop
             *defaults,
             [this] { return std::make_unique<DeliveringRunner>(paste, &requests); },
             [](QString) -> QCoro::Task<DictationEngineChoice> {
-                co_return DictationEngineChoice{std::make_shared<FakeTranscriptionEngine>(), QStringLiteral("local-whisper")};
+                co_return DictationEngineChoice{std::make_shared<FakeTranscriptionEngine>(),
+                                                QStringLiteral("local-whisper")};
             },
             {},
             [] { return false; },
@@ -101,10 +102,7 @@ struct Desktop
         coordinator = std::make_unique<HotkeyServiceCoordinator>(std::move(services));
         QObject::connect(coordinator.get(), &HotkeyServiceCoordinator::takeEnded, [this] { ++takesEnded; });
     }
-    ~Desktop()
-    {
-        runTask(coordinator->stop());
-    }
+    ~Desktop() { runTask(coordinator->stop()); }
 };
 
 // A terminal whose typed input lands in a file.
@@ -117,9 +115,10 @@ struct Terminal
     explicit Terminal(const QString &path)
         : file(path)
     {
-        process.start(QStringLiteral("xterm"), {QStringLiteral("-title"), QStringLiteral("dictation terminal"),
-                                                 QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                                 QStringLiteral("stty -icanon -echo; exec cat > '%1'").arg(path)});
+        process.start(QStringLiteral("xterm"),
+                      {QStringLiteral("-title"), QStringLiteral("dictation terminal"), QStringLiteral("-e"),
+                       QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("stty -icanon -echo; exec cat > '%1'").arg(path)});
         const auto connection = X11Connection::open();
         DictationHarness::waitUntil(
             [&] {
@@ -239,6 +238,7 @@ TEST(DictationEndToEnd, TypesIntoATerminal)
     ASSERT_EQ(desktop.requests.size(), 1u);
     EXPECT_EQ(desktop.requests[0].target.applicationID, QStringLiteral("xterm"));
     EXPECT_EQ(desktop.requests[0].pasteMode, PasteMode::characterByCharacter);
-    EXPECT_TRUE(DictationHarness::waitUntil([&] { return terminal.contents() == kDictated; }, 5s))
+    // The listener only listens: the chord itself reached the terminal too.
+    EXPECT_TRUE(DictationHarness::waitUntil([&] { return terminal.contents().endsWith(kDictated); }, 5s))
         << terminal.contents().toStdString();
 }

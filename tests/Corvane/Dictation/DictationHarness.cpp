@@ -71,7 +71,8 @@ DictationHarness::DictationHarness()
             engineIDsAsked.push_back(engineID);
             if (!engineAvailable)
                 co_return DictationEngineChoice{};
-            co_return DictationEngineChoice{std::make_shared<FakeTranscriptionEngine>(), QStringLiteral("local-whisper")};
+            co_return DictationEngineChoice{std::make_shared<FakeTranscriptionEngine>(),
+                                            QStringLiteral("local-whisper")};
         },
         [this](QUuid id) -> QCoro::Task<std::shared_ptr<DictationTextCorrector>> {
             if (!grammarFix)

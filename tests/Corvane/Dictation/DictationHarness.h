@@ -35,7 +35,7 @@ public:
     QCoro::Task<QUrl> stop() override;
     AsyncChannel<RecorderState> state() override { return AsyncChannel<RecorderState>(); }
 
-    std::vector<std::string> calls;              // "start", "started", "stop"
+    std::vector<std::string> calls; // "start", "started", "stop"
     std::exception_ptr startError;
     std::chrono::milliseconds startDelay{0};
     std::vector<QString> files;
@@ -75,7 +75,8 @@ struct DictationHarness
     ~DictationHarness();
 
     // Spins the event loop until `done` or the timeout; false on timeout.
-    static bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    static bool waitUntil(const std::function<bool()> &done,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
     static void settle(std::chrono::milliseconds time = std::chrono::milliseconds(50));
 
     void press() { hotkey->emit(HotkeyEvent::pressed(coordinator->activeChord(), QDateTime::currentDateTimeUtc())); }

@@ -198,7 +198,8 @@ TEST(HotkeyServiceCoordinator, EndsEveryTakeWithTheStateItsOutcomeDeserves)
          DictationError::captureFailed(PasteError::pasteboardWriteFailed().message())},
         {"no target captured", true, PasteError::noTarget(), true,
          DictationError::captureFailed(PasteError::noTarget().message())},
-        {"pipeline gave nothing", false, std::nullopt, true, DictationError::captureFailed(QStringLiteral("pipeline returned nil"))},
+        {"pipeline gave nothing", false, std::nullopt, true,
+         DictationError::captureFailed(QStringLiteral("pipeline returned nil"))},
         {"no usable engine", false, std::nullopt, false,
          DictationError::engineUnavailable(QStringLiteral("local-whisper-small.en"), QString())},
     };
@@ -215,7 +216,8 @@ TEST(HotkeyServiceCoordinator, EndsEveryTakeWithTheStateItsOutcomeDeserves)
             EXPECT_EQ(h.status.currentState(), DictationState::failed(*c.expectedError));
         else
             EXPECT_EQ(h.status.currentState().kind, Kind::completed);
-        EXPECT_EQ(h.requests.size(), c.engineAvailable ? 1u : 0u) << "no engine: nothing is transcribed, nothing invented";
+        EXPECT_EQ(h.requests.size(), c.engineAvailable ? 1u : 0u)
+            << "no engine: nothing is transcribed, nothing invented";
     }
 }
 

@@ -78,7 +78,7 @@ QCoro::Task<DictationEngineChoice> DictationEngineSelector::selectEngine(QString
 }
 
 QCoro::Task<DictationEngineChoice> DictationEngineSelector::resolveLocalEngine(QString engineID, Services services,
-                                                                       bool recordFailure)
+                                                                               bool recordFailure)
 {
     const QString variant = variantForEngineID(engineID);
     QString failure;

@@ -56,8 +56,8 @@ TEST(DictationEngineSelector, ChoosesTheEngineTheIdNamesOrSaysWhyNot)
     makeWhisperTestModelFolder(dir.path(), QStringLiteral("small.en"));
     const auto tiny = installed(QStringLiteral("openai_whisper-tiny.en"), QStringLiteral("tiny.en"), true);
     const auto small = installed(QStringLiteral("openai_whisper-small.en"), QStringLiteral("small.en"), false);
-    const DictationError cloudFallback =
-        DictationError::engineUnavailable(QStringLiteral("cloud-groq"), QStringLiteral("local-whisper-small.en"));
+    const DictationError cloudFallback = DictationError::engineUnavailable(QStringLiteral("cloud-groq"),
+                                                                           QStringLiteral("local-whisper-small.en"));
 
     struct Case
     {
@@ -72,8 +72,8 @@ TEST(DictationEngineSelector, ChoosesTheEngineTheIdNamesOrSaysWhyNot)
     const Case cases[] = {
         {"the named variant when installed", QStringLiteral("local-whisper-small.en"), false, true,
          QStringLiteral("local-whisper"), QStringLiteral("openai_whisper-small.en"), std::nullopt},
-        {"a chosen variant not installed: the default model, and why", QStringLiteral("local-whisper-medium.en"),
-         false, true, QStringLiteral("local-whisper"), QStringLiteral("openai_whisper-tiny.en"),
+        {"a chosen variant not installed: the default model, and why", QStringLiteral("local-whisper-medium.en"), false,
+         true, QStringLiteral("local-whisper"), QStringLiteral("openai_whisper-tiny.en"),
          DictationError::engineUnavailable(QStringLiteral("local-whisper-medium.en"), QStringLiteral("local-whisper"))},
         {"the cloud engine with its key", QStringLiteral("cloud-groq"), true, true, QStringLiteral("cloud-groq"),
          QString(), std::nullopt},

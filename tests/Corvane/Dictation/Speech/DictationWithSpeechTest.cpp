@@ -106,10 +106,9 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
 
     ASSERT_EQ(status.currentState().kind, DictationState::Kind::completed)
         << (status.currentState().error ? status.currentState().error->reason.toStdString() : std::string());
-    EXPECT_EQ(states, (std::vector<DictationState::Kind>{DictationState::Kind::recording,
-                                                          DictationState::Kind::transcribing,
-                                                          DictationState::Kind::pasting,
-                                                          DictationState::Kind::completed}));
+    EXPECT_EQ(states,
+              (std::vector<DictationState::Kind>{DictationState::Kind::recording, DictationState::Kind::transcribing,
+                                                 DictationState::Kind::pasting, DictationState::Kind::completed}));
     EXPECT_EQ(h.storedCount<Transcript>(), 1);
     const QString delivered = target.waitForText(QStringLiteral("hello"), 10s).trimmed();
     EXPECT_TRUE(delivered.contains(QLatin1String("hello"), Qt::CaseInsensitive)) << delivered.toStdString();
