@@ -101,8 +101,9 @@ TEST(DictationEngineSelector, ChoosesTheEngineTheIdNamesOrSaysWhyNot)
         const DictationEngineChoice choice = runTask(DictationEngineSelector::selectEngine(c.engineID, services), 10s);
         EXPECT_EQ(choice.engineID, c.expectedID);
         EXPECT_EQ(bool(choice.engine), !c.expectedID.isEmpty());
-        if (!c.expectedVariant.isEmpty())
+        if (!c.expectedVariant.isEmpty()) {
             EXPECT_EQ(variantOf(choice), c.expectedVariant);
+        }
         if (!c.modelsInstalled && c.engineID.startsWith(QLatin1String("local"))) {
             ASSERT_TRUE(status.lastSetupError());
             EXPECT_TRUE(status.lastSetupError()->reason.startsWith(QLatin1String("local engine unavailable: ")));

@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
+bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
 {
     QDeadlineTimer deadline(timeout);
     while (!done()) {
@@ -98,11 +98,11 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
     ASSERT_TRUE(X11WindowFocus::activate(target.window(), 3s));
     runTask(coordinator.start());
     hotkey->emit(HotkeyEvent::pressed(KeystrokeChord::defaultHotkey(), QDateTime::currentDateTimeUtc()));
-    ASSERT_TRUE(waitUntil([&] { return status.currentState().kind == DictationState::Kind::recording; }, 5s));
-    waitUntil([] { return false; }, 500ms); // the capture is running
+    ASSERT_TRUE(spinUntil([&] { return status.currentState().kind == DictationState::Kind::recording; }, 5s));
+    spinUntil([] { return false; }, 500ms); // the capture is running
     ASSERT_TRUE(pulse->playAndWait(speech, microphone->feedSinkName));
     hotkey->emit(HotkeyEvent::released(KeystrokeChord::defaultHotkey(), QDateTime::currentDateTimeUtc()));
-    ASSERT_TRUE(waitUntil([&] { return takes == 1; }, 120s));
+    ASSERT_TRUE(spinUntil([&] { return takes == 1; }, 120s));
 
     ASSERT_EQ(status.currentState().kind, DictationState::Kind::completed)
         << (status.currentState().error ? status.currentState().error->reason.toStdString() : std::string());
