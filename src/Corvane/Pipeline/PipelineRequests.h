@@ -5,6 +5,7 @@
 
 #include "Diarization/DiarizationHint.h"
 #include "Integrations/TextDelivery/DictationInsertionStrategy.h"
+#include "Integrations/TextDelivery/DictationTarget.h"
 #include "Integrations/TextDelivery/PasteError.h"
 #include "Integrations/TextDelivery/PasteMode.h"
 #include "Models/RecordingSource.h"
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <functional>
 #include <optional>
 
 namespace Corvane {
@@ -80,11 +82,12 @@ struct DictationRequest
     QString title;
     std::shared_ptr<TranscriptionEngine> engine;
     std::optional<QString> engineID;
-    qint32 targetPID = 0;
+    DictationTarget target; // not captured: the transcript is kept, nothing is delivered
     PasteMode pasteMode = PasteMode::verbatim;
     DictationInsertionStrategy strategy = DictationInsertionStrategy::clipboard;
     std::optional<GrammarFixContext> grammarFix; // none: the verbatim text is delivered
     std::optional<QString> language;
+    std::function<void()> onDelivering; // called once transcription is done, just before delivery
 };
 
 struct DictationOutcome

@@ -80,9 +80,11 @@ QCoro::Task<DictationOutcome> RecordingPipeline::transcribeDictation(DictationRe
     if (!m_services.pasteService) {
         m_log.notice(u"pasteService is nil — dictation transcript persisted but not pasted.");
     } else {
+        if (request.onDelivering)
+            request.onDelivering();
         DictationTextDelivery delivery{m_services.accessibilityInserter, m_services.pasteService,
                                        Logger::make(QStringLiteral("DictationTextDelivery"))};
-        auto delivering = delivery.deliver(text, request.targetPID, request.pasteMode, request.strategy);
+        auto delivering = delivery.deliver(text, request.target, request.pasteMode, request.strategy);
         result.pasteError = co_await std::move(delivering);
     }
     applyDictationRetention();

@@ -1,7 +1,9 @@
 #pragma once
 
-// Inserts text into the focused element of a process's application through
+// Inserts text into the focused element of the target's application through
 // the accessibility interface. Throws when it cannot.
+
+#include "Integrations/TextDelivery/DictationTarget.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -12,7 +14,7 @@ class AccessibilityTextInserter
 {
 public:
     virtual ~AccessibilityTextInserter() = default;
-    virtual QCoro::Task<void> insert(QString text, qint32 pid) = 0;
+    virtual QCoro::Task<void> insert(QString text, DictationTarget target) = 0;
 };
 
 } // namespace Corvane

@@ -1,10 +1,13 @@
 #pragma once
 
-// Delivers dictated text to the application of a process. With the
-// accessibility strategy and an inserter the text is inserted directly, and
-// a failed insertion falls back to a paste; otherwise it is pasted. Never
-// throws: a PasteError from the paste is returned (and logged), any other
-// paste failure is logged and counts as no error.
+// Delivers dictated text to the target captured when the dictation began.
+// With the accessibility strategy and an inserter the text is inserted
+// directly, and a failed insertion falls back to a paste; otherwise it is
+// pasted. Never throws: a PasteError from the paste is returned (and
+// logged); any other paste failure is logged and returned as
+// synthesisFailed, never as success. A target that was never captured gets
+// nothing: neither the focused element of whatever is in front now nor a
+// paste into it (noTarget).
 
 #include "Integrations/TextDelivery/AccessibilityTextInserter.h"
 #include "Integrations/TextDelivery/DictationInsertionStrategy.h"
@@ -23,11 +26,11 @@ struct DictationTextDelivery
     std::shared_ptr<PasteService> pasteService;
     Logger logger;
 
-    QCoro::Task<std::optional<PasteError>> deliver(QString text, qint32 pid, PasteMode pasteMode,
+    QCoro::Task<std::optional<PasteError>> deliver(QString text, DictationTarget target, PasteMode pasteMode,
                                                    DictationInsertionStrategy strategy) const;
 
 private:
-    QCoro::Task<std::optional<PasteError>> paste(QString text, qint32 pid, PasteMode pasteMode) const;
+    QCoro::Task<std::optional<PasteError>> paste(QString text, DictationTarget target, PasteMode pasteMode) const;
 };
 
 } // namespace Corvane

@@ -2,11 +2,11 @@
 
 namespace Corvane {
 
-QCoro::Task<void> FakeAccessibilityTextInserter::insert(QString text, qint32 pid)
+QCoro::Task<void> FakeAccessibilityTextInserter::insert(QString text, DictationTarget target)
 {
     if (m_error)
         std::rethrow_exception(m_error);
-    m_insertions.append({std::move(text), pid});
+    m_insertions.append({std::move(text), target.pid});
     co_return;
 }
 

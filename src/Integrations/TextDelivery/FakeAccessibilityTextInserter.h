@@ -20,7 +20,7 @@ public:
     {
     }
 
-    QCoro::Task<void> insert(QString text, qint32 pid) override;
+    QCoro::Task<void> insert(QString text, DictationTarget target) override;
 
     const QList<QPair<QString, qint32>> &insertions() const { return m_insertions; }
 

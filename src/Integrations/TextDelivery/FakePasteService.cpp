@@ -2,11 +2,11 @@
 
 namespace Corvane {
 
-QCoro::Task<void> FakePasteService::paste(QString text, qint32 pid, PasteMode mode)
+QCoro::Task<void> FakePasteService::paste(QString text, DictationTarget target, PasteMode mode)
 {
     if (m_error)
         std::rethrow_exception(m_error);
-    m_pastes.append({std::move(text), pid, mode});
+    m_pastes.append({std::move(text), target.pid, mode, target.window});
     co_return;
 }
 

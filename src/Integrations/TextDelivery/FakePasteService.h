@@ -19,6 +19,7 @@ public:
         QString text;
         qint32 pid = 0;
         PasteMode mode = PasteMode::verbatim;
+        quint32 window = 0;
         bool operator==(const Paste &) const = default;
     };
 
@@ -27,7 +28,7 @@ public:
     {
     }
 
-    QCoro::Task<void> paste(QString text, qint32 pid, PasteMode mode) override;
+    QCoro::Task<void> paste(QString text, DictationTarget target, PasteMode mode) override;
 
     const QList<Paste> &pastes() const { return m_pastes; }
 

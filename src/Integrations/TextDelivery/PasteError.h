@@ -7,9 +7,10 @@
 namespace Corvane {
 
 enum class PasteErrorCode {
-    targetAppGone,        // the process that should receive the text is gone (pid())
-    synthesisFailed,      // posting the key events failed (synthesisCode())
-    pasteboardWriteFailed // the clipboard could not take the text
+    targetAppGone,         // the process that should receive the text is gone (pid())
+    synthesisFailed,       // posting the key events failed (synthesisCode())
+    pasteboardWriteFailed, // the clipboard could not take the text
+    noTarget               // no target was captured when the dictation began: nothing is delivered
 };
 
 // A paste that did not reach its target application.
@@ -33,6 +34,11 @@ public:
     static PasteError pasteboardWriteFailed()
     {
         return PasteError(Code::pasteboardWriteFailed, QStringLiteral("The clipboard could not take the text"));
+    }
+
+    static PasteError noTarget()
+    {
+        return PasteError(Code::noTarget, QStringLiteral("No target application was captured; nothing was delivered"));
     }
 
     qint32 pid() const { return m_pid; }

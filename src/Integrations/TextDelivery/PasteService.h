@@ -1,8 +1,10 @@
 #pragma once
 
-// Puts text into the application of a process, as a paste. Throws PasteError
-// (or another error of the platform) when the text did not get there.
+// Puts text into the target window's application, as a paste or typed.
+// Throws PasteError (or another error of the platform) when the text did not
+// get there.
 
+#include "Integrations/TextDelivery/DictationTarget.h"
 #include "Integrations/TextDelivery/PasteMode.h"
 
 #include <QCoroTask>
@@ -14,7 +16,7 @@ class PasteService
 {
 public:
     virtual ~PasteService() = default;
-    virtual QCoro::Task<void> paste(QString text, qint32 pid, PasteMode mode) = 0;
+    virtual QCoro::Task<void> paste(QString text, DictationTarget target, PasteMode mode) = 0;
 };
 
 } // namespace Corvane

@@ -30,7 +30,7 @@ std::unique_ptr<TranscriptionEngine> demoEngine()
 
 QCoro::Task<std::unique_ptr<TranscriptionEngine>> EngineSelector::selectEngine(
     ModelStore &modelStore, WhisperPrewarmCoordinator *prewarmCoordinator, bool isCapableHost, QUrl modelsRoot,
-    EngineSelectionMode mode)
+    EngineSelectionMode mode, std::optional<QString> preferredVariant)
 {
     const bool demo = mode == EngineSelectionMode::demo;
     if (!isCapableHost) {
@@ -43,8 +43,15 @@ QCoro::Task<std::unique_ptr<TranscriptionEngine>> EngineSelector::selectEngine(
     }
 
     const ModelStore::Rows models = co_await modelStore.installedModels();
-    const auto found = std::find_if(models.begin(), models.end(),
-                                    [](const auto &model) { return model && model->isDefault(); });
+    auto found = models.end();
+    if (preferredVariant) {
+        found = std::find_if(models.begin(), models.end(),
+                             [&](const auto &model) { return model && model->variantID() == *preferredVariant; });
+    }
+    if (found == models.end()) {
+        found = std::find_if(models.begin(), models.end(),
+                             [](const auto &model) { return model && model->isDefault(); });
+    }
     if (found == models.end()) {
         if (demo) {
             log().info(u"Selecting FakeTranscriptionEngine (no default model installed).");

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <optional>
+
 namespace Corvane {
 
 class ModelStore;
@@ -28,6 +30,9 @@ class WhisperPrewarmCoordinator;
 // In demo mode the first two cases give the demonstration engine instead
 // (3 simulated seconds, 5 segments); a broken model still fails.
 //
+// With a preferred variant that is installed, that model is used in place
+// of the default (same integrity check); otherwise the default.
+//
 // A prewarmed pipeline loaded from the same folder is adopted when a
 // coordinator is given. A new engine on every call; nothing is kept between
 // calls, so a model installed, repaired or made default since takes effect at
@@ -37,7 +42,8 @@ class EngineSelector
 public:
     static QCoro::Task<std::unique_ptr<TranscriptionEngine>> selectEngine(
         ModelStore &modelStore, WhisperPrewarmCoordinator *prewarmCoordinator, bool isCapableHost, QUrl modelsRoot,
-        EngineSelectionMode mode = EngineSelectionMode::production);
+        EngineSelectionMode mode = EngineSelectionMode::production,
+        std::optional<QString> preferredVariant = std::nullopt);
 };
 
 } // namespace Corvane

@@ -38,7 +38,7 @@ struct Dictation
         DictationRequest request;
         request.audioURL = h.placeholderAudio(QStringLiteral("dictation.wav"));
         request.title = std::move(title);
-        request.targetPID = 4242;
+        request.target.pid = 4242;
         return runTask(pipeline->transcribeDictation(request));
     }
 };
@@ -140,7 +140,7 @@ TEST(Dictation, DeliveryFallsBackAndReportsWhatWentWrong)
         RecordingPipeline pipeline(std::move(services));
         DictationRequest request;
         request.audioURL = h.placeholderAudio();
-        request.targetPID = 7;
+        request.target.pid = 7;
         request.strategy = DictationInsertionStrategy::accessibility;
         const auto outcome = runTask(pipeline.transcribeDictation(request));
         ASSERT_TRUE(outcome.pasteError);
@@ -301,6 +301,7 @@ TEST(Dictation, TheGrammarFixChangesOnlyTheDeliveredTextAndOnlyWhenItIsACorrecti
         auto corrector = std::make_shared<ScriptedCorrector>(c.answer);
         DictationRequest request;
         request.audioURL = d.h.placeholderAudio();
+        request.target.pid = 4242;
         request.grammarFix = GrammarFixContext{corrector, QStringLiteral("de")};
         const auto outcome = runTask(d.pipeline->transcribeDictation(request));
         ASSERT_NE(outcome.transcript, nullptr);
@@ -314,5 +315,34 @@ TEST(Dictation, TheGrammarFixChangesOnlyTheDeliveredTextAndOnlyWhenItIsACorrecti
         auto segments = reader->mainContext().fetch<Segment>();
         ASSERT_EQ(segments.size(), 2u);
         EXPECT_EQ(d.pipeline->status(), PipelineStatus::completed());
+    }
+}
+
+// Without a target captured at the start, the transcript is kept but the
+// text goes nowhere (not into whatever has the focus now); with one, the
+// caller hears that the text is ready just before it is delivered.
+TEST(Dictation, KeepsTheTranscriptButDeliversNothingWithoutACapturedTarget)
+{
+    for (const bool captured : {false, true}) {
+        SCOPED_TRACE(captured ? "captured" : "not captured");
+        Dictation d({seg(0, 1, "hello")});
+        DictationRequest request;
+        request.audioURL = d.h.placeholderAudio();
+        if (captured)
+            request.target = DictationTarget{4242, 0x3a00005, QStringLiteral("gedit")};
+        int pastesWhenTold = -1;
+        request.onDelivering = [&] { pastesWhenTold = int(d.paste->pastes().size()); };
+        const auto outcome = runTask(d.pipeline->transcribeDictation(request));
+        ASSERT_NE(outcome.transcript, nullptr);
+        EXPECT_EQ(d.h.storedCount<Transcript>(), 1);
+        EXPECT_EQ(pastesWhenTold, 0) << "told once the text is ready, before it is delivered";
+        if (captured) {
+            EXPECT_FALSE(outcome.pasteError);
+            ASSERT_EQ(d.paste->pastes().size(), 1);
+            EXPECT_EQ(d.paste->pastes().front().window, 0x3a00005u);
+        } else {
+            EXPECT_EQ(outcome.pasteError, PasteError::noTarget());
+            EXPECT_TRUE(d.paste->pastes().isEmpty());
+        }
     }
 }

@@ -35,8 +35,8 @@ TEST(DictationTextDelivery, InsertsPastesOrFallsBackAsTheStrategyAndFailuresSay)
         {"a paste error comes back", DictationInsertionStrategy::clipboard, false, nullptr,
          std::make_exception_ptr(PasteError::pasteboardWriteFailed()), 0, 0, PasteError::pasteboardWriteFailed(),
          "Clipboard paste failed: "},
-        {"another paste failure is only logged", DictationInsertionStrategy::clipboard, false, nullptr,
-         std::make_exception_ptr(std::runtime_error("display gone")), 0, 0, std::nullopt,
+        {"another paste failure is reported, never taken for success", DictationInsertionStrategy::clipboard, false,
+         nullptr, std::make_exception_ptr(std::runtime_error("display gone")), 0, 0, PasteError::synthesisFailed(-1),
          "Clipboard paste failed with unexpected error: display gone"},
     };
     for (const Case &c : cases) {
@@ -46,8 +46,8 @@ TEST(DictationTextDelivery, InsertsPastesOrFallsBackAsTheStrategyAndFailuresSay)
         auto paste = std::make_shared<FakePasteService>(c.pasteFailure);
         DictationTextDelivery delivery{c.withInserter ? inserter : nullptr, paste,
                                        Logger::make(QStringLiteral("DictationTextDelivery"))};
-        const auto result = runTask(
-            delivery.deliver(QStringLiteral("hello"), 31, PasteMode::characterByCharacter, c.strategy));
+        const auto result = runTask(delivery.deliver(QStringLiteral("hello"), DictationTarget{31, 0x400007, {}},
+                                                     PasteMode::characterByCharacter, c.strategy));
         EXPECT_EQ(result, c.returned);
         EXPECT_EQ(inserter->insertions().size(), c.inserted);
         EXPECT_EQ(paste->pastes().size(), c.pasted);
@@ -57,5 +57,22 @@ TEST(DictationTextDelivery, InsertsPastesOrFallsBackAsTheStrategyAndFailuresSay)
         if (c.logLine) {
             EXPECT_TRUE(log.contains(QString::fromUtf8(c.logLine))) << log.lines().join(u'\n').toStdString();
         }
+    }
+}
+
+// Without a captured target nothing is inserted or pasted anywhere: the text
+// would land in whatever happens to have the focus now.
+TEST(DictationTextDelivery, AnUncapturedTargetGetsNothing)
+{
+    for (const auto strategy : {DictationInsertionStrategy::accessibility, DictationInsertionStrategy::clipboard}) {
+        SCOPED_TRACE(rawValue(strategy).toStdString());
+        auto inserter = std::make_shared<FakeAccessibilityTextInserter>();
+        auto paste = std::make_shared<FakePasteService>();
+        DictationTextDelivery delivery{inserter, paste, Logger::make(QStringLiteral("DictationTextDelivery"))};
+        const auto result = runTask(
+            delivery.deliver(QStringLiteral("hello"), DictationTarget{}, PasteMode::verbatim, strategy));
+        EXPECT_EQ(result, PasteError::noTarget());
+        EXPECT_TRUE(inserter->insertions().isEmpty());
+        EXPECT_TRUE(paste->pastes().isEmpty());
     }
 }

@@ -1,0 +1,75 @@
+#include "Platform/Input/X11WindowFocus.h"
+
+#include "Platform/Input/X11Display.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace Corvane {
+
+namespace {
+
+std::optional<uint32_t> readActiveWindow(X11Display &connection)
+{
+    const auto window = connection.cardinalProperty(connection.root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+    if (!window || *window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return window;
+}
+
+} // namespace
+
+std::optional<uint32_t> X11WindowFocus::activeWindow()
+{
+    X11Display connection;
+    return readActiveWindow(connection);
+}
+
+std::optional<qint32> X11WindowFocus::windowPid(uint32_t window)
+{
+    X11Display connection;
+    const auto pid = connection.cardinalProperty(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+    if (!pid || *pid == 0)
+        return std::nullopt;
+    return qint32(*pid);
+}
+
+bool X11WindowFocus::windowExists(uint32_t window)
+{
+    X11Display connection;
+    auto *reply = xcb_get_window_attributes_reply(connection.raw(), xcb_get_window_attributes(connection.raw(), window),
+                                                  nullptr);
+    const bool exists = reply != nullptr;
+    std::free(reply);
+    return exists;
+}
+
+bool X11WindowFocus::activate(uint32_t window, std::chrono::milliseconds timeout)
+{
+    X11Display connection;
+    if (readActiveWindow(connection) == window)
+        return true;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = connection.atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // source: a pager, which managers obey without focus-stealing checks
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[2] = XCB_WINDOW_NONE;
+    xcb_send_event(connection.raw(), 0, connection.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    connection.flush();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (readActiveWindow(connection) == window)
+            return true;
+    }
+    return false;
+}
+
+} // namespace Corvane

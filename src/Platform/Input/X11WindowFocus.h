@@ -1,0 +1,30 @@
+#pragma once
+
+// The focus side of text delivery on X11: which top-level window is active
+// (_NET_ACTIVE_WINDOW of the window manager), which process owns a window
+// (_NET_WM_PID), and bringing a window to the front with the window
+// manager's activation request, checked until the manager reports it active.
+// Blocking; each call opens its own connection. Throws InputError when no
+// display is reachable.
+
+#include <QtGlobal>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace Corvane {
+
+class X11WindowFocus
+{
+public:
+    // The active top-level window; nothing when the manager names none.
+    static std::optional<uint32_t> activeWindow();
+    static std::optional<qint32> windowPid(uint32_t window);
+    static bool windowExists(uint32_t window);
+    // Asks the window manager to activate `window` and waits until it is the
+    // active window; false when it did not become active in time.
+    static bool activate(uint32_t window, std::chrono::milliseconds timeout);
+};
+
+} // namespace Corvane

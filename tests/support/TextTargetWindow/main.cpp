@@ -1,0 +1,44 @@
+// A window with two text fields for delivery tests: the first has the focus
+// at start. Prints "READY <window id> <pid>" once shown, and "TEXT <field>
+// <base64 of its text>" after every change, so a test can follow what
+// arrived where.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("Corvane text target"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new QLineEdit(&window);
+    first->setObjectName(QStringLiteral("first"));
+    first->setAccessibleName(QStringLiteral("first"));
+    auto *second = new QLineEdit(&window);
+    second->setObjectName(QStringLiteral("second"));
+    second->setAccessibleName(QStringLiteral("second"));
+    layout->addWidget(first);
+    layout->addWidget(second);
+    for (QLineEdit *field : {first, second}) {
+        QObject::connect(field, &QLineEdit::textChanged, [field](const QString &text) {
+            std::printf("TEXT %s %s\n", qPrintable(field->objectName()), text.toUtf8().toBase64().constData());
+            std::fflush(stdout);
+        });
+    }
+    window.resize(420, 120);
+    window.show();
+    window.activateWindow();
+    first->setFocus();
+    QTimer::singleShot(300, &window, [&window] {
+        std::printf("READY %llu %lld\n", static_cast<unsigned long long>(window.winId()),
+                    static_cast<long long>(QApplication::applicationPid()));
+        std::fflush(stdout);
+    });
+    return app.exec();
+}
