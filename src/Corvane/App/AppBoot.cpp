@@ -8,6 +8,7 @@
 #include "Diagnostics/DiagnosticsService.h"
 #include "Diagnostics/MemoryPressureMonitor.h"
 #include "Integrations/Credentials/CloudSTTKeychainMigration.h"
+#include "Platform/Analytics/AnalyticsClient.h"
 #include "Integrations/LocalAICommands/LocalAICommandsSettings.h"
 #include "Integrations/TextRules/IgnoredRuleSeed.h"
 #include "Integrations/WatchFolders/MultiWatchFolderService.h"
@@ -26,9 +27,8 @@
 #include "Transcription/SpeechModels/HardwareSnapshot.h"
 #include "Transcription/SpeechModels/StoredDefaultModelLookup.h"
 
-#include <QCoroSignal>
-
 #include <exception>
+#include <utility>
 
 namespace Corvane {
 
@@ -50,7 +50,11 @@ AppBoot::AppBoot(Builder build, QObject *parent)
 {
 }
 
-AppBoot::~AppBoot() = default;
+AppBoot::~AppBoot()
+{
+    for (auto &waiter : m_waiters)
+        waiter.finish();
+}
 
 void AppBoot::setState(State state)
 {
@@ -71,10 +75,15 @@ void AppBoot::start()
 
 QCoro::Task<std::shared_ptr<AppServices>> AppBoot::ready()
 {
-    QPointer<AppBoot> self(this);
-    while (self && self->m_state != State::ready)
-        co_await qCoro(self.data(), &AppBoot::stateChanged);
-    co_return self ? self->m_services : nullptr;
+    if (m_state == State::ready)
+        co_return std::shared_ptr<AppServices>(m_services);
+    // Each waiter gets its own channel: told once the container is stored,
+    // or finished (no value) when the boot object goes away first.
+    AsyncChannel<std::shared_ptr<AppServices>> waiter;
+    m_waiters.push_back(waiter);
+    auto next = waiter.next();
+    const auto services = co_await std::move(next);
+    co_return services.value_or(nullptr);
 }
 
 QCoro::Task<void> AppBoot::run(QPointer<AppBoot> self)
@@ -96,6 +105,10 @@ QCoro::Task<void> AppBoot::run(QPointer<AppBoot> self)
         co_return;
     self->m_services = services;
     self->setState(State::ready);
+    for (auto &waiter : std::exchange(self->m_waiters, {})) {
+        waiter.send(services);
+        waiter.finish();
+    }
 
     auto work = runStartupWork(self, services);
     co_await std::move(work);
@@ -114,6 +127,10 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
 
     // A dismissal of the command helper's banner lasts for one launch.
     defaults.setValue(LocalAICommandsSettings::helperBannerDismissedThisLaunch, false);
+
+    // Once per launch, when analytics runs and the flag asks for it.
+    if (services->diagnostics.analytics && defaults.value(AppSettings::analyticsLaunchEvent))
+        services->diagnostics.analytics->capture(QStringLiteral("app_launched"));
 
     // The demo touches nothing of the user's: no migration, no seed flags, no
     // keychain, no watched folders, no spool.

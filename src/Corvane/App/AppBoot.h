@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Corvane {
 
@@ -79,6 +80,7 @@ private:
     State m_state = State::idle;
     QString m_errorMessage;
     std::shared_ptr<AppServices> m_services;
+    std::vector<AsyncChannel<std::shared_ptr<AppServices>>> m_waiters;
     bool m_startupWorkFinished = false;
     Logger m_log;
 };

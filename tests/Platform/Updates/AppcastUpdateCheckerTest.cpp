@@ -55,6 +55,7 @@ UpdateCheckErrorCode failureOf(AppcastUpdateChecker &checker, const QUrl &url)
 TEST(AppcastUpdateChecker, TheNewestReleaseCountsOnlyWhenNewerThanTheRunningOne)
 {
     HttpTestServer server;
+    ASSERT_TRUE(server.listen());
     server.route("GET", QStringLiteral("/appcast.xml"), HttpReply::text(200, feed));
     HttpSession session(HttpSession::Configuration{});
     struct Case
@@ -79,6 +80,7 @@ TEST(AppcastUpdateChecker, TheNewestReleaseCountsOnlyWhenNewerThanTheRunningOne)
 TEST(AppcastUpdateChecker, EachFailureIsItsOwnError)
 {
     HttpTestServer server;
+    ASSERT_TRUE(server.listen());
     server.route("GET", QStringLiteral("/missing.xml"), HttpReply::text(404, "gone"));
     server.route("GET", QStringLiteral("/page.html"), HttpReply::text(200, "<html><body>Sign in</body></html>"));
     server.route("GET", QStringLiteral("/broken.xml"), HttpReply::text(200, "<rss><channel><item>"));
