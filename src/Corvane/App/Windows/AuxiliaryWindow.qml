@@ -1,4 +1,3 @@
-import QtQuick
 import QtQuick.Controls
 
 // A single-instance window opened by its id. Until its screen exists it
