@@ -5,6 +5,7 @@
 #include "Corvane/App/RecordingServices.h"
 #include "Corvane/App/TranscriptionServices.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Corvane/Shell/AppCoordinator.h"
 #include "Corvane/Shell/AppEventBus.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Transcription/Prewarm/WhisperPrewarmCoordinator.h"
@@ -35,6 +36,7 @@ LifecycleServices LifecycleServices::build(UserDefaults &defaults, const Persist
 {
     LifecycleServices group;
     group.appEventBus = std::make_shared<AppEventBus>();
+    group.appCoordinator = std::make_shared<AppCoordinator>();
     group.pipelineFactory = [&defaults, container = persistence.modelContainer, recorder = recording.recorder,
                              prewarm = recording.whisperPrewarmCoordinator, transcription, bus = group.appEventBus,
                              analytics = diagnostics.analytics, errorAnalytics = diagnostics.errorAnalytics]() {

@@ -13,6 +13,7 @@
 
 namespace Corvane {
 
+class AppCoordinator;
 class AppEventBus;
 class RecordingPipeline;
 class UserDefaults;
@@ -26,6 +27,7 @@ struct LifecycleServices
     using PipelineFactory = std::function<std::unique_ptr<RecordingPipeline>()>;
 
     std::shared_ptr<AppEventBus> appEventBus;
+    std::shared_ptr<AppCoordinator> appCoordinator; // "home" selected
     PipelineFactory pipelineFactory;
 
     // `defaults` must outlive the group; the groups given are kept alive by

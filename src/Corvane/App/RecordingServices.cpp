@@ -1,5 +1,7 @@
 #include "Corvane/App/RecordingServices.h"
 
+#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
+#include "Corvane/Shell/DetectedCallsCoordinator.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Recording/FakeAudioRecorder.h"
 #include "Recording/MicrophoneRecorder.h"
@@ -24,6 +26,8 @@ RecordingServices RecordingServices::production(UserDefaults &defaults)
         [context = group.pulseContext]() -> std::unique_ptr<AudioRecorder> {
             return std::make_unique<SystemAudioRecorder>(context);
         });
+    group.activeRecordings = std::make_shared<ActiveRecordingsCoordinator>();
+    group.detectedCalls = std::make_shared<DetectedCallsCoordinator>();
     return group;
 }
 
@@ -35,6 +39,8 @@ RecordingServices RecordingServices::demo()
     group.mixedAudioRecorder = std::make_shared<FakeMixedAudioRecorder>();
     group.whisperPrewarmCoordinator = std::make_shared<WhisperPrewarmCoordinator>();
     group.systemAudioConsentPrimer = std::make_shared<FakeSystemAudioConsentPrimer>();
+    group.activeRecordings = std::make_shared<ActiveRecordingsCoordinator>();
+    group.detectedCalls = std::make_shared<DetectedCallsCoordinator>();
     return group;
 }
 

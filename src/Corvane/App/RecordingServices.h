@@ -11,7 +11,9 @@
 
 namespace Corvane {
 
+class ActiveRecordingsCoordinator;
 class AudioRecorder;
+class DetectedCallsCoordinator;
 class PulseContext;
 class SystemAudioConsentPrimer;
 class UserDefaults;
@@ -25,6 +27,9 @@ struct RecordingServices
     std::shared_ptr<AudioRecorder> mixedAudioRecorder;
     std::shared_ptr<WhisperPrewarmCoordinator> whisperPrewarmCoordinator;
     std::shared_ptr<SystemAudioConsentPrimer> systemAudioConsentPrimer;
+    // What the shell shows: captures under way, and calls offered for recording.
+    std::shared_ptr<ActiveRecordingsCoordinator> activeRecordings;
+    std::shared_ptr<DetectedCallsCoordinator> detectedCalls;
 
     // `defaults` must outlive the group.
     static RecordingServices production(UserDefaults &defaults);

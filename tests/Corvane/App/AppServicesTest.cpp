@@ -7,6 +7,9 @@
 #include "CorvaneTranslation/TranslationProviderKind.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
+#include "Corvane/Shell/AppCoordinator.h"
+#include "Corvane/Shell/DetectedCallsCoordinator.h"
 #include "Diagnostics/RealDiagnosticsService.h"
 #include "Integrations/Credentials/RealKeychainCredentialStore.h"
 #include "Persistence/ModelContainerFactory.h"
@@ -82,6 +85,11 @@ TEST(AppServices, ProductionPutsTheRealServiceInEverySlotAndSharesTheRecorders)
     auto second = services->lifecycle.pipelineFactory();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first.get(), second.get());
+
+    ASSERT_TRUE(services->recording.activeRecordings && services->recording.detectedCalls);
+    EXPECT_TRUE(services->recording.activeRecordings->recordings().isEmpty());
+    ASSERT_TRUE(services->lifecycle.appCoordinator);
+    EXPECT_EQ(services->lifecycle.appCoordinator->selection(), SidebarDestination::of(SidebarDestination::Case::home));
 
     // Copies reach the same instances.
     const AppServices copy = *services;
