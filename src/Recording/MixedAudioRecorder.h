@@ -42,6 +42,10 @@ public:
     QCoro::Task<void> resume() override;
     AsyncChannel<RecorderState> state() override { return m_state.subscribe(); }
 
+    // The two recorders this one drives (the very objects it was given).
+    const std::shared_ptr<AudioRecorder> &microphone() const { return m_microphone; }
+    const std::shared_ptr<AudioRecorder> &systemAudio() const { return m_systemAudio; }
+
     // Where sidecars go; the recordings folder unless a test points elsewhere.
     void setSidecarFolder(const QString &folder) { m_sidecarFolder = folder; }
 

@@ -1,41 +1,153 @@
-#include "Persistence/ModelContainerFactory.h"
-#include "Platform/ComponentError.h"
+#include "Corvane/App/AppBoot.h"
+#include "Corvane/App/AppServices.h"
+#include "Corvane/App/LaunchRequests.h"
+#include "Corvane/App/SingleInstance.h"
+#include "Corvane/App/WatchIngestHost.h"
+#include "Corvane/App/WindowRegistry.h"
+#include "Corvane/App/Windows/StartupViewModel.h"
+#include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 
 #include "CorvaneVersion.h"
 
-#include <QCoreApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMetaEnum>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickWindow>
 #include <QTextStream>
 
-#include <exception>
+#include <memory>
 
-// Until the main window exists, starting the application opens the user's
-// settings and the record store (creating it on first launch, migrating an
-// older one) and reports its version. A store that cannot be opened is
-// reported with its path and the process exits non-zero; the file is left as
-// it is.
+Q_IMPORT_QML_PLUGIN(Corvane_App_WindowsPlugin)
+Q_IMPORT_QML_PLUGIN(Corvane_ViewModelPlugin)
+
+namespace {
+
+QCoro::Task<std::shared_ptr<Corvane::AppServices>> buildDemo()
+{
+    co_return Corvane::AppServices::demo();
+}
+
+QString bootStateText(const Corvane::AppBoot &boot)
+{
+    const QString name = QString::fromLatin1(
+        QMetaEnum::fromType<Corvane::AppBoot::State>().valueToKey(int(boot.state())));
+    if (boot.state() == Corvane::AppBoot::State::failed)
+        return name + QStringLiteral(": ") + boot.errorMessage();
+    return name;
+}
+
+// Links stay as written; file paths become absolute here, where they were typed.
+QStringList forwardable(const QStringList &arguments)
+{
+    QStringList result;
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(QLatin1Char('-'))
+            || argument.startsWith(QLatin1String("corvane:"), Qt::CaseInsensitive))
+            result.append(argument);
+        else
+            result.append(QDir::current().absoluteFilePath(argument));
+    }
+    return result;
+}
+
+} // namespace
+
+// Starts the application: one process per session (a later launch hands its
+// arguments to the running one and exits), the main window at once, and the
+// start-up sequence behind it. Everything the libraries need is made once,
+// in the container, and handed down through constructors.
 //
-// Everything the libraries need is made here, once, and handed down through
-// constructors; no library reaches for a process-wide instance.
+//   corvane [--demo] [corvane://… | file …]
+//   corvane --version
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--version") == 0) {
+            QTextStream(stdout) << "Corvane " << CORVANE_VERSION << '\n';
+            return 0;
+        }
+    }
+
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
 
-    Corvane::UserDefaults userDefaults(Corvane::UserDefaults::defaultFilePath());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Turns speech into a searchable library of transcripts."));
+    parser.addHelpOption();
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Runs on sample data in a private sandbox; nothing is stored."));
+    parser.addOption(demoOption);
+    parser.addPositionalArgument(QStringLiteral("links"), QStringLiteral("corvane:// links or files to open."));
+    parser.process(app);
+    const QStringList requests = parser.positionalArguments();
 
-    try {
-        const auto container = Corvane::ModelContainerFactory::makePersistentContainer();
-    } catch (const Corvane::CorvaneError &error) {
-        QTextStream(stderr) << "Corvane cannot open its library: " << error.message() << '\n';
-        return 1;
-    } catch (const std::exception &error) {
-        QTextStream(stderr) << "Corvane cannot open its library: " << error.what() << '\n';
+    Corvane::SingleInstance instance;
+    if (instance.claim() == Corvane::SingleInstance::Role::secondary) {
+        if (instance.forward(forwardable(requests)))
+            return 0;
+        QTextStream(stderr) << "Corvane is already running but did not answer: " << instance.lastError() << '\n';
         return 1;
     }
 
-    QTextStream(stdout) << "Corvane " << QCoreApplication::applicationVersion() << '\n';
-    return 0;
+    Corvane::UserDefaults userDefaults(Corvane::UserDefaults::defaultFilePath());
+    const bool demo = parser.isSet(demoOption);
+    Corvane::AppBoot boot(
+        [&userDefaults, demo]() { return demo ? buildDemo() : Corvane::AppServices::production(userDefaults); });
+    instance.setBootStateText([&boot] { return bootStateText(boot); });
+
+    // Links wait here until the link router takes them; none is lost while
+    // the library opens.
+    Corvane::LaunchRequests launchRequests;
+    launchRequests.submitArguments(requests, QDir::currentPath());
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    Corvane::StartupViewModel startup(boot);
+    QQmlComponent mainComponent(&engine);
+    mainComponent.setData("import Corvane.App.Windows\nMainWindow {}\n", QUrl());
+    std::unique_ptr<QObject> mainWindow(
+        mainComponent.createWithInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(&startup)}}));
+    if (!mainWindow) {
+        QTextStream(stderr) << "Corvane cannot show its window: " << mainComponent.errorString() << '\n';
+        return 1;
+    }
+    Corvane::WindowRegistry windows(engine);
+
+    QObject::connect(
+        &instance, &Corvane::SingleInstance::activated, &app,
+        [&launchRequests, window = qobject_cast<QQuickWindow *>(mainWindow.get())](const QStringList &arguments) {
+            launchRequests.submitArguments(arguments, QDir::currentPath());
+            if (window) {
+                window->show();
+                window->raise();
+                window->requestActivate();
+            }
+        });
+
+    // Watched folders are imported while the application is in use; the demo
+    // watches nothing.
+    std::unique_ptr<Corvane::WatchIngestHost> watchIngest;
+    QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &watchIngest] {
+        const auto services = boot.services();
+        if (boot.state() != Corvane::AppBoot::State::ready || !services || services->isDemo || watchIngest)
+            return;
+        watchIngest = std::make_unique<Corvane::WatchIngestHost>(services);
+        watchIngest->followApplicationState();
+    });
+
+    boot.start();
+    const int status = app.exec();
+    // The windows go before the services they show; the watchers stop.
+    mainWindow.reset();
+    watchIngest.reset();
+    return status;
 }

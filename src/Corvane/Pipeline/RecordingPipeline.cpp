@@ -116,12 +116,13 @@ void RecordingPipeline::preflightModelIntegrity(const EngineSelectorError &error
     fail(message);
     setLastEngineSelectionError(error);
     if (error.code() == EngineSelectorError::Code::modelBroken) {
-        m_services.analytics->capture(QStringLiteral("model_integrity_check_failed"),
-                                      {{QStringLiteral("variant_id"), error.variantID()},
-                                       {QStringLiteral("missing_subbundle"), error.subbundle()},
-                                       {QStringLiteral("reason"), error.reason()},
-                                       {QStringLiteral("fire_site"), QStringLiteral("engine_selector_preflight")},
-                                       {QStringLiteral("entry_point"), entry}});
+        if (m_services.analytics)
+            m_services.analytics->capture(QStringLiteral("model_integrity_check_failed"),
+                                          {{QStringLiteral("variant_id"), error.variantID()},
+                                           {QStringLiteral("missing_subbundle"), error.subbundle()},
+                                           {QStringLiteral("reason"), error.reason()},
+                                           {QStringLiteral("fire_site"), QStringLiteral("engine_selector_preflight")},
+                                           {QStringLiteral("entry_point"), entry}});
     }
 }
 
@@ -260,15 +261,18 @@ bool RecordingPipeline::commitRun(PersistTransaction &transaction, RecordingSour
         const QString message = failurePrefix.toString() + errorDescription(error);
         m_log.error(u"%1", pub(message));
         fail(message);
-        m_services.analytics->capture(
-            QStringLiteral("transcription_failed"),
-            {{QStringLiteral("stage"), QStringLiteral("save")}, {QStringLiteral("ingest_source"), rawValue(source)}});
+        if (m_services.analytics)
+            m_services.analytics->capture(QStringLiteral("transcription_failed"),
+                                          {{QStringLiteral("stage"), QStringLiteral("save")},
+                                           {QStringLiteral("ingest_source"), rawValue(source)}});
         return false;
     }
 }
 
 void RecordingPipeline::reportCompleted(const TranscriptionResultDTO &result, double duration, RecordingSource source)
 {
+    if (!m_services.analytics)
+        return;
     m_services.analytics->capture(QStringLiteral("transcription_completed"),
                                   {{QStringLiteral("model_name"), result.modelName},
                                    {QStringLiteral("duration_seconds"), duration},
@@ -278,7 +282,7 @@ void RecordingPipeline::reportCompleted(const TranscriptionResultDTO &result, do
 
 void RecordingPipeline::reportError(ErrorDomain domain, ErrorKind kind, bool isUserFacing)
 {
-    if (!m_services.errorAnalytics)
+    if (!m_services.errorAnalytics || !m_services.analytics)
         return;
     m_services.analytics->capture(
         QStringLiteral("error_occurred"),
@@ -451,9 +455,10 @@ QCoro::Task<void> RecordingPipeline::importWatchedFile(QUrl file, std::optional<
     if (!passReentryGuard(u"Pipeline already in flight (watch-import entry); ignoring re-entry."))
         co_return;
     const QString ownName = QFileInfo(file.toLocalFile()).fileName();
-    m_services.analytics->capture(QStringLiteral("watch_folder_file_ingested"),
-                                  {{QStringLiteral("file_extension"), QFileInfo(ownName).suffix()},
-                                   {QStringLiteral("has_destination_override"), destinationSubfolder.has_value()}});
+    if (m_services.analytics)
+        m_services.analytics->capture(QStringLiteral("watch_folder_file_ingested"),
+                                      {{QStringLiteral("file_extension"), QFileInfo(ownName).suffix()},
+                                       {QStringLiteral("has_destination_override"), destinationSubfolder.has_value()}});
 
     FullPipelineRequest request;
     request.source = RecordingSource::imported;

@@ -137,10 +137,11 @@ QCoro::Task<void> SpeakerAttribution::diarize(QUrl audioURL, std::vector<std::sh
     if (heuristic) {
         m_log.info(u"You auto-detect: entry=%1 heuristic=%2 clusters=%3", pub(rawValue(entry)),
                    pub(rawValue(*heuristic)), pub(qint64(result.clusters.size())));
-        m_analytics->capture(QStringLiteral("you_speaker_auto_detected"),
-                             {{QStringLiteral("entry"), rawValue(entry)},
-                              {QStringLiteral("heuristic"), rawValue(*heuristic)},
-                              {QStringLiteral("cluster_count"), qint64(result.clusters.size())}});
+        if (m_analytics)
+            m_analytics->capture(QStringLiteral("you_speaker_auto_detected"),
+                                 {{QStringLiteral("entry"), rawValue(entry)},
+                                  {QStringLiteral("heuristic"), rawValue(*heuristic)},
+                                  {QStringLiteral("cluster_count"), qint64(result.clusters.size())}});
     }
 }
 

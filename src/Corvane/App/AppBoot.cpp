@@ -1,0 +1,266 @@
+#include "Corvane/App/AppBoot.h"
+
+#include "Corvane/App/AppSettings.h"
+#include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Corvane/Pipeline/WatchSpoolImport.h"
+#include "CorvaneTranslation/TranslationProviderRouter.h"
+#include "Diagnostics/ChatHistoryEvictor.h"
+#include "Diagnostics/DiagnosticsService.h"
+#include "Diagnostics/MemoryPressureMonitor.h"
+#include "Integrations/Credentials/CloudSTTKeychainMigration.h"
+#include "Platform/Analytics/AnalyticsClient.h"
+#include "Integrations/LocalAICommands/LocalAICommandsSettings.h"
+#include "Integrations/TextRules/IgnoredRuleSeed.h"
+#include "Integrations/WatchFolders/MultiWatchFolderService.h"
+#include "Integrations/WatchFolders/WatchFolderStore.h"
+#include "Integrations/WatchFolders/WatchSpoolReader.h"
+#include "Platform/AppPaths.h"
+#include "Platform/CorvaneError.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/UserDefaults.h"
+#include "Recording/Playback/MixedRecordingBackfill.h"
+#include "Recording/RecordingBookmark.h"
+#include "Recording/RecordingBookmarkBackfill.h"
+#include "Transcription/Prewarm/PrewarmSettings.h"
+#include "Transcription/Prewarm/StoredRecencyClock.h"
+#include "Transcription/Prewarm/WhisperPrewarmCoordinator.h"
+#include "Transcription/SpeechModels/HardwareSnapshot.h"
+#include "Transcription/SpeechModels/StoredDefaultModelLookup.h"
+
+#include <exception>
+#include <utility>
+
+namespace Corvane {
+
+namespace {
+
+QString describe(const std::exception &error)
+{
+    if (const auto *ours = dynamic_cast<const CorvaneError *>(&error))
+        return ours->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+} // namespace
+
+AppBoot::AppBoot(Builder build, QObject *parent)
+    : QObject(parent)
+    , m_build(std::move(build))
+    , m_log(Logger::make(QStringLiteral("App")))
+{
+}
+
+AppBoot::~AppBoot()
+{
+    for (auto &waiter : m_waiters)
+        waiter.finish();
+}
+
+void AppBoot::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void AppBoot::start()
+{
+    if (m_state == State::booting || m_state == State::ready)
+        return;
+    m_errorMessage.clear();
+    setState(State::booting);
+    run(QPointer<AppBoot>(this));
+}
+
+QCoro::Task<std::shared_ptr<AppServices>> AppBoot::ready()
+{
+    if (m_state == State::ready)
+        co_return std::shared_ptr<AppServices>(m_services);
+    // Each waiter gets its own channel: told once the container is stored,
+    // or finished (no value) when the boot object goes away first.
+    AsyncChannel<std::shared_ptr<AppServices>> waiter;
+    m_waiters.push_back(waiter);
+    auto next = waiter.next();
+    const auto services = co_await std::move(next);
+    co_return services.value_or(nullptr);
+}
+
+QCoro::Task<void> AppBoot::run(QPointer<AppBoot> self)
+{
+    std::shared_ptr<AppServices> services;
+    try {
+        auto build = self->m_build();
+        services = co_await std::move(build);
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        self->m_log.error(u"AppServices.production() failed — the library stays closed until a retry: %1",
+                          pub(describe(error)));
+        self->m_errorMessage = describe(error);
+        self->setState(State::failed);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    self->m_services = services;
+    self->setState(State::ready);
+    for (auto &waiter : std::exchange(self->m_waiters, {})) {
+        waiter.send(services);
+        waiter.finish();
+    }
+
+    auto work = runStartupWork(self, services);
+    co_await std::move(work);
+    if (!self)
+        co_return;
+    self->m_startupWorkFinished = true;
+    Q_EMIT self->startupWorkFinished();
+}
+
+QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_ptr<AppServices> services)
+{
+    const Logger log = Logger::make(QStringLiteral("App"));
+    // The container's own settings: the user's, or the demo's private file.
+    UserDefaults &defaults = *services->defaults;
+    ModelContext &context = services->persistence.modelContainer->mainContext();
+
+    // A dismissal of the command helper's banner lasts for one launch.
+    defaults.setValue(LocalAICommandsSettings::helperBannerDismissedThisLaunch, false);
+
+    // Once per launch, when analytics runs and the flag asks for it.
+    if (services->diagnostics.analytics && defaults.value(AppSettings::analyticsLaunchEvent))
+        services->diagnostics.analytics->capture(QStringLiteral("app_launched"));
+
+    // The demo touches nothing of the user's: no migration, no seed flags, no
+    // keychain, no watched folders, no spool.
+    if (!services->isDemo) {
+        try {
+            CloudSTTKeychainMigration migration(defaults);
+            auto run = migration.run(*services->ai.credentialStore);
+            co_await std::move(run);
+        } catch (const std::exception &error) {
+            log.error(u"Cloud speech key migration failed: %1", pub(describe(error)));
+        }
+        if (!self)
+            co_return;
+        {
+            MixedRecordingBackfill backfill(defaults);
+            auto run = backfill.run(context);
+            co_await std::move(run);
+        }
+        if (!self)
+            co_return;
+        {
+            RecordingBookmarkBackfill backfill{defaults, QUrl::fromLocalFile(AppPaths::recordingsDir()),
+                                               &RecordingBookmark::makeBookmark};
+            auto run = backfill.run(context);
+            co_await std::move(run);
+        }
+        if (!self)
+            co_return;
+    }
+
+    {
+        const IgnoredRuleSeed seed(defaults);
+        seed.seedIfNeeded(context);
+        seed.migrateFillerRules(context);
+    }
+
+    if (defaults.value(AppSettings::diagnosticsShareEnabled)) {
+        try {
+            auto registration = services->diagnostics.diagnosticsService->registerForReports();
+            co_await std::move(registration);
+            log.info(u"diagnostics.shareEnabled on at boot — unclean-exit reports registered");
+        } catch (const std::exception &error) {
+            log.error(u"Diagnostics registration failed: %1", pub(describe(error)));
+        }
+        if (!self)
+            co_return;
+    }
+
+    if (!services->isDemo) {
+        auto refresh = services->ai.translationRouter->refreshDeepLConfiguration();
+        co_await std::move(refresh);
+        if (!self)
+            co_return;
+
+        // Watching follows the watched-folder switch from the first moment.
+        QList<WatchedFolderEntry> enabled;
+        for (const auto &entry : services->integrations.watchFolderStore->folders()) {
+            if (entry.enabled)
+                enabled.append(entry);
+        }
+        if (defaults.value(AppSettings::watchEnabled)) {
+            services->integrations.multiWatchFolderService->apply(enabled);
+            log.info(u"MultiWatchFolderService booted with %1 enabled folder(s).", pub(enabled.size()));
+        } else {
+            services->integrations.multiWatchFolderService->stopAll();
+            log.info(u"Watched folders are switched off — no folder watched at boot.");
+        }
+
+        auto drain = drainSpool(services);
+        co_await std::move(drain);
+        if (!self)
+            co_return;
+    }
+
+    // Every reader gets its own subscription, so each sees every level.
+    auto &monitor = *services->diagnostics.memoryPressureMonitor;
+    monitor.start();
+    // The evictor keeps observing for the life of the monitor.
+    [[maybe_unused]] const auto observation = services->diagnostics.chatHistoryEvictor->observe(monitor.events());
+    releasePrewarmUnderPressure(monitor.events(), services->recording.whisperPrewarmCoordinator);
+
+    // Last: load the speech model ahead of the first transcription, on its own.
+    if (!services->isDemo)
+        prewarmAtLaunch(services);
+}
+
+QCoro::Task<void> AppBoot::prewarmAtLaunch(std::shared_ptr<AppServices> services)
+{
+    StoredDefaultModelLookup lookup(*services->transcription.modelStore, services->transcription.modelsRoot);
+    StoredRecencyClock clock(services->persistence.modelContainer->mainContext());
+    try {
+        auto prewarm = services->recording.whisperPrewarmCoordinator->prewarmIfEligible(
+            lookup, clock, HardwareSnapshot::current(), PrewarmSettings::read(*services->defaults));
+        co_await std::move(prewarm);
+    } catch (const std::exception &error) {
+        Logger::make(QStringLiteral("WhisperPrewarmCoordinator"))
+            .error(u"Launch prewarm failed: %1", pub(describe(error)));
+    }
+}
+
+QCoro::Task<void> AppBoot::drainSpool(std::shared_ptr<AppServices> services)
+{
+    auto import = std::make_shared<WatchSpoolImport>(services->persistence.modelContainer->mainContext(),
+                                                     AppPaths::recordingsDir(), services->lifecycle.pipelineFactory);
+    auto drain = services->integrations.multiWatchFolderService->drainSpool(
+        *services->integrations.watchSpoolReader, services->integrations.watchFolderStore->folders(),
+        [import](QUrl file) { return import->isAlreadyIngested(std::move(file)); },
+        [import](QUrl file, std::optional<QString> subfolder) {
+            return import->ingest(std::move(file), std::move(subfolder));
+        });
+    co_await std::move(drain);
+}
+
+QCoro::Task<void> AppBoot::releasePrewarmUnderPressure(AsyncChannel<MemoryPressureLevel> levels,
+                                                       std::weak_ptr<WhisperPrewarmCoordinator> prewarm)
+{
+    const Logger log = Logger::make(QStringLiteral("App"));
+    while (true) {
+        auto next = levels.next();
+        const std::optional<MemoryPressureLevel> level = co_await std::move(next);
+        if (!level)
+            co_return;
+        if (*level == MemoryPressureLevel::normal)
+            continue;
+        auto coordinator = prewarm.lock();
+        if (!coordinator)
+            co_return;
+        log.info(u"Memory pressure %1 — releasing the prewarmed speech model", pub(caseName(*level)));
+        coordinator->releasePrewarmedModel();
+    }
+}
+
+} // namespace Corvane

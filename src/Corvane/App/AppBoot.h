@@ -1,0 +1,88 @@
+#pragma once
+
+// The start-up sequence, shared by every window: one boot per launch, however
+// many windows ask for it. start() begins it (or, after a failure, begins it
+// again: the retry of the blocking error screen); every other caller waits for
+// the same outcome through ready() or the state.
+//
+//  idle → booting → ready      the container is stored; the start-up work
+//                              (migrations, seeds, watched folders, the spool,
+//                              memory pressure) then runs on, and
+//                              startupWorkFinished() says when it is done
+//  idle → booting → failed     the container could not be built (the store
+//                              cannot be opened or migrated): errorMessage()
+//                              says why, the store file is left as it was,
+//                              and nothing else runs until start() again
+//
+// A failure never swaps in the demo container; the demo runs only when the
+// builder given here makes it (the explicit demo switch of the program), and
+// then no migration, seed, watcher, spool drain or keychain work runs at all.
+// Each start-up step handles and logs its own failure; none ends the boot.
+// Main thread.
+
+#include "Corvane/App/AppServices.h"
+#include "Diagnostics/MemoryPressureLevel.h"
+#include "Platform/AsyncChannel.h"
+#include "Platform/Logging/Logger.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Corvane {
+
+class WhisperPrewarmCoordinator;
+
+class AppBoot : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { idle, booting, ready, failed };
+    Q_ENUM(State)
+
+    using Builder = std::function<QCoro::Task<std::shared_ptr<AppServices>>()>;
+
+    explicit AppBoot(Builder build, QObject *parent = nullptr);
+    ~AppBoot() override;
+
+    State state() const { return m_state; }
+    QString errorMessage() const { return m_errorMessage; }
+    std::shared_ptr<AppServices> services() const { return m_services; }
+    bool isStartupWorkFinished() const { return m_startupWorkFinished; }
+
+    // Starts the boot when idle or failed; does nothing while booting or ready.
+    void start();
+    // The container once the boot is ready (at once when it already is); null
+    // when the boot object goes away first. A failure is not an outcome here:
+    // the caller keeps waiting for a successful retry.
+    QCoro::Task<std::shared_ptr<AppServices>> ready();
+
+Q_SIGNALS:
+    void stateChanged();
+    void startupWorkFinished();
+
+private:
+    static QCoro::Task<void> run(QPointer<AppBoot> self);
+    static QCoro::Task<void> runStartupWork(QPointer<AppBoot> self, std::shared_ptr<AppServices> services);
+    static QCoro::Task<void> drainSpool(std::shared_ptr<AppServices> services);
+    static QCoro::Task<void> prewarmAtLaunch(std::shared_ptr<AppServices> services);
+    static QCoro::Task<void> releasePrewarmUnderPressure(AsyncChannel<MemoryPressureLevel> levels,
+                                                         std::weak_ptr<WhisperPrewarmCoordinator> prewarm);
+    void setState(State state);
+
+    Builder m_build;
+    State m_state = State::idle;
+    QString m_errorMessage;
+    std::shared_ptr<AppServices> m_services;
+    std::vector<AsyncChannel<std::shared_ptr<AppServices>>> m_waiters;
+    bool m_startupWorkFinished = false;
+    Logger m_log;
+};
+
+} // namespace Corvane

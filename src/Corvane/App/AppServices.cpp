@@ -1,0 +1,49 @@
+#include "Corvane/App/AppServices.h"
+
+#include "Platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace Corvane {
+
+QCoro::Task<std::shared_ptr<AppServices>> AppServices::production(UserDefaults &defaults, Options options)
+{
+    // Each group is finished before the next begins; a throw leaves through
+    // here and releases every group already built with `services`.
+    auto services = std::make_shared<AppServices>();
+    services->defaults = &defaults;
+    services->persistence = PersistenceServices::production();
+    services->recording = RecordingServices::production(defaults);
+    services->transcription = TranscriptionServices::production(services->persistence.modelContainer, defaults);
+    services->ai = AIServices::production(defaults);
+    const QString helperDirectory = options.helperDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                      : options.helperDirectory;
+    services->integrations = IntegrationsServices::production(helperDirectory);
+    services->diagnostics = DiagnosticsServices::production();
+    services->lifecycle = LifecycleServices::build(defaults, services->persistence, services->recording,
+                                                   services->transcription, services->diagnostics);
+    co_return services;
+}
+
+std::shared_ptr<AppServices> AppServices::demo()
+{
+    auto services = std::make_shared<AppServices>();
+    services->isDemo = true;
+    services->demoSandbox = std::make_shared<QTemporaryDir>();
+    services->demoDefaults = std::make_shared<UserDefaults>(
+        services->demoSandbox->filePath(QStringLiteral("defaults.json")));
+    UserDefaults &defaults = *services->demoDefaults;
+    services->defaults = &defaults;
+    services->persistence = PersistenceServices::demo();
+    services->recording = RecordingServices::demo();
+    services->transcription = TranscriptionServices::demo();
+    services->ai = AIServices::demo(defaults);
+    services->integrations = IntegrationsServices::demo();
+    services->diagnostics = DiagnosticsServices::demo();
+    services->lifecycle = LifecycleServices::build(defaults, services->persistence, services->recording,
+                                                   services->transcription, services->diagnostics);
+    return services;
+}
+
+} // namespace Corvane

@@ -1,0 +1,39 @@
+#pragma once
+
+// The settings of the application shell: onboarding, the watched-folder
+// switch, the settings window's last pane, the update feed, and the feature
+// flags. There is no remote flag service; each flag is a setting with the
+// documented default below, so a build without one keeps every feature that
+// ships on.
+
+#include "Platform/SettingKey.h"
+
+namespace Corvane {
+
+struct AppSettings
+{
+    // Set once the user finished onboarding, or at start-up when both
+    // onboarding permissions are already granted.
+    static inline const SettingKey<bool> hasCompletedOnboarding{"hasCompletedOnboarding"};
+    // Shows onboarding whatever the above holds (support and testing).
+    static inline const SettingKey<bool> onboardingForceShow{"onboarding.forceShow"};
+    // Watched folders are watched only while this is on.
+    static inline const SettingKey<bool> watchEnabled{"watch.enabled"};
+    // The newest watched-folder detections (at most 10, newest first) as JSON
+    // text; anything that does not decode reads as an empty list.
+    static inline const SettingKey<QString> watchRecentEvents{"watch.recentEvents"};
+    // The settings window's selected pane.
+    static inline const SettingKey<QString> settingsLastCategory{"settings.lastCategory", QStringLiteral("general")};
+    // Registers the unclean-exit reports at start-up.
+    static inline const SettingKey<bool> diagnosticsShareEnabled{"diagnostics.shareEnabled"};
+    // The update feed (an appcast) that "check for updates" reads; empty
+    // leaves the check off.
+    static inline const SettingKey<QString> updatesAppcastURL{"updates.appcastURL"};
+
+    // Feature flags.
+    static inline const SettingKey<bool> dictationsEnabled{"flags.dictations_enabled", true};
+    static inline const SettingKey<bool> askVaultEnabled{"flags.ask_vault_enabled", true};
+    static inline const SettingKey<bool> analyticsLaunchEvent{"flags.analytics_launch_event", false};
+};
+
+} // namespace Corvane

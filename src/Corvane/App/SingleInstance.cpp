@@ -1,0 +1,85 @@
+#include "Corvane/App/SingleInstance.h"
+
+#include "Platform/Logging/Logger.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
+
+namespace Corvane {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("App"));
+    return logger;
+}
+
+constexpr int forwardTimeoutMs = 10000;
+
+} // namespace
+
+SingleInstance::SingleInstance(QString serviceName, QObject *parent)
+    : QObject(parent)
+    , m_serviceName(std::move(serviceName))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (!m_registered)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(QString::fromLatin1(objectPath));
+    bus.unregisterService(m_serviceName);
+}
+
+SingleInstance::Role SingleInstance::claim()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        log().error(u"No session bus (%1) — running without the single-instance guard", pub(bus.lastError().message()));
+        return Role::alone;
+    }
+    // The object first, so a second launch that sees the name can call it.
+    if (!bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportScriptableSlots)) {
+        log().error(u"Cannot serve the activation interface: %1", pub(bus.lastError().message()));
+        return Role::alone;
+    }
+    const auto reply = bus.interface()->registerService(m_serviceName, QDBusConnectionInterface::DontQueueService,
+                                                        QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        m_registered = true;
+        return Role::primary;
+    }
+    bus.unregisterObject(QString::fromLatin1(objectPath));
+    return Role::secondary;
+}
+
+bool SingleInstance::forward(const QStringList &arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, QString::fromLatin1(objectPath),
+                                                       QString::fromLatin1(interfaceName), QStringLiteral("Activate"));
+    call << arguments;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, forwardTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        m_lastError = reply.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+void SingleInstance::Activate(const QStringList &arguments)
+{
+    log().info(u"Activated by another launch with %1 argument(s)", pub(arguments.size()));
+    Q_EMIT activated(arguments);
+}
+
+QString SingleInstance::BootState() const
+{
+    return m_bootStateText ? m_bootStateText() : QString();
+}
+
+} // namespace Corvane

@@ -1,0 +1,63 @@
+#pragma once
+
+// One running application per user session. The first process claims the
+// application's name on the session bus and serves the activation interface
+// there; a later launch finds the name taken, hands its arguments (file
+// paths, corvane:// links) to the first process through Activate and exits.
+// Without a session bus each process runs on its own.
+//
+// Interface "com.norrik.Corvane.Application" at "/com/norrik/Corvane":
+//   Activate(as arguments)  raise the main window and take the arguments
+//   BootState() -> s        "idle", "booting", "ready" or "failed: <why>"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+namespace Corvane {
+
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norrik.Corvane.Application")
+
+public:
+    static constexpr char defaultServiceName[] = "com.norrik.Corvane";
+    static constexpr char objectPath[] = "/com/norrik/Corvane";
+    static constexpr char interfaceName[] = "com.norrik.Corvane.Application";
+
+    enum class Role {
+        primary,   // this process serves the name
+        secondary, // another process does: forward and exit
+        alone,     // no session bus: run without the single-instance guard
+    };
+
+    using BootStateText = std::function<QString()>;
+
+    explicit SingleInstance(QString serviceName = QString::fromLatin1(defaultServiceName), QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    Role claim();
+    // Secondary: delivers the arguments to the primary process; false (with
+    // the reason in lastError()) when it did not answer.
+    bool forward(const QStringList &arguments);
+    QString lastError() const { return m_lastError; }
+
+    void setBootStateText(BootStateText text) { m_bootStateText = std::move(text); }
+
+public Q_SLOTS:
+    Q_SCRIPTABLE void Activate(const QStringList &arguments);
+    Q_SCRIPTABLE QString BootState() const;
+
+Q_SIGNALS:
+    void activated(const QStringList &arguments);
+
+private:
+    QString m_serviceName;
+    QString m_lastError;
+    BootStateText m_bootStateText;
+    bool m_registered = false;
+};
+
+} // namespace Corvane

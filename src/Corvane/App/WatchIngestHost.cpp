@@ -1,0 +1,75 @@
+#include "Corvane/App/WatchIngestHost.h"
+
+#include "Corvane/App/AppServices.h"
+#include "Corvane/App/AppSettings.h"
+#include "Corvane/App/WatchFolderIngestController.h"
+#include "Integrations/WatchFolders/CorvaneWatchHelperLifecycleService.h"
+#include "Integrations/WatchFolders/WatchFolderStore.h"
+#include "Platform/Cancellation.h"
+#include "Platform/UserDefaults.h"
+
+#include <QGuiApplication>
+
+namespace Corvane {
+
+namespace {
+constexpr int settleMs = 500;
+}
+
+WatchIngestHost::WatchIngestHost(std::shared_ptr<AppServices> services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_stop(std::make_unique<CancellationSource>())
+{
+    m_controller = std::make_unique<WatchFolderIngestController>(
+        *m_services->defaults, *m_services->integrations.watchFolderStore,
+        *m_services->integrations.multiWatchFolderService, m_services->lifecycle.pipelineFactory);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleMs);
+    connect(&m_settle, &QTimer::timeout, this, &WatchIngestHost::applyActiveState);
+    m_services->defaults->onChange(AppSettings::watchEnabled, this, [this](bool enabled) {
+        m_controller->reapply();
+        applyHelperSwitch(enabled);
+    });
+    applyHelperSwitch(m_services->defaults->value(AppSettings::watchEnabled));
+    connect(m_services->integrations.watchFolderStore.get(), &WatchFolderStore::foldersChanged, this,
+            [this] { m_controller->reapply(); });
+    m_controller->run(m_stop->token());
+}
+
+WatchIngestHost::~WatchIngestHost()
+{
+    m_stop->cancel();
+}
+
+void WatchIngestHost::followApplicationState()
+{
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, &m_settle, qOverload<>(&QTimer::start));
+}
+
+void WatchIngestHost::applyHelperSwitch(bool watchEnabled)
+{
+    auto &helper = *m_services->integrations.watchHelperLifecycle;
+    try {
+        if (watchEnabled && !helper.isInstalled())
+            helper.install();
+        else if (!watchEnabled && helper.status() != LoginItem::Status::notRegistered)
+            helper.uninstall();
+    } catch (const std::exception &) {
+        // Logged by the helper's service; watching in the app goes on.
+    }
+}
+
+void WatchIngestHost::applyActiveState()
+{
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        if (!m_controller->isForeground()) {
+            m_controller->setForeground(true);
+            m_controller->reapply();
+        }
+    } else if (m_controller->isForeground()) {
+        m_controller->enterBackground();
+    }
+}
+
+} // namespace Corvane

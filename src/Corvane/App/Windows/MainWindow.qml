@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.App.Windows
+
+// The main window: progress while the application starts, the blocking
+// library error with a retry, then the (for now empty) frame of the screens.
+ApplicationWindow {
+    id: window
+
+    required property StartupViewModel startup
+
+    width: 1280
+    height: 840
+    minimumWidth: 900
+    minimumHeight: 600
+    visible: true
+    //% "Corvane"
+    title: qsTrId("app.mainWindow.title")
+
+    BusyIndicator {
+        objectName: "startupProgress"
+        anchors.centerIn: parent
+        running: window.startup.phase === StartupViewModel.Starting
+        visible: running
+    }
+
+    ColumnLayout {
+        objectName: "startupFailure"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 520)
+        spacing: 12
+        visible: window.startup.phase === StartupViewModel.Failed
+
+        Label {
+            Layout.fillWidth: true
+            font.bold: true
+            wrapMode: Text.WordWrap
+            //% "Your library cannot be opened"
+            text: qsTrId("app.startup.storeError.title")
+        }
+        Label {
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            //% "Nothing was changed in it. Close other copies of the app, free some disk space or restore a backup, then try again."
+            text: qsTrId("app.startup.storeError.body")
+        }
+        Label {
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            opacity: 0.7
+            text: window.startup.failureMessage
+        }
+        Button {
+            //% "Try Again"
+            text: qsTrId("app.startup.storeError.retry")
+            onClicked: window.startup.retry()
+        }
+    }
+
+    Item {
+        objectName: "contentFrame"
+        anchors.fill: parent
+        visible: window.startup.phase === StartupViewModel.Ready
+    }
+}

@@ -1,0 +1,167 @@
+// The start-up sequence over real containers: one boot however many callers,
+// a library that cannot open is a blocking state with a retry (the file kept,
+// never the demo), the watched-folder switch applies from the first moment,
+// and the demo writes nothing of the user's.
+#include "Corvane/App/AppBoot.h"
+#include "Corvane/App/AppSettings.h"
+#include "Corvane/App/Windows/StartupViewModel.h"
+
+#include "FreshDataHome.h"
+
+#include "Integrations/LocalAICommands/LocalAICommandsSettings.h"
+#include "Integrations/WatchFolders/MultiWatchFolderService.h"
+#include "Integrations/WatchFolders/WatchFolderStore.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Recording/RecordingSettings.h"
+
+#include "support/RunTask.h"
+#include "support/TestUserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<std::shared_ptr<AppServices>> demoContainer(int *builds)
+{
+    ++*builds;
+    co_return AppServices::demo();
+}
+
+// The production container, with watched folders listed before the start-up
+// work reads them.
+QCoro::Task<std::shared_ptr<AppServices>> productionWithFolders(UserDefaults *defaults, QStringList enabled,
+                                                                QStringList disabled)
+{
+    auto build = AppServices::production(*defaults);
+    auto services = co_await std::move(build);
+    auto &store = *services->integrations.watchFolderStore;
+    for (const QString &path : enabled)
+        store.addFolder(path);
+    for (const QString &path : disabled) {
+        store.addFolder(path);
+        store.setEnabled(store.folders().last().id, false);
+    }
+    co_return services;
+}
+
+QByteArray writeGarbageStore()
+{
+    const QString path = ModelContainerFactory::storePath();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile store(path);
+    EXPECT_TRUE(store.open(QIODevice::WriteOnly));
+    const QByteArray garbage(10'000, 'g');
+    store.write(garbage);
+    return garbage;
+}
+
+QByteArray storeBytes()
+{
+    QFile store(ModelContainerFactory::storePath());
+    EXPECT_TRUE(store.open(QIODevice::ReadOnly));
+    return store.readAll();
+}
+
+} // namespace
+
+TEST(AppBoot, ALibraryThatCannotOpenBlocksUntilARetrySucceeds)
+{
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    const QByteArray garbage = writeGarbageStore();
+    AppBoot boot([&defaults] { return AppServices::production(*defaults); });
+    StartupViewModel startup(boot);
+    EXPECT_EQ(startup.phase(), StartupViewModel::Phase::Starting);
+
+    boot.start();
+    ASSERT_TRUE(waitUntil([&] { return startup.phase() == StartupViewModel::Phase::Failed; }, 30s));
+    EXPECT_TRUE(startup.failureMessage().contains(ModelContainerFactory::storePath()))
+        << startup.failureMessage().toStdString();
+    // No container at all, and certainly not the demo.
+    EXPECT_EQ(boot.services(), nullptr);
+    spinFor(200ms);
+    EXPECT_EQ(boot.state(), AppBoot::State::failed);
+    EXPECT_EQ(storeBytes(), garbage);
+
+    // The user moved the damaged file away; the retry opens a new library.
+    ASSERT_TRUE(QFile::rename(ModelContainerFactory::storePath(), home.home().filePath(QStringLiteral("kept"))));
+    startup.retry();
+    ASSERT_TRUE(waitUntil([&] { return startup.phase() == StartupViewModel::Phase::Ready; }, 30s));
+    ASSERT_TRUE(boot.services());
+    EXPECT_FALSE(boot.services()->isDemo);
+    EXPECT_TRUE(startup.failureMessage().isEmpty());
+}
+
+TEST(AppBoot, EveryCallerSharesTheOneBoot)
+{
+    int builds = 0;
+    AppBoot boot([&builds] { return demoContainer(&builds); });
+    auto firstWaiter = boot.ready();
+    auto secondWaiter = boot.ready();
+    boot.start();
+    boot.start();
+    const auto first = runTask(std::move(firstWaiter));
+    const auto second = runTask(std::move(secondWaiter));
+    boot.start();
+    EXPECT_EQ(builds, 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(runTask(boot.ready()), first);
+    ASSERT_TRUE(waitUntil([&] { return boot.isStartupWorkFinished(); }));
+}
+
+// The watched folders follow the switch from the first moment: only the
+// enabled folders, and none at all while watching is off.
+TEST(AppBoot, StartupAppliesTheWatchedFolderSwitch)
+{
+    struct Case
+    {
+        bool watchEnabled;
+        int expectedWatchers;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(c.watchEnabled);
+        FreshDataHome home;
+        TestUserDefaults defaults;
+        defaults->setValue(AppSettings::watchEnabled, c.watchEnabled);
+        defaults->setValue(LocalAICommandsSettings::helperBannerDismissedThisLaunch, true);
+        const QString on = home.home().makeDir(QStringLiteral("Inbox"));
+        const QString off = home.home().makeDir(QStringLiteral("Paused"));
+        AppBoot boot([&] { return productionWithFolders(defaults.get(), {on}, {off}); });
+        boot.start();
+        ASSERT_TRUE(waitUntil([&] { return boot.isStartupWorkFinished(); }, 30s)) << int(boot.state());
+        EXPECT_EQ(boot.services()->integrations.multiWatchFolderService->activeFolderCount(), c.expectedWatchers);
+        // The per-launch banner dismissal was reset and the one-time passes ran.
+        EXPECT_FALSE(defaults->value(LocalAICommandsSettings::helperBannerDismissedThisLaunch));
+        EXPECT_TRUE(defaults->value(RecordingSettings::bookmarkBackfillCompleted));
+        EXPECT_TRUE(defaults->value(RecordingSettings::mixedBackfillCompleted));
+    }
+}
+
+TEST(AppBoot, TheDemoWritesNothingOfTheUsers)
+{
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    defaults->setValue(LocalAICommandsSettings::helperBannerDismissedThisLaunch, true);
+    int builds = 0;
+    AppBoot boot([&builds] { return demoContainer(&builds); });
+    boot.start();
+    ASSERT_TRUE(waitUntil([&] { return boot.isStartupWorkFinished(); }, 30s));
+    ASSERT_TRUE(boot.services()->isDemo);
+
+    // Its per-launch writes went to its own settings file.
+    EXPECT_TRUE(boot.services()->defaults->contains(LocalAICommandsSettings::helperBannerDismissedThisLaunch));
+    const auto reopened = defaults.reopened();
+    EXPECT_TRUE(reopened->value(LocalAICommandsSettings::helperBannerDismissedThisLaunch));
+    EXPECT_FALSE(reopened->contains(RecordingSettings::bookmarkBackfillCompleted));
+    EXPECT_FALSE(QFile::exists(ModelContainerFactory::storePath()));
+    EXPECT_EQ(boot.services()->integrations.multiWatchFolderService->activeFolderCount(), 0);
+}

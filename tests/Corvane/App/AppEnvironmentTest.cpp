@@ -1,0 +1,85 @@
+// Build values read from the build's table first, then the environment, an
+// empty value counting as absent; the build environment only in exact case;
+// a missing helper identity falls back with a fault line; no analytics token
+// means analytics off, never a stop.
+#include "Corvane/App/AnalyticsConfiguration.h"
+#include "Corvane/App/AppEnvironment.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+AppEnvironment::EnvironmentReader environmentOf(QHash<QString, QString> variables)
+{
+    return [variables](const char *name) { return variables.value(QString::fromLatin1(name)); };
+}
+
+} // namespace
+
+TEST(AppEnvironment, TheBuildTableWinsAndAnythingButAnExactNameIsProduction)
+{
+    using Kind = AppEnvironment::Kind;
+    struct Case
+    {
+        const char *name;
+        AppEnvironment::InfoTable info;
+        QHash<QString, QString> environment;
+        Kind expected;
+        bool logged;
+    };
+    const QString key = QStringLiteral("CorvaneEnvironment");
+    const QString variable = QStringLiteral("CORVANE_ENVIRONMENT");
+    const std::vector<Case> cases{
+        {"nothing anywhere", {}, {}, Kind::production, false},
+        {"environment only", {}, {{variable, "staging"}}, Kind::staging, true},
+        {"empty table entry falls through", {{key, ""}}, {{variable, "development"}}, Kind::development, true},
+        {"table wins", {{key, "production"}}, {{variable, "staging"}}, Kind::production, true},
+        {"wrong case", {}, {{variable, "Staging"}}, Kind::production, false},
+        {"unknown name", {{key, "qa"}}, {}, Kind::production, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(AppEnvironment::resolve(c.info, environmentOf(c.environment)), c.expected);
+        EXPECT_EQ(log.contains(QStringLiteral("Resolved environment: ") + AppEnvironment::rawValue(c.expected)),
+                  c.logged);
+    }
+}
+
+TEST(AppEnvironment, AMissingHelperIdentityFallsBackWithAFaultLine)
+{
+    const QString key = QStringLiteral("AppGroupIdentifier");
+    const QString fallback = QStringLiteral("group.com.norrik.Corvane.watchhelper");
+    {
+        LogCapture log;
+        EXPECT_EQ(AppEnvironment::helperIdentityValue({}, environmentOf({}), key, "APP_GROUP_IDENTIFIER", fallback),
+                  fallback);
+        EXPECT_TRUE(log.contains(QStringLiteral("AppGroupIdentifier missing")));
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(AppEnvironment::helperIdentityValue({}, environmentOf({{"APP_GROUP_IDENTIFIER", "group.test"}}), key,
+                                                      "APP_GROUP_IDENTIFIER", fallback),
+                  QStringLiteral("group.test"));
+        EXPECT_FALSE(log.contains(QStringLiteral("missing")));
+    }
+}
+
+TEST(AnalyticsConfiguration, ATokenSwitchesAnalyticsOnAndNoneLeavesItOff)
+{
+    const auto off = AnalyticsConfiguration::read({{QStringLiteral("ANALYTICS_PROJECT_TOKEN"), QString()}},
+                                                  environmentOf({}));
+    EXPECT_FALSE(off.isEnabled());
+    EXPECT_FALSE(off.host);
+
+    const auto fromEnvironment = AnalyticsConfiguration::read(
+        {}, environmentOf({{"ANALYTICS_PROJECT_TOKEN", "phc_token"}, {"ANALYTICS_HOST", "https://a.example"}}));
+    EXPECT_TRUE(fromEnvironment.isEnabled());
+    EXPECT_EQ(fromEnvironment.projectToken, QStringLiteral("phc_token"));
+    EXPECT_EQ(fromEnvironment.host, QStringLiteral("https://a.example"));
+}

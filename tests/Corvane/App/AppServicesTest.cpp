@@ -1,0 +1,184 @@
+// The service container built for real: XDG folders in a temporary home, the
+// SQLite store on disk, the Secret Service and sound server of the test run.
+#include "Corvane/App/AppServices.h"
+
+#include "FreshDataHome.h"
+
+#include "CorvaneTranslation/TranslationProviderKind.h"
+#include "CorvaneTranslation/TranslationProviderRouter.h"
+#include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
+#include "Corvane/Shell/AppCoordinator.h"
+#include "Corvane/Shell/DetectedCallsCoordinator.h"
+#include "Diagnostics/RealDiagnosticsService.h"
+#include "Integrations/Credentials/RealKeychainCredentialStore.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Hardware/Hardware.h"
+#include "Platform/Store/StoreError.h"
+#include "Recording/MicrophoneRecorder.h"
+#include "Recording/MixedAudioRecorder.h"
+#include "Recording/SystemAudioRecorder.h"
+#include "Transcription/SpeechModels/LocalWhisperModelCatalog.h"
+#include "Transcription/SpeechModels/LocalWhisperModelDownloader.h"
+#include "Transcription/SpeechModels/ModelStore.h"
+#include "Transcription/SpeechModels/StoredModelStore.h"
+
+#include "support/RunTask.h"
+#include "support/TestUserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::shared_ptr<AppServices> buildProduction(UserDefaults &defaults)
+{
+    return runTask(AppServices::production(defaults), 30s);
+}
+
+template<typename Concrete, typename Interface>
+bool is(const std::shared_ptr<Interface> &slot)
+{
+    return dynamic_cast<Concrete *>(slot.get()) != nullptr;
+}
+
+} // namespace
+
+TEST(AppServices, ProductionPutsTheRealServiceInEverySlotAndSharesTheRecorders)
+{
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    const auto services = buildProduction(*defaults);
+    ASSERT_TRUE(services);
+    EXPECT_FALSE(services->isDemo);
+    EXPECT_EQ(services->defaults, defaults.get());
+    EXPECT_TRUE(QFile::exists(ModelContainerFactory::storePath()));
+
+    EXPECT_TRUE(is<MicrophoneRecorder>(services->recording.recorder));
+    EXPECT_TRUE(is<SystemAudioRecorder>(services->recording.systemAudioRecorder));
+    auto *mixed = dynamic_cast<MixedAudioRecorder *>(services->recording.mixedAudioRecorder.get());
+    ASSERT_NE(mixed, nullptr);
+    // The meeting recorder drives the very objects the group hands out.
+    EXPECT_EQ(mixed->microphone(), services->recording.recorder);
+    EXPECT_EQ(mixed->systemAudio(), services->recording.systemAudioRecorder);
+
+    EXPECT_TRUE(is<StoredModelStore>(services->transcription.modelStore));
+    EXPECT_TRUE(is<LocalWhisperModelCatalog>(services->transcription.modelCatalog));
+    EXPECT_TRUE(is<LocalWhisperModelDownloader>(services->transcription.modelDownloader));
+    EXPECT_FALSE(services->transcription.isDemo);
+    EXPECT_TRUE(is<RealKeychainCredentialStore>(services->ai.credentialStore));
+    EXPECT_TRUE(is<RealDiagnosticsService>(services->diagnostics.diagnosticsService));
+    // No translation slot is filled by a stand-in.
+    EXPECT_FALSE(services->ai.translationRouter->availableProviderKinds().contains(TranslationProviderKind::fake));
+    EXPECT_EQ(services->ai.translationRouter->defaultProvider(), nullptr);
+
+    // Every run gets a pipeline of its own.
+    auto first = services->lifecycle.pipelineFactory();
+    auto second = services->lifecycle.pipelineFactory();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+
+    ASSERT_TRUE(services->recording.activeRecordings && services->recording.detectedCalls);
+    EXPECT_TRUE(services->recording.activeRecordings->recordings().isEmpty());
+    ASSERT_TRUE(services->lifecycle.appCoordinator);
+    EXPECT_EQ(services->lifecycle.appCoordinator->selection(), SidebarDestination::of(SidebarDestination::Case::home));
+
+    // Copies reach the same instances.
+    const AppServices copy = *services;
+    EXPECT_EQ(copy.lifecycle.appEventBus, services->lifecycle.appEventBus);
+    EXPECT_EQ(copy.persistence.modelContainer, services->persistence.modelContainer);
+}
+
+// A missing or broken speech model never stops the launch: the container is
+// built and the engine says why it cannot run.
+TEST(AppServices, AMissingOrBrokenModelLeavesTheEngineUnavailable)
+{
+    if (!Hardware::isCapableHost())
+        GTEST_SKIP() << "this processor does not run the on-device engine";
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    const auto services = buildProduction(*defaults);
+    ASSERT_TRUE(services);
+
+    auto none = runTask(services->transcription.engineAvailability());
+    ASSERT_FALSE(none.isAvailable());
+    EXPECT_EQ(none.unavailableReason->code(), EngineSelectorErrorCode::noModelInstalled);
+
+    // A default model whose folder holds no model file.
+    const ModelCatalogEntry entry{QStringLiteral("tiny.en"), QStringLiteral("Tiny (English)"), 39, {}, false};
+    QUrl folder = services->transcription.modelsRoot;
+    folder.setPath(folder.path() + QStringLiteral("/tiny.en"));
+    runTask(services->transcription.modelStore->registerModel(entry, folder));
+    auto broken = runTask(services->transcription.engineAvailability());
+    ASSERT_FALSE(broken.isAvailable());
+    EXPECT_EQ(broken.unavailableReason->code(), EngineSelectorErrorCode::modelBroken);
+    EXPECT_EQ(broken.unavailableReason->reason(), QStringLiteral("missing"));
+}
+
+TEST(AppServices, AStoreThatCannotBeMadeIsATypedErrorAndTheFileIsKept)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QString(const FreshDataHome &)> prepare; // returns the file to keep, if any
+    };
+    const std::vector<Case> cases{
+        {"a file in place of the data folder",
+         [](const FreshDataHome &home) {
+             QFile blocker(home.dataHome() + QStringLiteral("/Corvane"));
+             EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+             blocker.write("in the way");
+             return blocker.fileName();
+         }},
+        {"a store file that is not a database",
+         [](const FreshDataHome &) {
+             QDir().mkpath(QFileInfo(ModelContainerFactory::storePath()).path());
+             QFile store(ModelContainerFactory::storePath());
+             EXPECT_TRUE(store.open(QIODevice::WriteOnly));
+             store.write(QByteArray(10'000, 'g'));
+             return store.fileName();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshDataHome home;
+        TestUserDefaults defaults;
+        const QString kept = c.prepare(home);
+        QFile before(kept);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        EXPECT_THROW(buildProduction(*defaults), StoreError);
+
+        QFile after(kept);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+    }
+}
+
+TEST(AppServices, TheDemoIsAPrivateSandbox)
+{
+    FreshDataHome home;
+    const auto first = AppServices::demo();
+    const auto second = AppServices::demo();
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isDemo);
+    EXPECT_NE(first->persistence.modelContainer, second->persistence.modelContainer);
+    // Its settings file and watched-folder list live in its own folder.
+    ASSERT_TRUE(first->demoSandbox && first->demoDefaults);
+    EXPECT_TRUE(first->defaults->filePath().startsWith(first->demoSandbox->path()));
+    EXPECT_NE(first->defaults->filePath(), UserDefaults::defaultFilePath());
+    EXPECT_FALSE(is<RealKeychainCredentialStore>(first->ai.credentialStore));
+    // Nothing was written under the user's data folder.
+    EXPECT_FALSE(QFile::exists(ModelContainerFactory::storePath()));
+    EXPECT_TRUE(runTask(first->transcription.engineAvailability()).isAvailable());
+}

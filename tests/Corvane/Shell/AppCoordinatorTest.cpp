@@ -1,0 +1,102 @@
+// Navigation state: notices only on real changes, the detail path emptied by a
+// change of destination and kept by re-selecting the same one, and
+// destinations that carry a record compared by case and record.
+#include "Corvane/Shell/AppCoordinator.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using Case = SidebarDestination::Case;
+
+namespace {
+
+PersistentIdentifier record(qint64 row)
+{
+    return {QStringLiteral("store"), QStringLiteral("Speaker"), row};
+}
+
+SidebarDestination at(Case kind)
+{
+    return SidebarDestination::of(kind);
+}
+
+} // namespace
+
+TEST(SidebarDestination, RecordsAreComparedByCaseAndIdentifier)
+{
+    EXPECT_EQ(SidebarDestination::person(record(1)), SidebarDestination::person(record(1)));
+    EXPECT_NE(SidebarDestination::person(record(1)), SidebarDestination::person(record(2)));
+    EXPECT_NE(SidebarDestination::person(record(1)), SidebarDestination::openMeeting(record(1)));
+    EXPECT_NE(qHash(SidebarDestination::person(record(1))), qHash(SidebarDestination::openMeeting(record(1))));
+    EXPECT_EQ(qHash(at(Case::search)), qHash(at(Case::search)));
+
+    EXPECT_EQ(at(Case::recentlyDeleted).titleKey(), QStringLiteral("sidebar.destination.recentlyDeleted"));
+    EXPECT_EQ(at(Case::addPeople).systemImage(), QStringLiteral("person.crop.circle.badge.plus"));
+    EXPECT_TRUE(SidebarDestination::person(record(1)).titleKey().isEmpty());
+    EXPECT_TRUE(SidebarDestination::openMeeting(record(1)).titleKey().isEmpty());
+    EXPECT_EQ(SidebarDestination::openMeeting(record(1)).position(), 9);
+    EXPECT_EQ(at(Case::support).position(), 10);
+}
+
+TEST(AppCoordinator, ADifferentDestinationEmptiesThePathAndTheSameKeepsIt)
+{
+    struct Row
+    {
+        const char *name;
+        std::optional<SidebarDestination> from;
+        std::optional<SidebarDestination> to;
+        int pushed;
+        int selectionNotices;
+        int pathNotices;
+    };
+    const std::vector<Row> cases{
+        {"same destination", at(Case::transcriptions), at(Case::transcriptions), 2, 0, 0},
+        {"another destination", at(Case::transcriptions), at(Case::search), 2, 1, 1},
+        {"another destination, path already empty", at(Case::home), at(Case::queue), 0, 1, 0},
+        {"same page, another record", SidebarDestination::person(record(1)), SidebarDestination::person(record(2)), 1,
+         1, 1},
+        {"same page, same record", SidebarDestination::person(record(1)), SidebarDestination::person(record(1)), 1, 0,
+         0},
+        {"to none", at(Case::home), std::nullopt, 1, 1, 1},
+        {"none to none", std::nullopt, std::nullopt, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppCoordinator coordinator(c.from);
+        for (int i = 0; i < c.pushed; ++i)
+            coordinator.pushDetail(QStringLiteral("screen %1").arg(i));
+        QSignalSpy selection(&coordinator, &AppCoordinator::selectionChanged);
+        QSignalSpy path(&coordinator, &AppCoordinator::detailPathChanged);
+        coordinator.setSelection(c.to);
+        EXPECT_EQ(coordinator.selection(), c.to);
+        EXPECT_EQ(selection.count(), c.selectionNotices);
+        EXPECT_EQ(path.count(), c.pathNotices);
+        // A notice means the path was emptied; without one it is as it was.
+        EXPECT_EQ(coordinator.detailPath().size(), c.pathNotices > 0 ? 0 : c.pushed);
+    }
+}
+
+TEST(AppCoordinator, PendingRequestsNotifyOnlyOnAChange)
+{
+    AppCoordinator coordinator;
+    EXPECT_EQ(coordinator.selection(), at(Case::home));
+    EXPECT_TRUE(coordinator.detailPath().isEmpty());
+    QSignalSpy query(&coordinator, &AppCoordinator::pendingSearchQueryChanged);
+    QSignalSpy title(&coordinator, &AppCoordinator::pendingVoiceMemoTitleChanged);
+    QSignalSpy transcript(&coordinator, &AppCoordinator::pendingTranscriptIDChanged);
+
+    coordinator.setPendingSearchQuery(std::nullopt);
+    coordinator.setPendingSearchQuery(QStringLiteral("standup"));
+    coordinator.setPendingSearchQuery(QStringLiteral("standup"));
+    EXPECT_EQ(query.count(), 1);
+    // An empty title is a request too (start a memo without a name).
+    coordinator.setPendingVoiceMemoTitle(QString());
+    EXPECT_EQ(title.count(), 1);
+    const QUuid id = QUuid::createUuid();
+    coordinator.setPendingTranscriptID(id);
+    coordinator.setPendingTranscriptID(id);
+    coordinator.setPendingTranscriptID(std::nullopt);
+    EXPECT_EQ(transcript.count(), 2);
+}
