@@ -4,7 +4,9 @@
 #include "Corvane/App/PersistenceServices.h"
 #include "Corvane/App/RecordingServices.h"
 #include "Corvane/App/TranscriptionServices.h"
+#include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Platform/AppPaths.h"
 #include "Corvane/Shell/AppCoordinator.h"
 #include "Corvane/Shell/AppEventBus.h"
 #include "Platform/Store/ModelContainer.h"
@@ -37,24 +39,25 @@ LifecycleServices LifecycleServices::build(UserDefaults &defaults, const Persist
     LifecycleServices group;
     group.appEventBus = std::make_shared<AppEventBus>();
     group.appCoordinator = std::make_shared<AppCoordinator>();
-    group.pipelineFactory = [&defaults, container = persistence.modelContainer, recorder = recording.recorder,
-                             prewarm = recording.whisperPrewarmCoordinator, transcription, bus = group.appEventBus,
-                             analytics = diagnostics.analytics, errorAnalytics = diagnostics.errorAnalytics]() {
-        RecordingPipeline::Services services{.modelContext = container->mainContext(), .defaults = defaults};
-        services.analytics = analytics;
-        services.recorder = recorder;
-        services.modelStore = transcription.modelStore;
-        services.isCapableHost = transcription.isCapableHost;
-        services.appEventBus = bus.get();
-        services.errorAnalytics = errorAnalytics;
-        if (transcription.isDemo) {
-            services.selectEngine = [modelStore = transcription.modelStore, prewarm,
-                                     root = transcription.modelsRoot]() {
-                return selectDemoEngine(modelStore, prewarm, root);
-            };
-        }
-        return std::make_unique<RecordingPipeline>(std::move(services));
-    };
+    // Every pipeline comes from one factory, so each gets the hooks after a
+    // save (text rules, exports, summary, indexes) its services allow.
+    PipelineFactory::Services services{persistence.modelContainer->mainContext(), defaults};
+    services.analytics = diagnostics.analytics;
+    services.recorder = recording.recorder;
+    services.modelStore = transcription.modelStore;
+    services.isCapableHost = transcription.isCapableHost;
+    services.appEventBus = group.appEventBus.get();
+    services.errorAnalytics = diagnostics.errorAnalytics;
+    services.recordingsDirectory = AppPaths::recordingsDir();
+    if (transcription.isDemo) {
+        services.selectEngine = [modelStore = transcription.modelStore, prewarm = recording.whisperPrewarmCoordinator,
+                                 root = transcription.modelsRoot]() {
+            return selectDemoEngine(modelStore, prewarm, root);
+        };
+    }
+    auto factory = std::make_shared<PipelineFactory>(std::move(services));
+    // The lambda keeps the container alive as long as anything can make a pipeline.
+    group.pipelineFactory = [factory, container = persistence.modelContainer]() { return factory->makePipeline(); };
     return group;
 }
 
