@@ -41,7 +41,7 @@ LifecycleServices LifecycleServices::build(UserDefaults &defaults, const Persist
     group.appCoordinator = std::make_shared<AppCoordinator>();
     // Every pipeline comes from one factory, so each gets the hooks after a
     // save (text rules, exports, summary, indexes) its services allow.
-    PipelineFactory::Services services{persistence.modelContainer->mainContext(), defaults};
+    Corvane::PipelineFactory::Services services{persistence.modelContainer->mainContext(), defaults};
     services.analytics = diagnostics.analytics;
     services.recorder = recording.recorder;
     services.modelStore = transcription.modelStore;
@@ -55,7 +55,7 @@ LifecycleServices LifecycleServices::build(UserDefaults &defaults, const Persist
             return selectDemoEngine(modelStore, prewarm, root);
         };
     }
-    auto factory = std::make_shared<PipelineFactory>(std::move(services));
+    auto factory = std::make_shared<Corvane::PipelineFactory>(std::move(services));
     // The lambda keeps the container alive as long as anything can make a pipeline.
     group.pipelineFactory = [factory, container = persistence.modelContainer]() { return factory->makePipeline(); };
     return group;
