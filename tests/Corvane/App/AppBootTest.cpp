@@ -98,6 +98,8 @@ TEST(AppBoot, ALibraryThatCannotOpenBlocksUntilARetrySucceeds)
     ASSERT_TRUE(boot.services());
     EXPECT_FALSE(boot.services()->isDemo);
     EXPECT_TRUE(startup.failureMessage().isEmpty());
+    // The start-up work after the container (migrations, prewarm, spool) ends before the services go.
+    ASSERT_TRUE(waitUntil([&] { return boot.isStartupWorkFinished(); }, 30s));
 }
 
 TEST(AppBoot, EveryCallerSharesTheOneBoot)
