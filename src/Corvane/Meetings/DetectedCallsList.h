@@ -3,26 +3,9 @@
 // The detected calls the sidebar shows: one per source id (adding a call
 // with an id already listed replaces it in place). Main thread.
 
-#include <QDateTime>
-#include <QString>
-
-#include <optional>
+#include "Corvane/Shell/DetectedCall.h"
 
 namespace Corvane {
-
-struct DetectedCall
-{
-    enum class Source { calendar, process };
-
-    QString id;
-    QString platform;
-    std::optional<QString> title;
-    Source source = Source::calendar;
-    QDateTime detectedAt;
-    std::optional<QDateTime> scheduledEndAt;
-
-    bool operator==(const DetectedCall &) const = default;
-};
 
 class DetectedCallsList
 {
