@@ -1,32 +1,75 @@
 #pragma once
 
-// The language and translation side of a container: the credential store that
-// every service with a key shares (Secret Service in production, a store in
-// memory in the demo), the HTTP session of the outside services, and the
-// translation provider router (DeepL slot from the stored key, the speech
-// slot while a default speech model is installed; no fake in production).
+// The language-model, search and translation side of a container. One
+// credential store (Secret Service in production, a store in memory in the
+// demo) and one provider configuration store serve every router.
 //
-// The chat and summary routers, embeddings, vault chat and the provider
-// configuration store join this group as their services land.
+//  - summaryProvider: the container's own summary provider, the summary
+//    router's default (the local model server in production, chosen whether
+//    or not it answers now, so requests fail with its reason; the canned
+//    provider in the demo);
+//  - summaryRouter / routedSummaryProvider: summaries resolve through the
+//    router on every request (a transcript's recorded configuration first);
+//    the routed provider is what the pipelines and the live summary use;
+//  - chatRouter: the caller's, then the default ("ai.chat.defaultProviderConfigID")
+//    configuration, then the local model server; no canned last resort in
+//    production;
+//  - embeddingProvider / embeddingService: the deterministic local embedding
+//    in production, the demo's 16-dimension fake in the demo; vault chat has
+//    its own embedding service over the same provider and resolves its chat
+//    provider through the chat router on every question;
+//  - liveSummaryEngine: chosen once over routedSummaryProvider;
+//  - translationRouter: DeepL from the stored key, the speech slot while a
+//    default speech model is installed; no fake in production.
+//
+// Nothing fake or canned stands in any production slot; a service that cannot
+// serve reports itself unavailable with a reason when asked.
+
+#include <QCoroTask>
 
 #include <memory>
 
 namespace Corvane {
 
+class ChatProviderRouter;
+class EmbeddingProvider;
+class EmbeddingService;
 class HttpSession;
 class KeychainCredentialStore;
+class LexicalSearchService;
+class LiveSummaryEngine;
+class LocalLLMHealthChecker;
+class LocalModelServer;
+class ModelContainer;
+class ProviderConfigStore;
+class SummaryProvider;
+class SummaryProviderRouter;
 class TranslationProviderRouter;
 class UserDefaults;
+class VaultChatService;
 
 struct AIServices
 {
     std::shared_ptr<KeychainCredentialStore> credentialStore;
     std::shared_ptr<HttpSession> httpSession;
+    std::shared_ptr<ProviderConfigStore> providerConfigStore;
+    std::shared_ptr<LocalModelServer> localModelServer; // null in the demo
+    std::shared_ptr<SummaryProvider> summaryProvider;
+    std::shared_ptr<SummaryProviderRouter> summaryRouter;
+    std::shared_ptr<SummaryProvider> routedSummaryProvider;
+    std::shared_ptr<ChatProviderRouter> chatRouter;
+    std::shared_ptr<EmbeddingProvider> embeddingProvider;
+    std::shared_ptr<EmbeddingService> embeddingService;
+    std::shared_ptr<EmbeddingService> vaultChatEmbeddingService;
+    std::shared_ptr<VaultChatService> vaultChatService;
+    std::shared_ptr<LexicalSearchService> lexicalSearch;
+    std::shared_ptr<LiveSummaryEngine> liveSummaryEngine;
+    std::shared_ptr<LocalLLMHealthChecker> localLLMHealthChecker;
     std::shared_ptr<TranslationProviderRouter> translationRouter;
 
-    // `defaults` must outlive the group.
-    static AIServices production(UserDefaults &defaults);
-    static AIServices demo(UserDefaults &defaults);
+    // `defaults` and `container` must outlive the group.
+    static QCoro::Task<AIServices> production(UserDefaults &defaults, std::shared_ptr<ModelContainer> container);
+    static AIServices demo(UserDefaults &defaults, std::shared_ptr<ModelContainer> container);
 };
 
 } // namespace Corvane

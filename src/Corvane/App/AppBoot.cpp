@@ -9,6 +9,8 @@
 #include "Diagnostics/MemoryPressureMonitor.h"
 #include "Integrations/Credentials/CloudSTTKeychainMigration.h"
 #include "Platform/Analytics/AnalyticsClient.h"
+#include "Integrations/LanguageModels/Prompts/BuiltInPromptSeeder.h"
+#include "Integrations/LocalAICommands/CommandHelperLifecycleService.h"
 #include "Integrations/LocalAICommands/LocalAICommandsSettings.h"
 #include "Integrations/TextRules/IgnoredRuleSeed.h"
 #include "Integrations/WatchFolders/MultiWatchFolderService.h"
@@ -166,6 +168,8 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
         seed.seedIfNeeded(context);
         seed.migrateFillerRules(context);
     }
+    // The built-in prompts, into a library that has no prompt at all.
+    BuiltInPromptSeeder::seed(context);
 
     if (defaults.value(AppSettings::diagnosticsShareEnabled)) {
         try {
@@ -211,6 +215,18 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
     // The evictor keeps observing for the life of the monitor.
     [[maybe_unused]] const auto observation = services->diagnostics.chatHistoryEvictor->observe(monitor.events());
     releasePrewarmUnderPressure(monitor.events(), services->recording.whisperPrewarmCoordinator);
+
+    // The command helper runs the user's local AI commands: its login item is
+    // written and it is started when nothing answers on its socket.
+    if (!services->isDemo) {
+        CommandHelperLifecycleService &helper = *services->integrations.commandHelperLifecycle;
+        try {
+            helper.install();
+            log.info(u"Command helper install OK — status=%1", pub(rawValue(helper.status())));
+        } catch (const std::exception &error) {
+            log.error(u"Command helper install failed: %1", pub(describe(error)));
+        }
+    }
 
     // Last: load the speech model ahead of the first transcription, on its own.
     if (!services->isDemo)

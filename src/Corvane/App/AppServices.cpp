@@ -16,13 +16,17 @@ QCoro::Task<std::shared_ptr<AppServices>> AppServices::production(UserDefaults &
     services->persistence = PersistenceServices::production();
     services->recording = RecordingServices::production(defaults);
     services->transcription = TranscriptionServices::production(services->persistence.modelContainer, defaults);
-    services->ai = AIServices::production(defaults);
+    auto buildingAI = AIServices::production(defaults, services->persistence.modelContainer);
+    services->ai = co_await std::move(buildingAI);
     const QString helperDirectory = options.helperDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                       : options.helperDirectory;
-    services->integrations = IntegrationsServices::production(helperDirectory);
+    services->integrations = IntegrationsServices::production(
+        helperDirectory,
+        {defaults, services->persistence.modelContainer, services->ai.credentialStore, services->ai.httpSession});
     services->diagnostics = DiagnosticsServices::production();
     services->lifecycle = LifecycleServices::build(defaults, services->persistence, services->recording,
-                                                   services->transcription, services->diagnostics);
+                                                   services->transcription, services->ai, services->integrations,
+                                                   services->diagnostics);
     co_return services;
 }
 
@@ -38,11 +42,13 @@ std::shared_ptr<AppServices> AppServices::demo()
     services->persistence = PersistenceServices::demo();
     services->recording = RecordingServices::demo();
     services->transcription = TranscriptionServices::demo();
-    services->ai = AIServices::demo(defaults);
-    services->integrations = IntegrationsServices::demo();
+    services->ai = AIServices::demo(defaults, services->persistence.modelContainer);
+    services->integrations = IntegrationsServices::demo(
+        {defaults, services->persistence.modelContainer, services->ai.credentialStore, services->ai.httpSession});
     services->diagnostics = DiagnosticsServices::demo();
     services->lifecycle = LifecycleServices::build(defaults, services->persistence, services->recording,
-                                                   services->transcription, services->diagnostics);
+                                                   services->transcription, services->ai, services->integrations,
+                                                   services->diagnostics);
     return services;
 }
 

@@ -1,14 +1,17 @@
 #include "Corvane/App/LifecycleServices.h"
 
+#include "Corvane/App/AIServices.h"
+#include "Corvane/App/AppPipelineServices.h"
 #include "Corvane/App/DiagnosticsServices.h"
+#include "Corvane/App/IntegrationsServices.h"
 #include "Corvane/App/PersistenceServices.h"
 #include "Corvane/App/RecordingServices.h"
 #include "Corvane/App/TranscriptionServices.h"
 #include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
-#include "Platform/AppPaths.h"
 #include "Corvane/Shell/AppCoordinator.h"
 #include "Corvane/Shell/AppEventBus.h"
+#include "Integrations/Search/SearchIndexer.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Transcription/Prewarm/WhisperPrewarmCoordinator.h"
 #include "Transcription/Selection/EngineSelector.h"
@@ -29,35 +32,51 @@ QCoro::Task<std::shared_ptr<TranscriptionEngine>> selectDemoEngine(std::shared_p
     co_return co_await std::move(selection);
 }
 
+// The indexer keeps the store it is attached to; it detaches first.
+struct IndexedStore
+{
+    std::shared_ptr<ModelContainer> container;
+    SearchIndexer indexer;
+
+    explicit IndexedStore(std::shared_ptr<ModelContainer> store)
+        : container(std::move(store))
+        , indexer(*container)
+    {
+    }
+};
+
 } // namespace
 
 LifecycleServices LifecycleServices::build(UserDefaults &defaults, const PersistenceServices &persistence,
                                            const RecordingServices &recording,
-                                           const TranscriptionServices &transcription,
+                                           const TranscriptionServices &transcription, const AIServices &ai,
+                                           const IntegrationsServices &integrations,
                                            const DiagnosticsServices &diagnostics)
 {
     LifecycleServices group;
     group.appEventBus = std::make_shared<AppEventBus>();
     group.appCoordinator = std::make_shared<AppCoordinator>();
     // Every pipeline comes from one factory, so each gets the hooks after a
-    // save (text rules, exports, summary, indexes) its services allow.
-    Corvane::PipelineFactory::Services services{persistence.modelContainer->mainContext(), defaults};
-    services.analytics = diagnostics.analytics;
-    services.recorder = recording.recorder;
-    services.modelStore = transcription.modelStore;
-    services.isCapableHost = transcription.isCapableHost;
-    services.appEventBus = group.appEventBus.get();
-    services.errorAnalytics = diagnostics.errorAnalytics;
-    services.recordingsDirectory = AppPaths::recordingsDir();
+    // save (text rules, exports, commands, summary, indexes) its services allow.
+    Corvane::PipelineFactory::Services services = appPipelineServices(
+        defaults, {persistence, recording, transcription, ai, integrations, diagnostics}, group.appEventBus.get());
     if (transcription.isDemo) {
         services.selectEngine = [modelStore = transcription.modelStore, prewarm = recording.whisperPrewarmCoordinator,
                                  root = transcription.modelsRoot]() {
             return selectDemoEngine(modelStore, prewarm, root);
         };
     }
-    auto factory = std::make_shared<Corvane::PipelineFactory>(std::move(services));
-    // The lambda keeps the container alive as long as anything can make a pipeline.
-    group.pipelineFactory = [factory, container = persistence.modelContainer]() { return factory->makePipeline(); };
+    // The full-text index follows every save of the container's store, one
+    // indexer for the container's life (not one per pipeline).
+    // Attaching catches up what was saved while none was attached.
+    auto indexed = std::make_shared<IndexedStore>(persistence.modelContainer);
+    group.searchIndexer = std::shared_ptr<SearchIndexer>(indexed, &indexed->indexer);
+    group.pipelines = std::make_shared<Corvane::PipelineFactory>(std::move(services));
+    // The lambda keeps the store and the hooks' services alive as long as
+    // anything can make a pipeline.
+    group.pipelineFactory = [factory = group.pipelines, container = persistence.modelContainer, ai, integrations]() {
+        return factory->makePipeline();
+    };
     return group;
 }
 

@@ -15,9 +15,13 @@ namespace Corvane {
 
 class AppCoordinator;
 class AppEventBus;
+class PipelineFactory;
 class RecordingPipeline;
+class SearchIndexer;
 class UserDefaults;
+struct AIServices;
 struct DiagnosticsServices;
+struct IntegrationsServices;
 struct PersistenceServices;
 struct RecordingServices;
 struct TranscriptionServices;
@@ -29,11 +33,14 @@ struct LifecycleServices
     std::shared_ptr<AppEventBus> appEventBus;
     std::shared_ptr<AppCoordinator> appCoordinator; // "home" selected
     PipelineFactory pipelineFactory;
+    std::shared_ptr<Corvane::PipelineFactory> pipelines; // every recipe (capture, import, dictation, automation)
+    std::shared_ptr<SearchIndexer> searchIndexer;
 
     // `defaults` must outlive the group; the groups given are kept alive by
     // the factory.
     static LifecycleServices build(UserDefaults &defaults, const PersistenceServices &persistence,
                                    const RecordingServices &recording, const TranscriptionServices &transcription,
+                                   const AIServices &ai, const IntegrationsServices &integrations,
                                    const DiagnosticsServices &diagnostics);
 };
 

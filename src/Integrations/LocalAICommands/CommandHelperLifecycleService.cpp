@@ -55,7 +55,16 @@ void CommandHelperLifecycleService::install()
         throw;
     }
     lifecycleLog().info(u"Command helper installed as a login item.");
-    if (!isRunning() && !QProcess::startDetached(m_item.entry().executable, {}))
+    if (isRunning())
+        return;
+    // The helper outlives the application: it must not hold the
+    // application's terminal or output pipes open.
+    QProcess helper;
+    helper.setProgram(m_item.entry().executable);
+    helper.setStandardInputFile(QProcess::nullDevice());
+    helper.setStandardOutputFile(QProcess::nullDevice());
+    helper.setStandardErrorFile(QProcess::nullDevice());
+    if (!helper.startDetached())
         lifecycleLog().error(u"Command helper could not be started: %1", priv(m_item.entry().executable));
 }
 

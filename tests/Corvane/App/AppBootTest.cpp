@@ -8,10 +8,14 @@
 
 #include "FreshDataHome.h"
 
+#include "Integrations/LanguageModels/Prompts/BuiltInPromptTemplates.h"
 #include "Integrations/LocalAICommands/LocalAICommandsSettings.h"
 #include "Integrations/WatchFolders/MultiWatchFolderService.h"
 #include "Integrations/WatchFolders/WatchFolderStore.h"
+#include "Models/AIPrompt.h"
 #include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
 #include "Recording/RecordingSettings.h"
 
 #include "support/RunTask.h"
@@ -166,4 +170,27 @@ TEST(AppBoot, TheDemoWritesNothingOfTheUsers)
     EXPECT_FALSE(reopened->contains(RecordingSettings::bookmarkBackfillCompleted));
     EXPECT_FALSE(QFile::exists(ModelContainerFactory::storePath()));
     EXPECT_EQ(boot.services()->integrations.multiWatchFolderService->activeFolderCount(), 0);
+}
+
+// The built-in prompts fill a new library at start-up; a library that already
+// has prompts (one the user deleted, here) is left as it is.
+TEST(AppBoot, StartupSeedsTheBuiltInPromptsIntoANewLibraryOnly)
+{
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    const auto bootOnce = [&defaults](const std::function<void(ModelContext &)> &check) {
+        AppBoot boot([&defaults] { return AppServices::production(*defaults); });
+        boot.start();
+        ASSERT_TRUE(waitUntil([&] { return boot.isStartupWorkFinished(); }, 30s));
+        check(boot.services()->persistence.modelContainer->mainContext());
+    };
+    const qsizetype builtIn = BuiltInPromptTemplates::all().size();
+    ASSERT_GT(builtIn, 1);
+    bootOnce([&](ModelContext &context) {
+        const auto prompts = context.fetch<AIPrompt>();
+        ASSERT_EQ(qsizetype(prompts.size()), builtIn);
+        context.deleteModel(prompts.front());
+        context.save();
+    });
+    bootOnce([&](ModelContext &context) { EXPECT_EQ(context.fetchCount<AIPrompt>(), builtIn - 1); });
 }

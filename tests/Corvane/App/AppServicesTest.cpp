@@ -10,7 +10,37 @@
 #include "Corvane/Shell/ActiveRecordingsCoordinator.h"
 #include "Corvane/Shell/AppCoordinator.h"
 #include "Corvane/Shell/DetectedCallsCoordinator.h"
+#include "Corvane/Pipeline/Hooks/EmbeddingHook.h"
+#include "Corvane/Pipeline/Hooks/MarkdownAutoExportHook.h"
+#include "Corvane/Pipeline/Hooks/NotionAutoExportHook.h"
+#include "Corvane/Pipeline/Hooks/SummaryHook.h"
+#include "Corvane/Pipeline/PipelineFactory.h"
 #include "Diagnostics/RealDiagnosticsService.h"
+#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
+#include "Integrations/Destinations/ExportFolderStore.h"
+#include "Integrations/LanguageModels/ConfigStore/FakeProviderConfigStore.h"
+#include "Integrations/LanguageModels/ConfigStore/StoredProviderConfigStore.h"
+#include "Integrations/LanguageModels/Contracts/ChatError.h"
+#include "Integrations/LanguageModels/Demo/FakeChatProvider.h"
+#include "Integrations/LanguageModels/Demo/FakeLiveSummaryEngine.h"
+#include "Integrations/LanguageModels/Demo/FakeSummaryProvider.h"
+#include "Integrations/LanguageModels/LiveSummary/RealLiveSummaryEngine.h"
+#include "Integrations/LanguageModels/LocalServer/LocalServerChatProvider.h"
+#include "Integrations/LanguageModels/LocalServer/LocalServerSummaryProvider.h"
+#include "Integrations/LanguageModels/Routing/ChatProviderRouter.h"
+#include "Integrations/LanguageModels/Routing/RoutedSummaryProvider.h"
+#include "Integrations/LanguageModels/Routing/SummaryProviderRouter.h"
+#include "Integrations/LocalAICommands/FakeLocalAICommandConfigStore.h"
+#include "Integrations/LocalAICommands/StoredLocalAICommandConfigStore.h"
+#include "Integrations/Notion/FakeNotionExporter.h"
+#include "Integrations/Notion/FakeNotionIntegrationConfigStore.h"
+#include "Integrations/Notion/NotionExporter.h"
+#include "Integrations/Notion/StoredNotionIntegrationConfigStore.h"
+#include "Integrations/Search/EmbeddingService.h"
+#include "Integrations/Search/SearchIndexer.h"
+#include "Integrations/Search/VaultChatService.h"
+#include "Platform/Embeddings/FakeEmbeddingProvider.h"
+#include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
 #include "Integrations/Credentials/RealKeychainCredentialStore.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Hardware/Hardware.h"
@@ -23,6 +53,9 @@
 #include "Transcription/SpeechModels/ModelStore.h"
 #include "Transcription/SpeechModels/StoredModelStore.h"
 
+#include "Export/ExporterRegistry.h"
+#include "Integrations/LanguageModels/Contracts/SummaryError.h"
+#include "Integrations/LanguageModels/LanguageModelsSettings.h"
 #include "support/RunTask.h"
 #include "support/TestUserDefaults.h"
 
@@ -48,6 +81,23 @@ template<typename Concrete, typename Interface>
 bool is(const std::shared_ptr<Interface> &slot)
 {
     return dynamic_cast<Concrete *>(slot.get()) != nullptr;
+}
+
+template<typename Hook>
+int countOf(const PostTranscribeHookChain::Hooks &hooks)
+{
+    return int(std::count_if(hooks.begin(), hooks.end(),
+                             [](const auto &hook) { return dynamic_cast<const Hook *>(hook.get()) != nullptr; }));
+}
+
+// Every hook after a save has the service it needs.
+void expectEveryHook(const AppServices &services)
+{
+    const auto chain = services.lifecycle.pipelines->makeChain({});
+    EXPECT_EQ(countOf<MarkdownAutoExportHook>(chain->blockingHooks()), 1);
+    EXPECT_EQ(countOf<NotionAutoExportHook>(chain->blockingHooks()), 1);
+    EXPECT_EQ(countOf<SummaryHook>(chain->detachedHooks()), 1);
+    EXPECT_EQ(countOf<EmbeddingHook>(chain->detachedHooks()), 1);
 }
 
 } // namespace
@@ -90,6 +140,34 @@ TEST(AppServices, ProductionPutsTheRealServiceInEverySlotAndSharesTheRecorders)
     EXPECT_TRUE(services->recording.activeRecordings->recordings().isEmpty());
     ASSERT_TRUE(services->lifecycle.appCoordinator);
     EXPECT_EQ(services->lifecycle.appCoordinator->selection(), SidebarDestination::of(SidebarDestination::Case::home));
+
+    // The language models: the local model server answers where a Part would
+    // take an on-device model; nothing canned or fake in any slot.
+    const AIServices &ai = services->ai;
+    EXPECT_TRUE(is<StoredProviderConfigStore>(ai.providerConfigStore));
+    EXPECT_TRUE(is<LocalServerSummaryProvider>(ai.summaryProvider));
+    EXPECT_EQ(ai.summaryRouter->defaultProvider(), ai.summaryProvider);
+    ASSERT_TRUE(is<RoutedSummaryProvider>(ai.routedSummaryProvider));
+    EXPECT_EQ(static_cast<RoutedSummaryProvider &>(*ai.routedSummaryProvider).router(), ai.summaryRouter);
+    EXPECT_TRUE(is<LocalServerChatProvider>(ai.chatRouter->onDeviceProvider()));
+    EXPECT_EQ(ai.chatRouter->lastResort(), nullptr);
+    EXPECT_TRUE(is<HashedNgramEmbeddingProvider>(ai.embeddingProvider));
+    EXPECT_EQ(&ai.embeddingService->provider(), ai.embeddingProvider.get());
+    EXPECT_NE(ai.vaultChatEmbeddingService, ai.embeddingService);
+    EXPECT_TRUE(is<RealLiveSummaryEngine>(ai.liveSummaryEngine));
+    ASSERT_TRUE(ai.vaultChatService && ai.lexicalSearch);
+
+    // The outside world: the real Notion exporter and stores over the library.
+    const IntegrationsServices &integrations = services->integrations;
+    EXPECT_TRUE(is<NotionExporter>(integrations.notionExporter));
+    EXPECT_TRUE(is<StoredNotionIntegrationConfigStore>(integrations.notionConfigStore));
+    EXPECT_TRUE(is<StoredLocalAICommandConfigStore>(integrations.localAICommandConfigStore));
+    ASSERT_TRUE(integrations.vaultStore && integrations.exporterRegistry && integrations.runHistoryStore);
+    EXPECT_TRUE(integrations.exporterRegistry->remoteExporter(ExportFormat::notion));
+    EXPECT_FALSE(integrations.commandHelperSocket.isEmpty());
+    ASSERT_TRUE(integrations.commandHelperLifecycle);
+    ASSERT_TRUE(services->lifecycle.searchIndexer);
+    expectEveryHook(*services);
 
     // Copies reach the same instances.
     const AppServices copy = *services;
@@ -181,4 +259,48 @@ TEST(AppServices, TheDemoIsAPrivateSandbox)
     // Nothing was written under the user's data folder.
     EXPECT_FALSE(QFile::exists(ModelContainerFactory::storePath()));
     EXPECT_TRUE(runTask(first->transcription.engineAvailability()).isAvailable());
+
+    // Its language models, Notion and commands are the demo's own.
+    const AIServices &ai = first->ai;
+    EXPECT_TRUE(is<FakeKeychainCredentialStore>(ai.credentialStore));
+    EXPECT_TRUE(is<FakeProviderConfigStore>(ai.providerConfigStore));
+    EXPECT_TRUE(is<FakeSummaryProvider>(ai.summaryProvider));
+    EXPECT_TRUE(is<FakeChatProvider>(ai.chatRouter->onDeviceProvider()));
+    EXPECT_EQ(ai.chatRouter->lastResort(), ai.chatRouter->onDeviceProvider());
+    EXPECT_TRUE(is<FakeEmbeddingProvider>(ai.embeddingProvider));
+    EXPECT_TRUE(is<FakeLiveSummaryEngine>(ai.liveSummaryEngine));
+    EXPECT_TRUE(is<FakeNotionExporter>(first->integrations.notionExporter));
+    EXPECT_TRUE(is<FakeNotionIntegrationConfigStore>(first->integrations.notionConfigStore));
+    EXPECT_TRUE(is<FakeLocalAICommandConfigStore>(first->integrations.localAICommandConfigStore));
+    ASSERT_TRUE(first->integrations.sandbox);
+    EXPECT_TRUE(first->integrations.commandHelperSocket.startsWith(first->integrations.sandbox->path()));
+    expectEveryHook(*first);
+}
+
+// Nothing can serve on this machine (no local model server, no configuration):
+// each language-model service says why instead of answering with canned text.
+TEST(AppServices, WithoutAModelServerTheLanguageModelsAreUnavailableWithAReason)
+{
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    // Nothing listens here.
+    defaults->setValue(LanguageModelsSettings::localServerBaseURL, QStringLiteral("http://127.0.0.1:9"));
+    defaults->setValue(LanguageModelsSettings::localServerModel, QStringLiteral("llama3.2"));
+    const auto services = buildProduction(*defaults);
+    ASSERT_TRUE(services);
+    const AIServices &ai = services->ai;
+
+    EXPECT_FALSE(runTask(ai.routedSummaryProvider->isAvailable(), 20s));
+    const auto chat = runTask(ai.chatRouter->resolveProvider(std::nullopt), 20s);
+    ASSERT_TRUE(chat);
+    EXPECT_FALSE(runTask(chat->isAvailable(), 20s));
+    SummaryInput input;
+    input.transcriptID = QUuid::createUuid();
+    input.segments = {SegmentInput{0, 1, QStringLiteral("We ship on Friday."), std::nullopt}};
+    try {
+        runTask(ai.routedSummaryProvider->summarize(input, std::nullopt), 20s);
+        ADD_FAILURE() << "a summary without a server";
+    } catch (const SummaryError &error) {
+        EXPECT_FALSE(error.message().isEmpty());
+    }
 }
