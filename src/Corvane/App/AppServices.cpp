@@ -23,6 +23,9 @@ QCoro::Task<std::shared_ptr<AppServices>> AppServices::production(UserDefaults &
     services->diagnostics = DiagnosticsServices::production();
     services->lifecycle = LifecycleServices::build(defaults, services->persistence, services->recording,
                                                    services->transcription, services->diagnostics);
+    services->lifecycle.addMeetingsAndDictation(defaults, services->persistence, services->recording,
+                                                services->transcription, services->ai);
+    services->lifecycle.addUpdates(defaults, services->ai, services->diagnostics);
     co_return services;
 }
 
@@ -43,6 +46,8 @@ std::shared_ptr<AppServices> AppServices::demo()
     services->diagnostics = DiagnosticsServices::demo();
     services->lifecycle = LifecycleServices::build(defaults, services->persistence, services->recording,
                                                    services->transcription, services->diagnostics);
+    services->lifecycle.addMeetingsAndDictation(defaults, services->persistence, services->recording,
+                                                services->transcription, services->ai);
     return services;
 }
 

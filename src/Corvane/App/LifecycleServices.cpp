@@ -49,6 +49,9 @@ LifecycleServices LifecycleServices::build(UserDefaults &defaults, const Persist
     services.appEventBus = group.appEventBus.get();
     services.errorAnalytics = diagnostics.errorAnalytics;
     services.recordingsDirectory = AppPaths::recordingsDir();
+    group.addTextDelivery(defaults, transcription.isDemo);
+    services.pasteService = group.pasteService;
+    services.accessibilityInserter = group.accessibilityInserter;
     if (transcription.isDemo) {
         services.selectEngine = [modelStore = transcription.modelStore, prewarm = recording.whisperPrewarmCoordinator,
                                  root = transcription.modelsRoot]() {
