@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 
+#include <QSet>
 #include <QSignalSpy>
 
 using namespace Corvane;
@@ -81,7 +82,11 @@ protected:
     std::shared_ptr<Recording> stored(const std::shared_ptr<Recording> &row)
     {
         reader = h.open();
-        return reader->mainContext().model<Recording>(row->persistentModelID());
+        for (const auto &candidate : reader->mainContext().fetch<Recording>()) {
+            if (candidate->id() == row->id())
+                return candidate;
+        }
+        return nullptr;
     }
 
     TempDir tmp;
@@ -142,19 +147,25 @@ TEST_F(MeetingTranscriptionServiceTest, TwoFinishedCapturesAreTranscribedOneAfte
     EXPECT_EQ(active.recordings()[0].mode, ActiveRecordingDescriptor::Mode::meeting);
     EXPECT_EQ(active.recordings()[0].platform, QStringLiteral("zoom"));
 
+    // Each entry turns to transcribing once its capture is finalized.
+    QSet<QUuid> transcribing;
+    QObject::connect(&active, &ActiveRecordingsCoordinator::recordingsChanged, [&] {
+        for (const auto &descriptor : active.recordings()) {
+            if (descriptor.state.kind == ActiveRecordingDescriptor::State::Kind::transcribing)
+                transcribing.insert(descriptor.id);
+        }
+    });
     bus.post(AppEvent::meetingLifecycle(
         MeetingCaptureFinalized{meetingA, first->persistentModelID(), sidecarOf(QStringLiteral("first"))}));
     bus.post(AppEvent::meetingLifecycle(
         MeetingCaptureFinalized{meetingB, second->persistentModelID(), sidecarOf(QStringLiteral("second"))}));
-    ASSERT_TRUE(waitUntil([&] { return active.recordings().size() == 2 && !active.hasActiveMeetings(); }));
-    for (const auto &descriptor : active.recordings())
-        EXPECT_EQ(descriptor.state.kind, ActiveRecordingDescriptor::State::Kind::transcribing);
 
     ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }, 60s));
     EXPECT_EQ(finished[0][0].value<PersistentIdentifier>(), first->persistentModelID());
     EXPECT_EQ(finished[1][0].value<PersistentIdentifier>(), second->persistentModelID());
     EXPECT_EQ(made, 2);
     EXPECT_EQ(mostAlive, 1);
+    EXPECT_EQ(transcribing.size(), 2);
     EXPECT_TRUE(active.recordings().isEmpty());
     EXPECT_FALSE(stored(first)->transcriptionPending());
     EXPECT_FALSE(stored(second)->transcriptionPending());
