@@ -1,6 +1,17 @@
 #include "Corvane/App/AppBoot.h"
 
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/App/MeetingShellHandlers.h"
+#include "Corvane/App/MeetingTranscriptionService.h"
+#include "Corvane/App/UpdateCheckScheduler.h"
+#include "Corvane/Dictation/HotkeyServiceCoordinator.h"
+#include "Corvane/Meetings/MeetingLifecycleBusBridge.h"
+#include "Corvane/Meetings/MeetingNotificationsCoordinator.h"
+#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
+#include "Corvane/Shell/DetectedCallsCoordinator.h"
+#include "Recording/Meetings/LiveApplicationInstallationProbe.h"
+#include "Recording/Meetings/MeetingAutoRecordRuleSeed.h"
+#include "Recording/Meetings/MeetingProcessDetector.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/Pipeline/WatchSpoolImport.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
@@ -35,6 +46,13 @@
 namespace Corvane {
 
 namespace {
+
+// Where analytics is off, the seed's events go nowhere.
+class NoAnalytics final : public AnalyticsClient
+{
+public:
+    void capture(const QString &, const AnalyticsProperties &) override {}
+};
 
 QString describe(const std::exception &error)
 {
@@ -171,6 +189,13 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
     // The built-in prompts, into a library that has no prompt at all.
     BuiltInPromptSeeder::seed(context);
 
+    {
+        auto meetings = startMeetingsAndDictation(services);
+        co_await std::move(meetings);
+        if (!self)
+            co_return;
+    }
+
     if (defaults.value(AppSettings::diagnosticsShareEnabled)) {
         try {
             auto registration = services->diagnostics.diagnosticsService->registerForReports();
@@ -231,6 +256,50 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
     // Last: load the speech model ahead of the first transcription, on its own.
     if (!services->isDemo)
         prewarmAtLaunch(services);
+}
+
+QCoro::Task<void> AppBoot::startMeetingsAndDictation(std::shared_ptr<AppServices> services)
+{
+    const Logger log = Logger::make(QStringLiteral("App"));
+    LifecycleServices &lifecycle = services->lifecycle;
+    UserDefaults &defaults = *services->defaults;
+
+    // Once per installation: rules for the meeting applications found here.
+    if (!services->isDemo) {
+        NoAnalytics none;
+        AnalyticsClient &analytics = services->diagnostics.analytics ? *services->diagnostics.analytics : none;
+        LiveApplicationInstallationProbe probe;
+        auto seeding = MeetingAutoRecordRuleSeed::seedIfNeeded(
+            services->persistence.modelContainer->mainContext(), probe, defaults, analytics,
+            {MeetingProcessDetector::zoomBundleID, MeetingProcessDetector::teamsBundleID,
+             MeetingProcessDetector::webexBundleID},
+            &MeetingProcessDetector::platform);
+        co_await std::move(seeding);
+    }
+
+    // The transcription service listens before the bridge forwards anything,
+    // so no finished capture passes it by; then what a previous run left
+    // pending is queued.
+    lifecycle.meetingTranscription->start();
+    lifecycle.meetingTranscription->resumePending();
+    lifecycle.meetingLifecycleBusBridge->start();
+    {
+        auto starting = lifecycle.meetingNotificationsCoordinator->start();
+        co_await std::move(starting);
+    }
+    services->recording.activeRecordings->onStopMeeting = MeetingShellHandlers::stopMeeting(lifecycle.meetingLifecycle);
+    services->recording.detectedCalls->onStartCapture =
+        MeetingShellHandlers::startCapture(lifecycle.meetingCaptureLauncher);
+    // The coordinator follows "dictation.enabled" and the chord itself.
+    {
+        auto starting = lifecycle.hotkeyServiceCoordinator->start();
+        co_await std::move(starting);
+    }
+    log.info(u"Meeting detection, meeting transcription and hotkey dictation started");
+
+    // The update feed on its schedule; aborted checks are reported.
+    if (lifecycle.updateCheckScheduler)
+        lifecycle.updateCheckScheduler->start();
 }
 
 QCoro::Task<void> AppBoot::prewarmAtLaunch(std::shared_ptr<AppServices> services)

@@ -6,7 +6,9 @@
 // the same outcome through ready() or the state.
 //
 //  idle → booting → ready      the container is stored; the start-up work
-//                              (migrations, seeds, watched folders, the spool,
+//                              (migrations, seeds, the meeting and dictation
+//                              services, the transcriptions a previous run
+//                              left pending, watched folders, the spool,
 //                              memory pressure) then runs on, and
 //                              startupWorkFinished() says when it is done
 //  idle → booting → failed     the container could not be built (the store
@@ -71,6 +73,7 @@ private:
     static QCoro::Task<void> run(QPointer<AppBoot> self);
     static QCoro::Task<void> runStartupWork(QPointer<AppBoot> self, std::shared_ptr<AppServices> services);
     static QCoro::Task<void> drainSpool(std::shared_ptr<AppServices> services);
+    static QCoro::Task<void> startMeetingsAndDictation(std::shared_ptr<AppServices> services);
     static QCoro::Task<void> prewarmAtLaunch(std::shared_ptr<AppServices> services);
     static QCoro::Task<void> releasePrewarmUnderPressure(AsyncChannel<MemoryPressureLevel> levels,
                                                          std::weak_ptr<WhisperPrewarmCoordinator> prewarm);

@@ -27,6 +27,9 @@ QCoro::Task<std::shared_ptr<AppServices>> AppServices::production(UserDefaults &
     services->lifecycle = LifecycleServices::build(defaults, services->persistence, services->recording,
                                                    services->transcription, services->ai, services->integrations,
                                                    services->diagnostics);
+    services->lifecycle.addMeetingsAndDictation(defaults, services->persistence, services->recording,
+                                                services->transcription, services->ai);
+    services->lifecycle.addUpdates(defaults, services->ai, services->diagnostics);
     co_return services;
 }
 
@@ -49,6 +52,8 @@ std::shared_ptr<AppServices> AppServices::demo()
     services->lifecycle = LifecycleServices::build(defaults, services->persistence, services->recording,
                                                    services->transcription, services->ai, services->integrations,
                                                    services->diagnostics);
+    services->lifecycle.addMeetingsAndDictation(defaults, services->persistence, services->recording,
+                                                services->transcription, services->ai);
     return services;
 }
 

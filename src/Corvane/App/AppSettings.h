@@ -29,6 +29,13 @@ struct AppSettings
     // The update feed (an appcast) that "check for updates" reads; empty
     // leaves the check off.
     static inline const SettingKey<QString> updatesAppcastURL{"updates.appcastURL"};
+    // Whether the feed is read by itself, and how often (seconds; anything
+    // below one hour counts as one hour).
+    static inline const SettingKey<bool> updatesAutomaticChecks{"updates.automaticChecks", true};
+    static inline const SettingKey<qint64> updatesCheckIntervalSeconds{"updates.checkIntervalSeconds", 86400};
+    // When the feed last answered (ISO 8601, UTC); the next automatic check
+    // is one interval later, so a restart does not check again at once.
+    static inline const SettingKey<QString> updatesLastCheckAt{"updates.lastCheckAt"};
 
     // Feature flags.
     static inline const SettingKey<bool> dictationsEnabled{"flags.dictations_enabled", true};

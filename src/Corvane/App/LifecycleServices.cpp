@@ -60,6 +60,9 @@ LifecycleServices LifecycleServices::build(UserDefaults &defaults, const Persist
     // save (text rules, exports, commands, summary, indexes) its services allow.
     Corvane::PipelineFactory::Services services = appPipelineServices(
         defaults, {persistence, recording, transcription, ai, integrations, diagnostics}, group.appEventBus.get());
+    group.addTextDelivery(defaults, transcription.isDemo);
+    services.pasteService = group.pasteService;
+    services.accessibilityInserter = group.accessibilityInserter;
     if (transcription.isDemo) {
         services.selectEngine = [modelStore = transcription.modelStore, prewarm = recording.whisperPrewarmCoordinator,
                                  root = transcription.modelsRoot]() {

@@ -4,6 +4,10 @@
 // and the demo writes nothing of the user's.
 #include "Corvane/App/AppBoot.h"
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/App/MeetingTranscriptionService.h"
+#include "Corvane/Meetings/MeetingNotificationsCoordinator.h"
+#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
+#include "Corvane/Shell/DetectedCallsCoordinator.h"
 #include "Corvane/App/Windows/StartupViewModel.h"
 
 #include "FreshDataHome.h"
@@ -13,11 +17,13 @@
 #include "Integrations/WatchFolders/MultiWatchFolderService.h"
 #include "Integrations/WatchFolders/WatchFolderStore.h"
 #include "Models/AIPrompt.h"
+#include "Models/Recording.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Recording/RecordingSettings.h"
 
+#include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/TestUserDefaults.h"
 
@@ -193,4 +199,47 @@ TEST(AppBoot, StartupSeedsTheBuiltInPromptsIntoANewLibraryOnly)
         context.save();
     });
     bootOnce([&](ModelContext &context) { EXPECT_EQ(context.fetchCount<AIPrompt>(), builtIn - 1); });
+}
+
+// A meeting the last run finished but did not transcribe (its row still
+// pending) is taken up by the boot, through the container's own service and
+// with every meeting service started; a run that fails leaves it pending for
+// the next launch and is not repeated.
+TEST(AppBoot, StartupTakesUpTheMeetingsAPreviousRunLeftPending)
+{
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    QUuid pendingID;
+    {
+        const auto previousRun = ModelContainerFactory::makePersistentContainer();
+        const auto row = Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 60.0, std::nullopt,
+                                         RecordingSource::mixed, QStringLiteral("Planning"), std::nullopt, std::nullopt,
+                                         std::nullopt, QStringLiteral("gone.meta.json"), true);
+        pendingID = row->id();
+        previousRun->mainContext().insert(row);
+        previousRun->mainContext().save();
+    }
+    LogCapture log;
+    AppBoot boot([&defaults] { return AppServices::production(*defaults); });
+    boot.start();
+    ASSERT_TRUE(waitUntil([&] { return boot.isStartupWorkFinished(); }, 60s));
+    const auto services = boot.services();
+    ASSERT_TRUE(services);
+    const LifecycleServices &lifecycle = services->lifecycle;
+    EXPECT_TRUE(lifecycle.meetingTranscription->isStarted());
+    EXPECT_TRUE(lifecycle.meetingNotificationsCoordinator->isStarted());
+    EXPECT_TRUE(services->recording.activeRecordings->onStopMeeting);
+    EXPECT_TRUE(services->recording.detectedCalls->onStartCapture);
+
+    // Its sidecar is gone, so the run fails: logged, the row kept pending.
+    ASSERT_TRUE(waitUntil([&] { return lifecycle.meetingTranscription->isIdle(); }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("was not transcribed")); }, 30s));
+    EXPECT_EQ(log.linesContaining(QStringLiteral("Transcribing meeting recording")).size(), 1);
+    EXPECT_EQ(lifecycle.meetingTranscription->resumePending(), 0);
+    spinFor(300ms);
+    EXPECT_EQ(log.linesContaining(QStringLiteral("Transcribing meeting recording")).size(), 1);
+    const auto rows = services->persistence.modelContainer->mainContext().fetch<Recording>();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->id(), pendingID);
+    EXPECT_TRUE(rows[0]->transcriptionPending());
 }

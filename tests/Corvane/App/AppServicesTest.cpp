@@ -6,6 +6,13 @@
 
 #include "CorvaneTranslation/TranslationProviderKind.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
+#include "Corvane/App/MeetingTranscriptionService.h"
+#include "Corvane/App/UpdateCheckScheduler.h"
+#include "Corvane/Meetings/MeetingLifecycleBusBridge.h"
+#include "Corvane/Meetings/MeetingLifecycleLauncherAdapter.h"
+#include "Corvane/Meetings/MeetingNotificationsCoordinator.h"
+#include "Corvane/Meetings/NoopMeetingCaptureLauncher.h"
+#include "Corvane/Dictation/HotkeyServiceCoordinator.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/Shell/ActiveRecordingsCoordinator.h"
 #include "Corvane/Shell/AppCoordinator.h"
@@ -42,6 +49,21 @@
 #include "Platform/Embeddings/FakeEmbeddingProvider.h"
 #include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
 #include "Integrations/Credentials/RealKeychainCredentialStore.h"
+#include "Integrations/Hotkeys/FakeHotkeyService.h"
+#include "Integrations/Hotkeys/RealHotkeyService.h"
+#include "Integrations/MeetingHooks/FakeCalendarMeetingHook.h"
+#include "Integrations/MeetingHooks/RealCalendarMeetingHook.h"
+#include "Integrations/TextDelivery/FakePasteService.h"
+#include "Integrations/TextDelivery/RealAccessibilityTextInserter.h"
+#include "Integrations/TextDelivery/RealPasteService.h"
+#include "Platform/Notifications/DBusNotificationCenter.h"
+#include "Platform/Notifications/FakeNotificationCenter.h"
+#include "Recording/Meetings/CallWindowActivityMonitor.h"
+#include "Recording/Meetings/FakeMicActivityMonitor.h"
+#include "Recording/Meetings/FakeProcessMeetingHook.h"
+#include "Recording/Meetings/MeetingLifecycle.h"
+#include "Recording/Meetings/MeetingsSettings.h"
+#include "Recording/Meetings/RealProcessMeetingHook.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Hardware/Hardware.h"
 #include "Platform/Store/StoreError.h"
@@ -302,5 +324,63 @@ TEST(AppServices, WithoutAModelServerTheLanguageModelsAreUnavailableWithAReason)
         ADD_FAILURE() << "a summary without a server";
     } catch (const SummaryError &error) {
         EXPECT_FALSE(error.message().isEmpty());
+    }
+}
+
+// The meeting and dictation services: real ones over the container's own
+// recorder and store in production, fakes (and a launcher that records
+// nothing) in the demo.
+TEST(AppServices, MeetingAndDictationSlotsHoldRealServicesAndTheDemoFakes)
+{
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    const auto production = buildProduction(*defaults);
+    ASSERT_TRUE(production);
+    const LifecycleServices &real = production->lifecycle;
+    EXPECT_TRUE(is<RealCalendarMeetingHook>(real.calendarMeetingHook));
+    EXPECT_TRUE(is<RealProcessMeetingHook>(real.processMeetingHook));
+    EXPECT_TRUE(is<CallWindowActivityMonitor>(real.micActivityMonitor));
+    EXPECT_TRUE(is<DBusNotificationCenter>(real.notificationCenter));
+    EXPECT_TRUE(is<MeetingLifecycleLauncherAdapter>(real.meetingCaptureLauncher));
+    EXPECT_TRUE(is<RealHotkeyService>(real.hotkeyService));
+    EXPECT_TRUE(is<RealPasteService>(real.pasteService));
+    EXPECT_TRUE(is<RealAccessibilityTextInserter>(real.accessibilityInserter));
+    ASSERT_TRUE(real.meetingLifecycle && real.meetingNotificationsCoordinator && real.meetingLifecycleBusBridge
+                && real.meetingTranscription && real.hotkeyServiceCoordinator && real.updateCheckScheduler);
+    EXPECT_EQ(real.meetingLifecycle->autoStopDelaySeconds(), 30);
+    // Everything is built idle; the boot starts it.
+    EXPECT_FALSE(real.meetingNotificationsCoordinator->isStarted());
+    EXPECT_FALSE(real.meetingTranscription->isStarted());
+
+    const auto demo = AppServices::demo();
+    const LifecycleServices &fake = demo->lifecycle;
+    EXPECT_TRUE(is<FakeCalendarMeetingHook>(fake.calendarMeetingHook));
+    EXPECT_TRUE(is<FakeProcessMeetingHook>(fake.processMeetingHook));
+    EXPECT_TRUE(is<FakeMicActivityMonitor>(fake.micActivityMonitor));
+    EXPECT_TRUE(is<FakeNotificationCenter>(fake.notificationCenter));
+    EXPECT_TRUE(is<NoopMeetingCaptureLauncher>(fake.meetingCaptureLauncher));
+    EXPECT_TRUE(is<FakeHotkeyService>(fake.hotkeyService));
+    EXPECT_TRUE(is<FakePasteService>(fake.pasteService));
+    EXPECT_FALSE(fake.accessibilityInserter);
+    EXPECT_FALSE(fake.updateCheckScheduler);
+}
+
+// The stored auto-stop delay as the container's meeting lifecycle reads it:
+// clamped, and anything but a whole number counts as absent.
+TEST(AppServices, TheMeetingLifecycleTakesItsAutoStopDelayFromTheSettings)
+{
+    struct Case
+    {
+        const char *stored; // JSON text; null: absent
+        qint64 expected;
+    };
+    for (const Case &c : {Case{nullptr, 30}, Case{"500", 180}, Case{"0", 0}, Case{"45", 45}, Case{"\"soon\"", 30}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "absent");
+        FreshDataHome home;
+        const auto defaults = c.stored ? TestUserDefaults::withStored(MeetingsSettings::autoStopDelaySeconds, c.stored)
+                                       : std::make_unique<TestUserDefaults>();
+        const auto services = buildProduction(**defaults);
+        ASSERT_TRUE(services);
+        EXPECT_EQ(services->lifecycle.meetingLifecycle->autoStopDelaySeconds(), c.expected);
     }
 }
