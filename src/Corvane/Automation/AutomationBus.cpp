@@ -3,6 +3,7 @@
 #include "Corvane/Automation/AutomationErrorTable.h"
 #include "Corvane/Automation/AutomationOperations.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/TextFormat.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -28,10 +29,10 @@ QString errorName(Code code)
 
 QUuid requireId(const QString &text, const QString &parameter)
 {
-    const QUuid id = QUuid::fromString(text);
-    if (id.isNull())
+    const auto id = parseUuid(text);
+    if (!id)
         throw automationError(Code::missingParameter, parameter);
-    return id;
+    return *id;
 }
 
 template<typename Entity>
@@ -155,7 +156,7 @@ QString AutomationBus::Export(const QString &id, const QString &folder)
     const auto operations = ready();
     if (!operations)
         return {};
-    const QUuid transcript = QUuid::fromString(id);
+    const QUuid transcript = parseUuid(id).value_or(QUuid());
     if (transcript.isNull())
         answerLater(failed(automationError(Code::missingParameter, QStringLiteral("transcript"))));
     else
@@ -231,7 +232,7 @@ QString AutomationBus::Lookup(const QString &kind, const QStringList &ids)
     return answerNow([&] {
         QList<QUuid> uuids;
         for (const QString &id : ids)
-            uuids.append(QUuid::fromString(id));
+            uuids.append(parseUuid(id).value_or(QUuid()));
         const EntityQueries queries = operations->queries();
         if (kind == QLatin1String("transcripts"))
             return jsonList(queries.transcripts(uuids));

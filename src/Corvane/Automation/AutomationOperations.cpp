@@ -14,6 +14,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/TextFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +120,7 @@ std::shared_ptr<Transcript> AutomationOperations::requireTranscript(const QUuid 
     auto transcript = queries().transcript(id);
     if (!transcript) {
         throw automationError(Code::transcriptNotFound,
-                              QStringLiteral("No transcript with the identifier %1.").arg(upperCaseId(id)));
+                              QStringLiteral("No transcript with the identifier %1.").arg(uuidText(id)));
     }
     return transcript;
 }
@@ -137,7 +138,7 @@ QCoro::Task<QString> AutomationOperations::exportToVault(QUuid id)
     } catch (const std::exception &error) {
         throw automationError(Code::pipelineFailed, QStringLiteral("Vault export failed: ") + errorDescription(error));
     }
-    log().info(u"Exported transcript %1 to the vault", upperCaseId(id));
+    log().info(u"Exported transcript %1 to the vault", uuidText(id));
     co_return path;
 }
 
@@ -173,7 +174,7 @@ QCoro::Task<QString> AutomationOperations::exportToFolder(QUuid id, QString fold
         auto writing = exporter->exportTo(record, reserved.path());
         co_await std::move(writing);
         reserved.keep();
-        log().info(u"Exported transcript %1 to a folder", upperCaseId(id));
+        log().info(u"Exported transcript %1 to a folder", uuidText(id));
         co_return reserved.path();
     } catch (const std::exception &error) {
         throw automationError(Code::pipelineFailed, errorDescription(error));
@@ -239,10 +240,12 @@ QString AutomationOperations::titleForFile(const QString &path)
 
 std::optional<QString> AutomationOperations::sanitizedSubfolder(const QString &setting)
 {
-    QString trimmed = setting.trimmed();
-    while (trimmed.startsWith(QLatin1Char('/')))
+    // White space and slashes together, so that " / " is no folder either.
+    const auto isEdge = [](QChar c) { return c.isSpace() || c == QLatin1Char('/'); };
+    QString trimmed = setting;
+    while (!trimmed.isEmpty() && isEdge(trimmed.front()))
         trimmed.remove(0, 1);
-    while (trimmed.endsWith(QLatin1Char('/')))
+    while (!trimmed.isEmpty() && isEdge(trimmed.back()))
         trimmed.chop(1);
     if (trimmed.isEmpty() || trimmed.split(QLatin1Char('/')).contains(QStringLiteral("..")))
         return std::nullopt;
@@ -308,9 +311,9 @@ QJsonObject AutomationOperations::transcriptProperties(const QUuid &id) const
     const auto transcript = requireTranscript(id);
     const auto recording = transcript->recording();
     return {
-        {QStringLiteral("id"), upperCaseId(id)},
+        {QStringLiteral("id"), uuidText(id)},
         {QStringLiteral("name"), TranscriptEntity::displayTitle(*transcript)},
-        {QStringLiteral("creationDate"), transcript->createdAt().toUTC().toString(Qt::ISODate)},
+        {QStringLiteral("creationDate"), iso8601(transcript->createdAt())},
         {QStringLiteral("duration"), recording ? recording->durationSeconds() : 0.0},
         {QStringLiteral("body"), TranscriptEntity::fullText(*transcript)},
         {QStringLiteral("vaultURL"), QString()},

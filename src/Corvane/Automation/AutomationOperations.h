@@ -107,8 +107,8 @@ public:
     // The title of a transcribed file: its name without the last extension,
     // else the whole name.
     static QString titleForFile(const QString &path);
-    // The vault subfolder setting cleaned: surrounding white space, then "/",
-    // trimmed; none when empty or when a part is "..".
+    // The vault subfolder setting cleaned: surrounding white space and "/"
+    // trimmed; none when nothing is left or when a part is "..".
     static std::optional<QString> sanitizedSubfolder(const QString &setting);
 
 private:

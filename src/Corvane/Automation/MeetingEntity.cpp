@@ -3,6 +3,7 @@
 #include "Corvane/Automation/EntityText.h"
 #include "Corvane/Automation/TranscriptEntity.h"
 #include "Models/Meeting.h"
+#include "Platform/TextFormat.h"
 
 namespace Corvane {
 
@@ -32,9 +33,9 @@ std::optional<QDateTime> MeetingEntity::recencyDate(const Meeting &meeting)
 QJsonObject MeetingEntity::toJson() const
 {
     return {
-        {QStringLiteral("id"), upperCaseId(id)},
+        {QStringLiteral("id"), uuidText(id)},
         {QStringLiteral("title"), title},
-        {QStringLiteral("startedAt"), startedAt.toUTC().toString(Qt::ISODate)},
+        {QStringLiteral("startedAt"), iso8601(startedAt)},
         {QStringLiteral("durationSeconds"), durationSeconds},
         {QStringLiteral("isFavorite"), isFavorite},
     };

@@ -3,6 +3,7 @@
 #include "Corvane/Automation/EntityText.h"
 #include "Corvane/Automation/TranscriptEntity.h"
 #include "Models/Recording.h"
+#include "Platform/TextFormat.h"
 
 namespace Corvane {
 
@@ -27,9 +28,9 @@ QString RecordingEntity::displayTitle() const
 QJsonObject RecordingEntity::toJson() const
 {
     return {
-        {QStringLiteral("id"), upperCaseId(id)},
+        {QStringLiteral("id"), uuidText(id)},
         {QStringLiteral("title"), displayTitle()},
-        {QStringLiteral("createdAt"), createdAt.toUTC().toString(Qt::ISODate)},
+        {QStringLiteral("createdAt"), iso8601(createdAt)},
         {QStringLiteral("durationSeconds"), durationSeconds},
     };
 }

@@ -4,17 +4,13 @@
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Transcript.h"
+#include "Platform/TextFormat.h"
 
 #include <QStringList>
 
 #include <algorithm>
 
 namespace Corvane {
-
-QString upperCaseId(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 TranscriptEntity TranscriptEntity::from(const Transcript &transcript)
 {
@@ -60,9 +56,9 @@ QString TranscriptEntity::displayTitle(const Transcript &transcript)
 QJsonObject TranscriptEntity::toJson() const
 {
     return {
-        {QStringLiteral("id"), upperCaseId(id)},
+        {QStringLiteral("id"), uuidText(id)},
         {QStringLiteral("title"), title},
-        {QStringLiteral("createdAt"), createdAt.toUTC().toString(Qt::ISODate)},
+        {QStringLiteral("createdAt"), iso8601(createdAt)},
         {QStringLiteral("body"), body},
         {QStringLiteral("durationSeconds"), durationSeconds},
     };

@@ -43,6 +43,4 @@ struct TranscriptEntity
     friend bool operator==(const TranscriptEntity &, const TranscriptEntity &) = default;
 };
 
-QString upperCaseId(const QUuid &id);
-
 } // namespace Corvane

@@ -5,6 +5,7 @@
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/TextFormat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,9 +41,9 @@ std::optional<QString> firstPathComponent(const QUrl &url)
     return parts.constFirst();
 }
 
-QUuid parseUuid(const QString &text)
+QUuid identifierIn(const QString &text)
 {
-    return QUuid::fromString(text);
+    return parseUuid(text).value_or(QUuid());
 }
 
 } // namespace
@@ -84,12 +85,12 @@ UrlRoute UrlSchemeRouter::parse(const QUrl &url)
     } else if (host == QLatin1String("transcript")) {
         route.kind = UrlRoute::Kind::openTranscript;
         const auto component = firstPathComponent(url);
-        route.id = component ? parseUuid(*component) : QUuid();
+        route.id = component ? identifierIn(*component) : QUuid();
         if (route.id.isNull())
             throw automationError(Code::malformedParameter, QStringLiteral("transcript/<uuid>"));
     } else if (host == QLatin1String("export")) {
         route.kind = UrlRoute::Kind::exportTranscript;
-        route.id = parseUuid(requiredQueryValue(url, QStringLiteral("id")));
+        route.id = identifierIn(requiredQueryValue(url, QStringLiteral("id")));
         if (route.id.isNull())
             throw automationError(Code::malformedParameter, QStringLiteral("id"));
         route.respond = optionalQueryValue(url, QStringLiteral("respond"));
@@ -151,7 +152,7 @@ QCoro::Task<QString> UrlSchemeRouter::respondWithSearchResults(QString query, QS
             continue;
         const auto recording = transcript->recording();
         entries.append(QJsonObject{
-            {QStringLiteral("id"), upperCaseId(hit.transcriptID)},
+            {QStringLiteral("id"), uuidText(hit.transcriptID)},
             {QStringLiteral("score"), hit.score},
             {QStringLiteral("snippet"), EntityText::firstCharacters(hit.text, AutomationOperations::snippetLength)},
             {QStringLiteral("title"), recording ? recording->title() : QString()},

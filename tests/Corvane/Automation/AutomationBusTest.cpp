@@ -87,7 +87,7 @@ TEST_F(AutomationBusTest, SearchAndExportAnswerWithTheirResultsOrMappedErrors)
     EXPECT_EQ(entities.at(0).toObject().value("title").toString(), QStringLiteral("Design review"));
 
     const QString folder = fixture.folders.makeDir(QStringLiteral("notes"));
-    const QDBusMessage exported = call(QStringLiteral("Export"), {upperCaseId(transcript->id()), folder});
+    const QDBusMessage exported = call(QStringLiteral("Export"), {uuidText(transcript->id()), folder});
     ASSERT_EQ(exported.type(), QDBusMessage::ReplyMessage) << exported.errorMessage().toStdString();
     EXPECT_EQ(exported.arguments().value(0).toString(), folder + QStringLiteral("/Design review.md"));
 
@@ -98,8 +98,8 @@ TEST_F(AutomationBusTest, SearchAndExportAnswerWithTheirResultsOrMappedErrors)
         AutomationErrorCode code;
     } failures[] = {
         {QStringLiteral("Export"), {QStringLiteral("not-an-id"), folder}, AutomationErrorCode::missingParameter},
-        {QStringLiteral("Export"), {upperCaseId(QUuid::createUuid()), folder}, AutomationErrorCode::transcriptNotFound},
-        {QStringLiteral("Export"), {upperCaseId(transcript->id()), QString()}, AutomationErrorCode::vaultNotConfigured},
+        {QStringLiteral("Export"), {uuidText(QUuid::createUuid()), folder}, AutomationErrorCode::transcriptNotFound},
+        {QStringLiteral("Export"), {uuidText(transcript->id()), QString()}, AutomationErrorCode::vaultNotConfigured},
         {QStringLiteral("Search"), {QString()}, AutomationErrorCode::missingParameter},
         {QStringLiteral("Transcript"), {QStringLiteral("x")}, AutomationErrorCode::missingParameter},
         {QStringLiteral("Suggest"), {QStringLiteral("podcasts")}, AutomationErrorCode::invalidParameter},

@@ -4,6 +4,7 @@
 // folder (adopted only when asked), a recordings and a responses folder, a
 // coordinator, and search and transcription stand-ins the test steers.
 
+#include "Corvane/Automation/AutomationError.h"
 #include "Corvane/Automation/AutomationOperations.h"
 #include "Corvane/Shell/AppCoordinator.h"
 #include "Export/ExporterRegistry.h"
@@ -100,7 +101,7 @@ private:
     {
         transcribed.emplace_back(file, title);
         if (!transcriptionSucceeds)
-            co_return nullptr;
+            co_return std::shared_ptr<Transcript>();
         co_return addTranscript(title, {QStringLiteral("transcribed")});
     }
 };

@@ -202,9 +202,9 @@ TEST(AutomationOperations, OpenLastShowsTheNewestTranscriptOutsideTheTrash)
 TEST(AutomationOperations, ScriptPropertiesCarryTheWholeTextAndNoVaultAddress)
 {
     AutomationFixture fixture;
-    const auto transcript = fixture.addTranscript(QString(), {QStringLiteral("one"), QStringLiteral("two")});
+    const auto transcript = fixture.addTranscript(std::nullopt, {QStringLiteral("one"), QStringLiteral("two")});
     const QJsonObject properties = fixture.operations->transcriptProperties(transcript->id());
-    EXPECT_EQ(properties.value("id").toString(), upperCaseId(transcript->id()));
+    EXPECT_EQ(properties.value("id").toString(), uuidText(transcript->id()));
     EXPECT_EQ(properties.value("body").toString(), QStringLiteral("one two"));
     EXPECT_EQ(properties.value("vaultURL").toString(), QString());
     EXPECT_FALSE(properties.value("name").toString().isEmpty()) << "untitled: the formatted date";

@@ -15,6 +15,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 
 #include "support/CorvaneProcess.h"
@@ -88,11 +89,6 @@ Seeded seedLibrary(const CorvaneProcess &program, const TempDir &home)
     return seeded;
 }
 
-QString idText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 QJsonArray readArray(const QString &path)
 {
     QFile file(path);
@@ -114,8 +110,9 @@ protected:
 
     void TearDown() override
     {
-        if (QDBusConnection::sessionBus().isConnected())
+        if (QDBusConnection::sessionBus().isConnected()) {
             EXPECT_TRUE(waitUntil([] { return !corvaneNameIsServed(); }, 15s));
+        }
     }
 
     QString responsePath(const QString &name) const
@@ -143,12 +140,12 @@ TEST_F(AutomationProgram, SubcommandsSearchExportAndTranscribeThroughTheRunningI
 
     const auto found = program.run({QStringLiteral("search"), QStringLiteral("budget")});
     ASSERT_EQ(found.exitCode, 0) << found.standardError.toStdString();
-    EXPECT_EQ(found.standardOutput, idText(seeded.budget) + QStringLiteral("\tBudget review\n"))
+    EXPECT_EQ(found.standardOutput, uuidText(seeded.budget) + QStringLiteral("\tBudget review\n"))
         << "the transcript in the trash is left out";
 
     const QString folder = home.makeDir(QStringLiteral("notes"));
     const auto toFolder = program.run(
-        {QStringLiteral("export"), idText(seeded.roadmap), QStringLiteral("--to"), folder});
+        {QStringLiteral("export"), uuidText(seeded.roadmap), QStringLiteral("--to"), folder});
     ASSERT_EQ(toFolder.exitCode, 0) << toFolder.standardError.toStdString();
     EXPECT_EQ(toFolder.standardOutput.trimmed(), folder + QStringLiteral("/Roadmap.md"));
     QFile note(folder + QStringLiteral("/Roadmap.md"));
@@ -163,7 +160,7 @@ TEST_F(AutomationProgram, SubcommandsSearchExportAndTranscribeThroughTheRunningI
     EXPECT_TRUE(QFileInfo(vaultNote).isFile());
 
     const auto trashed = program.run(
-        {QStringLiteral("export"), idText(seeded.trashed), QStringLiteral("--to"), folder});
+        {QStringLiteral("export"), uuidText(seeded.trashed), QStringLiteral("--to"), folder});
     EXPECT_EQ(trashed.exitCode, AutomationErrorTable::mapping(AutomationErrorCode::transcriptNotFound).exitCode);
 
     if (!speechToolsAvailable())
@@ -197,7 +194,7 @@ TEST_F(AutomationProgram, LinksAreReplayedAfterStartUpAndReachTheFirstInstanceWi
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(responsePath(QStringLiteral("cold.json"))); }, 30s));
     const QJsonArray cold = readArray(responsePath(QStringLiteral("cold.json")));
     ASSERT_EQ(cold.size(), 1);
-    EXPECT_EQ(cold.at(0).toObject().value(QStringLiteral("id")).toString(), idText(seeded.budget));
+    EXPECT_EQ(cold.at(0).toObject().value(QStringLiteral("id")).toString(), uuidText(seeded.budget));
 
     // A second launch hands its links over and exits; the first runs them in order.
     const auto second = program.run({QStringLiteral("corvane://search?q=roadmap&respond=taken.json"),
@@ -214,7 +211,7 @@ TEST_F(AutomationProgram, LinksAreReplayedAfterStartUpAndReachTheFirstInstanceWi
 
     // A link that would start work runs nothing.
     const auto refused = program.run(
-        {QStringLiteral("corvane://export?id=") + idText(seeded.budget) + QStringLiteral("&respond=export.json")});
+        {QStringLiteral("corvane://export?id=") + uuidText(seeded.budget) + QStringLiteral("&respond=export.json")});
     EXPECT_EQ(refused.exitCode, 0);
     program.run({QStringLiteral("corvane://search?q=budget&respond=after.json")});
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(responsePath(QStringLiteral("after.json"))); }, 30s));

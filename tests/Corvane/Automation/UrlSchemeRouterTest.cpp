@@ -20,8 +20,8 @@ using namespace Corvane::Testing;
 
 namespace {
 
-const QString uuidText = QStringLiteral("0F5C3B4E-1D2A-4C3B-9E8F-7A6B5C4D3E2F");
-const QUuid uuid = QUuid::fromString(uuidText);
+const QString linkId = QStringLiteral("0F5C3B4E-1D2A-4C3B-9E8F-7A6B5C4D3E2F");
+const QUuid uuid = QUuid::fromString(linkId);
 
 using Kind = UrlRoute::Kind;
 
@@ -107,7 +107,7 @@ TEST(UrlSchemeRouter, NavigationLinksLeaveTheirRequestAndSelectTheScreen)
     EXPECT_FALSE(QDir(fixture.responsesFolder()).exists()) << "an empty respond item writes nothing";
 
     // A transcript that does not exist (any more) is still asked for: the library says so.
-    runTask(UrlSchemeRouter::handle(QUrl(QStringLiteral("corvane://transcript/") + uuidText), fixture.operations));
+    runTask(UrlSchemeRouter::handle(QUrl(QStringLiteral("corvane://transcript/") + linkId), fixture.operations));
     EXPECT_EQ(fixture.coordinator.pendingTranscriptID(), uuid);
     EXPECT_EQ(fixture.coordinator.selection(), SidebarDestination::of(SidebarDestination::Case::transcriptions));
 
@@ -125,7 +125,7 @@ TEST(UrlSchemeRouter, LinksThatWouldStartWorkAreRefusedAndRunNothing)
     const QString audio = fixture.folders.writeFile(QStringLiteral("memo.wav"), "RIFF");
     const QString links[] = {
         QStringLiteral("corvane://transcribe?file=") + QUrl::toPercentEncoding(audio),
-        QStringLiteral("corvane://export?id=%1&respond=out.json").arg(upperCaseId(transcript->id())),
+        QStringLiteral("corvane://export?id=%1&respond=out.json").arg(uuidText(transcript->id())),
     };
     for (const QString &link : links) {
         SCOPED_TRACE(link.toStdString());
@@ -167,7 +167,7 @@ TEST(UrlSchemeRouter, SearchResponseHoldsOneEntryPerLiveTranscriptInOurFolderOnl
     ASSERT_EQ(entries.size(), 2);
     const QJsonObject first = entries.at(0).toObject();
     EXPECT_EQ(first.keys(), (QStringList{"id", "score", "snippet", "title"}));
-    EXPECT_EQ(first.value("id").toString(), upperCaseId(titled->id()));
+    EXPECT_EQ(first.value("id").toString(), uuidText(titled->id()));
     EXPECT_DOUBLE_EQ(first.value("score").toDouble(), 0.9);
     EXPECT_EQ(first.value("snippet").toString(), QString(200, QLatin1Char('x')));
     EXPECT_EQ(first.value("title").toString(), QStringLiteral("Roadmap"));
