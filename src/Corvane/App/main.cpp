@@ -5,6 +5,8 @@
 #include "Corvane/App/WatchIngestHost.h"
 #include "Corvane/App/WindowRegistry.h"
 #include "Corvane/App/Windows/StartupViewModel.h"
+#include "Corvane/Automation/AutomationClient.h"
+#include "Corvane/Automation/AutomationHost.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 
@@ -64,8 +66,14 @@ QStringList forwardable(const QStringList &arguments)
 //
 //   corvane [--demo] [corvane://… | file …]
 //   corvane --version
+//   corvane search|export|transcribe|open-last|new-voice-memo …  (asks the running one)
 int main(int argc, char *argv[])
 {
+    // Subcommands are a client of the running application: no window, no
+    // single-instance claim.
+    if (argc > 1 && Corvane::AutomationClient::isSubcommand(QString::fromLocal8Bit(argv[1])))
+        return Corvane::AutomationClient::runFromMain(argc, argv);
+
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--version") == 0) {
             QTextStream(stdout) << "Corvane " << CORVANE_VERSION << '\n';
@@ -107,6 +115,15 @@ int main(int argc, char *argv[])
     // the library opens.
     Corvane::LaunchRequests launchRequests;
     launchRequests.submitArguments(requests, QDir::currentPath());
+    // The automation interface answers from now on; links and commands run
+    // once the container exists.
+    Corvane::AutomationHost automation;
+    automation.registerOnSessionBus();
+    QObject::connect(
+        &boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &automation, &launchRequests] {
+            if (boot.state() == Corvane::AppBoot::State::ready && boot.services() && !automation.operations())
+                automation.install(boot.services(), launchRequests);
+        });
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -5,6 +5,7 @@
 // file untouched. The program's state is read over its bus interface.
 #include "Corvane/App/SingleInstance.h"
 
+#include "support/CorvaneProcess.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 
@@ -24,82 +25,24 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString serviceName = QString::fromLatin1(SingleInstance::defaultServiceName);
-
-class Program
+// The program under test, its bus name and state, from the shared helper.
+class Program : public CorvaneProcess
 {
 public:
     explicit Program(const TempDir &home)
+        : CorvaneProcess(QStringLiteral(CORVANE_PROGRAM), home)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-            const QString folder = home.filePath(QString::fromLatin1(name).toLower());
-            QDir().mkpath(folder);
-            environment.insert(QString::fromLatin1(name), folder);
-        }
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                           environment.contains(QStringLiteral("DISPLAY")) ? QStringLiteral("xcb")
-                                                                           : QStringLiteral("offscreen"));
-        m_environment = environment;
     }
-
-    ~Program()
-    {
-        for (QProcess *process : m_started) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(10'000))
-                    process->kill();
-                process->waitForFinished(5'000);
-            }
-            delete process;
-        }
-    }
-
-    QProcess *start(const QStringList &arguments = {})
-    {
-        auto *process = new QProcess;
-        m_started.push_back(process);
-        process->setProcessEnvironment(m_environment);
-        process->start(QStringLiteral(CORVANE_PROGRAM), arguments);
-        return process;
-    }
-
-    QString dataFolder() const { return m_environment.value(QStringLiteral("XDG_DATA_HOME")) + "/Corvane"; }
-
-private:
-    QProcessEnvironment m_environment;
-    std::vector<QProcess *> m_started;
 };
 
 bool nameIsServed()
 {
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName).value();
+    return corvaneNameIsServed();
 }
 
 QString bootState()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, QString::fromLatin1(SingleInstance::objectPath),
-                                                       QString::fromLatin1(SingleInstance::interfaceName),
-                                                       QStringLiteral("BootState"));
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5'000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    return reply.arguments().constFirst().toString();
-}
-
-QString waitForSettledState(QProcess &process)
-{
-    QString state;
-    waitUntil(
-        [&] {
-            if (process.state() == QProcess::NotRunning)
-                return true;
-            state = nameIsServed() ? bootState() : QString();
-            return state == QLatin1String("ready") || state.startsWith(QLatin1String("failed"));
-        },
-        60s);
-    return state;
+    return corvaneBootState();
 }
 
 class CorvaneProgram : public ::testing::Test

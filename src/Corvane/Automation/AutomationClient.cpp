@@ -1,0 +1,181 @@
+#include "Corvane/Automation/AutomationClient.h"
+
+#include "Corvane/Automation/AutomationBus.h"
+#include "Corvane/Automation/AutomationErrorTable.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <variant>
+
+namespace Corvane {
+
+namespace {
+
+// A transcription may take as long as the recording; the caller waits.
+constexpr int longCallMilliseconds = 24 * 60 * 60 * 1000;
+constexpr int shortCallMilliseconds = 60 * 1000;
+
+const QStringList subcommands = {QStringLiteral("search"), QStringLiteral("export"), QStringLiteral("transcribe"),
+                                 QStringLiteral("open-last"), QStringLiteral("new-voice-memo")};
+
+const char usage[] = "usage: corvane search <query>\n"
+                     "       corvane export <id|--last> [--to <folder>]\n"
+                     "       corvane transcribe <file>\n"
+                     "       corvane open-last\n"
+                     "       corvane new-voice-memo [title]";
+
+struct Call
+{
+    QString serviceName;
+    const AutomationClient::Output &err;
+
+    // The reply's arguments, or the exit code of its failure.
+    std::variant<QVariantList, int> operator()(const QString &method, const QVariantList &arguments,
+                                               int timeout = shortCallMilliseconds) const
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) {
+            err(QStringLiteral("corvane: Corvane is not running (no session bus)."));
+            return AutomationErrorTable::exitNotRunning;
+        }
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            serviceName, QString::fromLatin1(AutomationBus::objectPath),
+            QString::fromLatin1(AutomationBus::interfaceName), method);
+        message.setArguments(arguments);
+        const QDBusMessage reply = bus.call(message, QDBus::Block, timeout);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return reply.arguments();
+        const QString name = reply.errorName();
+        if (name == QDBusError::errorString(QDBusError::ServiceUnknown)
+            || name == QDBusError::errorString(QDBusError::UnknownObject)) {
+            err(QStringLiteral("corvane: Corvane is not running; start it first."));
+            return AutomationErrorTable::exitNotRunning;
+        }
+        const auto code = AutomationErrorTable::codeForBusErrorName(name);
+        err(QStringLiteral("corvane: ") + reply.errorMessage());
+        return AutomationErrorTable::mapping(code.value_or(AutomationErrorCode::pipelineFailed)).exitCode;
+    }
+};
+
+QString firstText(const QVariantList &arguments)
+{
+    return arguments.isEmpty() ? QString() : arguments.constFirst().toString();
+}
+
+QString entityLine(const QJsonObject &entity)
+{
+    return entity.value(QStringLiteral("id")).toString() + QLatin1Char('\t')
+        + entity.value(QStringLiteral("title")).toString();
+}
+
+} // namespace
+
+bool AutomationClient::isSubcommand(const QString &firstArgument)
+{
+    return subcommands.contains(firstArgument);
+}
+
+int AutomationClient::run(const QStringList &arguments, const QString &workingDirectory, const Output &out,
+                          const Output &err, const QString &serviceName)
+{
+    const auto usageError = [&] {
+        err(QString::fromLatin1(usage));
+        return AutomationErrorTable::exitUsage;
+    };
+    if (arguments.isEmpty() || !isSubcommand(arguments.constFirst()))
+        return usageError();
+    const QString command = arguments.constFirst();
+    const QStringList rest = arguments.mid(1);
+    const QDir here(workingDirectory);
+    const Call call{serviceName, err};
+
+    if (command == QLatin1String("search")) {
+        if (rest.isEmpty() || rest.join(QLatin1Char(' ')).trimmed().isEmpty())
+            return usageError();
+        const auto reply = call(QStringLiteral("Search"), {rest.join(QLatin1Char(' '))});
+        if (const int *code = std::get_if<int>(&reply))
+            return *code;
+        const QJsonArray hits = QJsonDocument::fromJson(firstText(std::get<QVariantList>(reply)).toUtf8()).array();
+        for (const auto &hit : hits)
+            out(entityLine(hit.toObject()));
+        return AutomationErrorTable::exitSuccess;
+    }
+    if (command == QLatin1String("export")) {
+        if (rest.isEmpty())
+            return usageError();
+        QString folder;
+        if (rest.size() == 3 && rest.at(1) == QLatin1String("--to"))
+            folder = QDir::cleanPath(here.absoluteFilePath(rest.at(2)));
+        else if (rest.size() != 1)
+            return usageError();
+        QString id = rest.constFirst();
+        if (id == QLatin1String("--last")) {
+            const auto reply = call(QStringLiteral("Suggest"), {QStringLiteral("transcripts")});
+            if (const int *code = std::get_if<int>(&reply))
+                return *code;
+            const QJsonArray newest =
+                QJsonDocument::fromJson(firstText(std::get<QVariantList>(reply)).toUtf8()).array();
+            if (newest.isEmpty()) {
+                err(QStringLiteral("corvane: The library has no transcripts."));
+                return AutomationErrorTable::mapping(AutomationErrorCode::transcriptNotFound).exitCode;
+            }
+            id = newest.first().toObject().value(QStringLiteral("id")).toString();
+        }
+        const auto reply = call(QStringLiteral("Export"), {id, folder}, longCallMilliseconds);
+        if (const int *code = std::get_if<int>(&reply))
+            return *code;
+        out(firstText(std::get<QVariantList>(reply)));
+        return AutomationErrorTable::exitSuccess;
+    }
+    if (command == QLatin1String("transcribe")) {
+        if (rest.size() != 1)
+            return usageError();
+        const auto reply = call(QStringLiteral("Transcribe"),
+                                {QDir::cleanPath(here.absoluteFilePath(rest.constFirst()))}, longCallMilliseconds);
+        if (const int *code = std::get_if<int>(&reply))
+            return *code;
+        out(entityLine(QJsonDocument::fromJson(firstText(std::get<QVariantList>(reply)).toUtf8()).object()));
+        return AutomationErrorTable::exitSuccess;
+    }
+    if (command == QLatin1String("open-last")) {
+        if (!rest.isEmpty())
+            return usageError();
+        const auto reply = call(QStringLiteral("OpenLastTranscript"), {});
+        if (const int *code = std::get_if<int>(&reply))
+            return *code;
+        const QString shown = firstText(std::get<QVariantList>(reply));
+        if (shown.isEmpty()) {
+            err(QStringLiteral("corvane: The library has no transcripts."));
+            return AutomationErrorTable::mapping(AutomationErrorCode::transcriptNotFound).exitCode;
+        }
+        out(entityLine(QJsonDocument::fromJson(shown.toUtf8()).object()));
+        return AutomationErrorTable::exitSuccess;
+    }
+    // new-voice-memo
+    const auto reply = call(QStringLiteral("NewVoiceMemo"), {rest.join(QLatin1Char(' '))});
+    if (const int *code = std::get_if<int>(&reply))
+        return *code;
+    return AutomationErrorTable::exitSuccess;
+}
+
+int AutomationClient::runFromMain(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    QTextStream standardOutput(stdout);
+    QTextStream standardError(stderr);
+    return run(
+        arguments, QDir::currentPath(), [&](const QString &line) { standardOutput << line << Qt::endl; },
+        [&](const QString &line) { standardError << line << Qt::endl; });
+}
+
+} // namespace Corvane

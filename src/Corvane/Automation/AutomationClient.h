@@ -1,0 +1,39 @@
+#pragma once
+
+// The `corvane` subcommands: a small client that asks the running
+// application over its automation bus interface, prints the answer and exits
+// with the code of AutomationErrorTable. It never starts the application:
+// without a running one it says so and exits with exitNotRunning.
+//
+//   corvane search <query>                 one "<id>\t<title>" line per transcript
+//   corvane export <id|--last> [--to <folder>]   the written note's path
+//   corvane transcribe <file>              "<id>\t<title>" of the new transcript
+//   corvane open-last                      shows the newest transcript
+//   corvane new-voice-memo [title]         opens Home for a new voice memo
+//
+// Decided before any application object exists: isSubcommand() looks only at
+// the first argument; run() makes its own QCoreApplication.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Corvane {
+
+class AutomationClient
+{
+public:
+    using Output = std::function<void(const QString &)>;
+
+    static bool isSubcommand(const QString &firstArgument);
+    // `arguments` without the program name; `workingDirectory` resolves
+    // relative file and folder names.
+    static int run(const QStringList &arguments, const QString &workingDirectory, const Output &out, const Output &err,
+                   const QString &serviceName = QStringLiteral("com.norrik.Corvane"));
+
+    // For main(): builds the core application and prints to stdout/stderr.
+    static int runFromMain(int argc, char *argv[]);
+};
+
+} // namespace Corvane

@@ -1,0 +1,100 @@
+#include "Corvane/Automation/AutomationHost.h"
+
+#include "Corvane/App/AppServices.h"
+#include "Corvane/App/LaunchRequests.h"
+#include "Corvane/Automation/AutomationBus.h"
+#include "Corvane/Automation/AutomationOperations.h"
+#include "Corvane/Automation/UrlSchemeRouter.h"
+#include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Export/ExporterRegistry.h"
+#include "Integrations/Destinations/ExportFolderStore.h"
+#include "Integrations/Search/LexicalSearchService.h"
+#include "Integrations/Search/SearchIndexer.h"
+#include "Platform/AppPaths.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/Store/ModelContainer.h"
+
+#include <QDir>
+
+namespace Corvane {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger instance = Logger::make(QStringLiteral("App"));
+    return instance;
+}
+
+QCoro::Task<std::vector<SearchHit>> searchLibrary(std::shared_ptr<AppServices> services, QString query, int limit)
+{
+    co_return LexicalSearchService().search(query, services->persistence.modelContainer->mainContext(), limit);
+}
+
+QCoro::Task<std::shared_ptr<Transcript>> transcribeWithNewPipeline(std::shared_ptr<AppServices> services, QUrl file,
+                                                                   QString title)
+{
+    std::unique_ptr<RecordingPipeline> pipeline = services->lifecycle.pipelineFactory();
+    VoiceMemoRequest request;
+    request.audioURL = file;
+    request.title = title;
+    auto running = pipeline->transcribeVoiceMemo(std::move(request));
+    co_return co_await std::move(running);
+}
+
+QCoro::Task<void> followLink(QUrl url, std::shared_ptr<AutomationOperations> operations)
+{
+    try {
+        auto handling = UrlSchemeRouter::handle(url, operations);
+        co_await std::move(handling);
+    } catch (const std::exception &error) {
+        log().error(u"URLSchemeRouter rejected %1: %2", url.toString(), pub(errorDescription(error)));
+    }
+}
+
+} // namespace
+
+AutomationHost::AutomationHost(QObject *parent)
+    : QObject(parent)
+    , m_bus(new AutomationBus(this))
+{
+}
+
+AutomationHost::~AutomationHost() = default;
+
+bool AutomationHost::registerOnSessionBus()
+{
+    return m_bus->registerOnSessionBus();
+}
+
+QString AutomationHost::responsesFolder()
+{
+    return QDir(AppPaths::appDataDir()).filePath(QStringLiteral("responses"));
+}
+
+void AutomationHost::install(std::shared_ptr<AppServices> services, LaunchRequests &requests)
+{
+    UserDefaults &defaults = *services->defaults;
+    m_searchIndexer = std::make_unique<SearchIndexer>(*services->persistence.modelContainer);
+    m_vaultStore = std::make_shared<ExportFolderStore>(defaults);
+    auto exporters = std::make_shared<const ExporterRegistry>(
+        services->isDemo ? ExporterRegistry::demoFileExporters() : ExporterRegistry::productionFileExporters(defaults));
+    m_vaultStore->setExporterRegistry(exporters);
+
+    AutomationOperations::Services operations{services->persistence.modelContainer->mainContext(), defaults};
+    operations.vaultStore = m_vaultStore.get();
+    operations.exporters = exporters;
+    operations.coordinator = services->lifecycle.appCoordinator.get();
+    operations.search = [services](QString query, int limit) { return searchLibrary(services, query, limit); };
+    operations.transcribe = [services](QUrl file, QString title) {
+        return transcribeWithNewPipeline(services, file, title);
+    };
+    operations.recordingsFolder = AppPaths::recordingsDir();
+    operations.responsesFolder = responsesFolder();
+    m_operations = std::make_shared<AutomationOperations>(std::move(operations));
+    m_bus->install(m_operations);
+
+    requests.setHandler([operations = m_operations](const QUrl &url) { followLink(url, operations); });
+}
+
+} // namespace Corvane

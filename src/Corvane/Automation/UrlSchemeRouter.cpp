@@ -1,0 +1,164 @@
+#include "Corvane/Automation/UrlSchemeRouter.h"
+
+#include "Corvane/Automation/AutomationOperations.h"
+#include "Corvane/Automation/EntityText.h"
+#include "Models/Recording.h"
+#include "Models/Transcript.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/TextFormat.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+namespace Corvane {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger instance = Logger::make(QStringLiteral("URLScheme"));
+    return instance;
+}
+
+using Code = AutomationErrorCode;
+
+std::optional<QString> optionalQueryValue(const QUrl &url, const QString &name)
+{
+    try {
+        return UrlSchemeRouter::requiredQueryValue(url, name);
+    } catch (const AutomationError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> firstPathComponent(const QUrl &url)
+{
+    const QStringList parts = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.constFirst();
+}
+
+QUuid identifierIn(const QString &text)
+{
+    return parseUuid(text).value_or(QUuid());
+}
+
+} // namespace
+
+QString UrlSchemeRouter::requiredQueryValue(const QUrl &url, const QString &name)
+{
+    if (!url.isValid())
+        throw automationError(Code::malformedParameter, name);
+    const QUrlQuery query(url);
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (key != name)
+            continue;
+        if (value.isEmpty())
+            throw automationError(Code::malformedParameter, name);
+        return value;
+    }
+    throw automationError(Code::malformedParameter, name);
+}
+
+UrlRoute UrlSchemeRouter::parse(const QUrl &url)
+{
+    const QString urlScheme = url.scheme();
+    if (urlScheme.isEmpty())
+        throw automationError(Code::unknownAction, QStringLiteral("<nil>"));
+    if (urlScheme != QLatin1String(scheme))
+        throw automationError(Code::unknownAction, urlScheme);
+    const QString host = url.host(QUrl::FullyDecoded);
+    if (host.isEmpty())
+        throw automationError(Code::unknownAction, QStringLiteral("<missing host>"));
+
+    UrlRoute route;
+    if (host == QLatin1String("transcribe")) {
+        route.kind = UrlRoute::Kind::transcribe;
+        route.text = requiredQueryValue(url, QStringLiteral("file"));
+    } else if (host == QLatin1String("search")) {
+        route.kind = UrlRoute::Kind::search;
+        route.text = requiredQueryValue(url, QStringLiteral("q"));
+        route.respond = optionalQueryValue(url, QStringLiteral("respond"));
+    } else if (host == QLatin1String("transcript")) {
+        route.kind = UrlRoute::Kind::openTranscript;
+        const auto component = firstPathComponent(url);
+        route.id = component ? identifierIn(*component) : QUuid();
+        if (route.id.isNull())
+            throw automationError(Code::malformedParameter, QStringLiteral("transcript/<uuid>"));
+    } else if (host == QLatin1String("export")) {
+        route.kind = UrlRoute::Kind::exportTranscript;
+        route.id = identifierIn(requiredQueryValue(url, QStringLiteral("id")));
+        if (route.id.isNull())
+            throw automationError(Code::malformedParameter, QStringLiteral("id"));
+        route.respond = optionalQueryValue(url, QStringLiteral("respond"));
+    } else if (host == QLatin1String("voice-memo")) {
+        route.kind = UrlRoute::Kind::newVoiceMemo;
+        if (firstPathComponent(url) != QStringLiteral("new"))
+            throw automationError(Code::malformedParameter, QStringLiteral("voice-memo/new"));
+        route.text = optionalQueryValue(url, QStringLiteral("title")).value_or(QString());
+    } else {
+        throw automationError(Code::unknownAction, host);
+    }
+    return route;
+}
+
+QCoro::Task<void> UrlSchemeRouter::handle(QUrl url, std::shared_ptr<AutomationOperations> operations)
+{
+    const UrlRoute route = parse(url);
+    switch (route.kind) {
+    case UrlRoute::Kind::transcribe:
+        log().notice(u"A link asked to transcribe a file; links cannot start work without the user's consent.");
+        throw automationError(Code::refused, QStringLiteral("Transcribing from a link needs your consent in the app."));
+    case UrlRoute::Kind::exportTranscript:
+        log().notice(u"A link asked to export a transcript; links cannot start work without the user's consent.");
+        throw automationError(Code::refused, QStringLiteral("Exporting from a link needs your consent in the app."));
+    case UrlRoute::Kind::search:
+        if (!route.respond) {
+            operations->showSearch(route.text);
+            co_return;
+        }
+        {
+            auto responding = respondWithSearchResults(route.text, *route.respond, operations);
+            co_await std::move(responding);
+        }
+        co_return;
+    case UrlRoute::Kind::openTranscript:
+        operations->openTranscript(route.id);
+        co_return;
+    case UrlRoute::Kind::newVoiceMemo:
+        operations->newVoiceMemo(route.text);
+        co_return;
+    }
+}
+
+QCoro::Task<QString> UrlSchemeRouter::respondWithSearchResults(QString query, QString respond,
+                                                               std::shared_ptr<AutomationOperations> operations)
+{
+    std::vector<SearchHit> hits;
+    try {
+        auto searching = operations->searchHits(query);
+        hits = co_await std::move(searching);
+    } catch (const AutomationError &error) {
+        log().error(u"Search for a link failed: %1. Returning no hits.", pub(error.message()));
+    }
+    QJsonArray entries;
+    const EntityQueries lookup = operations->queries();
+    for (const SearchHit &hit : hits) {
+        const auto transcript = lookup.transcript(hit.transcriptID);
+        if (!transcript)
+            continue;
+        const auto recording = transcript->recording();
+        entries.append(QJsonObject{
+            {QStringLiteral("id"), uuidText(hit.transcriptID)},
+            {QStringLiteral("score"), hit.score},
+            {QStringLiteral("snippet"), EntityText::firstCharacters(hit.text, AutomationOperations::snippetLength)},
+            {QStringLiteral("title"), recording ? recording->title() : QString()},
+        });
+    }
+    co_return operations->writeResponse(respond, QJsonDocument(entries).toJson(QJsonDocument::Indented));
+}
+
+} // namespace Corvane

@@ -1,0 +1,159 @@
+// The bus interface in this process, called from a second connection as
+// another program would: answers wait for the work (delayed replies) while
+// the event loop keeps running, failures carry the mapped error names, and
+// nothing runs before the services are installed. The client's own failures
+// (usage, nobody answering) are checked here too.
+#include "Corvane/Automation/AutomationBus.h"
+#include "Corvane/Automation/AutomationClient.h"
+#include "Corvane/Automation/AutomationErrorTable.h"
+
+#include "AutomationFixture.h"
+
+#include "support/RunTask.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+class AutomationBusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus in this run";
+        ASSERT_TRUE(bus->registerOnSessionBus());
+    }
+
+    void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("automation-test-caller")); }
+
+    // Calls the interface from another connection and waits for the answer
+    // with the event loop running (the work runs on it).
+    QDBusMessage call(const QString &method, const QVariantList &arguments = {})
+    {
+        QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                               QStringLiteral("automation-test-caller"));
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QDBusConnection::sessionBus().baseService(), QString::fromLatin1(AutomationBus::objectPath),
+            QString::fromLatin1(AutomationBus::interfaceName), method);
+        message.setArguments(arguments);
+        QDBusPendingCall pending = caller.asyncCall(message, 10'000);
+        EXPECT_TRUE(waitUntil([&] { return pending.isFinished(); }, 15s)) << method.toStdString();
+        return pending.reply();
+    }
+
+    static QString errorNameOf(AutomationErrorCode code)
+    {
+        return QString::fromLatin1(AutomationErrorTable::mapping(code).busErrorName);
+    }
+
+    AutomationFixture fixture;
+    std::unique_ptr<AutomationBus> bus = std::make_unique<AutomationBus>();
+};
+
+} // namespace
+
+TEST_F(AutomationBusTest, AnswersServicesNotAvailableUntilInstalled)
+{
+    const QDBusMessage reply = call(QStringLiteral("Search"), {QStringLiteral("x")});
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(reply.errorName(), errorNameOf(AutomationErrorCode::servicesNotAvailable));
+    // Even a call with a bad parameter: the services are checked first.
+    EXPECT_EQ(call(QStringLiteral("Export"), {QStringLiteral("nope"), QString()}).errorName(),
+              errorNameOf(AutomationErrorCode::servicesNotAvailable));
+}
+
+TEST_F(AutomationBusTest, SearchAndExportAnswerWithTheirResultsOrMappedErrors)
+{
+    bus->install(fixture.operations);
+    const auto transcript = fixture.addTranscript(QStringLiteral("Design review"), {QStringLiteral("colours")});
+    fixture.hits = {hitOf(*transcript, 0.8, QStringLiteral("colours"))};
+
+    const QDBusMessage found = call(QStringLiteral("Search"), {QStringLiteral("colours")});
+    ASSERT_EQ(found.type(), QDBusMessage::ReplyMessage) << found.errorMessage().toStdString();
+    const QJsonArray entities = QJsonDocument::fromJson(found.arguments().value(0).toString().toUtf8()).array();
+    ASSERT_EQ(entities.size(), 1);
+    EXPECT_EQ(entities.at(0).toObject().value("title").toString(), QStringLiteral("Design review"));
+
+    const QString folder = fixture.folders.makeDir(QStringLiteral("notes"));
+    const QDBusMessage exported = call(QStringLiteral("Export"), {uuidText(transcript->id()), folder});
+    ASSERT_EQ(exported.type(), QDBusMessage::ReplyMessage) << exported.errorMessage().toStdString();
+    EXPECT_EQ(exported.arguments().value(0).toString(), folder + QStringLiteral("/Design review.md"));
+
+    const struct
+    {
+        QString method;
+        QVariantList arguments;
+        AutomationErrorCode code;
+    } failures[] = {
+        {QStringLiteral("Export"), {QStringLiteral("not-an-id"), folder}, AutomationErrorCode::missingParameter},
+        {QStringLiteral("Export"), {uuidText(QUuid::createUuid()), folder}, AutomationErrorCode::transcriptNotFound},
+        {QStringLiteral("Export"), {uuidText(transcript->id()), QString()}, AutomationErrorCode::vaultNotConfigured},
+        {QStringLiteral("Search"), {QString()}, AutomationErrorCode::missingParameter},
+        {QStringLiteral("Transcript"), {QStringLiteral("x")}, AutomationErrorCode::missingParameter},
+        {QStringLiteral("Suggest"), {QStringLiteral("podcasts")}, AutomationErrorCode::invalidParameter},
+    };
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.method.toStdString());
+        const QDBusMessage reply = call(failure.method, failure.arguments);
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorName(), errorNameOf(failure.code)) << reply.errorMessage().toStdString();
+    }
+}
+
+TEST_F(AutomationBusTest, TranscribeAnswersWhenTheRunEndsAndNavigationActsAtOnce)
+{
+    bus->install(fixture.operations);
+    const QString audio = fixture.folders.writeFile(QStringLiteral("idea.ogg"), "OggS");
+    const QDBusMessage done = call(QStringLiteral("Transcribe"), {audio});
+    ASSERT_EQ(done.type(), QDBusMessage::ReplyMessage) << done.errorMessage().toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(done.arguments().value(0).toString().toUtf8()).object().value("title").toString(),
+              QStringLiteral("idea"));
+
+    fixture.transcriptionSucceeds = false;
+    EXPECT_EQ(call(QStringLiteral("Transcribe"), {audio}).errorName(),
+              errorNameOf(AutomationErrorCode::pipelineFailed));
+
+    EXPECT_EQ(call(QStringLiteral("NewVoiceMemo"), {QStringLiteral("Groceries")}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(fixture.coordinator.pendingVoiceMemoTitle(), QStringLiteral("Groceries"));
+    const QDBusMessage last = call(QStringLiteral("OpenLastTranscript"));
+    ASSERT_EQ(last.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(fixture.coordinator.selection(), SidebarDestination::of(SidebarDestination::Case::transcriptions));
+}
+
+TEST(AutomationClient, RefusesABadCommandLineAndSaysWhenNobodyAnswers)
+{
+    QStringList errors;
+    const auto out = [](const QString &) {};
+    const auto err = [&](const QString &line) { errors << line; };
+    const QStringList usageErrors[] = {
+        {QStringLiteral("search")},
+        {QStringLiteral("export")},
+        {QStringLiteral("export"), QStringLiteral("id"), QStringLiteral("--into"), QStringLiteral("/tmp")},
+        {QStringLiteral("transcribe")},
+        {QStringLiteral("open-last"), QStringLiteral("extra")},
+    };
+    for (const QStringList &arguments : usageErrors)
+        EXPECT_EQ(AutomationClient::run(arguments, QStringLiteral("/"), out, err), AutomationErrorTable::exitUsage)
+            << arguments.join(' ').toStdString();
+
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus in this run";
+    errors.clear();
+    EXPECT_EQ(AutomationClient::run({QStringLiteral("open-last")}, QStringLiteral("/"), out, err,
+                                    QStringLiteral("com.norrik.Corvane.NobodyHere")),
+              AutomationErrorTable::exitNotRunning);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("not running")));
+}
