@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQml
-import Corvane.DesignSystem
 
 // Layered drop shadows as ordered lists of passes, the first innermost.
 // `floating` is a deep soft pass under a tighter one (the floating captions
