@@ -33,8 +33,8 @@ QColor over(const QColor &top, const QColor &bottom)
 {
     const double a = top.alphaF();
     return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
-        float(top.greenF() * a + bottom.greenF() * (1 - a)),
-        float(top.blueF() * a + bottom.blueF() * (1 - a)));
+                            float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
 }
 
 QColor withAlpha(const char *hex, double alpha)
@@ -91,10 +91,7 @@ protected:
         return image;
     }
 
-    QQuickItem *item(const char *name) const
-    {
-        return s_window->findChild<QQuickItem *>(QString::fromLatin1(name));
-    }
+    QQuickItem *item(const char *name) const { return s_window->findChild<QQuickItem *>(QString::fromLatin1(name)); }
 
     // The pixel at (x, y) of the named item.
     QColor pixel(const QImage &image, const char *name, double x, double y) const
@@ -185,22 +182,26 @@ TEST_F(DesignSystemGallery, ColoursFollowTheSchemeAndTheDesign)
         // Card: surface over the page, with a border at its edge.
         {"card", 100, 120, over(withAlpha("#3C2814", 0.04), lightPage), over(withAlpha("#FFF0DC", 0.025), darkPage)},
         // Sidebar: the selected highlight stands 8 in; outside it is the panel.
-        {"navSelected", 12, 10, over(withAlpha("#3C2814", 0.08), lightPanel), over(withAlpha("#FFF0DC", 0.05), darkPanel)},
+        {"navSelected", 12, 10, over(withAlpha("#3C2814", 0.08), lightPanel),
+         over(withAlpha("#FFF0DC", 0.05), darkPanel)},
         {"navSelected", 4, 10, lightPanel, darkPanel},
         {"navPlain", 12, 10, lightPanel, darkPanel},
         // On-air pill: red at 0.12 inside the capsule; the core dot is red.
         {"pill", 20, 3, over(withAlpha("#A8442E", 0.12), lightPage), over(withAlpha("#E76F56", 0.12), darkPage)},
         // Permission rows: active on accentDim; done icon tile green at 0.18.
-        {"permissionActive", 6, 6, over(withAlpha("#B8862A", 0.14), lightPage), over(withAlpha("#E8B96A", 0.18), darkPage)},
-        {"permissionPending", 6, 6, over(withAlpha("#3C2814", 0.04), lightPage), over(withAlpha("#FFF0DC", 0.025), darkPage)},
+        {"permissionActive", 6, 6, over(withAlpha("#B8862A", 0.14), lightPage),
+         over(withAlpha("#E8B96A", 0.18), darkPage)},
+        {"permissionPending", 6, 6, over(withAlpha("#3C2814", 0.04), lightPage),
+         over(withAlpha("#FFF0DC", 0.025), darkPage)},
     };
 
     for (const Scheme &scheme : {Scheme{"light", StudioAppearance::SchemeOverride::Light},
-             Scheme{"dark", StudioAppearance::SchemeOverride::Dark}}) {
+                                 Scheme{"dark", StudioAppearance::SchemeOverride::Dark}}) {
         const QImage image = grab(scheme);
         const bool dark = scheme.override == StudioAppearance::SchemeOverride::Dark;
         for (const ColourCase &c : cases) {
-            SCOPED_TRACE(std::string(scheme.name) + " " + c.item + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+            SCOPED_TRACE(std::string(scheme.name) + " " + c.item + " at " + std::to_string(c.x) + ","
+                         + std::to_string(c.y));
             EXPECT_TRUE(near(pixel(image, c.item, c.x, c.y), dark ? c.dark : c.light));
         }
     }
