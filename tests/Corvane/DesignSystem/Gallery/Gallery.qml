@@ -175,6 +175,17 @@ Window {
             }
         }
 
+        Caption { text: "floating shadow (two passes) and toast shadow" }
+        Item {
+            width: 420
+            height: 110
+
+            StudioShadowed { target: floatingCard; cornerRadius: 12 }
+            Rectangle { id: floatingCard; objectName: "floatingCard"; x: 40; y: 10; width: 150; height: 60; radius: 12; color: StudioPalette.panel === "transparent" ? "white" : StudioPalette.background; border.color: StudioPalette.border }
+            StudioShadowed { target: toastCard; cornerRadius: 12; passes: StudioShadow.toast }
+            Rectangle { id: toastCard; x: 240; y: 10; width: 150; height: 60; radius: 12; color: StudioPalette.background; border.color: StudioPalette.border }
+        }
+
         Caption { text: "onboarding step indicator (done, done, active, pending)" }
         OnboardingStepIndicator {
             objectName: "steps"

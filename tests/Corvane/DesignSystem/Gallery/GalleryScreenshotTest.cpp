@@ -225,6 +225,15 @@ TEST_F(DesignSystemGallery, PaddingsMatchTheDesign)
     ASSERT_NE(nav, nullptr);
     EXPECT_GE(nav->height(), 14 + 16);
 
+    // The floating shadow darkens the page below the card more than above it
+    // (its passes are offset 20 and 4 down).
+    QQuickItem *floating = item("floatingCard");
+    ASSERT_NE(floating, nullptr);
+    const QColor below = pixel(image, "floatingCard", floating->width() / 2, floating->height() + 8);
+    const QColor above = pixel(image, "floatingCard", floating->width() / 2, -8);
+    EXPECT_LT(below.lightness(), page.lightness() - 20);
+    EXPECT_LT(below.lightness(), above.lightness());
+
     // Card content starts 14 in: the source tag's tint begins at (14, 14).
     const QColor zoom("#6EA8FF");
     EXPECT_TRUE(near(pixel(image, "card", 15, 23), zoom));
