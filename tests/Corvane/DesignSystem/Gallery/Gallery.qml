@@ -9,7 +9,7 @@ Window {
     id: gallery
 
     width: 1440
-    height: 1000
+    height: 1100
     visible: true
     color: StudioPalette.background
     title: "Design system gallery"
