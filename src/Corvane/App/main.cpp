@@ -7,6 +7,7 @@
 #include "Corvane/App/Windows/StartupViewModel.h"
 #include "Corvane/Automation/AutomationClient.h"
 #include "Corvane/Automation/AutomationHost.h"
+#include "Platform/Localization/Translations.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
+    Corvane::installTranslations(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Turns speech into a searchable library of transcripts."));

@@ -9,7 +9,6 @@
 #include "Export/ExporterRegistry.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/Search/LexicalSearchService.h"
-#include "Integrations/Search/SearchIndexer.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContainer.h"
@@ -28,7 +27,7 @@ const Logger &log()
 
 QCoro::Task<std::vector<SearchHit>> searchLibrary(std::shared_ptr<AppServices> services, QString query, int limit)
 {
-    co_return LexicalSearchService().search(query, services->persistence.modelContainer->mainContext(), limit);
+    co_return services->ai.lexicalSearch->search(query, services->persistence.modelContainer->mainContext(), limit);
 }
 
 QCoro::Task<std::shared_ptr<Transcript>> transcribeWithNewPipeline(std::shared_ptr<AppServices> services, QUrl file,
@@ -75,11 +74,10 @@ QString AutomationHost::responsesFolder()
 void AutomationHost::install(std::shared_ptr<AppServices> services, LaunchRequests &requests)
 {
     UserDefaults &defaults = *services->defaults;
-    m_searchIndexer = std::make_unique<SearchIndexer>(*services->persistence.modelContainer);
-    m_vaultStore = std::make_shared<ExportFolderStore>(defaults);
-    auto exporters = std::make_shared<const ExporterRegistry>(
-        services->isDemo ? ExporterRegistry::demoFileExporters() : ExporterRegistry::productionFileExporters(defaults));
-    m_vaultStore->setExporterRegistry(exporters);
+    // The container's own vault store and exporters, so that links, the bus
+    // and the pipeline's auto-export write through the same settings.
+    m_vaultStore = services->integrations.vaultStore;
+    std::shared_ptr<const ExporterRegistry> exporters = services->integrations.exporterRegistry;
 
     AutomationOperations::Services operations{services->persistence.modelContainer->mainContext(), defaults};
     operations.vaultStore = m_vaultStore.get();

@@ -23,7 +23,6 @@ class AutomationBus;
 class AutomationOperations;
 class ExportFolderStore;
 class LaunchRequests;
-class SearchIndexer;
 struct AppServices;
 
 class AutomationHost : public QObject
@@ -46,9 +45,6 @@ private:
     AutomationBus *m_bus = nullptr;
     std::shared_ptr<ExportFolderStore> m_vaultStore;
     std::shared_ptr<AutomationOperations> m_operations;
-    // Keeps the "contains" index of the library in step with every save;
-    // goes before the operations that keep the store alive.
-    std::unique_ptr<SearchIndexer> m_searchIndexer;
 };
 
 } // namespace Corvane

@@ -6,6 +6,7 @@
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
 #include "Corvane/DesignSystem/StudioAppearance.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
+#include "Platform/Localization/Translations.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -61,6 +62,7 @@ protected:
     static void SetUpTestSuite()
     {
         StudioFontRegistration::registerFonts();
+        installTranslations(*QCoreApplication::instance());
         s_appearance = new StudioAppearance(nullptr, nullptr);
         s_engine = new QQmlApplicationEngine;
         s_engine->addImportPath(QStringLiteral(CORVANE_QML_DIR));
