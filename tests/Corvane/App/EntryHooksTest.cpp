@@ -66,16 +66,19 @@ QString helperDirectory()
     return QFileInfo(corvaneProgram).absolutePath();
 }
 
-// The database the user picked in Notion: the properties the exporter fills.
+// The database the user picked in Notion, with the property names the
+// exporter fills when no property map was saved.
 NotionStub::Database callsDatabase()
 {
     return {QStringLiteral("db-1"),
             QStringLiteral("Calls"),
-            {{QStringLiteral("title"), QStringLiteral("Name"), QStringLiteral("title")},
+            {{QStringLiteral("title"), QStringLiteral("Title"), QStringLiteral("title")},
              {QStringLiteral("c%3D"), QStringLiteral("Created"), QStringLiteral("date")},
              {QStringLiteral("d%3F"), QStringLiteral("Duration"), QStringLiteral("number")},
+             {QStringLiteral("mdl"), QStringLiteral("Model"), QStringLiteral("rich_text")},
              {QStringLiteral("lang"), QStringLiteral("Language"), QStringLiteral("select")},
              {QStringLiteral("spk"), QStringLiteral("Speakers"), QStringLiteral("multi_select")},
+             {QStringLiteral("tag"), QStringLiteral("Tags"), QStringLiteral("multi_select")},
              {QStringLiteral("cid"), QStringLiteral("Corvane ID"), QStringLiteral("rich_text")}}};
 }
 
@@ -411,7 +414,13 @@ TEST(EntryHooks, EveryEntryReachesEveryHookInOrder)
 
         // Notion received the page.
         ++pages;
-        ASSERT_EQ(world.notion.pages().size(), pages);
+        ASSERT_EQ(world.notion.pages().size(), pages) << [&] {
+            std::string sent;
+            for (const RecordedRequest &request : world.notionServer.requests())
+                sent += request.method.toStdString() + " " + request.target.toStdString() + " "
+                    + request.body.left(600).toStdString() + "\n";
+            return sent;
+        }();
 
         // The summary from the local model server, stored on the transcript.
         ASSERT_TRUE(waitUntil([&] { return transcript->summary().has_value(); }, 30s));
@@ -430,7 +439,9 @@ TEST(EntryHooks, EveryEntryReachesEveryHookInOrder)
         ASSERT_TRUE(waitUntil([&] { return world.commandRuns().size() > commandRunsBefore; }, 30s));
         const LocalAIIngestRunRecord record = world.commandRuns().front();
         EXPECT_EQ(record.transcriptID, transcript->id());
-        EXPECT_EQ(record.succeeded, 1);
+        EXPECT_EQ(record.succeeded, 1) << (record.commands.empty()
+                                               ? std::string()
+                                               : record.commands.front().error.value_or(QString()).toStdString());
         QFile log(world.commandLog());
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         EXPECT_TRUE(log.readAll().contains("[Count words]"));
