@@ -5,6 +5,7 @@
 
 #include "AutomationFixture.h"
 
+#include "support/LogCapture.h"
 #include "support/RunTask.h"
 
 #include <QDir>
@@ -127,6 +128,7 @@ TEST(UrlSchemeRouter, LinksThatWouldStartWorkAreRefusedAndRunNothing)
         QStringLiteral("corvane://transcribe?file=") + QUrl::toPercentEncoding(audio),
         QStringLiteral("corvane://export?id=%1&respond=out.json").arg(uuidText(transcript->id())),
     };
+    const LogCapture log;
     for (const QString &link : links) {
         SCOPED_TRACE(link.toStdString());
         try {
@@ -136,6 +138,7 @@ TEST(UrlSchemeRouter, LinksThatWouldStartWorkAreRefusedAndRunNothing)
             EXPECT_EQ(error.code(), AutomationErrorCode::refused);
         }
     }
+    EXPECT_EQ(log.linesContaining(QStringLiteral("without the user's consent")).size(), 2) << "each refusal is logged";
     EXPECT_TRUE(fixture.transcribed.empty());
     EXPECT_TRUE(QDir(fixture.folders.filePath(QStringLiteral("vault/raw"))).isEmpty());
     EXPECT_FALSE(QDir(fixture.responsesFolder()).exists());
