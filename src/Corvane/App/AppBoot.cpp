@@ -54,13 +54,6 @@ public:
     void capture(const QString &, const AnalyticsProperties &) override {}
 };
 
-QString describe(const std::exception &error)
-{
-    if (const auto *ours = dynamic_cast<const CorvaneError *>(&error))
-        return ours->message();
-    return QString::fromLocal8Bit(error.what());
-}
-
 } // namespace
 
 AppBoot::AppBoot(Builder build, QObject *parent)
@@ -116,8 +109,8 @@ QCoro::Task<void> AppBoot::run(QPointer<AppBoot> self)
         if (!self)
             co_return;
         self->m_log.error(u"AppServices.production() failed — the library stays closed until a retry: %1",
-                          pub(describe(error)));
-        self->m_errorMessage = describe(error);
+                          pub(errorDescription(error)));
+        self->m_errorMessage = errorDescription(error);
         self->setState(State::failed);
         co_return;
     }
@@ -160,7 +153,7 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
             auto run = migration.run(*services->ai.credentialStore);
             co_await std::move(run);
         } catch (const std::exception &error) {
-            log.error(u"Cloud speech key migration failed: %1", pub(describe(error)));
+            log.error(u"Cloud speech key migration failed: %1", pub(errorDescription(error)));
         }
         if (!self)
             co_return;
@@ -202,7 +195,7 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
             co_await std::move(registration);
             log.info(u"diagnostics.shareEnabled on at boot — unclean-exit reports registered");
         } catch (const std::exception &error) {
-            log.error(u"Diagnostics registration failed: %1", pub(describe(error)));
+            log.error(u"Diagnostics registration failed: %1", pub(errorDescription(error)));
         }
         if (!self)
             co_return;
@@ -249,7 +242,7 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
             helper.install();
             log.info(u"Command helper install OK — status=%1", pub(rawValue(helper.status())));
         } catch (const std::exception &error) {
-            log.error(u"Command helper install failed: %1", pub(describe(error)));
+            log.error(u"Command helper install failed: %1", pub(errorDescription(error)));
         }
     }
 
@@ -312,7 +305,7 @@ QCoro::Task<void> AppBoot::prewarmAtLaunch(std::shared_ptr<AppServices> services
         co_await std::move(prewarm);
     } catch (const std::exception &error) {
         Logger::make(QStringLiteral("WhisperPrewarmCoordinator"))
-            .error(u"Launch prewarm failed: %1", pub(describe(error)));
+            .error(u"Launch prewarm failed: %1", pub(errorDescription(error)));
     }
 }
 

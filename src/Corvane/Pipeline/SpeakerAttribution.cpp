@@ -42,6 +42,7 @@ SpeakerAttribution::SpeakerAttribution(std::shared_ptr<DiarizationEngine> engine
 
 QString SpeakerAttribution::youSpeakerName()
 {
+    //% "You"
     const QString translated = qtTrId("speaker.you");
     return translated == QLatin1String("speaker.you") ? QStringLiteral("You") : translated;
 }
