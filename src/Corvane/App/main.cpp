@@ -4,6 +4,7 @@
 #include "Corvane/App/SingleInstance.h"
 #include "Corvane/App/WatchIngestHost.h"
 #include "Corvane/App/WindowRegistry.h"
+#include "Corvane/App/Windows/MainWindowContent.h"
 #include "Corvane/App/Windows/StartupViewModel.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
@@ -19,11 +20,13 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Corvane_App_WindowsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvane_ViewModelPlugin)
+Q_IMPORT_QML_PLUGIN(Corvane_ShellPlugin)
 
 namespace {
 
@@ -79,6 +82,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
 
+    // The texts behind the ids the windows and services show.
+    QTranslator texts;
+    if (texts.load(QStringLiteral(":/i18n/corvane_en.qm")))
+        QCoreApplication::installTranslator(&texts);
+
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Turns speech into a searchable library of transcripts."));
     parser.addHelpOption();
@@ -121,6 +129,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     Corvane::WindowRegistry windows(engine);
+    // Qt.quit() from the windows (Ctrl+Q) ends the application.
+    QObject::connect(&engine, &QQmlEngine::quit, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     QObject::connect(
         &instance, &Corvane::SingleInstance::activated, &app,
@@ -144,10 +154,21 @@ int main(int argc, char *argv[])
         watchIngest->followApplicationState();
     });
 
+    // The window's content (onboarding or the split view) once the services exist.
+    std::unique_ptr<Corvane::MainWindowContent> content;
+    QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &content, &mainWindow] {
+        const auto services = boot.services();
+        if (boot.state() != Corvane::AppBoot::State::ready || !services || content)
+            return;
+        content = std::make_unique<Corvane::MainWindowContent>(services, qobject_cast<QWindow *>(mainWindow.get()));
+        mainWindow->setProperty("content", QVariant::fromValue(content->root()));
+    });
+
     boot.start();
     const int status = app.exec();
     // The windows go before the services they show; the watchers stop.
     mainWindow.reset();
+    content.reset();
     watchIngest.reset();
     return status;
 }
