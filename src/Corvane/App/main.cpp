@@ -6,6 +6,7 @@
 #include "Corvane/App/WindowRegistry.h"
 #include "Corvane/App/Windows/MainWindowContent.h"
 #include "Corvane/App/Windows/StartupViewModel.h"
+#include "Corvane/Shell/Views/AppRootViewModel.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 

@@ -39,7 +39,7 @@ void QuickMeetingToastPanelHost::show(MeetingToastViewModel &toast, QSize size)
 {
     hide();
     QQmlComponent component(&m_engine);
-    component.loadUrl(QUrl(QStringLiteral("qrc:/qt/qml/Corvane/Shell/MeetingToastPanel.qml")));
+    component.setData("import Corvane.Shell\nMeetingToastPanel {}\n", QUrl());
     std::unique_ptr<QObject> made(
         component.createWithInitialProperties({{QStringLiteral("toast"), QVariant::fromValue(&toast)}}));
     auto *window = qobject_cast<QQuickWindow *>(made.get());

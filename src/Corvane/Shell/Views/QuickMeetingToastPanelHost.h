@@ -10,12 +10,12 @@
 #include "Corvane/Shell/Views/MeetingToastPanelHost.h"
 
 #include <QPointer>
+#include <QWindow>
 
 #include <memory>
 
 class QQmlEngine;
 class QQuickWindow;
-class QWindow;
 
 namespace Corvane {
 

@@ -73,6 +73,8 @@ QVariant SidebarNavListModel::data(const QModelIndex &index, int role) const
         return destination.systemImage();
     case SectionRole:
         return (kind == Case::home || kind == Case::queue) ? QStringLiteral("primary") : QStringLiteral("history");
+    case StartsSectionRole:
+        return kind == Case::transcriptions;
     case IsSelectedRole:
         return row.isSelected;
     case IsDimRole:
@@ -91,7 +93,7 @@ QHash<int, QByteArray> SidebarNavListModel::roleNames() const
         {Qt::DisplayRole, "title"},
         {TitleIdRole, "titleId"},
         {SystemImageRole, "systemImage"},
-        {SectionRole, "section"},
+        {SectionRole, "section"}, {StartsSectionRole, "startsSection"},
         {IsSelectedRole, "isSelected"},
         {IsDimRole, "isDim"},
         {IsComingSoonRole, "isComingSoon"},

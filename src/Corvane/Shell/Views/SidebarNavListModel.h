@@ -2,7 +2,7 @@
 
 // The sidebar's navigation rows: home and queue (section "primary"), then
 // transcriptions, dictations, search, askVault and recentlyDeleted (section
-// "history"). A row knows its destination's name, title id and symbol,
+// "history"; its first row starts the labelled section). A row knows its destination's name, title id and symbol,
 // whether it is the selection, whether it is dimmed (recentlyDeleted) and
 // whether it is marked coming soon (dictations and askVault while their flag
 // is off). refresh() re-reads the selection and flags and reports only the
@@ -31,6 +31,7 @@ public:
         TitleIdRole,
         SystemImageRole,
         SectionRole,
+        StartsSectionRole,
         IsSelectedRole,
         IsDimRole,
         IsComingSoonRole,

@@ -27,35 +27,37 @@ Pane {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: sidebar.viewModel.navigationItems
-            section.property: "section"
-            section.delegate: Label {
-                id: sectionLabel
-                required property string section
-                visible: sectionLabel.section === "history"
-                height: visible ? implicitHeight + 16 : 0
-                leftPadding: 16
-                topPadding: 12
-                opacity: 0.6
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
-                //% "History"
-                text: qsTrId("sidebar.section.history")
-            }
-            delegate: ItemDelegate {
+            delegate: Column {
                 id: row
                 required property string destination
+                required property bool startsSection
                 required property string title
                 required property bool isSelected
                 required property bool isDim
                 required property bool isComingSoon
-                objectName: "sidebarRow_" + row.destination
                 width: ListView.view.width
-                highlighted: row.isSelected
-                opacity: row.isDim || row.isComingSoon ? 0.55 : 1.0
-                text: row.isComingSoon
-                      //% "%1 (coming soon)"
-                      ? qsTrId("sidebar.navItem.comingSoon").arg(row.title) : row.title
-                onClicked: sidebar.viewModel.select(row.destination)
+
+                Label {
+                    visible: row.startsSection
+                    leftPadding: 16
+                    topPadding: 12
+                    bottomPadding: 4
+                    opacity: 0.6
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    //% "History"
+                    text: qsTrId("sidebar.section.history")
+                }
+                ItemDelegate {
+                    objectName: "sidebarRow_" + row.destination
+                    width: row.width
+                    highlighted: row.isSelected
+                    opacity: row.isDim || row.isComingSoon ? 0.55 : 1.0
+                    text: row.isComingSoon
+                          //% "%1 (coming soon)"
+                          ? qsTrId("sidebar.navItem.comingSoon").arg(row.title) : row.title
+                    onClicked: sidebar.viewModel.select(row.destination)
+                }
             }
             footer: RowLayout {
                 width: ListView.view.width

@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     PrintingLauncher launcher;
     Corvane::QuickMeetingToastPanelHost host(engine);
