@@ -1,0 +1,17 @@
+#pragma once
+
+// Prepares a QML engine for the design system: attaches the app's
+// appearance (StudioAppearance) and adds the symbol image provider that
+// StudioSymbol draws with. Call once per engine, before loading QML; the
+// appearance must outlive the engine. Fonts are registered separately, once
+// per process (StudioFontRegistration).
+
+class QQmlEngine;
+
+namespace Corvane {
+
+class StudioAppearance;
+
+void installDesignSystem(QQmlEngine &engine, StudioAppearance *appearance);
+
+} // namespace Corvane

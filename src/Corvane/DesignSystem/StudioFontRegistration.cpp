@@ -1,0 +1,71 @@
+#include "Corvane/DesignSystem/StudioFontRegistration.h"
+
+#include "Corvane/DesignSystem/StudioFace.h"
+#include "Platform/Logging/Logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+
+namespace Corvane::StudioFontRegistration {
+
+namespace {
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("StudioFontRegistration"));
+    return logger;
+}
+} // namespace
+
+QStringList defaultFolders()
+{
+    QStringList folders;
+#ifdef CORVANE_FONTS_DIR
+    folders.append(QStringLiteral(CORVANE_FONTS_DIR));
+#endif
+    const QString appDir = QCoreApplication::applicationDirPath();
+    folders.append(appDir + QLatin1String("/fonts"));
+    folders.append(appDir + QLatin1String("/../share/corvane/fonts"));
+    return folders;
+}
+
+Result registerFonts(const QStringList &folders)
+{
+    QString folder;
+    for (const QString &candidate : folders) {
+        if (QFileInfo(candidate).isDir()) {
+            folder = candidate;
+            break;
+        }
+    }
+    if (folder.isEmpty()) {
+        log().error(u"No fonts folder found (looked in %1): the Plex faces fall back", pub(folders.join(u", ")));
+        return {};
+    }
+
+    QFileInfoList files;
+    for (const StudioFace &face : StudioFace::all()) {
+        const QFileInfo file(QDir(folder).filePath(face.fileName));
+        if (file.isFile())
+            files.append(file);
+    }
+    if (files.isEmpty()) {
+        log().error(u"No Plex .ttf files in %1: the Plex faces fall back", pub(folder));
+        return {};
+    }
+
+    Result result;
+    result.found = int(files.size());
+    for (const QFileInfo &file : files) {
+        if (QFontDatabase::addApplicationFont(file.absoluteFilePath()) >= 0)
+            ++result.registered;
+        else
+            log().error(u"Registering the font %1 failed", pub(file.fileName()));
+    }
+    log().info(u"StudioFontRegistration: registered %1 of %2 .ttf resources", pub(result.registered),
+               pub(result.found));
+    return result;
+}
+
+} // namespace Corvane::StudioFontRegistration

@@ -1,0 +1,55 @@
+#include "Corvane/DesignSystem/StudioFormat.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace Corvane {
+
+QString StudioFormat::initials(const QString &name)
+{
+    const QStringList words = name.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString result;
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, words.size()); ++i) {
+        const QString &word = words[i];
+        // One character, even when it is a surrogate pair.
+        const qsizetype length = word.at(0).isHighSurrogate() && word.size() > 1 ? 2 : 1;
+        result += word.left(length).toUpper();
+    }
+    return result;
+}
+
+QString StudioFormat::elapsed(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
+    // Halves go to the even second (nearbyint in the default rounding mode).
+    const auto whole = static_cast<long long>(std::nearbyint(seconds));
+    return QStringLiteral("%1:%2").arg(whole / 60, 2, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString StudioFormat::count(qint64 value)
+{
+    return QLocale().toString(value);
+}
+
+int StudioFormat::currentStep(const QVariantList &states)
+{
+    int position = 1;
+    for (qsizetype i = 0; i < states.size(); ++i) {
+        if (states[i].toInt() != 0)
+            position = int(i) + 1;
+    }
+    return position;
+}
+
+double StudioFormat::avatarDiameter(double raw)
+{
+    for (double diameter : {14.0, 16.0, 18.0, 20.0, 22.0}) {
+        if (raw == diameter)
+            return diameter;
+    }
+    return 0;
+}
+
+} // namespace Corvane

@@ -1,0 +1,45 @@
+#pragma once
+
+// The texts design-system components derive from their inputs (QML singleton
+// `StudioFormat`); pure functions.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace Corvane {
+
+class StudioFormat : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    // A person's initials: the name trimmed, split at spaces (U+0020 only,
+    // empty pieces dropped), the first character of each of the first two
+    // words in upper case. Blank names have none.
+    Q_INVOKABLE static QString initials(const QString &name);
+
+    // Elapsed time as MM:SS: minutes at least two digits and never carried
+    // into hours, seconds rounded to the nearest whole second (halves to
+    // even). Negative and non-finite times show 00:00.
+    Q_INVOKABLE static QString elapsed(double seconds);
+
+    // A count as a whole number of the current locale (with its grouping).
+    Q_INVOKABLE static QString count(qint64 value);
+
+    // The 1-based position of the last step that is not pending (state 0),
+    // or 1 when every step is pending or there are none.
+    Q_INVOKABLE static int currentStep(const QVariantList &states);
+
+    // The avatar diameter for a raw value: the value when it is exactly one of
+    // 14, 16, 18, 20, 22; else 0 (no size).
+    Q_INVOKABLE static double avatarDiameter(double raw);
+};
+
+} // namespace Corvane

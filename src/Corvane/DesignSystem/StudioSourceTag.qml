@@ -1,0 +1,44 @@
+import QtQuick
+import Corvane.DesignSystem
+
+// The small square tag of a recording's source: its tint with its letter cut
+// out in the palette's background. Microphone, voice note and podcast tints
+// follow the palette; Zoom, Teams and file tints are fixed.
+Rectangle {
+    id: tag
+
+    enum Kind { Microphone, Zoom, VoiceNote, Teams, Podcast, File }
+
+    property int kind: StudioSourceTag.Microphone
+
+    //% "Microphone"
+    readonly property string microphoneName: qsTrId("studio.sourceTag.a11y.microphone")
+    //% "Zoom call"
+    readonly property string zoomName: qsTrId("studio.sourceTag.a11y.zoom")
+    //% "Voice note"
+    readonly property string voiceNoteName: qsTrId("studio.sourceTag.a11y.voiceNote")
+    //% "Teams call"
+    readonly property string teamsName: qsTrId("studio.sourceTag.a11y.teams")
+    //% "Podcast"
+    readonly property string podcastName: qsTrId("studio.sourceTag.a11y.podcast")
+    //% "File"
+    readonly property string fileName: qsTrId("studio.sourceTag.a11y.file")
+
+    implicitWidth: 18
+    implicitHeight: 18
+    radius: StudioMetrics.radiusTag
+    color: [StudioPalette.accent, "#6EA8FF", StudioPalette.green, "#9D7FD8", StudioPalette.red, "#B89CC8"][kind]
+    Accessible.role: Accessible.StaticText
+    Accessible.name: [microphoneName, zoomName, voiceNoteName, teamsName, podcastName, fileName][kind]
+
+    Text {
+        anchors.centerIn: parent
+        text: ["M", "Z", "V", "T", "P", "F"][tag.kind]
+        font.pixelSize: 10
+        font.bold: true
+        font.letterSpacing: -0.2
+        color: StudioPalette.background
+        textFormat: Text.PlainText
+        Accessible.ignored: true
+    }
+}

@@ -1,0 +1,82 @@
+#include "Corvane/DesignSystem/SymbolImageProvider.h"
+#include "Corvane/DesignSystem/SymbolTable.h"
+#include "support/LogCapture.h"
+
+#include <QFile>
+#include <QSvgRenderer>
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+
+namespace {
+
+TEST(SymbolTableTest, EveryNameResolvesToADrawableFileInEveryWeight)
+{
+    const QStringList names = SymbolTable::names();
+    ASSERT_GE(names.size(), 40);
+    for (const QString &name : names) {
+        for (auto weight : {SymbolTable::Weight::Light, SymbolTable::Weight::Regular, SymbolTable::Weight::Bold,
+                            SymbolTable::Weight::Fill}) {
+            const auto path = SymbolTable::resourcePath(name, weight);
+            ASSERT_TRUE(path) << name.toStdString();
+            EXPECT_TRUE(QSvgRenderer(*path).isValid()) << path->toStdString();
+        }
+    }
+}
+
+TEST(SymbolTableTest, FillSuffixTakesTheFillWeight)
+{
+    EXPECT_EQ(SymbolTable::resourcePath(QStringLiteral("mic.fill")),
+              QStringLiteral(":/corvane/symbols/fill/microphone-fill.svg"));
+    EXPECT_EQ(SymbolTable::resourcePath(QStringLiteral("mic.fill"), SymbolTable::Weight::Light),
+              QStringLiteral(":/corvane/symbols/fill/microphone-fill.svg"));
+    EXPECT_EQ(SymbolTable::resourcePath(QStringLiteral("checkmark.circle.fill")),
+              QStringLiteral(":/corvane/symbols/fill/check-circle-fill.svg"));
+    EXPECT_EQ(SymbolTable::resourcePath(QStringLiteral("person.2")),
+              QStringLiteral(":/corvane/symbols/regular/users.svg"));
+}
+
+TEST(SymbolTableTest, UnknownNamesResolveToNothing)
+{
+    for (const char *name : {"", ".fill", "no.such.symbol", "mic.", "../mic", "mic.fill.fill"})
+        EXPECT_FALSE(SymbolTable::resourcePath(QString::fromLatin1(name))) << name;
+}
+
+TEST(SymbolImageProviderTest, DrawsTheSymbolInTheColourAtTheRequestedSize)
+{
+    SymbolImageProvider provider;
+    QSize size;
+    const QImage image = provider.requestImage(QStringLiteral("mic.fill/regular/E8B96A"), &size, QSize(32, 32));
+    ASSERT_EQ(size, QSize(32, 32));
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    int covered = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 255) {
+                ++covered;
+                EXPECT_EQ(pixel.rgb(), QColor(0xE8, 0xB9, 0x6A).rgb());
+            }
+        }
+    }
+    EXPECT_GT(covered, 100);
+}
+
+TEST(SymbolImageProviderTest, UnknownNamesAndColoursGiveAnEmptyImage)
+{
+    SymbolImageProvider provider;
+    Testing::LogCapture log;
+    for (const char *id : {"no.such/regular/000000", "mic/regular/notacolour", "mic", ""}) {
+        QSize size;
+        const QImage image = provider.requestImage(QString::fromLatin1(id), &size, QSize());
+        EXPECT_EQ(size, QSize(16, 16)) << id;
+        bool transparent = true;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                transparent = transparent && image.pixelColor(x, y).alpha() == 0;
+        EXPECT_TRUE(transparent) << id;
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("No symbol")));
+}
+
+} // namespace
