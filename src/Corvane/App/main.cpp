@@ -6,7 +6,11 @@
 #include "Corvane/App/WindowRegistry.h"
 #include "Corvane/App/Windows/MainWindowContent.h"
 #include "Corvane/App/Windows/StartupViewModel.h"
+#include "Corvane/DesignSystem/DesignSystemEngine.h"
+#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/StudioFontRegistration.h"
 #include "Corvane/Shell/Views/AppRootViewModel.h"
+#include "Platform/Appearance/RealDesktopAppearance.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 
@@ -28,6 +32,7 @@
 Q_IMPORT_QML_PLUGIN(Corvane_App_WindowsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvane_ViewModelPlugin)
 Q_IMPORT_QML_PLUGIN(Corvane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Corvane_DesignSystemPlugin)
 
 namespace {
 
@@ -117,14 +122,21 @@ int main(int argc, char *argv[])
     Corvane::LaunchRequests launchRequests;
     launchRequests.submitArguments(requests, QDir::currentPath());
 
+    // The design system's fonts, colour scheme and symbols, before any window.
+    Corvane::StudioFontRegistration::registerFonts();
+    Corvane::RealDesktopAppearance desktopAppearance;
+    Corvane::StudioAppearance appearance(&desktopAppearance, &userDefaults);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    Corvane::installDesignSystem(engine, &appearance);
     Corvane::StartupViewModel startup(boot);
     QQmlComponent mainComponent(&engine);
     mainComponent.setData("import Corvane.App.Windows\nMainWindow {}\n", QUrl());
-    std::unique_ptr<QObject> mainWindow(
-        mainComponent.createWithInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(&startup)}}));
+    // A component that did not load cannot be created (Qt would crash trying).
+    std::unique_ptr<QObject> mainWindow(mainComponent.isReady() ? mainComponent.createWithInitialProperties(
+                                            {{QStringLiteral("startup"), QVariant::fromValue(&startup)}})
+                                                                : nullptr);
     if (!mainWindow) {
         QTextStream(stderr) << "Corvane cannot show its window: " << mainComponent.errorString() << '\n';
         return 1;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Corvane.DesignSystem
 import Corvane.Shell
 
 // The detail column: the selected destination's screen. None is built yet,
@@ -10,26 +11,37 @@ Pane {
 
     required property DetailRouterViewModel viewModel
 
+    background: Rectangle {
+        color: StudioPalette.background
+    }
+
     ColumnLayout {
         objectName: "detailEmptyState"
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        spacing: 8
+        width: Math.min(parent.width - 48, 360)
+        spacing: 10
         visible: !detail.viewModel.hasScreen
 
+        StudioSymbol {
+            Layout.alignment: Qt.AlignHCenter
+            name: detail.viewModel.systemImage
+            size: 40
+            weight: StudioSymbol.Light
+            color: StudioPalette.textFaint
+        }
         Label {
             objectName: "detailTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: 20
-            font.bold: true
+            color: StudioPalette.text
             text: detail.viewModel.title
         }
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            opacity: 0.6
+            color: StudioPalette.textDim
             //% "This part of Corvane is not available yet."
             text: qsTrId("detail.notBuilt.body")
         }

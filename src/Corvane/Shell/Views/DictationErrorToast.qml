@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.DesignSystem
 import Corvane.Shell
 
 // A dictation whose target application is gone.
@@ -10,7 +11,7 @@ ToastCard {
     objectName: "dictationErrorToast"
     presented: dictationToast.viewModel.isPresented
     maximumWidth: 344
-    symbol: "\u26A0"
+    symbol: "exclamationmark.triangle.fill"
     symbolColor: "orange"
     //% "The app you were dictating into was closed, so the text was not pasted."
     title: qsTrId("dictation.error.targetAppGone")

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.DesignSystem
 import Corvane.Shell
 
 // What became of dropped files: being copied in, queued, saved, failed or
@@ -11,10 +12,11 @@ ToastCard {
 
     objectName: "dropResultToast"
     presented: dropToast.viewModel.isPresented
-    symbol: dropToast.kind === DropResultToastViewModel.Unsupported
-            || dropToast.kind === DropResultToastViewModel.Failed ? "\u26A0" : "\u2193"
-    symbolColor: dropToast.kind === DropResultToastViewModel.Unsupported
-                 || dropToast.kind === DropResultToastViewModel.Failed ? "orange" : dropToast.accent
+    readonly property bool warns: dropToast.kind === DropResultToastViewModel.Unsupported
+                                  || dropToast.kind === DropResultToastViewModel.Failed
+    symbol: dropToast.warns ? "exclamationmark.triangle.fill"
+            : dropToast.kind === DropResultToastViewModel.Importing ? "arrow.down.doc" : "waveform.badge.plus"
+    symbolColor: dropToast.warns ? "orange" : dropToast.accent
     title: {
         switch (dropToast.kind) {
         case DropResultToastViewModel.Importing:

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Window
+import Corvane.DesignSystem
 import Corvane.Shell
 
 // A meeting toast's own window: the detected-meeting offer (platform tile,
@@ -48,12 +49,12 @@ Window {
                 Layout.preferredHeight: 40
                 radius: 8
                 color: Qt.rgba(systemPalette.highlight.r, systemPalette.highlight.g, systemPalette.highlight.b, 0.18)
-                Label {
+                StudioSymbol {
                     anchors.centerIn: parent
-                    font.pixelSize: 18
-                    font.weight: Font.DemiBold
+                    size: 18
+                    weight: StudioSymbol.Bold
                     color: systemPalette.highlight
-                    text: panel.toast.usesPeopleSymbol ? "\u{1F465}" : "\u25B6"
+                    name: panel.toast.usesPeopleSymbol ? "person.2.wave.2.fill" : "video.fill"
                 }
             }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.DesignSystem
 import Corvane.Shell
 
 // The memory-pressure notice: warning in orange, critical in red.
@@ -11,8 +12,8 @@ ToastCard {
 
     objectName: "memoryPressureToast"
     presented: memoryToast.viewModel.isPresented
-    symbol: memoryToast.critical ? "\u26A0" : "\u25A6"
-    symbolColor: memoryToast.critical ? "red" : "orange"
+    symbol: memoryToast.critical ? "exclamationmark.triangle.fill" : "memorychip"
+    symbolColor: memoryToast.critical ? SystemColorToken.red : "orange"
     title: memoryToast.critical
            //% "Memory is critically low"
            ? qsTrId("memoryPressure.toast.critical.title")

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.DesignSystem
 import Corvane.Shell
 
 // A meeting recording paused by a change of the audio route, then resumed.
@@ -10,7 +11,7 @@ ToastCard {
 
     objectName: "routeChangeToast"
     presented: routeToast.viewModel.isPresented
-    symbol: routeToast.paused ? "\u23F8" : "\u2714"
+    symbol: routeToast.paused ? "pause.fill" : "checkmark.circle.fill"
     symbolColor: routeToast.paused ? "orange" : "green"
     title: routeToast.paused
            //% "Recording paused"

@@ -89,14 +89,9 @@ QVariant SidebarNavListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> SidebarNavListModel::roleNames() const
 {
     return {
-        {DestinationRole, "destination"},
-        {Qt::DisplayRole, "title"},
-        {TitleIdRole, "titleId"},
-        {SystemImageRole, "systemImage"},
-        {SectionRole, "section"}, {StartsSectionRole, "startsSection"},
-        {IsSelectedRole, "isSelected"},
-        {IsDimRole, "isDim"},
-        {IsComingSoonRole, "isComingSoon"},
+        {DestinationRole, "destination"}, {Qt::DisplayRole, "title"}, {TitleIdRole, "titleId"},
+        {SystemImageRole, "systemImage"}, {SectionRole, "section"},   {StartsSectionRole, "startsSection"},
+        {IsSelectedRole, "isSelected"},   {IsDimRole, "isDim"},       {IsComingSoonRole, "isComingSoon"},
     };
 }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Corvane.DesignSystem
 import Corvane.Shell
 
 // The sidebar: home and queue, the history destinations under their label,
@@ -13,6 +14,9 @@ Pane {
     required property SidebarViewModel viewModel
 
     padding: 0
+    background: Rectangle {
+        color: StudioPalette.panel
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -32,54 +36,71 @@ Pane {
                 required property string destination
                 required property bool startsSection
                 required property string title
+                required property string systemImage
                 required property bool isSelected
                 required property bool isDim
                 required property bool isComingSoon
                 width: ListView.view.width
 
-                Label {
+                SectionLabel {
                     visible: row.startsSection
-                    leftPadding: 16
-                    topPadding: 12
-                    bottomPadding: 4
-                    opacity: 0.6
-                    font.pixelSize: 11
-                    font.weight: Font.DemiBold
+                    width: row.width
                     //% "History"
                     text: qsTrId("sidebar.section.history")
                 }
                 ItemDelegate {
+                    id: navItem
                     objectName: "sidebarRow_" + row.destination
                     width: row.width
-                    highlighted: row.isSelected
-                    opacity: row.isDim || row.isComingSoon ? 0.55 : 1.0
-                    text: row.isComingSoon
-                          //% "%1 (coming soon)"
-                          ? qsTrId("sidebar.navItem.comingSoon").arg(row.title) : row.title
+                    leftPadding: 16
+                    opacity: row.isDim ? 0.6 : 1.0
+                    background: Rectangle {
+                        color: row.isSelected ? StudioPalette.surfaceHi
+                                              : navItem.hovered ? StudioPalette.surface : "transparent"
+                    }
+                    contentItem: Row {
+                        spacing: 10
+                        StudioSymbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: row.systemImage
+                            size: 13
+                            color: row.isSelected ? StudioPalette.accent : StudioPalette.textDim
+                        }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: row.isComingSoon ? StudioPalette.textFaint : StudioPalette.text
+                            text: row.isComingSoon
+                                  //% "%1 (coming soon)"
+                                  ? qsTrId("sidebar.navItem.comingSoon").arg(row.title) : row.title
+                        }
+                    }
                     onClicked: sidebar.viewModel.select(row.destination)
                 }
             }
             footer: RowLayout {
                 width: ListView.view.width
                 spacing: 0
-                Label {
+                SectionLabel {
                     Layout.fillWidth: true
-                    leftPadding: 16
-                    topPadding: 12
-                    opacity: 0.6
-                    font.pixelSize: 11
-                    font.weight: Font.DemiBold
                     //% "People"
                     text: qsTrId("sidebar.section.people")
                 }
                 ToolButton {
+                    id: addPeople
                     objectName: "sidebarAddPeople"
                     Layout.rightMargin: 18
-                    text: "+"
-                    ToolTip.visible: hovered
+                    flat: true
                     //% "Add people"
+                    Accessible.name: qsTrId("sidebar.people.addAffordance")
+                    ToolTip.visible: addPeople.hovered
                     ToolTip.text: qsTrId("sidebar.people.addAffordance")
                     onClicked: sidebar.viewModel.selectAddPeople()
+                    contentItem: StudioSymbol {
+                        name: "plus"
+                        size: 12
+                        weight: StudioSymbol.Bold
+                        color: StudioPalette.textFaint
+                    }
                 }
             }
         }
@@ -91,16 +112,19 @@ Pane {
             Layout.topMargin: 18
             Layout.bottomMargin: 10
             spacing: 16
-            ToolButton {
+            StudioSidebarFooterAction {
                 objectName: "sidebarSupport"
+                systemImage: "questionmark.circle"
                 //% "Support"
                 text: qsTrId("sidebar.footer.support")
                 onClicked: sidebar.viewModel.selectSupport()
             }
-            ToolButton {
+            StudioSidebarFooterAction {
                 objectName: "sidebarSettings"
+                systemImage: "gearshape"
                 // The settings window comes with its own screens.
                 enabled: false
+                opacity: 0.5
                 //% "Settings"
                 text: qsTrId("sidebar.footer.settings")
                 onClicked: sidebar.viewModel.settingsRequested()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Corvane.DesignSystem
 
 // The floating card every window toast uses: 20 points from the top and
 // trailing edges, a rounded card (radius 12) padded 12 × 8, a symbol and a
@@ -12,7 +13,7 @@ Item {
     property bool presented: false
     property string symbol: ""
     // The symbol takes the accent unless the toast says otherwise.
-    readonly property color accent: systemPalette.highlight
+    readonly property color accent: SystemColorToken.accent
     property color symbolColor: toast.accent
     property string title: ""
     property string caption: ""
@@ -23,9 +24,6 @@ Item {
     visible: card.opacity > 0
     enabled: false
 
-    SystemPalette {
-        id: systemPalette
-    }
 
     Rectangle {
         id: card
@@ -35,8 +33,8 @@ Item {
         width: Math.min(row.implicitWidth + 24, toast.maximumWidth)
         height: row.implicitHeight + 16
         radius: 12
-        color: systemPalette.window
-        border.color: Qt.rgba(0, 0, 0, 0.12)
+        color: SystemColorToken.controlBackground
+        border.color: SystemColorToken.separator
         opacity: toast.presented ? 1 : 0
 
         Behavior on y {
@@ -58,11 +56,12 @@ Item {
             width: card.width - 24
             spacing: 8
 
-            Label {
+            StudioSymbol {
                 Layout.alignment: Qt.AlignTop
                 visible: toast.symbol.length > 0
+                name: toast.symbol
                 color: toast.symbolColor
-                text: toast.symbol
+                size: 14
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -71,6 +70,8 @@ Item {
                     objectName: "toastTitle"
                     Layout.fillWidth: true
                     font.bold: true
+                    color: SystemColorToken.primary
+                    wrapMode: Text.Wrap
                     text: toast.title
                 }
                 Label {
@@ -78,7 +79,7 @@ Item {
                     Layout.fillWidth: true
                     visible: toast.caption.length > 0
                     font.pixelSize: 11
-                    opacity: 0.7
+                    color: SystemColorToken.secondary
                     maximumLineCount: 2
                     elide: Text.ElideMiddle
                     wrapMode: Text.Wrap

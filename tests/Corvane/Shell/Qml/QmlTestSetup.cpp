@@ -1,3 +1,5 @@
+#include "Corvane/DesignSystem/DesignSystemEngine.h"
+
 #include <QQmlEngine>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
@@ -5,6 +7,7 @@
 
 Q_IMPORT_QML_PLUGIN(Corvane_Tests_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Corvane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Corvane_DesignSystemPlugin)
 
 namespace {
 
@@ -13,7 +16,11 @@ class Setup : public QObject
     Q_OBJECT
 
 public Q_SLOTS:
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral(CORVANE_QML_DIR)); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral(CORVANE_QML_DIR));
+        Corvane::installDesignSystem(*engine, nullptr);
+    }
 };
 
 } // namespace

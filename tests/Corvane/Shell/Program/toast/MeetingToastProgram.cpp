@@ -2,6 +2,7 @@
 // app's toast presenter in a real panel window, and prints each capture the
 // toast starts ("launch <source> <title>") on its standard output. Ends when
 // its standard input closes.
+#include "Corvane/DesignSystem/DesignSystemEngine.h"
 #include "Corvane/Meetings/MeetingCaptureLauncher.h"
 #include "Corvane/Shell/Views/MeetingToastQueue.h"
 #include "Corvane/Shell/Views/QuickMeetingToastPanelHost.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Corvane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Corvane_DesignSystemPlugin)
 
 namespace {
 
@@ -36,6 +38,7 @@ int main(int argc, char *argv[])
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    Corvane::installDesignSystem(engine, nullptr);
     PrintingLauncher launcher;
     Corvane::QuickMeetingToastPanelHost host(engine);
     Corvane::MeetingToastQueue toasts({launcher, {}, {}, host, std::chrono::minutes(5)});
