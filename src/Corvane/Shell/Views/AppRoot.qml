@@ -23,7 +23,6 @@ Item {
         objectName: "mainInterface"
         anchors.fill: parent
         visible: root.viewModel.showsMainInterface
-        orientation: Qt.Horizontal
 
         SidebarView {
             SplitView.minimumWidth: 200
@@ -67,8 +66,7 @@ Item {
 
     Shortcut {
         objectName: "quitShortcut"
-        sequence: StandardKey.Quit
-        context: Qt.ApplicationShortcut
+        sequence: "Ctrl+Q"
         onActivated: Qt.quit()
     }
 
@@ -80,8 +78,7 @@ Item {
             Shortcut {
                 objectName: "goShortcut" + (shortcutItem.index + 1)
                 sequence: "Ctrl+" + (shortcutItem.index + 1)
-                context: Qt.ApplicationShortcut
-                enabled: root.viewModel.showsMainInterface
+                        enabled: root.viewModel.showsMainInterface
                 onActivated: root.viewModel.sidebar.selectShortcut(shortcutItem.index + 1)
             }
         }

@@ -36,13 +36,13 @@ class AppRootViewModel : public Corvane::ViewModel
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
     Q_PROPERTY(bool showsMainInterface READ showsMainInterface NOTIFY showsMainInterfaceChanged FINAL)
-    Q_PROPERTY(SidebarViewModel *sidebar READ sidebar CONSTANT FINAL)
-    Q_PROPERTY(DetailRouterViewModel *detailRouter READ detailRouter CONSTANT FINAL)
-    Q_PROPERTY(RouteChangeToastViewModel *routeChangeToast READ routeChangeToast CONSTANT FINAL)
-    Q_PROPERTY(DictationErrorToastViewModel *dictationErrorToast READ dictationErrorToast CONSTANT FINAL)
-    Q_PROPERTY(MemoryPressureToastViewModel *memoryPressureToast READ memoryPressureToast CONSTANT FINAL)
-    Q_PROPERTY(DropResultToastViewModel *dropResultToast READ dropResultToast CONSTANT FINAL)
-    Q_PROPERTY(AudioDropTargetViewModel *dropTarget READ dropTarget CONSTANT FINAL)
+    Q_PROPERTY(Corvane::SidebarViewModel *sidebar READ sidebar CONSTANT FINAL)
+    Q_PROPERTY(Corvane::DetailRouterViewModel *detailRouter READ detailRouter CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RouteChangeToastViewModel *routeChangeToast READ routeChangeToast CONSTANT FINAL)
+    Q_PROPERTY(Corvane::DictationErrorToastViewModel *dictationErrorToast READ dictationErrorToast CONSTANT FINAL)
+    Q_PROPERTY(Corvane::MemoryPressureToastViewModel *memoryPressureToast READ memoryPressureToast CONSTANT FINAL)
+    Q_PROPERTY(Corvane::DropResultToastViewModel *dropResultToast READ dropResultToast CONSTANT FINAL)
+    Q_PROPERTY(Corvane::AudioDropTargetViewModel *dropTarget READ dropTarget CONSTANT FINAL)
 
 public:
     struct Dependencies

@@ -22,12 +22,18 @@ Pane {
         spacing: 10
         visible: !detail.viewModel.hasScreen
 
-        StudioSymbol {
-            Layout.alignment: Qt.AlignHCenter
-            name: detail.viewModel.systemImage
-            size: 40
-            weight: StudioSymbol.Light
-            color: StudioPalette.textFaint
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: emptySymbol.height
+
+            StudioSymbol {
+                id: emptySymbol
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: detail.viewModel.systemImage
+                size: 40
+                weight: StudioSymbol.Light
+                color: StudioPalette.textFaint
+            }
         }
         Label {
             objectName: "detailTitle"

@@ -94,7 +94,6 @@ Window {
                 highlighted: true
                 //% "Start"
                 text: qsTrId("meetingToast.start.button.start")
-                focusPolicy: Qt.NoFocus
                 onClicked: panel.toast.start()
             }
             Button {
@@ -102,7 +101,6 @@ Window {
                 visible: !panel.isStart
                 //% "+5 min"
                 text: qsTrId("meetingToast.end.button.extend")
-                focusPolicy: Qt.NoFocus
                 onClicked: panel.toast.extend()
             }
             Button {
@@ -110,7 +108,6 @@ Window {
                 visible: !panel.isStart
                 //% "Stop"
                 text: qsTrId("meetingToast.end.button.stop")
-                focusPolicy: Qt.NoFocus
                 onClicked: panel.toast.stop()
             }
 
@@ -121,7 +118,7 @@ Window {
                 Canvas {
                     id: ring
                     anchors.fill: parent
-                    property real fraction: 1
+                    property real fraction
                     onFractionChanged: requestPaint()
                     onPaint: {
                         const ctx = getContext("2d")
@@ -134,11 +131,11 @@ Window {
                                 -Math.PI / 2 + 2 * Math.PI * ring.fraction, false)
                         ctx.stroke()
                     }
-                    Timer {
-                        interval: 33
-                        repeat: true
-                        running: panel.visible
-                        onTriggered: ring.fraction = panel.toast.remainingFraction(new Date())
+                    // Full when shown, empty when the offer lapses.
+                    NumberAnimation on fraction {
+                        from: 1
+                        to: 0
+                        duration: panel.toast.timeoutSeconds * 1000
                     }
                 }
                 ToolButton {
@@ -146,8 +143,7 @@ Window {
                     anchors.centerIn: parent
                     width: 26
                     height: 26
-                    focusPolicy: Qt.NoFocus
-                    text: "\u2715"
+                        text: "\u2715"
                     font.pixelSize: 11
                     onClicked: panel.toast.dismiss()
                 }

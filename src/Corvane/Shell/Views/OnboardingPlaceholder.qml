@@ -34,7 +34,7 @@ Item {
         }
         Button {
             objectName: "onboardingContinue"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: (parent.width - implicitWidth) / 2
             //% "Continue"
             text: qsTrId("onboarding.welcome.continue")
             onClicked: onboarding.viewModel.completeOnboarding()

@@ -26,7 +26,7 @@ class SidebarViewModel : public Corvane::ViewModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
-    Q_PROPERTY(SidebarNavListModel *navigationItems READ navigationItems CONSTANT FINAL)
+    Q_PROPERTY(Corvane::SidebarNavListModel *navigationItems READ navigationItems CONSTANT FINAL)
     Q_PROPERTY(QString selectedDestination READ selectedDestination NOTIFY selectedDestinationChanged FINAL)
 
 public:

@@ -40,7 +40,6 @@ Item {
         Behavior on y {
             NumberAnimation {
                 duration: 120
-                easing.type: Easing.OutCubic
             }
         }
         Behavior on opacity {
@@ -57,7 +56,6 @@ Item {
             spacing: 8
 
             StudioSymbol {
-                Layout.alignment: Qt.AlignTop
                 visible: toast.symbol.length > 0
                 name: toast.symbol
                 color: toast.symbolColor
