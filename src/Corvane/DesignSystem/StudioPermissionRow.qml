@@ -110,8 +110,10 @@ Rectangle {
 
         Item {
             objectName: "trailing"
+            // At least 110 wide, content at the trailing edge; a longer
+            // translation widens it rather than covering the text.
             Layout.leftMargin: 12 - 16
-            implicitWidth: 110
+            implicitWidth: Math.max(110, row.asking ? grantPill.implicitWidth : 0)
             implicitHeight: 32
 
             StudioText {
@@ -124,6 +126,7 @@ Rectangle {
                 color: StudioPalette.textFaint
             }
             StudioGrantPill {
+                id: grantPill
                 objectName: "grantPill"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter

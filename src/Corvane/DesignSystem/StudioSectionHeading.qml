@@ -45,11 +45,13 @@ Item {
         anchors.baseline: titleText.baseline
         visible: heading.actionLabel.length > 0
         spacing: 2
+        baselineOffset: actionText.baselineOffset
         Accessible.role: Accessible.Link
         Accessible.name: heading.actionLabel
         Accessible.onPressAction: heading.actionTriggered()
 
         StudioText {
+            id: actionText
             text: heading.actionLabel
             font: StudioFont.sans(12)
             lineHeightMultiple: 1.5

@@ -1,3 +1,4 @@
+import QtQml
 import Corvane.DesignSystem
 
 // A sidebar entry's count: a whole number in the user's locale, mono 11 in

@@ -4,7 +4,6 @@ import Corvane.DesignSystem
 // A sidebar section caption: upper-case mono 10 semibold in textFaint,
 // padded 22 above, 8 below and 18 at the sides, full width.
 StudioText {
-    id: label
 
     property string title
 
@@ -14,16 +13,8 @@ StudioText {
     lineHeightMultiple: 1
     color: StudioPalette.textFaint
     topPadding: 22
-    bottomPadding: 8
+    trailingPadding: 8
     leftPadding: 18
     rightPadding: 18
-    implicitHeight: metricsHeight + topPadding + bottomPadding
     elide: Text.ElideRight
-
-    readonly property real metricsHeight: fontMetrics.height
-
-    FontMetrics {
-        id: fontMetrics
-        font: label.font
-    }
 }

@@ -19,9 +19,12 @@ Text {
     font.letterSpacing: tracking
     lineHeightMode: Text.FixedHeight
     lineHeight: metrics.height + extraLineSpacing
+    // Padding below the text; use it instead of bottomPadding.
+    property real trailingPadding: 0
+
     // Each fixed-height line carries the spacing below it; the last one's is
     // not part of the text.
-    implicitHeight: Math.max(metrics.height, contentHeight - extraLineSpacing)
+    bottomPadding: trailingPadding - extraLineSpacing
     textFormat: Text.PlainText
     renderType: Text.QtRendering
 

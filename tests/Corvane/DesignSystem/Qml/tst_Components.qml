@@ -1,0 +1,120 @@
+import QtQuick
+import QtTest
+import Corvane.DesignSystem
+import Corvane.DesignSystem.Testing
+
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    CorvaneButton { id: button; x: 10; y: 10; text: "Save" }
+    SignalSpy { id: buttonClicks; target: button; signalName: "clicked" }
+
+    StudioTranscriptCard { id: card; x: 10; y: 80; width: 240; title: "Card"; snippet: "text" }
+    SignalSpy { id: cardClicks; target: card; signalName: "clicked" }
+
+    StudioSectionHeading { id: heading; x: 300; y: 10; width: 300; title: "Recent"; actionLabel: "See all" }
+    SignalSpy { id: headingActions; target: heading; signalName: "actionTriggered" }
+
+    CorvaneBadge { id: soon; x: 300; y: 60; style: CorvaneBadge.ComingSoon }
+    CorvaneBadge { id: beta; x: 400; y: 60 }
+
+    InputDevicePicker { id: picker; x: 300; y: 120; width: 300; viewModel: Fixture.picker }
+
+    TestCase {
+        name: "Components"
+        when: windowShown
+
+        function init() {
+            buttonClicks.clear()
+            cardClicks.clear()
+            button.enabled = true
+            StudioAppearance.schemeOverride = StudioAppearance.System
+        }
+
+        function test_buttonClicksAndDisabledLook() {
+            mouseClick(button)
+            compare(buttonClicks.count, 1)
+            compare(button.opacity, 1)
+            button.enabled = false
+            tryCompare(button, "opacity", 0.5)
+            mouseClick(button)
+            compare(buttonClicks.count, 1)
+        }
+
+        function test_buttonPressedLookWithReducedMotion() {
+            verify(StudioAppearance.reduceMotion)
+            mousePress(button)
+            tryCompare(button, "opacity", 0.85, 100)
+            mouseRelease(button)
+            tryCompare(button, "opacity", 1, 100)
+        }
+
+        function test_buttonHeightIsMinimumPlusPadding() {
+            compare(button.height, 38)
+            compare(button.leftPadding, 12)
+            compare(button.topPadding, 8)
+        }
+
+        function test_cardReactsOnlyWhenClickable() {
+            mouseClick(card)
+            compare(cardClicks.count, 0)
+            compare(card.Accessible.description, "")
+            card.clickable = true
+            mouseClick(card)
+            compare(cardClicks.count, 1)
+            verify(card.Accessible.description.length > 0)
+            card.clickable = false
+        }
+
+        function test_cardPressScalesAtOnceWithReducedMotion() {
+            card.clickable = true
+            mousePress(card)
+            tryCompare(card, "scale", 0.985, 100)
+            compare(card.opacity, 0.9)
+            mouseRelease(card)
+            tryCompare(card, "scale", 1, 100)
+            card.clickable = false
+        }
+
+        function test_headingAction() {
+            mouseClick(heading, heading.width - 10, heading.height / 2)
+            compare(headingActions.count, 1)
+        }
+
+        function test_comingSoonBadgeIsTheSameInBothSchemes() {
+            StudioAppearance.schemeOverride = StudioAppearance.Light
+            const lightFill = soon.color.toString()
+            const lightBorder = soon.border.color.toString()
+            StudioAppearance.schemeOverride = StudioAppearance.Dark
+            compare(soon.color.toString(), lightFill)
+            compare(soon.border.color.toString(), lightBorder)
+            compare(lightFill, "#100c08")
+            compare(soon.height, soon.children[0].implicitHeight + 8)
+            compare(beta.border.width, 0)
+        }
+
+        function test_pickerListsDefaultFirstAndWritesTheChoice() {
+            compare(picker.count, 3)
+            compare(picker.currentIndex, 0)
+            verify(picker.textAt(2).indexOf("Built-in Audio") === 0)
+            verify(picker.textAt(2).length > "Built-in Audio".length)
+            compare(picker.textAt(1), "USB Microphone")
+
+            picker.activated(1)
+            compare(Fixture.storedDevice(), "usb-mic")
+            compare(picker.currentIndex, 1)
+            picker.activated(0)
+            compare(Fixture.storedDevice(), "")
+        }
+
+        function test_pickerUnknownDeviceSelectsNothingAndStaysStored() {
+            Fixture.storeDevice("unplugged")
+            tryCompare(picker, "currentIndex", -1)
+            compare(Fixture.storedDevice(), "unplugged")
+            Fixture.storeDevice("")
+            tryCompare(picker, "currentIndex", 0)
+        }
+    }
+}

@@ -1,0 +1,115 @@
+#include "Corvane/DesignSystem/StudioFormat.h"
+#include "Corvane/DesignSystem/StudioWaveformBars.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Corvane;
+
+namespace {
+
+TEST(StudioFormatTest, InitialsOfTheFirstTwoSpaceSeparatedWords)
+{
+    const std::pair<const char *, const char *> table[] = {
+        {"alpha beta gamma", "AB"},
+        {"alpha", "A"},
+        {"  alpha   beta  ", "AB"},
+        {"alpha-beta gamma", "AG"},
+        {"alpha\tbeta", "A"},
+        {"", ""},
+        {"   ", ""},
+        {"9lives #tag", "9#"},
+        {"\xc3\x9f"
+         "ara",
+         "SS"}, // a first letter whose upper case is two letters
+    };
+    for (const auto &[name, initials] : table)
+        EXPECT_EQ(StudioFormat::initials(QString::fromUtf8(name)), QString::fromUtf8(initials)) << name;
+}
+
+TEST(StudioFormatTest, ElapsedIsMinutesAndSecondsRoundedHalfToEven)
+{
+    const std::pair<double, const char *> table[] = {
+        {0, "00:00"},    {65, "01:05"},   {3725, "62:05"}, {12.5, "00:12"},
+        {13.5, "00:14"}, {59.6, "01:00"}, {-4, "00:00"},   {std::nan(""), "00:00"},
+    };
+    for (const auto &[seconds, text] : table)
+        EXPECT_EQ(StudioFormat::elapsed(seconds), QString::fromLatin1(text)) << seconds;
+}
+
+TEST(StudioFormatTest, CountUsesTheLocalesGrouping)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(StudioFormat::count(1234), QStringLiteral("1,234"));
+    EXPECT_EQ(StudioFormat::count(0), QStringLiteral("0"));
+    QLocale::setDefault(previous);
+}
+
+TEST(StudioFormatTest, CurrentStepIsTheLastStepPastPending)
+{
+    EXPECT_EQ(StudioFormat::currentStep({0, 0, 0}), 1);
+    EXPECT_EQ(StudioFormat::currentStep({2, 2, 1}), 3);
+    EXPECT_EQ(StudioFormat::currentStep({2, 1, 0, 0}), 2);
+    EXPECT_EQ(StudioFormat::currentStep({}), 1);
+}
+
+TEST(StudioFormatTest, AvatarDiameterOnlyFromAnExactRawValue)
+{
+    EXPECT_EQ(StudioFormat::avatarDiameter(16), 16);
+    EXPECT_EQ(StudioFormat::avatarDiameter(15), 0);
+    EXPECT_EQ(StudioFormat::avatarDiameter(22.0001), 0);
+}
+
+TEST(StudioWaveformBarsTest, SameInputsSameBarsAndTheSeedChangesOnlyHeights)
+{
+    const auto a = studioWaveformBars(120, 28, 24, 7, false);
+    EXPECT_EQ(a, studioWaveformBars(120, 28, 24, 7, false));
+    const auto b = studioWaveformBars(120, 28, 24, 8, false);
+    ASSERT_EQ(a.size(), 24u);
+    ASSERT_EQ(b.size(), 24u);
+    bool heightsDiffer = false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_DOUBLE_EQ(a[i].frame.x(), b[i].frame.x());
+        EXPECT_DOUBLE_EQ(a[i].frame.width(), b[i].frame.width());
+        EXPECT_DOUBLE_EQ(a[i].opacity, b[i].opacity);
+        heightsDiffer = heightsDiffer || a[i].frame.height() != b[i].frame.height();
+        // One point between neighbours, no bar below 2, centred vertically.
+        if (i > 0) {
+            EXPECT_NEAR(a[i].frame.left() - a[i - 1].frame.right(), 1.0, 1e-9);
+        }
+        EXPECT_GE(a[i].frame.height(), 2);
+        EXPECT_NEAR(a[i].frame.center().y(), 14, 1e-9);
+    }
+    EXPECT_TRUE(heightsDiffer);
+    EXPECT_NEAR(a.back().frame.right(), 120, 1e-9);
+}
+
+TEST(StudioWaveformBarsTest, FirstBarHasNoEnvelopeAndFadedIsAQuarterLessOpaque)
+{
+    const auto bars = studioWaveformBars(50, 10, 1, 3, false);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].frame, QRectF(0, 4, 50, 2)); // max(0.15 × 10, 2)
+    EXPECT_DOUBLE_EQ(bars[0].opacity, 0.5);
+
+    const auto plain = studioWaveformBars(120, 1, 24, 7, false);
+    const auto faded = studioWaveformBars(120, 1, 24, 7, true);
+    EXPECT_DOUBLE_EQ(plain[0].frame.height(), 2); // taller than the frame
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_NEAR(plain[i].opacity - faded[i].opacity, 0.25, 1e-12);
+}
+
+TEST(StudioWaveformBarsTest, InputsAreClampedSoEveryBarIsWiderThanZero)
+{
+    EXPECT_TRUE(studioWaveformBars(60, 28, 0, 1, false).empty());
+    EXPECT_TRUE(studioWaveformBars(60, 28, -3, 1, false).empty());
+    EXPECT_TRUE(studioWaveformBars(0.5, 28, 4, 1, false).empty());
+    const auto dense = studioWaveformBars(60, 28, 500, 1, false);
+    ASSERT_EQ(dense.size(), 60u);
+    for (const auto &bar : dense)
+        EXPECT_GT(bar.frame.width(), 0);
+}
+
+} // namespace
