@@ -4,10 +4,16 @@
 #include "Corvane/App/SingleInstance.h"
 #include "Corvane/App/WatchIngestHost.h"
 #include "Corvane/App/WindowRegistry.h"
+#include "Corvane/App/Windows/MainWindowContent.h"
 #include "Corvane/App/Windows/StartupViewModel.h"
 #include "Corvane/Automation/AutomationClient.h"
 #include "Corvane/Automation/AutomationHost.h"
 #include "Platform/Localization/Translations.h"
+#include "Corvane/DesignSystem/DesignSystemEngine.h"
+#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/StudioFontRegistration.h"
+#include "Corvane/Shell/Views/AppRootViewModel.h"
+#include "Platform/Appearance/RealDesktopAppearance.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 
@@ -22,11 +28,14 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Corvane_App_WindowsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvane_ViewModelPlugin)
+Q_IMPORT_QML_PLUGIN(Corvane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Corvane_DesignSystemPlugin)
 
 namespace {
 
@@ -127,19 +136,28 @@ int main(int argc, char *argv[])
                 automation.install(boot.services(), launchRequests);
         });
 
+    // The design system's fonts, colour scheme and symbols, before any window.
+    Corvane::StudioFontRegistration::registerFonts();
+    Corvane::RealDesktopAppearance desktopAppearance;
+    Corvane::StudioAppearance appearance(&desktopAppearance, &userDefaults);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    Corvane::installDesignSystem(engine, &appearance);
     Corvane::StartupViewModel startup(boot);
     QQmlComponent mainComponent(&engine);
     mainComponent.setData("import Corvane.App.Windows\nMainWindow {}\n", QUrl());
-    std::unique_ptr<QObject> mainWindow(
-        mainComponent.createWithInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(&startup)}}));
+    // A component that did not load cannot be created (Qt would crash trying).
+    std::unique_ptr<QObject> mainWindow(mainComponent.isReady() ? mainComponent.createWithInitialProperties(
+                                            {{QStringLiteral("startup"), QVariant::fromValue(&startup)}})
+                                                                : nullptr);
     if (!mainWindow) {
         QTextStream(stderr) << "Corvane cannot show its window: " << mainComponent.errorString() << '\n';
         return 1;
     }
     Corvane::WindowRegistry windows(engine);
+    // Qt.quit() from the windows (Ctrl+Q) ends the application.
+    QObject::connect(&engine, &QQmlEngine::quit, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     QObject::connect(
         &instance, &Corvane::SingleInstance::activated, &app,
@@ -163,10 +181,21 @@ int main(int argc, char *argv[])
         watchIngest->followApplicationState();
     });
 
+    // The window's content (onboarding or the split view) once the services exist.
+    std::unique_ptr<Corvane::MainWindowContent> content;
+    QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &content, &mainWindow] {
+        const auto services = boot.services();
+        if (boot.state() != Corvane::AppBoot::State::ready || !services || content)
+            return;
+        content = std::make_unique<Corvane::MainWindowContent>(services, qobject_cast<QWindow *>(mainWindow.get()));
+        mainWindow->setProperty("content", QVariant::fromValue(content->root()));
+    });
+
     boot.start();
     const int status = app.exec();
     // The windows go before the services they show; the watchers stop.
     mainWindow.reset();
+    content.reset();
     watchIngest.reset();
     return status;
 }

@@ -2,13 +2,17 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.App.Windows
+import Corvane.Shell
 
 // The main window: progress while the application starts, the blocking
-// library error with a retry, then the (for now empty) frame of the screens.
+// library error with a retry, then the shell's content (onboarding or the
+// split view) once the application has made it.
 ApplicationWindow {
     id: window
 
     required property StartupViewModel startup
+    // Made once the services exist; null until then.
+    property AppRootViewModel content: null
 
     width: 1280
     height: 840
@@ -62,5 +66,13 @@ ApplicationWindow {
         objectName: "contentFrame"
         anchors.fill: parent
         visible: window.startup.phase === StartupViewModel.Ready
+
+        Loader {
+            anchors.fill: parent
+            active: window.content !== null
+            sourceComponent: AppRoot {
+                viewModel: window.content
+            }
+        }
     }
 }

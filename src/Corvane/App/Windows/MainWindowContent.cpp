@@ -1,0 +1,70 @@
+#include "Corvane/App/Windows/MainWindowContent.h"
+
+#include "Corvane/App/AppServices.h"
+#include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
+#include "Corvane/Shell/Views/AppRootViewModel.h"
+#include "Corvane/Shell/Views/TrayMenuController.h"
+#include "Diagnostics/MemoryPressureMonitor.h"
+#include "Platform/AppPaths.h"
+#include "Recording/AudioRecorder.h"
+#include "Platform/Tray/StatusNotifierTray.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace Corvane {
+
+MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWindow *window, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    std::weak_ptr<MemoryPressureMonitor> monitor = m_services->diagnostics.memoryPressureMonitor;
+    AudioDropTargetViewModel::PipelineMaker makePipeline;
+    if (m_services->lifecycle.pipelineFactory) {
+        makePipeline =
+            [factory = m_services->lifecycle.pipelineFactory]() -> std::unique_ptr<VoiceMemoTranscriptionRunner> {
+            return factory();
+        };
+    }
+    m_root = std::make_unique<AppRootViewModel>(AppRootViewModel::Dependencies{
+        *m_services->defaults,
+        *m_services->lifecycle.appCoordinator,
+        [monitor] {
+            const auto shared = monitor.lock();
+            return shared ? shared->events() : AsyncChannel<MemoryPressureLevel>();
+        },
+        [recorder = std::weak_ptr<AudioRecorder>(m_services->recording.mixedAudioRecorder)] {
+            const auto shared = recorder.lock();
+            return shared ? shared->state() : AsyncChannel<RecorderState>();
+        },
+        // Hotkey dictation's status is not in the container yet.
+        nullptr,
+        std::move(makePipeline),
+        // The demo keeps its copies in its sandbox, like everything else it makes.
+        QDir(m_services->isDemo && m_services->demoSandbox ? m_services->demoSandbox->path()
+                                                           : AppPaths::recordingsDir())
+            .filePath(QStringLiteral("drop-import")),
+    });
+
+    if (m_services->recording.activeRecordings) {
+        m_tray = std::make_unique<StatusNotifierTray>(QStringLiteral("corvane"));
+        TrayMenuController::Actions actions;
+        actions.openMainWindow = [window = QPointer<QWindow>(window)] {
+            if (!window)
+                return;
+            window->show();
+            window->raise();
+            window->requestActivate();
+        };
+        actions.quit = [] { QCoreApplication::quit(); };
+        m_trayMenu = std::make_unique<TrayMenuController>(*m_tray, *m_services->recording.activeRecordings,
+                                                          std::move(actions));
+        m_tray->show();
+    }
+}
+
+MainWindowContent::~MainWindowContent() = default;
+
+} // namespace Corvane

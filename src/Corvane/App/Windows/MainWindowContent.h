@@ -1,0 +1,41 @@
+#pragma once
+
+// The main window's content over a built container: the root view model with
+// the container's settings, navigation coordinator, memory-pressure levels,
+// a new pipeline per dropped file, and the recordings folder for copies of
+// dropped audio; and the status icon in the desktop's tray (none, and a log
+// line, where the desktop has no tray), whose entries open `window` or quit.
+// Keeps the container alive as long as the content lives.
+
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
+
+#include <memory>
+
+namespace Corvane {
+
+class AppRootViewModel;
+class StatusNotifierTray;
+class TrayMenuController;
+struct AppServices;
+
+class MainWindowContent : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `window` may be null (no window to open from the tray).
+    MainWindowContent(std::shared_ptr<AppServices> services, QWindow *window, QObject *parent = nullptr);
+    ~MainWindowContent() override;
+
+    AppRootViewModel *root() const { return m_root.get(); }
+
+private:
+    std::shared_ptr<AppServices> m_services;
+    std::unique_ptr<AppRootViewModel> m_root;
+    std::unique_ptr<StatusNotifierTray> m_tray;
+    std::unique_ptr<TrayMenuController> m_trayMenu;
+};
+
+} // namespace Corvane

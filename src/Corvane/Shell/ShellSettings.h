@@ -1,0 +1,17 @@
+#pragma once
+
+// The settings the main window's root reads besides the application's own:
+// the managed-device switch that skips onboarding without completing it.
+
+#include "Platform/SettingKey.h"
+
+namespace Corvane {
+
+struct ShellSettings
+{
+    // Set by an administrator: the main interface is shown at once;
+    // hasCompletedOnboarding is left as it is.
+    static inline const SettingKey<bool> mdmOnboardingSuppressed{"mdm.onboardingSuppressed"};
+};
+
+} // namespace Corvane

@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import Corvane.Shell
+
+// The main window's content: onboarding until it is completed, then the
+// split view of the sidebar and the detail column, the window's toasts in
+// the top-trailing corner (they never take a click), and the keyboard
+// shortcuts Ctrl+1 to Ctrl+6.
+Item {
+    id: root
+
+    required property AppRootViewModel viewModel
+
+    OnboardingPlaceholder {
+        objectName: "onboarding"
+        anchors.fill: parent
+        visible: !root.viewModel.showsMainInterface
+        viewModel: root.viewModel
+    }
+
+    SplitView {
+        id: split
+        objectName: "mainInterface"
+        anchors.fill: parent
+        visible: root.viewModel.showsMainInterface
+
+        SidebarView {
+            SplitView.minimumWidth: 200
+            SplitView.preferredWidth: 232
+            SplitView.maximumWidth: 320
+            viewModel: root.viewModel.sidebar
+        }
+
+        AudioDropTarget {
+            SplitView.fillWidth: true
+            viewModel: root.viewModel.dropTarget
+
+            DetailRouterView {
+                anchors.fill: parent
+                viewModel: root.viewModel.detailRouter
+            }
+        }
+    }
+
+    // Later toasts draw above earlier ones.
+    RouteChangeToast {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        viewModel: root.viewModel.routeChangeToast
+    }
+    DictationErrorToast {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        viewModel: root.viewModel.dictationErrorToast
+    }
+    MemoryPressureToast {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        viewModel: root.viewModel.memoryPressureToast
+    }
+    DropResultToast {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        viewModel: root.viewModel.dropResultToast
+    }
+
+    Shortcut {
+        objectName: "quitShortcut"
+        sequence: "Ctrl+Q"
+        onActivated: Qt.quit()
+    }
+
+    Repeater {
+        model: 6
+        delegate: Item {
+            id: shortcutItem
+            required property int index
+            Shortcut {
+                objectName: "goShortcut" + (shortcutItem.index + 1)
+                sequence: "Ctrl+" + (shortcutItem.index + 1)
+                        enabled: root.viewModel.showsMainInterface
+                onActivated: root.viewModel.sidebar.selectShortcut(shortcutItem.index + 1)
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#include "Corvane/Shell/Views/AppRootViewModel.h"
+
+#include "Corvane/App/AppSettings.h"
+#include "Corvane/Shell/ShellSettings.h"
+#include "Integrations/Hotkeys/LiveDictationStatus.h"
+#include "Platform/UserDefaults.h"
+
+namespace Corvane {
+
+AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
+    : ViewModel(parent)
+    , m_defaults(dependencies.defaults)
+    , m_memoryPressure(std::move(dependencies.memoryPressure))
+    , m_meetingRecorderStates(std::move(dependencies.meetingRecorderStates))
+    , m_dictationStatus(dependencies.dictationStatus)
+    , m_sidebar(dependencies.coordinator, dependencies.defaults)
+    , m_detailRouter(dependencies.coordinator)
+    , m_dropTarget(std::move(dependencies.makePipeline), &m_dropResultToast, std::move(dependencies.dropCopyFolder))
+{
+    m_defaults.onChange(AppSettings::hasCompletedOnboarding, this, [this](bool) { update(); });
+    m_defaults.onChange(ShellSettings::mdmOnboardingSuppressed, this, [this](bool) { update(); });
+    update();
+}
+
+void AppRootViewModel::completeOnboarding()
+{
+    m_defaults.setValue(AppSettings::hasCompletedOnboarding, true);
+}
+
+void AppRootViewModel::update()
+{
+    const bool main = m_defaults.value(AppSettings::hasCompletedOnboarding)
+        || m_defaults.value(ShellSettings::mdmOnboardingSuppressed);
+    if (main == m_showsMainInterface)
+        return;
+    m_showsMainInterface = main;
+    if (main) {
+        if (m_memoryPressure)
+            m_memoryPressureToast.observe(m_memoryPressure());
+        if (m_meetingRecorderStates)
+            m_routeChangeToast.observe(m_meetingRecorderStates());
+        // Changes only; the state at this moment is not news.
+        if (m_dictationStatus)
+            m_dictationFeed = connect(m_dictationStatus, &LiveDictationStatus::currentStateChanged, this,
+                                      [this] { m_dictationErrorToast.handle(m_dictationStatus->currentState()); });
+    } else {
+        m_memoryPressureToast.stop();
+        m_routeChangeToast.stop();
+        m_dictationErrorToast.stop();
+        disconnect(m_dictationFeed);
+    }
+    Q_EMIT showsMainInterfaceChanged();
+}
+
+} // namespace Corvane

@@ -1,0 +1,103 @@
+#include "Corvane/Shell/Views/MemoryPressureToastViewModel.h"
+
+namespace Corvane {
+
+namespace {
+
+MemoryPressureToastViewModel::Level shown(MemoryPressureLevel level)
+{
+    switch (level) {
+    case MemoryPressureLevel::normal:
+        return MemoryPressureToastViewModel::Level::Normal;
+    case MemoryPressureLevel::warning:
+        return MemoryPressureToastViewModel::Level::Warning;
+    case MemoryPressureLevel::critical:
+        return MemoryPressureToastViewModel::Level::Critical;
+    }
+    return MemoryPressureToastViewModel::Level::Warning;
+}
+
+} // namespace
+
+MemoryPressureToastViewModel::MemoryPressureToastViewModel(QObject *parent)
+    : MemoryPressureToastViewModel(Timing{}, parent)
+{
+}
+
+MemoryPressureToastViewModel::MemoryPressureToastViewModel(Timing timing, QObject *parent)
+    : ViewModel(parent)
+    , m_timing(std::move(timing))
+{
+    m_dismissTimer.setSingleShot(true);
+    m_dismissTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_dismissTimer, &QTimer::timeout, this, [this] { setPresented(false); });
+}
+
+MemoryPressureToastViewModel::~MemoryPressureToastViewModel()
+{
+    stop();
+}
+
+void MemoryPressureToastViewModel::observe(AsyncChannel<MemoryPressureLevel> levels, std::function<void()> onCritical)
+{
+    if (m_observation)
+        m_observation->cancel();
+    m_onCritical = std::move(onCritical);
+    m_observation.emplace();
+    readLevels(this, std::move(levels), m_observation->token());
+}
+
+QCoro::Task<void> MemoryPressureToastViewModel::readLevels(QPointer<MemoryPressureToastViewModel> self,
+                                                           AsyncChannel<MemoryPressureLevel> levels,
+                                                           CancellationToken token)
+{
+    while (!token.isCancelled()) {
+        std::optional<MemoryPressureLevel> level;
+        try {
+            auto next = levels.next(token);
+            level = co_await std::move(next);
+        } catch (const CancelledError &) {
+            co_return;
+        }
+        if (!level || token.isCancelled() || !self)
+            co_return;
+        self->handle(*level);
+    }
+}
+
+void MemoryPressureToastViewModel::handle(MemoryPressureLevel level)
+{
+    if (level == MemoryPressureLevel::normal)
+        return;
+    if (level == MemoryPressureLevel::critical && m_onCritical)
+        m_onCritical();
+    const auto now = m_timing.now();
+    if (m_lastPresentedAt && now - *m_lastPresentedAt < m_timing.quietPeriod)
+        return;
+    if (m_level != shown(level)) {
+        m_level = shown(level);
+        Q_EMIT levelChanged();
+    }
+    setPresented(true);
+    m_lastPresentedAt = now;
+    m_dismissTimer.start(m_timing.displayTime);
+}
+
+void MemoryPressureToastViewModel::stop()
+{
+    if (m_observation) {
+        m_observation->cancel();
+        m_observation.reset();
+    }
+    m_dismissTimer.stop();
+}
+
+void MemoryPressureToastViewModel::setPresented(bool presented)
+{
+    if (m_isPresented == presented)
+        return;
+    m_isPresented = presented;
+    Q_EMIT isPresentedChanged();
+}
+
+} // namespace Corvane

@@ -1,0 +1,83 @@
+#pragma once
+
+// The application's status icon in the desktop's tray: a StatusNotifierItem
+// on the session bus whose menu is exported with com.canonical.dbusmenu.
+// show() registers it with the session's StatusNotifierWatcher; where no
+// watcher runs (no tray on this desktop) there is no icon, show() returns
+// false and says so in the log, and nothing else changes. Choosing a menu
+// entry emits triggered() with the entry's identifier; a click on the icon
+// itself emits activated(). The menu and the icon can change at any time
+// (the host is told). Main thread.
+
+#include "Platform/Tray/TrayMenuItem.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+namespace Corvane {
+
+class DBusMenuAdaptor;
+class StatusNotifierItemAdaptor;
+
+class StatusNotifierTray : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *menuPath = "/MenuBar";
+    static constexpr const char *itemPath = "/StatusNotifierItem";
+
+    // `id` names the application to the host ("corvane").
+    explicit StatusNotifierTray(QString id, QDBusConnection bus = QDBusConnection::sessionBus(),
+                                QObject *parent = nullptr);
+    ~StatusNotifierTray() override;
+
+    // Exports the icon and asks the watcher to show it; false (logged) when
+    // there is no watcher or the icon cannot be exported. The watcher's
+    // answer arrives later (registrationFinished; a refusal is logged).
+    bool show();
+    bool isShown() const { return m_shown; }
+    // The item's bus name ("org.kde.StatusNotifierItem-<pid>-<n>"); empty before show().
+    QString serviceName() const { return m_serviceName; }
+
+    void setTitle(const QString &title);
+    // An icon name of the desktop's icon theme.
+    void setIconName(const QString &iconName);
+    // The icon asks for attention (a meeting is being recorded, say).
+    void setNeedsAttention(bool needsAttention);
+    void setMenu(std::vector<TrayMenuItem> items);
+
+    // What the adaptors read.
+    QString id() const { return m_id; }
+    QString title() const { return m_title; }
+    QString iconName() const { return m_iconName; }
+    QString status() const;
+    const std::vector<TrayMenuItem> &menu() const { return m_menu; }
+    uint menuRevision() const { return m_revision; }
+    const QDBusConnection &bus() const { return m_bus; }
+
+Q_SIGNALS:
+    void registrationFinished(bool accepted);
+    void triggered(int id);
+    void activated();
+    void menuChanged(uint revision);
+    void titleChanged();
+    void iconChanged();
+    void statusChanged(const QString &status);
+
+private:
+    QString m_id;
+    QDBusConnection m_bus;
+    QString m_serviceName;
+    bool m_shown = false;
+    QString m_title;
+    QString m_iconName;
+    bool m_needsAttention = false;
+    std::vector<TrayMenuItem> m_menu;
+    uint m_revision = 1;
+};
+
+} // namespace Corvane

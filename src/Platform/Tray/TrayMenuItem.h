@@ -1,0 +1,21 @@
+#pragma once
+
+// One entry of the status icon's menu: an action with a label (and an
+// optional key hint shown beside it), or a separator. Identifiers are the
+// caller's, unique within one menu and greater than 0 (0 is the menu itself).
+
+#include <QString>
+
+namespace Corvane {
+
+struct TrayMenuItem
+{
+    int id = 0;
+    QString label;
+    bool enabled = true;
+    bool separator = false;
+
+    bool operator==(const TrayMenuItem &) const = default;
+};
+
+} // namespace Corvane

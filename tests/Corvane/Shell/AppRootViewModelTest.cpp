@@ -1,0 +1,129 @@
+// The main window's root: onboarding until completed or suppressed by an
+// administrator, following later writes of either setting; the memory-
+// pressure feed runs only while the main interface is shown.
+#include "Corvane/App/AppSettings.h"
+#include "Corvane/Shell/AppCoordinator.h"
+#include "Corvane/Shell/ShellSettings.h"
+#include "Corvane/Shell/Views/AppRootViewModel.h"
+#include "Integrations/Hotkeys/LiveDictationStatus.h"
+
+#include "support/TempDir.h"
+#include "support/TestUserDefaults.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+struct Root
+{
+    explicit Root(TestUserDefaults &defaults)
+        : model({*defaults,
+                 coordinator,
+                 [this] {
+                     // A new subscription sees only what is sent after it.
+                     ++subscriptions;
+                     levels = AsyncChannel<MemoryPressureLevel>();
+                     return levels;
+                 },
+                 [this] {
+                     states = AsyncChannel<RecorderState>();
+                     return states;
+                 },
+                 &dictation,
+                 {},
+                 dir.path()})
+    {
+    }
+
+    TempDir dir;
+    AppCoordinator coordinator;
+    AsyncChannel<MemoryPressureLevel> levels;
+    AsyncChannel<RecorderState> states;
+    LiveDictationStatus dictation;
+    int subscriptions = 0;
+    AppRootViewModel model;
+};
+
+} // namespace
+
+TEST(AppRoot, OnboardingOrTheMainInterfaceAsTheSettingsSay)
+{
+    struct Row
+    {
+        const char *name;
+        bool completed;
+        bool suppressed;
+        bool main;
+    };
+    const std::vector<Row> cases{
+        {"fresh", false, false, false},
+        {"completed", true, false, true},
+        {"suppressed by an administrator", false, true, true},
+        {"both", true, true, true},
+    };
+    for (const Row &row : cases) {
+        SCOPED_TRACE(row.name);
+        TestUserDefaults defaults;
+        defaults->setValue(AppSettings::hasCompletedOnboarding, row.completed);
+        defaults->setValue(ShellSettings::mdmOnboardingSuppressed, row.suppressed);
+        Root root(defaults);
+        EXPECT_EQ(root.model.showsMainInterface(), row.main);
+        EXPECT_EQ(root.subscriptions, row.main ? 1 : 0);
+        EXPECT_EQ(defaults->value(AppSettings::hasCompletedOnboarding), row.completed)
+            << "the administrator's switch does not complete onboarding";
+    }
+}
+
+TEST(AppRoot, FollowsLaterWritesAndFeedsTheToastOnlyWhileShown)
+{
+    TestUserDefaults defaults;
+    Root root(defaults);
+    QSignalSpy shown(&root.model, &AppRootViewModel::showsMainInterfaceChanged);
+
+    root.levels.send(MemoryPressureLevel::warning);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(root.model.memoryPressureToast()->isPresented()) << "no feed during onboarding";
+
+    root.model.completeOnboarding();
+    EXPECT_TRUE(root.model.showsMainInterface());
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_TRUE(defaults->value(AppSettings::hasCompletedOnboarding));
+    root.levels.send(MemoryPressureLevel::critical);
+    QTRY_VERIFY_WITH_TIMEOUT(root.model.memoryPressureToast()->isPresented(), 2000);
+
+    // Written elsewhere (a reset from the settings window, say).
+    defaults->setValue(AppSettings::hasCompletedOnboarding, false);
+    EXPECT_FALSE(root.model.showsMainInterface());
+    EXPECT_EQ(shown.count(), 2);
+}
+
+TEST(AppRoot, RouteAndDictationToastsFollowTheirSourcesWhileShown)
+{
+    TestUserDefaults defaults;
+    defaults->setValue(AppSettings::hasCompletedOnboarding, true);
+    Root root(defaults);
+    auto &route = *root.model.routeChangeToast();
+    auto &dictation = *root.model.dictationErrorToast();
+
+    root.states.send(RecorderEvent::Interrupted{InterruptionReason::routeChange()});
+    QTRY_VERIFY_WITH_TIMEOUT(route.isPresented(), 2000);
+    EXPECT_EQ(route.phase(), RouteChangeToastViewModel::Phase::Paused);
+    root.states.send(RecorderEvent::Recording{});
+    QTRY_COMPARE_WITH_TIMEOUT(route.phase(), RouteChangeToastViewModel::Phase::Resumed, 2000);
+
+    root.dictation.setCurrentState(DictationState::failed(DictationError::targetAppGone()));
+    EXPECT_TRUE(dictation.isPresented());
+    root.dictation.setCurrentState(DictationState::idle());
+    EXPECT_TRUE(dictation.isPresented()) << "idle leaves the notice to its timer";
+
+    defaults->setValue(AppSettings::hasCompletedOnboarding, false);
+    EXPECT_FALSE(dictation.isPresented()) << "gone with the main interface";
+    root.dictation.setCurrentState(DictationState::failed(DictationError::targetAppGone()));
+    EXPECT_FALSE(dictation.isPresented()) << "no feed during onboarding";
+}

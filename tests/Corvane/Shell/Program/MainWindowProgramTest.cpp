@@ -1,0 +1,192 @@
+// The main window of the real program on the test display: it opens at
+// 1280 × 840 with the split view once onboarding is complete (onboarding
+// otherwise), Ctrl+1…6 switch the sidebar's destination (Ctrl+4 ignored
+// while dictations are switched off), and screenshots of each state are kept
+// under build/artefacts/shell for a person to look at.
+#include "Corvane/App/AppSettings.h"
+#include "Platform/UserDefaults.h"
+
+#include "support/RunTask.h"
+#include "support/TempDir.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30'000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+class MainWindowProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "no test display";
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus in this run";
+        QDir().mkpath(QStringLiteral(CORVANE_ARTEFACTS_DIR));
+    }
+
+    void TearDown() override
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(15'000))
+                m_process.kill();
+            m_process.waitForFinished(5'000);
+        }
+    }
+
+    // Starts the program over its own folders with the given settings.
+    void start(bool onboardingDone, bool dictationsOn = true)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+            const QString folder = m_home.filePath(QString::fromLatin1(name).toLower());
+            QDir().mkpath(folder);
+            environment.insert(QString::fromLatin1(name), folder);
+        }
+        {
+            UserDefaults defaults(m_home.filePath(QStringLiteral("xdg_config_home/Corvane/defaults.json")));
+            defaults.setValue(AppSettings::hasCompletedOnboarding, onboardingDone);
+            defaults.setValue(AppSettings::dictationsEnabled, dictationsOn);
+            ASSERT_TRUE(defaults.sync());
+        }
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.norrik.Corvane.Sidebar.debug=true"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QStringLiteral(CORVANE_PROGRAM), {});
+        ASSERT_TRUE(m_process.waitForStarted());
+    }
+
+    // The program's top-level window (the largest one it maps).
+    QString mainWindow()
+    {
+        QString found;
+        waitUntil(
+            [&] {
+                const QStringList ids = run(QStringLiteral("xdotool"),
+                                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(m_process.processId())})
+                                            .split(u'\n', Qt::SkipEmptyParts);
+                for (const QString &id : ids) {
+                    if (size(id).width() >= 900)
+                        found = id;
+                }
+                return !found.isEmpty();
+            },
+            60s);
+        return found;
+    }
+
+    QSize size(const QString &window)
+    {
+        const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
+        return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+    }
+
+    // Saves the whole test screen as an artefact and returns it.
+    QImage screenshot(const QString &name)
+    {
+        const QString path = QStringLiteral(CORVANE_ARTEFACTS_DIR "/") + name + QStringLiteral(".png");
+        QFile::remove(path);
+        int exitCode = -1;
+        run(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("x11grab"),
+             QStringLiteral("-i"), qEnvironmentVariable("DISPLAY"), QStringLiteral("-frames:v"), QStringLiteral("1"),
+             QStringLiteral("-y"), path},
+            &exitCode);
+        EXPECT_EQ(exitCode, 0) << "screenshot " << name.toStdString();
+        return QImage(path);
+    }
+
+    // Everything the program wrote to its error channel so far.
+    QString log()
+    {
+        m_stderr += QString::fromUtf8(m_process.readAllStandardError());
+        return m_stderr;
+    }
+
+    void press(const QString &window, const QString &keys)
+    {
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        // Typed through XTEST into the focused window, as a keyboard would.
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    }
+
+    TempDir m_home;
+    QProcess m_process;
+    QString m_stderr;
+};
+
+} // namespace
+
+TEST_F(MainWindowProgram, OpensAtItsSizeAndShortcutsSwitchDestinations)
+{
+    start(true, false);
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty()) << log().toStdString();
+    EXPECT_EQ(size(window), QSize(1280, 840));
+    spinFor(1500ms);
+    screenshot(QStringLiteral("main-window-home"));
+
+    struct Step
+    {
+        const char *keys;
+        const char *selected; // nullptr: the shortcut changes nothing
+    };
+    const std::vector<Step> steps{
+        {"ctrl+3", "transcriptions"}, {"ctrl+2", "queue"},    {"ctrl+5", "search"},
+        {"ctrl+4", nullptr},          {"ctrl+6", "askVault"}, {"ctrl+1", "home"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.keys);
+        const qsizetype before = log().count(QStringLiteral("Selected "));
+        press(window, QString::fromLatin1(step.keys));
+        if (step.selected) {
+            EXPECT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Selected ") + step.selected); }, 10s))
+                << log().toStdString();
+            if (QString::fromLatin1(step.selected) == QLatin1String("search"))
+                screenshot(QStringLiteral("main-window-search"));
+        } else {
+            spinFor(500ms);
+            EXPECT_EQ(log().count(QStringLiteral("Selected ")), before) << "dictations are switched off";
+        }
+    }
+}
+
+TEST_F(MainWindowProgram, OnboardingUntilCompleted)
+{
+    start(false);
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty()) << log().toStdString();
+    EXPECT_EQ(size(window), QSize(1280, 840));
+    spinFor(1500ms);
+    screenshot(QStringLiteral("main-window-onboarding"));
+    // No destination shortcuts while onboarding is shown.
+    press(window, QStringLiteral("ctrl+3"));
+    spinFor(500ms);
+    EXPECT_FALSE(log().contains(QStringLiteral("Selected "))) << log().toStdString();
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtTest
+import Corvane.Shell
+import Corvane.Tests.Shell
+
+// The drop target with real media files and with bytes alone: what the
+// pipeline is given, where copies go, and what the toast says.
+Item {
+    id: root
+    width: 800
+    height: 500
+
+    Component {
+        id: targetComponent
+        AudioDropTarget {
+            anchors.fill: parent
+            viewModel: DropFixture.target
+        }
+    }
+    Component {
+        id: toastComponent
+        DropResultToast {
+            viewModel: DropFixture.toast
+        }
+    }
+
+    TestCase {
+        name: "AudioDropTarget"
+        when: windowShown
+
+        function init() {
+            DropFixture.reset()
+        }
+
+        function test_droppedFilesAreTranscribedInTurn() {
+            const target = createTemporaryObject(targetComponent, root)
+            const toast = createTemporaryObject(toastComponent, root)
+            const wav = DropFixture.speak("hello from the drop test", "Standup.WAV")
+            const m4a = DropFixture.speak("and a second file", "Review notes.m4a")
+            verify(wav.toString().length > 0 && m4a.toString().length > 0, "espeak-ng and ffmpeg made the files")
+
+            const notes = Qt.resolvedUrl("tst_AudioDropTarget.qml")
+            verify(target.take([notes, wav, m4a], [], null, ""))
+            tryCompare(DropFixture, "titles", ["Standup", "Review notes"])
+            compare(DropFixture.paths[0], wav.toString().replace("file://", ""), "read where it lies")
+            tryCompare(toast.viewModel, "kind", DropResultToastViewModel.Success)
+            compare(toast.viewModel.filename, "Review notes.m4a")
+            const title = findChild(toast, "toastTitle")
+            compare(title.text, "dropTarget.toast.success.title")
+            verify(toast.visible)
+        }
+
+        function test_aDropOfBytesIsCopiedIntoTheRecordingsFolder() {
+            const target = createTemporaryObject(targetComponent, root)
+            const wav = DropFixture.speak("bytes without a file", "speech-bytes.wav")
+            const bytes = DropFixture.bytesOf(wav)
+            verify(bytes.byteLength > 1000)
+            verify(target.take([], ["text/plain", "audio/wav"], format => bytes, ""))
+            tryVerify(() => DropFixture.titles.length === 1)
+            compare(DropFixture.titles[0], "Imported Recording")
+            verify(DropFixture.paths[0].startsWith(DropFixture.copyFolder() + "/"), DropFixture.paths[0])
+            compare(String(new Uint8Array(DropFixture.firstBytesRun(0).slice(0, 4))),
+                    String(new Uint8Array(bytes.slice(0, 4))), "the pipeline read the dropped bytes")
+        }
+
+        function test_nothingToTake() {
+            const target = createTemporaryObject(targetComponent, root)
+            verify(!target.take([], ["text/plain"], format => new ArrayBuffer(4), ""))
+            verify(!target.viewModel.accepts([], ["text/plain"]))
+            verify(target.viewModel.accepts([], ["audio/ogg"]))
+        }
+    }
+}

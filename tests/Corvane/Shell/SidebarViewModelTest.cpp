@@ -1,0 +1,133 @@
+// The sidebar's rows and shortcuts over the shared coordinator: selection
+// marks follow it, flags gate dictations and askVault (coming soon, choices
+// ignored), Ctrl+1…6 pick the Go destinations, and the detail column follows.
+#include "Corvane/App/AppSettings.h"
+#include "Corvane/Shell/AppCoordinator.h"
+#include "Corvane/Shell/Views/DetailRouterViewModel.h"
+#include "Corvane/Shell/Views/SidebarViewModel.h"
+
+#include "support/TestUserDefaults.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using Case = SidebarDestination::Case;
+
+namespace {
+
+QStringList column(const QAbstractItemModel &model, int role)
+{
+    QStringList values;
+    for (int row = 0; row < model.rowCount(); ++row)
+        values.append(model.index(row, 0).data(role).toString());
+    return values;
+}
+
+int rowOf(const QAbstractItemModel &model, const QString &destination)
+{
+    return column(model, SidebarNavListModel::DestinationRole).indexOf(destination);
+}
+
+} // namespace
+
+TEST(Sidebar, RowsInOrderWithSectionsAndLooks)
+{
+    TestUserDefaults defaults;
+    AppCoordinator coordinator;
+    SidebarViewModel sidebar(coordinator, *defaults);
+    const auto &items = *sidebar.navigationItems();
+    QAbstractItemModelTester tester(sidebar.navigationItems(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    EXPECT_EQ(column(items, SidebarNavListModel::DestinationRole),
+              (QStringList{"home", "queue", "transcriptions", "dictations", "search", "askVault", "recentlyDeleted"}));
+    EXPECT_EQ(column(items, SidebarNavListModel::SectionRole),
+              (QStringList{"primary", "primary", "history", "history", "history", "history", "history"}));
+    EXPECT_EQ(column(items, SidebarNavListModel::TitleIdRole)[2], QStringLiteral("sidebar.destination.transcriptions"));
+    EXPECT_EQ(column(items, SidebarNavListModel::IsDimRole),
+              (QStringList{"false", "false", "false", "false", "false", "false", "true"}));
+    EXPECT_EQ(column(items, SidebarNavListModel::IsSelectedRole)[0], QStringLiteral("true"));
+}
+
+TEST(Sidebar, ShortcutsPickTheGoDestinationsUnlessTheirFlagIsOff)
+{
+    struct Row
+    {
+        int number;
+        const char *expected; // the selection after the shortcut; "home" when ignored
+        bool dictationsOn;
+        bool askVaultOn;
+    };
+    const std::vector<Row> cases{
+        {1, "home", true, true},       {2, "queue", true, true},  {3, "transcriptions", true, true},
+        {4, "dictations", true, true}, {5, "search", true, true}, {6, "askVault", true, true},
+        {4, "home", false, true},      {6, "home", true, false},  {5, "search", false, false},
+        {0, "home", true, true},       {7, "home", true, true},
+    };
+    for (const Row &row : cases) {
+        SCOPED_TRACE(row.number);
+        TestUserDefaults defaults;
+        defaults->setValue(AppSettings::dictationsEnabled, row.dictationsOn);
+        defaults->setValue(AppSettings::askVaultEnabled, row.askVaultOn);
+        AppCoordinator coordinator;
+        SidebarViewModel sidebar(coordinator, *defaults);
+        sidebar.selectShortcut(row.number);
+        EXPECT_EQ(sidebar.selectedDestination(), QString::fromLatin1(row.expected));
+    }
+}
+
+TEST(Sidebar, AFlagSwitchedOffMarksTheRowAndIgnoresItsChoice)
+{
+    TestUserDefaults defaults;
+    AppCoordinator coordinator;
+    SidebarViewModel sidebar(coordinator, *defaults);
+    auto &items = *sidebar.navigationItems();
+    QAbstractItemModelTester tester(&items, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const int dictations = rowOf(items, QStringLiteral("dictations"));
+    QSignalSpy changed(&items, &QAbstractItemModel::dataChanged);
+
+    EXPECT_FALSE(items.index(dictations).data(SidebarNavListModel::IsComingSoonRole).toBool());
+    defaults->setValue(AppSettings::dictationsEnabled, false);
+    EXPECT_TRUE(items.index(dictations).data(SidebarNavListModel::IsComingSoonRole).toBool());
+    ASSERT_EQ(changed.count(), 1) << "only the row that changed";
+    EXPECT_EQ(changed.first().at(0).value<QModelIndex>().row(), dictations);
+    EXPECT_FALSE(sidebar.isShortcutEnabled(4));
+    EXPECT_FALSE(sidebar.select(QStringLiteral("dictations")));
+    EXPECT_EQ(sidebar.selectedDestination(), QStringLiteral("home"));
+}
+
+TEST(Sidebar, SelectionMarksAndTheDetailColumnFollowTheCoordinator)
+{
+    TestUserDefaults defaults;
+    AppCoordinator coordinator;
+    SidebarViewModel sidebar(coordinator, *defaults);
+    DetailRouterViewModel detail(coordinator);
+    auto &items = *sidebar.navigationItems();
+    QAbstractItemModelTester tester(&items, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy destination(&detail, &DetailRouterViewModel::destinationChanged);
+
+    EXPECT_EQ(detail.destination(), QStringLiteral("home"));
+    EXPECT_TRUE(sidebar.select(QStringLiteral("search")));
+    EXPECT_FALSE(sidebar.select(QStringLiteral("search"))) << "already selected";
+    EXPECT_FALSE(sidebar.select(QStringLiteral("person"))) << "needs a record";
+    EXPECT_FALSE(sidebar.select(QStringLiteral("nowhere")));
+    EXPECT_EQ(destination.count(), 1);
+    EXPECT_EQ(detail.destination(), QStringLiteral("search"));
+    EXPECT_EQ(detail.titleId(), QStringLiteral("sidebar.destination.search"));
+    EXPECT_FALSE(detail.hasScreen());
+    EXPECT_EQ(column(items, SidebarNavListModel::IsSelectedRole).count(QStringLiteral("true")), 1);
+    EXPECT_TRUE(items.index(rowOf(items, QStringLiteral("search"))).data(SidebarNavListModel::IsSelectedRole).toBool());
+
+    sidebar.selectSupport();
+    EXPECT_EQ(detail.destination(), QStringLiteral("support"));
+    EXPECT_EQ(column(items, SidebarNavListModel::IsSelectedRole).count(QStringLiteral("true")), 0);
+    coordinator.setSelection(SidebarDestination::person({QStringLiteral("s"), QStringLiteral("Speaker"), 3}));
+    EXPECT_EQ(detail.destination(), QStringLiteral("person"));
+    EXPECT_EQ(detail.titleId(), QStringLiteral("detail.person.title"));
+    coordinator.setSelection(std::nullopt);
+    EXPECT_TRUE(detail.destination().isEmpty());
+    EXPECT_TRUE(sidebar.selectedDestination().isEmpty());
+}
