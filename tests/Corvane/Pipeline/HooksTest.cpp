@@ -213,6 +213,40 @@ TEST(PipelineHooks, NotionExportNeedsItsSettingAConfigurationAndAToken)
     EXPECT_EQ(sent.configMetadata.value(QStringLiteral("corvaneIdPropertyID")), QStringLiteral("Corvane ID"));
 }
 
+// A database whose columns have their own names gets the page under those
+// names: the whole property map reaches the exporter, and the id column
+// falls back to "Corvane ID" only where the map names none.
+TEST(PipelineHooks, NotionExportSendsTheDatabasesOwnPropertyNames)
+{
+    StoredTranscript stored({QStringLiteral("Hello.")});
+    TestUserDefaults defaults;
+    defaults->setValue(PipelineSettings::autoExportNotionEnabled, true);
+    for (const std::optional<QString> &idColumn :
+         {std::optional<QString>(QStringLiteral("Ref")), std::optional<QString>()}) {
+        SCOPED_TRACE(idColumn.value_or(QStringLiteral("(none)")).toStdString());
+        NotionPropertyMap map;
+        map.titlePropertyID = QStringLiteral("Name");
+        map.createdPropertyID = QStringLiteral("Held on");
+        map.corvaneIdPropertyID = idColumn;
+        FakeKeychainCredentialStore keychain;
+        FakeNotionIntegrationConfigStore configs(
+            NotionIntegrationConfig::make(QUuid::createUuid(), QStringLiteral("Team"), QStringLiteral("db-1"),
+                                          QStringLiteral("Calls"), map, QDateTime::currentDateTimeUtc(),
+                                          QDateTime::currentDateTimeUtc()),
+            keychain);
+        runTask(keychain.write(QStringLiteral("secret_abc"), CredentialKey::notionToken));
+        FakeNotionExporter exporter;
+        NotionAutoExportHook hook(exporter, configs, *defaults);
+        runTask(hook.run(stored.hookContext()));
+        ASSERT_EQ(exporter.callCount(), 1);
+        const auto &metadata = exporter.lastExport()->second.configMetadata;
+        EXPECT_EQ(metadata.value(QStringLiteral("titlePropertyID")), QStringLiteral("Name"));
+        EXPECT_EQ(metadata.value(QStringLiteral("createdPropertyID")), QStringLiteral("Held on"));
+        EXPECT_EQ(metadata.value(QStringLiteral("corvaneIdPropertyID")),
+                  idColumn.value_or(QStringLiteral("Corvane ID")));
+    }
+}
+
 TEST(PipelineHooks, SummaryIsStoredFromARealProviderOnly)
 {
     struct Case

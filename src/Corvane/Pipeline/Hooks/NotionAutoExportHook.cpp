@@ -5,6 +5,7 @@
 #include "Export/TranscriptExportDTO.h"
 #include "Integrations/Credentials/CredentialKey.h"
 #include "Integrations/Credentials/KeychainCredentialStore.h"
+#include "Integrations/Notion/NotionExporter.h"
 #include "Integrations/Notion/NotionIntegrationConfigStore.h"
 #include "Models/NotionIntegrationConfig.h"
 #include "Models/Transcript.h"
@@ -73,11 +74,13 @@ QCoro::Task<void> NotionAutoExportHook::run(PostTranscribeContext context)
 
     const TranscriptExportDTO record = TranscriptExportDTO::from(*context.transcript, context.audioFilename,
                                                                  QStringLiteral("Marker"));
-    const std::optional<NotionPropertyMap> propertyMap = config->propertyMap();
-    const QString idProperty = propertyMap && propertyMap->corvaneIdPropertyID ? *propertyMap->corvaneIdPropertyID
-                                                                               : QStringLiteral("Corvane ID");
-    RemoteExporterConfig exportConfig{
-        *token, config->targetDatabaseID(), {{QStringLiteral("corvaneIdPropertyID"), idProperty}}};
+    // The whole property map goes to the exporter, so a database whose columns
+    // have their own names gets its page under those names (sending only the
+    // id column made the service refuse every such page).
+    QMap<QString, QString> metadata = NotionExporter::propertyMapMetadata(config->propertyMap());
+    if (!metadata.contains(NotionExporter::corvaneIdKey))
+        metadata.insert(NotionExporter::corvaneIdKey, QStringLiteral("Corvane ID"));
+    RemoteExporterConfig exportConfig{*token, config->targetDatabaseID(), std::move(metadata)};
     try {
         auto exporting = m_exporter.exportTo(record, std::move(exportConfig));
         const RemoteExportArtifact artifact = co_await std::move(exporting);
