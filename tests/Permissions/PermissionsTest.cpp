@@ -190,6 +190,10 @@ TEST_F(PermissionsTest, AccessibilityFollowsTheAccessibilityBus)
             FAIL() << "the test services provide a session bus in CI";
         GTEST_SKIP() << "no session bus";
     }
+    // The desktop's own accessibility bus launcher, once a toolkit window has
+    // started it on this session bus, holds the name for the session's life.
+    if (bus.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")))
+        GTEST_SKIP() << "the session's accessibility bus launcher holds org.a11y.Bus";
     // No accessibility bus at all: denied, never undetermined.
     EXPECT_EQ(runTask(service.status(PermissionKind::accessibility)), PermissionStatus::denied);
 

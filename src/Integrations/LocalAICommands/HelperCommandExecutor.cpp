@@ -2,6 +2,7 @@
 
 #include "Integrations/LocalAICommands/CommandExecutorError.h"
 #include "Integrations/LocalAICommands/CommandHelperWire.h"
+#include "Platform/CancellableSleep.h"
 #include "Platform/DecodingError.h"
 #include "Platform/HelperConnection/HelperConnectionClient.h"
 #include "Platform/HelperConnection/HelperConnectionError.h"
@@ -9,6 +10,7 @@
 #include "Platform/Logging/Logger.h"
 
 #include <limits>
+#include <optional>
 
 namespace Corvane {
 
@@ -26,6 +28,10 @@ QString withoutTrailingSlash(QString path)
         path.chop(1);
     return path;
 }
+
+// How long a helper that is still starting gets to open its socket.
+constexpr int kConnectAttempts = 20;
+constexpr std::chrono::milliseconds kConnectRetryInterval{150};
 
 // The answer may carry a command's whole captured output.
 const JsonLimits kResponseLimits{qsizetype(HelperRecordFraming::kMaxRecordBytes), 16};
@@ -100,14 +106,28 @@ QCoro::Task<CommandResult> HelperCommandExecutor::execute(CommandInvocation invo
 
     const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(invocation.timeout) + m_grace;
     QByteArray answer;
-    try {
-        auto exchange = HelperConnectionClient::exchange(m_socketPath, requestBytes, bound, token);
-        answer = co_await std::move(exchange);
-    } catch (const HelperConnectionError &error) {
-        if (error.code() == HelperConnectionErrorCode::timedOut)
+    for (int attempt = 1;; ++attempt) {
+        std::optional<HelperConnectionError> failure;
+        try {
+            auto exchange = HelperConnectionClient::exchange(m_socketPath, requestBytes, bound, token);
+            answer = co_await std::move(exchange);
+        } catch (const HelperConnectionError &error) {
+            failure = error;
+        }
+        if (!failure)
+            break;
+        // A helper started a moment ago (at launch, when nothing answered)
+        // may not listen yet. Nothing reached it, so asking again cannot run
+        // the command twice.
+        if (failure->code() == HelperConnectionErrorCode::connectFailed && attempt < kConnectAttempts) {
+            auto pause = cancellableSleep(kConnectRetryInterval, token);
+            co_await std::move(pause);
+            continue;
+        }
+        if (failure->code() == HelperConnectionErrorCode::timedOut)
             throw CommandExecutorError::unavailable(
                 QStringLiteral("helper did not answer within %1 s").arg(secondsText(bound)));
-        throw CommandExecutorError::unavailable(QStringLiteral("helper connection error: ") + error.message());
+        throw CommandExecutorError::unavailable(QStringLiteral("helper connection error: ") + failure->message());
     }
     token.throwIfCancelled();
 

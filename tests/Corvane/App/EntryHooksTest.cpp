@@ -506,8 +506,12 @@ TEST(EntryHooks, AHookSwitchedOffLeavesNoTrace)
         } else {
             spinFor(500ms);
         }
-        EXPECT_EQ(QFile::exists(world.commandLog()), commandRuns);
-        EXPECT_EQ(world.commandRuns().empty(), !commandRuns);
+        const auto runs = world.commandRuns();
+        EXPECT_EQ(QFile::exists(world.commandLog()), commandRuns)
+            << (runs.empty() || runs.front().commands.empty()
+                    ? std::string()
+                    : runs.front().commands.front().error.value_or(QString()).toStdString());
+        EXPECT_EQ(runs.empty(), !commandRuns);
     }
 }
 

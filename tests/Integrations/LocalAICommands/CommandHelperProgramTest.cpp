@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,18 @@ TEST_F(CommandHelperProgramTest, WithoutARunningHelperTheExecutorReportsUnavaila
     const auto failure = failureOf(invocation(QStringLiteral("echo"), {}));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code(), CommandExecutorErrorCode::unavailable);
+}
+
+// A helper started at launch may open its socket a moment after the first
+// command is sent: the executor waits for it rather than failing that run.
+TEST_F(CommandHelperProgramTest, AHelperThatIsStillStartingGetsTheCommand)
+{
+    m_helper.terminate();
+    ASSERT_TRUE(m_helper.waitForFinished(5000));
+    QTimer::singleShot(600ms, [this] { m_helper.start(QStringLiteral(CORVANE_COMMAND_HELPER_PATH), {}); });
+    const CommandResult echo =
+        runTask(m_executor.execute(invocation(QStringLiteral("echo"), {QStringLiteral("late")})), 30s);
+    EXPECT_EQ(echo.stdoutBytes, QByteArray("late\n"));
 }
 
 TEST_F(CommandHelperProgramTest, AWholeRunFromStoredCommandsToTheVault)

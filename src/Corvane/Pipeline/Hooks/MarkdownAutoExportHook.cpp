@@ -44,8 +44,6 @@ QCoro::Task<void> runCommands(std::shared_ptr<LocalAIIngestRunner> runner,
     try {
         auto running = runner->run(std::move(transcript), std::move(notePath), std::move(vaultRoot), token);
         co_await std::move(running);
-    } catch (const CancelledError &) {
-        // The pipeline went away; the runner has recorded what it finished.
     } catch (const std::exception &error) {
         hookLog().error(u"Local AI commands failed: %1", pub(errorDescription(error)));
     }
@@ -56,11 +54,6 @@ QCoro::Task<void> runCommands(std::shared_ptr<LocalAIIngestRunner> runner,
 MarkdownAutoExportHook::MarkdownAutoExportHook(Services services)
     : m_services(std::move(services))
 {
-}
-
-MarkdownAutoExportHook::~MarkdownAutoExportHook()
-{
-    m_lifetime.cancel();
 }
 
 QString MarkdownAutoExportHook::untitledMarkerLabel()
@@ -112,7 +105,7 @@ QCoro::Task<void> MarkdownAutoExportHook::run(PostTranscribeContext context)
         m_services.analytics->capture(QStringLiteral("auto_export_completed"));
     if (m_services.localAIIngestRunner) {
         runCommands(m_services.localAIIngestRunner, {record.id, record.title, record.createdAt}, *notePath, vaultRoot,
-                    m_lifetime.token());
+                    CancellationToken());
     }
 }
 

@@ -5,8 +5,10 @@
 // the pipeline, and then starts the user's local AI commands over it.
 //
 // The commands run detached (the hook returns once the note is written), so
-// a transcript never waits for a slow tool; the runner bounds the run with its
-// own time limit and stops when the hook's lifetime token is cancelled.
+// a transcript never waits for a slow tool. They outlive the hook and its
+// pipeline, which are released as soon as the entry ends (cancelling them then
+// would lose the user's command runs); the runner bounds each run with its
+// own time limit and keeps itself alive until the run has ended.
 // The destination subfolder, from the context or from the setting, always
 // goes through the vault writer, which refuses ".." and folders outside the
 // vault. Failures are logged and, when a reporter is given, counted.
@@ -41,7 +43,6 @@ public:
     };
 
     explicit MarkdownAutoExportHook(Services services);
-    ~MarkdownAutoExportHook() override;
 
     QCoro::Task<void> run(PostTranscribeContext context) override;
 
@@ -50,7 +51,6 @@ public:
 
 private:
     Services m_services;
-    CancellationSource m_lifetime;
 };
 
 } // namespace Corvane
