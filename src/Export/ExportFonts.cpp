@@ -1,5 +1,7 @@
 #include "Export/ExportFonts.h"
 
+#include "Platform/Fonts/BundledFontFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -17,23 +19,11 @@ const char *const kFaces[] = {
     "IBMPlexMono_400Regular.ttf",
 };
 
-QStringList candidateFolders()
-{
-    QStringList folders;
-#ifdef CORVANE_FONTS_DIR
-    folders.append(QStringLiteral(CORVANE_FONTS_DIR));
-#endif
-    const QString appDir = QCoreApplication::applicationDirPath();
-    folders.append(appDir + QLatin1String("/fonts"));
-    folders.append(appDir + QLatin1String("/../share/corvane/fonts"));
-    return folders;
-}
-
 bool registerFaces()
 {
     int registered = 0;
     for (const char *face : kFaces) {
-        for (const QString &folder : candidateFolders()) {
+        for (const QString &folder : bundledFontFolders()) {
             const QString path = QDir(folder).filePath(QString::fromLatin1(face));
             if (QFile::exists(path) && QFontDatabase::addApplicationFont(path) >= 0) {
                 ++registered;

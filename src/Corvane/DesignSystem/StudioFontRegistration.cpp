@@ -1,6 +1,7 @@
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
 
 #include "Corvane/DesignSystem/StudioFace.h"
+#include "Platform/Fonts/BundledFontFolders.h"
 #include "Platform/Logging/Logger.h"
 
 #include <QCoreApplication>
@@ -20,14 +21,7 @@ const Logger &log()
 
 QStringList defaultFolders()
 {
-    QStringList folders;
-#ifdef CORVANE_FONTS_DIR
-    folders.append(QStringLiteral(CORVANE_FONTS_DIR));
-#endif
-    const QString appDir = QCoreApplication::applicationDirPath();
-    folders.append(appDir + QLatin1String("/fonts"));
-    folders.append(appDir + QLatin1String("/../share/corvane/fonts"));
-    return folders;
+    return bundledFontFolders();
 }
 
 Result registerFonts(const QStringList &folders)
