@@ -1,6 +1,7 @@
 #include "Integrations/Search/SearchViewModel.h"
 
 #include "Integrations/Search/EmbeddingService.h"
+#include "Platform/CorvaneError.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Text/UnicodeText.h"
 #include "Platform/TextFormat.h"
@@ -17,13 +18,6 @@ const Logger &log()
 {
     static const Logger logger = Logger::make(QStringLiteral("SearchViewModel"));
     return logger;
-}
-
-QString describe(const std::exception &error)
-{
-    if (const auto *known = dynamic_cast<const CorvaneError *>(&error))
-        return known->message();
-    return QString::fromUtf8(error.what());
 }
 
 QVariantList listOf(const std::vector<SearchHit> &hits)
@@ -105,7 +99,7 @@ QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token)
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        log().error(u"semantic search failed: %1", pub(describe(error)));
+        log().error(u"semantic search failed: %1", pub(errorDescription(error)));
     }
     if (!self)
         co_return;
@@ -113,7 +107,7 @@ QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token)
     try {
         lexical = m_lexical.search(query, m_context, LexicalSearchService::kScreenLimit, token);
     } catch (const std::exception &error) {
-        log().error(u"lexical search failed: %1", pub(describe(error)));
+        log().error(u"lexical search failed: %1", pub(errorDescription(error)));
     }
 
     if (m_queryText.trimmed() == query && !token.isCancelled()) {

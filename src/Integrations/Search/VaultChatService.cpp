@@ -3,6 +3,7 @@
 #include "Integrations/LanguageModels/Contracts/CancelOnReaderGone.h"
 #include "Integrations/LanguageModels/Contracts/ChatProviderResolver.h"
 #include "Integrations/Search/EmbeddingService.h"
+#include "Platform/CorvaneError.h"
 #include "Platform/Overloaded.h"
 
 namespace Corvane {
@@ -12,13 +13,6 @@ namespace {
 int estimatedTokens(const QString &text)
 {
     return int((text.size() + 3) / 4);
-}
-
-QString describe(const std::exception &error)
-{
-    if (const auto *known = dynamic_cast<const CorvaneError *>(&error))
-        return known->message();
-    return QString::fromUtf8(error.what());
 }
 
 QCoro::Task<void> produce(EmbeddingService &embeddings, std::shared_ptr<ChatProviderResolver> resolver,
@@ -71,7 +65,7 @@ QCoro::Task<void> produce(EmbeddingService &embeddings, std::shared_ptr<ChatProv
     } catch (const ChatError &error) {
         events.send(VaultChatEvent::Failed{error});
     } catch (const std::exception &error) {
-        events.send(VaultChatEvent::Failed{ChatError::providerFailed(describe(error))});
+        events.send(VaultChatEvent::Failed{ChatError::providerFailed(errorDescription(error))});
     }
     events.finish();
 }

@@ -1,6 +1,7 @@
 #include "Integrations/LanguageModels/ConfigStore/StoredProviderConfigStore.h"
 
 #include "Integrations/LanguageModels/ConfigStore/ProviderConfigStoreError.h"
+#include "Platform/CorvaneError.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/StoreError.h"
 
@@ -42,13 +43,6 @@ void copyValues(const Config &from, Config &to)
     to.setCustomHeadersData(from.customHeadersData());
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *corvane = dynamic_cast<const CorvaneError *>(&error))
-        return corvane->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 StoredProviderConfigStore::StoredProviderConfigStore(ModelContext &modelContext)
@@ -62,8 +56,8 @@ std::vector<std::shared_ptr<ProviderConfig>> StoredProviderConfigStore::fetchAll
     try {
         return m_context.fetch<Config>(inListOrder());
     } catch (const StoreError &error) {
-        m_logger.error(u"Fetch all failed: %1", pub(describe(error)));
-        throw ProviderConfigStoreError::persistenceFailed(describe(error));
+        m_logger.error(u"Fetch all failed: %1", pub(errorDescription(error)));
+        throw ProviderConfigStoreError::persistenceFailed(errorDescription(error));
     }
 }
 
@@ -73,8 +67,8 @@ std::shared_ptr<ProviderConfig> StoredProviderConfigStore::fetchNow(const QUuid 
         const auto found = m_context.fetch<Config>(withId(id));
         return found.empty() ? nullptr : found.front();
     } catch (const StoreError &error) {
-        m_logger.error(u"Fetch by id failed: %1", pub(describe(error)));
-        throw ProviderConfigStoreError::persistenceFailed(describe(error));
+        m_logger.error(u"Fetch by id failed: %1", pub(errorDescription(error)));
+        throw ProviderConfigStoreError::persistenceFailed(errorDescription(error));
     }
 }
 
@@ -85,8 +79,8 @@ std::vector<std::shared_ptr<ProviderConfig>> StoredProviderConfigStore::fetchNow
     try {
         return m_context.fetch<Config>(descriptor);
     } catch (const StoreError &error) {
-        m_logger.error(u"Fetch by kind failed: %1", pub(describe(error)));
-        throw ProviderConfigStoreError::persistenceFailed(describe(error));
+        m_logger.error(u"Fetch by kind failed: %1", pub(errorDescription(error)));
+        throw ProviderConfigStoreError::persistenceFailed(errorDescription(error));
     }
 }
 
@@ -104,7 +98,7 @@ void StoredProviderConfigStore::saveNow(const std::shared_ptr<ProviderConfig> &c
             inserted = true;
         }
     } catch (const StoreError &error) {
-        throw ProviderConfigStoreError::persistenceFailed(describe(error));
+        throw ProviderConfigStoreError::persistenceFailed(errorDescription(error));
     }
 
     config->setUpdatedAt(QDateTime::currentDateTimeUtc());
@@ -115,7 +109,7 @@ void StoredProviderConfigStore::saveNow(const std::shared_ptr<ProviderConfig> &c
     try {
         m_context.save();
     } catch (const StoreError &error) {
-        m_logger.error(u"Save failed: %1", pub(describe(error)));
+        m_logger.error(u"Save failed: %1", pub(errorDescription(error)));
         // Nothing of this save may be written by a later save of the shared
         // context: a new record leaves it, a stored one gets its stored
         // values back (the caller's separate object keeps what it was given).
@@ -131,7 +125,7 @@ void StoredProviderConfigStore::saveNow(const std::shared_ptr<ProviderConfig> &c
                 // The store cannot even be read; the caller sees the save failure.
             }
         }
-        throw ProviderConfigStoreError::persistenceFailed(describe(error));
+        throw ProviderConfigStoreError::persistenceFailed(errorDescription(error));
     }
 }
 
@@ -145,14 +139,14 @@ void StoredProviderConfigStore::removeNow(const std::shared_ptr<ProviderConfig> 
             throw ProviderConfigStoreError::notFound(id);
         stored = found.front();
     } catch (const StoreError &error) {
-        throw ProviderConfigStoreError::persistenceFailed(describe(error));
+        throw ProviderConfigStoreError::persistenceFailed(errorDescription(error));
     }
     m_context.deleteModel(stored);
     try {
         m_context.save();
     } catch (const StoreError &error) {
-        m_logger.error(u"Delete-save failed: %1", pub(describe(error)));
-        throw ProviderConfigStoreError::persistenceFailed(describe(error));
+        m_logger.error(u"Delete-save failed: %1", pub(errorDescription(error)));
+        throw ProviderConfigStoreError::persistenceFailed(errorDescription(error));
     }
 }
 
