@@ -44,6 +44,20 @@ QString jsonList(const std::vector<Entity> &entities)
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
+// The answer for one of the record kinds the queries know ("transcripts",
+// "recordings", "meetings"); any other kind is an invalid parameter.
+template<typename Transcripts, typename Recordings, typename Meetings>
+QString perKind(const QString &kind, Transcripts transcripts, Recordings recordings, Meetings meetings)
+{
+    if (kind == QLatin1String("transcripts"))
+        return jsonList(transcripts());
+    if (kind == QLatin1String("recordings"))
+        return jsonList(recordings());
+    if (kind == QLatin1String("meetings"))
+        return jsonList(meetings());
+    throw automationError(Code::invalidParameter, QStringLiteral("kind"));
+}
+
 QString json(const QJsonObject &object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -234,13 +248,9 @@ QString AutomationBus::Lookup(const QString &kind, const QStringList &ids)
         for (const QString &id : ids)
             uuids.append(parseUuid(id).value_or(QUuid()));
         const EntityQueries queries = operations->queries();
-        if (kind == QLatin1String("transcripts"))
-            return jsonList(queries.transcripts(uuids));
-        if (kind == QLatin1String("recordings"))
-            return jsonList(queries.recordings(uuids));
-        if (kind == QLatin1String("meetings"))
-            return jsonList(queries.meetings(uuids));
-        throw automationError(Code::invalidParameter, QStringLiteral("kind"));
+        return perKind(
+            kind, [&] { return queries.transcripts(uuids); }, [&] { return queries.recordings(uuids); },
+            [&] { return queries.meetings(uuids); });
     });
 }
 
@@ -251,13 +261,9 @@ QString AutomationBus::Suggest(const QString &kind)
         return {};
     return answerNow([&] {
         const EntityQueries queries = operations->queries();
-        if (kind == QLatin1String("transcripts"))
-            return jsonList(queries.suggestedTranscripts());
-        if (kind == QLatin1String("recordings"))
-            return jsonList(queries.suggestedRecordings());
-        if (kind == QLatin1String("meetings"))
-            return jsonList(queries.suggestedMeetings());
-        throw automationError(Code::invalidParameter, QStringLiteral("kind"));
+        return perKind(
+            kind, [&] { return queries.suggestedTranscripts(); }, [&] { return queries.suggestedRecordings(); },
+            [&] { return queries.suggestedMeetings(); });
     });
 }
 
@@ -268,13 +274,9 @@ QString AutomationBus::Find(const QString &kind, const QString &text)
         return {};
     return answerNow([&] {
         const EntityQueries queries = operations->queries();
-        if (kind == QLatin1String("transcripts"))
-            return jsonList(queries.matchingTranscripts(text));
-        if (kind == QLatin1String("recordings"))
-            return jsonList(queries.matchingRecordings(text));
-        if (kind == QLatin1String("meetings"))
-            return jsonList(queries.matchingMeetings(text));
-        throw automationError(Code::invalidParameter, QStringLiteral("kind"));
+        return perKind(
+            kind, [&] { return queries.matchingTranscripts(text); }, [&] { return queries.matchingRecordings(text); },
+            [&] { return queries.matchingMeetings(text); });
     });
 }
 
