@@ -67,11 +67,14 @@ ApplicationWindow {
         anchors.fill: parent
         visible: window.startup.phase === StartupViewModel.Ready
 
-        Loader {
-            anchors.fill: parent
-            active: window.content !== null
-            sourceComponent: AppRoot {
-                viewModel: window.content
+        // At most one root, made once the content exists; the delegate gets
+        // its view model from the model, not from an outer id.
+        Repeater {
+            model: window.content ? [window.content] : []
+            delegate: AppRoot {
+                required property AppRootViewModel modelData
+                anchors.fill: parent
+                viewModel: modelData
             }
         }
     }
