@@ -124,6 +124,18 @@ function(corvane_add_tests name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 240 ${extra_properties})
+  # The discovery flattens its property list, so a test would keep only the
+  # first of several labels; a script read after the discovered tests gives
+  # each of them all its labels.
+  list(LENGTH ARG_LABELS label_count)
+  if(label_count GREATER 1)
+    set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_labels.cmake")
+    file(WRITE "${labels_file}"
+      "if(test_${lower}_TESTS)\n"
+      "  set_tests_properties(\${test_${lower}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
+  endif()
 endfunction()
 
 function(corvane_add_bench name)
