@@ -28,7 +28,7 @@ Pane {
             id: navigation
             objectName: "sidebarNavigation"
             Layout.fillWidth: true
-            Layout.fillHeight: true
+            Layout.preferredHeight: contentHeight
             Layout.topMargin: 4
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -79,32 +79,37 @@ Pane {
                     onClicked: sidebar.viewModel.select(row.destination)
                 }
             }
-            footer: RowLayout {
-                width: ListView.view.width
-                spacing: 0
-                SectionLabel {
-                    Layout.fillWidth: true
-                    //% "People"
-                    text: qsTrId("sidebar.section.people")
-                }
-                ToolButton {
-                    id: addPeople
-                    objectName: "sidebarAddPeople"
-                    Layout.rightMargin: 18
-                    flat: true
-                    //% "Add people"
-                    Accessible.name: qsTrId("sidebar.people.addAffordance")
-                    ToolTip.visible: addPeople.hovered
-                    ToolTip.text: qsTrId("sidebar.people.addAffordance")
-                    onClicked: sidebar.viewModel.selectAddPeople()
-                    contentItem: StudioSymbol {
-                        name: "plus"
-                        size: 12
-                        weight: StudioSymbol.Bold
-                        color: StudioPalette.textFaint
-                    }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 0
+            SectionLabel {
+                Layout.fillWidth: true
+                //% "People"
+                text: qsTrId("sidebar.section.people")
+            }
+            ToolButton {
+                id: addPeople
+                objectName: "sidebarAddPeople"
+                Layout.rightMargin: 18
+                flat: true
+                //% "Add people"
+                Accessible.name: qsTrId("sidebar.people.addAffordance")
+                ToolTip.visible: addPeople.hovered
+                ToolTip.text: qsTrId("sidebar.people.addAffordance")
+                onClicked: sidebar.viewModel.selectAddPeople()
+                contentItem: StudioSymbol {
+                    name: "plus"
+                    size: 12
+                    weight: StudioSymbol.Bold
+                    color: StudioPalette.textFaint
                 }
             }
+        }
+
+        Item {
+            Layout.fillHeight: true
         }
 
         RowLayout {

@@ -99,12 +99,36 @@ protected:
         return found;
     }
 
-    QSize size(const QString &window)
+    QRect geometry(const QString &window)
     {
-        const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
-        return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+        const QString text = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
+        const QRegularExpressionMatch position =
+            QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(text);
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
+        if (!position.hasMatch() || !size.hasMatch())
+            return {};
+        return {position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
+                size.captured(2).toInt()};
+    }
+
+    QSize size(const QString &window) { return geometry(window).size(); }
+
+    // The share of the window's pixels in `image` (the whole screen) that are
+    // not black: a window whose content failed to load stays black.
+    static double drawnShare(const QImage &image, const QRect &window)
+    {
+        const QRect area = window.intersected(image.rect());
+        if (area.isEmpty())
+            return 0;
+        qint64 drawn = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 4) {
+            for (int x = area.left(); x <= area.right(); x += 4) {
+                if (qGray(image.pixel(x, y)) > 16)
+                    ++drawn;
+            }
+        }
+        return double(drawn) / (double((area.width() + 3) / 4) * double((area.height() + 3) / 4));
     }
 
     // Saves the whole test screen as an artefact and returns it.
@@ -150,7 +174,8 @@ TEST_F(MainWindowProgram, OpensAtItsSizeAndShortcutsSwitchDestinations)
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     EXPECT_EQ(size(window), QSize(1280, 840));
     spinFor(1500ms);
-    screenshot(QStringLiteral("main-window-home"));
+    EXPECT_GT(drawnShare(screenshot(QStringLiteral("main-window-home")), geometry(window)), 0.9)
+        << "the window's content is not drawn";
 
     struct Step
     {
@@ -184,7 +209,8 @@ TEST_F(MainWindowProgram, OnboardingUntilCompleted)
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     EXPECT_EQ(size(window), QSize(1280, 840));
     spinFor(1500ms);
-    screenshot(QStringLiteral("main-window-onboarding"));
+    EXPECT_GT(drawnShare(screenshot(QStringLiteral("main-window-onboarding")), geometry(window)), 0.9)
+        << "the window's content is not drawn";
     // No destination shortcuts while onboarding is shown.
     press(window, QStringLiteral("ctrl+3"));
     spinFor(500ms);
