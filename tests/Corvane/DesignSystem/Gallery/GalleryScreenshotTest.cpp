@@ -1,5 +1,5 @@
 // Screenshots of the component gallery in the light and the dark scheme,
-// saved under build/test-artifacts/design/, and the design's numbers checked
+// saved under build/artefacts/design/, and the design's numbers checked
 // on them: sizes of items, and colours sampled from pixels (translucent
 // roles composed over the page background).
 
@@ -72,7 +72,7 @@ protected:
             s_window = qobject_cast<QQuickWindow *>(s_engine->rootObjects().constFirst());
         if (s_window && !QTest::qWaitForWindowExposed(s_window))
             s_window = nullptr;
-        QDir().mkpath(QStringLiteral(CORVANE_ARTIFACTS_DIR));
+        QDir().mkpath(QStringLiteral(CORVANE_ARTEFACTS_DIR));
     }
 
     static void TearDownTestSuite()
@@ -89,7 +89,7 @@ protected:
         s_appearance->setSchemeOverride(scheme.override);
         QTest::qWait(300);
         QImage image = s_window->grabWindow();
-        image.save(QStringLiteral(CORVANE_ARTIFACTS_DIR "/gallery-%1.png").arg(QString::fromLatin1(scheme.name)));
+        image.save(QStringLiteral(CORVANE_ARTEFACTS_DIR "/gallery-%1.png").arg(QString::fromLatin1(scheme.name)));
         return image;
     }
 
