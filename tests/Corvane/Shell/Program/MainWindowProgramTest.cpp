@@ -2,12 +2,17 @@
 // 1280 × 840 with the split view once onboarding is complete (onboarding
 // otherwise), Ctrl+1…6 switch the sidebar's destination (Ctrl+4 ignored
 // while dictations are switched off), and screenshots of each state are kept
-// under build/artefacts/shell for a person to look at.
+// under build/artefacts/shell for a person to look at. With a tray host on
+// the session bus, the program's status icon registers there and its menu
+// brings the window back in front of another application's and quits.
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/Shell/Views/TrayMenuController.h"
 #include "Platform/UserDefaults.h"
 
 #include "support/RunTask.h"
+#include "support/StatusNotifierHost.h"
 #include "support/TempDir.h"
+#include "support/TestWindow.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -104,8 +109,7 @@ protected:
         const QString text = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
         const QRegularExpressionMatch position =
             QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(text);
-        const QRegularExpressionMatch size =
-            QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
         if (!position.hasMatch() || !size.hasMatch())
             return {};
         return {position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
@@ -215,4 +219,40 @@ TEST_F(MainWindowProgram, OnboardingUntilCompleted)
     press(window, QStringLiteral("ctrl+3"));
     spinFor(500ms);
     EXPECT_FALSE(log().contains(QStringLiteral("Selected "))) << log().toStdString();
+}
+
+TEST_F(MainWindowProgram, TrayMenuBringsTheWindowForwardAndQuits)
+{
+    StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    if (!host.startWatcher())
+        GTEST_SKIP() << "another tray host owns the session's StatusNotifierWatcher";
+    start(true);
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty()) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !host.registered().isEmpty(); }, 30s)) << log().toStdString();
+    const QString item = host.registered().constLast();
+
+    const std::vector<std::pair<int, QString>> menu{
+        {TrayMenuController::openMainWindow, QStringLiteral("Open Corvane")},
+        {TrayMenuController::separatorBeforeQuit, QStringLiteral("-")},
+        {TrayMenuController::quit, QStringLiteral("Quit Corvane")}};
+    EXPECT_EQ(host.layout(item), menu) << "no settings window yet, so no Settings entry";
+
+    // Another application takes the front; the menu's first entry brings the
+    // main window back, as does a minimised window.
+    TestWindow other(QStringLiteral("otherapp"), QStringLiteral("OtherApp"), QStringLiteral("Another application"));
+    ASSERT_TRUE(other.isRunning());
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(other.windowId())});
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+    const auto active = [] { return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}); };
+    ASSERT_NE(active(), window);
+    host.click(item, TrayMenuController::openMainWindow);
+    EXPECT_TRUE(waitUntil([&] { return active() == window; }, 10s))
+        << "the active window is " << active().toStdString();
+
+    host.click(item, TrayMenuController::quit);
+    EXPECT_TRUE(m_process.waitForFinished(15'000)) << log().toStdString();
+    EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_process.exitCode(), 0) << log().toStdString();
 }
