@@ -17,6 +17,7 @@ AutoExportNudgeViewModel::AutoExportNudgeViewModel(UserDefaults &defaults, std::
                                                    Timing timing, QObject *parent)
     : ViewModel(parent)
     , m_defaults(defaults)
+    , m_log(Logger::make(QStringLiteral("AutoExportNudge")))
     , m_openExportSettings(std::move(openExportSettings))
     , m_timing(timing)
 {
@@ -65,8 +66,11 @@ void AutoExportNudgeViewModel::handle(const AppEvent &event)
         return;
     m_hasFiredThisLaunch = true;
     if (m_defaults.value(ShellSettings::autoExportNudgeDismissed)
-        || m_defaults.value(PipelineSettings::autoExportEnabled))
+        || m_defaults.value(PipelineSettings::autoExportEnabled)) {
+        m_log.debug(u"First finished recording of this launch; automatic export is on or was declined");
         return;
+    }
+    m_log.info(u"First finished recording of this launch; suggesting automatic export");
     setPresented(true);
     m_dismissTimer.start(m_timing.displayTime);
 }

@@ -18,6 +18,7 @@
 
 #include "Corvane/Shell/AppEvent.h"
 #include "Platform/AsyncChannel.h"
+#include "Platform/Logging/Logger.h"
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QTimer>
@@ -79,6 +80,7 @@ private:
     void setPresented(bool presented);
 
     UserDefaults &m_defaults;
+    Logger m_log;
     std::function<void()> m_openExportSettings;
     Timing m_timing;
     bool m_isPresented = false;
