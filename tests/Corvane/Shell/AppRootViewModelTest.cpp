@@ -1,8 +1,11 @@
 // The main window's root: onboarding until completed or suppressed by an
-// administrator, following later writes of either setting; the memory-
-// pressure feed runs only while the main interface is shown.
+// administrator, following later writes of either setting; the toast feeds
+// (memory pressure, route changes, dictation, the automatic-export
+// suggestion) run only while the main interface is shown; the suggestion's
+// way to the export settings.
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/Shell/AppCoordinator.h"
+#include "Corvane/Shell/AppEventBus.h"
 #include "Corvane/Shell/ShellSettings.h"
 #include "Corvane/Shell/Views/AppRootViewModel.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
@@ -22,7 +25,8 @@ namespace {
 
 struct Root
 {
-    explicit Root(TestUserDefaults &defaults)
+    // `settingsWindow`: whether the application has a settings window to open.
+    explicit Root(TestUserDefaults &defaults, bool settingsWindow = true)
         : model({*defaults,
                  coordinator,
                  [this] {
@@ -37,7 +41,13 @@ struct Root
                  },
                  &dictation,
                  {},
-                 dir.path()})
+                 dir.path(),
+                 &bus,
+                 settingsWindow ? std::function<void()>([this, &defaults] {
+                     // What the settings window would open on.
+                     openedOn << defaults->value(AppSettings::settingsLastCategory);
+                 })
+                                : std::function<void()>()})
     {
     }
 
@@ -46,6 +56,8 @@ struct Root
     AsyncChannel<MemoryPressureLevel> levels;
     AsyncChannel<RecorderState> states;
     LiveDictationStatus dictation;
+    AppEventBus bus;
+    QStringList openedOn;
     int subscriptions = 0;
     AppRootViewModel model;
 };
@@ -126,4 +138,40 @@ TEST(AppRoot, RouteAndDictationToastsFollowTheirSourcesWhileShown)
     EXPECT_FALSE(dictation.isPresented()) << "gone with the main interface";
     root.dictation.setCurrentState(DictationState::failed(DictationError::targetAppGone()));
     EXPECT_FALSE(dictation.isPresented()) << "no feed during onboarding";
+}
+
+TEST(AppRoot, TheExportSuggestionListensOnlyWhileShownAndOpensTheExportSettings)
+{
+    TestUserDefaults defaults;
+    Root root(defaults);
+    auto &nudge = *root.model.autoExportNudge();
+
+    root.bus.post(AppEvent::recordingFinished());
+    QTest::qWait(30);
+    EXPECT_FALSE(nudge.hasFiredThisLaunch()) << "no feed during onboarding";
+
+    root.model.completeOnboarding();
+    defaults->setValue(AppSettings::hasCompletedOnboarding, false);
+    root.bus.post(AppEvent::recordingFinished());
+    QTest::qWait(30);
+    EXPECT_FALSE(nudge.hasFiredThisLaunch()) << "the feed ended with the main interface";
+
+    root.model.completeOnboarding();
+    root.bus.post(AppEvent::recordingFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(nudge.isPresented(), 2000);
+    ASSERT_TRUE(nudge.canOpenSettings());
+    nudge.openSettings();
+    EXPECT_EQ(root.openedOn, QStringList{QStringLiteral("export")});
+    EXPECT_TRUE(defaults->value(ShellSettings::autoExportNudgeDismissed));
+    EXPECT_FALSE(nudge.isPresented());
+}
+
+TEST(AppRoot, WithoutASettingsWindowTheSuggestionOnlyOffersItsDismissal)
+{
+    TestUserDefaults defaults;
+    defaults->setValue(AppSettings::hasCompletedOnboarding, true);
+    Root root(defaults, false);
+    EXPECT_FALSE(root.model.autoExportNudge()->canOpenSettings());
+    root.model.openExportSettings();
+    EXPECT_FALSE(defaults->contains(AppSettings::settingsLastCategory)) << "nothing opens, nothing is stored";
 }

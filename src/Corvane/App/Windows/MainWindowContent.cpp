@@ -39,13 +39,15 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
             const auto shared = recorder.lock();
             return shared ? shared->state() : AsyncChannel<RecorderState>();
         },
-        // Hotkey dictation's status is not in the container yet.
-        nullptr,
+        m_services->lifecycle.liveDictationStatus.get(),
         std::move(makePipeline),
         // The demo keeps its copies in its sandbox, like everything else it makes.
         QDir(m_services->isDemo && m_services->demoSandbox ? m_services->demoSandbox->path()
                                                            : AppPaths::recordingsDir())
             .filePath(QStringLiteral("drop-import")),
+        m_services->lifecycle.appEventBus.get(),
+        // No settings window yet: the suggestion offers only its dismissal.
+        {},
     });
 
     if (m_services->recording.activeRecordings) {

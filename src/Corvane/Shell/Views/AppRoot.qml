@@ -6,8 +6,9 @@ import Corvane.Shell
 
 // The main window's content: onboarding until it is completed, then the
 // split view of the sidebar and the detail column, the window's toasts in
-// the top-trailing corner (they never take a click), and the keyboard
-// shortcuts Ctrl+1 to Ctrl+6.
+// the top-trailing corner (only the automatic-export suggestion takes a
+// click; the others let clicks through), and the keyboard shortcuts Ctrl+1
+// to Ctrl+6.
 Item {
     id: root
 
@@ -59,6 +60,11 @@ Item {
         anchors.top: parent.top
         anchors.right: parent.right
         viewModel: root.viewModel.memoryPressureToast
+    }
+    AutoExportNudgeToast {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        viewModel: root.viewModel.autoExportNudge
     }
     DropResultToast {
         anchors.top: parent.top

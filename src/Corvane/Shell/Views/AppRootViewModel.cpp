@@ -13,8 +13,13 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     , m_memoryPressure(std::move(dependencies.memoryPressure))
     , m_meetingRecorderStates(std::move(dependencies.meetingRecorderStates))
     , m_dictationStatus(dependencies.dictationStatus)
+    , m_appEventBus(dependencies.appEventBus)
+    , m_openSettings(std::move(dependencies.openSettings))
     , m_sidebar(dependencies.coordinator, dependencies.defaults)
     , m_detailRouter(dependencies.coordinator)
+    , m_autoExportNudge(dependencies.defaults,
+                        m_openSettings ? std::function<void()>([this] { openExportSettings(); })
+                                       : std::function<void()>())
     , m_dropTarget(std::move(dependencies.makePipeline), &m_dropResultToast, std::move(dependencies.dropCopyFolder))
 {
     m_defaults.onChange(AppSettings::hasCompletedOnboarding, this, [this](bool) { update(); });
@@ -25,6 +30,14 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
 void AppRootViewModel::completeOnboarding()
 {
     m_defaults.setValue(AppSettings::hasCompletedOnboarding, true);
+}
+
+void AppRootViewModel::openExportSettings()
+{
+    if (!m_openSettings)
+        return;
+    m_defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("export"));
+    m_openSettings();
 }
 
 void AppRootViewModel::update()
@@ -43,10 +56,12 @@ void AppRootViewModel::update()
         if (m_dictationStatus)
             m_dictationFeed = connect(m_dictationStatus, &LiveDictationStatus::currentStateChanged, this,
                                       [this] { m_dictationErrorToast.handle(m_dictationStatus->currentState()); });
+        m_autoExportNudge.observe(m_appEventBus);
     } else {
         m_memoryPressureToast.stop();
         m_routeChangeToast.stop();
         m_dictationErrorToast.stop();
+        m_autoExportNudge.stop();
         disconnect(m_dictationFeed);
     }
     Q_EMIT showsMainInterfaceChanged();

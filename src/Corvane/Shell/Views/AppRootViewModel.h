@@ -6,10 +6,12 @@
 // column with the window's toasts in the top-trailing corner. Follows the
 // settings while it lives, also when another part of the application writes
 // them. The toast feeds (audio-route changes of the meeting recorder,
-// dictation failures, memory pressure) run only while the main interface is
-// shown. Main thread.
+// dictation failures, memory pressure, the application events behind the
+// automatic-export suggestion) run only while the main interface is shown.
+// Main thread.
 
 #include "Corvane/Shell/Views/AudioDropTargetViewModel.h"
+#include "Corvane/Shell/Views/AutoExportNudgeViewModel.h"
 #include "Corvane/Shell/Views/DetailRouterViewModel.h"
 #include "Corvane/Shell/Views/DictationErrorToastViewModel.h"
 #include "Corvane/Shell/Views/DropResultToastViewModel.h"
@@ -27,6 +29,7 @@
 namespace Corvane {
 
 class AppCoordinator;
+class AppEventBus;
 class LiveDictationStatus;
 class UserDefaults;
 
@@ -41,6 +44,7 @@ class AppRootViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::RouteChangeToastViewModel *routeChangeToast READ routeChangeToast CONSTANT FINAL)
     Q_PROPERTY(Corvane::DictationErrorToastViewModel *dictationErrorToast READ dictationErrorToast CONSTANT FINAL)
     Q_PROPERTY(Corvane::MemoryPressureToastViewModel *memoryPressureToast READ memoryPressureToast CONSTANT FINAL)
+    Q_PROPERTY(Corvane::AutoExportNudgeViewModel *autoExportNudge READ autoExportNudge CONSTANT FINAL)
     Q_PROPERTY(Corvane::DropResultToastViewModel *dropResultToast READ dropResultToast CONSTANT FINAL)
     Q_PROPERTY(Corvane::AudioDropTargetViewModel *dropTarget READ dropTarget CONSTANT FINAL)
 
@@ -59,6 +63,11 @@ public:
         AudioDropTargetViewModel::PipelineMaker makePipeline;
         // Where copies of dropped audio go.
         QString dropCopyFolder;
+        // The application's events; may be null. Must outlive the view model.
+        AppEventBus *appEventBus = nullptr;
+        // Opens the settings window on the category stored under
+        // "settings.lastCategory"; empty while there is none to open.
+        std::function<void()> openSettings;
     };
 
     // The defaults and the coordinator must outlive the view model.
@@ -70,11 +79,15 @@ public:
     RouteChangeToastViewModel *routeChangeToast() { return &m_routeChangeToast; }
     DictationErrorToastViewModel *dictationErrorToast() { return &m_dictationErrorToast; }
     MemoryPressureToastViewModel *memoryPressureToast() { return &m_memoryPressureToast; }
+    AutoExportNudgeViewModel *autoExportNudge() { return &m_autoExportNudge; }
     DropResultToastViewModel *dropResultToast() { return &m_dropResultToast; }
     AudioDropTargetViewModel *dropTarget() { return &m_dropTarget; }
 
     // Onboarding finished: the main interface from now on.
     Q_INVOKABLE void completeOnboarding();
+    // Remembers the export category as the settings window's pane, then
+    // opens the settings window; nothing when there is none to open.
+    void openExportSettings();
 
 Q_SIGNALS:
     void showsMainInterfaceChanged();
@@ -86,6 +99,8 @@ private:
     std::function<AsyncChannel<MemoryPressureLevel>()> m_memoryPressure;
     std::function<AsyncChannel<RecorderState>()> m_meetingRecorderStates;
     LiveDictationStatus *m_dictationStatus;
+    AppEventBus *m_appEventBus;
+    std::function<void()> m_openSettings;
     QMetaObject::Connection m_dictationFeed;
     bool m_showsMainInterface = false;
     SidebarViewModel m_sidebar;
@@ -93,6 +108,7 @@ private:
     RouteChangeToastViewModel m_routeChangeToast;
     DictationErrorToastViewModel m_dictationErrorToast;
     MemoryPressureToastViewModel m_memoryPressureToast;
+    AutoExportNudgeViewModel m_autoExportNudge;
     DropResultToastViewModel m_dropResultToast;
     AudioDropTargetViewModel m_dropTarget;
 };

@@ -1,0 +1,250 @@
+// The window's toasts on the test display, stacked in the top-trailing
+// corner over a content area that counts its clicks: a click on a shown
+// notice reaches the content, a click on the automatic-export suggestion does
+// not, and its buttons answer it. Screenshots of the suggestion in the light
+// and the dark scheme go to build/artefacts/shell/, checked for the card's
+// place, width, fill and shadow.
+
+#include "Corvane/DesignSystem/DesignSystemEngine.h"
+#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/StudioFontRegistration.h"
+#include "Corvane/Shell/ShellSettings.h"
+#include "Corvane/Shell/Views/AutoExportNudgeViewModel.h"
+#include "Corvane/Shell/Views/DictationErrorToastViewModel.h"
+#include "Corvane/Shell/Views/DropResultToastViewModel.h"
+#include "Corvane/Shell/Views/MemoryPressureToastViewModel.h"
+#include "Corvane/Shell/Views/RouteChangeToastViewModel.h"
+#include "Platform/Localization/Translations.h"
+
+#include "support/TestUserDefaults.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Corvane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Corvane_DesignSystemPlugin)
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Long enough that nothing hides by itself during a test.
+constexpr auto kShown = 1h;
+
+// The five notices, each with its view model, in a window of their own.
+struct ToastStack
+{
+    explicit ToastStack(QQmlEngine &engine, bool settingsWindow = false)
+        : nudge(*defaults,
+                settingsWindow ? std::function<void()>([this] { ++settingsOpened; }) : std::function<void()>(),
+                {kShown})
+    {
+        QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(CORVANE_TOAST_STACK_QML)));
+        QObject *created = component.createWithInitialProperties({
+            {QStringLiteral("route"), QVariant::fromValue(&route)},
+            {QStringLiteral("dictation"), QVariant::fromValue(&dictation)},
+            {QStringLiteral("memory"), QVariant::fromValue(&memory)},
+            {QStringLiteral("nudge"), QVariant::fromValue(&nudge)},
+            {QStringLiteral("drop"), QVariant::fromValue(&drop)},
+        });
+        EXPECT_TRUE(created) << component.errorString().toStdString();
+        window.reset(qobject_cast<QQuickWindow *>(created));
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
+    }
+
+    QQuickItem *item(const QString &objectName) const { return window->findChild<QQuickItem *>(objectName); }
+    int clicksBelow() const { return window->property("clicksBelow").toInt(); }
+
+    // Clicks `item` at (x, y) of its own coordinates.
+    void click(QQuickItem *target, QPointF at)
+    {
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+    }
+
+    TestUserDefaults defaults;
+    int settingsOpened = 0;
+    RouteChangeToastViewModel route{{kShown, kShown}};
+    DictationErrorToastViewModel dictation{kShown};
+    MemoryPressureToastViewModel memory{{.quietPeriod = kShown, .displayTime = kShown}};
+    AutoExportNudgeViewModel nudge;
+    DropResultToastViewModel drop{kShown};
+    std::unique_ptr<QQuickWindow> window;
+};
+
+// Lets a toast's appearance animation finish.
+void settle()
+{
+    QTest::qWait(400);
+}
+
+class ShellToasts : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StudioFontRegistration::registerFonts();
+        installTranslations(*QCoreApplication::instance());
+        s_appearance = new StudioAppearance(nullptr, nullptr);
+        s_engine = new QQmlEngine;
+        s_engine->addImportPath(QStringLiteral(CORVANE_QML_DIR));
+        installDesignSystem(*s_engine, s_appearance);
+        QDir().mkpath(QStringLiteral(CORVANE_ARTEFACTS_DIR));
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_engine;
+        delete s_appearance;
+        s_engine = nullptr;
+        s_appearance = nullptr;
+    }
+
+    static inline QQmlEngine *s_engine = nullptr;
+    static inline StudioAppearance *s_appearance = nullptr;
+};
+
+} // namespace
+
+TEST_F(ShellToasts, OnlyTheExportSuggestionTakesClicks)
+{
+    struct Row
+    {
+        const char *name;
+        const char *card; // the toast's object name, then its card's
+        std::function<void(ToastStack &)> show;
+        bool takesClicks;
+    };
+    const std::vector<Row> cases{
+        {"routeChangeToast", "toastCard",
+         [](ToastStack &s) { s.route.handle(RecorderEvent::Interrupted{InterruptionReason::routeChange()}); }, false},
+        {"dictationErrorToast", "toastCard",
+         [](ToastStack &s) { s.dictation.handle(DictationState::failed(DictationError::targetAppGone())); }, false},
+        {"memoryPressureToast", "toastCard", [](ToastStack &s) { s.memory.handle(MemoryPressureLevel::warning); },
+         false},
+        {"autoExportNudge", "nudgeCard", [](ToastStack &s) { s.nudge.handle(AppEvent::recordingFinished()); }, true},
+        {"dropResultToast", "toastCard", [](ToastStack &s) { s.drop.showSuccess(QStringLiteral("Standup.wav")); },
+         false},
+    };
+    for (const Row &row : cases) {
+        SCOPED_TRACE(row.name);
+        ToastStack stack(*s_engine);
+        ASSERT_TRUE(stack.window);
+        row.show(stack);
+        settle();
+        QQuickItem *toast = stack.item(QString::fromLatin1(row.name));
+        ASSERT_NE(toast, nullptr);
+        QQuickItem *card = toast->findChild<QQuickItem *>(QString::fromLatin1(row.card));
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(toast->isVisible());
+
+        // Inside the card, clear of its text and buttons.
+        stack.click(card, {card->width() - 6, card->height() - 4});
+        EXPECT_EQ(stack.clicksBelow(), row.takesClicks ? 0 : 1);
+        // Beside the card the content gets the click either way.
+        stack.click(card, {card->width() / 2, card->height() + 10});
+        EXPECT_EQ(stack.clicksBelow(), row.takesClicks ? 1 : 2);
+    }
+}
+
+TEST_F(ShellToasts, TheSuggestionsButtonsAnswerIt)
+{
+    struct Row
+    {
+        const char *name;
+        bool settingsWindow;
+        const char *button;
+        int settingsOpened;
+    };
+    const std::vector<Row> cases{
+        {"no settings window: dismiss only", false, "nudgeDismiss", 0},
+        {"dismiss", true, "nudgeDismiss", 0},
+        {"open settings", true, "nudgeOpenSettings", 1},
+    };
+    for (const Row &row : cases) {
+        SCOPED_TRACE(row.name);
+        ToastStack stack(*s_engine, row.settingsWindow);
+        ASSERT_TRUE(stack.window);
+        stack.nudge.handle(AppEvent::recordingFinished());
+        settle();
+        QQuickItem *openSettings = stack.item(QStringLiteral("nudgeOpenSettings"));
+        ASSERT_NE(openSettings, nullptr);
+        EXPECT_EQ(openSettings->isVisible(), row.settingsWindow) << "offered only when there is a window to open";
+
+        QQuickItem *button = stack.item(QString::fromLatin1(row.button));
+        ASSERT_NE(button, nullptr);
+        stack.click(button, {button->width() / 2, button->height() / 2});
+        EXPECT_FALSE(stack.nudge.isPresented());
+        EXPECT_TRUE(stack.defaults->value(ShellSettings::autoExportNudgeDismissed));
+        EXPECT_EQ(stack.settingsOpened, row.settingsOpened);
+        EXPECT_EQ(stack.clicksBelow(), 0);
+        settle();
+        EXPECT_FALSE(stack.item(QStringLiteral("autoExportNudge"))->isVisible()) << "gone, and takes no clicks";
+    }
+}
+
+TEST_F(ShellToasts, TheSuggestionCardInBothSchemes)
+{
+    struct Row
+    {
+        const char *name;
+        StudioAppearance::SchemeOverride scheme;
+        bool settingsWindow;
+        QColor fill;
+        QColor page;
+    };
+    const std::vector<Row> cases{
+        {"light", StudioAppearance::SchemeOverride::Light, true, QColor("#FFFFFF"), QColor("#FAFAFA")},
+        {"dark", StudioAppearance::SchemeOverride::Dark, true, QColor("#3A3A3A"), QColor("#242424")},
+        {"light-dismiss-only", StudioAppearance::SchemeOverride::Light, false, QColor("#FFFFFF"), QColor("#FAFAFA")},
+    };
+    for (const Row &row : cases) {
+        SCOPED_TRACE(row.name);
+        s_appearance->setSchemeOverride(row.scheme);
+        ToastStack stack(*s_engine, row.settingsWindow);
+        ASSERT_TRUE(stack.window);
+        stack.nudge.handle(AppEvent::recordingFinished());
+        settle();
+        const QImage image = stack.window->grabWindow();
+        EXPECT_TRUE(image.save(
+            QStringLiteral(CORVANE_ARTEFACTS_DIR "/auto-export-nudge-%1.png").arg(QString::fromLatin1(row.name))));
+
+        QQuickItem *card = stack.item(QStringLiteral("nudgeCard"));
+        ASSERT_NE(card, nullptr);
+        const QRectF frame = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        EXPECT_DOUBLE_EQ(frame.top(), 20);
+        EXPECT_DOUBLE_EQ(stack.window->width() - frame.right(), 20);
+        EXPECT_LE(frame.width(), 360);
+        EXPECT_GT(frame.width(), 200) << "the caption wraps inside the card, not into a sliver";
+
+        const double ratio = image.devicePixelRatio();
+        const auto pixel = [&](QPointF at) { return image.pixelColor((at * ratio).toPoint()); };
+        const auto close = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+                && std::abs(a.blue() - b.blue()) <= 3;
+        };
+        // Clear of the rounded corner, the texts and the buttons.
+        const QColor inside = pixel(frame.bottomRight() - QPointF(16, 8));
+        EXPECT_TRUE(close(inside, row.fill)) << inside.name().toStdString();
+        // The shadow falls 4 down: darker than the page just below the card,
+        // the page itself well clear of it.
+        const QColor below = pixel({frame.center().x(), frame.bottom() + 3});
+        const QColor clear = pixel({frame.center().x(), frame.bottom() + 60});
+        EXPECT_TRUE(close(clear, row.page)) << clear.name().toStdString();
+        EXPECT_LT(below.lightness(), clear.lightness()) << below.name().toStdString();
+    }
+    s_appearance->setSchemeOverride(StudioAppearance::SchemeOverride::System);
+}
