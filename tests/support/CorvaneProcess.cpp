@@ -2,10 +2,16 @@
 
 #include "support/RunTask.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/types.h>
 
 namespace Corvane::Testing {
 
@@ -42,6 +48,7 @@ CorvaneProcess::~CorvaneProcess()
             process->waitForFinished(5'000);
         }
     }
+    endProcessesUsingDataHome(dataHome());
 }
 
 QProcess *CorvaneProcess::start(const QStringList &arguments)
@@ -115,6 +122,39 @@ UsingProgramFolders::~UsingProgramFolders()
         else
             qunsetenv(name.constData());
     }
+}
+
+} // namespace Corvane::Testing
+
+namespace Corvane::Testing {
+
+int endProcessesUsingDataHome(const QString &dataHome)
+{
+    if (dataHome.isEmpty())
+        return 0;
+    const QByteArray marker = "XDG_DATA_HOME=" + dataHome.toLocal8Bit();
+    const qint64 self = QCoreApplication::applicationPid();
+    std::vector<pid_t> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber || pid == self)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environ.open(QIODevice::ReadOnly))
+            continue; // gone, or not ours to read
+        if (environ.readAll().split('\0').contains(marker))
+            found.push_back(pid_t(pid));
+    }
+    for (const pid_t pid : found)
+        ::kill(pid, SIGTERM);
+    // Give them a moment, then end what is left.
+    waitUntil([&] { return std::all_of(found.begin(), found.end(), [](pid_t pid) { return ::kill(pid, 0) != 0; }); },
+              std::chrono::seconds(5));
+    for (const pid_t pid : found)
+        ::kill(pid, SIGKILL);
+    return int(found.size());
 }
 
 } // namespace Corvane::Testing

@@ -3,7 +3,7 @@
 // The real `corvane` program for tests, on the test run's session bus and
 // display, with XDG folders of its own under a test folder: started with
 // arguments, ended (terminated, then killed) when the object goes, and its
-// state read over its bus interface.
+// state read over its bus interface. Helpers it started go with it.
 //
 //   CorvaneProcess program(QStringLiteral(CORVANE_PROGRAM), home);
 //   QProcess *first = program.start();
@@ -49,6 +49,12 @@ private:
     QProcessEnvironment m_environment;
     std::vector<std::unique_ptr<QProcess>> m_started;
 };
+
+// Ends every process started with `dataHome` as its XDG_DATA_HOME: the
+// helpers a program under test started (they are login agents and outlive
+// it). Returns how many there were. The program itself ends them this way
+// when its CorvaneProcess goes.
+int endProcessesUsingDataHome(const QString &dataHome);
 
 // The application's bus name is served (by some process).
 bool corvaneNameIsServed();

@@ -9,6 +9,7 @@
 #include "Corvane/Shell/Views/TrayMenuController.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/CorvaneProcess.h"
 #include "support/RunTask.h"
 #include "support/StatusNotifierHost.h"
 #include "support/TempDir.h"
@@ -59,6 +60,7 @@ protected:
                 m_process.kill();
             m_process.waitForFinished(5'000);
         }
+        endProcessesUsingDataHome(m_home.filePath(QStringLiteral("xdg_data_home")));
     }
 
     // Starts the program over its own folders with the given settings.
