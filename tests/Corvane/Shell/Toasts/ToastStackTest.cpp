@@ -85,10 +85,13 @@ struct ToastStack
     std::unique_ptr<QQuickWindow> window;
 };
 
-// Lets a toast's appearance animation finish.
-void settle()
+// Waits until a card has moved in and faded in completely (20 below the top).
+::testing::AssertionResult settledIn(QQuickItem *card)
 {
-    QTest::qWait(400);
+    const bool settled = QTest::qWaitFor([card] { return card->opacity() == 1.0 && card->y() == 20.0; }, 5000);
+    if (settled)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "card at y " << card->y() << ", opacity " << card->opacity();
 }
 
 class ShellToasts : public ::testing::Test
@@ -144,11 +147,11 @@ TEST_F(ShellToasts, OnlyTheExportSuggestionTakesClicks)
         ToastStack stack(*s_engine);
         ASSERT_TRUE(stack.window);
         row.show(stack);
-        settle();
         QQuickItem *toast = stack.item(QString::fromLatin1(row.name));
         ASSERT_NE(toast, nullptr);
         QQuickItem *card = toast->findChild<QQuickItem *>(QString::fromLatin1(row.card));
         ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(settledIn(card));
         ASSERT_TRUE(toast->isVisible());
 
         // Inside the card, clear of its text and buttons.
@@ -179,7 +182,7 @@ TEST_F(ShellToasts, TheSuggestionsButtonsAnswerIt)
         ToastStack stack(*s_engine, row.settingsWindow);
         ASSERT_TRUE(stack.window);
         stack.nudge.handle(AppEvent::recordingFinished());
-        settle();
+        ASSERT_TRUE(settledIn(stack.item(QStringLiteral("nudgeCard"))));
         QQuickItem *openSettings = stack.item(QStringLiteral("nudgeOpenSettings"));
         ASSERT_NE(openSettings, nullptr);
         EXPECT_EQ(openSettings->isVisible(), row.settingsWindow) << "offered only when there is a window to open";
@@ -191,8 +194,8 @@ TEST_F(ShellToasts, TheSuggestionsButtonsAnswerIt)
         EXPECT_TRUE(stack.defaults->value(ShellSettings::autoExportNudgeDismissed));
         EXPECT_EQ(stack.settingsOpened, row.settingsOpened);
         EXPECT_EQ(stack.clicksBelow(), 0);
-        settle();
-        EXPECT_FALSE(stack.item(QStringLiteral("autoExportNudge"))->isVisible()) << "gone, and takes no clicks";
+        QQuickItem *nudge = stack.item(QStringLiteral("autoExportNudge"));
+        EXPECT_TRUE(QTest::qWaitFor([nudge] { return !nudge->isVisible(); }, 5000)) << "gone, and takes no clicks";
     }
 }
 
@@ -217,13 +220,14 @@ TEST_F(ShellToasts, TheSuggestionCardInBothSchemes)
         ToastStack stack(*s_engine, row.settingsWindow);
         ASSERT_TRUE(stack.window);
         stack.nudge.handle(AppEvent::recordingFinished());
-        settle();
+        QQuickItem *card = stack.item(QStringLiteral("nudgeCard"));
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(settledIn(card));
+        QTest::qWait(50); // a frame drawn in the settled place
         const QImage image = stack.window->grabWindow();
         EXPECT_TRUE(image.save(
             QStringLiteral(CORVANE_ARTEFACTS_DIR "/auto-export-nudge-%1.png").arg(QString::fromLatin1(row.name))));
 
-        QQuickItem *card = stack.item(QStringLiteral("nudgeCard"));
-        ASSERT_NE(card, nullptr);
         const QRectF frame = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
         EXPECT_DOUBLE_EQ(frame.top(), 20);
         EXPECT_DOUBLE_EQ(stack.window->width() - frame.right(), 20);
