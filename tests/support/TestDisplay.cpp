@@ -57,6 +57,17 @@ QSize size()
     return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
 }
 
+QRect shapeExtents(const QString &window)
+{
+    const QString text = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-shape"), QStringLiteral("-id"), window});
+    const auto extents =
+        QRegularExpression(QStringLiteral("Window shape extents:\\s+(\\d+)x(\\d+)([+-]\\d+)([+-]\\d+)")).match(text);
+    if (!extents.hasMatch())
+        return {};
+    return {extents.captured(3).toInt(), extents.captured(4).toInt(), extents.captured(1).toInt(),
+            extents.captured(2).toInt()};
+}
+
 QString activeWindow()
 {
     return xdotool({QStringLiteral("getactivewindow")});

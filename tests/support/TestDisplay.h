@@ -19,6 +19,8 @@ QStringList visibleWindowsOf(qint64 processId, const QString &titlePattern = {})
 // Position and size as the window manager placed it; empty when unknown.
 QRect geometry(const QString &window);
 QSize size();
+// The extents of the window's shape within it; empty for an unshaped window.
+QRect shapeExtents(const QString &window);
 // The window the window manager calls active (empty without one).
 QString activeWindow();
 // Makes `window` the active window and waits until it is.

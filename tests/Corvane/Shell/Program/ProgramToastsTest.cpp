@@ -2,8 +2,8 @@
 // notice appears in the main window's top right corner when the pressure
 // file the program reads (CORVANE_MEMORY_PRESSURE_FILE) passes the warning
 // line. A meeting application that opens a call window is offered in a
-// meeting toast of its own (400 × 96, top right of the screen, 16 px in)
-// while the window the user works in stays active. Screenshots of both are
+// meeting toast of its own (400 × 96, top right of the screen, 16 px in,
+// shaped to its card) while the window the user works in stays active. Screenshots of both are
 // kept under build/artefacts/shell for a person to look at.
 #include "Corvane/App/AppSettings.h"
 #include "Platform/UserDefaults.h"
@@ -182,6 +182,9 @@ TEST_F(ProgramToasts, ADetectedMeetingIsOfferedWithoutTakingTheFocus)
     const QSize screen = TestDisplay::size();
     EXPECT_EQ(placed.size(), QSize(400, 96));
     EXPECT_EQ(placed.topLeft(), QPoint(screen.width() - 400 - 16, 16));
+    // Only the card (380 × 72, centred) is the window; the margin around it
+    // shows what lies below even without a compositor.
+    EXPECT_EQ(TestDisplay::shapeExtents(toast), QRect(10, 12, 380, 72));
     const QImage shot = TestDisplay::screenshot(artefact(QStringLiteral("program-meeting-detected-toast")));
     ASSERT_FALSE(shot.isNull());
     // The card is drawn: the panel's area is not one flat colour.
