@@ -41,6 +41,8 @@ public:
     Finished run(const QStringList &arguments, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
     const QProcessEnvironment &environment() const { return m_environment; }
+    // For the launches that follow.
+    void setEnvironmentVariable(const QString &name, const QString &value) { m_environment.insert(name, value); }
     QString dataHome() const { return m_environment.value(QStringLiteral("XDG_DATA_HOME")); }
     QString dataFolder() const { return dataHome() + QStringLiteral("/Corvane"); }
 

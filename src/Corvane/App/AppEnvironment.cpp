@@ -4,6 +4,8 @@
 #include "Integrations/WatchFolders/WatchFolderStorePersistence.h"
 #include "Platform/Logging/Logger.h"
 
+#include <QDir>
+
 #include <mutex>
 
 namespace Corvane {
@@ -109,6 +111,19 @@ QString AppEnvironment::watchHelperBundleIdentifier()
     current();
     return helperIdentityValue(buildInfo(), &processEnvironment, watchHelperKey, "WATCH_HELPER_BUNDLE_IDENTIFIER",
                                QString::fromLatin1(CorvaneWatchHelperLifecycleService::defaultBundleIdentifier));
+}
+
+std::optional<QString> AppEnvironment::memoryPressureFile(const EnvironmentReader &environment)
+{
+    const QString value = environment("CORVANE_MEMORY_PRESSURE_FILE");
+    if (value.isEmpty())
+        return std::nullopt;
+    if (!QDir::isAbsolutePath(value)) {
+        log().error(u"CORVANE_MEMORY_PRESSURE_FILE is not an absolute path \u2014 ignored: %1", priv(value));
+        return std::nullopt;
+    }
+    log().info(u"Memory pressure is read from %1", priv(value));
+    return QDir::cleanPath(value);
 }
 
 } // namespace Corvane

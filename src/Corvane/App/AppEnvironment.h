@@ -11,6 +11,13 @@
 // "development" (exact case) are recognised, anything else is production
 // without a word. A missing helper identity falls back to its production
 // value with a fault line naming the information key, at every lookup.
+//
+// Read from the process environment only:
+// - CORVANE_MEMORY_PRESSURE_FILE: a file of the kernel's memory-pressure
+//   format ("some avg10=… / full avg10=…") read in place of
+//   /proc/pressure/memory (an absolute path; anything else is ignored with an
+//   error line). Lets a test, or a person checking the notice, drive the
+//   pressure the application sees.
 
 #include <QHash>
 #include <QString>
@@ -35,6 +42,8 @@ public:
 
     static QString appGroupIdentifier();
     static QString watchHelperBundleIdentifier();
+    // The memory-pressure file named by the environment, when it names one.
+    static std::optional<QString> memoryPressureFile(const EnvironmentReader &environment = &processEnvironment);
 
     // The lookups themselves, with their inputs given.
     static std::optional<QString> infoOrEnvironmentValue(const InfoTable &info, const EnvironmentReader &environment,

@@ -1,6 +1,7 @@
 #include "Corvane/App/DiagnosticsServices.h"
 
 #include "Corvane/App/AnalyticsConfiguration.h"
+#include "Corvane/App/AppEnvironment.h"
 #include "Diagnostics/ChatHistoryEvictor.h"
 #include "Diagnostics/DiskUsageInspector.h"
 #include "Diagnostics/FakeDiagnosticsService.h"
@@ -14,11 +15,24 @@
 
 namespace Corvane {
 
+namespace {
+
+// The kernel's figures, or the file the environment names in their place.
+MemoryPressureSource::Config memoryPressureConfig()
+{
+    MemoryPressureSource::Config config;
+    if (auto file = AppEnvironment::memoryPressureFile())
+        config.psiPath = *file;
+    return config;
+}
+
+} // namespace
+
 DiagnosticsServices DiagnosticsServices::production()
 {
     DiagnosticsServices group;
     group.diagnosticsService = std::make_shared<RealDiagnosticsService>();
-    group.memoryPressureMonitor = std::make_shared<MemoryPressureMonitor>();
+    group.memoryPressureMonitor = std::make_shared<MemoryPressureMonitor>(memoryPressureConfig());
     group.chatHistoryEvictor = ChatHistoryEvictor::create();
     group.diskUsageInspector = std::make_shared<DiskUsageInspector>(
         AppPaths::recordingsDir(), ModelStoragePaths::localPath(ModelStoragePaths::defaultModelsRoot()),

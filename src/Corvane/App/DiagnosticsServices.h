@@ -2,7 +2,8 @@
 
 // Diagnostics of a container: the unclean-exit report service, the memory
 // pressure monitor (one broadcast that every reader receives in full: the
-// chat-history evictor, the prewarm release and the screens), the chat
+// chat-history evictor, the prewarm release and the screens; over the
+// kernel's figures, or in production the file AppEnvironment names), the chat
 // history evictor, the disk-usage inspector, and analytics.
 //
 // Analytics is the local client (events appended to a JSON-lines file) and

@@ -11,6 +11,9 @@
 // coordinator, the launcher, the bridge of lifecycle events onto the bus, the
 // container-owned meeting transcription service, and hotkey dictation with its
 // text delivery. Everything is built idle; the start-up sequence starts it.
+// The coordinator is built without a toast presenter: the toast windows need
+// the main window's QML engine, so the window's content installs one
+// (AppMeetingToasts) before the start-up sequence starts the coordinator.
 // The demo gets fakes for every detector, desktop service and launcher.
 
 #include <functional>

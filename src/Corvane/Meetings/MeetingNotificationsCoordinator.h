@@ -102,6 +102,12 @@ public:
     // The user turned an offer down (a toast's "not now").
     void noteDeclined(const QString &sourceID);
 
+    // The presenter can come after the coordinator (the toast windows need
+    // the main window's engine); offers made meanwhile went out as
+    // notifications. Whoever installs one clears it before it goes.
+    void setToastPresenter(MeetingToastPresenter *presenter) { m_deps.toastPresenter = presenter; }
+    MeetingToastPresenter *toastPresenter() const { return m_deps.toastPresenter; }
+
     // The installed application's name, else the capitalised platform key
     // of a known meeting application, else the id itself.
     QString appDisplayName(const QString &bundleID) const;

@@ -1,7 +1,8 @@
 // Build values read from the build's table first, then the environment, an
 // empty value counting as absent; the build environment only in exact case;
 // a missing helper identity falls back with a fault line; no analytics token
-// means analytics off, never a stop.
+// means analytics off, never a stop; the memory-pressure file only as an
+// absolute path.
 #include "Corvane/App/AnalyticsConfiguration.h"
 #include "Corvane/App/AppEnvironment.h"
 
@@ -82,4 +83,32 @@ TEST(AnalyticsConfiguration, ATokenSwitchesAnalyticsOnAndNoneLeavesItOff)
     EXPECT_TRUE(fromEnvironment.isEnabled());
     EXPECT_EQ(fromEnvironment.projectToken, QStringLiteral("phc_token"));
     EXPECT_EQ(fromEnvironment.host, QStringLiteral("https://a.example"));
+}
+
+// The memory-pressure file comes from the environment as an absolute path;
+// an empty value is absent and a relative one is refused with an error line.
+TEST(AppEnvironment, TheMemoryPressureFileIsAnAbsolutePathFromTheEnvironment)
+{
+    struct Case
+    {
+        const char *name;
+        QString value;
+        std::optional<QString> expected;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"unset", {}, std::nullopt, false},
+        {"absolute", QStringLiteral("/tmp/run/pressure"), QStringLiteral("/tmp/run/pressure"), false},
+        {"absolute, cleaned", QStringLiteral("/tmp/run/./x/../pressure"), QStringLiteral("/tmp/run/pressure"), false},
+        {"relative", QStringLiteral("pressure/memory"), std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        QHash<QString, QString> variables;
+        if (!c.value.isNull())
+            variables.insert(QStringLiteral("CORVANE_MEMORY_PRESSURE_FILE"), c.value);
+        EXPECT_EQ(AppEnvironment::memoryPressureFile(environmentOf(variables)), c.expected);
+        EXPECT_EQ(log.contains(QStringLiteral("not an absolute path")), c.refused);
+    }
 }

@@ -362,3 +362,28 @@ TEST(MeetingNotificationsCoordinator, ANotificationOfferAnsweredOnTheDesktopStar
     EXPECT_EQ(meetings[0]->scheduledAt(), event.scheduledStartsAt);
     runTask(h.coordinator->stop());
 }
+
+// The toast presenter can come after the coordinator (the toast windows need
+// the main window): once installed it takes the offers, and once cleared the
+// offers go out as notifications again.
+TEST(MeetingNotificationsCoordinator, APresenterInstalledLaterTakesTheOffersUntilCleared)
+{
+    FakeNotificationCenter center;
+    CoordinatorHarness h(&center, /*withPresenter*/ false);
+    EXPECT_EQ(h.coordinator->toastPresenter(), nullptr);
+
+    runTask(h.coordinator->handleHookEvent(detected(zoom)));
+    EXPECT_EQ(center.posted().size(), 1);
+
+    h.coordinator->setToastPresenter(&h.presenter);
+    EXPECT_EQ(h.coordinator->toastPresenter(), &h.presenter);
+    runTask(h.coordinator->handleHookEvent(detected(teams)));
+    ASSERT_EQ(h.presenter.startToasts.size(), 1u);
+    EXPECT_EQ(h.presenter.startToasts[0].sourceID, teams);
+    EXPECT_EQ(center.posted().size(), 1);
+
+    h.coordinator->setToastPresenter(nullptr);
+    runTask(h.coordinator->handleHookEvent(detected(QStringLiteral("slack"))));
+    EXPECT_EQ(h.presenter.startToasts.size(), 1u);
+    EXPECT_EQ(center.posted().size(), 2);
+}

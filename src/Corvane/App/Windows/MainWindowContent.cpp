@@ -1,9 +1,11 @@
 #include "Corvane/App/Windows/MainWindowContent.h"
 
 #include "Corvane/App/AppServices.h"
+#include "Corvane/App/Windows/AppMeetingToasts.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/Shell/ActiveRecordingsCoordinator.h"
 #include "Corvane/Shell/Views/AppRootViewModel.h"
+#include "Corvane/Shell/Views/QuickMeetingToastPanelHost.h"
 #include "Corvane/Shell/Views/TrayMenuController.h"
 #include "Diagnostics/MemoryPressureMonitor.h"
 #include "Platform/AppPaths.h"
@@ -12,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 
 namespace Corvane {
@@ -64,6 +68,14 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
         m_trayMenu = std::make_unique<TrayMenuController>(*m_tray, *m_services->recording.activeRecordings,
                                                           std::move(actions));
         m_tray->show();
+    }
+
+    // The meeting toasts live in the window's engine, which outlives the content.
+    QQmlEngine *engine = window ? qmlEngine(window) : nullptr;
+    if (engine && AppMeetingToasts::canShowPanels(QGuiApplication::platformName())) {
+        auto host = std::make_unique<QuickMeetingToastPanelHost>(*engine);
+        host->setAnchor(window);
+        m_meetingToasts = std::make_unique<AppMeetingToasts>(m_services, std::move(host));
     }
 }
 

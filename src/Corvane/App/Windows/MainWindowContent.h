@@ -3,8 +3,11 @@
 // The main window's content over a built container: the root view model with
 // the container's settings, navigation coordinator, memory-pressure levels,
 // meeting recorder states, hotkey dictation status, event bus, a new pipeline
-// per dropped file, and the recordings folder for copies of dropped audio; and the status icon in the desktop's tray (none, and a log
-// line, where the desktop has no tray), whose entries open `window` or quit.
+// per dropped file, and the recordings folder for copies of dropped audio;
+// the status icon in the desktop's tray (none, and a log line, where the
+// desktop has no tray), whose entries open `window` or quit; and the meeting
+// toasts, in windows of their own made by `window`'s QML engine (none without
+// a window or a display: offers then go out as desktop notifications).
 // Keeps the container alive as long as the content lives.
 
 #include <QObject>
@@ -15,6 +18,7 @@
 
 namespace Corvane {
 
+class AppMeetingToasts;
 class AppRootViewModel;
 class StatusNotifierTray;
 class TrayMenuController;
@@ -36,6 +40,7 @@ private:
     std::unique_ptr<AppRootViewModel> m_root;
     std::unique_ptr<StatusNotifierTray> m_tray;
     std::unique_ptr<TrayMenuController> m_trayMenu;
+    std::unique_ptr<AppMeetingToasts> m_meetingToasts;
 };
 
 } // namespace Corvane

@@ -1,5 +1,7 @@
 #include "Corvane/Shell/Views/MemoryPressureToastViewModel.h"
 
+#include "Platform/Logging/Logger.h"
+
 namespace Corvane {
 
 namespace {
@@ -80,6 +82,8 @@ void MemoryPressureToastViewModel::handle(MemoryPressureLevel level)
     }
     setPresented(true);
     m_lastPresentedAt = now;
+    static const Logger log = Logger::make(QStringLiteral("MemoryPressureToast"));
+    log.info(u"Memory-pressure notice shown: %1", pub(caseName(level)));
     m_dismissTimer.start(m_timing.displayTime);
 }
 

@@ -5,9 +5,12 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegion>
 #include <QScreen>
 
 namespace Corvane {
@@ -21,6 +24,28 @@ QScreen *screenUnderPointer()
     if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
         return screen;
     return QGuiApplication::primaryScreen();
+}
+
+// Only the card belongs to the window: the space around it stays see-through
+// on a desktop without a compositor (where a transparent fill shows black),
+// and clicks there reach what lies below. Follows the card's geometry.
+void clipToCard(QQuickWindow &window)
+{
+    QQuickItem *card = window.findChild<QQuickItem *>(QStringLiteral("meetingToastCard"));
+    if (!card)
+        return;
+    const auto fit = [window = QPointer<QQuickWindow>(&window), card = QPointer<QQuickItem>(card)] {
+        if (!window || !card || card->width() <= 0 || card->height() <= 0)
+            return;
+        const qreal radius = card->property("radius").toReal();
+        QPainterPath outline;
+        outline.addRoundedRect(card->mapRectToScene(QRectF(0, 0, card->width(), card->height())), radius, radius);
+        window->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    };
+    for (auto changed :
+         {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
+        QObject::connect(card, changed, &window, fit);
+    fit();
 }
 
 } // namespace
@@ -52,6 +77,7 @@ void QuickMeetingToastPanelHost::show(MeetingToastViewModel &toast, QSize size)
     m_panel.reset(window);
     window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint);
     window->resize(size);
+    clipToCard(*window);
 
     QRect area;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && m_anchor)

@@ -1,7 +1,9 @@
 #pragma once
 
 // Meeting toasts as frameless top-level windows that never take the
-// keyboard focus (Qt::WindowDoesNotAcceptFocus, a tool window kept on top):
+// keyboard focus (Qt::WindowDoesNotAcceptFocus, a tool window kept on top),
+// shaped to the panel's card (objectName "meetingToastCard") so nothing
+// around it is drawn or takes clicks, with or without a compositor:
 // on X11 in the top right corner of the available area of the screen under
 // the pointer, 16 px in from its edges. Wayland lets no client place its own
 // windows, so there the panel goes to the top right corner of `anchor` (the

@@ -3,44 +3,16 @@
 // neither showing it nor clicking its Start button takes the keyboard focus
 // from the window the user works in; Start reaches the capture launcher.
 #include "support/RunTask.h"
+#include "support/TestDisplay.h"
 #include "support/TestWindow.h"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
-
-namespace {
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(30'000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-struct Geometry
-{
-    QPoint position;
-    QSize size;
-};
-
-Geometry geometryOf(const QString &window)
-{
-    const QString text = xdotool({QStringLiteral("getwindowgeometry"), window});
-    const auto position = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(text);
-    const auto size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
-    return {QPoint(position.captured(1).toInt(), position.captured(2).toInt()),
-            QSize(size.captured(1).toInt(), size.captured(2).toInt())};
-}
-
-} // namespace
+using TestDisplay::xdotool;
 
 TEST(MeetingToastOnScreen, NeverTakesTheFocusAndStartsTheCapture)
 {
@@ -62,9 +34,7 @@ TEST(MeetingToastOnScreen, NeverTakesTheFocusAndStartsTheCapture)
     QString panel;
     ASSERT_TRUE(waitUntil(
         [&] {
-            const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(toast.processId())})
-                                        .split(u'\n', Qt::SkipEmptyParts);
+            const QStringList ids = TestDisplay::visibleWindowsOf(toast.processId());
             if (!ids.isEmpty())
                 panel = ids.last();
             return !panel.isEmpty();
@@ -74,21 +44,14 @@ TEST(MeetingToastOnScreen, NeverTakesTheFocusAndStartsTheCapture)
     spinFor(1000ms);
     EXPECT_EQ(xdotool({QStringLiteral("getwindowfocus")}), appWindow) << "showing the toast kept the focus";
 
-    const Geometry geometry = geometryOf(panel);
-    EXPECT_EQ(geometry.size, QSize(400, 96));
-    const QString screen = xdotool({QStringLiteral("getdisplaygeometry")});
-    const int screenWidth = screen.section(u' ', 0, 0).toInt();
-    EXPECT_EQ(geometry.position, QPoint(screenWidth - 400 - 16, 16));
+    const QRect geometry = TestDisplay::geometry(panel);
+    EXPECT_EQ(geometry.size(), QSize(400, 96));
+    EXPECT_EQ(geometry.topLeft(), QPoint(TestDisplay::size().width() - 400 - 16, 16));
 
-    QDir().mkpath(QStringLiteral(CORVANE_ARTEFACTS_DIR));
-    QProcess::execute(QStringLiteral("ffmpeg"),
-                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("x11grab"),
-                       QStringLiteral("-i"), qEnvironmentVariable("DISPLAY"), QStringLiteral("-frames:v"),
-                       QStringLiteral("1"), QStringLiteral("-y"),
-                       QStringLiteral(CORVANE_ARTEFACTS_DIR "/meeting-detected-toast.png")});
+    TestDisplay::screenshot(QStringLiteral(CORVANE_ARTEFACTS_DIR "/meeting-detected-toast.png"));
 
     // The Start button sits left of the close ring at the card's right end.
-    const QPoint start = geometry.position + QPoint(400 - 10 - 12 - 30 - 12 - 30, 48);
+    const QPoint start = geometry.topLeft() + QPoint(400 - 10 - 12 - 30 - 12 - 30, 48);
     xdotool({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y())});
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil(

@@ -6,6 +6,7 @@
 #include "Corvane/Meetings/MeetingCaptureLauncher.h"
 #include "Corvane/Shell/Views/MeetingToastQueue.h"
 #include "Corvane/Shell/Views/QuickMeetingToastPanelHost.h"
+#include "Platform/Localization/Translations.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -35,6 +36,8 @@ public:
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    // The texts the app shows, not their ids.
+    Corvane::installTranslations(app);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -1,0 +1,31 @@
+#pragma once
+
+// The test display (DISPLAY) as a person sees it, through xdotool and
+// ffmpeg: its windows by process and title, their geometry, which one is
+// active, and screenshots saved as PNG files.
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+namespace Corvane::Testing::TestDisplay {
+
+// xdotool's trimmed standard output (empty when it fails).
+QString xdotool(const QStringList &arguments);
+// The mapped windows of a process, oldest first; only those whose title
+// matches `titlePattern` (a regular expression) when one is given.
+QStringList visibleWindowsOf(qint64 processId, const QString &titlePattern = {});
+// Position and size as the window manager placed it; empty when unknown.
+QRect geometry(const QString &window);
+QSize size();
+// The extents of the window's shape within it; empty for an unshaped window.
+QRect shapeExtents(const QString &window);
+// The window the window manager calls active (empty without one).
+QString activeWindow();
+// Makes `window` the active window and waits until it is.
+void activate(const QString &window);
+// Saves the whole display at `path` (folders made) and returns the image (null on failure).
+QImage screenshot(const QString &path);
+
+} // namespace Corvane::Testing::TestDisplay
