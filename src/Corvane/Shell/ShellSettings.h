@@ -1,7 +1,8 @@
 #pragma once
 
 // The settings the main window's root reads besides the application's own:
-// the managed-device switch that skips onboarding without completing it.
+// the managed-device switch that skips onboarding without completing it, and
+// the meeting the sidebar lists as open.
 
 #include "Platform/SettingKey.h"
 
@@ -12,6 +13,10 @@ struct ShellSettings
     // Set by an administrator: the main interface is shown at once;
     // hasCompletedOnboarding is left as it is.
     static inline const SettingKey<bool> mdmOnboardingSuppressed{"mdm.onboardingSuppressed"};
+    // The open meeting as MeetingOpenStorage text; empty (the default), text
+    // that does not decode, or a meeting no longer stored: none is listed.
+    // The sidebar only reads it.
+    static inline const SettingKey<QString> sidebarOpenLastMeetingID{"sidebar.open.lastMeetingID"};
 };
 
 } // namespace Corvane

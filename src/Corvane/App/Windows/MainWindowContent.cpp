@@ -7,6 +7,7 @@
 #include "Corvane/Shell/Views/TrayMenuController.h"
 #include "Diagnostics/MemoryPressureMonitor.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Store/ModelContainer.h"
 #include "Recording/AudioRecorder.h"
 #include "Platform/Tray/StatusNotifierTray.h"
 
@@ -46,6 +47,8 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
         QDir(m_services->isDemo && m_services->demoSandbox ? m_services->demoSandbox->path()
                                                            : AppPaths::recordingsDir())
             .filePath(QStringLiteral("drop-import")),
+        {m_services->recording.activeRecordings.get(), m_services->recording.detectedCalls.get(),
+         m_services->persistence.modelContainer ? &m_services->persistence.modelContainer->mainContext() : nullptr},
     });
 
     if (m_services->recording.activeRecordings) {

@@ -2,8 +2,9 @@
 
 // The main window's content over a built container: the root view model with
 // the container's settings, navigation coordinator, memory-pressure levels,
-// a new pipeline per dropped file, and the recordings folder for copies of
-// dropped audio; and the status icon in the desktop's tray (none, and a log
+// a new pipeline per dropped file, the recordings folder for copies of
+// dropped audio, and for the sidebar the captures in progress, the detected
+// calls and the store's main context; and the status icon in the desktop's tray (none, and a log
 // line, where the desktop has no tray), whose entries open `window` or quit.
 // Keeps the container alive as long as the content lives.
 

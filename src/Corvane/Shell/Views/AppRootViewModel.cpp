@@ -13,7 +13,7 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     , m_memoryPressure(std::move(dependencies.memoryPressure))
     , m_meetingRecorderStates(std::move(dependencies.meetingRecorderStates))
     , m_dictationStatus(dependencies.dictationStatus)
-    , m_sidebar(dependencies.coordinator, dependencies.defaults)
+    , m_sidebar(dependencies.coordinator, dependencies.defaults, dependencies.sidebar)
     , m_detailRouter(dependencies.coordinator)
     , m_dropTarget(std::move(dependencies.makePipeline), &m_dropResultToast, std::move(dependencies.dropCopyFolder))
 {

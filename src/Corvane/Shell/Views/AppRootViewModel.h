@@ -59,6 +59,8 @@ public:
         AudioDropTargetViewModel::PipelineMaker makePipeline;
         // Where copies of dropped audio go.
         QString dropCopyFolder;
+        // What the sidebar lists besides its destinations; each may be null.
+        SidebarViewModel::Sources sidebar;
     };
 
     // The defaults and the coordinator must outlive the view model.
