@@ -82,11 +82,12 @@ QString SidebarActiveRecordingListModel::title(const ActiveRecordingDescriptor &
 {
     if (!descriptor.title.isEmpty())
         return descriptor.title;
-    return descriptor.mode == Mode::meeting
+    if (descriptor.mode == Mode::meeting) {
         //% "Untitled meeting"
-        ? qtTrId("queue.job.untitledMeeting")
-        //% "Untitled voice memo"
-        : qtTrId("queue.job.untitledVoiceMemo");
+        return qtTrId("queue.job.untitledMeeting");
+    }
+    //% "Untitled voice memo"
+    return qtTrId("queue.job.untitledVoiceMemo");
 }
 
 QString SidebarActiveRecordingListModel::stateText(const ActiveRecordingDescriptor &descriptor)

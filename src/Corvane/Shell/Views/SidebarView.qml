@@ -111,7 +111,7 @@ Pane {
                     spacing: 0
                     StudioSidebarSectionLabel {
                         Layout.fillWidth: true
-                        //% "Recording"
+                        //% "In progress"
                         title: qsTrId("voiceMemo.sidebar.activeRecordings")
                     }
                     ColumnLayout {
@@ -311,7 +311,7 @@ Pane {
         required property bool isDim
         required property bool isComingSoon
         property string group
-        objectName: "sidebarRow_" + destination
+        objectName: section === group ? "sidebarRow_" + destination : ""
         visible: section === group
         Layout.fillWidth: true
         Accessible.name: title

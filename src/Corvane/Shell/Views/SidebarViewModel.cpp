@@ -101,7 +101,8 @@ void SidebarViewModel::refreshOpenMeeting()
         try {
             if (const auto meeting = m_sources.store->model<Meeting>(*id)) {
                 //% "Untitled meeting"
-                found = OpenMeeting{*id, meeting->title().isEmpty() ? qtTrId("meeting.untitled") : meeting->title()};
+                const QString untitled = qtTrId("meeting.untitled");
+                found = OpenMeeting{*id, meeting->title().isEmpty() ? untitled : meeting->title()};
             }
         } catch (const std::exception &error) {
             // A store that cannot be read now lists no open meeting; the next

@@ -106,7 +106,9 @@ protected:
         transcribing.mode = ActiveRecordingDescriptor::Mode::meeting;
         transcribing.state = ActiveRecordingDescriptor::State::transcribing(0.456);
         recordings.setRecordings({memo, meeting, transcribing});
+        memoId = memo.id.toString(QUuid::WithoutBraces);
         meetingId = meeting.id.toString(QUuid::WithoutBraces);
+        transcribingId = transcribing.id.toString(QUuid::WithoutBraces);
     }
 
     // Builds the view model and the window; false when the window did not show.
@@ -134,13 +136,44 @@ protected:
         return image;
     }
 
-    QQuickItem *item(const QString &name) const { return window->findChild<QQuickItem *>(name); }
+    // The item of that object name anywhere in the window's item tree
+    // (delegates included), or null.
+    QQuickItem *item(const QString &name) const { return find(window->contentItem(), name); }
 
-    QColor pixelAtCentre(const QImage &image, QQuickItem *found) const
+    static QQuickItem *find(QQuickItem *from, const QString &name)
     {
-        const QPointF scene = found->mapToScene(QPointF(found->width() / 2, found->height() / 2));
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem *child : from->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static void collect(QQuickItem *from, QList<QQuickItem *> &into)
+    {
+        into.append(from);
+        for (QQuickItem *child : from->childItems())
+            collect(child, into);
+    }
+
+    // How many pixels of the item's area are drawn in `color` (each
+    // component within 24).
+    static int pixelsIn(const QImage &image, QQuickItem *found, const QColor &color)
+    {
+        const QRectF scene = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
         const double ratio = image.devicePixelRatio();
-        return image.pixelColor(int(scene.x() * ratio), int(scene.y() * ratio));
+        int count = 0;
+        for (int y = int(scene.top() * ratio); y < int(scene.bottom() * ratio); ++y) {
+            for (int x = int(scene.left() * ratio); x < int(scene.right() * ratio); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - color.red()) <= 24 && std::abs(pixel.green() - color.green()) <= 24
+                    && std::abs(pixel.blue() - color.blue()) <= 24)
+                    ++count;
+            }
+        }
+        return count;
     }
 
     double sceneY(QQuickItem *found, double y = 0) const { return found->mapToScene(QPointF(0, y)).y(); }
@@ -150,7 +183,9 @@ protected:
     QStringList textsOutsidePlex() const
     {
         QStringList outside;
-        for (QQuickItem *candidate : item(QStringLiteral("sidebar"))->findChildren<QQuickItem *>()) {
+        QList<QQuickItem *> items;
+        collect(item(QStringLiteral("sidebar")), items);
+        for (QQuickItem *candidate : std::as_const(items)) {
             if (!candidate->inherits("QQuickText") || !candidate->isVisible()
                 || candidate->property("text").toString().isEmpty())
                 continue;
@@ -175,7 +210,9 @@ protected:
     std::unique_ptr<SidebarViewModel> sidebar;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
+    QString memoId;
     QString meetingId;
+    QString transcribingId;
 };
 
 } // namespace
@@ -204,15 +241,24 @@ TEST_F(SidebarScreenshots, EverySectionInLightAndDark)
             EXPECT_GT(found->height(), 0) << shown.toStdString();
         }
 
-        // Record and Stop draw in the palette's red.
-        for (const QString &button : {QStringLiteral("sidebarRecord"), QStringLiteral("sidebarStop")}) {
-            QQuickItem *found = item(button);
-            ASSERT_NE(found, nullptr);
-            const QColor red = found->property("symbolColor").value<QColor>();
-            EXPECT_GT(red.red(), red.green() + 60) << button.toStdString();
-            const QColor drawn = pixelAtCentre(image, found);
-            EXPECT_NEAR(drawn.red(), red.red(), 40) << button.toStdString();
-            EXPECT_NEAR(drawn.green(), red.green(), 40) << button.toStdString();
+        // Record and Stop draw in the palette's red; Stop only on the
+        // meeting that is still capturing, the ring on the transcribing one.
+        QQuickItem *meetingRow = item(QStringLiteral("sidebarRecording_") + meetingId);
+        QQuickItem *memoRow = item(QStringLiteral("sidebarRecording_") + memoId);
+        QQuickItem *transcribingRow = item(QStringLiteral("sidebarRecording_") + transcribingId);
+        ASSERT_TRUE(meetingRow && memoRow && transcribingRow);
+        EXPECT_FALSE(find(memoRow, QStringLiteral("sidebarStop"))->isVisible());
+        EXPECT_FALSE(find(memoRow, QStringLiteral("sidebarTranscribing"))->isVisible());
+        EXPECT_FALSE(find(transcribingRow, QStringLiteral("sidebarStop"))->isVisible());
+        EXPECT_TRUE(find(transcribingRow, QStringLiteral("sidebarTranscribing"))->isVisible());
+        for (QQuickItem *button :
+             {item(QStringLiteral("sidebarRecord")), find(meetingRow, QStringLiteral("sidebarStop"))}) {
+            ASSERT_NE(button, nullptr);
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_TRUE(button->isVisible());
+            const QColor red = button->property("symbolColor").value<QColor>();
+            EXPECT_GT(red.red(), red.green() + 60);
+            EXPECT_GE(pixelsIn(image, button, red), 20);
         }
 
         EXPECT_EQ(textsOutsidePlex(), QStringList());

@@ -9,7 +9,7 @@ Window {
     required property SidebarViewModel viewModel
 
     width: 232
-    height: 760
+    height: 840
     visible: true
     color: StudioPalette.background
 
