@@ -226,8 +226,7 @@ bool SidebarViewModel::choose(Case kind)
     const SidebarDestination destination = SidebarDestination::of(kind);
     if (m_coordinator.selection() == destination)
         return false;
-    m_log.debug(u"Selected %1", pub(SidebarDestination::caseName(kind)));
-    m_coordinator.setSelection(destination);
+    setSelection(destination);
     return true;
 }
 
