@@ -4,9 +4,9 @@
 // coordinator's selection, the calls detected right now with their Record
 // action, the captures in progress with Stop for meetings, the meeting that
 // is open (named by the "sidebar.open.lastMeetingID" setting; hidden when the
-// setting is empty, does not decode or names no stored meeting), the people,
-// Support in the footer, the plus button of the
-// people section, and the keyboard shortcuts Ctrl+1 to Ctrl+6 (home, queue,
+// setting is empty, does not decode or names no stored meeting), the people
+// with the plus button of their section, Support in the footer, and the
+// keyboard shortcuts Ctrl+1 to Ctrl+6 (home, queue,
 // transcriptions, dictations, search, askVault). Dictations and askVault are
 // behind feature flags: while a flag is off the row is marked coming soon
 // and both its row and its shortcut change nothing; the flag is read again at
