@@ -60,7 +60,7 @@ public:
         // Where copies of dropped audio go.
         QString dropCopyFolder;
         // What the sidebar lists besides its destinations; each may be null.
-        SidebarViewModel::Sources sidebar;
+        SidebarViewModel::Sources sidebar = {};
     };
 
     // The defaults and the coordinator must outlive the view model.
