@@ -28,6 +28,26 @@ QString StudioFormat::elapsed(double seconds)
     return QStringLiteral("%1:%2").arg(whole / 60, 2, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
+double StudioFormat::unitFraction(double progress)
+{
+    const double atMostOne = std::isnan(progress) ? 1.0 : std::min(progress, 1.0);
+    return std::max(atMostOne, 0.0);
+}
+
+QString StudioFormat::percent(double progress)
+{
+    const QLocale locale;
+    return locale.toString(static_cast<long long>(std::round(unitFraction(progress) * 100))) + locale.percent();
+}
+
+QString StudioFormat::jobAccessibleValue(double progress, const QString &status, bool isIndeterminate)
+{
+    if (isIndeterminate)
+        return status;
+    const auto whole = static_cast<long long>(std::trunc(unitFraction(progress) * 100));
+    return QString::number(whole) + QStringLiteral("% \u2014 ") + status;
+}
+
 QString StudioFormat::count(qint64 value)
 {
     return QLocale().toString(value);

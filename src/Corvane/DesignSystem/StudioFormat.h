@@ -30,6 +30,18 @@ public:
     // even). Negative and non-finite times show 00:00.
     Q_INVOKABLE static QString elapsed(double seconds);
 
+    // A job's progress as drawn: at most 1 (not a number counts as 1), then
+    // at least 0.
+    Q_INVOKABLE static double unitFraction(double progress);
+
+    // A fraction as a whole percentage of the current locale (0.5 gives
+    // "50%" in English), from the progress as drawn.
+    Q_INVOKABLE static QString percent(double progress);
+
+    // What a job row reads out after its file name: the status alone while
+    // indeterminate, else the whole percentage (truncated), "% — ", the status.
+    Q_INVOKABLE static QString jobAccessibleValue(double progress, const QString &status, bool isIndeterminate);
+
     // A count as a whole number of the current locale (with its grouping).
     Q_INVOKABLE static QString count(qint64 value);
 

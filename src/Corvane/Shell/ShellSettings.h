@@ -2,7 +2,8 @@
 
 // The settings the main window's root reads besides the application's own:
 // the managed-device switch that skips onboarding without completing it, and
-// the user's answer to the suggestion to export transcripts automatically.
+// the user's answer to the suggestion to export transcripts automatically,
+// and the meeting the sidebar lists as open.
 
 #include "Platform/SettingKey.h"
 
@@ -16,6 +17,10 @@ struct ShellSettings
     // Set by either button of the automatic-export suggestion: it is never
     // shown again.
     static inline const SettingKey<bool> autoExportNudgeDismissed{"autoExport.nudge.dismissed"};
+    // The open meeting as MeetingOpenStorage text; empty (the default), text
+    // that does not decode, or a meeting no longer stored: none is listed.
+    // The sidebar only reads it.
+    static inline const SettingKey<QString> sidebarOpenLastMeetingID{"sidebar.open.lastMeetingID"};
 };
 
 } // namespace Corvane

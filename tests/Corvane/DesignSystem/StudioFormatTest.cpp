@@ -39,6 +39,36 @@ TEST(StudioFormatTest, ElapsedIsMinutesAndSecondsRoundedHalfToEven)
         EXPECT_EQ(StudioFormat::elapsed(seconds), QString::fromLatin1(text)) << seconds;
 }
 
+TEST(StudioFormatTest, JobProgressIsClampedForTheBarAndBothTexts)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Row
+    {
+        double progress;
+        double fraction;
+        const char *percent;
+        const char *spoken; // with the status "Transcribing", determinate
+    };
+    const Row cases[] = {
+        {0.425, 0.425, "43%", "42% \u2014 Transcribing"}, // the spoken value truncates
+        {0.5, 0.5, "50%", "50% \u2014 Transcribing"},
+        {1.7, 1, "100%", "100% \u2014 Transcribing"},
+        {-0.2, 0, "0%", "0% \u2014 Transcribing"},
+        {std::nan(""), 1, "100%", "100% \u2014 Transcribing"},
+    };
+    for (const Row &row : cases) {
+        SCOPED_TRACE(row.progress);
+        EXPECT_DOUBLE_EQ(StudioFormat::unitFraction(row.progress), row.fraction);
+        EXPECT_EQ(StudioFormat::percent(row.progress), QString::fromLatin1(row.percent));
+        EXPECT_EQ(StudioFormat::jobAccessibleValue(row.progress, QStringLiteral("Transcribing"), false),
+                  QString::fromUtf8(row.spoken));
+    }
+    EXPECT_EQ(StudioFormat::jobAccessibleValue(0.3, QStringLiteral("Call detected"), true),
+              QStringLiteral("Call detected"));
+    QLocale::setDefault(previous);
+}
+
 TEST(StudioFormatTest, CountUsesTheLocalesGrouping)
 {
     const QLocale previous;

@@ -9,6 +9,7 @@
 #include "Corvane/Shell/Views/TrayMenuController.h"
 #include "Diagnostics/MemoryPressureMonitor.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Store/ModelContainer.h"
 #include "Recording/AudioRecorder.h"
 #include "Platform/Tray/StatusNotifierTray.h"
 
@@ -52,6 +53,8 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
         m_services->lifecycle.appEventBus.get(),
         // No settings window yet: the suggestion offers only its dismissal.
         {},
+        {m_services->recording.activeRecordings.get(), m_services->recording.detectedCalls.get(),
+         m_services->persistence.modelContainer ? &m_services->persistence.modelContainer->mainContext() : nullptr},
     });
 
     if (m_services->recording.activeRecordings) {

@@ -3,11 +3,13 @@
 // The main window's content over a built container: the root view model with
 // the container's settings, navigation coordinator, memory-pressure levels,
 // meeting recorder states, hotkey dictation status, event bus, a new pipeline
-// per dropped file, and the recordings folder for copies of dropped audio;
-// the status icon in the desktop's tray (none, and a log line, where the
-// desktop has no tray), whose entries open `window` or quit; and the meeting
-// toasts, in windows of their own made by `window`'s QML engine (none without
-// a window or a display: offers then go out as desktop notifications).
+// per dropped file, the recordings folder for copies of dropped audio, and
+// for the sidebar the captures in progress, the detected calls and the
+// store's main context; the status icon in the desktop's tray (none, and a
+// log line, where the desktop has no tray), whose entries open `window` or
+// quit; and the meeting toasts, in windows of their own made by `window`'s
+// QML engine (none without a window or a display: offers then go out as
+// desktop notifications).
 // Keeps the container alive as long as the content lives.
 
 #include <QObject>

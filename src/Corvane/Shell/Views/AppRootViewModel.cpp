@@ -15,7 +15,7 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     , m_dictationStatus(dependencies.dictationStatus)
     , m_appEventBus(dependencies.appEventBus)
     , m_openSettings(std::move(dependencies.openSettings))
-    , m_sidebar(dependencies.coordinator, dependencies.defaults)
+    , m_sidebar(dependencies.coordinator, dependencies.defaults, dependencies.sidebar)
     , m_detailRouter(dependencies.coordinator)
     , m_autoExportNudge(dependencies.defaults,
                         m_openSettings ? std::function<void()>([this] { openExportSettings(); })

@@ -68,6 +68,8 @@ public:
         // Opens the settings window on the category stored under
         // "settings.lastCategory"; empty while there is none to open.
         std::function<void()> openSettings;
+        // What the sidebar lists besides its destinations; each may be null.
+        SidebarViewModel::Sources sidebar = {};
     };
 
     // The defaults and the coordinator must outlive the view model.

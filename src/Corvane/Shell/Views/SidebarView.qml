@@ -6,10 +6,13 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Shell
 
-// The sidebar: home and queue, the history destinations under their label,
-// the people header with its plus button, and the footer with Support and
-// Settings pinned to the bottom. Rows behind a switched-off feature are
-// marked "coming soon" and ignore clicks (the view model decides).
+// The sidebar: home and queue; the calls detected right now, each with a red
+// Record button; the captures in progress, meetings with a red Stop button
+// or, while transcribing, a progress ring; the open meeting; the history
+// destinations; the people with the plus button; and the footer with Support
+// and Settings pinned below the scrolling sections. A section with nothing
+// to show leaves no label and no space. Rows behind a switched-off feature
+// are marked "coming soon" and ignore clicks (the view model decides).
 Pane {
     id: sidebar
 
@@ -24,92 +27,245 @@ Pane {
         anchors.fill: parent
         spacing: 0
 
-        ListView {
-            id: navigation
-            objectName: "sidebarNavigation"
+        ScrollView {
+            id: scroll
+            objectName: "sidebarScroll"
             Layout.fillWidth: true
-            Layout.preferredHeight: contentHeight
-            Layout.topMargin: 4
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: sidebar.viewModel.navigationItems
-            delegate: Column {
-                id: row
-                required property string destination
-                required property bool startsSection
-                required property string title
-                required property string systemImage
-                required property bool isSelected
-                required property bool isDim
-                required property bool isComingSoon
-                width: ListView.view.width
-
-                SectionLabel {
-                    visible: row.startsSection
-                    width: row.width
-                    //% "History"
-                    text: qsTrId("sidebar.section.history")
-                }
-                ItemDelegate {
-                    id: navItem
-                    objectName: "sidebarRow_" + row.destination
-                    width: row.width
-                    leftPadding: 16
-                    opacity: row.isDim ? 0.6 : 1.0
-                    background: Rectangle {
-                        color: row.isSelected ? StudioPalette.surfaceHi
-                                              : navItem.hovered ? StudioPalette.surface : "transparent"
-                    }
-                    contentItem: Row {
-                        spacing: 10
-                        StudioSymbol {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: row.systemImage
-                            size: 13
-                            color: row.isSelected ? StudioPalette.accent : StudioPalette.textDim
-                        }
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            color: row.isComingSoon ? StudioPalette.textFaint : StudioPalette.text
-                            text: row.isComingSoon
-                                  //% "%1 (coming soon)"
-                                  ? qsTrId("sidebar.navItem.comingSoon").arg(row.title) : row.title
-                        }
-                    }
-                    onClicked: sidebar.viewModel.select(row.destination)
-                }
-            }
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 0
-            SectionLabel {
-                Layout.fillWidth: true
-                //% "People"
-                text: qsTrId("sidebar.section.people")
-            }
-            ToolButton {
-                id: addPeople
-                objectName: "sidebarAddPeople"
-                Layout.rightMargin: 18
-                flat: true
-                //% "Add people"
-                Accessible.name: qsTrId("sidebar.people.addAffordance")
-                ToolTip.visible: addPeople.hovered
-                ToolTip.text: qsTrId("sidebar.people.addAffordance")
-                onClicked: sidebar.viewModel.selectAddPeople()
-                contentItem: StudioSymbol {
-                    name: "plus"
-                    size: 12
-                    weight: StudioSymbol.Bold
-                    color: StudioPalette.textFaint
-                }
-            }
-        }
-
-        Item {
             Layout.fillHeight: true
+            contentWidth: availableWidth
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+            ColumnLayout {
+                width: scroll.availableWidth
+                spacing: 0
+
+                // Home and queue.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    spacing: 0
+                    Repeater {
+                        model: sidebar.viewModel.navigationItems
+                        delegate: NavigationButton {
+                            group: "primary"
+                        }
+                    }
+                }
+
+                // Calls detected right now.
+                ColumnLayout {
+                    objectName: "sidebarDetectedCalls"
+                    Layout.fillWidth: true
+                    visible: sidebar.viewModel.detectedCalls.count > 0
+                    spacing: 0
+                    StudioSidebarSectionLabel {
+                        Layout.fillWidth: true
+                        //% "Detected calls"
+                        title: qsTrId("sidebar.detectedCalls.title")
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        Layout.topMargin: 4
+                        Layout.bottomMargin: 4
+                        spacing: 10
+                        Repeater {
+                            model: sidebar.viewModel.detectedCalls
+                            delegate: RowLayout {
+                                id: callRow
+                                required property string callId
+                                required property string platformName
+                                required property string status
+                                objectName: "sidebarDetectedCall_" + callId
+                                Layout.fillWidth: true
+                                spacing: 8
+                                StudioJobProgressItem {
+                                    Layout.fillWidth: true
+                                    progress: 0
+                                    filename: callRow.platformName
+                                    status: callRow.status
+                                    isIndeterminate: true
+                                }
+                                SidebarIconButton {
+                                    objectName: "sidebarRecord"
+                                    symbol: "record.circle"
+                                    symbolSize: 15
+                                    symbolColor: StudioPalette.red
+                                    //% "Record"
+                                    tip: qsTrId("sidebar.detectedCalls.start")
+                                    //% "Starts recording this call"
+                                    Accessible.description: qsTrId("sidebar.detectedCalls.startHint")
+                                    onClicked: sidebar.viewModel.startCapture(callRow.callId)
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // Captures in progress.
+                ColumnLayout {
+                    objectName: "sidebarActiveRecordings"
+                    Layout.fillWidth: true
+                    visible: sidebar.viewModel.activeRecordings.count > 0
+                    spacing: 0
+                    StudioSidebarSectionLabel {
+                        Layout.fillWidth: true
+                        //% "In progress"
+                        title: qsTrId("voiceMemo.sidebar.activeRecordings")
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        Layout.topMargin: 4
+                        Layout.bottomMargin: 4
+                        spacing: 10
+                        Repeater {
+                            model: sidebar.viewModel.activeRecordings
+                            delegate: RowLayout {
+                                id: recordingRow
+                                required property string recordingId
+                                required property string title
+                                required property string status
+                                required property bool showsStop
+                                required property bool showsTranscribing
+                                required property bool hasProgress
+                                required property real progress
+                                required property string progressText
+                                objectName: "sidebarRecording_" + recordingId
+                                Layout.fillWidth: true
+                                spacing: 8
+                                SidebarButton {
+                                    objectName: "sidebarRecordingOpen"
+                                    Layout.fillWidth: true
+                                    Accessible.name: recordingRow.title
+                                    //% "Shows the recording on Home"
+                                    Accessible.description: qsTrId("sidebar.activeRecordings.openHint")
+                                    onClicked: sidebar.viewModel.select("home")
+                                    contentItem: StudioJobProgressItem {
+                                        progress: 0
+                                        filename: recordingRow.title
+                                        status: recordingRow.status
+                                        isIndeterminate: true
+                                    }
+                                }
+                                SidebarIconButton {
+                                    objectName: "sidebarStop"
+                                    visible: recordingRow.showsStop
+                                    symbol: "stop.fill"
+                                    symbolSize: 13
+                                    symbolColor: StudioPalette.red
+                                    //% "Stop"
+                                    tip: qsTrId("sidebar.activeRecordings.stop")
+                                    onClicked: sidebar.viewModel.stopRecording(recordingRow.recordingId)
+                                }
+                                SidebarTranscribingIndicator {
+                                    objectName: "sidebarTranscribing"
+                                    visible: recordingRow.showsTranscribing
+                                    hasProgress: recordingRow.hasProgress
+                                    progress: recordingRow.progress
+                                    progressText: recordingRow.progressText
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // The open meeting.
+                ColumnLayout {
+                    objectName: "sidebarOpenMeetingSection"
+                    Layout.fillWidth: true
+                    visible: sidebar.viewModel.hasOpenMeeting
+                    spacing: 0
+                    StudioSidebarSectionLabel {
+                        Layout.fillWidth: true
+                        //% "Open"
+                        title: qsTrId("sidebar.section.open")
+                    }
+                    SidebarButton {
+                        objectName: "sidebarOpenMeeting"
+                        Layout.fillWidth: true
+                        Accessible.name: sidebar.viewModel.openMeetingTitle
+                        onClicked: sidebar.viewModel.selectOpenMeeting()
+                        contentItem: StudioSidebarNavItem {
+                            systemImage: sidebar.viewModel.openMeetingSystemImage
+                            title: sidebar.viewModel.openMeetingTitle
+                            selected: sidebar.viewModel.isOpenMeetingSelected
+                        }
+                    }
+                }
+
+                // History.
+                StudioSidebarSectionLabel {
+                    objectName: "sidebarSection_history"
+                    Layout.fillWidth: true
+                    //% "History"
+                    title: qsTrId("sidebar.section.history")
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Repeater {
+                        model: sidebar.viewModel.navigationItems
+                        delegate: NavigationButton {
+                            group: "history"
+                        }
+                    }
+                }
+
+                // People: the label with the plus button on its text line.
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: peopleLabel.implicitHeight
+                    StudioSidebarSectionLabel {
+                        id: peopleLabel
+                        anchors.left: parent.left
+                        anchors.right: addPeople.left
+                        //% "People"
+                        title: qsTrId("sidebar.section.people")
+                    }
+                    SidebarIconButton {
+                        id: addPeople
+                        objectName: "sidebarAddPeople"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 18
+                        y: peopleLabel.topPadding + (peopleLabel.contentHeight - height) / 2
+                        symbol: "plus"
+                        symbolSize: 12
+                        symbolWeight: StudioSymbol.Bold
+                        symbolColor: StudioPalette.textFaint
+                        //% "Add people"
+                        tip: qsTrId("sidebar.people.addAffordance")
+                        onClicked: sidebar.viewModel.selectAddPeople()
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 10
+                    spacing: 0
+                    Repeater {
+                        model: sidebar.viewModel.people
+                        delegate: SidebarButton {
+                            id: personButton
+                            required property int index
+                            required property string name
+                            required property color personColor
+                            required property int count
+                            objectName: "sidebarPerson_" + index
+                            Layout.fillWidth: true
+                            Accessible.name: name
+                            onClicked: sidebar.viewModel.selectPerson(index)
+                            contentItem: StudioSidebarPersonRow {
+                                name: personButton.name
+                                personColor: personButton.personColor
+                                count: personButton.count
+                                hasCount: true
+                            }
+                        }
+                    }
+                }
+            }
         }
 
         RowLayout {
@@ -121,6 +277,7 @@ Pane {
             spacing: 16
             StudioSidebarFooterAction {
                 objectName: "sidebarSupport"
+                font: StudioFont.sans(12)
                 systemImage: "questionmark.circle"
                 //% "Support"
                 text: qsTrId("sidebar.footer.support")
@@ -128,6 +285,7 @@ Pane {
             }
             StudioSidebarFooterAction {
                 objectName: "sidebarSettings"
+                font: StudioFont.sans(12)
                 systemImage: "gearshape"
                 // The settings window comes with its own screens.
                 enabled: false
@@ -139,6 +297,31 @@ Pane {
             Item {
                 Layout.fillWidth: true
             }
+        }
+    }
+
+    // A navigation destination, shown in the group of its section.
+    component NavigationButton: SidebarButton {
+        id: navButton
+        required property string destination
+        required property string section
+        required property string title
+        required property string systemImage
+        required property bool isSelected
+        required property bool isDim
+        required property bool isComingSoon
+        property string group
+        objectName: section === group ? "sidebarRow_" + destination : ""
+        visible: section === group
+        Layout.fillWidth: true
+        Accessible.name: title
+        onClicked: sidebar.viewModel.select(destination)
+        contentItem: StudioSidebarNavItem {
+            systemImage: navButton.systemImage
+            title: navButton.title
+            selected: navButton.isSelected
+            isDim: navButton.isDim
+            isComingSoon: navButton.isComingSoon
         }
     }
 }

@@ -1,8 +1,18 @@
 #include "Corvane/Shell/Views/SidebarViewModel.h"
 
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/Meetings/MeetingOpenStorage.h"
+#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
 #include "Corvane/Shell/AppCoordinator.h"
+#include "Corvane/Shell/DetectedCallsCoordinator.h"
+#include "Corvane/Shell/ShellSettings.h"
+#include "Models/Meeting.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace Corvane {
 
@@ -29,19 +39,81 @@ std::optional<Case> caseNamed(const QString &name)
 
 } // namespace
 
-SidebarViewModel::SidebarViewModel(AppCoordinator &coordinator, UserDefaults &defaults, QObject *parent)
+SidebarViewModel::SidebarViewModel(AppCoordinator &coordinator, UserDefaults &defaults, Sources sources,
+                                   QObject *parent)
     : ViewModel(parent)
     , m_coordinator(coordinator)
     , m_defaults(defaults)
+    , m_sources(sources)
     , m_items({[this] { return m_coordinator.selection(); }, [this](Case kind) { return isGated(kind); }}, this)
+    , m_detectedCallRows(sources.detectedCalls)
+    , m_activeRecordingRows(sources.activeRecordings)
+    , m_people(sources.store ? std::make_unique<SidebarPeopleListModel>(*sources.store) : nullptr)
     , m_log(Logger::make(QStringLiteral("Sidebar")))
 {
     connect(&m_coordinator, &AppCoordinator::selectionChanged, this, [this] {
         m_items.refresh();
         Q_EMIT selectedDestinationChanged();
+        if (m_openMeeting)
+            Q_EMIT openMeetingChanged();
     });
     m_defaults.onChange(AppSettings::dictationsEnabled, this, [this](bool) { m_items.refresh(); });
     m_defaults.onChange(AppSettings::askVaultEnabled, this, [this](bool) { m_items.refresh(); });
+    m_defaults.onChange(ShellSettings::sidebarOpenLastMeetingID, this,
+                        [this](const QString &) { refreshOpenMeeting(); });
+    if (m_sources.store) {
+        connect(&m_sources.store->container(), &ModelContainer::didSave, this, [this](const QStringList &entities) {
+            if (entities.contains(Meeting::entity().name))
+                refreshOpenMeeting();
+        });
+    }
+    refreshOpenMeeting();
+}
+
+SidebarViewModel::SidebarViewModel(AppCoordinator &coordinator, UserDefaults &defaults, QObject *parent)
+    : SidebarViewModel(coordinator, defaults, Sources{}, parent)
+{
+}
+
+SidebarViewModel::~SidebarViewModel() = default;
+
+QString SidebarViewModel::openMeetingTitle() const
+{
+    return m_openMeeting ? m_openMeeting->title : QString();
+}
+
+bool SidebarViewModel::isOpenMeetingSelected() const
+{
+    return m_openMeeting && m_coordinator.selection() == SidebarDestination::openMeeting(m_openMeeting->id);
+}
+
+QString SidebarViewModel::openMeetingSystemImage() const
+{
+    return SidebarDestination::openMeeting({}).systemImage();
+}
+
+void SidebarViewModel::refreshOpenMeeting()
+{
+    std::optional<OpenMeeting> found;
+    const std::optional<PersistentIdentifier> id = MeetingOpenStorage::decode(
+        m_defaults.value(ShellSettings::sidebarOpenLastMeetingID));
+    if (id && m_sources.store) {
+        try {
+            if (const auto meeting = m_sources.store->model<Meeting>(*id)) {
+                //% "Untitled meeting"
+                const QString untitled = qtTrId("meeting.untitled");
+                found = OpenMeeting{*id, meeting->title().isEmpty() ? untitled : meeting->title()};
+            }
+        } catch (const std::exception &error) {
+            // A store that cannot be read now lists no open meeting; the next
+            // save of a meeting tries again.
+            m_log.error(u"Could not look up the open meeting: %1", pub(QString::fromUtf8(error.what())));
+        }
+    }
+    if (found == m_openMeeting)
+        return;
+    m_openMeeting = std::move(found);
+    Q_EMIT openMeetingChanged();
 }
 
 QString SidebarViewModel::selectedDestination() const
@@ -89,6 +161,62 @@ void SidebarViewModel::selectAddPeople()
     choose(Case::addPeople);
 }
 
+void SidebarViewModel::selectPerson(int row)
+{
+    if (!m_people)
+        return;
+    if (const std::optional<PersistentIdentifier> speaker = m_people->speakerAt(row))
+        setSelection(SidebarDestination::person(*speaker));
+}
+
+void SidebarViewModel::selectOpenMeeting()
+{
+    if (m_openMeeting)
+        setSelection(SidebarDestination::openMeeting(m_openMeeting->id));
+}
+
+void SidebarViewModel::startCapture(const QString &callId)
+{
+    DetectedCallsCoordinator *calls = m_sources.detectedCalls;
+    if (!calls)
+        return;
+    const auto &listed = calls->detectedCalls();
+    const auto found = std::find_if(listed.begin(), listed.end(),
+                                    [&](const DetectedCall &call) { return call.id == callId; });
+    if (found == listed.end())
+        return;
+    // A copy: removing the call ends the list entry it came from.
+    const DetectedCall call = *found;
+    m_log.info(u"Sidebar: Record tapped for detected call id=%1 platform=%2", pub(call.id), pub(call.platform));
+    calls->remove(call.id);
+    if (calls->onStartCapture)
+        calls->onStartCapture(call);
+}
+
+void SidebarViewModel::stopRecording(const QString &recordingId)
+{
+    m_log.info(u"Sidebar: Stop tapped for active recording id=%1", pub(recordingId));
+    ActiveRecordingsCoordinator *recordings = m_sources.activeRecordings;
+    if (!recordings)
+        return;
+    const QUuid id(recordingId);
+    const auto &listed = recordings->recordings();
+    const auto found = std::find_if(listed.begin(), listed.end(),
+                                    [&](const ActiveRecordingDescriptor &descriptor) { return descriptor.id == id; });
+    if (found == listed.end() || found->mode != ActiveRecordingDescriptor::Mode::meeting)
+        return;
+    if (recordings->onStopMeeting)
+        recordings->onStopMeeting();
+}
+
+void SidebarViewModel::setSelection(const SidebarDestination &destination)
+{
+    if (m_coordinator.selection() == destination)
+        return;
+    m_log.debug(u"Selected %1", pub(SidebarDestination::caseName(destination.kind())));
+    m_coordinator.setSelection(destination);
+}
+
 bool SidebarViewModel::choose(Case kind)
 {
     if (isGated(kind)) {
@@ -98,8 +226,7 @@ bool SidebarViewModel::choose(Case kind)
     const SidebarDestination destination = SidebarDestination::of(kind);
     if (m_coordinator.selection() == destination)
         return false;
-    m_log.debug(u"Selected %1", pub(SidebarDestination::caseName(kind)));
-    m_coordinator.setSelection(destination);
+    setSelection(destination);
     return true;
 }
 

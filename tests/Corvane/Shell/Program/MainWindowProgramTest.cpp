@@ -1,12 +1,22 @@
 // The main window of the real program on the test display: it opens at
 // 1280 × 840 with the split view once onboarding is complete (onboarding
 // otherwise), Ctrl+1…6 switch the sidebar's destination (Ctrl+4 ignored
-// while dictations are switched off), and screenshots of each state are kept
-// under build/artefacts/shell for a person to look at. With a tray host on
-// the session bus, the program's status icon registers there and its menu
+// while dictations are switched off), the sidebar lists the people and the
+// open meeting of the library it opened, and screenshots of each state are
+// kept under build/artefacts/shell for a person to look at. With a tray host
+// on the session bus, the program's status icon registers there and its menu
 // brings the window back in front of another application's and quits.
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/Shell/Views/TrayMenuController.h"
+#include "Corvane/Meetings/MeetingOpenStorage.h"
+#include "Corvane/Shell/ShellSettings.h"
+#include "Models/Meeting.h"
+#include "Models/Segment.h"
+#include "Models/Speaker.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 
 #include "support/CorvaneProcess.h"
@@ -63,8 +73,44 @@ protected:
         endProcessesUsingDataHome(m_home.filePath(QStringLiteral("xdg_data_home")));
     }
 
+    // A library as an earlier run left it: one speaker with three segments
+    // and one meeting; returns the meeting's stored text for the sidebar.
+    QString seedLibrary()
+    {
+        const QString folder = m_home.filePath(QStringLiteral("xdg_data_home/Corvane"));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                 ModelConfiguration::file(folder + QStringLiteral("/Corvane.sqlite")));
+        ModelContext &context = container.mainContext();
+        auto speaker = Speaker::make(QUuid::createUuid(), QStringLiteral("Maya Lindqvist"), QStringLiteral("#6EA8FF"));
+        context.insert(speaker);
+        for (int i = 0; i < 3; ++i)
+            context.insert(Segment::make(QUuid::createUuid(), i, i + 1, QStringLiteral("words"), false, false, false,
+                                         nullptr, speaker));
+        auto meeting = Meeting::make(QUuid::createUuid(), QStringLiteral("Quarterly planning"));
+        context.insert(meeting);
+        context.save();
+        return MeetingOpenStorage::encode(meeting->persistentModelID());
+    }
+
+    // How many pixels of the image are within 12 of `color` in each component.
+    static int pixelsNear(const QImage &image, const QColor &color)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - color.red()) <= 12 && std::abs(pixel.green() - color.green()) <= 12
+                    && std::abs(pixel.blue() - color.blue()) <= 12)
+                    ++count;
+            }
+        }
+        return count;
+    }
+
     // Starts the program over its own folders with the given settings.
-    void start(bool onboardingDone, bool dictationsOn = true)
+    void start(bool onboardingDone, bool dictationsOn = true, const QString &openMeeting = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
@@ -76,6 +122,7 @@ protected:
             UserDefaults defaults(m_home.filePath(QStringLiteral("xdg_config_home/Corvane/defaults.json")));
             defaults.setValue(AppSettings::hasCompletedOnboarding, onboardingDone);
             defaults.setValue(AppSettings::dictationsEnabled, dictationsOn);
+            defaults.setValue(ShellSettings::sidebarOpenLastMeetingID, openMeeting);
             ASSERT_TRUE(defaults.sync());
         }
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -175,13 +222,15 @@ protected:
 
 TEST_F(MainWindowProgram, OpensAtItsSizeAndShortcutsSwitchDestinations)
 {
-    start(true, false);
+    start(true, false, seedLibrary());
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     EXPECT_EQ(size(window), QSize(1280, 840));
     spinFor(1500ms);
-    EXPECT_GT(drawnShare(screenshot(QStringLiteral("main-window-home")), geometry(window)), 0.9)
-        << "the window's content is not drawn";
+    const QImage home = screenshot(QStringLiteral("main-window-home"));
+    EXPECT_GT(drawnShare(home, geometry(window)), 0.9) << "the window's content is not drawn";
+    // The seeded speaker's row: its avatar in its own colour.
+    EXPECT_GE(pixelsNear(home, QColor(110, 168, 255)), 60);
 
     struct Step
     {
