@@ -1,5 +1,7 @@
 #include "support/TestDisplay.h"
 
+#include "support/RunTask.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +78,42 @@ QString activeWindow()
 void activate(const QString &window)
 {
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+}
+
+QString waitForWideWindowOf(qint64 processId, int minimumWidth)
+{
+    QString found;
+    waitUntil(
+        [&] {
+            int widest = 0;
+            for (const QString &id : visibleWindowsOf(processId)) {
+                const int width = geometry(id).width();
+                if (width >= minimumWidth && width > widest) {
+                    widest = width;
+                    found = id;
+                }
+            }
+            return !found.isEmpty();
+        },
+        std::chrono::minutes(1));
+    return found;
+}
+
+double drawnShare(const QImage &image, const QRect &area)
+{
+    const QRect inside = area.intersected(image.rect());
+    if (inside.isEmpty())
+        return 0;
+    qint64 drawn = 0;
+    qint64 all = 0;
+    for (int y = inside.top(); y <= inside.bottom(); y += 4) {
+        for (int x = inside.left(); x <= inside.right(); x += 4) {
+            ++all;
+            if (qGray(image.pixel(x, y)) > 16)
+                ++drawn;
+        }
+    }
+    return double(drawn) / double(all);
 }
 
 QImage screenshot(const QString &path)

@@ -16,6 +16,10 @@ QString xdotool(const QStringList &arguments);
 // The mapped windows of a process, oldest first; only those whose title
 // matches `titlePattern` (a regular expression) when one is given.
 QStringList visibleWindowsOf(qint64 processId, const QString &titlePattern = {});
+// The widest mapped window of a process once one at least `minimumWidth`
+// wide is mapped (a main window, not its toasts); empty after a minute
+// without one.
+QString waitForWideWindowOf(qint64 processId, int minimumWidth);
 // Position and size as the window manager placed it; empty when unknown.
 QRect geometry(const QString &window);
 QSize size();
@@ -25,6 +29,9 @@ QRect shapeExtents(const QString &window);
 QString activeWindow();
 // Makes `window` the active window and waits until it is.
 void activate(const QString &window);
+// The share of the pixels of `area` in `image` (a screenshot) that are not
+// black: a window whose content failed to load stays black.
+double drawnShare(const QImage &image, const QRect &area);
 // Saves the whole display at `path` (folders made) and returns the image (null on failure).
 QImage screenshot(const QString &path);
 

@@ -7,6 +7,8 @@
 // report to the presenter on a later turn of the event loop, never inside the
 // view's own event handling. Main thread.
 
+#include "Corvane/Meetings/MeetingPlatformDisplayName.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -15,10 +17,6 @@
 #include <functional>
 
 namespace Corvane {
-
-// "zoom" gives "Zoom", "MEET" gives "Google Meet"; an unknown key is shown
-// capitalised word by word ("microsoft teams" gives "Microsoft Teams").
-QString meetingPlatformDisplayName(const QString &platform);
 
 class MeetingToastViewModel : public QObject
 {

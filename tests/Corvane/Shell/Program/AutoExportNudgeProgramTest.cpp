@@ -17,6 +17,7 @@
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
+#include "support/TestDisplay.h"
 #include "support/WhisperTestModel.h"
 
 #include <QDBusConnection>
@@ -60,16 +61,7 @@ void prepare(const CorvaneProcess &program, const QString &watched)
 
 QImage screenshot(const QString &name)
 {
-    const QString path = QStringLiteral(CORVANE_ARTEFACTS_DIR "/") + name + QStringLiteral(".png");
-    QFile::remove(path);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("x11grab"),
-                  QStringLiteral("-i"), qEnvironmentVariable("DISPLAY"), QStringLiteral("-frames:v"),
-                  QStringLiteral("1"), QStringLiteral("-y"), path});
-    ffmpeg.waitForFinished(30'000);
-    EXPECT_EQ(ffmpeg.exitCode(), 0) << "screenshot " << name.toStdString();
-    return QImage(path);
+    return TestDisplay::screenshot(QStringLiteral(CORVANE_ARTEFACTS_DIR "/") + name + QStringLiteral(".png"));
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "support/CorvaneProcess.h"
 #include "support/RunTask.h"
 #include "support/StatusNotifierHost.h"
+#include "support/TestDisplay.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
 
@@ -30,7 +31,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -39,16 +39,6 @@ using namespace Corvane::Testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30'000);
-    if (exitCode)
-        *exitCode = process.exitCode();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 class MainWindowProgram : public ::testing::Test
 {
@@ -133,70 +123,22 @@ protected:
         ASSERT_TRUE(m_process.waitForStarted());
     }
 
-    // The program's top-level window (the largest one it maps).
-    QString mainWindow()
-    {
-        QString found;
-        waitUntil(
-            [&] {
-                const QStringList ids = run(QStringLiteral("xdotool"),
-                                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(m_process.processId())})
-                                            .split(u'\n', Qt::SkipEmptyParts);
-                for (const QString &id : ids) {
-                    if (size(id).width() >= 900)
-                        found = id;
-                }
-                return !found.isEmpty();
-            },
-            60s);
-        return found;
-    }
+    // The program's main window (the largest one it maps).
+    QString mainWindow() { return TestDisplay::waitForWideWindowOf(m_process.processId(), 900); }
 
-    QRect geometry(const QString &window)
-    {
-        const QString text = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
-        const QRegularExpressionMatch position =
-            QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(text);
-        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
-        if (!position.hasMatch() || !size.hasMatch())
-            return {};
-        return {position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
-                size.captured(2).toInt()};
-    }
+    static QSize size(const QString &window) { return TestDisplay::geometry(window).size(); }
 
-    QSize size(const QString &window) { return geometry(window).size(); }
-
-    // The share of the window's pixels in `image` (the whole screen) that are
-    // not black: a window whose content failed to load stays black.
-    static double drawnShare(const QImage &image, const QRect &window)
+    // The window's content is drawn (not left black by a QML failure).
+    static void expectDrawn(const QImage &shot, const QString &window)
     {
-        const QRect area = window.intersected(image.rect());
-        if (area.isEmpty())
-            return 0;
-        qint64 drawn = 0;
-        for (int y = area.top(); y <= area.bottom(); y += 4) {
-            for (int x = area.left(); x <= area.right(); x += 4) {
-                if (qGray(image.pixel(x, y)) > 16)
-                    ++drawn;
-            }
-        }
-        return double(drawn) / (double((area.width() + 3) / 4) * double((area.height() + 3) / 4));
+        EXPECT_GT(TestDisplay::drawnShare(shot, TestDisplay::geometry(window)), 0.9)
+            << "the window's content is not drawn";
     }
 
     // Saves the whole test screen as an artefact and returns it.
-    QImage screenshot(const QString &name)
+    static QImage screenshot(const QString &name)
     {
-        const QString path = QStringLiteral(CORVANE_ARTEFACTS_DIR "/") + name + QStringLiteral(".png");
-        QFile::remove(path);
-        int exitCode = -1;
-        run(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("x11grab"),
-             QStringLiteral("-i"), qEnvironmentVariable("DISPLAY"), QStringLiteral("-frames:v"), QStringLiteral("1"),
-             QStringLiteral("-y"), path},
-            &exitCode);
-        EXPECT_EQ(exitCode, 0) << "screenshot " << name.toStdString();
-        return QImage(path);
+        return TestDisplay::screenshot(QStringLiteral(CORVANE_ARTEFACTS_DIR "/") + name + QStringLiteral(".png"));
     }
 
     // Everything the program wrote to its error channel so far.
@@ -208,9 +150,9 @@ protected:
 
     void press(const QString &window, const QString &keys)
     {
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        TestDisplay::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         // Typed through XTEST into the focused window, as a keyboard would.
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+        TestDisplay::xdotool({QStringLiteral("key"), keys});
     }
 
     TempDir m_home;
@@ -228,7 +170,7 @@ TEST_F(MainWindowProgram, OpensAtItsSizeAndShortcutsSwitchDestinations)
     EXPECT_EQ(size(window), QSize(1280, 840));
     spinFor(1500ms);
     const QImage home = screenshot(QStringLiteral("main-window-home"));
-    EXPECT_GT(drawnShare(home, geometry(window)), 0.9) << "the window's content is not drawn";
+    expectDrawn(home, window);
     // The seeded speaker's row: its avatar in its own colour.
     EXPECT_GE(pixelsNear(home, QColor(110, 168, 255)), 60);
 
@@ -264,8 +206,7 @@ TEST_F(MainWindowProgram, OnboardingUntilCompleted)
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     EXPECT_EQ(size(window), QSize(1280, 840));
     spinFor(1500ms);
-    EXPECT_GT(drawnShare(screenshot(QStringLiteral("main-window-onboarding")), geometry(window)), 0.9)
-        << "the window's content is not drawn";
+    expectDrawn(screenshot(QStringLiteral("main-window-onboarding")), window);
     // No destination shortcuts while onboarding is shown.
     press(window, QStringLiteral("ctrl+3"));
     spinFor(500ms);
@@ -293,14 +234,12 @@ TEST_F(MainWindowProgram, TrayMenuBringsTheWindowForwardAndQuits)
     // main window back, as does a minimised window.
     TestWindow other(QStringLiteral("otherapp"), QStringLiteral("OtherApp"), QStringLiteral("Another application"));
     ASSERT_TRUE(other.isRunning());
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(other.windowId())});
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
-    const auto active = [] { return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}); };
-    ASSERT_NE(active(), window);
+    TestDisplay::activate(QString::number(other.windowId()));
+    TestDisplay::xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+    ASSERT_NE(TestDisplay::activeWindow(), window);
     host.click(item, TrayMenuController::openMainWindow);
-    EXPECT_TRUE(waitUntil([&] { return active() == window; }, 10s))
-        << "the active window is " << active().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return TestDisplay::activeWindow() == window; }, 10s))
+        << "the active window is " << TestDisplay::activeWindow().toStdString();
 
     host.click(item, TrayMenuController::quit);
     EXPECT_TRUE(m_process.waitForFinished(15'000)) << log().toStdString();

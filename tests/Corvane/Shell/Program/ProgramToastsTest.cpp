@@ -87,17 +87,7 @@ protected:
         m_process = m_program.start();
         if (!m_process->waitForStarted() || waitForSettledState(*m_process) != QLatin1String("ready"))
             return {};
-        QString found;
-        waitUntil(
-            [&] {
-                for (const QString &id : TestDisplay::visibleWindowsOf(m_process->processId())) {
-                    if (TestDisplay::geometry(id).width() >= 900)
-                        found = id;
-                }
-                return !found.isEmpty();
-            },
-            60s);
-        return found;
+        return TestDisplay::waitForWideWindowOf(m_process->processId(), 900);
     }
 
     // Everything the program wrote to its error channel so far.
