@@ -1,5 +1,7 @@
 #include "Corvane/Shell/Views/AutoExportNudgeViewModel.h"
 
+#include "Platform/FollowChannel.h"
+
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Corvane/Shell/AppEventBus.h"
 #include "Corvane/Shell/ShellSettings.h"
@@ -40,24 +42,7 @@ void AutoExportNudgeViewModel::observe(AppEventBus *bus)
         return;
     m_observation.emplace();
     // Subscribed now, so an event posted right after this call is seen.
-    readEvents(this, bus->subscribe(), m_observation->token());
-}
-
-QCoro::Task<void> AutoExportNudgeViewModel::readEvents(QPointer<AutoExportNudgeViewModel> self,
-                                                       AsyncChannel<AppEvent> events, CancellationToken token)
-{
-    while (!token.isCancelled()) {
-        std::optional<AppEvent> event;
-        try {
-            auto next = events.next(token);
-            event = co_await std::move(next);
-        } catch (const CancelledError &) {
-            co_return;
-        }
-        if (!event || token.isCancelled() || !self)
-            co_return;
-        self->handle(*event);
-    }
+    followChannel(this, bus->subscribe(), m_observation->token(), &AutoExportNudgeViewModel::handle);
 }
 
 void AutoExportNudgeViewModel::handle(const AppEvent &event)

@@ -75,8 +75,6 @@ Q_SIGNALS:
     void isPresentedChanged();
 
 private:
-    static QCoro::Task<void> readEvents(QPointer<AutoExportNudgeViewModel> self, AsyncChannel<AppEvent> events,
-                                        CancellationToken token);
     void setPresented(bool presented);
 
     UserDefaults &m_defaults;

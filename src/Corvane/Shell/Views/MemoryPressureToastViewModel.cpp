@@ -1,5 +1,7 @@
 #include "Corvane/Shell/Views/MemoryPressureToastViewModel.h"
 
+#include "Platform/FollowChannel.h"
+
 #include "Platform/Logging/Logger.h"
 
 namespace Corvane {
@@ -46,25 +48,7 @@ void MemoryPressureToastViewModel::observe(AsyncChannel<MemoryPressureLevel> lev
         m_observation->cancel();
     m_onCritical = std::move(onCritical);
     m_observation.emplace();
-    readLevels(this, std::move(levels), m_observation->token());
-}
-
-QCoro::Task<void> MemoryPressureToastViewModel::readLevels(QPointer<MemoryPressureToastViewModel> self,
-                                                           AsyncChannel<MemoryPressureLevel> levels,
-                                                           CancellationToken token)
-{
-    while (!token.isCancelled()) {
-        std::optional<MemoryPressureLevel> level;
-        try {
-            auto next = levels.next(token);
-            level = co_await std::move(next);
-        } catch (const CancelledError &) {
-            co_return;
-        }
-        if (!level || token.isCancelled() || !self)
-            co_return;
-        self->handle(*level);
-    }
+    followChannel(this, std::move(levels), m_observation->token(), &MemoryPressureToastViewModel::handle);
 }
 
 void MemoryPressureToastViewModel::handle(MemoryPressureLevel level)

@@ -62,8 +62,6 @@ Q_SIGNALS:
     void levelChanged();
 
 private:
-    static QCoro::Task<void> readLevels(QPointer<MemoryPressureToastViewModel> self,
-                                        AsyncChannel<MemoryPressureLevel> levels, CancellationToken token);
     void setPresented(bool presented);
 
     Timing m_timing;

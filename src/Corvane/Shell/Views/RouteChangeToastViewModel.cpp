@@ -1,5 +1,7 @@
 #include "Corvane/Shell/Views/RouteChangeToastViewModel.h"
 
+#include "Platform/FollowChannel.h"
+
 namespace Corvane {
 
 RouteChangeToastViewModel::RouteChangeToastViewModel(QObject *parent)
@@ -25,24 +27,7 @@ void RouteChangeToastViewModel::observe(AsyncChannel<RecorderState> states)
     if (m_observation)
         m_observation->cancel();
     m_observation.emplace();
-    readStates(this, std::move(states), m_observation->token());
-}
-
-QCoro::Task<void> RouteChangeToastViewModel::readStates(QPointer<RouteChangeToastViewModel> self,
-                                                        AsyncChannel<RecorderState> states, CancellationToken token)
-{
-    while (!token.isCancelled()) {
-        std::optional<RecorderState> state;
-        try {
-            auto next = states.next(token);
-            state = co_await std::move(next);
-        } catch (const CancelledError &) {
-            co_return;
-        }
-        if (!state || token.isCancelled() || !self)
-            co_return;
-        self->handle(*state);
-    }
+    followChannel(this, std::move(states), m_observation->token(), &RouteChangeToastViewModel::handle);
 }
 
 void RouteChangeToastViewModel::handle(const RecorderState &state)

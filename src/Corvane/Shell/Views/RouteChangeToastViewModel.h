@@ -57,8 +57,6 @@ Q_SIGNALS:
     void phaseChanged();
 
 private:
-    static QCoro::Task<void> readStates(QPointer<RouteChangeToastViewModel> self, AsyncChannel<RecorderState> states,
-                                        CancellationToken token);
     void setPresented(bool presented);
     void setPhase(Phase phase);
 

@@ -162,7 +162,10 @@ TEST_F(ProgramToasts, ADetectedMeetingIsOfferedWithoutTakingTheFocus)
         },
         20s))
         << log().toStdString();
-    EXPECT_TRUE(log().contains(QStringLiteral("Presented toast: kind=start identifier=start:us.zoom.Zoom")))
+    // The line may reach the error channel a moment after the window maps.
+    EXPECT_TRUE(waitUntil(
+        [&] { return log().contains(QStringLiteral("Presented toast: kind=start identifier=start:us.zoom.Zoom")); },
+        5s))
         << log().toStdString();
     spinFor(800ms);
     EXPECT_EQ(TestDisplay::activeWindow(), appWindow) << "the toast took the focus";
