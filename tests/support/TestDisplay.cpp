@@ -109,7 +109,8 @@ double drawnShare(const QImage &image, const QRect &area)
     for (int y = inside.top(); y <= inside.bottom(); y += 4) {
         for (int x = inside.left(); x <= inside.right(); x += 4) {
             ++all;
-            if (qGray(image.pixel(x, y)) > 16)
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 3 || qGreen(pixel) > 3 || qBlue(pixel) > 3)
                 ++drawn;
         }
     }

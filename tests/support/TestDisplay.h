@@ -30,7 +30,8 @@ QString activeWindow();
 // Makes `window` the active window and waits until it is.
 void activate(const QString &window);
 // The share of the pixels of `area` in `image` (a screenshot) that are not
-// black: a window whose content failed to load stays black.
+// pure black: a window whose content failed to load stays black (a dark
+// scheme's page is not).
 double drawnShare(const QImage &image, const QRect &area);
 // Saves the whole display at `path` (folders made) and returns the image (null on failure).
 QImage screenshot(const QString &path);

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import Corvane.DesignSystem
 import Corvane.Shell
 
 // The main window's content: onboarding until it is completed, then the
@@ -13,6 +14,11 @@ Item {
     id: root
 
     required property AppRootViewModel viewModel
+
+    // Under both contents: the sidebar's translucent panel lies on it.
+    StudioAppWindowBackground {
+        anchors.fill: parent
+    }
 
     OnboardingPlaceholder {
         objectName: "onboarding"
@@ -26,6 +32,12 @@ Item {
         objectName: "mainInterface"
         anchors.fill: parent
         visible: root.viewModel.showsMainInterface
+        // A hairline in the palette's border colour (the style's own handle
+        // is a light bar in both schemes).
+        handle: Rectangle {
+            implicitWidth: 1
+            color: StudioPalette.border
+        }
 
         SidebarView {
             SplitView.minimumWidth: 200

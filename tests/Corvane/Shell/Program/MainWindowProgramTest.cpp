@@ -27,6 +27,7 @@
 #include "support/TestWindow.h"
 
 #include <QDBusConnection>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -39,6 +40,22 @@ using namespace Corvane::Testing;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The desktop's settings portal as far as the colour scheme goes: it says
+// "prefer dark" (1) to every reader.
+class DarkSchemePortal : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public Q_SLOTS:
+    QDBusVariant Read(const QString &group, const QString &key)
+    {
+        if (group == u"org.freedesktop.appearance" && key == u"color-scheme")
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(uint(1))));
+        return QDBusVariant(QVariant(QString()));
+    }
+};
 
 class MainWindowProgram : public ::testing::Test
 {
@@ -246,3 +263,27 @@ TEST_F(MainWindowProgram, TrayMenuBringsTheWindowForwardAndQuits)
     EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_process.exitCode(), 0) << log().toStdString();
 }
+
+TEST_F(MainWindowProgram, FollowsTheDesktopsDarkScheme)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    DarkSchemePortal portal;
+    const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
+    const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
+    if (!bus.registerObject(path, &portal, QDBusConnection::ExportAllSlots) || !bus.registerService(service))
+        GTEST_SKIP() << "the session already has a settings portal";
+    start(true);
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty()) << log().toStdString();
+    spinFor(1500ms);
+    const QImage home = screenshot(QStringLiteral("main-window-home-dark"));
+    expectDrawn(home, window);
+    // The detail column's page, well clear of the empty state: dark.
+    const QRect frame = TestDisplay::geometry(window);
+    EXPECT_LT(home.pixelColor(frame.topLeft() + QPoint(frame.width() - 40, 120)).lightness(), 60);
+    EXPECT_LT(home.pixelColor(frame.topLeft() + QPoint(100, frame.height() - 200)).lightness(), 60) << "sidebar";
+    bus.unregisterService(service);
+    bus.unregisterObject(path);
+}
+
+#include "MainWindowProgramTest.moc"
