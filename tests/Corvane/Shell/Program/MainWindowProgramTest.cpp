@@ -145,11 +145,16 @@ protected:
 
     static QSize size(const QString &window) { return TestDisplay::geometry(window).size(); }
 
-    // The window's content is drawn (not left black by a QML failure).
-    static void expectDrawn(const QImage &shot, const QString &window)
+    // The screen once the window's content is drawn and has settled, saved
+    // as the artefact `name`; a window left black (its QML failed to load)
+    // fails the test after half a minute.
+    static QImage drawnScreenshot(const QString &name, const QString &window)
     {
-        EXPECT_GT(TestDisplay::drawnShare(shot, TestDisplay::geometry(window)), 0.9)
+        const QRect frame = TestDisplay::geometry(window);
+        EXPECT_TRUE(waitUntil([&] { return TestDisplay::drawnShare(screenshot(name), frame) > 0.9; }, 30s))
             << "the window's content is not drawn";
+        spinFor(1000ms);
+        return screenshot(name);
     }
 
     // Saves the whole test screen as an artefact and returns it.
@@ -185,9 +190,7 @@ TEST_F(MainWindowProgram, OpensAtItsSizeAndShortcutsSwitchDestinations)
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     EXPECT_EQ(size(window), QSize(1280, 840));
-    spinFor(1500ms);
-    const QImage home = screenshot(QStringLiteral("main-window-home"));
-    expectDrawn(home, window);
+    const QImage home = drawnScreenshot(QStringLiteral("main-window-home"), window);
     // The seeded speaker's row: its avatar in its own colour.
     EXPECT_GE(pixelsNear(home, QColor(110, 168, 255)), 60);
 
@@ -222,8 +225,7 @@ TEST_F(MainWindowProgram, OnboardingUntilCompleted)
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     EXPECT_EQ(size(window), QSize(1280, 840));
-    spinFor(1500ms);
-    expectDrawn(screenshot(QStringLiteral("main-window-onboarding")), window);
+    drawnScreenshot(QStringLiteral("main-window-onboarding"), window);
     // No destination shortcuts while onboarding is shown.
     press(window, QStringLiteral("ctrl+3"));
     spinFor(500ms);
@@ -275,9 +277,7 @@ TEST_F(MainWindowProgram, FollowsTheDesktopsDarkScheme)
     start(true);
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
-    spinFor(1500ms);
-    const QImage home = screenshot(QStringLiteral("main-window-home-dark"));
-    expectDrawn(home, window);
+    const QImage home = drawnScreenshot(QStringLiteral("main-window-home-dark"), window);
     // The detail column's page, well clear of the empty state: dark.
     const QRect frame = TestDisplay::geometry(window);
     EXPECT_LT(home.pixelColor(frame.topLeft() + QPoint(frame.width() - 40, 120)).lightness(), 60);
