@@ -19,8 +19,13 @@ int SidebarPeopleListModel::fetchRows()
         {{}, {SortDescriptor<Speaker>::forward(Speaker::Keys::name)}, {}, {}});
     std::vector<Row> rows;
     rows.reserve(speakers.size());
-    for (const auto &speaker : speakers)
-        rows.push_back({speaker, int(speaker->segments().size())});
+    for (const auto &speaker : speakers) {
+        // Counted in the store: loading every segment of every speaker after
+        // each save of a transcript would cost far more than the number.
+        FetchDescriptor<Segment> attributed;
+        attributed.predicate = Segment::Keys::speaker == speaker;
+        rows.push_back({speaker, int(m_context.fetchCount(attributed))});
+    }
     // Nothing is replaced until every count is known, so a failed read leaves
     // the rows as they were.
     m_rows = std::move(rows);
