@@ -9,10 +9,13 @@
 #       libraries behind src/Platform), so their include paths and definitions
 #       stay out of every other target.
 #
-#   corvane_add_tests(<Name> LABELS <labels>... [RECURSE] [LIBS <targets>...])
+#   corvane_add_tests(<Name> LABELS <labels>... [RECURSE] [LIBS <targets>...]
+#                     [RESOURCE_LOCK <name> | LOCKED_TESTS <regex>] [ENVIRONMENT <VAR=value>...])
 #       Test executable test_<name> from the calling folder, linked with the test
 #       support library (its own main), each GoogleTest case registered with CTest
-#       and labelled.
+#       and labelled. RESOURCE_LOCK makes every test of it take the lock;
+#       LOCKED_TESTS only the tests whose names match (they take the display
+#       session's lock, "desktop-session").
 #
 #   corvane_add_subdirectories(<dir> [EXCLUDE <names>...])
 #       Adds every direct subfolder of <dir> that holds a CMakeLists.txt.
@@ -107,7 +110,7 @@ endfunction()
 function(corvane_add_tests name)
   # RESOURCE_LOCK names a resource shared by the whole test run (a well-known
   # D-Bus name, the X root window) so ctest never runs two of its tests at once.
-  cmake_parse_arguments(ARG "RECURSE" "RESOURCE_LOCK" "LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "RESOURCE_LOCK;LOCKED_TESTS" "LABELS;LIBS;ENVIRONMENT" ${ARGN})
   string(TOLOWER "${name}" lower)
   _corvane_collect_sources(sources ${ARG_RECURSE})
   add_executable(test_${lower} ${sources})
@@ -120,10 +123,25 @@ function(corvane_add_tests name)
   if(ARG_RESOURCE_LOCK)
     set(extra_properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND extra_properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(test_${lower}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 240 ${extra_properties})
+  # LOCKED_TESTS <regex>: only the tests whose names match take the lock
+  # (the program tests of a suite whose other tests may run side by side).
+  if(ARG_LOCKED_TESTS)
+    set(locks_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_locks.cmake")
+    file(WRITE "${locks_file}"
+      "foreach(test IN LISTS test_${lower}_TESTS)\n"
+      "  if(test MATCHES \"${ARG_LOCKED_TESTS}\")\n"
+      "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK desktop-session)\n"
+      "  endif()\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${locks_file}")
+  endif()
   # The discovery flattens its property list, so a test would keep only the
   # first of several labels; a script read after the discovered tests gives
   # each of them all its labels.
@@ -147,30 +165,36 @@ endfunction()
 
 # ---- QML modules and their tests --------------------------------------------
 #
-#   corvane_add_qml_module(<Name> URI <uri> [LIBS <targets>...] [DEPENDENCIES <uris>...])
+#   corvane_add_qml_module(<Name> URI <uri> [RECURSE] [LIBS <targets>...] [DEPENDENCIES <uris>...])
 #       Static library corvane_<name> that is the QML module <uri> (qt_add_qml_module):
 #       every .cpp/.h of the calling folder (C++ types with QML_ELEMENT) and every
 #       .qml file (components; a file named like a singleton in SINGLETONS is marked
-#       as one). The module lands in build/qml/<uri path>, the import path of the
+#       as one); with RECURSE also those of its subfolders (one folder per feature). The module lands in build/qml/<uri path>, the import path of the
 #       app, its tests and qmllint. Registers the CTest test qmllint_<name>
 #       (label QmlLint) that fails on any qmllint warning in the module's files.
 #       Link corvane_<name>plugin where the module is used, and import it there
 #       with Q_IMPORT_QML_PLUGIN(<uri with dots as underscores>Plugin).
 #
-#   corvane_add_qml_test(<Name> SETUP <file.cpp> [LABELS <labels>...] [LIBS <targets>...])
+#   corvane_add_qml_test(<Name> SETUP <file.cpp> [SOURCE_DIR <dir>] [LABELS <labels>...] [LIBS <targets>...])
 #       Qt Quick Test executable qmltest_<name> over the tst_*.qml files of the
-#       calling folder, with <file.cpp> holding QUICK_TEST_MAIN_WITH_SETUP; run by
+#       calling folder (or of SOURCE_DIR and its subfolders), with <file.cpp> holding QUICK_TEST_MAIN_WITH_SETUP; run by
 #       CTest on the offscreen platform.
 
 set(CORVANE_QML_DIR "${CMAKE_BINARY_DIR}/qml")
 
 function(corvane_add_qml_module name)
-  cmake_parse_arguments(ARG "" "URI" "LIBS;DEPENDENCIES;SINGLETONS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "URI" "LIBS;DEPENDENCIES;SINGLETONS" ${ARGN})
   string(TOLOWER "${name}" lower)
   set(target corvane_${lower})
-  _corvane_collect_sources(sources FALSE)
-  file(GLOB qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*.qml")
-  list(FILTER qml_files EXCLUDE REGEX "^tst_")
+  _corvane_collect_sources(sources ${ARG_RECURSE})
+  if(ARG_RECURSE)
+    # A folder per feature: each file keeps its folder inside the module
+    # ("Search/SearchView.qml"), its type name is the file's base name.
+    file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*.qml")
+  else()
+    file(GLOB qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*.qml")
+  endif()
+  list(FILTER qml_files EXCLUDE REGEX "(^|/)tst_")
   foreach(singleton IN LISTS ARG_SINGLETONS)
     set_source_files_properties("${singleton}.qml" PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
   endforeach()
@@ -186,6 +210,18 @@ function(corvane_add_qml_module name)
     QML_FILES ${qml_files}
     SOURCES ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  if(ARG_RECURSE)
+    # The type registration includes each header by its bare file name.
+    set(header_dirs "")
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\.h$")
+        get_filename_component(header_dir "${source}" DIRECTORY)
+        list(APPEND header_dirs "${header_dir}")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES header_dirs)
+    target_include_directories(${target} PRIVATE ${header_dirs})
+  endif()
   target_link_libraries(${target} PUBLIC Qt6::Qml Qt6::Quick ${ARG_LIBS})
   target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
 
@@ -198,13 +234,16 @@ function(corvane_add_qml_module name)
 endfunction()
 
 function(corvane_add_qml_test name)
-  cmake_parse_arguments(ARG "" "SETUP" "LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SETUP;SOURCE_DIR" "LABELS;LIBS" ${ARGN})
+  if(NOT ARG_SOURCE_DIR)
+    set(ARG_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
   find_package(Qt6 REQUIRED COMPONENTS QuickTest)
   string(TOLOWER "${name}" lower)
   add_executable(qmltest_${lower} "${ARG_SETUP}")
   target_link_libraries(qmltest_${lower} PRIVATE Qt6::QuickTest Qt6::Qml Qt6::Quick ${ARG_LIBS})
   target_compile_definitions(qmltest_${lower} PRIVATE
-    QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    QUICK_TEST_SOURCE_DIR="${ARG_SOURCE_DIR}"
     CORVANE_QML_DIR="${CORVANE_QML_DIR}")
   if(NOT ARG_LABELS)
     set(ARG_LABELS "${name}")

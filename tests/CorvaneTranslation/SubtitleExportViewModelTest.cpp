@@ -1,6 +1,6 @@
 #include "CorvaneTranslation/DeepLTranslationProvider.h"
 #include "CorvaneTranslation/FakeTranslationProvider.h"
-#include "CorvaneTranslation/SubtitleExportViewModel.h"
+#include "Corvane/Screens/Transcript/SubtitleExportViewModel.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
 #include "CorvaneTranslation/TranslationSettings.h"
 #include "DeepLStub.h"

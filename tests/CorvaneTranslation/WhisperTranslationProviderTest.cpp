@@ -1,4 +1,4 @@
-#include "CorvaneTranslation/SubtitleExportViewModel.h"
+#include "Corvane/Screens/Transcript/SubtitleExportViewModel.h"
 #include "CorvaneTranslation/TranslationError.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
 #include "CorvaneTranslation/WhisperTranslationProvider.h"

@@ -17,7 +17,7 @@
 #include "Corvane/Meetings/MeetingNotificationsCoordinator.h"
 #include "Corvane/Meetings/NoopMeetingCaptureLauncher.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
-#include "Corvane/Shell/AppEventBus.h"
+#include "Corvane/AppState/AppEventBus.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
 #include "Integrations/Hotkeys/FakeEscapeKeyMonitor.h"
 #include "Integrations/Hotkeys/FakeHotkeyService.h"

@@ -5,7 +5,7 @@
 // in a task of their own, so a click never waits for the meeting lifecycle;
 // neither keeps the service it drives alive.
 
-#include "Corvane/Shell/DetectedCall.h"
+#include "Corvane/AppState/DetectedCall.h"
 
 #include <functional>
 #include <memory>

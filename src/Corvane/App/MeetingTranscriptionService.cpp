@@ -1,8 +1,8 @@
 #include "Corvane/App/MeetingTranscriptionService.h"
 
 #include "Corvane/Pipeline/RecordingPipeline.h"
-#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
-#include "Corvane/Shell/AppEventBus.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/AppEventBus.h"
 #include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Platform/Cancellation.h"

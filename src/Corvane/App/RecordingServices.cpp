@@ -1,7 +1,7 @@
 #include "Corvane/App/RecordingServices.h"
 
-#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
-#include "Corvane/Shell/DetectedCallsCoordinator.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/DetectedCallsCoordinator.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Recording/FakeAudioRecorder.h"
 #include "Recording/MicrophoneRecorder.h"

@@ -1,45 +1,32 @@
 #include "Corvane/App/WindowRegistry.h"
 
+#include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/ViewModel/ViewModel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
+#include <exception>
+
 namespace Corvane {
 
-const QList<WindowRegistry::WindowKind> &WindowRegistry::kinds()
-{
-    static const QList<WindowKind> table{
-        {QStringLiteral("live-captions"), "liveCaptions.window.title", {320, 120}},
-        {QStringLiteral("live-captions-prereq"), "liveCaptions.prereq.window.title", {480, 360}},
-        {QStringLiteral("live-dictation"), "dictation.liveOverlay.window.title", {180, 56}, true},
-        {QStringLiteral("quick-dictate"), "dictation.quickDictate.window.title", {480, 200}},
-        {QStringLiteral("dictation-prereq"), "dictation.prereq.window.title", {480, 360}},
-    };
-    return table;
-}
-
-std::optional<WindowRegistry::WindowKind> WindowRegistry::kind(const QString &id)
-{
-    for (const auto &candidate : kinds()) {
-        if (candidate.id == id)
-            return candidate;
-    }
-    return std::nullopt;
-}
-
-WindowRegistry::WindowRegistry(QQmlEngine &engine, QObject *parent)
+WindowRegistry::WindowRegistry(QQmlEngine &engine, const ScreenRoutes &routes, const ScreenContext *context,
+                               QObject *parent)
     : QObject(parent)
     , m_engine(engine)
+    , m_routes(routes)
+    , m_context(context)
 {
 }
 
 WindowRegistry::~WindowRegistry()
 {
-    for (const auto &window : std::as_const(m_windows)) {
-        if (window)
-            delete window.data();
+    // The windows go before their view models.
+    for (auto &open : m_windows) {
+        if (open.window)
+            delete open.window.data();
     }
 }
 
@@ -51,19 +38,30 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         existing->requestActivate();
         return existing;
     }
-    const auto found = kind(id);
-    if (!found) {
+    const ScreenRoute *row = m_routes.find(id);
+    if (!row || row->kind != ScreenRoute::Kind::window) {
         Logger::make(QStringLiteral("App")).error(u"No window is known by the id %1", pub(id));
         return nullptr;
+    }
+    std::shared_ptr<ViewModel> viewModel;
+    if (row->hasScreen() && row->makeViewModel && m_context) {
+        try {
+            viewModel = row->makeViewModel(*m_context, {id, std::nullopt});
+        } catch (const std::exception &error) {
+            Logger::make(QStringLiteral("App"))
+                .error(u"The %1 window could not start: %2", pub(id), pub(QString::fromUtf8(error.what())));
+        }
     }
     QQmlComponent component(&m_engine);
     component.setData("import Corvane.App.Windows\nAuxiliaryWindow {}\n", QUrl());
     QObject *made = component.createWithInitialProperties({
-        {QStringLiteral("windowId"), found->id},
-        {QStringLiteral("windowTitle"), qtTrId(found->titleId)},
-        {QStringLiteral("placeholderWidth"), found->placeholderMinimum.width()},
-        {QStringLiteral("placeholderHeight"), found->placeholderMinimum.height()},
-        {QStringLiteral("fixedSize"), found->fixedToContent},
+        {QStringLiteral("windowId"), id},
+        {QStringLiteral("windowTitle"), row->title()},
+        {QStringLiteral("placeholderWidth"), row->minimumSize.width()},
+        {QStringLiteral("placeholderHeight"), row->minimumSize.height()},
+        {QStringLiteral("fixedSize"), row->fixedSize},
+        {QStringLiteral("componentUrl"), viewModel ? row->componentUrl() : QString()},
+        {QStringLiteral("screenViewModel"), QVariant::fromValue<QObject *>(viewModel.get())},
     });
     auto *window = qobject_cast<QQuickWindow *>(made);
     if (!window) {
@@ -72,30 +70,32 @@ QQuickWindow *WindowRegistry::open(const QString &id)
             .error(u"Cannot make the window %1: %2", pub(id), pub(component.errorString()));
         return nullptr;
     }
-    m_windows.insert(id, window);
+    m_windows.insert(id, {window, std::move(viewModel)});
     return window;
 }
 
 void WindowRegistry::dismiss(const QString &id)
 {
-    const QPointer<QQuickWindow> window = m_windows.take(id);
-    if (window) {
-        window->close();
-        window->deleteLater();
-    }
+    Open open = m_windows.take(id);
+    if (!open.window)
+        return;
+    // The view model goes with the window, after the window's items.
+    QObject::connect(open.window, &QObject::destroyed, [keep = std::move(open.viewModel)] {});
+    open.window->close();
+    open.window->deleteLater();
 }
 
 QQuickWindow *WindowRegistry::window(const QString &id) const
 {
     const auto it = m_windows.constFind(id);
-    return it == m_windows.constEnd() ? nullptr : it->data();
+    return it == m_windows.constEnd() ? nullptr : it->window.data();
 }
 
 QStringList WindowRegistry::openIds() const
 {
     QStringList ids;
     for (auto it = m_windows.constBegin(); it != m_windows.constEnd(); ++it) {
-        if (it.value())
+        if (it->window)
             ids.append(it.key());
     }
     ids.sort();

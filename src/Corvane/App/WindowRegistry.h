@@ -1,54 +1,58 @@
 #pragma once
 
-// The application's auxiliary windows, one at most per id: open() makes the
-// window the first time and raises it afterwards; dismiss() closes and
-// forgets it. Until their screens exist every window shows a progress
-// indicator at the minimum size its id calls for ("live-dictation" keeps
+// The application's auxiliary windows, one at most per id, described by the
+// window rows of the screen table: open() makes the window the first time
+// (with a new view model from the row's maker, owned with the window) and
+// raises it afterwards; dismiss() closes and forgets it, and its view model
+// goes with it. A window whose screen is not built yet shows a progress
+// indicator at the minimum size its row calls for ("live-dictation" keeps
 // exactly that size).
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSize>
 #include <QString>
 
-#include <optional>
+#include <memory>
 
 class QQmlEngine;
 class QQuickWindow;
 
 namespace Corvane {
 
+class ScreenRoutes;
+class ViewModel;
+struct ScreenContext;
+
 class WindowRegistry : public QObject
 {
     Q_OBJECT
 
 public:
-    struct WindowKind
-    {
-        QString id;
-        const char *titleId;
-        QSize placeholderMinimum;
-        bool fixedToContent = false;
-    };
-
-    static const QList<WindowKind> &kinds();
-    static std::optional<WindowKind> kind(const QString &id);
-
-    // `engine` must outlive the registry.
-    explicit WindowRegistry(QQmlEngine &engine, QObject *parent = nullptr);
+    // `engine` and `routes` must outlive the registry; `context` may be null
+    // (no view model is made) and must otherwise outlive it too.
+    WindowRegistry(QQmlEngine &engine, const ScreenRoutes &routes, const ScreenContext *context,
+                   QObject *parent = nullptr);
     ~WindowRegistry() override;
 
-    // The window of `id`, made or raised; null for an unknown id or a window
-    // that cannot be made (logged).
+    // The window of `id`, made or raised; null for an id that names no
+    // window row or a window that cannot be made (logged).
     QQuickWindow *open(const QString &id);
     void dismiss(const QString &id);
     QQuickWindow *window(const QString &id) const;
     QStringList openIds() const;
 
 private:
+    struct Open
+    {
+        QPointer<QQuickWindow> window;
+        std::shared_ptr<ViewModel> viewModel;
+    };
+
     QQmlEngine &m_engine;
-    QHash<QString, QPointer<QQuickWindow>> m_windows;
+    const ScreenRoutes &m_routes;
+    const ScreenContext *m_context;
+    QHash<QString, Open> m_windows;
 };
 
 } // namespace Corvane

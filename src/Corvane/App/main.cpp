@@ -1,5 +1,6 @@
 #include "Corvane/App/AppBoot.h"
 #include "Corvane/App/AppServices.h"
+#include "Corvane/App/ScreenEnvironment.h"
 #include "Corvane/App/LaunchRequests.h"
 #include "Corvane/App/SingleInstance.h"
 #include "Corvane/App/WatchIngestHost.h"
@@ -8,11 +9,12 @@
 #include "Corvane/App/Windows/StartupViewModel.h"
 #include "Corvane/Automation/AutomationClient.h"
 #include "Corvane/Automation/AutomationHost.h"
+#include "Corvane/QmlModules/QmlModules.h"
 #include "Platform/Localization/Translations.h"
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
 #include "Corvane/DesignSystem/StudioAppearance.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
-#include "Corvane/Shell/Views/AppRootViewModel.h"
+#include "Corvane/Shell/AppRootViewModel.h"
 #include "Platform/Appearance/RealDesktopAppearance.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
@@ -25,17 +27,11 @@
 #include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QTranslator>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Corvane_App_WindowsPlugin)
-Q_IMPORT_QML_PLUGIN(Corvane_ViewModelPlugin)
-Q_IMPORT_QML_PLUGIN(Corvane_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Corvane_DesignSystemPlugin)
 
 namespace {
 
@@ -92,6 +88,7 @@ int main(int argc, char *argv[])
     }
 
     QGuiApplication app(argc, argv);
+    Corvane::importQmlModules();
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
@@ -155,7 +152,6 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "Corvane cannot show its window: " << mainComponent.errorString() << '\n';
         return 1;
     }
-    Corvane::WindowRegistry windows(engine);
     // Qt.quit() from the windows (Ctrl+Q) ends the application.
     QObject::connect(&engine, &QQmlEngine::quit, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
@@ -181,19 +177,24 @@ int main(int argc, char *argv[])
         watchIngest->followApplicationState();
     });
 
-    // The window's content (onboarding or the split view) once the services exist.
+    // The window's content (onboarding or the split view) once the services
+    // exist, and the auxiliary windows over the same screens.
     std::unique_ptr<Corvane::MainWindowContent> content;
-    QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &content, &mainWindow] {
+    std::unique_ptr<Corvane::WindowRegistry> windows;
+    QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &content, &windows, &mainWindow, &engine] {
         const auto services = boot.services();
         if (boot.state() != Corvane::AppBoot::State::ready || !services || content)
             return;
         content = std::make_unique<Corvane::MainWindowContent>(services, qobject_cast<QWindow *>(mainWindow.get()));
+        windows = std::make_unique<Corvane::WindowRegistry>(engine, content->screens().routes(),
+                                                            &content->screens().context());
         mainWindow->setProperty("content", QVariant::fromValue(content->root()));
     });
 
     boot.start();
     const int status = app.exec();
     // The windows go before the services they show; the watchers stop.
+    windows.reset();
     mainWindow.reset();
     content.reset();
     watchIngest.reset();

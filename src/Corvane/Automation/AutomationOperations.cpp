@@ -3,7 +3,7 @@
 #include "Corvane/Automation/AutomationError.h"
 #include "Corvane/Pipeline/Hooks/MarkdownAutoExportHook.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
-#include "Corvane/Shell/AppCoordinator.h"
+#include "Corvane/AppState/AppCoordinator.h"
 #include "Export/ExporterRegistry.h"
 #include "Export/FakeMarkdownExporter.h"
 #include "Export/TranscriptExportDTO.h"

@@ -2,7 +2,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Corvane {
 
@@ -70,6 +72,46 @@ double StudioFormat::avatarDiameter(double raw)
             return diameter;
     }
     return 0;
+}
+
+QString StudioFormat::highlighted(const QString &text, const QStringList &tokens, const QColor &color)
+{
+    std::vector<bool> marked(size_t(text.size()), false);
+    for (const QString &token : tokens) {
+        if (token.isEmpty())
+            continue;
+        for (qsizetype at = text.indexOf(token, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(token, at + token.size(), Qt::CaseInsensitive)) {
+            std::fill(marked.begin() + at, marked.begin() + at + token.size(), true);
+        }
+    }
+    const QString open = QStringLiteral("<font color=\"%1\"><b>").arg(color.name(QColor::HexRgb));
+    const QString close = QStringLiteral("</b></font>");
+    QString out;
+    out.reserve(text.size() + 16);
+    bool inside = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (marked[size_t(i)] != inside) {
+            out += inside ? close : open;
+            inside = !inside;
+        }
+        const QChar c = text[i];
+        if (c == u'<')
+            out += QLatin1String("&lt;");
+        else if (c == u'>')
+            out += QLatin1String("&gt;");
+        else if (c == u'&')
+            out += QLatin1String("&amp;");
+        else if (c == u'"')
+            out += QLatin1String("&quot;");
+        else if (c == u'\n')
+            out += QLatin1String("<br>");
+        else
+            out += c;
+    }
+    if (inside)
+        out += close;
+    return out;
 }
 
 } // namespace Corvane

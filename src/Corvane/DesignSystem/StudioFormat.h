@@ -3,6 +3,7 @@
 // The texts design-system components derive from their inputs (QML singleton
 // `StudioFormat`); pure functions.
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,13 @@ public:
     // The 1-based position of the last step that is not pending (state 0),
     // or 1 when every step is pending or there are none.
     Q_INVOKABLE static int currentStep(const QVariantList &states);
+
+    // `text` as StyledText with every occurrence of each token (searched
+    // without regard to case, inside longer words too, each search going on
+    // right after the previous occurrence) in bold and `color`; overlapping
+    // occurrences simply share the highlight. Everything else is escaped, so
+    // the text's own markup shows as written.
+    Q_INVOKABLE static QString highlighted(const QString &text, const QStringList &tokens, const QColor &color);
 
     // The avatar diameter for a raw value: the value when it is exactly one of
     // 14, 16, 18, 20, 22; else 0 (no size).

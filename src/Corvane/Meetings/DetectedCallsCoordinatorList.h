@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Corvane/Meetings/DetectedCallsList.h"
-#include "Corvane/Shell/DetectedCallsCoordinator.h"
+#include "Corvane/AppState/DetectedCallsCoordinator.h"
 
 namespace Corvane {
 

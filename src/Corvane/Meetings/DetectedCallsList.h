@@ -3,7 +3,7 @@
 // The detected calls the sidebar shows: one per source id (adding a call
 // with an id already listed replaces it in place). Main thread.
 
-#include "Corvane/Shell/DetectedCall.h"
+#include "Corvane/AppState/DetectedCall.h"
 
 namespace Corvane {
 

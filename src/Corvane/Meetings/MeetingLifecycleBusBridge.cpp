@@ -1,6 +1,6 @@
 #include "Corvane/Meetings/MeetingLifecycleBusBridge.h"
 
-#include "Corvane/Shell/AppEventBus.h"
+#include "Corvane/AppState/AppEventBus.h"
 #include "Recording/Meetings/MeetingLifecycle.h"
 
 namespace Corvane {

@@ -5,7 +5,7 @@
 #include "Corvane/Meetings/MeetingNotificationContent.h"
 #include "Corvane/Meetings/MeetingNotificationIdentifier.h"
 #include "Corvane/Meetings/MeetingToastPresenter.h"
-#include "Corvane/Shell/AppEventBus.h"
+#include "Corvane/AppState/AppEventBus.h"
 #include "Models/MeetingAutoRecordRule.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Overloaded.h"

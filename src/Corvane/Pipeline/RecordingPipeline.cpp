@@ -8,7 +8,7 @@
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Corvane/Pipeline/PostTranscribeHookChain.h"
 #include "Corvane/Pipeline/WatchImportVault.h"
-#include "Corvane/Shell/AppEventBus.h"
+#include "Corvane/AppState/AppEventBus.h"
 #include "Integrations/TextRules/VocabularyResolver.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"

@@ -241,6 +241,29 @@ struct SortRow
 };
 } // namespace
 
+std::unordered_map<qint64, qint64> ModelContext::countGrouped(const EntityDescriptor &entity, int property)
+{
+    if (!ensureEntity(entity))
+        throw StoreError(StoreError::Code::queryFailed,
+                         QStringLiteral("The store has no record class %1").arg(entity.name));
+    const QString column = quotedName(entity.properties[size_t(property)].name);
+    const QString sql = QLatin1String("SELECT ") + column + QLatin1String(", COUNT(*) FROM ") + quotedName(entity.name)
+        + QLatin1String(" WHERE ") + column + QLatin1String(" IS NOT NULL GROUP BY ") + column;
+    std::unordered_map<qint64, qint64> counts;
+    try {
+        auto &statement = m_container.database().prepared(sql);
+        statement.bindAll({});
+        for (const auto &row : statement.readAllRows()) {
+            if (std::holds_alternative<qint64>(row[0]) && std::holds_alternative<qint64>(row[1]))
+                counts[std::get<qint64>(row[0])] = std::get<qint64>(row[1]);
+        }
+    } catch (const SqliteError &error) {
+        throw StoreError(StoreError::Code::queryFailed,
+                         QStringLiteral("Counting %1 failed: %2").arg(entity.name, QString::fromUtf8(error.what())));
+    }
+    return counts;
+}
+
 std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const EntityDescriptor &entity,
                                                                         const FetchRequest &request)
 {

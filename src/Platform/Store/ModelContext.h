@@ -57,6 +57,18 @@ public:
         return qint64(fetchModels(R::entity(), untyped(descriptor)).size());
     }
 
+    // How many stored records of R point at each record through the to-one
+    // relationship `key`, counted by the store in one grouped query: the
+    // target's row id (its persistent identity's rowId) to the number of
+    // records. Records without a target and targets with none are absent.
+    // Counts saved rows only; this context's unsaved changes are not seen.
+    // Throws StoreError.
+    template<typename R, typename Target>
+    std::unordered_map<qint64, qint64> countByRelationship(Key<R, ToOne<Target>> key)
+    {
+        return countGrouped(R::entity(), key.index);
+    }
+
     // The record with this persistent identity, or null when there is none
     // (deleted, or of another store).
     std::shared_ptr<PersistentModel> model(const PersistentIdentifier &id);
@@ -89,6 +101,7 @@ private:
         return request;
     }
 
+    std::unordered_map<qint64, qint64> countGrouped(const EntityDescriptor &entity, int property);
     void noteChanged(PersistentModel &model);
     std::shared_ptr<PersistentModel> resolve(const EntityDescriptor &entity, qint64 rowId);
     std::vector<std::shared_ptr<PersistentModel>> loadMembers(const EntityDescriptor &entity, int inverse,

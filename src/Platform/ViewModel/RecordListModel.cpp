@@ -7,34 +7,28 @@
 
 namespace Corvane {
 
-RecordListModel::RecordListModel(ModelContainer &container, QStringList entityNames, QObject *parent)
-    : QAbstractListModel(parent)
+RecordListModel::RecordListModel(ModelContainer &container, QStringList entityNames, QList<QByteArray> roleNames,
+                                 Fetch fetch, QObject *parent)
+    : RowListModel(std::move(roleNames), parent)
     , m_entityNames(std::move(entityNames))
+    , m_fetch(std::move(fetch))
 {
     connect(&container, &ModelContainer::didSave, this, &RecordListModel::storeDidSave);
 }
 
-int RecordListModel::rowCount(const QModelIndex &parent) const
-{
-    // A flat list: items have no children.
-    return parent.isValid() ? 0 : m_count;
-}
-
 void RecordListModel::refetch()
 {
-    const int before = m_count;
-    beginResetModel();
+    std::vector<Row> rows;
     try {
-        m_count = fetchRows();
+        rows = m_fetch();
     } catch (const std::exception &error) {
         // A store that cannot be read now (locked, corrupt) leaves the list
         // as it was; the next save tries again.
         Logger::make(QStringLiteral("RecordListModel"))
             .error(u"Refetch failed: %1", pub(QString::fromUtf8(error.what())));
+        return;
     }
-    endResetModel();
-    if (m_count != before)
-        Q_EMIT countChanged();
+    setRows(std::move(rows));
 }
 
 void RecordListModel::storeDidSave(const QStringList &entityNames)

@@ -32,6 +32,11 @@ void ViewModel::setErrorMessage(const QString &message)
     Q_EMIT errorMessageChanged();
 }
 
+void ViewModel::showError(const char *textId)
+{
+    setErrorMessage(qtTrId(textId));
+}
+
 void ViewModel::run(Work work)
 {
     start(std::move(work), Kind::busy);

@@ -6,8 +6,8 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/App/MeetingTranscriptionService.h"
 #include "Corvane/Meetings/MeetingNotificationsCoordinator.h"
-#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
-#include "Corvane/Shell/DetectedCallsCoordinator.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/DetectedCallsCoordinator.h"
 #include "Corvane/App/Windows/StartupViewModel.h"
 
 #include "FreshDataHome.h"

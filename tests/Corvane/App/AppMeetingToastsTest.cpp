@@ -6,8 +6,8 @@
 #include "Corvane/App/AppServices.h"
 #include "Corvane/App/Windows/AppMeetingToasts.h"
 #include "Corvane/Meetings/MeetingNotificationsCoordinator.h"
-#include "Corvane/Shell/Views/MeetingToastPanelHost.h"
-#include "Corvane/Shell/Views/MeetingToastQueue.h"
+#include "Corvane/Shell/MeetingToastPanelHost.h"
+#include "Corvane/Shell/MeetingToastQueue.h"
 #include "Platform/Notifications/FakeNotificationCenter.h"
 
 #include "support/RunTask.h"

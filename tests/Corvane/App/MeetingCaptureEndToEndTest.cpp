@@ -8,7 +8,7 @@
 #include "Corvane/App/AppBoot.h"
 #include "Corvane/App/MeetingTranscriptionService.h"
 #include "Corvane/Meetings/MeetingCaptureLauncher.h"
-#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "FreshDataHome.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"

@@ -5,8 +5,8 @@
 
 #include "Corvane/App/MeetingTranscriptionService.h"
 #include "Corvane/Pipeline/PipelineHarness.h"
-#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
-#include "Corvane/Shell/AppEventBus.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/AppEventBus.h"
 #include "Recording/RecordingBookmark.h"
 #include "support/AudioProbe.h"
 #include "support/LogCapture.h"

@@ -6,7 +6,7 @@
 
 #include "Corvane/Automation/AutomationError.h"
 #include "Corvane/Automation/AutomationOperations.h"
-#include "Corvane/Shell/AppCoordinator.h"
+#include "Corvane/AppState/AppCoordinator.h"
 #include "Export/ExporterRegistry.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
 #include "Models/Recording.h"

@@ -1,4 +1,4 @@
-#include "Corvane/DesignSystem/InputDevicePickerViewModel.h"
+#include "Corvane/Screens/Microphone/InputDevicePickerViewModel.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Recording/AudioDeviceCatalog.h"
 #include "Recording/RecordingSettings.h"
@@ -79,10 +79,10 @@ TEST(InputDevicePickerViewModelTest, ReorderedListsKeepTheSelectionOnTheDevice)
 
     channel.send({kDevices[1], kDevices[0]});
     ASSERT_TRUE(Testing::waitUntil([&] { return viewModel.selectedIndex() == 1; }, 5s));
-    EXPECT_EQ(viewModel.devices().at(0).toMap().value(QStringLiteral("uid")), QStringLiteral("built-in"));
+    EXPECT_EQ(viewModel.devices().at(0).id, QStringLiteral("built-in"));
 
     channel.send({});
-    ASSERT_TRUE(Testing::waitUntil([&] { return viewModel.devices().isEmpty(); }, 5s));
+    ASSERT_TRUE(Testing::waitUntil([&] { return viewModel.devices().empty(); }, 5s));
     EXPECT_EQ(viewModel.selectedIndex(), -1);
 }
 
@@ -100,8 +100,8 @@ TEST(InputDevicePickerViewModelTest, ListsTheServersMicrophonesButNotSinkMonitor
 
     const auto uids = [&] {
         QStringList result;
-        for (const QVariant &device : viewModel.devices())
-            result.append(device.toMap().value(QStringLiteral("uid")).toString());
+        for (const AudioInputDevice &device : viewModel.devices())
+            result.append(device.id);
         return result;
     };
     ASSERT_TRUE(Testing::waitUntil([&] { return uids().contains(microphone->sourceName); }, 10s));

@@ -9,7 +9,7 @@
 #include "Corvane/Meetings/MeetingLifecycleLauncherAdapter.h"
 #include "Corvane/Meetings/MeetingNotificationsCoordinator.h"
 #include "Corvane/Meetings/MeetingToastPresenter.h"
-#include "Corvane/Shell/AppEventBus.h"
+#include "Corvane/AppState/AppEventBus.h"
 #include "Models/MeetingAutoRecordRule.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Recording/Meetings/LifecycleHarness.h"

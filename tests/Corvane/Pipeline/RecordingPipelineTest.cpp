@@ -1,6 +1,6 @@
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
-#include "Corvane/Shell/AppEventBus.h"
+#include "Corvane/AppState/AppEventBus.h"
 #include "PipelineHarness.h"
 #include "Platform/Analytics/DefaultErrorAnalytics.h"
 #include "Platform/Store/SqliteDatabase.h"

@@ -1,7 +1,7 @@
 // Navigation state: notices only on real changes, the detail path emptied by a
 // change of destination and kept by re-selecting the same one, and
 // destinations that carry a record compared by case and record.
-#include "Corvane/Shell/AppCoordinator.h"
+#include "Corvane/AppState/AppCoordinator.h"
 
 #include <QSignalSpy>
 
@@ -32,10 +32,9 @@ TEST(SidebarDestination, RecordsAreComparedByCaseAndIdentifier)
     EXPECT_NE(qHash(SidebarDestination::person(record(1))), qHash(SidebarDestination::openMeeting(record(1))));
     EXPECT_EQ(qHash(at(Case::search)), qHash(at(Case::search)));
 
-    EXPECT_EQ(at(Case::recentlyDeleted).titleKey(), QStringLiteral("sidebar.destination.recentlyDeleted"));
-    EXPECT_EQ(at(Case::addPeople).systemImage(), QStringLiteral("person.crop.circle.badge.plus"));
-    EXPECT_TRUE(SidebarDestination::person(record(1)).titleKey().isEmpty());
-    EXPECT_TRUE(SidebarDestination::openMeeting(record(1)).titleKey().isEmpty());
+    EXPECT_EQ(SidebarDestination::caseNamed(QStringLiteral("recentlyDeleted")), Case::recentlyDeleted);
+    EXPECT_EQ(SidebarDestination::caseNamed(QStringLiteral("openMeeting")), Case::openMeeting);
+    EXPECT_EQ(SidebarDestination::caseNamed(QStringLiteral("Search")), std::nullopt) << "names are exact";
     EXPECT_EQ(SidebarDestination::openMeeting(record(1)).position(), 9);
     EXPECT_EQ(at(Case::support).position(), 10);
 }
@@ -66,7 +65,7 @@ TEST(AppCoordinator, ADifferentDestinationEmptiesThePathAndTheSameKeepsIt)
         SCOPED_TRACE(c.name);
         AppCoordinator coordinator(c.from);
         for (int i = 0; i < c.pushed; ++i)
-            coordinator.pushDetail(QStringLiteral("screen %1").arg(i));
+            coordinator.pushDetail({QStringLiteral("transcript"), std::nullopt});
         QSignalSpy selection(&coordinator, &AppCoordinator::selectionChanged);
         QSignalSpy path(&coordinator, &AppCoordinator::detailPathChanged);
         coordinator.setSelection(c.to);

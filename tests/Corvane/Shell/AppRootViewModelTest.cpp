@@ -4,10 +4,11 @@
 // suggestion) run only while the main interface is shown; the suggestion's
 // way to the export settings.
 #include "Corvane/App/AppSettings.h"
-#include "Corvane/Shell/AppCoordinator.h"
-#include "Corvane/Shell/AppEventBus.h"
-#include "Corvane/Shell/ShellSettings.h"
-#include "Corvane/Shell/Views/AppRootViewModel.h"
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/AppState/AppEventBus.h"
+#include "Corvane/AppState/ShellSettings.h"
+#include "Corvane/App/ScreenTable.h"
+#include "Corvane/Shell/AppRootViewModel.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 
 #include "support/TempDir.h"
@@ -29,6 +30,8 @@ struct Root
     explicit Root(TestUserDefaults &defaults, bool settingsWindow = true)
         : model({*defaults,
                  coordinator,
+                 ScreenTable::routes(),
+                 nullptr,
                  [this] {
                      // A new subscription sees only what is sent after it.
                      ++subscriptions;

@@ -2,9 +2,9 @@
 // queued and transcribed one after another by a new pipeline each, the toast
 // following each run's outcome; bytes without a file copied into the
 // recordings folder under a safe name, unsafe names refused.
-#include "Corvane/Shell/Views/AudioDropTargetViewModel.h"
-#include "Corvane/Shell/Views/DropResultToastViewModel.h"
-#include "Corvane/Shell/Views/DroppedFileName.h"
+#include "Corvane/Shell/AudioDropTargetViewModel.h"
+#include "Corvane/Shell/DropResultToastViewModel.h"
+#include "Corvane/Shell/DroppedFileName.h"
 #include "Models/Transcript.h"
 
 #include "support/TempDir.h"

@@ -4,9 +4,9 @@
 // (seen by the next launch, which reads the same file) against the timer's
 // passing one, and the event loop's replacement and end.
 #include "Corvane/Pipeline/PipelineSettings.h"
-#include "Corvane/Shell/AppEventBus.h"
-#include "Corvane/Shell/ShellSettings.h"
-#include "Corvane/Shell/Views/AutoExportNudgeViewModel.h"
+#include "Corvane/AppState/AppEventBus.h"
+#include "Corvane/AppState/ShellSettings.h"
+#include "Corvane/Shell/AutoExportNudgeViewModel.h"
 
 #include "support/TestUserDefaults.h"
 

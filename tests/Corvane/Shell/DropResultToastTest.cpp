@@ -1,7 +1,7 @@
 // The drop-result card: each show replaces the content in place and re-arms
 // the hide, so only the newest timer hides it; kinds are told apart by their
 // Voice Memos flag too.
-#include "Corvane/Shell/Views/DropResultToastViewModel.h"
+#include "Corvane/Shell/DropResultToastViewModel.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,8 +2,8 @@
 // leaves shows the next; late buttons and countdowns do nothing; the ending
 // notice's lead-in and its too-close skip; the capture started with the
 // toast's source, title (or platform name) and end.
-#include "Corvane/Shell/Views/MeetingToastPanelHost.h"
-#include "Corvane/Shell/Views/MeetingToastQueue.h"
+#include "Corvane/Shell/MeetingToastPanelHost.h"
+#include "Corvane/Shell/MeetingToastQueue.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // normal; a quiet period from the start of the last presentation (strictly
 // less than 60 s suppresses); the critical hook before the quiet test; the
 // automatic hide; stop() keeps a shown notice; a replaced observation.
-#include "Corvane/Shell/Views/MemoryPressureToastViewModel.h"
+#include "Corvane/Shell/MemoryPressureToastViewModel.h"
 
 #include "support/RunTask.h"
 

@@ -2,8 +2,8 @@
 // a later recording state while still up, timers restarted) and the
 // dictation-error notice (only a target that is gone shows it; a new
 // dictation hides it at once).
-#include "Corvane/Shell/Views/DictationErrorToastViewModel.h"
-#include "Corvane/Shell/Views/RouteChangeToastViewModel.h"
+#include "Corvane/Shell/DictationErrorToastViewModel.h"
+#include "Corvane/Shell/RouteChangeToastViewModel.h"
 
 #include <QSignalSpy>
 #include <QTest>

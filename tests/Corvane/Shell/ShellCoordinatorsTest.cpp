@@ -1,8 +1,8 @@
 // The two lists of captures the shell shows: detected calls (one per id, a
 // two-hour lifetime, a sweeper only while calls are listed) and active
 // recordings (a ticker only while a meeting captures).
-#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
-#include "Corvane/Shell/DetectedCallsCoordinator.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/DetectedCallsCoordinator.h"
 
 #include <QSignalSpy>
 

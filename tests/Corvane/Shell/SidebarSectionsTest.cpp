@@ -3,11 +3,12 @@
 // texts and Stop, the open meeting named by the settings, and the people with
 // their segment counts and avatar colours, following the store as it saves.
 #include "Corvane/Meetings/MeetingOpenStorage.h"
-#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
-#include "Corvane/Shell/AppCoordinator.h"
-#include "Corvane/Shell/DetectedCallsCoordinator.h"
-#include "Corvane/Shell/ShellSettings.h"
-#include "Corvane/Shell/Views/SidebarViewModel.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/AppState/DetectedCallsCoordinator.h"
+#include "Corvane/AppState/ShellSettings.h"
+#include "Corvane/App/ScreenTable.h"
+#include "Corvane/Shell/SidebarViewModel.h"
 #include "Models/Meeting.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
@@ -72,7 +73,7 @@ protected:
 
     std::unique_ptr<SidebarViewModel> makeSidebar()
     {
-        return std::make_unique<SidebarViewModel>(coordinator, *defaults,
+        return std::make_unique<SidebarViewModel>(coordinator, *defaults, ScreenTable::routes(),
                                                   SidebarViewModel::Sources{&recordings, &calls, &context()});
     }
 
@@ -388,23 +389,24 @@ TEST_F(SidebarSections, PeopleSortedByNameWithCountsAndLive)
     auto sidebar = makeSidebar();
     auto &people = *sidebar->people();
     QAbstractItemModelTester tester(&people, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&people, &QAbstractItemModel::modelReset);
 
-    EXPECT_EQ(column(people, SidebarPeopleListModel::NameRole),
+    EXPECT_EQ(column(people, people.role("name")),
               (QVariantList{QStringLiteral("Ada"), QStringLiteral("Maya")}));
-    EXPECT_EQ(column(people, SidebarPeopleListModel::CountRole), (QVariantList{0, 3}));
-    EXPECT_EQ(people.index(1).data(SidebarPeopleListModel::ColorRole).value<QColor>(), QColor(110, 168, 255));
+    EXPECT_EQ(column(people, people.role("count")), (QVariantList{0, 3}));
+    EXPECT_EQ(people.index(1).data(people.role("personColor")).value<QColor>(), QColor(110, 168, 255));
 
     // A new speaker saved elsewhere, and a rename, show without rebuilding.
     auto other = container.makeContext();
     other->insert(Speaker::make(QUuid::createUuid(), QStringLiteral("Bo")));
     other->save();
-    EXPECT_EQ(column(people, SidebarPeopleListModel::NameRole),
+    EXPECT_EQ(column(people, people.role("name")),
               (QVariantList{QStringLiteral("Ada"), QStringLiteral("Bo"), QStringLiteral("Maya")}));
     maya->setName(QStringLiteral("Abe"));
     context().save();
-    EXPECT_EQ(column(people, SidebarPeopleListModel::NameRole),
+    EXPECT_EQ(column(people, people.role("name")),
               (QVariantList{QStringLiteral("Abe"), QStringLiteral("Ada"), QStringLiteral("Bo")}));
-    EXPECT_EQ(column(people, SidebarPeopleListModel::CountRole), (QVariantList{3, 0, 0}));
+    EXPECT_EQ(column(people, people.role("count")), (QVariantList{3, 0, 0}));
 
     // A segment attributed later counts.
     const auto bo = context().fetch<Speaker>({Speaker::Keys::name == QStringLiteral("Bo"), {}, {}, {}});
@@ -412,7 +414,8 @@ TEST_F(SidebarSections, PeopleSortedByNameWithCountsAndLive)
     context().insert(
         Segment::make(QUuid::createUuid(), 0, 1, QStringLiteral("hi"), false, false, false, nullptr, bo.front()));
     context().save();
-    EXPECT_EQ(column(people, SidebarPeopleListModel::CountRole), (QVariantList{3, 0, 1}));
+    EXPECT_EQ(column(people, people.role("count")), (QVariantList{3, 0, 1}));
+    EXPECT_EQ(resets.count(), 0) << "rows are inserted, moved and updated, never reset";
 
     // A person row selects that speaker.
     sidebar->selectPerson(0);
@@ -430,7 +433,7 @@ TEST_F(SidebarSections, NoSpeakersLeavesAnEmptyPeopleList)
     EXPECT_EQ(sidebar->detectedCalls()->count(), 0);
     EXPECT_EQ(sidebar->activeRecordings()->count(), 0);
 
-    SidebarViewModel bare(coordinator, *defaults);
+    SidebarViewModel bare(coordinator, *defaults, ScreenTable::routes());
     EXPECT_EQ(bare.people(), nullptr) << "no store";
     bare.startCapture(QStringLiteral("x"));
     bare.stopRecording(QUuid::createUuid().toString());

@@ -1,10 +1,12 @@
 // The sidebar's rows and shortcuts over the shared coordinator: selection
 // marks follow it, flags gate dictations and askVault (coming soon, choices
-// ignored), Ctrl+1…6 pick the Go destinations, and the detail column follows.
+// ignored), the table's Ctrl+1…6 pick the Go destinations, and the detail
+// column follows.
 #include "Corvane/App/AppSettings.h"
-#include "Corvane/Shell/AppCoordinator.h"
-#include "Corvane/Shell/Views/DetailRouterViewModel.h"
-#include "Corvane/Shell/Views/SidebarViewModel.h"
+#include "Corvane/App/ScreenTable.h"
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/Shell/DetailRouterViewModel.h"
+#include "Corvane/Shell/SidebarViewModel.h"
 
 #include "support/TestUserDefaults.h"
 
@@ -38,7 +40,7 @@ TEST(Sidebar, RowsInOrderWithSectionsAndLooks)
 {
     TestUserDefaults defaults;
     AppCoordinator coordinator;
-    SidebarViewModel sidebar(coordinator, *defaults);
+    SidebarViewModel sidebar(coordinator, *defaults, ScreenTable::routes());
     const auto &items = *sidebar.navigationItems();
     QAbstractItemModelTester tester(sidebar.navigationItems(), QAbstractItemModelTester::FailureReportingMode::Fatal);
 
@@ -73,8 +75,14 @@ TEST(Sidebar, ShortcutsPickTheGoDestinationsUnlessTheirFlagIsOff)
         defaults->setValue(AppSettings::dictationsEnabled, row.dictationsOn);
         defaults->setValue(AppSettings::askVaultEnabled, row.askVaultOn);
         AppCoordinator coordinator;
-        SidebarViewModel sidebar(coordinator, *defaults);
-        sidebar.selectShortcut(row.number);
+        SidebarViewModel sidebar(coordinator, *defaults, ScreenTable::routes());
+        // What the window's shortcut for Ctrl+<number> does: choose its route.
+        const auto &shortcuts = *sidebar.shortcuts();
+        const QString sequence = QStringLiteral("Ctrl+%1").arg(row.number);
+        for (int i = 0; i < shortcuts.rowCount(); ++i) {
+            if (shortcuts.value(i, "sequence").toString() == sequence)
+                sidebar.select(shortcuts.value(i, "route").toString());
+        }
         EXPECT_EQ(sidebar.selectedDestination(), QString::fromLatin1(row.expected));
     }
 }
@@ -83,7 +91,7 @@ TEST(Sidebar, AFlagSwitchedOffMarksTheRowAndIgnoresItsChoice)
 {
     TestUserDefaults defaults;
     AppCoordinator coordinator;
-    SidebarViewModel sidebar(coordinator, *defaults);
+    SidebarViewModel sidebar(coordinator, *defaults, ScreenTable::routes());
     auto &items = *sidebar.navigationItems();
     QAbstractItemModelTester tester(&items, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const int dictations = rowOf(items, QStringLiteral("dictations"));
@@ -94,7 +102,8 @@ TEST(Sidebar, AFlagSwitchedOffMarksTheRowAndIgnoresItsChoice)
     EXPECT_TRUE(items.index(dictations).data(SidebarNavListModel::IsComingSoonRole).toBool());
     ASSERT_EQ(changed.count(), 1) << "only the row that changed";
     EXPECT_EQ(changed.first().at(0).value<QModelIndex>().row(), dictations);
-    EXPECT_FALSE(sidebar.isShortcutEnabled(4));
+    EXPECT_FALSE(sidebar.isEnabled(QStringLiteral("dictations")));
+    EXPECT_TRUE(sidebar.isEnabled(QStringLiteral("askVault")));
     EXPECT_FALSE(sidebar.select(QStringLiteral("dictations")));
     EXPECT_EQ(sidebar.selectedDestination(), QStringLiteral("home"));
 }
@@ -103,8 +112,8 @@ TEST(Sidebar, SelectionMarksAndTheDetailColumnFollowTheCoordinator)
 {
     TestUserDefaults defaults;
     AppCoordinator coordinator;
-    SidebarViewModel sidebar(coordinator, *defaults);
-    DetailRouterViewModel detail(coordinator);
+    SidebarViewModel sidebar(coordinator, *defaults, ScreenTable::routes());
+    DetailRouterViewModel detail(coordinator, ScreenTable::routes(), nullptr);
     auto &items = *sidebar.navigationItems();
     QAbstractItemModelTester tester(&items, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy destination(&detail, &DetailRouterViewModel::destinationChanged);
@@ -128,6 +137,6 @@ TEST(Sidebar, SelectionMarksAndTheDetailColumnFollowTheCoordinator)
     EXPECT_EQ(detail.destination(), QStringLiteral("person"));
     EXPECT_EQ(detail.titleId(), QStringLiteral("detail.person.title"));
     coordinator.setSelection(std::nullopt);
-    EXPECT_TRUE(detail.destination().isEmpty());
+    EXPECT_EQ(detail.destination(), QStringLiteral("home")) << "no selection shows Home";
     EXPECT_TRUE(sidebar.selectedDestination().isEmpty());
 }

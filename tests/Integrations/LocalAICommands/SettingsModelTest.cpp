@@ -6,10 +6,12 @@
 #include "Integrations/LocalAICommands/LocalAICommandPreset.h"
 #include "Integrations/LocalAICommands/LocalAICommandSaver.h"
 #include "Integrations/LocalAICommands/LocalAIIngestKeychain.h"
-#include "Integrations/LocalAICommands/LocalAIIngestSettingsViewModel.h"
+#include "Corvane/Screens/Integrations/LocalAIIngestSettingsViewModel.h"
 #include "JournalDoubles.h"
 
+#include "support/Gate.h"
 #include "support/RunTask.h"
+#include "support/ViewModelTesting.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -251,7 +253,8 @@ TEST_F(SettingsModelTest, SavingANewCommandStoresPlainValuesInlineAndSecretsInTh
 {
     const auto draft = draftWith({{QStringLiteral("MODE"), QStringLiteral("fast")},
                                   {QStringLiteral(" TOKEN "), QStringLiteral("s3cret"), true}});
-    runTask(m_model.save(*draft));
+    m_model.save(draft.get());
+    ASSERT_TRUE(settle(m_model));
 
     EXPECT_FALSE(m_model.lastErrorKey());
     ASSERT_EQ(m_model.commands().size(), 1u);
@@ -266,7 +269,8 @@ TEST_F(SettingsModelTest, SavingANewCommandStoresPlainValuesInlineAndSecretsInTh
     // Saving again without retyping reuses the stored secret and writes nothing.
     m_journal.clear();
     std::unique_ptr<LocalAICommandDraft> edit(m_model.makeDraft(draft->id(), nullptr));
-    runTask(m_model.save(*edit));
+    m_model.save(edit.get());
+    ASSERT_TRUE(settle(m_model));
     EXPECT_EQ(m_journal, QStringList{QStringLiteral("upsert")});
     EXPECT_EQ(m_model.commands().front(), saved);
 }
@@ -274,17 +278,20 @@ TEST_F(SettingsModelTest, SavingANewCommandStoresPlainValuesInlineAndSecretsInTh
 TEST_F(SettingsModelTest, FailedSavesChangeNothingAndSayWhy)
 {
     const auto first = draftWith({{QStringLiteral("A"), QStringLiteral("1")}});
-    runTask(m_model.save(*first));
+    m_model.save(first.get());
+    ASSERT_TRUE(settle(m_model));
     const auto before = m_model.commands();
 
     const auto duplicate = draftWith(
         {{QStringLiteral("X"), QStringLiteral("1")}, {QStringLiteral("X "), QStringLiteral("2")}});
-    runTask(m_model.save(*duplicate));
+    m_model.save(duplicate.get());
+    ASSERT_TRUE(settle(m_model));
     EXPECT_EQ(m_model.lastErrorKey(), QStringLiteral("localAIIngest.error.duplicateVariableName"));
 
     m_store.failUpserts = true;
     const auto failing = draftWith({{QStringLiteral("TOKEN"), QStringLiteral("s"), true}});
-    runTask(m_model.save(*failing));
+    m_model.save(failing.get());
+    ASSERT_TRUE(settle(m_model));
     EXPECT_EQ(m_model.lastErrorKey(), QStringLiteral("localAIIngest.error.saveFailed"));
     EXPECT_FALSE(secret(failing->id(), QStringLiteral("TOKEN"))); // the new secret was taken back
     EXPECT_EQ(m_model.commands(), before);
@@ -293,16 +300,19 @@ TEST_F(SettingsModelTest, FailedSavesChangeNothingAndSayWhy)
 TEST_F(SettingsModelTest, DeleteRemovesSecretsOnlyAfterTheCommandIsGone)
 {
     const auto draft = draftWith({{QStringLiteral("TOKEN"), QStringLiteral("s"), true}});
-    runTask(m_model.save(*draft));
+    m_model.save(draft.get());
+    ASSERT_TRUE(settle(m_model));
 
     m_store.failUpserts = true;
-    runTask(m_model.remove(draft->id()));
+    m_model.remove(draft->id());
+    ASSERT_TRUE(settle(m_model));
     EXPECT_EQ(m_model.lastErrorKey(), QStringLiteral("localAIIngest.error.deleteFailed"));
     EXPECT_EQ(secret(draft->id(), QStringLiteral("TOKEN")), QStringLiteral("s"));
     EXPECT_EQ(m_model.commands().size(), 1u);
 
     m_store.failUpserts = false;
-    runTask(m_model.remove(draft->id()));
+    m_model.remove(draft->id());
+    ASSERT_TRUE(settle(m_model));
     EXPECT_FALSE(m_model.lastErrorKey());
     EXPECT_TRUE(m_model.commands().empty());
     EXPECT_FALSE(secret(draft->id(), QStringLiteral("TOKEN")));
@@ -312,27 +322,95 @@ TEST_F(SettingsModelTest, ReorderAndLoadFailuresKeepOrEmptyTheList)
 {
     const auto a = draftWith({});
     const auto b = draftWith({});
-    runTask(m_model.save(*a));
-    runTask(m_model.save(*b));
+    m_model.save(a.get());
+    ASSERT_TRUE(settle(m_model));
+    m_model.save(b.get());
+    ASSERT_TRUE(settle(m_model));
 
     m_store.failUpserts = true;
-    runTask(m_model.reorder({b->id(), a->id()}));
+    m_model.reorder({b->id(), a->id()});
+    ASSERT_TRUE(settle(m_model));
     EXPECT_EQ(m_model.lastErrorKey(), QStringLiteral("localAIIngest.error.reorderFailed"));
+    EXPECT_EQ(m_model.errorMessage(), QStringLiteral("The new order could not be saved.")) << "user text, not an id";
     EXPECT_EQ(m_model.commands().front().id, a->id());
 
     m_store.failUpserts = false;
-    runTask(m_model.reorder({b->id(), a->id()}));
+    m_model.reorder({b->id(), a->id()});
+    ASSERT_TRUE(settle(m_model));
     EXPECT_FALSE(m_model.lastErrorKey());
     EXPECT_EQ(m_model.commands().front().id, b->id());
 
     m_store.failLists = true;
-    runTask(m_model.load());
+    m_model.load();
+    ASSERT_TRUE(settle(m_model));
     EXPECT_EQ(m_model.lastErrorKey(), QStringLiteral("localAIIngest.error.loadFailed"));
     EXPECT_TRUE(m_model.commands().empty());
     m_store.failLists = false;
-    runTask(m_model.load());
+    m_model.load();
+    ASSERT_TRUE(settle(m_model));
     EXPECT_FALSE(m_model.lastErrorKey());
     EXPECT_EQ(m_model.commands().size(), 2u);
+}
+
+// A store whose writes wait for the test, and that counts the listings.
+class GatedStore final : public LocalAICommandConfigStore
+{
+public:
+    QCoro::Task<std::vector<LocalAICommand>> list() override
+    {
+        ++lists;
+        return m_inner.list();
+    }
+    QCoro::Task<void> upsert(LocalAICommand command) override
+    {
+        co_await gate.wait();
+        co_await m_inner.upsert(std::move(command));
+    }
+    QCoro::Task<void> remove(QUuid id) override
+    {
+        co_await gate.wait();
+        co_await m_inner.remove(id);
+    }
+    QCoro::Task<void> reorder(QList<QUuid> ids) override
+    {
+        co_await gate.wait();
+        co_await m_inner.reorder(std::move(ids));
+    }
+
+    Gate gate;
+    int lists = 0;
+
+private:
+    FakeLocalAICommandConfigStore m_inner;
+};
+
+TEST(SettingsModelLifetime, ClosingTheScreenDuringAWriteStartsNothingAfterIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(LocalAIIngestSettingsViewModel &, const LocalAICommandDraft &)> start;
+    };
+    const std::vector<Case> cases{
+        {"save", [](auto &model, const auto &draft) { model.save(&draft); }},
+        {"delete", [](auto &model, const auto &draft) { model.remove(draft.id()); }},
+        {"reorder", [](auto &model, const auto &draft) { model.reorder({draft.id()}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList journal;
+        JournalKeychain keychain{journal};
+        LocalAIIngestKeychain wrapper{keychain};
+        GatedStore store;
+        LocalAICommandDraft draft(QUuid::createUuid());
+        draft.setName(QStringLiteral("Tool"));
+        draft.setExecutablePath(QStringLiteral("/bin/true"));
+        destroyDuringWork<LocalAIIngestSettingsViewModel>(
+            std::make_unique<LocalAIIngestSettingsViewModel>(store, wrapper),
+            [&](LocalAIIngestSettingsViewModel &model) { c.start(model, draft); }, [&] { store.gate.open(); });
+        EXPECT_EQ(store.gate.waiting(), 0) << "the write itself finished";
+        EXPECT_EQ(store.lists, 0) << "no reload after the screen closed";
+    }
 }
 
 } // namespace

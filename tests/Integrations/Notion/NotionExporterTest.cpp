@@ -1,6 +1,6 @@
 #include "Integrations/Notion/NotionAPIError.h"
 #include "Integrations/Notion/NotionExporter.h"
-#include "Integrations/Notion/NotionIntegrationSettingsViewModel.h"
+#include "Corvane/Screens/Integrations/NotionIntegrationSettingsViewModel.h"
 #include "NotionStub.h"
 #include "Platform/Http/HttpSession.h"
 #include "Platform/TextFormat.h"

@@ -4,7 +4,7 @@
 #include "Integrations/Notion/NotionAPIClient.h"
 #include "Integrations/Notion/NotionAPIError.h"
 #include "Integrations/Notion/NotionIntegrationConfigStoreError.h"
-#include "Integrations/Notion/NotionIntegrationSettingsViewModel.h"
+#include "Corvane/Screens/Integrations/NotionIntegrationSettingsViewModel.h"
 #include "NotionStub.h"
 #include "Platform/Http/HttpSession.h"
 #include "support/QtPrinters.h"

@@ -1,6 +1,6 @@
 #include "Integrations/Search/EmbeddingService.h"
 #include "Integrations/Search/SearchIndexer.h"
-#include "Integrations/Search/SearchViewModel.h"
+#include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Platform/Embeddings/EmbeddingError.h"
 #include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
 #include "SearchTestSupport.h"

@@ -10,7 +10,7 @@
 #include "Integrations/Search/EmbeddingService.h"
 #include "Integrations/Search/SearchIndexer.h"
 #include "Integrations/Search/VaultChatService.h"
-#include "Integrations/Search/VaultChatViewModel.h"
+#include "Corvane/Screens/AskVault/VaultChatViewModel.h"
 #include "Platform/Embeddings/EmbeddingError.h"
 #include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
 #include "Platform/Http/HttpSession.h"

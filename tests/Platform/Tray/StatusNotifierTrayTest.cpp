@@ -3,8 +3,8 @@
 // client that reads the layout and clicks entries with Event. The app's menu
 // controller turns those clicks into its actions. Without a watcher there is
 // no icon and a log line says why.
-#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
-#include "Corvane/Shell/Views/TrayMenuController.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/Shell/TrayMenuController.h"
 #include "Platform/Tray/DBusMenuTypes.h"
 #include "Platform/Tray/StatusNotifierTray.h"
 

@@ -32,7 +32,7 @@ protected:
     {
         QStringList out;
         for (int row = 0; row < model.rowCount(); ++row)
-            out << model.data(model.index(row, 0), RecordingTitleList::TitleRole).toString();
+            out << model.data(model.index(row, 0), Qt::UserRole).toString();
         return out;
     }
 };
@@ -45,6 +45,8 @@ TEST_F(RecordListModelTest, FetchesAtOnceAndRefetchesAfterEverySaveOfItsRecords)
     RecordingTitleList list(container.mainContext());
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
     QSignalSpy countChanged(&list, &RecordListModel::countChanged);
     EXPECT_EQ(titles(list), QStringList{QStringLiteral("Standup")});
     EXPECT_EQ(list.count(), 1);
@@ -55,16 +57,19 @@ TEST_F(RecordListModelTest, FetchesAtOnceAndRefetchesAfterEverySaveOfItsRecords)
     store(*other, QStringLiteral("Retro"));
     EXPECT_EQ(titles(list),
               (QStringList{QStringLiteral("Interview"), QStringLiteral("Retro"), QStringLiteral("Standup")}));
-    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(inserts.count(), 2);
     EXPECT_EQ(countChanged.count(), 2);
 
-    // An edit that is saved shows; one that is not yet saved does not reset the list.
+    // An edit that is saved shows (the list had answered from what it
+    // fetched, not from the changed record); one that is not yet saved does
+    // not. The row keeps its place in the model and changes its value.
     auto first = list.recordAt(0);
     ASSERT_TRUE(first);
     first->setTitle(QStringLiteral("Board meeting"));
-    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(titles(list).first(), QStringLiteral("Interview"));
+    EXPECT_EQ(changes.count(), 0);
     container.mainContext().save();
-    EXPECT_EQ(resets.count(), 3);
+    EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(countChanged.count(), 2) << "same number of rows";
     EXPECT_EQ(titles(list).first(), QStringLiteral("Board meeting"));
 
@@ -73,6 +78,19 @@ TEST_F(RecordListModelTest, FetchesAtOnceAndRefetchesAfterEverySaveOfItsRecords)
     container.mainContext().save();
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(titles(list), (QStringList{QStringLiteral("Board meeting"), QStringLiteral("Retro")}));
+    EXPECT_EQ(resets.count(), 0) << "a refetch applies its differences, never a reset";
+}
+
+TEST_F(RecordListModelTest, AFailedFetchKeepsTheRowsUntilTheNextSave)
+{
+    store(container.mainContext(), QStringLiteral("Standup"));
+    RecordingTitleList list(container.mainContext());
+    list.failNextFetch = true;
+    store(container.mainContext(), QStringLiteral("Retro"));
+    EXPECT_EQ(titles(list), QStringList{QStringLiteral("Standup")});
+    store(container.mainContext(), QStringLiteral("Interview"));
+    EXPECT_EQ(titles(list),
+              (QStringList{QStringLiteral("Interview"), QStringLiteral("Retro"), QStringLiteral("Standup")}));
 }
 
 TEST_F(RecordListModelTest, SavesOfOtherRecordClassesLeaveTheListAlone)
@@ -91,9 +109,10 @@ TEST_F(RecordListModelTest, OutOfRangeRowsAndChildIndexesHoldNothing)
 {
     store(container.mainContext(), QStringLiteral("Only"));
     RecordingTitleList list(container.mainContext());
-    EXPECT_FALSE(list.data(list.index(1, 0), RecordingTitleList::TitleRole).isValid());
+    EXPECT_FALSE(list.data(list.index(1, 0), Qt::UserRole).isValid());
     EXPECT_EQ(list.rowCount(list.index(0, 0)), 0);
     EXPECT_EQ(list.recordAt(-1), nullptr);
     EXPECT_EQ(list.recordAt(1), nullptr);
-    EXPECT_EQ(list.roleNames().value(RecordingTitleList::TitleRole), QByteArray("title"));
+    EXPECT_EQ(list.roleNames().value(list.role("title")), QByteArray("title"));
+    EXPECT_EQ(list.role("missing"), -1);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// A list model as a screen would write one: stored recordings by title.
+// A list model as a screen would write one: stored recordings by title, keyed
+// by the recording's id.
 
 #include "Models/Recording.h"
-#include "Platform/ViewModel/FetchedRecords.h"
+#include "Platform/Store/ModelContext.h"
 #include "Platform/ViewModel/RecordListModel.h"
 
 namespace Corvane::Testing {
@@ -13,32 +14,43 @@ class RecordingTitleList : public Corvane::RecordListModel
     Q_OBJECT
 
 public:
-    enum Role { TitleRole = Qt::UserRole + 1 };
-
     explicit RecordingTitleList(ModelContext &context, QObject *parent = nullptr)
-        : RecordListModel(context.container(), {Recording::entity().name}, parent)
-        , m_rows(context, {{}, {SortDescriptor<Recording>::forward(Recording::Keys::title)}, {}, {}})
+        : RecordListModel(context.container(), {Recording::entity().name}, roles().names(),
+                          [this] { return fetch(); }, parent)
+        , m_context(context)
     {
         refetch();
     }
 
-    QHash<int, QByteArray> roleNames() const override { return {{TitleRole, "title"}}; }
-
-    QVariant data(const QModelIndex &index, int role) const override
+    std::shared_ptr<Recording> recordAt(int row) const
     {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-            return {};
-        const auto recording = m_rows.at(index.row());
-        return role == TitleRole || role == Qt::DisplayRole ? QVariant(recording->title()) : QVariant();
+        return row >= 0 && size_t(row) < m_records.size() ? m_records[size_t(row)] : nullptr;
     }
 
-    std::shared_ptr<Recording> recordAt(int row) const { return m_rows.at(row); }
-
-protected:
-    int fetchRows() override { return m_rows.fetch(); }
+    // Counts fetches, so a test can make one fail.
+    bool failNextFetch = false;
 
 private:
-    FetchedRecords<Recording> m_rows;
+    static const RoleTable<std::shared_ptr<Recording>> &roles()
+    {
+        static const RoleTable<std::shared_ptr<Recording>> table{
+            {"title", [](const std::shared_ptr<Recording> &r) { return r->title(); }},
+        };
+        return table;
+    }
+
+    std::vector<Row> fetch()
+    {
+        if (failNextFetch) {
+            failNextFetch = false;
+            throw std::runtime_error("the store is locked");
+        }
+        m_records = m_context.fetch<Recording>({{}, {SortDescriptor<Recording>::forward(Recording::Keys::title)}, {}, {}});
+        return roles().rows(m_records, [](const auto &r) { return r->id().toString(QUuid::WithoutBraces); });
+    }
+
+    ModelContext &m_context;
+    std::vector<std::shared_ptr<Recording>> m_records;
 };
 
 } // namespace Corvane::Testing

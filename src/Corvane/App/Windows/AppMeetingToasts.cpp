@@ -3,8 +3,8 @@
 #include "Corvane/App/AppServices.h"
 #include "Corvane/Meetings/MeetingCaptureLauncher.h"
 #include "Corvane/Meetings/MeetingNotificationsCoordinator.h"
-#include "Corvane/Shell/Views/MeetingToastPanelHost.h"
-#include "Corvane/Shell/Views/MeetingToastQueue.h"
+#include "Corvane/Shell/MeetingToastPanelHost.h"
+#include "Corvane/Shell/MeetingToastQueue.h"
 #include "Recording/Meetings/MeetingLifecycle.h"
 
 namespace Corvane {

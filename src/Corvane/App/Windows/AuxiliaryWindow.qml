@@ -1,7 +1,10 @@
+import QtQuick
 import QtQuick.Controls
 
-// A single-instance window opened by its id. Until its screen exists it
-// shows a progress indicator at the window's minimum size.
+// A single-instance window opened by its id, showing its screen (the
+// component of its row in the screen table, given its view model); until
+// that screen exists it shows a progress indicator at the window's minimum
+// size.
 ApplicationWindow {
     id: window
 
@@ -10,6 +13,9 @@ ApplicationWindow {
     required property int placeholderWidth
     required property int placeholderHeight
     required property bool fixedSize
+    // Empty while the window's screen is not built.
+    required property string componentUrl
+    required property QtObject screenViewModel
 
     width: placeholderWidth
     height: placeholderHeight
@@ -20,8 +26,20 @@ ApplicationWindow {
     visible: true
     title: windowTitle
 
+    Loader {
+        id: screen
+        anchors.fill: parent
+        Component.onCompleted: {
+            if (window.componentUrl.length > 0)
+                screen.setSource(window.componentUrl, {
+                    "viewModel": window.screenViewModel
+                })
+        }
+    }
+
     BusyIndicator {
         anchors.centerIn: parent
-        running: true
+        running: window.componentUrl.length === 0
+        visible: running
     }
 }

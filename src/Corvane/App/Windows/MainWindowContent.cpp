@@ -1,12 +1,14 @@
 #include "Corvane/App/Windows/MainWindowContent.h"
 
 #include "Corvane/App/AppServices.h"
+#include "Corvane/App/ScreenEnvironment.h"
+#include "Corvane/Shell/ScreenRoute.h"
 #include "Corvane/App/Windows/AppMeetingToasts.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
-#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
-#include "Corvane/Shell/Views/AppRootViewModel.h"
-#include "Corvane/Shell/Views/QuickMeetingToastPanelHost.h"
-#include "Corvane/Shell/Views/TrayMenuController.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/Shell/AppRootViewModel.h"
+#include "Corvane/Shell/QuickMeetingToastPanelHost.h"
+#include "Corvane/Shell/TrayMenuController.h"
 #include "Diagnostics/MemoryPressureMonitor.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Store/ModelContainer.h"
@@ -24,6 +26,7 @@ namespace Corvane {
 MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWindow *window, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_screens(std::make_unique<ScreenEnvironment>(m_services))
 {
     std::weak_ptr<MemoryPressureMonitor> monitor = m_services->diagnostics.memoryPressureMonitor;
     AudioDropTargetViewModel::PipelineMaker makePipeline;
@@ -36,6 +39,8 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
     m_root = std::make_unique<AppRootViewModel>(AppRootViewModel::Dependencies{
         *m_services->defaults,
         *m_services->lifecycle.appCoordinator,
+        m_screens->routes(),
+        &m_screens->context(),
         [monitor] {
             const auto shared = monitor.lock();
             return shared ? shared->events() : AsyncChannel<MemoryPressureLevel>();

@@ -9,8 +9,9 @@
 // log line, where the desktop has no tray), whose entries open `window` or
 // quit; and the meeting toasts, in windows of their own made by `window`'s
 // QML engine (none without a window or a display: offers then go out as
-// desktop notifications).
-// Keeps the container alive as long as the content lives.
+// desktop notifications). The detail column's screens come from the screen
+// table over this container (one ScreenEnvironment, shared with the
+// auxiliary windows). Keeps the container alive as long as the content lives.
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +23,7 @@ namespace Corvane {
 
 class AppMeetingToasts;
 class AppRootViewModel;
+class ScreenEnvironment;
 class StatusNotifierTray;
 class TrayMenuController;
 struct AppServices;
@@ -36,9 +38,11 @@ public:
     ~MainWindowContent() override;
 
     AppRootViewModel *root() const { return m_root.get(); }
+    ScreenEnvironment &screens() const { return *m_screens; }
 
 private:
     std::shared_ptr<AppServices> m_services;
+    std::unique_ptr<ScreenEnvironment> m_screens;
     std::unique_ptr<AppRootViewModel> m_root;
     std::unique_ptr<StatusNotifierTray> m_tray;
     std::unique_ptr<TrayMenuController> m_trayMenu;

@@ -1,5 +1,5 @@
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
-#include "Corvane/DesignSystem/InputDevicePickerViewModel.h"
+#include "Corvane/Screens/Microphone/InputDevicePickerViewModel.h"
 #include "Corvane/DesignSystem/StudioAppearance.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
 #include "Platform/Appearance/FakeDesktopAppearance.h"
@@ -14,6 +14,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Corvane_DesignSystemPlugin)
+Q_IMPORT_QML_PLUGIN(Corvane_ScreensPlugin)
 
 namespace {
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Corvane.DesignSystem
 import Corvane.DesignSystem.Testing
+import Corvane.Screens
 
 Item {
     id: root

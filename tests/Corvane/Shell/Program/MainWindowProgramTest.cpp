@@ -7,9 +7,9 @@
 // on the session bus, the program's status icon registers there and its menu
 // brings the window back in front of another application's and quits.
 #include "Corvane/App/AppSettings.h"
-#include "Corvane/Shell/Views/TrayMenuController.h"
+#include "Corvane/Shell/TrayMenuController.h"
 #include "Corvane/Meetings/MeetingOpenStorage.h"
-#include "Corvane/Shell/ShellSettings.h"
+#include "Corvane/AppState/ShellSettings.h"
 #include "Models/Meeting.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"

@@ -4,15 +4,16 @@
 // under build/artefacts/shell for a person to look at; the rows, the empty
 // sections, the faces and the red of Record and Stop are checked on them.
 
+#include "Corvane/App/ScreenTable.h"
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
 #include "Corvane/DesignSystem/StudioAppearance.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
 #include "Corvane/Meetings/MeetingOpenStorage.h"
-#include "Corvane/Shell/ActiveRecordingsCoordinator.h"
-#include "Corvane/Shell/AppCoordinator.h"
-#include "Corvane/Shell/DetectedCallsCoordinator.h"
-#include "Corvane/Shell/ShellSettings.h"
-#include "Corvane/Shell/Views/SidebarViewModel.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/AppState/DetectedCallsCoordinator.h"
+#include "Corvane/AppState/ShellSettings.h"
+#include "Corvane/Shell/SidebarViewModel.h"
 #include "Models/Meeting.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
@@ -114,8 +115,8 @@ protected:
     // Builds the view model and the window; false when the window did not show.
     bool show()
     {
-        sidebar = std::make_unique<SidebarViewModel>(
-            coordinator, *defaults, SidebarViewModel::Sources{&recordings, &calls, &container.mainContext()});
+        sidebar = std::make_unique<SidebarViewModel>(coordinator, *defaults, ScreenTable::routes(),
+                                                     SidebarViewModel::Sources{&recordings, &calls, &container.mainContext()});
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral(CORVANE_QML_DIR));
         installDesignSystem(*engine, &appearance);

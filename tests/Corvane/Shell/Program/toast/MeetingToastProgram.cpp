@@ -4,8 +4,8 @@
 // its standard input closes.
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
 #include "Corvane/Meetings/MeetingCaptureLauncher.h"
-#include "Corvane/Shell/Views/MeetingToastQueue.h"
-#include "Corvane/Shell/Views/QuickMeetingToastPanelHost.h"
+#include "Corvane/Shell/MeetingToastQueue.h"
+#include "Corvane/Shell/QuickMeetingToastPanelHost.h"
 #include "Platform/Localization/Translations.h"
 
 #include <QGuiApplication>

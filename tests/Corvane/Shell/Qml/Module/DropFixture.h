@@ -5,8 +5,8 @@
 // first bytes) and saves a transcript; media files spoken by espeak-ng and
 // converted with ffmpeg into a temporary folder.
 
-#include "Corvane/Shell/Views/AudioDropTargetViewModel.h"
-#include "Corvane/Shell/Views/DropResultToastViewModel.h"
+#include "Corvane/Shell/AudioDropTargetViewModel.h"
+#include "Corvane/Shell/DropResultToastViewModel.h"
 
 #include "support/TempDir.h"
 

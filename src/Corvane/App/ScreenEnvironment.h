@@ -1,0 +1,39 @@
+#pragma once
+
+// The screens' view of one service container: the screen table, the context
+// every view-model maker receives, and the navigator screens open each other
+// with. Made once per container (the main window's content, the test kit's
+// screen fixture) and kept as long as any screen lives.
+
+#include "Corvane/AppState/ScreenNavigator.h"
+#include "Corvane/Screens/ScreenContext.h"
+
+#include <memory>
+
+namespace Corvane {
+
+class ScreenRoutes;
+struct AppServices;
+
+class ScreenEnvironment
+{
+public:
+    // The container must hold every service the context names (production
+    // and demo containers do).
+    explicit ScreenEnvironment(std::shared_ptr<AppServices> services);
+    ScreenEnvironment(const ScreenEnvironment &) = delete;
+    ScreenEnvironment &operator=(const ScreenEnvironment &) = delete;
+
+    const ScreenRoutes &routes() const { return m_routes; }
+    const ScreenContext &context() const { return m_context; }
+    ScreenNavigator &navigator() { return m_navigator; }
+    const std::shared_ptr<AppServices> &services() const { return m_services; }
+
+private:
+    std::shared_ptr<AppServices> m_services;
+    const ScreenRoutes &m_routes;
+    ScreenNavigator m_navigator;
+    ScreenContext m_context;
+};
+
+} // namespace Corvane

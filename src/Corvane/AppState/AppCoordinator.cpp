@@ -1,0 +1,68 @@
+#include "Corvane/AppState/AppCoordinator.h"
+
+namespace Corvane {
+
+namespace {
+
+// Stores `value` and tells `notify` when it differs from what was there.
+template<typename T, typename Notify>
+void assign(T &stored, const T &value, Notify notify)
+{
+    if (stored == value)
+        return;
+    stored = value;
+    notify();
+}
+
+} // namespace
+
+AppCoordinator::AppCoordinator(std::optional<SidebarDestination> selection, QObject *parent)
+    : QObject(parent)
+    , m_selection(SidebarDestination::of(SidebarDestination::Case::home))
+{
+    setSelection(selection);
+}
+
+void AppCoordinator::setSelection(const std::optional<SidebarDestination> &selection)
+{
+    const std::optional<SidebarDestination> previous = m_selection;
+    assign(m_selection, selection, [this] { Q_EMIT selectionChanged(); });
+    if (previous != m_selection)
+        setDetailPath({});
+}
+
+void AppCoordinator::setDetailPath(const QList<ScreenRequest> &path)
+{
+    assign(m_detailPath, path, [this] { Q_EMIT detailPathChanged(); });
+}
+
+void AppCoordinator::pushDetail(const ScreenRequest &page)
+{
+    m_detailPath.append(page);
+    Q_EMIT detailPathChanged();
+}
+
+void AppCoordinator::popDetail()
+{
+    if (m_detailPath.isEmpty())
+        return;
+    m_detailPath.removeLast();
+    Q_EMIT detailPathChanged();
+}
+
+void AppCoordinator::setPendingVoiceMemoTitle(const std::optional<QString> &title)
+{
+    assign(m_pendingVoiceMemoTitle, title, [this] { Q_EMIT pendingVoiceMemoTitleChanged(); });
+}
+
+void AppCoordinator::setPendingTranscriptID(const std::optional<QUuid> &id)
+{
+    assign(m_pendingTranscriptID, id, [this] { Q_EMIT pendingTranscriptIDChanged(); });
+}
+
+void AppCoordinator::setPendingSearchQuery(const std::optional<QString> &query)
+{
+    assign(m_pendingSearchQuery, query, [this] { Q_EMIT pendingSearchQueryChanged(); });
+}
+
+} // namespace Corvane

@@ -1,0 +1,407 @@
+#include "Corvane/Screens/Integrations/NotionIntegrationSettingsViewModel.h"
+
+#include "Platform/CorvaneError.h"
+
+#include "Integrations/Credentials/CredentialKey.h"
+#include "Integrations/Notion/NotionAPIClient.h"
+#include "Integrations/Notion/NotionAPIError.h"
+#include "Integrations/Notion/NotionIntegrationConfigStore.h"
+
+#include <QCryptographicHash>
+#include <QTextBoundaryFinder>
+#include <QVariantMap>
+
+namespace Corvane {
+
+namespace {
+
+// The last four user-perceived characters; nothing for a shorter text.
+std::optional<QString> lastFourCharacters(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    qsizetype position = text.size();
+    for (int i = 0; i < 4; ++i) {
+        position = finder.toPreviousBoundary();
+        if (position < 0)
+            return std::nullopt;
+    }
+    return text.mid(position);
+}
+
+} // namespace
+
+NotionIntegrationSettingsViewModel::NotionIntegrationSettingsViewModel(NotionAPIClient &client,
+                                                                       NotionIntegrationConfigStore &configStore,
+                                                                       ErrorAnalytics *errorAnalytics, QObject *parent)
+    : ViewModel(parent)
+    , m_client(client)
+    , m_configStore(configStore)
+    , m_errorAnalytics(errorAnalytics)
+    , m_logger(Logger::make(QStringLiteral("NotionIntegrationSettings")))
+{
+}
+
+// ---- state -----------------------------------------------------------------------------
+
+bool NotionIntegrationSettingsViewModel::isConnected() const
+{
+    return m_currentConfig && !m_currentConfig->targetDatabaseID().isEmpty();
+}
+
+QString NotionIntegrationSettingsViewModel::workspaceName() const
+{
+    return m_currentConfig ? m_currentConfig->workspaceName() : QString();
+}
+
+QString NotionIntegrationSettingsViewModel::databaseName() const
+{
+    return m_currentConfig ? m_currentConfig->targetDatabaseName() : QString();
+}
+
+QVariantList NotionIntegrationSettingsViewModel::pickerDatabaseList() const
+{
+    QVariantList list;
+    for (const NotionDatabase &database : m_pickerDatabases)
+        list << QVariantMap{{QStringLiteral("id"), database.id}, {QStringLiteral("title"), database.displayTitle()}};
+    return list;
+}
+
+void NotionIntegrationSettingsViewModel::setCurrentConfig(std::shared_ptr<NotionIntegrationConfig> config)
+{
+    // The same record may come back with new values, so the shown values count too.
+    const bool same = config == m_currentConfig && workspaceName() == (config ? config->workspaceName() : QString())
+        && databaseName() == (config ? config->targetDatabaseName() : QString());
+    const bool wasConnected = isConnected();
+    m_currentConfig = std::move(config);
+    if (!same || wasConnected != isConnected())
+        Q_EMIT currentConfigChanged();
+}
+
+#define CORVANE_SETTER(name, member, type, signal)            \
+    void NotionIntegrationSettingsViewModel::name(type value) \
+    {                                                         \
+        if (member == value)                                  \
+            return;                                           \
+        member = std::move(value);                            \
+        Q_EMIT signal();                                      \
+    }
+CORVANE_SETTER(setMaskedTokenSuffix, m_maskedTokenSuffix, std::optional<QString>, maskedTokenSuffixChanged)
+CORVANE_SETTER(setValidatingToken, m_isValidatingToken, bool, isValidatingTokenChanged)
+CORVANE_SETTER(setConnectErrorKey, m_connectErrorKey, std::optional<QString>, connectErrorKeyChanged)
+CORVANE_SETTER(setPendingWorkspaceName, m_pendingWorkspaceName, std::optional<QString>, pendingWorkspaceNameChanged)
+CORVANE_SETTER(setPickerDatabases, m_pickerDatabases, QList<NotionDatabase>, pickerDatabasesChanged)
+CORVANE_SETTER(setLoadingPicker, m_isLoadingPicker, bool, isLoadingPickerChanged)
+CORVANE_SETTER(setPickerErrorKey, m_pickerErrorKey, std::optional<QString>, pickerErrorKeyChanged)
+CORVANE_SETTER(setDisconnectErrorKey, m_disconnectErrorKey, std::optional<QString>, disconnectErrorKeyChanged)
+#undef CORVANE_SETTER
+
+// ---- errors ----------------------------------------------------------------------------
+
+NotionIntegrationSettingsViewModel::ErrorClass NotionIntegrationSettingsViewModel::errorKey(const std::exception &error)
+{
+    const auto *notion = dynamic_cast<const NotionAPIError *>(&error);
+    if (!notion)
+        return {QStringLiteral("notion.error.networkFailure"), ErrorKind::exportTargetUnreachable, std::nullopt, true};
+    switch (notion->code()) {
+    case NotionAPIErrorCode::rateLimited:
+        return {QStringLiteral("notion.error.rateLimited"), ErrorKind::exportTargetUnreachable, 429, true};
+    case NotionAPIErrorCode::serverError:
+        return {QStringLiteral("notion.error.serverError"), ErrorKind::exportTargetUnreachable, notion->status(), true};
+    case NotionAPIErrorCode::networkFailure:
+        return {QStringLiteral("notion.error.networkFailure"), ErrorKind::exportTargetUnreachable, std::nullopt, true};
+    case NotionAPIErrorCode::decodingFailed:
+        return {QStringLiteral("notion.error.serverError"), ErrorKind::exportSerializationFailed, std::nullopt, false};
+    case NotionAPIErrorCode::httpStatus:
+        return {QStringLiteral("notion.error.serverError"), ErrorKind::exportSerializationFailed, notion->status(),
+                false};
+    case NotionAPIErrorCode::unauthorized:
+        return {QStringLiteral("notion.error.unauthorized"), ErrorKind::exportPermissionDenied, 401, false};
+    case NotionAPIErrorCode::notFound:
+        return {QStringLiteral("notion.error.notFound"), ErrorKind::exportTargetUnreachable, 404, false};
+    }
+    return {QStringLiteral("notion.error.networkFailure"), ErrorKind::exportTargetUnreachable, std::nullopt, true};
+}
+
+void NotionIntegrationSettingsViewModel::report(ErrorDomain domain, ErrorKind kind, bool retryable, bool userFacing,
+                                                std::optional<int> status)
+{
+    if (m_errorAnalytics)
+        m_errorAnalytics->record(ErrorReport{domain, kind, 0, retryable, userFacing, status});
+}
+
+void NotionIntegrationSettingsViewModel::reportUserFacing(const ErrorClass &error)
+{
+    report(ErrorDomain::export_, error.kind, error.isRetryable, true, error.httpStatus);
+}
+
+QByteArray NotionIntegrationSettingsViewModel::digest(const QString &token)
+{
+    return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
+}
+
+// ---- operations ------------------------------------------------------------------------
+
+QCoro::Task<void> NotionIntegrationSettingsViewModel::refresh()
+{
+    // The view model may go away while this waits; nothing touches it after that.
+    const CancellationToken alive = lifetime();
+    std::shared_ptr<NotionIntegrationConfig> config;
+    try {
+        auto loading = m_configStore.current();
+        config = co_await std::move(loading);
+        alive.throwIfCancelled();
+    } catch (const CancelledError &) {
+        throw;
+    } catch (const std::exception &error) {
+        m_logger.error(u"Config refresh failed: %1", pub(errorDescription(error)));
+        report(ErrorDomain::storage, ErrorKind::storageReadFailed, false, false, std::nullopt);
+        setCurrentConfig(nullptr);
+        setMaskedTokenSuffix(std::nullopt);
+        co_return;
+    }
+    setCurrentConfig(config);
+
+    std::optional<QString> token;
+    try {
+        auto reading = m_configStore.keychainStore().retrieve(CredentialKey::notionToken);
+        token = co_await std::move(reading);
+        alive.throwIfCancelled();
+    } catch (const CancelledError &) {
+        throw;
+    } catch (const std::exception &error) {
+        setMaskedTokenSuffix(std::nullopt);
+        m_logger.error(u"Token retrieve failed: %1", pub(errorDescription(error)));
+        co_return;
+    }
+    setMaskedTokenSuffix(token ? lastFourCharacters(*token) : std::nullopt);
+}
+
+QCoro::Task<void> NotionIntegrationSettingsViewModel::validateToken(QString token)
+{
+    // The view model may go away while this waits; nothing touches it after that.
+    const CancellationToken alive = lifetime();
+    setConnectErrorKey(std::nullopt);
+    setPendingWorkspaceName(std::nullopt);
+    m_validatedTokenDigest.clear();
+    setValidatingToken(true);
+    try {
+        auto asking = m_client.retrieveCurrentUser(token);
+        const NotionUser user = co_await std::move(asking);
+        alive.throwIfCancelled();
+        QString name = QStringLiteral("Notion");
+        if (user.bot && user.bot->workspaceName)
+            name = *user.bot->workspaceName;
+        else if (user.name)
+            name = *user.name;
+        m_validatedTokenDigest = digest(token);
+        setPendingWorkspaceName(name);
+    } catch (const CancelledError &) {
+        throw;
+    } catch (const std::exception &error) {
+        const ErrorClass found = errorKey(error);
+        setConnectErrorKey(found.key);
+        reportUserFacing(found);
+        if (!dynamic_cast<const NotionAPIError *>(&error))
+            m_logger.error(u"Token validation failed: %1", pub(errorDescription(error)));
+    }
+    setValidatingToken(false);
+}
+
+QCoro::Task<void> NotionIntegrationSettingsViewModel::saveToken(QString token)
+{
+    // The view model may go away while this waits; nothing touches it after that.
+    const CancellationToken alive = lifetime();
+    if (!m_pendingWorkspaceName || m_validatedTokenDigest.isEmpty() || digest(token) != m_validatedTokenDigest)
+        throw NotionAPIError::unauthorized();
+    auto storing = m_configStore.keychainStore().write(token, CredentialKey::notionToken);
+    co_await std::move(storing);
+    alive.throwIfCancelled();
+
+    std::shared_ptr<NotionIntegrationConfig> config = m_currentConfig;
+    if (config) {
+        config->setWorkspaceName(*m_pendingWorkspaceName);
+    } else {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        config = NotionIntegrationConfig::make(QUuid::createUuid(), *m_pendingWorkspaceName, QString(), QString(),
+                                               std::nullopt, now, now);
+    }
+    auto saving = m_configStore.save(config);
+    co_await std::move(saving);
+    alive.throwIfCancelled();
+    auto refreshing = refresh();
+    co_await std::move(refreshing);
+    alive.throwIfCancelled();
+}
+
+QCoro::Task<void> NotionIntegrationSettingsViewModel::searchDatabases()
+{
+    // The view model may go away while this waits; nothing touches it after that.
+    const CancellationToken alive = lifetime();
+    setPickerErrorKey(std::nullopt);
+    setLoadingPicker(true);
+    try {
+        auto reading = m_configStore.keychainStore().retrieve(CredentialKey::notionToken);
+        const std::optional<QString> token = co_await std::move(reading);
+        alive.throwIfCancelled();
+        if (!token) {
+            setPickerErrorKey(QStringLiteral("notion.error.unauthorized"));
+            setLoadingPicker(false);
+            co_return;
+        }
+        auto searching = m_client.searchDatabases(*token);
+        QList<NotionDatabase> databases = co_await std::move(searching);
+        alive.throwIfCancelled();
+        setPickerDatabases(std::move(databases));
+    } catch (const CancelledError &) {
+        throw;
+    } catch (const std::exception &error) {
+        const ErrorClass found = errorKey(error);
+        setPickerErrorKey(found.key);
+        reportUserFacing(found);
+        if (!dynamic_cast<const NotionAPIError *>(&error))
+            m_logger.error(u"Search databases failed: %1", pub(errorDescription(error)));
+    }
+    setLoadingPicker(false);
+}
+
+QCoro::Task<void> NotionIntegrationSettingsViewModel::selectDatabase(NotionDatabase database)
+{
+    // The view model may go away while this waits; nothing touches it after that.
+    const CancellationToken alive = lifetime();
+    if (!m_currentConfig)
+        throw NotionAPIError::unauthorized();
+    const std::shared_ptr<NotionIntegrationConfig> config = m_currentConfig;
+    config->setTargetDatabaseID(database.id);
+    const QString title = database.displayTitle();
+    config->setTargetDatabaseName(title.isEmpty() ? QStringLiteral("Notion Database") : title);
+    config->setPropertyMap(propertyMap(database.properties));
+    auto saving = m_configStore.save(config);
+    co_await std::move(saving);
+    alive.throwIfCancelled();
+    auto refreshing = refresh();
+    co_await std::move(refreshing);
+    alive.throwIfCancelled();
+}
+
+QCoro::Task<void> NotionIntegrationSettingsViewModel::disconnect()
+{
+    // The view model may go away while this waits; nothing touches it after that.
+    const CancellationToken alive = lifetime();
+    setDisconnectErrorKey(std::nullopt);
+    bool tokenDeleted = true;
+    try {
+        auto removing = m_configStore.keychainStore().remove(CredentialKey::notionToken);
+        co_await std::move(removing);
+        alive.throwIfCancelled();
+    } catch (const CancelledError &) {
+        throw;
+    } catch (const std::exception &error) {
+        // The secret is still there: say so and keep the configuration, so
+        // the pane does not claim a disconnect that did not happen.
+        m_logger.error(u"Token delete failed: %1", pub(errorDescription(error)));
+        tokenDeleted = false;
+    }
+    if (tokenDeleted) {
+        try {
+            auto deleting = m_configStore.remove();
+            co_await std::move(deleting);
+            alive.throwIfCancelled();
+        } catch (const CancelledError &) {
+            throw;
+        } catch (const std::exception &error) {
+            m_logger.error(u"Config delete failed: %1", pub(errorDescription(error)));
+            report(ErrorDomain::storage, ErrorKind::storageWriteFailed, false, false, std::nullopt);
+        }
+    } else {
+        setDisconnectErrorKey(QString(tokenDeleteFailedKey));
+    }
+    auto refreshing = refresh();
+    co_await std::move(refreshing);
+    alive.throwIfCancelled();
+}
+
+NotionPropertyMap NotionIntegrationSettingsViewModel::propertyMap(
+    const QMap<QString, NotionDatabase::PropertySchema> &properties)
+{
+    NotionPropertyMap map;
+    map.titlePropertyID = QStringLiteral("title");
+    const std::pair<const char *, std::optional<QString> NotionPropertyMap::*> named[] = {
+        {"Created", &NotionPropertyMap::createdPropertyID},      {"Duration", &NotionPropertyMap::durationPropertyID},
+        {"Model", &NotionPropertyMap::modelPropertyID},          {"Language", &NotionPropertyMap::languagePropertyID},
+        {"Speakers", &NotionPropertyMap::speakersPropertyID},    {"Tags", &NotionPropertyMap::tagsPropertyID},
+        {"Corvane ID", &NotionPropertyMap::corvaneIdPropertyID},
+    };
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (it.value().type == QLatin1String("title"))
+            map.titlePropertyID = it.value().id;
+        for (const auto &[name, field] : named) {
+            if (it.key() == QLatin1String(name))
+                map.*field = it.value().id;
+        }
+    }
+    return map;
+}
+
+// ---- invokables ------------------------------------------------------------------------
+
+void NotionIntegrationSettingsViewModel::refreshNow()
+{
+    run([this](CancellationToken) -> QCoro::Task<void> {
+        auto work = refresh();
+        co_await std::move(work);
+    });
+}
+
+void NotionIntegrationSettingsViewModel::validate(const QString &token)
+{
+    run([this, token](CancellationToken) -> QCoro::Task<void> {
+        auto work = validateToken(token);
+        co_await std::move(work);
+    });
+}
+
+void NotionIntegrationSettingsViewModel::save(const QString &token)
+{
+    run([this, token](CancellationToken) -> QCoro::Task<void> {
+        auto work = saveToken(token);
+        co_await std::move(work);
+    });
+}
+
+void NotionIntegrationSettingsViewModel::tokenEdited(const QString &token)
+{
+    if (!m_validatedTokenDigest.isEmpty() && digest(token) == m_validatedTokenDigest)
+        return;
+    m_validatedTokenDigest.clear();
+    setPendingWorkspaceName(std::nullopt);
+}
+
+void NotionIntegrationSettingsViewModel::search()
+{
+    run([this](CancellationToken) -> QCoro::Task<void> {
+        auto work = searchDatabases();
+        co_await std::move(work);
+    });
+}
+
+void NotionIntegrationSettingsViewModel::choose(int pickerIndex)
+{
+    if (pickerIndex < 0 || pickerIndex >= m_pickerDatabases.size())
+        return;
+    const NotionDatabase database = m_pickerDatabases.at(pickerIndex);
+    run([this, database](CancellationToken) -> QCoro::Task<void> {
+        auto work = selectDatabase(database);
+        co_await std::move(work);
+    });
+}
+
+void NotionIntegrationSettingsViewModel::disconnectNow()
+{
+    run([this](CancellationToken) -> QCoro::Task<void> {
+        auto work = disconnect();
+        co_await std::move(work);
+    });
+}
+
+} // namespace Corvane

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Layouts
+import Corvane.DesignSystem
+
+// The search page's centred card: a symbol (44, secondary), a title and a
+// subtitle at most 360 wide, 12 apart, inset 20 on every side.
+Item {
+    id: card
+
+    property string title
+    property string subtitle
+    property string systemImage
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: card.title + "\n" + card.subtitle
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(card.width - 40, 360)
+        spacing: 12
+
+        StudioSymbol {
+            Layout.alignment: Qt.AlignHCenter
+            name: card.systemImage
+            size: 44
+            color: SystemColorToken.secondary
+        }
+        StudioText {
+            objectName: "emptyCardTitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            font: StudioFont.sans(13, Font.DemiBold)
+            color: SystemColorToken.primary
+            wrapMode: Text.Wrap
+            text: card.title
+        }
+        StudioText {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            font: StudioFont.sans(13)
+            color: SystemColorToken.secondary
+            wrapMode: Text.Wrap
+            text: card.subtitle
+        }
+    }
+}

@@ -1,0 +1,108 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Corvane.DesignSystem
+import Corvane.Shell
+
+// The main window's content: onboarding until it is completed, then the
+// split view of the sidebar and the detail column, the window's toasts in
+// the top-trailing corner (only the automatic-export suggestion takes a
+// click; the others let clicks through), and the destinations' keyboard
+// shortcuts from the screen table.
+Item {
+    id: root
+
+    required property AppRootViewModel viewModel
+
+    // Under both contents: the sidebar's translucent panel lies on it.
+    StudioAppWindowBackground {
+        anchors.fill: parent
+    }
+
+    OnboardingPlaceholder {
+        objectName: "onboarding"
+        anchors.fill: parent
+        visible: !root.viewModel.showsMainInterface
+        viewModel: root.viewModel
+    }
+
+    SplitView {
+        id: split
+        objectName: "mainInterface"
+        anchors.fill: parent
+        visible: root.viewModel.showsMainInterface
+        // A hairline in the palette's border colour (the style's own handle
+        // is a light bar in both schemes).
+        handle: Rectangle {
+            implicitWidth: 1
+            color: StudioPalette.border
+        }
+
+        SidebarView {
+            SplitView.minimumWidth: 200
+            SplitView.preferredWidth: 232
+            SplitView.maximumWidth: 320
+            viewModel: root.viewModel.sidebar
+        }
+
+        AudioDropTarget {
+            SplitView.fillWidth: true
+            viewModel: root.viewModel.dropTarget
+
+            DetailRouterView {
+                anchors.fill: parent
+                viewModel: root.viewModel.detailRouter
+            }
+        }
+    }
+
+    // Later toasts draw above earlier ones.
+    RouteChangeToast {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        viewModel: root.viewModel.routeChangeToast
+    }
+    DictationErrorToast {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        viewModel: root.viewModel.dictationErrorToast
+    }
+    MemoryPressureToast {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        viewModel: root.viewModel.memoryPressureToast
+    }
+    AutoExportNudgeToast {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        viewModel: root.viewModel.autoExportNudge
+    }
+    DropResultToast {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        viewModel: root.viewModel.dropResultToast
+    }
+
+    Shortcut {
+        objectName: "quitShortcut"
+        sequence: "Ctrl+Q"
+        onActivated: Qt.quit()
+    }
+
+    // The destinations' shortcuts from the screen table (the Go shortcuts).
+    Repeater {
+        model: root.viewModel.sidebar.shortcuts
+        delegate: Item {
+            id: shortcutItem
+            required property string route
+            required property string sequence
+            Shortcut {
+                objectName: "goShortcut_" + shortcutItem.route
+                sequence: shortcutItem.sequence
+                enabled: root.viewModel.showsMainInterface
+                onActivated: root.viewModel.sidebar.select(shortcutItem.route)
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#include "Corvane/Shell/AppRootViewModel.h"
+
+#include "Corvane/App/AppSettings.h"
+#include "Corvane/AppState/ShellSettings.h"
+#include "Integrations/Hotkeys/LiveDictationStatus.h"
+#include "Platform/UserDefaults.h"
+
+namespace Corvane {
+
+AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
+    : ViewModel(parent)
+    , m_defaults(dependencies.defaults)
+    , m_memoryPressure(std::move(dependencies.memoryPressure))
+    , m_meetingRecorderStates(std::move(dependencies.meetingRecorderStates))
+    , m_dictationStatus(dependencies.dictationStatus)
+    , m_appEventBus(dependencies.appEventBus)
+    , m_openSettings(std::move(dependencies.openSettings))
+    , m_sidebar(dependencies.coordinator, dependencies.defaults, dependencies.routes, dependencies.sidebar)
+    , m_detailRouter(dependencies.coordinator, dependencies.routes, dependencies.screens)
+    , m_autoExportNudge(dependencies.defaults,
+                        m_openSettings ? std::function<void()>([this] { openExportSettings(); })
+                                       : std::function<void()>())
+    , m_dropTarget(std::move(dependencies.makePipeline), &m_dropResultToast, std::move(dependencies.dropCopyFolder))
+{
+    m_defaults.onChange(AppSettings::hasCompletedOnboarding, this, [this](bool) { update(); });
+    m_defaults.onChange(ShellSettings::mdmOnboardingSuppressed, this, [this](bool) { update(); });
+    update();
+}
+
+void AppRootViewModel::completeOnboarding()
+{
+    m_defaults.setValue(AppSettings::hasCompletedOnboarding, true);
+}
+
+void AppRootViewModel::openExportSettings()
+{
+    if (!m_openSettings)
+        return;
+    m_defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("export"));
+    m_openSettings();
+}
+
+void AppRootViewModel::update()
+{
+    const bool main = m_defaults.value(AppSettings::hasCompletedOnboarding)
+        || m_defaults.value(ShellSettings::mdmOnboardingSuppressed);
+    if (main == m_showsMainInterface)
+        return;
+    m_showsMainInterface = main;
+    if (main) {
+        if (m_memoryPressure)
+            m_memoryPressureToast.observe(m_memoryPressure());
+        if (m_meetingRecorderStates)
+            m_routeChangeToast.observe(m_meetingRecorderStates());
+        // Changes only; the state at this moment is not news.
+        if (m_dictationStatus)
+            m_dictationFeed = connect(m_dictationStatus, &LiveDictationStatus::currentStateChanged, this,
+                                      [this] { m_dictationErrorToast.handle(m_dictationStatus->currentState()); });
+        m_autoExportNudge.observe(m_appEventBus);
+    } else {
+        m_memoryPressureToast.stop();
+        m_routeChangeToast.stop();
+        m_dictationErrorToast.stop();
+        m_autoExportNudge.stop();
+        disconnect(m_dictationFeed);
+    }
+    Q_EMIT showsMainInterfaceChanged();
+}
+
+} // namespace Corvane

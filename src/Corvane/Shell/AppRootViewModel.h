@@ -1,0 +1,125 @@
+#pragma once
+
+// The main window's content once the application's services exist: the
+// first-run onboarding until the user has completed it (or an administrator
+// suppressed it), otherwise the split view of the sidebar and the detail
+// column with the window's toasts in the top-trailing corner. Follows the
+// settings while it lives, also when another part of the application writes
+// them. The toast feeds (audio-route changes of the meeting recorder,
+// dictation failures, memory pressure, the application events behind the
+// automatic-export suggestion) run only while the main interface is shown.
+// Main thread.
+
+#include "Corvane/Shell/AudioDropTargetViewModel.h"
+#include "Corvane/Shell/AutoExportNudgeViewModel.h"
+#include "Corvane/Shell/DetailRouterViewModel.h"
+#include "Corvane/Shell/DictationErrorToastViewModel.h"
+#include "Corvane/Shell/DropResultToastViewModel.h"
+#include "Corvane/Shell/MemoryPressureToastViewModel.h"
+#include "Corvane/Shell/RouteChangeToastViewModel.h"
+#include "Corvane/Shell/SidebarViewModel.h"
+#include "Diagnostics/MemoryPressureLevel.h"
+#include "Platform/AsyncChannel.h"
+#include "Platform/ViewModel/ViewModel.h"
+
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace Corvane {
+
+class AppCoordinator;
+class AppEventBus;
+class ScreenRoutes;
+struct ScreenContext;
+class LiveDictationStatus;
+class UserDefaults;
+
+class AppRootViewModel : public Corvane::ViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(bool showsMainInterface READ showsMainInterface NOTIFY showsMainInterfaceChanged FINAL)
+    Q_PROPERTY(Corvane::SidebarViewModel *sidebar READ sidebar CONSTANT FINAL)
+    Q_PROPERTY(Corvane::DetailRouterViewModel *detailRouter READ detailRouter CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RouteChangeToastViewModel *routeChangeToast READ routeChangeToast CONSTANT FINAL)
+    Q_PROPERTY(Corvane::DictationErrorToastViewModel *dictationErrorToast READ dictationErrorToast CONSTANT FINAL)
+    Q_PROPERTY(Corvane::MemoryPressureToastViewModel *memoryPressureToast READ memoryPressureToast CONSTANT FINAL)
+    Q_PROPERTY(Corvane::AutoExportNudgeViewModel *autoExportNudge READ autoExportNudge CONSTANT FINAL)
+    Q_PROPERTY(Corvane::DropResultToastViewModel *dropResultToast READ dropResultToast CONSTANT FINAL)
+    Q_PROPERTY(Corvane::AudioDropTargetViewModel *dropTarget READ dropTarget CONSTANT FINAL)
+
+public:
+    struct Dependencies
+    {
+        UserDefaults &defaults;
+        AppCoordinator &coordinator;
+        // The screen table, and what its view-model makers are given (null:
+        // no screen is made, every destination shows its empty state). Both
+        // must outlive the view model.
+        const ScreenRoutes &routes;
+        const ScreenContext *screens = nullptr;
+        // A new subscription to the memory-pressure levels each call; empty:
+        // no memory-pressure notices.
+        std::function<AsyncChannel<MemoryPressureLevel>()> memoryPressure;
+        // A new subscription to the meeting recorder's states; empty: none.
+        std::function<AsyncChannel<RecorderState>()> meetingRecorderStates;
+        // Hotkey dictation's state; may be null. Must outlive the view model.
+        LiveDictationStatus *dictationStatus = nullptr;
+        AudioDropTargetViewModel::PipelineMaker makePipeline;
+        // Where copies of dropped audio go.
+        QString dropCopyFolder;
+        // The application's events; may be null. Must outlive the view model.
+        AppEventBus *appEventBus = nullptr;
+        // Opens the settings window on the category stored under
+        // "settings.lastCategory"; empty while there is none to open.
+        std::function<void()> openSettings;
+        // What the sidebar lists besides its destinations; each may be null.
+        SidebarViewModel::Sources sidebar = {};
+    };
+
+    // The defaults and the coordinator must outlive the view model.
+    explicit AppRootViewModel(Dependencies dependencies, QObject *parent = nullptr);
+
+    bool showsMainInterface() const { return m_showsMainInterface; }
+    SidebarViewModel *sidebar() { return &m_sidebar; }
+    DetailRouterViewModel *detailRouter() { return &m_detailRouter; }
+    RouteChangeToastViewModel *routeChangeToast() { return &m_routeChangeToast; }
+    DictationErrorToastViewModel *dictationErrorToast() { return &m_dictationErrorToast; }
+    MemoryPressureToastViewModel *memoryPressureToast() { return &m_memoryPressureToast; }
+    AutoExportNudgeViewModel *autoExportNudge() { return &m_autoExportNudge; }
+    DropResultToastViewModel *dropResultToast() { return &m_dropResultToast; }
+    AudioDropTargetViewModel *dropTarget() { return &m_dropTarget; }
+
+    // Onboarding finished: the main interface from now on.
+    Q_INVOKABLE void completeOnboarding();
+    // Remembers the export category as the settings window's pane, then
+    // opens the settings window; nothing when there is none to open.
+    void openExportSettings();
+
+Q_SIGNALS:
+    void showsMainInterfaceChanged();
+
+private:
+    void update();
+
+    UserDefaults &m_defaults;
+    std::function<AsyncChannel<MemoryPressureLevel>()> m_memoryPressure;
+    std::function<AsyncChannel<RecorderState>()> m_meetingRecorderStates;
+    LiveDictationStatus *m_dictationStatus;
+    AppEventBus *m_appEventBus;
+    std::function<void()> m_openSettings;
+    QMetaObject::Connection m_dictationFeed;
+    bool m_showsMainInterface = false;
+    SidebarViewModel m_sidebar;
+    DetailRouterViewModel m_detailRouter;
+    RouteChangeToastViewModel m_routeChangeToast;
+    DictationErrorToastViewModel m_dictationErrorToast;
+    MemoryPressureToastViewModel m_memoryPressureToast;
+    AutoExportNudgeViewModel m_autoExportNudge;
+    DropResultToastViewModel m_dropResultToast;
+    AudioDropTargetViewModel m_dropTarget;
+};
+
+} // namespace Corvane

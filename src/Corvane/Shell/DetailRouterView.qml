@@ -1,0 +1,104 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Shell
+
+// The detail column: the selected destination's screen and the pages pushed
+// above it, only the top one visible. Pages below the top stay loaded, so
+// going back finds them as they were. A destination whose screen is not built
+// yet shows an empty state that names it.
+Pane {
+    id: detail
+
+    required property DetailRouterViewModel viewModel
+
+    padding: 0
+    background: Rectangle {
+        color: StudioPalette.background
+    }
+
+    Repeater {
+        model: detail.viewModel.pages
+        delegate: Loader {
+            id: page
+
+            required property string componentUrl
+            required property string title
+            required property QtObject screenViewModel
+            required property bool isTop
+            required property bool isPage
+
+            objectName: "detailPage"
+            anchors.fill: parent
+            visible: page.isTop && page.status === Loader.Ready
+            active: page.componentUrl.length > 0
+
+            Component.onCompleted: {
+                if (page.componentUrl.length > 0)
+                    page.setSource(page.componentUrl, {
+                        "viewModel": page.screenViewModel,
+                        "title": page.title,
+                        "canGoBack": page.isPage
+                    })
+            }
+            // The page on top takes the keyboard (a search page's field).
+            onLoaded: {
+                if (page.isTop)
+                    page.item.forceActiveFocus()
+            }
+            onIsTopChanged: {
+                if (page.isTop && page.item)
+                    page.item.forceActiveFocus()
+            }
+
+            Connections {
+                target: page.item
+                ignoreUnknownSignals: true
+                function onGoBack() {
+                    detail.viewModel.goBack()
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "detailEmptyState"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 360)
+        spacing: 10
+        visible: !detail.viewModel.hasScreen
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: emptySymbol.height
+
+            StudioSymbol {
+                id: emptySymbol
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: detail.viewModel.systemImage
+                size: 40
+                weight: StudioSymbol.Light
+                color: StudioPalette.textFaint
+            }
+        }
+        Label {
+            objectName: "detailTitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 20
+            color: StudioPalette.text
+            text: detail.viewModel.title
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            color: StudioPalette.textDim
+            //% "This part of Corvane is not available yet."
+            text: qsTrId("detail.notBuilt.body")
+        }
+    }
+}

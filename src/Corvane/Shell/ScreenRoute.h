@@ -1,0 +1,74 @@
+#pragma once
+
+// One row of the application's screen table: everything the shell needs to
+// know about a screen, a pushed page or an auxiliary window — its route (a
+// sidebar destination's case name, a page's or a window's id), its title and
+// symbol, its keyboard shortcut, the feature flag that gates it, the QML
+// component that draws it and how its view model is made. The rows live in
+// one table in the composition root (Corvane/App/ScreenTable.cpp); the
+// sidebar, the detail column, the Go shortcuts, the auxiliary windows and
+// links all read it.
+
+#include "Corvane/AppState/ScreenRequest.h"
+#include "Platform/SettingKey.h"
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Corvane {
+
+class ViewModel;
+struct ScreenContext;
+
+struct ScreenRoute
+{
+    enum class Kind {
+        destination, // chosen in the sidebar; the detail column's root
+        page,        // pushed above a destination (a transcript opened from a list)
+        window,      // an auxiliary window opened by its id
+    };
+    // Makes the view model of one showing of the screen; the caller owns it.
+    using Maker = std::function<std::unique_ptr<ViewModel>(const ScreenContext &, const ScreenRequest &)>;
+
+    QString route;
+    Kind kind = Kind::destination;
+    // The title's text id, declared beside the row with its English text.
+    const char *titleId = nullptr;
+    QString symbol;
+    // A portable key sequence ("Ctrl+5"); empty for none.
+    QString shortcut;
+    // The flag that must be on for the route to be chosen; null for none.
+    const SettingKey<bool> *gate = nullptr;
+    // The view: a file of Corvane.Screens without its suffix
+    // ("Search/SearchView"); empty while the screen is not built.
+    QString component;
+    Maker makeViewModel;
+    // Windows only: the smallest size, and whether the window keeps exactly it.
+    QSize minimumSize;
+    bool fixedSize = false;
+
+    QString title() const;
+    bool hasScreen() const { return !component.isEmpty(); }
+    // Where the component's file is, for a QML Loader.
+    QString componentUrl() const;
+};
+
+// The table: its rows in order, found by route.
+class ScreenRoutes
+{
+public:
+    explicit ScreenRoutes(std::vector<ScreenRoute> rows);
+
+    const std::vector<ScreenRoute> &rows() const { return m_rows; }
+    // The row of `route`; null for an unknown route.
+    const ScreenRoute *find(const QString &route) const;
+
+private:
+    std::vector<ScreenRoute> m_rows;
+};
+
+} // namespace Corvane

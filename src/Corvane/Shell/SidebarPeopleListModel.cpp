@@ -1,0 +1,96 @@
+#include "Corvane/Shell/SidebarPeopleListModel.h"
+
+#include "Models/Segment.h"
+
+#include <array>
+
+namespace Corvane {
+
+namespace {
+
+struct Person
+{
+    std::shared_ptr<Speaker> speaker;
+    qint64 segmentCount = 0;
+};
+
+const RoleTable<Person> &roles()
+{
+    static const RoleTable<Person> table{
+        {"speakerId", [](const Person &p) { return p.speaker->id().toString(QUuid::WithoutBraces); }},
+        {"name", [](const Person &p) { return p.speaker->name(); }},
+        {"personColor", [](const Person &p) { return SidebarPeopleListModel::avatarColor(p.speaker->color()); }},
+        {"count", [](const Person &p) { return int(p.segmentCount); }},
+    };
+    return table;
+}
+
+} // namespace
+
+SidebarPeopleListModel::SidebarPeopleListModel(ModelContext &context, QObject *parent)
+    : RecordListModel(context.container(), {Speaker::entity().name, Segment::entity().name}, roles().names(),
+                      [this] { return fetch(); }, parent)
+    , m_context(context)
+{
+    refetch();
+}
+
+std::vector<RowListModel::Row> SidebarPeopleListModel::fetch()
+{
+    const auto speakers = m_context.fetch<Speaker>(
+        {{}, {SortDescriptor<Speaker>::forward(Speaker::Keys::name)}, {}, {}});
+    // One grouped count for every speaker: counting per speaker would cost a
+    // query each after every save of a transcript.
+    const auto counts = m_context.countByRelationship(Segment::Keys::speaker);
+    std::vector<Person> people;
+    people.reserve(speakers.size());
+    for (const auto &speaker : speakers) {
+        const auto found = counts.find(speaker->persistentModelID().rowId);
+        people.push_back({speaker, found == counts.end() ? 0 : found->second});
+    }
+    // Nothing is replaced until every count is known, so a failed read leaves
+    // the rows as they were.
+    m_speakers.clear();
+    for (const Person &person : people)
+        m_speakers.push_back(person.speaker->persistentModelID());
+    return roles().rows(people, [](const Person &p) { return p.speaker->id().toString(QUuid::WithoutBraces); });
+}
+
+std::optional<PersistentIdentifier> SidebarPeopleListModel::speakerAt(int row) const
+{
+    if (row < 0 || size_t(row) >= m_speakers.size())
+        return std::nullopt;
+    return m_speakers[size_t(row)];
+}
+
+QColor SidebarPeopleListModel::avatarColor(const QString &stored)
+{
+    struct Known
+    {
+        QLatin1StringView hex;
+        int red, green, blue;
+    };
+    static constexpr std::array<Known, 5> known{{
+        {QLatin1StringView("c98668"), 201, 134, 104},
+        {QLatin1StringView("7eb88a"), 126, 184, 138},
+        {QLatin1StringView("e8b96a"), 232, 185, 106},
+        {QLatin1StringView("b89cc8"), 184, 156, 200},
+        {QLatin1StringView("6ea8ff"), 110, 168, 255},
+    }};
+    QStringView text(stored);
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    if (text.startsWith(u'#'))
+        text = text.mid(1);
+    const QString lowered = text.toString().toLower();
+    for (const Known &colour : known) {
+        if (lowered == colour.hex)
+            return QColor(colour.red, colour.green, colour.blue);
+    }
+    return QColor(known[0].red, known[0].green, known[0].blue);
+}
+
+} // namespace Corvane

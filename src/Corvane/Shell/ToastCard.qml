@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.DesignSystem
+
+// The passive toasts' content on the design system's toast card: a symbol
+// and a title over a caption. It takes no clicks (the content below gets
+// them).
+StudioToastCard {
+    id: toast
+
+    property string symbol: ""
+    // The symbol takes the accent unless the toast says otherwise.
+    readonly property color accent: SystemColorToken.accent
+    property color symbolColor: toast.accent
+    property string title: ""
+    property string caption: ""
+
+    contentItem: RowLayout {
+        spacing: 8
+
+        StudioSymbol {
+            Layout.alignment: Qt.AlignTop
+            visible: toast.symbol.length > 0
+            name: toast.symbol
+            color: toast.symbolColor
+            size: 14
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.maximumWidth: toast.maximumWidth - 2 * StudioMetrics.toastPaddingH - 26
+            spacing: 2
+            Label {
+                objectName: "toastTitle"
+                Layout.fillWidth: true
+                font.bold: true
+                color: SystemColorToken.primary
+                wrapMode: Text.Wrap
+                text: toast.title
+            }
+            Label {
+                objectName: "toastCaption"
+                Layout.fillWidth: true
+                visible: toast.caption.length > 0
+                font.pixelSize: 11
+                color: SystemColorToken.secondary
+                maximumLineCount: 2
+                elide: Text.ElideMiddle
+                wrapMode: Text.Wrap
+                text: toast.caption
+            }
+        }
+    }
+}

@@ -1,0 +1,102 @@
+// The detail column over the screen table: a destination with a screen gets
+// its view model from its row, owned while it is shown and destroyed when the
+// selection moves on; choosing the same destination keeps it; a pushed page
+// keeps the pages below it alive, and going back finds them as they were.
+#include "Corvane/App/AppServices.h"
+#include "Corvane/App/ScreenEnvironment.h"
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/Screens/Search/SearchViewModel.h"
+#include "Corvane/Shell/DetailRouterViewModel.h"
+
+#include "support/Screens/ScreenFixture.h"
+#include "support/ViewModelTesting.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using Case = SidebarDestination::Case;
+
+namespace {
+
+class DetailRouter : public ::testing::Test
+{
+protected:
+    AppCoordinator &coordinator() { return *fixture.services().lifecycle.appCoordinator; }
+
+    ScreenFixture fixture;
+};
+
+QStringList column(const RowListModel &pages, QByteArrayView role)
+{
+    QStringList values;
+    for (int row = 0; row < pages.count(); ++row)
+        values << pages.value(row, role).toString();
+    return values;
+}
+
+} // namespace
+
+TEST_F(DetailRouter, AScreenLivesWhileItsDestinationIsShown)
+{
+    DetailRouterViewModel router(coordinator(), fixture.environment().routes(), &fixture.environment().context());
+    const auto tester = checkListModel(*router.pages());
+    EXPECT_EQ(router.destination(), QStringLiteral("home"));
+    EXPECT_FALSE(router.hasScreen()) << "Home is not built yet";
+    EXPECT_EQ(router.topViewModel(), nullptr);
+
+    coordinator().setSelection(SidebarDestination::of(Case::search));
+    QPointer<ViewModel> search = router.topViewModel();
+    ASSERT_NE(qobject_cast<SearchViewModel *>(search.data()), nullptr);
+    EXPECT_TRUE(router.hasScreen());
+    EXPECT_EQ(router.title(), QStringLiteral("Search"));
+    EXPECT_EQ(column(*router.pages(), "componentUrl"),
+              QStringList{QStringLiteral("qrc:/Corvane/Screens/Search/SearchView.qml")});
+
+    // The same destination again keeps the screen and its state.
+    qobject_cast<SearchViewModel *>(search.data())->setQueryText(QStringLiteral("budget"));
+    coordinator().setSelection(SidebarDestination::of(Case::search));
+    EXPECT_EQ(router.topViewModel(), search.data());
+
+    // Another destination discards it.
+    coordinator().setSelection(SidebarDestination::of(Case::transcriptions));
+    drainEvents();
+    EXPECT_TRUE(search.isNull()) << "the view model went with its screen";
+    EXPECT_EQ(router.topViewModel(), nullptr);
+    EXPECT_EQ(column(*router.pages(), "route"), QStringList{QStringLiteral("transcriptions")});
+}
+
+TEST_F(DetailRouter, PushedPagesKeepThePagesBelowThem)
+{
+    DetailRouterViewModel router(coordinator(), fixture.environment().routes(), &fixture.environment().context());
+    const auto tester = checkListModel(*router.pages());
+    coordinator().setSelection(SidebarDestination::of(Case::search));
+    QPointer<ViewModel> search = router.topViewModel();
+    ASSERT_TRUE(search);
+
+    coordinator().pushDetail({QStringLiteral("transcript"), PersistentIdentifier{QStringLiteral("s"), QStringLiteral("Transcript"), 7}});
+    EXPECT_TRUE(router.canGoBack());
+    EXPECT_EQ(column(*router.pages(), "route"), (QStringList{QStringLiteral("search"), QStringLiteral("transcript")}));
+    EXPECT_EQ(column(*router.pages(), "isTop"), (QStringList{QStringLiteral("false"), QStringLiteral("true")}));
+    EXPECT_EQ(column(*router.pages(), "isPage"), (QStringList{QStringLiteral("false"), QStringLiteral("true")}));
+    drainEvents();
+    EXPECT_TRUE(search) << "the search page stays alive under the pushed page";
+
+    router.goBack();
+    EXPECT_FALSE(router.canGoBack());
+    EXPECT_EQ(router.topViewModel(), search.data());
+    EXPECT_EQ(column(*router.pages(), "isTop"), QStringList{QStringLiteral("true")});
+}
+
+TEST_F(DetailRouter, WithoutAContextEveryDestinationShowsItsEmptyState)
+{
+    DetailRouterViewModel router(coordinator(), fixture.environment().routes(), nullptr);
+    coordinator().setSelection(SidebarDestination::of(Case::search));
+    EXPECT_FALSE(router.hasScreen());
+    EXPECT_EQ(router.topViewModel(), nullptr);
+    EXPECT_EQ(column(*router.pages(), "componentUrl"), QStringList{QString()});
+    EXPECT_EQ(router.systemImage(), QStringLiteral("magnifyingglass"));
+}

@@ -1,0 +1,38 @@
+// The search screen in the real program: Ctrl+5 opens it over a library the
+// program opened from disk, typing goes into its field, and the hits of the
+// typed words are published and drawn.
+#include "support/Screens/LibrarySeed.h"
+#include "support/Screens/ScreenProgram.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+TEST(SearchProgram, CtrlFiveOpensTheSearchAndTypedWordsFindTheirTranscripts)
+{
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.SearchViewModel")});
+    program.seed([](ModelContext &context) {
+        addTranscript(context, QStringLiteral("Quarterly planning"),
+                      {QStringLiteral("We agreed on the roadmap and the budget for the next quarter."),
+                       QStringLiteral("The budget review moves to Friday.")});
+        addTranscript(context, QStringLiteral("Interview with Maya"),
+                      {QStringLiteral("She talked about her first years as a designer.")});
+    });
+    ASSERT_TRUE(program.start());
+    program.press(QStringLiteral("ctrl+5"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
+    program.screenshot(QStringLiteral("search-program-empty-light"));
+
+    program.type(QStringLiteral("budget"));
+    // The page's field has the focus: the typed words are searched, and both
+    // segments that say them are found (by meaning or by words).
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Published ")));
+    const auto published = QRegularExpression(QStringLiteral("Published (\\d+) hits by meaning and (\\d+) by words"))
+                               .match(program.log());
+    ASSERT_TRUE(published.hasMatch()) << program.log().toStdString();
+    EXPECT_GE(published.captured(1).toInt() + published.captured(2).toInt(), 2);
+    program.screenshot(QStringLiteral("search-program-results-light"));
+}

@@ -1,0 +1,240 @@
+#include "support/Screens/ScreenFixture.h"
+
+#include "Corvane/App/AppServices.h"
+#include "Corvane/App/ScreenEnvironment.h"
+#include "Corvane/DesignSystem/DesignSystemEngine.h"
+#include "Corvane/DesignSystem/StudioFontRegistration.h"
+#include "Corvane/QmlModules/QmlModules.h"
+#include "Corvane/Shell/ScreenRoute.h"
+#include "Platform/Localization/Translations.h"
+#include "Integrations/Search/EmbeddingService.h"
+#include "Platform/Store/ModelContainer.h"
+#include "support/RunTask.h"
+#include "support/Screens/LibrarySeed.h"
+#include "Platform/ViewModel/ViewModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+
+namespace Corvane::Testing {
+
+namespace {
+
+// Once per process: the fonts, the English texts and the modules.
+void prepareProcess()
+{
+    static const bool prepared = [] {
+        StudioFontRegistration::registerFonts();
+        installTranslations(*QCoreApplication::instance());
+        importQmlModules();
+        return true;
+    }();
+    (void)prepared;
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ScreenFixture::ScreenFixture()
+{
+    prepareProcess();
+    m_services = AppServices::demo();
+    m_environment = std::make_unique<ScreenEnvironment>(m_services);
+    m_appearance = std::make_unique<StudioAppearance>(nullptr, nullptr);
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->addImportPath(QStringLiteral(CORVANE_QML_DIR));
+    installDesignSystem(*m_engine, m_appearance.get());
+}
+
+ScreenFixture::~ScreenFixture()
+{
+    // The views go before their view model, the view model before the services.
+    m_window.reset();
+    delete m_view.data();
+    m_viewModel.reset();
+    m_engine.reset();
+}
+
+AppServices &ScreenFixture::services()
+{
+    return *m_services;
+}
+
+ScreenEnvironment &ScreenFixture::environment()
+{
+    return *m_environment;
+}
+
+ModelContainer &ScreenFixture::store()
+{
+    return *m_services->persistence.modelContainer;
+}
+
+UserDefaults &ScreenFixture::defaults()
+{
+    return *m_services->defaults;
+}
+
+QQmlEngine &ScreenFixture::engine()
+{
+    return *m_engine;
+}
+
+ViewModel *ScreenFixture::makeViewModel(const QString &route, std::optional<PersistentIdentifier> record)
+{
+    const ScreenRoute *row = m_environment->routes().find(route);
+    if (!row || !row->makeViewModel)
+        return nullptr;
+    delete m_view.data();
+    m_viewModel.reset();
+    try {
+        m_viewModel = row->makeViewModel(m_environment->context(), {route, std::move(record)});
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << "the " << route.toStdString() << " view model could not be made: " << error.what();
+    }
+    return m_viewModel.get();
+}
+
+QQuickItem *ScreenFixture::create(const QString &route, QQuickItem *parent)
+{
+    const ScreenRoute *row = m_environment->routes().find(route);
+    if (!row || !row->hasScreen() || !m_viewModel)
+        return nullptr;
+    // A Qt Quick test's scene has an engine of its own; the screen is made in
+    // the engine of the item it goes into.
+    QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
+    QQmlComponent component(engine ? engine : m_engine.get(), QUrl(row->componentUrl()));
+    if (component.isError()) {
+        ADD_FAILURE() << component.errorString().toStdString();
+        return nullptr;
+    }
+    QObject *made = component.createWithInitialProperties(
+        {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_viewModel.get())},
+         {QStringLiteral("title"), row->title()}});
+    auto *item = qobject_cast<QQuickItem *>(made);
+    if (!item) {
+        delete made;
+        ADD_FAILURE() << "the " << route.toStdString() << " view could not be made: "
+                      << component.errorString().toStdString();
+        return nullptr;
+    }
+    item->setParentItem(parent);
+    QQmlProperty(item, QStringLiteral("anchors.fill")).write(QVariant::fromValue(parent));
+    m_view = item;
+    return item;
+}
+
+QQuickItem *ScreenFixture::open(const QString &route, QQuickItem *parent, std::optional<PersistentIdentifier> record)
+{
+    if (!makeViewModel(route, std::move(record)))
+        return nullptr;
+    return create(route, parent);
+}
+
+QQuickItem *ScreenFixture::show(const QString &route, QSize size, Scheme scheme,
+                                std::optional<PersistentIdentifier> record)
+{
+    m_appearance->setSchemeOverride(scheme == Scheme::dark ? StudioAppearance::SchemeOverride::Dark
+                                                           : StudioAppearance::SchemeOverride::Light);
+    m_window.reset();
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(size);
+    // The main window's background, under the screen as in the application.
+    m_window->setColor(scheme == Scheme::dark ? QColor(QStringLiteral("#242424")) : QColor(QStringLiteral("#FAFAFA")));
+    QQuickItem *view = open(route, m_window->contentItem(), std::move(record));
+    if (!view)
+        return nullptr;
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get())) {
+        ADD_FAILURE() << "the window of " << route.toStdString() << " did not show";
+        return nullptr;
+    }
+    return view;
+}
+
+QQuickItem *ScreenFixture::item(const QString &objectName) const
+{
+    return findItem(m_view.data(), objectName);
+}
+
+QImage ScreenFixture::grab(const QString &name)
+{
+    if (!m_window)
+        return {};
+    // Let bindings, layouts and loaders settle before the frame is drawn.
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    QImage image = m_window->grabWindow();
+    QDir().mkpath(QStringLiteral(CORVANE_SCREEN_ARTEFACTS_DIR));
+    image.save(QStringLiteral(CORVANE_SCREEN_ARTEFACTS_DIR "/%1.png").arg(name));
+    return image;
+}
+
+QmlScreenFixture::QmlScreenFixture(ScreenFixture &fixture, QObject *parent)
+    : QObject(parent)
+    , m_fixture(fixture)
+{
+}
+
+QQuickItem *QmlScreenFixture::open(const QString &route, QQuickItem *parent)
+{
+    QQuickItem *item = m_fixture.open(route, parent);
+    Q_EMIT opened();
+    return item;
+}
+
+QObject *QmlScreenFixture::viewModel() const
+{
+    return m_fixture.viewModel();
+}
+
+bool QmlScreenFixture::addTranscript(const QString &title, const QStringList &texts)
+{
+    try {
+        ModelContext &context = m_fixture.store().mainContext();
+        Corvane::Testing::addTranscript(context, title, texts);
+        context.save();
+        EmbeddingService &embeddings = *m_fixture.services().ai.embeddingService;
+        runTask(embeddings.indexSegments(embeddings.allSegments()));
+        return true;
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << error.what();
+        return false;
+    }
+}
+
+void QmlScreenFixture::prepare(QQmlEngine &engine, QmlScreenFixture &instance)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImportPath(QStringLiteral(CORVANE_QML_DIR));
+    installDesignSystem(engine, &instance.m_fixture.appearance());
+    static const bool registered = [&instance] {
+        qmlRegisterSingletonInstance("Corvane.Testing", 1, 0, "ScreenFixture", &instance);
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace Corvane::Testing

@@ -1,0 +1,123 @@
+#pragma once
+
+// One screen of the route table, as the application shows it, for tests:
+//
+//   ScreenFixture fixture;                         // demo container, its context
+//   auto *search = fixture.makeViewModel<SearchViewModel>("search");
+//   QQuickItem *view = fixture.show("search", {900, 640}, Scheme::dark);
+//   fixture.grab("search-900x640-dark");           // build/artefacts/screens/…png
+//
+// The container is the demo one (everything in a private sandbox: a store in
+// memory, fake recorders and engines), so a test seeds what its screen shows
+// through fixture.store(). A view model made here is owned by the fixture
+// until the next one is made or the fixture goes; the view shows it in a
+// window of its own. Qt Quick tests reach the same through the QML singleton
+// `ScreenFixture` of `Corvane.Testing` (see QmlScreenFixture). GUI thread.
+
+#include "Corvane/AppState/ScreenRequest.h"
+#include "Corvane/DesignSystem/StudioAppearance.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QSize>
+
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace Corvane {
+class ModelContainer;
+class ScreenEnvironment;
+class UserDefaults;
+class ViewModel;
+struct AppServices;
+} // namespace Corvane
+
+namespace Corvane::Testing {
+
+class ScreenFixture
+{
+public:
+    enum class Scheme { light, dark };
+
+    ScreenFixture();
+    ~ScreenFixture();
+    ScreenFixture(const ScreenFixture &) = delete;
+    ScreenFixture &operator=(const ScreenFixture &) = delete;
+
+    AppServices &services();
+    ScreenEnvironment &environment();
+    ModelContainer &store();
+    UserDefaults &defaults();
+    QQmlEngine &engine();
+    StudioAppearance &appearance() { return *m_appearance; }
+
+    // The view model of `route`, made by its row's maker; null when the
+    // route has no screen or its maker fails (the failure is logged).
+    ViewModel *makeViewModel(const QString &route, std::optional<PersistentIdentifier> record = {});
+    template<typename VM>
+    VM *makeViewModel(const QString &route, std::optional<PersistentIdentifier> record = {})
+    {
+        return qobject_cast<VM *>(makeViewModel(route, std::move(record)));
+    }
+    ViewModel *viewModel() const { return m_viewModel.get(); }
+
+    // The view of `route` over a new view model, in a window of `size` in
+    // `scheme`, once it is exposed; null (and a failed expectation) when it
+    // cannot be shown.
+    QQuickItem *show(const QString &route, QSize size, Scheme scheme = Scheme::light,
+                     std::optional<PersistentIdentifier> record = {});
+    QQuickWindow *window() const { return m_window.get(); }
+    // The first item under the view with this object name (delegates too).
+    QQuickItem *item(const QString &objectName) const;
+    // The window as drawn now, saved as build/artefacts/screens/<name>.png.
+    QImage grab(const QString &name);
+
+    // Makes the screen of `route` (with a new view model) as a child of
+    // `parent`, filling it; for Qt Quick tests.
+    QQuickItem *open(const QString &route, QQuickItem *parent, std::optional<PersistentIdentifier> record = {});
+
+private:
+    QQuickItem *create(const QString &route, QQuickItem *parent);
+
+    std::shared_ptr<AppServices> m_services;
+    std::unique_ptr<ScreenEnvironment> m_environment;
+    std::unique_ptr<StudioAppearance> m_appearance;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_view;
+    std::unique_ptr<ViewModel> m_viewModel;
+};
+
+// The fixture for Qt Quick tests, as the QML singleton ScreenFixture of
+// Corvane.Testing: ScreenFixture.open("search", parentItem) gives the screen
+// (null when it cannot be made), ScreenFixture.viewModel its view model.
+class QmlScreenFixture : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *viewModel READ viewModel NOTIFY opened)
+
+public:
+    explicit QmlScreenFixture(ScreenFixture &fixture, QObject *parent = nullptr);
+
+    Q_INVOKABLE QQuickItem *open(const QString &route, QQuickItem *parent);
+    QObject *viewModel() const;
+    // Stores a transcript titled `title` with a segment per text, with its
+    // search index (full text and meaning); false when it cannot be saved.
+    Q_INVOKABLE bool addTranscript(const QString &title, const QStringList &texts);
+
+    // Readies a Qt Quick test's engine: the modules' import paths, the design
+    // system over the fixture's appearance, and this singleton.
+    static void prepare(QQmlEngine &engine, QmlScreenFixture &instance);
+
+Q_SIGNALS:
+    void opened();
+
+private:
+    ScreenFixture &m_fixture;
+};
+
+} // namespace Corvane::Testing

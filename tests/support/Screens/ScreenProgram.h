@@ -1,0 +1,72 @@
+#pragma once
+
+// The real `corvane` on the test display for a screen's program test: a
+// library of its own (seeded by the test before the start), onboarding done,
+// the log categories the test reads switched to debug, then keys and text
+// typed into its main window through XTEST as a keyboard would, and
+// screenshots saved once the window is drawn.
+//
+//   ScreenProgram program({QStringLiteral("com.norrik.Corvane.SearchViewModel")});
+//   program.seed([](ModelContext &context) { addTranscript(context, "Standup", {"…"}); });
+//   ASSERT_TRUE(program.start());
+//   program.press("ctrl+5");
+//   ASSERT_TRUE(program.waitForLog("Selected search"));
+//   program.type("budget");
+//   program.screenshot("search-program-light");
+//
+// Skips the test (GTEST_SKIP from start()) without a display or session bus.
+
+#include "support/CorvaneProcess.h"
+#include "support/TempDir.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace Corvane {
+class ModelContext;
+class UserDefaults;
+} // namespace Corvane
+
+namespace Corvane::Testing {
+
+class ScreenProgram
+{
+public:
+    // `debugCategories`: log categories (as "com.norrik.Corvane.<Category>")
+    // whose debug lines the test waits for.
+    explicit ScreenProgram(QStringList debugCategories = {});
+    ~ScreenProgram();
+
+    // Writes records into the program's library before it starts.
+    void seed(const std::function<void(ModelContext &)> &write);
+    // Writes settings before it starts (onboarding is done already).
+    void configure(const std::function<void(UserDefaults &)> &write);
+    // Starts the program and waits for its main window; false (with the log
+    // in a failed expectation) when none appears.
+    [[nodiscard]] bool start(const QStringList &arguments = {});
+
+    QString mainWindow() const { return m_window; }
+    // xdotool key names ("ctrl+5", "Return").
+    void press(const QString &keys);
+    void type(const QString &text);
+    // Everything the program wrote to its error channel so far.
+    QString log();
+    bool waitForLog(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // The whole screen once the main window is drawn, saved as
+    // build/artefacts/screens/<name>.png.
+    QImage screenshot(const QString &name);
+
+private:
+    TempDir m_home;
+    std::unique_ptr<CorvaneProcess> m_program;
+    QProcess *m_process = nullptr;
+    QString m_window;
+    QString m_stderr;
+};
+
+} // namespace Corvane::Testing
