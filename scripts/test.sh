@@ -2,6 +2,9 @@
 # Sets up, builds and runs every Corvane test. Extra arguments go to ctest
 # (for example: scripts/test.sh -L Persistence).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# A build folder configured here gets line tables only: backtraces keep their
+# files and lines, and the test programs link in a fraction of the time.
+export CORVANE_DEBUG_INFO="${CORVANE_DEBUG_INFO:-lines}"
 "$CORVANE_ROOT/scripts/setup.sh"
 BUILD_DIR="${CORVANE_BUILD_DIR:-$CORVANE_ROOT/build}"
 

@@ -46,20 +46,15 @@ Pane {
             }
             // The page on top takes the keyboard (a search page's field).
             onLoaded: {
+                const screen = page.item as StudioScreen
+                if (screen)
+                    screen.goBack.connect(detail.viewModel.goBack)
                 if (page.isTop)
-                    page.item.forceActiveFocus()
+                    (page.item as Item).forceActiveFocus()
             }
             onIsTopChanged: {
                 if (page.isTop && page.item)
-                    page.item.forceActiveFocus()
-            }
-
-            Connections {
-                target: page.item
-                ignoreUnknownSignals: true
-                function onGoBack() {
-                    detail.viewModel.goBack()
-                }
+                    (page.item as Item).forceActiveFocus()
             }
         }
     }

@@ -52,7 +52,7 @@ QString DetailRouterViewModel::systemImage() const
 
 bool DetailRouterViewModel::hasScreen() const
 {
-    return !m_entries.empty() && m_entries.back().route && m_entries.back().route->hasScreen();
+    return !m_entries.empty() && m_entries.back().viewModel;
 }
 
 ViewModel *DetailRouterViewModel::topViewModel() const

@@ -1,5 +1,3 @@
-import QtQuick
-import Corvane.DesignSystem
 import Corvane.Shell
 
 // A dictation whose target application is gone.

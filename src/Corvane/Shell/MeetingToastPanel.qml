@@ -174,7 +174,9 @@ Window {
                                 -Math.PI / 2 + 2 * Math.PI * ring.fraction, false)
                         ctx.stroke()
                     }
-                    NumberAnimation on fraction {
+                    NumberAnimation {
+                        target: ring
+                        property: "fraction"
                         // Paused with reduce motion: the ring stays as first drawn.
                         running: !StudioMotion.reduced && panel.toast.timeoutSeconds > 0
                         from: 1

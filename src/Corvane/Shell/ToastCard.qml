@@ -19,12 +19,18 @@ StudioToastCard {
     contentItem: RowLayout {
         spacing: 8
 
-        StudioSymbol {
-            Layout.alignment: Qt.AlignTop
+        // The symbol sits level with the title, however many lines follow.
+        Item {
+            Layout.fillHeight: true
+            implicitWidth: symbol.implicitWidth
             visible: toast.symbol.length > 0
-            name: toast.symbol
-            color: toast.symbolColor
-            size: 14
+            StudioSymbol {
+                id: symbol
+                anchors.top: parent.top
+                name: toast.symbol
+                color: toast.symbolColor
+                size: 14
+            }
         }
         ColumnLayout {
             Layout.fillWidth: true

@@ -132,7 +132,10 @@ protected:
                         co_await make();
                         outcome.emplace();
                     } else {
-                        outcome.emplace(ViewModelDetail::Outcome<Value>{co_await make()});
+                        // Named first: GCC 12 destroys a co_await result
+                        // twice when it initialises an aggregate directly.
+                        Value value = co_await make();
+                        outcome.emplace(ViewModelDetail::Outcome<Value>{std::move(value)});
                     }
                 } catch (const CancelledError &) {
                     throw;

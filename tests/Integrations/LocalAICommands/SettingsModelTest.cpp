@@ -7,6 +7,7 @@
 #include "Integrations/LocalAICommands/LocalAICommandSaver.h"
 #include "Integrations/LocalAICommands/LocalAIIngestKeychain.h"
 #include "Corvane/Screens/Integrations/LocalAIIngestSettingsViewModel.h"
+#include "Platform/Localization/Translations.h"
 #include "JournalDoubles.h"
 
 #include "support/Gate.h"
@@ -222,6 +223,13 @@ TEST(CommandDraftTest, ValidationFollowsTheNameAndTheFileSystem)
 class SettingsModelTest : public ::testing::Test
 {
 protected:
+    // The errors are user text from the application's text table.
+    static void SetUpTestSuite()
+    {
+        static const bool installed = installTranslations(*QCoreApplication::instance());
+        ASSERT_TRUE(installed);
+    }
+
     std::unique_ptr<LocalAICommandDraft> draftWith(QList<EnvVarDraftRow> rows, QUuid id = QUuid::createUuid())
     {
         auto draft = std::make_unique<LocalAICommandDraft>(id);

@@ -107,14 +107,19 @@ ViewModel *ScreenFixture::makeViewModel(const QString &route, std::optional<Pers
     const ScreenRoute *row = m_environment->routes().find(route);
     if (!row || !row->makeViewModel)
         return nullptr;
-    delete m_view.data();
-    m_viewModel.reset();
+    close();
     try {
         m_viewModel = row->makeViewModel(m_environment->context(), {route, std::move(record)});
     } catch (const std::exception &error) {
         ADD_FAILURE() << "the " << route.toStdString() << " view model could not be made: " << error.what();
     }
     return m_viewModel.get();
+}
+
+void ScreenFixture::close()
+{
+    delete m_view.data();
+    m_viewModel.reset();
 }
 
 QQuickItem *ScreenFixture::create(const QString &route, QQuickItem *parent)
@@ -203,6 +208,11 @@ QQuickItem *QmlScreenFixture::open(const QString &route, QQuickItem *parent)
     QQuickItem *item = m_fixture.open(route, parent);
     Q_EMIT opened();
     return item;
+}
+
+void QmlScreenFixture::close()
+{
+    m_fixture.close();
 }
 
 QObject *QmlScreenFixture::viewModel() const

@@ -64,6 +64,8 @@ public:
         return qobject_cast<VM *>(makeViewModel(route, std::move(record)));
     }
     ViewModel *viewModel() const { return m_viewModel.get(); }
+    // Destroys the view, then its view model (as the router does on exit).
+    void close();
 
     // The view of `route` over a new view model, in a window of `size` in
     // `scheme`, once it is exposed; null (and a failed expectation) when it
@@ -104,6 +106,7 @@ public:
     explicit QmlScreenFixture(ScreenFixture &fixture, QObject *parent = nullptr);
 
     Q_INVOKABLE QQuickItem *open(const QString &route, QQuickItem *parent);
+    Q_INVOKABLE void close();
     QObject *viewModel() const;
     // Stores a transcript titled `title` with a segment per text, with its
     // search index (full text and meaning); false when it cannot be saved.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Corvane.DesignSystem
 
 // The search page's centred card: a symbol (44, secondary), a title and a
@@ -14,20 +13,20 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: card.title + "\n" + card.subtitle
 
-    ColumnLayout {
+    Column {
         anchors.centerIn: parent
         width: Math.min(card.width - 40, 360)
         spacing: 12
 
         StudioSymbol {
-            Layout.alignment: Qt.AlignHCenter
+            anchors.horizontalCenter: parent.horizontalCenter
             name: card.systemImage
             size: 44
             color: SystemColorToken.secondary
         }
         StudioText {
             objectName: "emptyCardTitle"
-            Layout.fillWidth: true
+            width: parent.width
             horizontalAlignment: Text.AlignHCenter
             font: StudioFont.sans(13, Font.DemiBold)
             color: SystemColorToken.primary
@@ -35,7 +34,7 @@ Item {
             text: card.title
         }
         StudioText {
-            Layout.fillWidth: true
+            width: parent.width
             horizontalAlignment: Text.AlignHCenter
             font: StudioFont.sans(13)
             color: SystemColorToken.secondary

@@ -18,6 +18,8 @@ AbstractButton {
     property bool lexical: false
     property var queryTokens: []
     property bool canOpen: false
+    //% "match"
+    readonly property string badgeText: row.lexical ? qsTrId("search.lexicalMatchBadge") : StudioFormat.percent(row.score)
 
     signal opened(string segmentId)
 
@@ -26,7 +28,7 @@ AbstractButton {
     padding: 12
     hoverEnabled: true
     Accessible.role: Accessible.Button
-    Accessible.name: row.title + ", " + badge.text + ", " + row.snippet
+    Accessible.name: row.title + ", " + row.badgeText + ", " + row.snippet
     onClicked: row.opened(row.segmentId)
 
     background: Rectangle {
@@ -45,27 +47,23 @@ AbstractButton {
             StudioText {
                 objectName: "resultTitle"
                 Layout.fillWidth: true
-                Layout.alignment: Qt.AlignBaseline
                 font: StudioFont.sans(13, Font.DemiBold)
                 color: SystemColorToken.primary
                 elide: Text.ElideRight
                 text: row.title
             }
-            Rectangle {
-                Layout.alignment: Qt.AlignBaseline
-                implicitWidth: badge.implicitWidth + (row.lexical ? 16 : 8)
-                implicitHeight: badge.implicitHeight + 4
-                radius: height / 2
-                color: row.lexical ? SystemColorToken.accent : SystemColorToken.underPageBackground
-
-                StudioText {
-                    id: badge
-                    objectName: "resultBadge"
-                    anchors.centerIn: parent
-                    font: row.lexical ? StudioFont.sans(11) : StudioFont.mono(11)
-                    color: row.lexical ? SystemColorToken.white : SystemColorToken.secondary
-                    //% "match"
-                    text: row.lexical ? qsTrId("search.lexicalMatchBadge") : StudioFormat.percent(row.score)
+            Label {
+                objectName: "resultBadge"
+                leftPadding: row.lexical ? 8 : 4
+                rightPadding: row.lexical ? 8 : 4
+                topPadding: 2
+                bottomPadding: 2
+                font: row.lexical ? StudioFont.sans(11) : StudioFont.mono(11)
+                color: row.lexical ? SystemColorToken.white : SystemColorToken.secondary
+                text: row.badgeText
+                background: Rectangle {
+                    radius: height / 2
+                    color: row.lexical ? SystemColorToken.accent : SystemColorToken.underPageBackground
                 }
             }
         }

@@ -67,12 +67,16 @@ TEST_F(SearchScreen, ShowsTheCardForItsStateAndTheNoticeForOneKindOfHit)
         const char *query;
         SearchViewModel::Content content;
         bool anyHits;
+        const char *notice;
     };
     const std::vector<Row> cases{
-        {"", SearchViewModel::Content::EmptyQuery, false},
-        {"   ", SearchViewModel::Content::EmptyQuery, false},
-        {"budget", SearchViewModel::Content::Results, true},
-        {"zzqxv", SearchViewModel::Content::NoResults, false},
+        {"", SearchViewModel::Content::EmptyQuery, false, ""},
+        {"   ", SearchViewModel::Content::EmptyQuery, false, ""},
+        // Hits by meaning have no score threshold, so all four segments are
+        // listed by meaning; the segments found by words are among them, so
+        // the notice says there are hits of one kind only.
+        {"budget", SearchViewModel::Content::Results, true, "4 results by meaning"},
+        {"zzqxv", SearchViewModel::Content::Results, true, "4 results by meaning"},
     };
     auto *viewModel = fixture.makeViewModel<SearchViewModel>(QStringLiteral("search"));
     ASSERT_NE(viewModel, nullptr);
@@ -81,6 +85,7 @@ TEST_F(SearchScreen, ShowsTheCardForItsStateAndTheNoticeForOneKindOfHit)
         search(*viewModel, QString::fromLatin1(row.query));
         EXPECT_EQ(viewModel->content(), row.content);
         EXPECT_EQ(viewModel->semanticHits()->count() + viewModel->lexicalHits()->count() > 0, row.anyHits);
+        EXPECT_EQ(viewModel->notice(), QString::fromLatin1(row.notice));
     }
 
     // Typing a first query after a blank one shows the (empty) result list
@@ -90,6 +95,29 @@ TEST_F(SearchScreen, ShowsTheCardForItsStateAndTheNoticeForOneKindOfHit)
     viewModel->scheduleSearch();
     EXPECT_EQ(viewModel->content(), SearchViewModel::Content::Results);
     EXPECT_TRUE(viewModel->notice().isEmpty());
+}
+
+// A library with nothing indexed finds nothing by meaning: a query no word
+// matches shows the no-results card.
+TEST(SearchScreenUnindexed, AQueryNothingMatchesShowsTheNoResultsCard)
+{
+    ScreenFixture fixture;
+    ModelContext &context = fixture.store().mainContext();
+    addTranscript(context, QStringLiteral("Quarterly planning"), {QStringLiteral("The budget review moves to Friday.")});
+    context.save();
+    ASSERT_NE(fixture.show(QStringLiteral("search"), {720, 480}), nullptr);
+    auto *viewModel = qobject_cast<SearchViewModel *>(fixture.viewModel());
+    ASSERT_NE(viewModel, nullptr);
+    QSignalSpy finished(viewModel, &SearchViewModel::searchFinished);
+    viewModel->setQueryText(QStringLiteral("zzqxv"));
+    viewModel->scheduleSearch();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(viewModel->content(), SearchViewModel::Content::NoResults);
+    EXPECT_TRUE(viewModel->notice().isEmpty());
+    QQuickItem *card = fixture.item(QStringLiteral("searchNoResults"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    fixture.grab(QStringLiteral("search-no-results"));
 }
 
 TEST_F(SearchScreen, HitsAreKeyedListsWithTheUntitledText)

@@ -4,7 +4,8 @@ import Corvane.Testing
 
 // The search page driven as a person would: the empty-query card first, a
 // query typed into the field, then the hits (that cannot be opened while the
-// transcript page is not built), then the no-results card.
+// transcript page is not built), then a query only meaning finds, with its
+// notice (hits by meaning have no score threshold).
 Item {
     id: root
     width: 900
@@ -28,7 +29,7 @@ Item {
         }
 
         function cleanup() {
-            view.destroy()
+            ScreenFixture.close()
             view = null
         }
 
@@ -36,7 +37,7 @@ Item {
             return findChild(view, name)
         }
 
-        function test_emptyQueryThenResultsThenNothing() {
+        function test_emptyQueryThenResultsThenMeaningOnly() {
             compare(item("searchResults").visible, false)
             const field = item("searchField")
             verify(field.visible)
@@ -59,7 +60,8 @@ Item {
             keyClick(Qt.Key_Q)
             keyClick(Qt.Key_X)
             tryCompare(ScreenFixture.viewModel, "queryText", "zqx")
-            tryVerify(() => item("searchNoResults") !== null && item("searchNoResults").visible, 5000)
+            tryVerify(() => item("searchNotice").visible, 5000)
+            verify(item("searchNotice").text.indexOf("by meaning") > 0, item("searchNotice").text)
         }
     }
 }
