@@ -5,6 +5,7 @@
 #include <QPromise>
 #include <QThread>
 
+#include <utility>
 #include <vector>
 
 namespace Corvane {
@@ -65,6 +66,51 @@ void CaptureFileWriter::append(const float *samples, size_t count)
                 m_writer.write(chunk.data(), chunk.size());
         },
         Qt::QueuedConnection);
+}
+
+void CaptureFileWriter::startTimeline(std::optional<QElapsedTimer> since)
+{
+    std::lock_guard lock(m_clockMutex);
+    m_clockBase = m_accepted.load();
+    if (since && since->isValid())
+        m_clock = *since;
+    else
+        m_clock.start();
+    m_startedEarly = since.has_value();
+    m_clockRunning = true;
+}
+
+void CaptureFileWriter::pauseTimeline()
+{
+    std::lock_guard lock(m_clockMutex);
+    if (!m_clockRunning)
+        return;
+    fillGapLocked(expectedSamplesLocked());
+    m_clockRunning = false;
+}
+
+void CaptureFileWriter::appendLive(const float *samples, size_t count)
+{
+    std::lock_guard lock(m_clockMutex);
+    // These samples end now: anything before them that never came is silence.
+    if (m_clockRunning)
+        fillGapLocked(expectedSamplesLocked() - int64_t(count));
+    append(samples, count);
+}
+
+int64_t CaptureFileWriter::expectedSamplesLocked() const
+{
+    return m_clockBase + m_clock.nsecsElapsed() * m_sampleRate / 1000000000;
+}
+
+void CaptureFileWriter::fillGapLocked(int64_t expectedSamples)
+{
+    const int64_t gap = expectedSamples - m_accepted.load();
+    const int64_t tolerated = std::exchange(m_startedEarly, false) ? 0 : int64_t(kMaxDeliveryLagSeconds * m_sampleRate);
+    if (gap <= tolerated)
+        return;
+    const std::vector<float> silence(std::size_t(gap), 0.0f);
+    append(silence.data(), silence.size());
 }
 
 QCoro::Task<bool> CaptureFileWriter::finalize()

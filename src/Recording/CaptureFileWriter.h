@@ -3,11 +3,14 @@
 #include "Platform/Media/AacFileWriter.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class QThread;
 class QObject;
@@ -37,6 +40,21 @@ public:
 
     // Queues samples for writing; ignored once finalize() has begun.
     void append(const float *samples, size_t count);
+
+    // The file's time line while a live capture records: the wall clock from
+    // startTimeline() (or from the `since` it is given, the moment the
+    // capture was asked to start or resume), paused time left out.
+    // appendLive() takes samples that end now and first writes as silence
+    // the time the clock ran ahead of the file by more than ordinary delivery
+    // latency (by anything at all the first time after a start given
+    // `since`). So audio that came late or not at all (a stream still
+    // connecting, an idle output, a stalled server) keeps its place, and two
+    // tracks recorded side by side stay aligned. pauseTimeline() writes the
+    // silence up to now first. Any thread.
+    static constexpr double kMaxDeliveryLagSeconds = 0.3;
+    void startTimeline(std::optional<QElapsedTimer> since = std::nullopt);
+    void pauseTimeline();
+    void appendLive(const float *samples, size_t count);
     // Samples accepted so far: the position in the file once they are written.
     int64_t samplesAccepted() const { return m_accepted.load(); }
     double secondsAccepted() const;
@@ -55,6 +73,15 @@ private:
     QString m_path;
     int m_sampleRate = 44100;
     std::atomic<int64_t> m_accepted{0};
+    // Writes silence up to `expectedSamples` when the file lags by more than
+    // the tolerated latency. Holds m_clockMutex.
+    void fillGapLocked(int64_t expectedSamples);
+    int64_t expectedSamplesLocked() const;
+    std::mutex m_clockMutex;
+    QElapsedTimer m_clock;
+    bool m_clockRunning = false;
+    bool m_startedEarly = false; // started with `since`: the first gap is written whole
+    int64_t m_clockBase = 0;     // samples in the file when the clock (re)started
     std::atomic<bool> m_closing{false};
     bool m_signalledFirst = false; // writer thread only
     QString m_error;

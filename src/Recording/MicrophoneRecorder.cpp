@@ -88,6 +88,15 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
     }
     m_starting = true;
     m_state.send(E::Starting{});
+    // The file's time line begins now, however long the server takes.
+    QElapsedTimer requested;
+    requested.start();
+    // Held until this start has ended, whichever way: a stop() that comes
+    // meanwhile waits for it, so a capture still connecting is never left
+    // open with nobody to stop it.
+    const auto startup = m_startup;
+    auto claiming = startup->lock();
+    const SerialGate::Guard starting = co_await std::move(claiming);
 
     QString folder;
     try {
@@ -117,6 +126,7 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
 
     // Connecting waits for the server to set the stream up; that happens off
     // this thread so the caller's event loop keeps running meanwhile.
+    writer->startTimeline(requested);
     auto meter = std::make_shared<Meter>();
     auto stream = std::make_shared<PulseRecordStream>(m_context);
     QPointer<MicrophoneRecorder> self(this);
@@ -169,12 +179,12 @@ MicrophoneRecorder::StreamHandlers MicrophoneRecorder::streamHandlers(std::share
         double sum = 0;
         for (size_t i = 0; i < count; ++i)
             sum += double(samples[i]) * samples[i];
-        {
-            std::lock_guard lock(meter->mutex);
-            meter->sumOfSquares += sum;
-            meter->count += int64_t(count);
-        }
-        writer->append(samples, count);
+        std::lock_guard lock(meter->mutex);
+        if (!meter->accepting)
+            return; // paused: the server has not stopped sending yet
+        meter->sumOfSquares += sum;
+        meter->count += int64_t(count);
+        writer->appendLive(samples, count);
     };
     handlers.onFailure = [self](const QString &message) {
         QMetaObject::invokeMethod(
@@ -203,6 +213,15 @@ void MicrophoneRecorder::onStreamFailure(const QString &message)
 QCoro::Task<QUrl> MicrophoneRecorder::stop()
 {
     assertOwnerThread("MicrophoneRecorder::stop");
+    if (m_starting) {
+        // The capture is still connecting: stop what it starts once it has.
+        QPointer<MicrophoneRecorder> self(this);
+        const auto startup = m_startup;
+        auto waiting = startup->lock();
+        (void)co_await std::move(waiting); // let go at once: only the start's end was awaited
+        if (!self)
+            throw Error(Code::notRunning);
+    }
     if (!isRunning() || !m_outputURL) {
         m_log.error(u"stop called before start");
         m_state.send(E::Failed{QStringLiteral("MicrophoneRecorder.stop called before start")});
@@ -219,6 +238,8 @@ QCoro::Task<QUrl> MicrophoneRecorder::stop()
     m_currentTakeID.reset();
     m_currentTakeIndex = 0;
     m_recording = false;
+    // The time line runs to this moment (unless paused).
+    writer->pauseTimeline();
     const double duration = writer->secondsAccepted();
     const bool complete = co_await writer->finalize();
     const QString writerError = writer->errorString();
@@ -253,8 +274,10 @@ QCoro::Task<void> MicrophoneRecorder::pause()
         co_return;
     m_recording = false;
     stopMetering();
+    setAccepting(false);
+    m_writer->pauseTimeline();
     // Corking waits for the server: off this thread. Samples that still
-    // arrive meanwhile belong to the take before the pause.
+    // arrive meanwhile are dropped: the pause counts from now.
     const std::shared_ptr<CaptureFileWriter> writer = m_writer;
     auto stream = m_stream;
     auto corking = runOnWorker([stream] { return stream && stream->setCorked(true); });
@@ -285,6 +308,9 @@ QCoro::Task<void> MicrophoneRecorder::resume()
     }
     if (m_recording)
         co_return;
+    // The time line resumes from now, however long the server takes.
+    QElapsedTimer requested;
+    requested.start();
 
     // Un-corking, or when the stream died (device gone) capturing again from
     // the same choice of device into the same file, waits for the server:
@@ -326,6 +352,8 @@ QCoro::Task<void> MicrophoneRecorder::resume()
             m_stream->stop();
         m_stream = resumed;
     }
+    m_writer->startTimeline(requested);
+    setAccepting(true);
     m_recording = true;
     startMetering();
     m_log.info(u"Recording resumed");
@@ -372,6 +400,14 @@ QCoro::Task<QUuid> MicrophoneRecorder::attachNote(QString body)
     m_state.send(E::NoteAttached{id, t, body, m_currentTakeID});
     m_log.info(u"Note attached: id=%1 at %2s", pub(id.toString(QUuid::WithoutBraces)), pub(t));
     co_return id;
+}
+
+void MicrophoneRecorder::setAccepting(bool accepting)
+{
+    if (!m_meter)
+        return;
+    std::lock_guard lock(m_meter->mutex);
+    m_meter->accepting = accepting;
 }
 
 void MicrophoneRecorder::startMetering()

@@ -25,8 +25,10 @@ class UserDefaults;
 // Records the microphone (the source chosen in RecordingSettings::inputDevice,
 // else the server's default input) into "<UUID>.m4a" in the recordings folder:
 // AAC, 44.1 kHz, mono. Publishes input levels while recording and keeps
-// takes, markers and notes on the file's own time line (paused time does not
-// count).
+// takes, markers and notes on the file's own time line: the wall clock from
+// the start, paused time left out (a pause counts from the moment it is
+// asked for), audio that came late written as silence, the same rule as the
+// system audio's, so two tracks of a meeting stay aligned.
 //
 // The chosen source is recorded directly; the system-wide default input is
 // never changed for a capture.
@@ -46,6 +48,8 @@ public:
     ~MicrophoneRecorder() override;
 
     QCoro::Task<void> start(AudioCaptureSource source) override;
+    // A stop while the start is still connecting waits for it and then stops
+    // the capture it started (or fails with notRunning when it failed).
     QCoro::Task<QUrl> stop() override;
     QCoro::Task<void> pause() override;
     QCoro::Task<void> resume() override;
@@ -59,18 +63,26 @@ public:
 
     // Seconds of audio in the file of the last finished capture.
     std::optional<double> lastRecordedDuration() const override { return m_lastDuration; }
+    // Seconds of audio in the running capture's file so far: the position a
+    // marker made now gets (paused time does not count); 0 when idle.
+    double recordedSeconds() const { return position(); }
 
 private:
+    // What the capture stream's handler shares with the recorder.
     struct Meter
     {
         std::mutex mutex;
         double sumOfSquares = 0;
         int64_t count = 0;
+        // Off from the moment a pause is asked for until a resume has
+        // reached the server: a pause takes effect when it is made.
+        bool accepting = true;
     };
 
     bool isRunning() const { return m_writer != nullptr; }
     double position() const;
     QString preferredSourceName();
+    void setAccepting(bool accepting);
     void startMetering();
     void stopMetering();
     void sampleLevel();
@@ -99,6 +111,8 @@ private:
     int64_t m_currentTakeIndex = 0;
     bool m_recording = false; // running and not paused
     bool m_starting = false;
+    // Held by a start() until it has ended; a stop() meanwhile waits on it.
+    std::shared_ptr<SerialGate> m_startup = std::make_shared<SerialGate>();
     // Held across the wait of pause() and resume(); shared so a call still
     // waiting when the recorder goes away never touches a destroyed gate.
     std::shared_ptr<SerialGate> m_transitions = std::make_shared<SerialGate>();

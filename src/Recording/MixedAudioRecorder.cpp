@@ -74,6 +74,12 @@ QCoro::Task<void> MixedAudioRecorder::start(AudioCaptureSource source)
     }
     m_starting = true;
     m_state.send(E::Starting{});
+    // Held until this start has ended, whichever way: a stop() that comes
+    // meanwhile waits for it, so children still starting are never left
+    // running with nobody to stop them.
+    const auto startup = m_startup;
+    auto claiming = startup->lock();
+    const SerialGate::Guard starting = co_await std::move(claiming);
 
     // Subscribed before the child starts, so the mirror sees everything the
     // child says about this capture.
@@ -127,6 +133,15 @@ QCoro::Task<void> MixedAudioRecorder::start(AudioCaptureSource source)
 QCoro::Task<QUrl> MixedAudioRecorder::stop()
 {
     assertOwnerThread("MixedAudioRecorder::stop");
+    if (m_starting) {
+        // The children are still starting: stop what they start once they have.
+        QPointer<MixedAudioRecorder> self(this);
+        const auto startup = m_startup;
+        auto waiting = startup->lock();
+        (void)co_await std::move(waiting); // let go at once: only the start's end was awaited
+        if (!self)
+            throw Error(Code::notRunning);
+    }
     if (!m_inFlight) {
         m_log.error(u"stop called before start");
         m_state.send(E::Failed{QStringLiteral("MixedAudioRecorder.stop called before start")});

@@ -37,6 +37,8 @@ public:
     ~MixedAudioRecorder() override;
 
     QCoro::Task<void> start(AudioCaptureSource source) override;
+    // A stop while the children are still starting waits for the start and
+    // then stops what it started (or fails with notRunning when it failed).
     QCoro::Task<QUrl> stop() override;
     QCoro::Task<void> pause() override;
     QCoro::Task<void> resume() override;
@@ -72,6 +74,8 @@ private:
     RecorderStateStream m_state;
     std::optional<InFlightCapture> m_inFlight;
     bool m_starting = false;
+    // Held by a start() until it has ended; a stop() meanwhile waits on it.
+    std::shared_ptr<SerialGate> m_startup = std::make_shared<SerialGate>();
     std::unique_ptr<CancellationSource> m_mirror;
     QString m_sidecarFolder;
     Logger m_log;

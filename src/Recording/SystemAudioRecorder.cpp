@@ -9,6 +9,7 @@
 #include "Recording/SystemAudioStreamOutput.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 
@@ -50,6 +51,11 @@ SystemAudioRecorder::~SystemAudioRecorder()
     stopStream();
     m_output.reset();
     m_state.finish();
+}
+
+double SystemAudioRecorder::recordedSeconds() const
+{
+    return m_output ? m_output->recordedSeconds() : 0.0;
 }
 
 QString SystemAudioRecorder::currentDefaultSink() const
@@ -124,7 +130,16 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
     m_starting = true;
     m_userPaused = false;
     m_state.send(E::Starting{});
+    // The file's time line begins now, however long the stream takes to connect.
+    QElapsedTimer requested;
+    requested.start();
     m_didReceiveAudioBuffer = false;
+    // Held until this start has ended, whichever way: a stop() that comes
+    // meanwhile waits for it, so a capture still connecting is never left
+    // running with nobody to stop it.
+    const auto startup = m_startup;
+    auto claiming = startup->lock();
+    const SerialGate::Guard starting = co_await std::move(claiming);
 
     QString folder;
     try {
@@ -192,7 +207,7 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
         }
         if (started) {
             m_stream = std::move(stream);
-            m_output->startTimeline();
+            m_output->startTimeline(requested);
         } else
             streamError = stream->errorString();
     }
@@ -232,6 +247,15 @@ QCoro::Task<void> SystemAudioRecorder::tearDownCapture(bool removeFile)
 QCoro::Task<QUrl> SystemAudioRecorder::stop()
 {
     assertOwnerThread("SystemAudioRecorder::stop");
+    if (m_starting) {
+        // The capture is still connecting: stop what it starts once it has.
+        QPointer<SystemAudioRecorder> self(this);
+        const auto startup = m_startup;
+        auto waiting = startup->lock();
+        (void)co_await std::move(waiting); // let go at once: only the start's end was awaited
+        if (!self)
+            throw Error(Code::notRunning);
+    }
     if (!isRunning() || !m_outputURL) {
         m_log.error(u"stop called before start");
         m_state.send(E::Failed{QStringLiteral("SystemAudioRecorder.stop called before start")});
@@ -284,6 +308,9 @@ QCoro::Task<void> SystemAudioRecorder::resume()
         m_log.error(u"resume called before start");
         throw Error(Code::notRunning);
     }
+    // The time line resumes from now, however long the stream takes to connect.
+    QElapsedTimer requested;
+    requested.start();
     m_userPaused = false;
     if (m_stream) {
         // Already capturing: nothing to restart.
@@ -328,7 +355,7 @@ QCoro::Task<void> SystemAudioRecorder::resume()
         throw Error(Code::captureSetupFailure, message);
     }
     m_stream = std::move(stream);
-    m_output->startTimeline();
+    m_output->startTimeline(requested);
     m_log.info(u"System audio capture resumed");
     m_state.send(E::Recording{});
 }

@@ -50,6 +50,8 @@ public:
     ~SystemAudioRecorder() override;
 
     QCoro::Task<void> start(AudioCaptureSource source) override;
+    // A stop while the start is still connecting waits for it and then stops
+    // the capture it started (or fails with notRunning when it failed).
     QCoro::Task<QUrl> stop() override;
     QCoro::Task<void> pause() override;
     QCoro::Task<void> resume() override;
@@ -57,6 +59,9 @@ public:
 
     // Seconds of audio in the file of the last finished capture.
     std::optional<double> lastRecordedDuration() const override { return m_lastDuration; }
+    // Seconds of audio in the running capture's file so far (silence written
+    // for an idle output counts once it is written); 0 when idle.
+    double recordedSeconds() const;
 
 private:
     // A capture that is still connecting is not running yet (but refuses a
@@ -83,6 +88,8 @@ private:
     std::shared_ptr<SystemAudioStreamOutput> m_output;
     std::optional<QUrl> m_outputURL;
     bool m_starting = false;
+    // Held by a start() until it has ended; a stop() meanwhile waits on it.
+    std::shared_ptr<SerialGate> m_startup = std::make_shared<SerialGate>();
     bool m_listenerInstalled = false;
     bool m_didReceiveAudioBuffer = false;
     bool m_userPaused = false; // paused by pause(), not by a route change

@@ -3,12 +3,11 @@
 #include "Recording/CaptureFileWriter.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QString>
 
-#include <QElapsedTimer>
-
 #include <functional>
-#include <mutex>
+#include <optional>
 
 namespace Corvane {
 
@@ -38,12 +37,13 @@ public:
     // track stays aligned with a microphone recorded alongside. Paused time
     // is not recorded.
     //
-    // startTimeline(): the capture stream (re)started, on the owner's thread.
+    // startTimeline(): the capture stream (re)started, on the owner's thread;
+    // given `since` (when the owner asked for the capture to start or
+    // resume), the time the stream took to connect is silence in the file.
     // pauseTimeline(): it stopped; the silence up to now is written first.
-    void startTimeline();
-    void pauseTimeline();
-    // A gap shorter than this is ordinary delivery latency, not silence.
-    static constexpr double kMaxDeliveryLagSeconds = 0.3;
+    // See CaptureFileWriter's time line.
+    void startTimeline(std::optional<QElapsedTimer> since = std::nullopt) { m_writer.startTimeline(since); }
+    void pauseTimeline() { m_writer.pauseTimeline(); }
 
     // From the capture thread: samples, and a failure of the capture stream.
     void didOutputSamples(const float *samples, size_t count);
@@ -58,16 +58,7 @@ public:
     QString errorString() const { return m_writer.errorString(); }
 
 private:
-    // Writes silence up to `expectedSamples` when the file lags by more than
-    // the delivery latency. Holds m_clockMutex.
-    void fillGapLocked(int64_t expectedSamples);
-    int64_t expectedSamplesLocked() const;
-
     CaptureFileWriter m_writer;
-    std::mutex m_clockMutex;
-    QElapsedTimer m_clock;
-    bool m_clockRunning = false;
-    int64_t m_clockBase = 0; // samples in the file when the clock (re)started
 };
 
 } // namespace Corvane

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <set>
 
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -31,12 +32,6 @@ bool isInside(const QString &path, const QString &root)
     return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
 }
 
-void killGroup(qint64 pid)
-{
-    if (pid > 0)
-        ::kill(-pid_t(pid), SIGKILL);
-}
-
 // Appends what the channel has, keeping at most the cap.
 void capture(QProcess &process, QProcess::ProcessChannel channel, QByteArray &into)
 {
@@ -47,29 +42,60 @@ void capture(QProcess &process, QProcess::ProcessChannel channel, QByteArray &in
         into += chunk.left(room);
 }
 
-// Process groups of the commands running now.
-std::set<qint64> &runningGroups()
+// Ends a command: its process group, and the process itself in case it has
+// not made its own group yet (it is killed between fork and setsid).
+void killCommand(qint64 pid)
 {
-    static std::set<qint64> groups;
-    return groups;
+    if (pid <= 0)
+        return;
+    ::kill(-pid_t(pid), SIGKILL);
+    ::kill(pid_t(pid), SIGKILL);
 }
 
-// Keeps a group listed while its command runs.
-class RunningGroup
+// The processes of the commands running now. A process is listed before it
+// is started, so a helper told to exit before it heard that the start
+// succeeded still finds (and kills) it.
+std::set<const QProcess *> &runningProcesses()
+{
+    static std::set<const QProcess *> processes;
+    return processes;
+}
+
+// Keeps a process listed while its command runs.
+class RunningProcess
 {
 public:
-    explicit RunningGroup(qint64 pid)
-        : m_pid(pid)
+    explicit RunningProcess(const QProcess &process)
+        : m_process(&process)
     {
-        runningGroups().insert(pid);
+        runningProcesses().insert(m_process);
     }
-    ~RunningGroup() { runningGroups().erase(m_pid); }
-    RunningGroup(const RunningGroup &) = delete;
-    RunningGroup &operator=(const RunningGroup &) = delete;
+    ~RunningProcess() { runningProcesses().erase(m_process); }
+    RunningProcess(const RunningProcess &) = delete;
+    RunningProcess &operator=(const RunningProcess &) = delete;
 
 private:
-    qint64 m_pid;
+    const QProcess *m_process;
 };
+
+// Waits for the process to end, or until `limit` has passed. The wait goes in
+// slices: a single timer would cut a long limit to 32 bits of milliseconds
+// (a 49.7-day limit would end after a second).
+QCoro::Task<bool> waitForFinished(QProcess &process, std::chrono::nanoseconds limit)
+{
+    constexpr std::chrono::milliseconds slice = std::chrono::hours(1);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds(0))
+            co_return process.state() == QProcess::NotRunning;
+        auto waiting = qCoro(process).waitForFinished(std::min(left, slice));
+        if (co_await std::move(waiting))
+            co_return true;
+        if (process.state() == QProcess::NotRunning)
+            co_return true;
+    }
+}
 
 HelperCommandResponse failed(HelperCommandFailure failure)
 {
@@ -80,8 +106,8 @@ HelperCommandResponse failed(HelperCommandFailure failure)
 
 void CommandProcessRunner::killAll()
 {
-    for (const qint64 pid : runningGroups())
-        killGroup(pid);
+    for (const QProcess *process : runningProcesses())
+        killCommand(process->processId());
 }
 
 QString CommandProcessRunner::resolveExecutable(const QString &executablePath)
@@ -107,6 +133,20 @@ std::optional<HelperCommandFailure> CommandProcessRunner::refusal(const HelperCo
         return WorkingDirectoryOutsideVault{request.workingDirectoryPath, request.vaultRootPath};
     if (resolveExecutable(request.executablePath).isEmpty())
         return ExecutableUnavailable{request.executablePath};
+    // Checked before anything is built from it: the helper serves one
+    // request at a time on its event loop, and no program could be started
+    // with more anyway (the kernel caps what a new program receives).
+    qsizetype environmentBytes = 0;
+    for (auto it = request.environment.cbegin(); it != request.environment.cend(); ++it)
+        environmentBytes += it.key().size() + it.value().size() + 2;
+    if (request.environment.size() > maxEnvironmentVariables || environmentBytes > maxEnvironmentBytes)
+        return HelperInfrastructureFailed{
+            QStringLiteral("the command's environment of %1 variables (%2 characters) is over the limit of %3 "
+                           "variables and %4 characters")
+                .arg(request.environment.size())
+                .arg(environmentBytes)
+                .arg(maxEnvironmentVariables)
+                .arg(maxEnvironmentBytes)};
     return std::nullopt;
 }
 
@@ -123,8 +163,12 @@ QCoro::Task<HelperCommandResponse> CommandProcessRunner::run(HelperCommandReques
     for (auto it = request.environment.cbegin(); it != request.environment.cend(); ++it)
         environment.insert(it.key(), it.value());
     process.setProcessEnvironment(environment);
-    // Its own session and process group, so the whole group can be ended.
-    process.setChildProcessModifier([] { ::setsid(); });
+    // Its own session and process group, so the whole group can be ended;
+    // and it dies with the helper, even one that is killed outright.
+    process.setChildProcessModifier([] {
+        ::setsid();
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
 
     QByteArray out;
     QByteArray err;
@@ -135,6 +179,7 @@ QCoro::Task<HelperCommandResponse> CommandProcessRunner::run(HelperCommandReques
 
     QElapsedTimer clock;
     clock.start();
+    const RunningProcess listed(process);
     auto starting = qCoro(process).start(QIODevice::ReadWrite, std::chrono::seconds(30));
     const bool started = co_await std::move(starting);
     if (!started) {
@@ -142,16 +187,16 @@ QCoro::Task<HelperCommandResponse> CommandProcessRunner::run(HelperCommandReques
         runnerLog().error(u"spawn failed: %1", pub(reason));
         co_return failed(SpawnFailed{reason});
     }
-    const qint64 pid = process.processId();
-    const RunningGroup listed(pid);
 
+    // The process id is read when it is used: once the process has been
+    // reaped it is 0, never an id the system may have handed on.
     bool cancelled = false;
-    const auto onCancel = token.onCancelled([&process, &cancelled, pid] {
+    const auto onCancel = token.onCancelled([&process, &cancelled] {
         QMetaObject::invokeMethod(
             &process,
-            [&cancelled, pid] {
+            [&process, &cancelled] {
                 cancelled = true;
-                killGroup(pid);
+                killCommand(process.processId());
             },
             Qt::QueuedConnection);
     });
@@ -160,17 +205,20 @@ QCoro::Task<HelperCommandResponse> CommandProcessRunner::run(HelperCommandReques
         process.write(*request.stdinBytes);
     process.closeWriteChannel();
 
-    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::nanoseconds(qint64(std::min<quint64>(request.timeoutNanoseconds, quint64(INT64_MAX)))));
-    auto waiting = qCoro(process).waitForFinished(std::max(limit, std::chrono::milliseconds(1)));
+    // Far beyond any real limit (about 292 years) the clock arithmetic would
+    // overflow; such a limit is no limit.
+    constexpr quint64 maxLimit = quint64(std::chrono::nanoseconds(std::chrono::hours(24 * 365 * 100)).count());
+    const auto limit = std::chrono::nanoseconds(qint64(std::min(request.timeoutNanoseconds, maxLimit)));
+    auto waiting = waitForFinished(process, std::max<std::chrono::nanoseconds>(limit, std::chrono::milliseconds(1)));
     const bool finished = co_await std::move(waiting);
     if (!finished || cancelled) {
-        killGroup(pid);
+        killCommand(process.processId());
         auto reaping = qCoro(process).waitForFinished(std::chrono::seconds(10));
         co_await std::move(reaping);
         if (cancelled)
             co_return failed(HelperInfrastructureFailed{QStringLiteral("cancelled: the app closed the connection")});
-        runnerLog().info(u"Command timed out after %1 ms; its process group was killed", qint64(limit.count()));
+        runnerLog().info(u"Command timed out after %1 ms; its process group was killed",
+                         qint64(std::chrono::duration_cast<std::chrono::milliseconds>(limit).count()));
         co_return failed(HelperTimedOut{});
     }
     capture(process, QProcess::StandardOutput, out);

@@ -15,7 +15,13 @@
 //    killed, so nothing the command started outlives it;
 //  - standard output and error are captured up to maxCaptureBytes each (the
 //    rest is read and dropped, so the command never blocks on a full pipe);
-//  - the environment is the helper's own plus the requested variables.
+//  - the environment is the helper's own plus the requested variables, at
+//    most maxEnvironmentVariables of them and maxEnvironmentBytes in all
+//    (a larger request is refused before anything is built from it);
+//  - the time limit holds however long it is (up to a century; beyond is
+//    no limit);
+//  - a command dies with the helper: the helper kills every running group
+//    as it exits, and the kernel kills a command whose helper was killed.
 
 #include "Integrations/LocalAICommands/HelperCommandRequest.h"
 #include "Integrations/LocalAICommands/HelperCommandResponse.h"
@@ -29,6 +35,10 @@ class CommandProcessRunner
 {
 public:
     static constexpr qsizetype maxCaptureBytes = 16 * 1024 * 1024;
+    // Far above what the user's commands need (a few keys and settings) and
+    // within what the kernel hands a new program.
+    static constexpr qsizetype maxEnvironmentVariables = 1024;
+    static constexpr qsizetype maxEnvironmentBytes = 1024 * 1024;
 
     static QCoro::Task<HelperCommandResponse> run(HelperCommandRequest request, CancellationToken token);
 

@@ -25,9 +25,6 @@ const Logger &historyLog()
     return log;
 }
 
-// Far above 1000 lines of runs; a file beyond it is not ours to load.
-constexpr qint64 kMaxHistoryBytes = 64 * 1024 * 1024;
-
 // An exclusive flock on "<history>.lock", held while it lives.
 class HistoryLock
 {
@@ -54,8 +51,9 @@ private:
     int m_fd = -1;
 };
 
-// The file's bytes; nothing when it is missing or cannot be read.
-std::optional<QByteArray> readHistory(const QString &path)
+// The file's bytes; nothing when it is missing, cannot be read or is over
+// `maxBytes`.
+std::optional<QByteArray> readHistory(const QString &path, qint64 maxBytes)
 {
     QFile file(path);
     try {
@@ -63,15 +61,33 @@ std::optional<QByteArray> readHistory(const QString &path)
     } catch (const RegularFileError &) {
         return std::nullopt;
     }
-    if (file.size() > kMaxHistoryBytes)
+    if (file.size() > maxBytes)
         return std::nullopt;
     return file.readAll();
 }
 
+// Moves the history aside to the first free "<name>.<n>"; the name of the
+// copy, or nothing when no name was free or the move failed.
+std::optional<QString> rotate(const QString &path)
+{
+    for (int number = 1; number <= 1000; ++number) {
+        const QString aside = path + QLatin1Char('.') + QString::number(number);
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
+            continue;
+        // Under the history lock nobody else makes these names; a rename
+        // never replaces a copy made earlier.
+        if (QFile::rename(path, aside))
+            return aside;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-LocalAIIngestRunHistoryStore::LocalAIIngestRunHistoryStore(int maxLineCount)
+LocalAIIngestRunHistoryStore::LocalAIIngestRunHistoryStore(int maxLineCount, qint64 maxFileBytes)
     : m_maxLineCount(std::max(1, maxLineCount))
+    , m_maxFileBytes(std::max<qint64>(1, maxFileBytes))
 {
 }
 
@@ -119,7 +135,36 @@ void LocalAIIngestRunHistoryStore::appendNow(const LocalAIIngestRunRecord &recor
             pub(QStringLiteral("cannot lock the history: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
         return;
     }
-    const QByteArray content = readHistory(path).value_or(QByteArray());
+    QByteArray content;
+    {
+        QFile file(path);
+        try {
+            RegularFile::openForReading(file);
+            if (file.size() <= m_maxFileBytes)
+                content = file.readAll();
+        } catch (const RegularFileError &error) {
+            if (error.code() != RegularFileErrorCode::missing) {
+                // Rewriting it would lose every line it holds.
+                historyLog().error(u"append: the history cannot be read (%1); it is left as it is",
+                                   pub(error.reason()));
+                return;
+            }
+        }
+        if (file.isOpen() && file.size() > m_maxFileBytes) {
+            // Too large to load: it is moved aside whole and a new history
+            // begins, so nothing it holds is lost.
+            file.close();
+            const auto aside = rotate(path);
+            if (!aside) {
+                historyLog().error(u"append: the history is over %1 bytes and cannot be moved aside; it is left as "
+                                   u"it is",
+                                   pub(m_maxFileBytes));
+                return;
+            }
+            historyLog().notice(u"append: the history was over %1 bytes and was moved aside to %2", pub(m_maxFileBytes),
+                                priv(QFileInfo(*aside).fileName()));
+        }
+    }
     const qsizetype lineCount = content.count('\n') + (!content.isEmpty() && !content.endsWith('\n') ? 1 : 0);
 
     QByteArray updated;
@@ -146,7 +191,7 @@ std::vector<LocalAIIngestRunRecord> LocalAIIngestRunHistoryStore::latestNow(int 
     std::vector<LocalAIIngestRunRecord> records;
     if (limit < 1)
         return records;
-    const auto content = readHistory(historyPath(vaultRoot));
+    const auto content = readHistory(historyPath(vaultRoot), m_maxFileBytes);
     if (!content || content->isEmpty())
         return records;
     const QList<QByteArray> lines = splitLines(*content);

@@ -10,6 +10,10 @@
 //    or the new file), and appends are serialised by an exclusive lock on a
 //    lock file beside it, so two stores, threads or processes writing the
 //    same history never lose each other's lines;
+//  - a history over maxFileBytes (far more than the cap's lines of runs) is
+//    not loaded: append() moves it aside whole to the first free
+//    "ai-ingest-runs.jsonl.<n>" and begins a new one; a history that exists
+//    but cannot be read is left as it is and nothing is appended;
 //  - latest() walks from the newest line back, decoding only until it has
 //    `limit` records; empty lines, lines that do not decode and records of
 //    another version are skipped (the last two logged);
@@ -34,8 +38,10 @@ public:
     static inline const QString folderName = QStringLiteral(".corvane");
     static inline const QString fileName = QStringLiteral("ai-ingest-runs.jsonl");
     static constexpr int defaultMaxLineCount = 1000;
+    static constexpr qint64 defaultMaxFileBytes = 64 * 1024 * 1024;
 
-    explicit LocalAIIngestRunHistoryStore(int maxLineCount = defaultMaxLineCount);
+    explicit LocalAIIngestRunHistoryStore(int maxLineCount = defaultMaxLineCount,
+                                          qint64 maxFileBytes = defaultMaxFileBytes);
 
     int maxLineCount() const { return m_maxLineCount; }
     static QString historyPath(const QString &vaultRoot);
@@ -54,6 +60,7 @@ public:
 
 private:
     int m_maxLineCount;
+    qint64 m_maxFileBytes;
 };
 
 } // namespace Corvane

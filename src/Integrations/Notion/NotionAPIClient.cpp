@@ -16,8 +16,6 @@ using namespace std::chrono;
 
 // Answers are read whole; the session caps their size.
 const JsonLimits kAnswerLimits{64 * 1024 * 1024, 128};
-// A service that keeps saying "has_more" is not followed for ever.
-constexpr int kMaxPages = 1000;
 
 // Retry-After as whole seconds: an optional sign and ASCII digits only,
 // within 64 bits. Anything else (a date, a fraction, blanks) is nothing.
@@ -182,13 +180,22 @@ QCoro::Task<QByteArray> NotionAPIClient::send(HttpRequest request)
     }
 }
 
-QCoro::Task<Json> NotionAPIClient::collectPages(std::function<HttpRequest(const QString &cursor)> request)
+QCoro::Task<Json> NotionAPIClient::collectPages(std::function<HttpRequest(const QString &cursor)> request,
+                                                bool firstResultIsEnough)
 {
     Json results = Json::array();
+    qsizetype bytesHeld = 0;
     QString cursor;
-    for (int page = 0; page < kMaxPages; ++page) {
+    for (int page = 0;; ++page) {
+        if (page == maxListPages)
+            throw NotionAPIError::listTooLarge(QStringLiteral("%1 pages").arg(maxListPages));
         auto sending = send(request(cursor));
-        const QByteArray body = co_await std::move(sending);
+        QByteArray body = co_await std::move(sending);
+        // Counted before it is read, so a page that would pass the limit is
+        // never decoded.
+        bytesHeld += body.size();
+        if (bytesHeld > maxListBytes)
+            throw NotionAPIError::listTooLarge(QStringLiteral("%1 bytes").arg(maxListBytes));
         Json answer;
         try {
             answer = parseJson(body, kAnswerLimits);
@@ -199,8 +206,13 @@ QCoro::Task<Json> NotionAPIClient::collectPages(std::function<HttpRequest(const 
         const auto found = answer.find("results");
         if (found == answer.end() || !found->is_array())
             throw NotionAPIError::decodingFailed(QStringLiteral("No \"results\" list in the answer."));
+        body.clear();
+        if (qsizetype(results.size() + found->size()) > qsizetype(maxListResults))
+            throw NotionAPIError::listTooLarge(QStringLiteral("%1 results").arg(maxListResults));
         for (auto &item : *found)
             results.push_back(std::move(item));
+        if (firstResultIsEnough && !results.empty())
+            break;
         const auto more = answer.find("has_more");
         const auto next = answer.find("next_cursor");
         if (more == answer.end() || !more->is_boolean() || !more->get<bool>() || next == answer.end()
@@ -247,6 +259,27 @@ QCoro::Task<QList<NotionDatabaseQueryResult>> NotionAPIClient::queryDatabase(QSt
     });
     const Json results = co_await std::move(collecting);
     co_return decodeAnswer<QList<NotionDatabaseQueryResult>>(results);
+}
+
+QCoro::Task<std::optional<NotionDatabaseQueryResult>> NotionAPIClient::firstMatch(QString databaseID,
+                                                                                  NotionFilter filter, QString token)
+{
+    const Json filterJson = filter.toJson();
+    auto collecting = collectPages(
+        [this, token, databaseID, filterJson](const QString &cursor) {
+            HttpRequest request = makeRequest(
+                "POST", {QStringLiteral("databases"), databaseID, QStringLiteral("query")}, token);
+            Json body{{"filter", filterJson}, {"page_size", 100}};
+            if (!cursor.isEmpty())
+                body["start_cursor"] = cursor.toStdString();
+            setBody(request, body);
+            return request;
+        },
+        /*firstResultIsEnough=*/true);
+    const Json results = co_await std::move(collecting);
+    if (results.empty())
+        co_return std::nullopt;
+    co_return decodeAnswer<NotionDatabaseQueryResult>(results.front());
 }
 
 QCoro::Task<NotionPage> NotionAPIClient::createPage(QString databaseID, Properties properties,

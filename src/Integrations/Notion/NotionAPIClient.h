@@ -16,7 +16,12 @@
 //  - a 429 is retried at most 3 times, after its Retry-After (whole seconds)
 //    or 1, 2, 4 s when there is none; a wait over maxRetryAfter is not
 //    slept: the call fails with rateLimited carrying the asked delay;
-//  - list operations follow "has_more"/"next_cursor" to the last page;
+//  - list operations follow "has_more"/"next_cursor" to the last page, but
+//    one listing holds at most maxListResults results, maxListBytes bytes of
+//    answers and maxListPages pages: a service that goes past any of them
+//    fails the call with listTooLarge naming the limit (before the caller
+//    acts on the list, so nothing stored is touched); firstMatch() stops at
+//    the first page that has a result;
 //  - a page is created with at most 100 children (the service's limit per
 //    request); the rest are appended in batches of 100;
 //  - 401 unauthorized, 404 notFound, 5xx serverError, other non-2xx
@@ -46,6 +51,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace Corvane {
 
@@ -73,6 +79,12 @@ public:
     static constexpr std::chrono::seconds maxRetryAfter{60};
     static constexpr std::chrono::seconds requestTimeout{60};
     static constexpr int maxBlocksPerRequest = 100;
+    // What one listing may hold. Far above the app's needs (its databases, a
+    // transcript page's blocks at two per segment) and far below what would
+    // strain memory.
+    static constexpr int maxListResults = 10000;
+    static constexpr qsizetype maxListBytes = 32 * 1024 * 1024;
+    static constexpr int maxListPages = 1000;
 
     NotionAPIClient(HttpSession &session, QUrl baseURL, QString notionVersion = QString(apiVersion),
                     Timing timing = Timing::real());
@@ -80,6 +92,10 @@ public:
     QCoro::Task<NotionUser> retrieveCurrentUser(QString token);
     QCoro::Task<QList<NotionDatabase>> searchDatabases(QString token);
     QCoro::Task<QList<NotionDatabaseQueryResult>> queryDatabase(QString databaseID, NotionFilter filter, QString token);
+    // The first entry that matches the filter, or nothing; pages only until
+    // one is found.
+    QCoro::Task<std::optional<NotionDatabaseQueryResult>> firstMatch(QString databaseID, NotionFilter filter,
+                                                                     QString token);
     QCoro::Task<NotionPage> createPage(QString databaseID, Properties properties, QList<NotionBlock> children,
                                        QString token);
     QCoro::Task<NotionPage> updatePage(QString pageID, Properties properties, QString token);
@@ -96,8 +112,11 @@ private:
     // Reserves the next budget slot and waits until it comes.
     QCoro::Task<void> waitForBudget();
     // The pages of a list answer, in order; `request` builds page n's request
-    // from the cursor (empty for the first).
-    QCoro::Task<Json> collectPages(std::function<HttpRequest(const QString &cursor)> request);
+    // from the cursor (empty for the first). With `firstResultIsEnough` it
+    // stops after the first page that has a result. Throws listTooLarge past
+    // the listing limits.
+    QCoro::Task<Json> collectPages(std::function<HttpRequest(const QString &cursor)> request,
+                                   bool firstResultIsEnough = false);
 
     HttpSession &m_session;
     QUrl m_baseURL;

@@ -66,4 +66,15 @@ NotionAPIError NotionAPIError::notFound()
     return error;
 }
 
+NotionAPIError NotionAPIError::listTooLarge(const QString &limit)
+{
+    NotionAPIError error(Code::listTooLarge,
+                         QStringLiteral("Notion kept listing past %1, the most one listing may hold; nothing was "
+                                        "changed.")
+                             .arg(limit),
+                         ErrorKind::exportSerializationFailed);
+    error.m_text = limit;
+    return error;
+}
+
 } // namespace Corvane

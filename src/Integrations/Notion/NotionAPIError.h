@@ -17,6 +17,7 @@ enum class NotionAPIErrorCode {
     httpStatus,     // any other status outside 2xx; status and the body as text
     unauthorized,   // HTTP 401
     notFound,       // HTTP 404
+    listTooLarge,   // a listing went past what one listing may hold; text names the limit
 };
 
 class NotionAPIError : public ComponentError<NotionAPIErrorCode>
@@ -31,11 +32,13 @@ public:
     static NotionAPIError httpStatus(int status, const QString &body);
     static NotionAPIError unauthorized();
     static NotionAPIError notFound();
+    static NotionAPIError listTooLarge(const QString &limit);
 
     qint64 retryAfterSeconds() const { return m_retryAfterSeconds; }
     // The HTTP status the error came with, 0 when there was none.
     int status() const { return m_status; }
-    // The description (networkFailure, decodingFailed) or body (httpStatus).
+    // The description (networkFailure, decodingFailed), body (httpStatus) or
+    // limit (listTooLarge).
     const QString &text() const { return m_text; }
 
     bool operator==(const NotionAPIError &other) const

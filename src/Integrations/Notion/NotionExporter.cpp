@@ -136,15 +136,16 @@ QCoro::Task<RemoteExportArtifact> NotionExporter::exportTo(TranscriptExportDTO r
     else if (config.configMetadata.contains(corvaneIdKey))
         idProperty = config.configMetadata.value(corvaneIdKey);
 
-    QList<NotionDatabaseQueryResult> existing;
+    // Only the first page with this id is needed: the lookup stops there.
+    std::optional<NotionDatabaseQueryResult> existing;
     if (idProperty) {
-        auto querying = m_client.queryDatabase(config.targetID, NotionFilter{*idProperty, uuidText(record.id)}, token);
+        auto querying = m_client.firstMatch(config.targetID, NotionFilter{*idProperty, uuidText(record.id)}, token);
         existing = co_await std::move(querying);
     }
 
     NotionPage page;
-    if (!existing.isEmpty()) {
-        const QString pageID = existing.first().id;
+    if (existing) {
+        const QString pageID = existing->id;
         auto updating = m_client.updatePage(pageID, properties, token);
         page = co_await std::move(updating);
         try {

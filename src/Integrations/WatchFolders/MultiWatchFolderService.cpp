@@ -16,22 +16,15 @@ namespace {
 
 // Why a spooled file is not imported, or nothing when it may be. The helper
 // runs without the application watching it, so its entries are checked
-// against the list the application keeps: a file outside its folder (a link
-// leading elsewhere included) or of a kind we do not import is never touched.
+// against the list the application keeps, by the same rule as the watcher
+// in the application: a file outside its folder (a link leading elsewhere
+// included), not a regular file or of a kind we do not import is never
+// touched.
 std::optional<QString> untrustedReason(const WatchSpoolEntry &entry, const WatchedFolderEntry *folder)
 {
     if (!folder)
         return QStringLiteral("its folder is no longer watched");
-    const QString path = LocalPath::fromUrl(entry.fileURL);
-    const QFileInfo file(path);
-    if (!file.isFile())
-        return QStringLiteral("the file is gone");
-    if (!WatchFolderService::isSupportedFileName(file.fileName()))
-        return QStringLiteral("the file is not an importable kind");
-    const QString folderPath = QFileInfo(folder->folderPath).canonicalFilePath();
-    if (folderPath.isEmpty() || QFileInfo(file.canonicalFilePath()).path() != folderPath)
-        return QStringLiteral("the file is not in its watched folder");
-    return std::nullopt;
+    return WatchFolderService::importRefusal(LocalPath::fromUrl(entry.fileURL), folder->folderPath);
 }
 
 } // namespace

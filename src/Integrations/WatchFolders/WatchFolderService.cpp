@@ -4,7 +4,10 @@
 #include "Platform/LocalPath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace Corvane {
 
@@ -43,6 +46,27 @@ bool WatchFolderService::isSupportedFileName(const QString &name)
     return !extension.isEmpty() && supportedFileExtensions().contains(extension);
 }
 
+std::optional<QString> WatchFolderService::importRefusal(const QString &path, const QString &folder)
+{
+    const QFileInfo file(path);
+    if (!isSupportedFileName(file.fileName()))
+        return QStringLiteral("the file is not an importable kind");
+    const QString real = file.canonicalFilePath();
+    if (real.isEmpty())
+        return QStringLiteral("the file is gone");
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(real).constData(), &status) != 0)
+        return QStringLiteral("the file is gone");
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("the file is not a regular file");
+    const QString folderReal = QFileInfo(folder).canonicalFilePath();
+    if (folderReal.isEmpty() || QFileInfo(real).path() != folderReal)
+        return QStringLiteral("the file is not in its watched folder");
+    return std::nullopt;
+}
+
 QSet<QUrl> WatchFolderService::listSupportedFiles(const QUrl &folder)
 {
     const QString path = LocalPath::fromUrl(folder);
@@ -52,8 +76,9 @@ QSet<QUrl> WatchFolderService::listSupportedFiles(const QUrl &folder)
     QSet<QUrl> files;
     // QDir leaves hidden names out unless asked; one level only.
     for (const QString &name : dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
-        if (isSupportedFileName(name))
-            files.insert(QUrl::fromLocalFile(dir.filePath(name)));
+        const QString file = dir.filePath(name);
+        if (!importRefusal(file, path))
+            files.insert(QUrl::fromLocalFile(file));
     }
     return files;
 }
@@ -101,9 +126,12 @@ void WatchFolderService::fileFinished(const QString &name)
     const QUrl url = fileURL(name);
     if (m_seenFiles.contains(url))
         return; // a known file written again
-    // Gone again already, or not a file at all: nothing to import.
-    if (!QFileInfo(LocalPath::fromUrl(url)).isFile())
+    // Gone again already, not a file at all, or a link that leads out of the
+    // folder: nothing to import.
+    if (const auto refusal = importRefusal(LocalPath::fromUrl(url), LocalPath::fromUrl(*m_watchedFolder))) {
+        m_log.info(u"Watch ignored %1: %2", priv(LocalPath::fromUrl(url)), pub(*refusal));
         return;
+    }
     m_seenFiles.insert(url);
     m_log.info(u"Watch detected new audio file: %1", priv(LocalPath::fromUrl(url)));
     m_events.send(WatchFolderEvent::fileAdded(url));

@@ -62,6 +62,12 @@ public:
     // The application's one list of importable extensions, lower case.
     static const QSet<QString> &supportedFileExtensions();
     static bool isSupportedFileName(const QString &name);
+    // Why the file at `path` may not be imported from the watched `folder`,
+    // or nothing when it may: its name must be importable and its real path
+    // (links followed) must be a regular file directly inside the folder's
+    // real path. The one rule for every way a file arrives: this watcher, its
+    // listings and the spool that the watch helper leaves.
+    static std::optional<QString> importRefusal(const QString &path, const QString &folder);
 
 private:
     void fileFinished(const QString &name);

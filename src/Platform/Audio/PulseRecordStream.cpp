@@ -87,7 +87,14 @@ bool PulseRecordStream::start(const QString &sourceName, SampleHandler onSamples
         release();
         return false;
     }
+    // Waiting lets go of the lock: a stop() from another thread may end the
+    // stream meanwhile, so the stream is checked again after every wake-up.
+    pa_stream *const connecting = m_stream;
     for (;;) {
+        if (m_stream != connecting) {
+            m_error = QStringLiteral("the capture was stopped while it was connecting");
+            return false;
+        }
         const pa_stream_state_t state = pa_stream_get_state(m_stream);
         if (state == PA_STREAM_READY)
             break;
@@ -115,13 +122,16 @@ void PulseRecordStream::release()
         pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
     m_stream = nullptr;
+    // A start() or setCorked() waiting on another thread wakes up and finds
+    // the stream gone (the callbacks that would have woken it are cleared).
+    pa_threaded_mainloop_signal(m_context->mainloop(), 0);
 }
 
 void PulseRecordStream::stop()
 {
+    PulseContext::Lock lock(m_context->mainloop());
     if (!m_stream)
         return;
-    PulseContext::Lock lock(m_context->mainloop());
     release();
     m_onSamples = {};
     m_onFailure = {};
@@ -129,10 +139,8 @@ void PulseRecordStream::stop()
 
 bool PulseRecordStream::setCorked(bool corked)
 {
-    if (!m_stream)
-        return false;
     PulseContext::Lock lock(m_context->mainloop());
-    if (pa_stream_get_state(m_stream) != PA_STREAM_READY)
+    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return false;
     auto done = [](pa_stream *, int, void *userdata) {
         pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(userdata), 0);
@@ -142,17 +150,15 @@ bool PulseRecordStream::setCorked(bool corked)
 
 bool PulseRecordStream::isActive() const
 {
-    if (!m_stream)
-        return false;
     PulseContext::Lock lock(m_context->mainloop());
-    return pa_stream_get_state(m_stream) == PA_STREAM_READY;
+    return m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY;
 }
 
 QString PulseRecordStream::deviceName() const
 {
+    PulseContext::Lock lock(m_context->mainloop());
     if (!m_stream)
         return {};
-    PulseContext::Lock lock(m_context->mainloop());
     const char *name = pa_stream_get_device_name(m_stream);
     return name ? QString::fromUtf8(name) : QString();
 }

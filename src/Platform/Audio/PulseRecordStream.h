@@ -15,6 +15,11 @@ class PulseContext;
 // resamples and downmixes, so every consumer sees the same format whatever
 // the device delivers. Samples and failures are reported on the PulseAudio
 // thread; the handlers must be quick and must not call back into the stream.
+//
+// The calls may come from different threads (a recorder connects and corks
+// on a worker while its owner stops on the main thread): a stop() made while
+// start() or setCorked() waits for the server makes that call return false,
+// and a call that comes after stop() finds no stream and does nothing.
 class PulseRecordStream
 {
 public:

@@ -15,9 +15,13 @@ namespace Corvane {
 
 namespace {
 
+// What is left of the deadline for one wait. A wait longer than an hour is
+// cut to an hour (and waited again): a timer takes 32 bits of milliseconds,
+// so a longer one would end far too early.
 std::chrono::milliseconds remaining(const QDeadlineTimer &deadline)
 {
-    return std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+    constexpr qint64 longestWait = std::chrono::milliseconds(std::chrono::hours(1)).count();
+    return std::chrono::milliseconds(std::clamp<qint64>(deadline.remainingTime(), 0, longestWait));
 }
 
 HelperConnectionError timedOutError(std::chrono::milliseconds timeout)

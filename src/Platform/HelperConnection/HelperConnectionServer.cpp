@@ -12,6 +12,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -74,11 +75,26 @@ void HelperConnectionServer::listen(const QString &socketPath)
         || folderStatus.st_uid != HelperPeerCredentials::currentUid())
         throw HelperConnectionError(HelperConnectionErrorCode::listenFailed,
                                     QStringLiteral("the socket folder %1 is not this user's").arg(folder));
-    if (QFileInfo::exists(socketPath)) {
+    // Only a socket of this user that nobody answers on is ours to replace;
+    // anything else at the path (a file, a folder, a link) is left alone.
+    const QByteArray encodedPath = QFile::encodeName(socketPath);
+    struct stat existing
+    {
+    };
+    if (::lstat(encodedPath.constData(), &existing) == 0) {
+        if (!S_ISSOCK(existing.st_mode))
+            throw HelperConnectionError(
+                HelperConnectionErrorCode::listenFailed,
+                QStringLiteral("%1 exists and is not a socket; it is left as it is").arg(socketPath));
+        if (existing.st_uid != HelperPeerCredentials::currentUid())
+            throw HelperConnectionError(HelperConnectionErrorCode::listenFailed,
+                                        QStringLiteral("the socket %1 is not this user's").arg(socketPath));
         if (socketIsLive(socketPath))
             throw HelperConnectionError(HelperConnectionErrorCode::listenFailed,
                                         QStringLiteral("another helper already listens on %1").arg(socketPath));
-        QLocalServer::removeServer(socketPath);
+        if (::unlink(encodedPath.constData()) != 0 && errno != ENOENT)
+            throw HelperConnectionError(HelperConnectionErrorCode::listenFailed,
+                                        QStringLiteral("cannot remove the stale socket %1").arg(socketPath));
     }
 
     auto *server = new QLocalServer(this);
@@ -127,18 +143,49 @@ void HelperConnectionServer::acceptPending()
 QCoro::Task<void> HelperConnectionServer::serve(QLocalSocket *rawSocket)
 {
     QPointer<QLocalSocket> socket(rawSocket);
+    // Qt keeps no more than this much unread; the rest waits in the kernel
+    // until this connection has room for it.
+    socket->setReadBufferSize(kReadChunkBytes);
     const QDeadlineTimer readDeadline(m_readTimeout);
     QByteArray buffer;
     std::optional<QByteArray> request;
+    // The whole record a peer announces is counted against the server's
+    // total before any of it is read, and handed back when this connection
+    // is done with it.
+    const std::shared_ptr<Budget> budget = m_budget;
+    qsizetype reserved = 0;
+    const auto giveBack = qScopeGuard([&budget, &reserved] { budget->used -= reserved; });
     try {
         for (;;) {
-            buffer += socket->readAll();
+            if (reserved == 0 && buffer.size() >= HelperRecordFraming::kHeaderBytes) {
+                const qsizetype announced = HelperRecordFraming::announcedBytes(buffer);
+                const qsizetype need = HelperRecordFraming::kHeaderBytes + announced;
+                if (budget->used + need > budget->limit)
+                    throw HelperConnectionError(
+                        HelperConnectionErrorCode::malformed,
+                        QStringLiteral("a record of %1 bytes does not fit: %2 of the %3 bytes the helper reads at "
+                                       "once are taken")
+                            .arg(announced)
+                            .arg(budget->used)
+                            .arg(budget->limit));
+                reserved = need;
+                budget->used += reserved;
+            }
             request = HelperRecordFraming::takeRecord(buffer);
-            if (request || socket->state() != QLocalSocket::ConnectedState || readDeadline.hasExpired())
+            if (request)
+                break;
+            // Only what the record still lacks is read (the header first).
+            const qsizetype lacking = reserved > 0 ? reserved - buffer.size()
+                                                   : HelperRecordFraming::kHeaderBytes - buffer.size();
+            if (socket->bytesAvailable() > 0) {
+                buffer += socket->read(std::min(lacking, kReadChunkBytes));
+                continue;
+            }
+            if (socket->state() != QLocalSocket::ConnectedState || readDeadline.hasExpired())
                 break;
             auto waiting = qCoro(socket.data())
-                               .waitForReadyRead(
-                                   std::chrono::milliseconds(std::max<qint64>(readDeadline.remainingTime(), 1)));
+                               .waitForReadyRead(std::chrono::milliseconds(
+                                   std::clamp<qint64>(readDeadline.remainingTime(), 1, kLongestWait.count())));
             co_await std::move(waiting);
             if (!socket)
                 co_return;
@@ -146,6 +193,9 @@ QCoro::Task<void> HelperConnectionServer::serve(QLocalSocket *rawSocket)
     } catch (const HelperConnectionError &error) {
         serverLog().error(u"Dropped a connection: %1", pub(error.message()));
     }
+    // The record is taken out of the buffer: what stays counted is the
+    // request itself, until the answer is sent.
+    buffer.clear();
     if (!request) {
         if (socket) {
             socket->abort();

@@ -17,18 +17,25 @@ QByteArray HelperRecordFraming::frame(const QByteArray &record)
     return framed;
 }
 
-std::optional<QByteArray> HelperRecordFraming::takeRecord(QByteArray &buffer)
+qsizetype HelperRecordFraming::announcedBytes(const QByteArray &buffer)
 {
-    if (buffer.size() < kHeaderBytes)
-        return std::nullopt;
+    Q_ASSERT(buffer.size() >= kHeaderBytes);
     const quint32 length = qFromBigEndian<quint32>(buffer.constData());
     if (length > kMaxRecordBytes)
         throw HelperConnectionError(HelperConnectionErrorCode::malformed,
                                     QStringLiteral("peer announced a record of %1 bytes").arg(length));
-    if (buffer.size() - kHeaderBytes < qsizetype(length))
+    return qsizetype(length);
+}
+
+std::optional<QByteArray> HelperRecordFraming::takeRecord(QByteArray &buffer)
+{
+    if (buffer.size() < kHeaderBytes)
         return std::nullopt;
-    QByteArray record = buffer.mid(kHeaderBytes, qsizetype(length));
-    buffer.remove(0, kHeaderBytes + qsizetype(length));
+    const qsizetype length = announcedBytes(buffer);
+    if (buffer.size() - kHeaderBytes < length)
+        return std::nullopt;
+    QByteArray record = buffer.mid(kHeaderBytes, length);
+    buffer.remove(0, kHeaderBytes + length);
     return record;
 }
 

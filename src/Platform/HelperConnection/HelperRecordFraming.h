@@ -26,6 +26,10 @@ public:
     // it holds only part of one. Throws HelperConnectionError(malformed) when
     // the header announces more than the cap.
     static std::optional<QByteArray> takeRecord(QByteArray &buffer);
+
+    // The length the header at the front of `buffer` announces (it must hold
+    // a whole header). Throws HelperConnectionError(malformed) over the cap.
+    static qsizetype announcedBytes(const QByteArray &buffer);
 };
 
 } // namespace Corvane

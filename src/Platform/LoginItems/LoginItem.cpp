@@ -15,7 +15,8 @@ namespace Corvane {
 namespace {
 
 // A quoted Exec argument: the reserved characters `"`, `` ` ``, `$` and `\`
-// get a backslash; then the whole value, being a string value of the file,
+// get a backslash, and a `%` (which would start a field code such as %f) is
+// written `%%`; then the whole value, being a string value of the file,
 // doubles its backslashes once more.
 QString quoteArgument(const QString &argument)
 {
@@ -25,10 +26,29 @@ QString quoteArgument(const QString &argument)
     for (const QChar c : argument) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             quoted += QLatin1Char('\\');
+        else if (c == QLatin1Char('%'))
+            quoted += QLatin1Char('%');
         quoted += c;
     }
     quoted += QLatin1Char('"');
     return quoted;
+}
+
+// Field codes expanded for an argument that names a file: a literal `%%` is
+// one `%`; the codes that stand for files or names given at launch expand to
+// nothing here.
+QString withoutFieldCodes(const QString &argument)
+{
+    QString plain;
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        if (argument[i] == QLatin1Char('%') && i + 1 < argument.size()) {
+            if (argument[++i] == QLatin1Char('%'))
+                plain += QLatin1Char('%');
+            continue;
+        }
+        plain += argument[i];
+    }
+    return plain;
 }
 
 QString escapeStringValue(const QString &value)
@@ -110,19 +130,19 @@ QString LoginItem::execLine(const QString &executable, const QStringList &argume
 
 QString LoginItem::programOfExecLine(const QString &execLine)
 {
+    // The string escapes are undone first, then the quoting, then the field codes.
     const QString line = unescapeStringValue(execLine);
     QString program;
-    qsizetype i = 0;
     if (line.startsWith(QLatin1Char('"'))) {
-        for (i = 1; i < line.size() && line[i] != QLatin1Char('"'); ++i) {
+        for (qsizetype i = 1; i < line.size() && line[i] != QLatin1Char('"'); ++i) {
             if (line[i] == QLatin1Char('\\') && i + 1 < line.size())
                 ++i;
             program += line[i];
         }
-        return program;
+        return withoutFieldCodes(program);
     }
     const qsizetype space = line.indexOf(QLatin1Char(' '));
-    return space < 0 ? line : line.left(space);
+    return withoutFieldCodes(space < 0 ? line : line.left(space));
 }
 
 void LoginItem::install() const

@@ -224,5 +224,44 @@ TEST(RealLiveSummaryEngineTest, ASecondStartEndsTheFirstRunWithoutStopped)
     EXPECT_EQ(run.provider->inputs.front().segments.front().text, QStringLiteral("new"));
 }
 
+TEST(RealLiveSummaryEngineTest, ReplacedAndAbandonedRunsAreReleased)
+{
+    // However a run ends (a second start, the engine going away, with or
+    // without a refresh waiting on the provider), nothing keeps it: its loops
+    // end and the run goes with the streams it holds.
+    struct Case
+    {
+        const char *name;
+        int slowProviderMs; // 0: no refresh in flight
+    };
+    const Case cases[] = {{"idle runs", 0}, {"a refresh in flight", 200}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = RealLiveSummaryEngine::liveRunCount();
+        auto provider = std::make_shared<LiveScriptedProvider>();
+        if (c.slowProviderMs)
+            provider->delays = {c.slowProviderMs, c.slowProviderMs};
+        {
+            RealLiveSummaryEngine engine(provider, noTimer());
+            LiveSummarySegmentStream first;
+            const LiveSummaryEventStream firstEvents = engine.start(first, QUuid::createUuid());
+            first.send(LiveSummarySegment{0, 1, QStringLiteral("a")});
+            first.send(LiveSummarySegment{3, 4, QStringLiteral("b")}); // a pause: a refresh begins
+            waitForCalls(*provider, c.slowProviderMs ? 1 : 0);
+
+            LiveSummarySegmentStream second;
+            const LiveSummaryEventStream secondEvents = engine.start(second, QUuid::createUuid());
+            second.send(LiveSummarySegment{0, 1, QStringLiteral("c")});
+            second.send(LiveSummarySegment{3, 4, QStringLiteral("d")});
+            waitForCalls(*provider, c.slowProviderMs ? 2 : 0);
+            EXPECT_TRUE(waitUntil([&] { return RealLiveSummaryEngine::liveRunCount() == before + 1; }))
+                << "the replaced run is still held: " << RealLiveSummaryEngine::liveRunCount() - before << " runs live";
+            // The engine goes away with its second run still going.
+        }
+        EXPECT_TRUE(waitUntil([&] { return RealLiveSummaryEngine::liveRunCount() == before; }))
+            << RealLiveSummaryEngine::liveRunCount() - before << " runs still live";
+    }
+}
+
 } // namespace
 } // namespace Corvane

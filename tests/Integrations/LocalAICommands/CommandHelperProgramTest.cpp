@@ -184,6 +184,76 @@ TEST_F(CommandHelperProgramTest, AHelperThatExitsTakesItsRunningCommandsAlong)
     }
 }
 
+TEST_F(CommandHelperProgramTest, AHelperKilledOutrightTakesItsRunningCommandsAlong)
+{
+    HelperCommandExecutor executor(m_socket);
+    const QString pidFile = m_vault.filePath(QStringLiteral("cmd.pid"));
+    auto running = executor.execute(invocation(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$1\"; exec sleep 30"), QStringLiteral("sh"), pidFile}, 30s));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(pidFile).size() > 0; }, 10s));
+    const qint64 pid = m_vault.readFile(QStringLiteral("cmd.pid")).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+
+    // No chance to clean up: the kernel ends what the helper started.
+    m_helper.kill();
+    ASSERT_TRUE(m_helper.waitForFinished(5000));
+    EXPECT_TRUE(waitUntil([&] { return processIsGone(pid); }, 10s)) << "the command outlived its killed helper";
+    EXPECT_THROW(runTask(std::move(running), 10s), CommandExecutorError);
+}
+
+TEST_F(CommandHelperProgramTest, ATimeLimitOverFortyNineDaysIsKeptWhole)
+{
+    // 2^32 ms and one second more: cut to 32 bits it would be one second.
+    const auto longLimit = std::chrono::milliseconds((qint64(1) << 32) + 1000);
+    const CommandResult result = runTask(
+        m_executor.execute(invocation(QStringLiteral("/bin/sh"),
+                                      {QStringLiteral("-c"), QStringLiteral("sleep 3; echo done")}, longLimit)),
+        30s);
+    EXPECT_EQ(result.stdoutBytes, QByteArray("done\n"));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST_F(CommandHelperProgramTest, AnEnvironmentOverTheLimitIsRefusedBeforeAnythingRuns)
+{
+    const QString marker = m_vault.filePath(QStringLiteral("ran"));
+    struct Case
+    {
+        const char *name;
+        int variables;
+        qsizetype valueBytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"many variables", 5000, 1, true},
+        {"long values", 4, 512 * 1024, true},
+        {"within the limits", 200, 1024, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(marker);
+        CommandInvocation run = invocation(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("touch \"$1\""), QStringLiteral("sh"), marker});
+        for (int i = 0; i < c.variables; ++i)
+            run.environment.insert(QStringLiteral("CORVANE_TEST_%1").arg(i), QString(c.valueBytes, QLatin1Char('v')));
+        const auto failure = failureOf(run);
+        if (c.refused) {
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->code(), CommandExecutorErrorCode::infrastructureFailed);
+            EXPECT_TRUE(failure->detail().contains(QStringLiteral("over the limit")))
+                << failure->detail().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(marker));
+        } else {
+            EXPECT_FALSE(failure);
+            EXPECT_TRUE(QFileInfo::exists(marker));
+        }
+    }
+    // The helper serves the next request as before.
+    EXPECT_EQ(runTask(m_executor.execute(invocation(QStringLiteral("echo"), {QStringLiteral("next")}))).stdoutBytes,
+              QByteArray("next\n"));
+}
+
 TEST_F(CommandHelperProgramTest, RefusesWhatItMustNotRun)
 {
     TempDir outside;
@@ -243,8 +313,8 @@ TEST_F(CommandHelperProgramTest, AHelperThatIsStillStartingGetsTheCommand)
     m_helper.terminate();
     ASSERT_TRUE(m_helper.waitForFinished(5000));
     QTimer::singleShot(600ms, [this] { m_helper.start(QStringLiteral(CORVANE_COMMAND_HELPER_PATH), {}); });
-    const CommandResult echo =
-        runTask(m_executor.execute(invocation(QStringLiteral("echo"), {QStringLiteral("late")})), 30s);
+    const CommandResult echo = runTask(m_executor.execute(invocation(QStringLiteral("echo"), {QStringLiteral("late")})),
+                                       30s);
     EXPECT_EQ(echo.stdoutBytes, QByteArray("late\n"));
 }
 

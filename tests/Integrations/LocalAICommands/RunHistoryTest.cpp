@@ -185,3 +185,42 @@ TEST(RunHistoryStoreTest, AnUnwritableVaultLeavesTheHistoryAlone)
     EXPECT_TRUE(logs.contains(QStringLiteral("append: ")));
     EXPECT_EQ(vault.readFile(QStringLiteral(".corvane")), QByteArray("not a folder"));
 }
+
+TEST(RunHistoryStoreTest, AHistoryOverItsSizeCapIsMovedAsideWhole)
+{
+    TempDir vault;
+    // Valid lines, more bytes than the store loads.
+    const LocalAIIngestRunHistoryStore small(LocalAIIngestRunHistoryStore::defaultMaxLineCount, 2048);
+    QByteArray oversized;
+    for (qint64 i = 0; oversized.size() <= 2048; ++i)
+        oversized += record(i).encodedLine() + '\n';
+    vault.writeFile(QStringLiteral(".corvane/ai-ingest-runs.jsonl"), oversized);
+    // An earlier copy is never replaced.
+    vault.writeFile(QStringLiteral(".corvane/ai-ingest-runs.jsonl.1"), "earlier\n");
+
+    LogCapture logs;
+    small.appendNow(record(9999), vault.path());
+    EXPECT_EQ(vault.readFile(QStringLiteral(".corvane/ai-ingest-runs.jsonl.1")), QByteArray("earlier\n"));
+    EXPECT_EQ(vault.readFile(QStringLiteral(".corvane/ai-ingest-runs.jsonl.2")), oversized)
+        << "the oversized history is kept byte for byte";
+    EXPECT_EQ(lines(vault), QList<QByteArray>{record(9999).encodedLine()});
+    EXPECT_TRUE(logs.contains(QStringLiteral("moved aside")));
+    const auto latest = small.latestNow(50, vault.path());
+    ASSERT_EQ(latest.size(), 1u);
+    EXPECT_EQ(latest.front().transcriptTitle, QStringLiteral("run 9999"));
+}
+
+TEST(RunHistoryStoreTest, AHistoryThatCannotBeReadIsNotReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads a file whatever its permissions";
+    TempDir vault;
+    const QString path = vault.writeFile(QStringLiteral(".corvane/ai-ingest-runs.jsonl"),
+                                         record(1).encodedLine() + '\n');
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
+    LogCapture logs;
+    LocalAIIngestRunHistoryStore().appendNow(record(2), vault.path());
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(lines(vault), QList<QByteArray>{record(1).encodedLine()});
+    EXPECT_TRUE(logs.contains(QStringLiteral("cannot be read")));
+}

@@ -287,3 +287,96 @@ TEST(NotionAPIClient, IdsStayOnePathSegment)
               NotionAPIErrorCode::httpStatus);
     EXPECT_EQ(f.server.requests().at(0).target, QByteArray("/v1/blocks/..%2Fpages%3Fx%3D1"));
 }
+
+namespace {
+
+// This process's resident memory in bytes: now ("VmRSS") or at its peak since
+// the last resetPeakResident() ("VmHWM").
+qint64 residentBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+bool resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+} // namespace
+
+TEST(NotionAPIClient, AServiceThatPagesForEverFailsAtTheListingLimitWithinItsMemory)
+{
+    struct Case
+    {
+        const char *name;
+        NotionStub::EndlessPages pages;
+        QString limit;
+        int requests; // pages fetched before the limit is passed
+    };
+    const qsizetype pageBytes = 100 * 100 * 1024;
+    const Case cases[] = {
+        // Pages of about 10 MB: the bytes are the limit.
+        {"large pages",
+         {100, 100 * 1024},
+         QStringLiteral("33554432 bytes"),
+         int(NotionAPIClient::maxListBytes / pageBytes) + 1},
+        // Small entries: the count is the limit.
+        {"many small entries", {100, 16}, QStringLiteral("10000 results"), NotionAPIClient::maxListResults / 100 + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.stub.endless = c.pages;
+        ASSERT_TRUE(resetPeakResident()) << "/proc/self/clear_refs cannot be written";
+        const qint64 before = residentBytes("VmRSS:");
+        const NotionAPIError error = notionErrorOf(
+            [&] { runTask(f.client->listBlockChildren(QStringLiteral("page"), f.token), 120s); });
+        const qint64 peak = residentBytes("VmHWM:");
+        EXPECT_EQ(error.code(), NotionAPIErrorCode::listTooLarge);
+        EXPECT_EQ(error.text(), c.limit);
+        EXPECT_TRUE(error.message().contains(c.limit)) << error.message().toStdString();
+        EXPECT_EQ(f.stub.listRequests(), c.requests);
+        // What the listing held, one page on its way in (the stub's copy, the
+        // transfer, the decoded page) and the allocator's slack.
+        ASSERT_GT(before, 0);
+        EXPECT_LT(peak - before, 4 * NotionAPIClient::maxListBytes)
+            << "peak grew by " << (peak - before) / (1024 * 1024) << " MiB";
+    }
+}
+
+TEST(NotionAPIClient, TheLookupOfAnEarlierPageStopsAtItsFirstMatch)
+{
+    struct Case
+    {
+        const char *name;
+        int emptyPagesFirst;
+    };
+    const Case cases[] = {{"a match on the first page", 0}, {"empty pages before the match", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        for (int i = 0; i < c.emptyPagesFirst; ++i)
+            f.stub.scripted.push_back(
+                HttpReply::json(QByteArray(R"({"object":"list","results":[],"next_cursor":"later","has_more":true})")));
+        // Every page after them holds matches and says there are more.
+        f.stub.endless = {3, 16};
+        const auto match = runTask(
+            f.client->firstMatch(QStringLiteral("db-1"), {QStringLiteral("cid"), QStringLiteral("X")}, f.token));
+        ASSERT_TRUE(match);
+        EXPECT_EQ(match->id, QStringLiteral("endless-0"));
+        EXPECT_EQ(f.server.requests(QStringLiteral("/v1/databases/db-1/query")).size(), c.emptyPagesFirst + 1);
+    }
+
+    // Nothing matches: every page is read, and the answer is no match.
+    Fixture f;
+    EXPECT_FALSE(
+        runTask(f.client->firstMatch(QStringLiteral("db-1"), {QStringLiteral("cid"), QStringLiteral("X")}, f.token)));
+}

@@ -152,6 +152,25 @@ TEST(NotionExporter, AWipeThatFailsStopsTheExportBeforeAppending)
         EXPECT_TRUE(child.text.startsWith(QStringLiteral("old")));
 }
 
+TEST(NotionExporter, AChildListingThatNeverEndsLeavesTheOldChildrenInPlace)
+{
+    Fixture f;
+    const TranscriptExportDTO r = record(2);
+    const auto &old = f.stub.addPage(QStringLiteral("db-1"), uuidText(r.id), 5);
+    f.stub.endless = {100, 16, /*blockChildrenOnly=*/true};
+    try {
+        f.exportRecord(r);
+        ADD_FAILURE() << "expected the export to fail";
+    } catch (const NotionAPIError &error) {
+        EXPECT_EQ(error.code(), NotionAPIErrorCode::listTooLarge);
+    }
+    EXPECT_EQ(f.stub.page(old.id).children.size(), 5u);
+    for (const auto &request : f.server.requests()) {
+        EXPECT_NE(request.method, "DELETE");
+        EXPECT_FALSE(request.method == "PATCH" && request.path.endsWith(QStringLiteral("/children")));
+    }
+}
+
 TEST(NotionExporter, WithoutAMapTheFixedNamesAreUsed)
 {
     Fixture f;

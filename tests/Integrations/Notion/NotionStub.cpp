@@ -159,8 +159,33 @@ std::optional<HttpReply> NotionStub::checkChildren(const Json &children, std::ve
     return std::nullopt;
 }
 
+HttpReply NotionStub::endlessPage()
+{
+    ++m_listRequests;
+    if (m_endlessBody.isEmpty() || m_endlessShape.results != endless.results
+        || m_endlessShape.resultBytes != endless.resultBytes) {
+        m_endlessShape = endless;
+        Json results = Json::array();
+        const std::string filler(size_t(std::max(endless.resultBytes, 1)), 'x');
+        for (int i = 0; i < endless.results; ++i) {
+            const std::string id = "endless-" + std::to_string(i);
+            results.push_back(
+                Json{{"object", "block"},
+                     {"id", id},
+                     {"type", "paragraph"},
+                     {"paragraph", Json{{"rich_text", Json::array({Json{{"type", "text"}, {"plain_text", filler}}})}}},
+                     {"properties", Json::object()},
+                     {"url", "https://www.notion.so/" + id}});
+        }
+        m_endlessBody = QByteArray::fromStdString(
+            Json{{"object", "list"}, {"results", results}, {"next_cursor", "more"}, {"has_more", true}}.dump());
+    }
+    return HttpReply::json(m_endlessBody);
+}
+
 HttpReply NotionStub::listAnswer(const std::vector<Json> &all, const QString &cursor, int pageSize) const
 {
+    ++m_listRequests;
     const size_t start = cursor.isEmpty() ? 0 : size_t(cursor.toInt());
     const size_t size = size_t(std::min({pageSize > 0 ? pageSize : 100, listPageSize, 100}));
     const size_t end = std::min(all.size(), start + size);
@@ -199,6 +224,16 @@ HttpReply NotionStub::handle(const RecordedRequest &request)
     const QStringList parts = request.path.mid(4).split(QLatin1Char('/')); // after "/v1/"
     const QByteArray &method = request.method;
     Json body = request.body.isEmpty() ? Json::object() : request.json();
+
+    if (endless.results > 0) {
+        const bool blockChildren = method == "GET" && parts.size() == 3 && parts[0] == QLatin1String("blocks")
+            && parts[2] == QLatin1String("children");
+        const bool otherList = (method == "POST" && parts == QStringList{QStringLiteral("search")})
+            || (method == "POST" && parts.size() == 3 && parts[0] == QLatin1String("databases")
+                && parts[2] == QLatin1String("query"));
+        if (blockChildren || (otherList && !endless.blockChildrenOnly))
+            return endlessPage();
+    }
 
     if (method == "GET" && parts == QStringList{QStringLiteral("users"), QStringLiteral("me")})
         return HttpReply::json(Json{

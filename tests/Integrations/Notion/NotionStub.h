@@ -72,6 +72,20 @@ public:
     // The n-th DELETE (1-based) fails with 500; 0 never.
     int failDeleteNumber = 0;
 
+    // A service that pages for ever: while `results` is above 0, every list
+    // request (search, database query, block children; or only the last) is
+    // answered with that many entries of about `resultBytes` bytes each and "has_more": true,
+    // whatever its cursor. Each entry reads as a database row and a block.
+    struct EndlessPages
+    {
+        int results = 0;
+        int resultBytes = 0;
+        bool blockChildrenOnly = false; // the other lists answer as usual
+    };
+    EndlessPages endless;
+    // List requests answered so far.
+    int listRequests() const { return m_listRequests; }
+
 private:
     HttpReply handle(const RecordedRequest &request);
     HttpReply error(int status, const char *code, const QString &message) const;
@@ -79,6 +93,7 @@ private:
                                              nlohmann::ordered_json &readShape) const;
     std::optional<HttpReply> checkChildren(const nlohmann::ordered_json &children, std::vector<Block> &out);
     HttpReply listAnswer(const std::vector<nlohmann::ordered_json> &all, const QString &cursor, int pageSize) const;
+    HttpReply endlessPage();
     nlohmann::ordered_json pageJson(const Page &page) const;
     QString newId();
 
@@ -87,6 +102,9 @@ private:
     std::map<QString, Page> m_pages;
     int m_nextId = 1;
     int m_deletes = 0;
+    mutable int m_listRequests = 0;
+    QByteArray m_endlessBody; // built once per shape
+    EndlessPages m_endlessShape;
 };
 
 } // namespace Corvane::Testing

@@ -131,3 +131,64 @@ TEST(MultiWatchFolderService, TheSpoolDrainImportsEachTrustedFileOnce)
     drain();
     EXPECT_EQ(ingested.size(), 1);
 }
+
+TEST(MultiWatchFolderService, TheWatcherAndTheSpoolDrainAcceptTheSameLinks)
+{
+    // One rule for a file that arrives while the app watches and for one the
+    // helper spooled while it was closed: its real path must be a regular
+    // file inside the folder.
+    TempDir watched, outside, staging, spoolDir;
+    const QString inside = watched.writeFile(QStringLiteral("inside.wav"), "x");
+    const QString fifo = watched.makeFifo(QStringLiteral("pipe.fifo"));
+    const QString elsewhere = outside.writeFile(QStringLiteral("outside.wav"), "x");
+    struct Case
+    {
+        QString link;
+        QString target;
+        bool imported;
+    };
+    const Case cases[] = {
+        {QStringLiteral("to-outside.wav"), elsewhere, false},
+        {QStringLiteral("to-fifo.wav"), fifo, false},
+        {QStringLiteral("to-inside.wav"), inside, true},
+    };
+    QStringList accepted;
+    for (const Case &c : cases) {
+        if (c.imported)
+            accepted << c.link;
+    }
+    const WatchedFolderEntry folder = entryFor(watched.path());
+
+    // In the app: each link is moved into the watched folder, then a plain
+    // file marks the end (reports come in the order the changes happened).
+    MultiWatchFolderService service;
+    service.start({folder});
+    for (const Case &c : cases)
+        ASSERT_TRUE(QFile::rename(staging.makeLink(c.link, c.target), watched.filePath(c.link)));
+    watched.writeFile(QStringLiteral("end.wav"), "x");
+    QStringList reported;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            while (auto tagged = service.events().tryReceive())
+                reported << tagged->event.fileURL.fileName();
+            return reported.contains(QStringLiteral("end.wav"));
+        },
+        10s));
+    EXPECT_EQ(reported, accepted + QStringList{QStringLiteral("end.wav")});
+
+    // At start-up: the helper spooled the same links.
+    const QString spool = spoolDir.filePath(QStringLiteral("WatchSpool"));
+    WatchSpoolWriter writer(spool);
+    for (const Case &c : cases)
+        writer.write(WatchSpoolEntry{QUuid::createUuid(), folder.id, QUrl::fromLocalFile(watched.filePath(c.link)),
+                                     QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC)});
+    QStringList ingested;
+    runTask(service.drainSpool(
+                WatchSpoolReader(spool), {folder}, [](QUrl) -> QCoro::Task<bool> { co_return false; },
+                [&](QUrl url, std::optional<QString>) -> QCoro::Task<SpoolIngestOutcome> {
+                    ingested << url.fileName();
+                    co_return SpoolIngestOutcome::stored;
+                }),
+            10s);
+    EXPECT_EQ(ingested, accepted);
+}

@@ -1,18 +1,27 @@
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/Audio/PulseRecordStream.h"
 #include "support/PulseFixture.h"
+#include "support/RunTask.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 using namespace Corvane;
+using namespace Corvane::Testing;
 
 namespace {
 
@@ -34,6 +43,18 @@ struct Collected
     std::vector<float> samples;
     std::atomic<int> failures{0};
 };
+
+// The scheduler's state letter of one of this process's threads: 'S' while
+// it sleeps (on a lock, say), 'R' while it runs.
+char threadState(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text[close + 2] : '?';
+}
 
 double rms(const std::vector<float> &samples)
 {
@@ -67,14 +88,23 @@ TEST(PulseRecordStream, RecordsOneSecondFromTheNullSinkMonitor)
     EXPECT_EQ(stream.deviceName(), QStringLiteral("out.monitor"));
 
     auto player = pulse->play(tone, QStringLiteral("out"));
-    QThread::msleep(1000);
+    // The tone has come through once a second of it has arrived (the
+    // monitor delivers silence until the player starts).
+    const auto toneSamples = [&] {
+        std::lock_guard lock(collected.mutex);
+        return std::count_if(collected.samples.begin(), collected.samples.end(),
+                             [](float s) { return std::abs(s) > 0.05f; });
+    };
+    EXPECT_TRUE(waitUntil([&] { return toneSamples() > 40000; }, 30s)) << "the tone never reached the monitor";
     stream.stop();
+    const std::size_t stoppedAt = [&] {
+        std::lock_guard lock(collected.mutex);
+        return collected.samples.size();
+    }();
     player->waitForFinished(5000);
 
     std::lock_guard lock(collected.mutex);
-    // About one second of mono samples at 44.1 kHz (scheduling jitter aside).
-    EXPECT_GT(collected.samples.size(), 30000u);
-    EXPECT_LT(collected.samples.size(), 60000u);
+    EXPECT_EQ(collected.samples.size(), stoppedAt) << "no sample arrives after stop()";
     EXPECT_GT(rms(collected.samples), 0.05) << "the tone played into the sink reaches its monitor";
     EXPECT_EQ(collected.failures.load(), 0);
 }
@@ -107,9 +137,51 @@ TEST(PulseRecordStream, RemovedDeviceReportsAFailure)
         if (line.contains(QStringLiteral("module-remap-source")))
             pulse->unloadModule(line.section(QLatin1Char('\t'), 0, 0).toUInt());
     }
-    for (int i = 0; i < 100 && failures == 0; ++i)
-        QThread::msleep(20);
+    EXPECT_TRUE(waitUntil([&] { return failures > 0; }, 10s));
     EXPECT_EQ(failures.load(), 1);
+}
+
+TEST(PulseRecordStream, AStopFromAnotherThreadLeavesACallWaitingForTheLoopNothingToTouch)
+{
+    // A recorder corks or asks about its stream on a worker while its owner
+    // stops it on the main thread. The worker's call is made to wait for the
+    // main loop's lock, which this test holds while it stops the stream.
+    CORVANE_REQUIRE_PULSE(pulse);
+    auto context = std::make_shared<PulseContext>();
+    ASSERT_TRUE(context->connectToServer()) << context->errorString().toStdString();
+    struct Case
+    {
+        const char *name;
+        std::function<bool(PulseRecordStream &)> call; // true: it found a live stream
+    };
+    const Case cases[] = {
+        {"setCorked", [](PulseRecordStream &s) { return s.setCorked(true); }},
+        {"isActive", [](PulseRecordStream &s) { return s.isActive(); }},
+        {"deviceName", [](PulseRecordStream &s) { return !s.deviceName().isEmpty(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PulseRecordStream stream(context);
+        ASSERT_TRUE(stream.start(
+            QStringLiteral("out.monitor"), [](const float *, size_t) {}, [](const QString &) {}));
+        std::atomic<pid_t> callerThread{0};
+        std::atomic<bool> foundLiveStream{true};
+        bool blocked = false;
+        std::thread caller;
+        {
+            const PulseContext::Lock held(context->mainloop());
+            caller = std::thread([&] {
+                callerThread = pid_t(::syscall(SYS_gettid));
+                foundLiveStream = c.call(stream);
+            });
+            blocked = waitUntil([&] { return callerThread != 0 && threadState(callerThread) == 'S'; }, 10s);
+            stream.stop(); // the same thread may take the lock again
+        }
+        caller.join();
+        EXPECT_TRUE(blocked) << "the call never waited for the lock";
+        EXPECT_FALSE(foundLiveStream.load());
+        EXPECT_FALSE(stream.isActive());
+    }
 }
 
 TEST(PulseContext, ListsSourcesSinksAndDefaults)

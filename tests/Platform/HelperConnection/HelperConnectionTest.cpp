@@ -19,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Corvane;
@@ -42,6 +46,20 @@ std::optional<HelperConnectionErrorCode> transportFailure(QCoro::Task<QByteArray
 QCoro::Task<QByteArray> echoUpper(QByteArray request, CancellationToken)
 {
     co_return request.toUpper();
+}
+
+// A socket file that nobody answers on, as a server that died leaves it.
+void makeStaleSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    ASSERT_LT(size_t(encoded.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+    ::close(fd);
 }
 
 } // namespace
@@ -140,11 +158,90 @@ TEST(HelperConnectionTest, ALiveSocketIsNotTakenOverAndAStaleOneIsReplaced)
 
     // A socket file nobody listens on any more.
     first.close();
-    dir.writeFile(QStringLiteral("stale.sock"), {});
+    makeStaleSocket(dir.filePath(QStringLiteral("stale.sock")));
     HelperConnectionServer third(echoUpper);
     EXPECT_NO_THROW(third.listen(dir.filePath(QStringLiteral("stale.sock"))));
     EXPECT_EQ(runTask(HelperConnectionClient::exchange(dir.filePath(QStringLiteral("stale.sock")), "ok", 5s)),
               QByteArray("OK"));
+}
+
+TEST(HelperConnectionTest, AnythingButAStaleSocketAtThePathIsLeftAlone)
+{
+    TempDir dir, elsewhere;
+    const QString target = elsewhere.writeFile(QStringLiteral("precious"), "keep me");
+    makeStaleSocket(elsewhere.filePath(QStringLiteral("stale.sock")));
+    struct Case
+    {
+        const char *name;
+        std::function<QString(const QString &)> make; // makes the thing at the path
+    };
+    const Case cases[] = {
+        {"a regular file", [&](const QString &p) { return dir.writeFile(p, "keep me"); }},
+        {"a folder", [&](const QString &p) { return dir.makeDir(p); }},
+        {"a link to a file", [&](const QString &p) { return dir.makeLink(p, target); }},
+        {"a link to a stale socket",
+         [&](const QString &p) { return dir.makeLink(p, elsewhere.filePath(QStringLiteral("stale.sock"))); }},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.make(QStringLiteral("helper-%1.sock").arg(++number));
+        const QFileInfo before(path);
+        HelperConnectionServer server(echoUpper);
+        try {
+            server.listen(path);
+            ADD_FAILURE() << "listened in place of " << c.name;
+        } catch (const HelperConnectionError &error) {
+            EXPECT_EQ(error.code(), HelperConnectionErrorCode::listenFailed);
+        }
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        if (before.isFile() && !before.isSymLink())
+            EXPECT_EQ(QFile(path).size(), 7);
+    }
+    EXPECT_EQ(elsewhere.readFile(QStringLiteral("precious")), QByteArray("keep me"));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("stale.sock"))));
+}
+
+TEST(HelperConnectionTest, TheRequestsOfAllConnectionsTogetherStayWithinTheBudget)
+{
+    TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("budget.sock"));
+    QList<qsizetype> handled;
+    HelperConnectionServer server([&handled](QByteArray request, CancellationToken) -> QCoro::Task<QByteArray> {
+        handled << request.size();
+        co_return QByteArray::number(request.size());
+    });
+    server.setMaxBufferedBytes(1024 * 1024);
+    server.listen(path);
+    const QByteArray large(700 * 1024, 'x');
+
+    // The first peer announces a large record and sends part of it: the
+    // whole record is counted at once.
+    QLocalSocket first;
+    first.connectToServer(path);
+    ASSERT_TRUE(first.waitForConnected(2000));
+    const QByteArray framed = HelperRecordFraming::frame(large);
+    first.write(framed.left(100 * 1024));
+    first.flush();
+    ASSERT_TRUE(waitUntil([&] { return server.bufferedBytes() == framed.size(); }));
+
+    // A second one that does not fit beside it is turned away unheard.
+    EXPECT_EQ(transportFailure(HelperConnectionClient::exchange(path, large, 10s)), HelperConnectionErrorCode::closed);
+    EXPECT_TRUE(handled.isEmpty());
+
+    // The first one still gets its answer, and then the room is free again.
+    first.write(framed.mid(100 * 1024));
+    first.flush();
+    QByteArray answer;
+    ASSERT_TRUE(waitUntil([&] {
+        answer += first.readAll();
+        return HelperRecordFraming::takeRecord(answer).has_value() || first.state() != QLocalSocket::ConnectedState;
+    }));
+    EXPECT_EQ(handled, QList<qsizetype>{large.size()});
+    EXPECT_TRUE(waitUntil([&] { return server.bufferedBytes() == 0; }));
+    EXPECT_EQ(runTask(HelperConnectionClient::exchange(path, large, 10s)), QByteArray::number(large.size()));
 }
 
 TEST(HelperPeerCredentialsTest, TheKernelsRecordOfThePeerDecides)

@@ -4,9 +4,13 @@
 
 #include "Platform/LoginItems/LoginItem.h"
 
+#include "support/RunTask.h"
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -65,8 +69,47 @@ TEST_F(LoginItemTest, InstallStatusAndUninstall)
 
 TEST_F(LoginItemTest, ExecLineRoundTripsTheProgram)
 {
-    const QString program = QStringLiteral("/opt/my apps/a\\b\"c`d$e");
+    const QString program = QStringLiteral("/opt/my apps/a\\b\"c`d$e 100%f%%");
     EXPECT_EQ(LoginItem::programOfExecLine(LoginItem::execLine(program, {QStringLiteral("x")})), program);
+}
+
+TEST_F(LoginItemTest, APercentSignIsWrittenAsTheFormatsLiteralPercent)
+{
+    // A lone `%` would start a field code: `%f` is "a file given at launch".
+    EXPECT_EQ(LoginItem::execLine(QStringLiteral("/opt/prog"), {QStringLiteral("100%"), QStringLiteral("%f")}),
+              QStringLiteral("\"/opt/prog\" \"100%%\" \"%%f\""));
+}
+
+TEST_F(LoginItemTest, ADesktopLauncherStartsTheProgramWithItsArgumentsAsGiven)
+{
+    // GLib's launcher reads the entry as a desktop session would. (It finds no
+    // program whose path holds a `%`, whatever the quoting, so the odd
+    // characters of the program's path are the other reserved ones.)
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+    const QString report = m_dir.filePath(QStringLiteral("argv"));
+    const QString program = m_dir.writeFile(QStringLiteral("bin dir $HOME/it's \"the\" `one`"),
+                                            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part' && mv "
+                                                           "'%1.part' '%1'\n")
+                                                .arg(report)
+                                                .toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QStringList arguments{QStringLiteral("100%"),        QStringLiteral("%f"),
+                                QStringLiteral("a\\b"),        QStringLiteral("$HOME `id` \"q\" 'r'"),
+                                QStringLiteral("two  spaces"), QStringLiteral("#;|&<>~*?()")};
+    const LoginItem item({QStringLiteral("launch-item"), QStringLiteral("Launch"), program, arguments, {}});
+    item.install();
+    ASSERT_EQ(item.status(), LoginItem::Status::enabled);
+
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher.start(gio, {QStringLiteral("launch"), item.entryPath()});
+    ASSERT_TRUE(launcher.waitForFinished(20000));
+    ASSERT_EQ(launcher.exitCode(), 0) << "gio could not launch the entry";
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(report); }, std::chrono::seconds(20)));
+    EXPECT_EQ(QString::fromUtf8(m_dir.readFile(QStringLiteral("argv"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              arguments);
 }
 
 TEST_F(LoginItemTest, StatusFollowsTheEntryAndTheProgram)

@@ -67,6 +67,15 @@ protected:
         return {path, samples ? double(samples->size()) / 44100.0 : 0.0};
     }
 
+    // Keeps the event loop running until the recorder's file holds at least
+    // `seconds` of audio: tests wait for the audio they need, not for time.
+    template<typename Recorder>
+    static bool recordUntil(const Recorder &recorder, double seconds,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(30))
+    {
+        return waitUntil([&] { return recorder.recordedSeconds() >= seconds; }, timeout);
+    }
+
     // Plays a file into a sink and keeps the event loop running until it ends.
     void playInto(const QString &file, const QString &sink)
     {

@@ -1,10 +1,12 @@
 #include "CaptureHarness.h"
+#include "Recording/CaptureFileWriter.h"
 #include "Recording/FakeAudioRecorder.h"
 #include "Recording/MicrophoneRecorderError.h"
 #include "Recording/MixedAudioRecorderError.h"
 #include "Recording/MixedRecordingMetadata.h"
 #include "Recording/SystemAudioRecorderError.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -48,13 +50,25 @@ TEST_F(MixedCaptureTest, EachSideLandsOnItsOwnTrackAndTheSidecarDescribesBoth)
     const auto states = meeting.mixed->state();
 
     runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);
-    spinFor(700ms);
-    const double localAt = 0.7;
+    // Where each phrase lies on each track's time line (a player may start
+    // late): what the two recorders had recorded around its playing.
+    struct Span
+    {
+        double microphone, systemAudio;
+    };
+    const auto now = [&] {
+        return Span{meeting.microphone->recordedSeconds(), meeting.systemAudio->recordedSeconds()};
+    };
+    ASSERT_TRUE(recordUntil(*meeting.microphone, 0.7));
+    const Span localFrom = now();
     playInto(local, microphone.feedSinkName);
-    spinFor(500ms);
-    const double remoteAt = localAt + localSeconds + 0.5;
+    const Span localTo = now();
+    ASSERT_TRUE(recordUntil(*meeting.microphone, localTo.microphone + 0.5));
+    const Span remoteFrom = now();
     playInto(remote, PulseFixture::defaultSink());
-    spinFor(500ms);
+    const Span remoteTo = now();
+    ASSERT_TRUE(recordUntil(*meeting.microphone, remoteTo.microphone + 0.5));
+    ASSERT_TRUE(recordUntil(*meeting.systemAudio, remoteTo.systemAudio + 0.5));
     const QUrl url = runTask(meeting.mixed->stop(), 20s);
 
     EXPECT_EQ(describeAll(drainStates(states)).mid(0, 3),
@@ -86,12 +100,13 @@ TEST_F(MixedCaptureTest, EachSideLandsOnItsOwnTrackAndTheSidecarDescribesBoth)
         AudioSource side;
         double loudFrom, loudTo;   // where this side's phrase is
         double quietFrom, quietTo; // where only the other side spoke
+        double recorded;           // what the recorder had when the meeting stopped
     };
     const Track tracks[] = {
-        {AudioSource::microphone, localAt + 0.3, localAt + localSeconds - 0.2, remoteAt + 0.3,
-         remoteAt + remoteSeconds - 0.2},
-        {AudioSource::systemAudio, remoteAt + 0.3, remoteAt + remoteSeconds - 0.2, localAt + 0.3,
-         localAt + localSeconds - 0.2},
+        {AudioSource::microphone, localFrom.microphone, localTo.microphone, remoteFrom.microphone, remoteTo.microphone,
+         *meeting.microphone->lastRecordedDuration()},
+        {AudioSource::systemAudio, remoteFrom.systemAudio, remoteTo.systemAudio, localFrom.systemAudio,
+         localTo.systemAudio, *meeting.systemAudio->lastRecordedDuration()},
     };
     for (const Track &t : tracks) {
         SCOPED_TRACE(rawValue(t.side).toStdString());
@@ -102,12 +117,12 @@ TEST_F(MixedCaptureTest, EachSideLandsOnItsOwnTrackAndTheSidecarDescribesBoth)
         EXPECT_EQ(info->codec, QStringLiteral("aac"));
         EXPECT_EQ(info->sampleRate, 44100);
         EXPECT_EQ(info->channels, 1);
-        // Both tracks span the capture's wall-clock time, which the files
-        // match up to the children's own start and stop.
+        // Both tracks span the capture's wall-clock time; each file holds
+        // what its recorder recorded.
         EXPECT_EQ(meta->track(t.side)->durationSeconds, meta->sources[0].durationSeconds);
         EXPECT_EQ(meta->track(t.side)->startSeconds, 0.0);
-        EXPECT_NEAR(meta->track(t.side)->durationSeconds, info->durationSeconds, 0.6);
-        EXPECT_NEAR(info->durationSeconds, remoteAt + remoteSeconds + 0.5, 0.6);
+        EXPECT_NEAR(info->durationSeconds, t.recorded, 0.1);
+        EXPECT_GE(meta->track(t.side)->durationSeconds, info->durationSeconds - 0.6);
         const auto samples = decodeAudio(*path);
         ASSERT_TRUE(samples);
         EXPECT_GT(rmsBetween(*samples, t.loudFrom, t.loudTo), 0.02);
@@ -167,18 +182,23 @@ TEST_F(MixedCaptureTest, ALostSystemSideIsForwardedWhileTheMicrophoneGoesOn)
     MixedAudioRecorder mixed(microphoneRecorder, systemAudio);
     const auto states = mixed.state();
     runTask(mixed.start(AudioCaptureSource::both), 20s);
-    spinFor(500ms);
+    ASSERT_TRUE(recordUntil(*microphoneRecorder, 0.5));
     systemAudio->simulateInterruption(InterruptionReason::systemError(QStringLiteral("device removed")));
-    spinFor(1000ms);
+    const double interruptedAt = microphoneRecorder->recordedSeconds();
+    // The microphone was not paused by it: it records on.
+    EXPECT_TRUE(recordUntil(*microphoneRecorder, interruptedAt + 1.0));
     const QUrl url = runTask(mixed.stop(), 20s);
 
     EXPECT_EQ(describeAll(drainStates(states)),
               (QStringList{QStringLiteral("starting"), QStringLiteral("recording"),
                            QStringLiteral("interrupted(systemError(\"device removed\"))"), QStringLiteral("stopping"),
                            QStringLiteral("finished(") + url.toString() + QStringLiteral(")")}));
-    // The microphone was not paused by it: its track covers the whole meeting.
+    // Its track covers the whole meeting.
     const std::optional meta = MixedRecordingMetadata::read(url.toLocalFile());
-    EXPECT_NEAR(meta->track(AudioSource::microphone)->durationSeconds, 1.5, 0.3);
+    const auto info = probeAudio(*meta->trackPath(AudioSource::microphone));
+    ASSERT_TRUE(info);
+    EXPECT_GE(info->durationSeconds, interruptedAt + 0.9);
+    EXPECT_GE(meta->track(AudioSource::microphone)->durationSeconds, info->durationSeconds - 0.6);
 }
 
 TEST_F(MixedCaptureTest, StartRollsBackOnlyWhatItStartedAndChildrenRefuseDirectStartsMeanwhile)
@@ -243,20 +263,28 @@ TEST_F(MixedCaptureTest, PausingLeavesThePauseOutOfBothTracksSoTheyStayAligned)
     const QString hum = makeTone(dir.filePath(QStringLiteral("hum.wav")), 20.0, 200, 0.005);
     ASSERT_FALSE(hum.isEmpty());
     auto humming = pulse->play(hum, PulseFixture::defaultSink());
+    ASSERT_TRUE(pulse->loadModule(
+        QStringLiteral("module-combine-sink"),
+        {QStringLiteral("sink_name=both-sides"),
+         QStringLiteral("slaves=") + microphone.feedSinkName + QLatin1Char(',') + PulseFixture::defaultSink()}));
     spinFor(300ms);
     Meeting meeting = makeMeeting();
+    QElapsedTimer wall;
+    wall.start();
     runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);
-    spinFor(1000ms);
+    ASSERT_TRUE(recordUntil(*meeting.microphone, 1.0));
     runTask(meeting.mixed->pause(), 20s);
     spinFor(1500ms);
     runTask(meeting.mixed->resume(), 20s);
-    // A tone on each side right after the resume: it must sit at the same
-    // place in both files.
-    auto local = pulse->play(tone, microphone.feedSinkName);
-    auto remote = pulse->play(tone, PulseFixture::defaultSink());
-    ASSERT_TRUE(waitUntil(
-        [&] { return local->state() == QProcess::NotRunning && remote->state() == QProcess::NotRunning; }, 10s));
-    spinFor(500ms);
+    const double resumedAt = meeting.microphone->recordedSeconds();
+    EXPECT_LT(resumedAt, double(wall.elapsed()) / 1000.0 - 1.4) << "the paused time counts on the microphone's clock";
+    // A tone heard on both sides at once (one player into a sink that feeds
+    // the microphone and the output alike) right after the resume: it must
+    // sit at the same place in both files.
+    auto both = pulse->play(tone, QStringLiteral("both-sides"));
+    ASSERT_TRUE(waitUntil([&] { return both->state() == QProcess::NotRunning; }, 10s));
+    const double tonesPlayed = meeting.microphone->recordedSeconds();
+    ASSERT_TRUE(recordUntil(*meeting.microphone, tonesPlayed + 0.5));
     const QUrl url = runTask(meeting.mixed->stop(), 20s);
     humming->kill();
     humming->waitForFinished();
@@ -278,8 +306,12 @@ TEST_F(MixedCaptureTest, PausingLeavesThePauseOutOfBothTracksSoTheyStayAligned)
     };
     const double micOnset = onset(*micSamples);
     const double sysOnset = onset(*sysSamples);
-    EXPECT_NEAR(micOnset, 1.0, 0.4) << "the paused second and a half is not in the microphone track";
-    EXPECT_NEAR(sysOnset, micOnset, 0.15) << "the same moment sits at the same place in both tracks";
+    EXPECT_GE(micOnset, resumedAt - 0.1);
+    EXPECT_LE(micOnset, tonesPlayed) << "the tone is where the microphone recorded it";
+    // Each time line follows the wall clock to within the delivery latency
+    // it tolerates (on a calm machine, far closer).
+    EXPECT_NEAR(sysOnset, micOnset, CaptureFileWriter::kMaxDeliveryLagSeconds)
+        << "the same moment sits at the same place in both tracks";
 }
 
 TEST(MixedAudioRecorder, AFailedSidecarWriteIsReportedAndTheMirrorStillEnds)

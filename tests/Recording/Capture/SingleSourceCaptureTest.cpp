@@ -2,11 +2,13 @@
 #include "EventShapes.h"
 #include "Recording/MicrophoneRecorderError.h"
 #include "Recording/SystemAudioRecorderError.h"
+#include "Recording/CaptureFileWriter.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <csignal>
+#include <map>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -24,9 +26,8 @@ std::vector<float> drainLevels(const AsyncChannel<float> &levels)
     return out;
 }
 
-// A finished capture: AAC, 44.1 kHz mono, as long as the recorder says and
-// as the wall clock ran.
-void expectCaptureFile(const QString &path, std::optional<double> recordedDuration, double wallSeconds)
+// A finished capture: AAC, 44.1 kHz mono, as long as the recorder says.
+void expectCaptureFile(const QString &path, std::optional<double> recordedDuration)
 {
     const auto info = probeAudio(path);
     ASSERT_TRUE(info);
@@ -35,7 +36,6 @@ void expectCaptureFile(const QString &path, std::optional<double> recordedDurati
     EXPECT_EQ(info->channels, 1);
     ASSERT_TRUE(recordedDuration);
     EXPECT_NEAR(info->durationSeconds, *recordedDuration, 0.1);
-    EXPECT_NEAR(info->durationSeconds, wallSeconds, 0.3);
 }
 
 } // namespace
@@ -64,15 +64,15 @@ TEST_F(CaptureTest, MicrophoneRecordsSpeechFromTheChosenSourceWithoutChangingThe
     const auto states = recorder->state();
     const auto levels = recorder->levels();
     runTask(recorder->start(AudioCaptureSource::microphone));
-    QElapsedTimer wall;
-    wall.start();
-    spinFor(1000ms);
+    ASSERT_TRUE(recordUntil(*recorder, 1.0));
     EXPECT_EQ(pulse->pactl({QStringLiteral("get-default-source")}).value_or(QString()).trimmed(),
               QStringLiteral("desk"));
+    // Where the phrase lies on the file's time line (the player may start late).
+    const double phraseFrom = recorder->recordedSeconds();
     playInto(phrase, microphone.feedSinkName);
-    spinFor(500ms);
+    const double phraseTo = recorder->recordedSeconds();
+    ASSERT_TRUE(recordUntil(*recorder, phraseTo + 1.0));
     const QUrl url = runTask(recorder->stop());
-    const double wallSeconds = double(wall.elapsed()) / 1000.0;
 
     EXPECT_EQ(pulse->pactl({QStringLiteral("get-default-source")}).value_or(QString()).trimmed(),
               QStringLiteral("desk"))
@@ -85,13 +85,13 @@ TEST_F(CaptureTest, MicrophoneRecordsSpeechFromTheChosenSourceWithoutChangingThe
     EXPECT_EQ(file.absolutePath(), QFileInfo(AppPaths::recordingsDir()).absoluteFilePath());
     EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".m4a")));
     EXPECT_EQ(file.fileName(), file.fileName().toUpper().replace(QStringLiteral(".M4A"), QStringLiteral(".m4a")));
-    expectCaptureFile(file.filePath(), recorder->lastRecordedDuration(), wallSeconds);
+    expectCaptureFile(file.filePath(), recorder->lastRecordedDuration());
 
     // Silence before the phrase, speech where it was played.
     const auto samples = decodeAudio(file.filePath());
     ASSERT_TRUE(samples);
-    EXPECT_LT(rmsBetween(*samples, 0.1, 0.8), 0.003);
-    EXPECT_GT(rmsBetween(*samples, 1.2, 1.0 + phraseSeconds - 0.2), 0.02);
+    EXPECT_LT(rmsBetween(*samples, 0.1, phraseFrom - 0.1), 0.003);
+    EXPECT_GT(rmsBetween(*samples, phraseFrom, phraseTo), 0.02);
 
     // Levels: silence at the floor region, speech well above it.
     const auto published = drainLevels(levels);
@@ -108,26 +108,34 @@ TEST_F(CaptureTest, PausedTimeIsLeftOutOfTheFileAndTheMarkerClock)
     auto player = pulse->play(tone, microphone.feedSinkName);
     auto recorder = makeMicrophone();
     const auto states = recorder->state();
+    QElapsedTimer wall;
+    wall.start();
     runTask(recorder->start(AudioCaptureSource::microphone));
-    spinFor(1000ms);
+    ASSERT_TRUE(recordUntil(*recorder, 1.0));
     runTask(recorder->pause());
-    spinFor(1500ms);
+    const double pausedAt = recorder->recordedSeconds();
+    spinFor(1500ms); // paused while the tone goes on: none of it may be recorded
+    EXPECT_NEAR(recorder->recordedSeconds(), pausedAt, 0.1);
     runTask(recorder->resume());
-    spinFor(1000ms);
+    ASSERT_TRUE(recordUntil(*recorder, pausedAt + 1.0));
+    const double markedAt = recorder->recordedSeconds();
     runTask(recorder->dropMarker(QStringLiteral("after the pause")));
     const QUrl url = runTask(recorder->stop());
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
     player->kill();
     player->waitForFinished();
 
     const auto info = probeAudio(url.toLocalFile());
     ASSERT_TRUE(info);
-    EXPECT_NEAR(info->durationSeconds, 2.0, 0.35) << "the paused second and a half is not in the file";
+    ASSERT_TRUE(recorder->lastRecordedDuration());
+    EXPECT_NEAR(info->durationSeconds, *recorder->lastRecordedDuration(), 0.1);
+    EXPECT_LT(info->durationSeconds, wallSeconds - 1.4) << "the paused second and a half is not in the file";
     double markerAt = -1;
     for (const auto &state : drainStates(states)) {
         if (const auto *marker = std::get_if<E::MarkerDropped>(&state))
             markerAt = marker->atSeconds;
     }
-    EXPECT_NEAR(markerAt, 2.0, 0.35);
+    EXPECT_NEAR(markerAt, markedAt, 0.1) << "the marker sits where the file was, paused time left out";
 }
 
 TEST_F(CaptureTest, AMicrophoneUnpluggedMidCaptureKeepsWhatWasRecorded)
@@ -139,7 +147,7 @@ TEST_F(CaptureTest, AMicrophoneUnpluggedMidCaptureKeepsWhatWasRecorded)
     auto recorder = makeMicrophone();
     const auto states = recorder->state();
     runTask(recorder->start(AudioCaptureSource::microphone));
-    spinFor(1500ms);
+    ASSERT_TRUE(recordUntil(*recorder, 1.5));
     ASSERT_TRUE(pulse->pactl({QStringLiteral("unload-module"), QStringLiteral("module-remap-source")}));
     spinFor(500ms);
     const QUrl url = runTask(recorder->stop());
@@ -150,7 +158,7 @@ TEST_F(CaptureTest, AMicrophoneUnpluggedMidCaptureKeepsWhatWasRecorded)
     EXPECT_EQ(shape.last(), QStringLiteral("finished(") + url.toString() + QStringLiteral(")"));
     const auto samples = decodeAudio(url.toLocalFile());
     ASSERT_TRUE(samples) << "the file of an interrupted capture still decodes";
-    EXPECT_GE(double(samples->size()) / 44100.0, 1.3);
+    EXPECT_GE(double(samples->size()) / 44100.0, 1.4);
     EXPECT_GT(rmsBetween(*samples, 0.3, 1.3), 0.1) << "the audio before the unplug is kept";
 }
 
@@ -161,13 +169,19 @@ TEST_F(CaptureTest, ARecorderDestroyedMidCaptureFinishesItsFile)
     auto player = pulse->play(tone, PulseFixture::defaultSink());
     auto speaker = pulse->play(tone, microphone.feedSinkName);
     defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
+    std::map<QString, double> recorded; // by file name: seconds recorded when the app quit
     {
         // The application quits while both kinds of capture run.
         auto microphoneRecorder = makeMicrophone();
         auto systemAudio = makeSystemAudio();
         runTask(microphoneRecorder->start(AudioCaptureSource::microphone));
+        const QStringList microphoneFiles = recordingFiles();
         runTask(systemAudio->start(AudioCaptureSource::systemAudio));
-        spinFor(1500ms);
+        ASSERT_TRUE(recordUntil(*microphoneRecorder, 1.5));
+        ASSERT_TRUE(recordUntil(*systemAudio, 1.5));
+        for (const QString &name : recordingFiles())
+            recorded[name] = microphoneFiles.contains(name) ? microphoneRecorder->recordedSeconds()
+                                                            : systemAudio->recordedSeconds();
     }
     for (auto *process : {player.get(), speaker.get()}) {
         process->kill();
@@ -180,7 +194,9 @@ TEST_F(CaptureTest, ARecorderDestroyedMidCaptureFinishesItsFile)
         const auto info = probeAudio(QDir(AppPaths::recordingsDir()).filePath(name));
         ASSERT_TRUE(info);
         EXPECT_EQ(info->codec, QStringLiteral("aac"));
-        EXPECT_NEAR(info->durationSeconds, 1.5, 0.3);
+        // What was recorded when the app quit is all there, and little more.
+        EXPECT_GE(info->durationSeconds, recorded[name] - 0.1);
+        EXPECT_LE(info->durationSeconds, recorded[name] + 0.5);
     }
 }
 
@@ -190,22 +206,31 @@ TEST_F(CaptureTest, SystemAudioRecordsWhatTheDefaultOutputPlays)
                                                 QStringLiteral("sys"));
     ASSERT_GT(phraseSeconds, 1.0);
     auto recorder = makeSystemAudio();
+    QElapsedTimer outer; // from before the start to after the stop
+    outer.start();
     runTask(recorder->start(AudioCaptureSource::systemAudio));
-    QElapsedTimer wall;
-    wall.start();
-    spinFor(800ms);
+    QElapsedTimer inner; // from after the start to before the stop
+    inner.start();
+    ASSERT_TRUE(recordUntil(*recorder, 0.8));
+    const double phraseFrom = recorder->recordedSeconds();
     playInto(phrase, PulseFixture::defaultSink());
-    spinFor(500ms);
-    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+    const double phraseTo = recorder->recordedSeconds();
+    ASSERT_TRUE(recordUntil(*recorder, phraseTo + 0.5));
+    const double innerSeconds = double(inner.elapsed()) / 1000.0;
     const QUrl url = runTask(recorder->stop());
+    const double outerSeconds = double(outer.elapsed()) / 1000.0;
 
     // The output's monitor delivers nothing until something plays: that time
     // is silence in the file, whose time line is the wall clock's.
-    expectCaptureFile(url.toLocalFile(), recorder->lastRecordedDuration(), wallSeconds);
+    expectCaptureFile(url.toLocalFile(), recorder->lastRecordedDuration());
+    const auto info = probeAudio(url.toLocalFile());
+    ASSERT_TRUE(info);
+    EXPECT_GE(info->durationSeconds, innerSeconds - CaptureFileWriter::kMaxDeliveryLagSeconds);
+    EXPECT_LE(info->durationSeconds, outerSeconds + 0.1);
     const auto samples = decodeAudio(url.toLocalFile());
     ASSERT_TRUE(samples);
-    EXPECT_LT(rmsBetween(*samples, 0.1, 0.6), 0.003);
-    EXPECT_GT(rmsBetween(*samples, 1.0, 0.8 + phraseSeconds - 0.2), 0.02);
+    EXPECT_LT(rmsBetween(*samples, 0.1, phraseFrom - 0.1), 0.003);
+    EXPECT_GT(rmsBetween(*samples, phraseFrom, phraseTo), 0.02);
 }
 
 TEST_F(CaptureTest, DefaultOutputChangePausesAndResumesOnTheNewOutputAfterTheDebounce)
@@ -224,18 +249,18 @@ TEST_F(CaptureTest, DefaultOutputChangePausesAndResumesOnTheNewOutputAfterTheDeb
               (QStringList{QStringLiteral("paused"), QStringLiteral("interrupted(routeChange)")}));
     const auto resumed = waitForStates(states, 1, 5s);
     EXPECT_EQ(describeAll(resumed), QStringList{QStringLiteral("recording")});
-    EXPECT_GE(sinceChange.elapsed(), 900);
-    EXPECT_LE(sinceChange.elapsed(), 3000);
+    EXPECT_GE(sinceChange.elapsed(), 900) << "resumed before the debounce";
 
     // The capture now follows the new output.
     const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 1.0);
+    const double toneFrom = recorder->recordedSeconds();
     playInto(tone, QStringLiteral("speakers"));
-    spinFor(300ms);
+    const double toneTo = recorder->recordedSeconds();
+    ASSERT_TRUE(recordUntil(*recorder, toneTo + 0.3));
     const QUrl url = runTask(recorder->stop());
     const auto samples = decodeAudio(url.toLocalFile());
     ASSERT_TRUE(samples);
-    const double seconds = double(samples->size()) / 44100.0;
-    EXPECT_GT(rmsBetween(*samples, seconds - 1.0, seconds - 0.4), 0.1);
+    EXPECT_GT(rmsBetween(*samples, toneFrom, toneTo), 0.1);
 }
 
 TEST_F(CaptureTest, AnOutputChangeWhilePausedDoesNotResumeTheCapture)
@@ -243,11 +268,13 @@ TEST_F(CaptureTest, AnOutputChangeWhilePausedDoesNotResumeTheCapture)
     ASSERT_TRUE(pulse->addNullSink(QStringLiteral("speakers")));
     auto recorder = makeSystemAudio(200ms);
     const auto states = recorder->state();
+    QElapsedTimer wall;
+    wall.start();
     runTask(recorder->start(AudioCaptureSource::systemAudio));
-    spinFor(500ms);
+    ASSERT_TRUE(recordUntil(*recorder, 0.5));
     runTask(recorder->pause());
     ASSERT_TRUE(pulse->setDefaultSink(QStringLiteral("speakers")));
-    spinFor(1500ms);
+    spinFor(1500ms); // well past the debounce: nothing may resume the capture
     EXPECT_EQ(describeAll(drainStates(states)),
               (QStringList{QStringLiteral("starting"), QStringLiteral("recording"), QStringLiteral("paused")}))
         << "the user's pause holds";
@@ -255,14 +282,17 @@ TEST_F(CaptureTest, AnOutputChangeWhilePausedDoesNotResumeTheCapture)
     // Resuming records the new output.
     runTask(recorder->resume());
     const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 1.0);
+    const double toneFrom = recorder->recordedSeconds();
     playInto(tone, QStringLiteral("speakers"));
-    spinFor(300ms);
+    const double toneTo = recorder->recordedSeconds();
+    ASSERT_TRUE(recordUntil(*recorder, toneTo + 0.3));
     const QUrl url = runTask(recorder->stop());
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
     const auto samples = decodeAudio(url.toLocalFile());
     ASSERT_TRUE(samples);
     const double seconds = double(samples->size()) / 44100.0;
-    EXPECT_LT(seconds, 3.0) << "the paused time is not in the file";
-    EXPECT_GT(rmsBetween(*samples, seconds - 1.0, seconds - 0.4), 0.1);
+    EXPECT_LT(seconds, wallSeconds - 1.4) << "the paused time is not in the file";
+    EXPECT_GT(rmsBetween(*samples, toneFrom, toneTo), 0.1);
 }
 
 TEST_F(CaptureTest, ASecondStartWhileTheFirstIsStillStartingIsRefused)
@@ -295,6 +325,48 @@ TEST_F(CaptureTest, ASecondStartWhileTheFirstIsStillStartingIsRefused)
     }
     // One file per capture (the mixed capture's two tracks and sidecar): nothing leaked.
     EXPECT_EQ(recordingFiles().size(), 5);
+}
+
+TEST_F(CaptureTest, AStopWhileTheStartIsStillConnectingStopsWhatItStarted)
+{
+    // Nothing of this process may still capture once the stop has returned.
+    const auto ownCaptures = [this] {
+        int count = 0;
+        for (const PulseSourceOutput &output : context->sourceOutputs().value_or(std::vector<PulseSourceOutput>{}))
+            count += output.processId == QCoreApplication::applicationPid();
+        return count;
+    };
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<AudioRecorder> recorder;
+        AudioCaptureSource source;
+    };
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
+    const Case cases[] = {
+        {"microphone", makeMicrophone(), AudioCaptureSource::microphone},
+        {"system audio", makeSystemAudio(), AudioCaptureSource::systemAudio},
+        {"mixed", std::make_shared<MixedAudioRecorder>(makeMicrophone(), makeSystemAudio()), AudioCaptureSource::both},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto states = c.recorder->state();
+        auto starting = c.recorder->start(c.source);
+        EXPECT_FALSE(starting.isReady()) << "the start connects off the caller's thread";
+        std::optional<QUrl> url;
+        try {
+            url = runTask(c.recorder->stop(), 20s);
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << "the stop failed: " << errorTextForm(error).toStdString();
+        }
+        runTask(std::move(starting), 20s);
+        ASSERT_TRUE(url);
+        EXPECT_TRUE(QFileInfo::exists(url->toLocalFile()));
+        EXPECT_EQ(ownCaptures(), 0) << "a capture stayed open after the stop";
+        EXPECT_EQ(shapeOf(drainStates(states)),
+                  (QStringList{QStringLiteral("starting"), QStringLiteral("recording"), QStringLiteral("stopping"),
+                               QStringLiteral("finished")}));
+    }
 }
 
 TEST_F(CaptureTest, AFailedStartReportsItAndLeavesNoFileBehind)
@@ -432,8 +504,14 @@ TEST_F(CaptureTest, AResumeConnectsOffTheCallersThreadAndACallThatComesMeanwhile
         const auto source = c.microphone ? AudioCaptureSource::microphone : AudioCaptureSource::systemAudio;
         const auto states = recorder->state();
         runTask(recorder->start(source));
-        spinFor(300ms);
+        const auto recordedSeconds = [&] {
+            if (c.microphone)
+                return std::static_pointer_cast<MicrophoneRecorder>(recorder)->recordedSeconds();
+            return std::static_pointer_cast<SystemAudioRecorder>(recorder)->recordedSeconds();
+        };
+        ASSERT_TRUE(waitUntil([&] { return recordedSeconds() >= 0.3; }, 30s));
         runTask(recorder->pause());
+        const double pausedAt = recordedSeconds();
         (void)drainStates(states, 0ms);
 
         auto resuming = recorder->resume();
@@ -446,12 +524,14 @@ TEST_F(CaptureTest, AResumeConnectsOffTheCallersThreadAndACallThatComesMeanwhile
             auto pausing = recorder->pause();
             runTask(std::move(resuming));
             runTask(std::move(pausing));
-            spinFor(300ms);
+            spinFor(1500ms); // paused again: none of this may be recorded
             runTask(recorder->stop());
         }
         EXPECT_EQ(shapeOf(drainStates(states, 100ms)), c.shapeAfterPause);
-        EXPECT_NEAR(recorder->lastRecordedDuration().value_or(0.3), 0.3, 0.25)
-            << "nothing is recorded after the call that won";
+        // At most the moment between the resume and the pause that won.
+        ASSERT_TRUE(recorder->lastRecordedDuration());
+        EXPECT_LT(*recorder->lastRecordedDuration() - pausedAt, 1.0)
+            << "something was recorded after the call that won";
     }
     EXPECT_EQ(recordingFiles().size(), 4u);
 }

@@ -119,6 +119,8 @@ NotionIntegrationSettingsViewModel::ErrorClass NotionIntegrationSettingsViewMode
         return {QStringLiteral("notion.error.unauthorized"), ErrorKind::exportPermissionDenied, 401, false};
     case NotionAPIErrorCode::notFound:
         return {QStringLiteral("notion.error.notFound"), ErrorKind::exportTargetUnreachable, 404, false};
+    case NotionAPIErrorCode::listTooLarge:
+        return {QStringLiteral("notion.error.serverError"), ErrorKind::exportSerializationFailed, std::nullopt, false};
     }
     return {QStringLiteral("notion.error.networkFailure"), ErrorKind::exportTargetUnreachable, std::nullopt, true};
 }

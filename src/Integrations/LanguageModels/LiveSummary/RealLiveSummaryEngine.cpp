@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <deque>
 #include <optional>
 
@@ -18,18 +19,29 @@ struct RealLiveSummaryEngine::State
     Settings settings;
     Logger logger = Logger::make(QStringLiteral("RealLiveSummaryEngine"));
 
-    // The current run; absent when idle.
+    // The current run; absent when idle. The run's loops hold it; it holds
+    // neither them nor the engine, so it goes away with the last loop.
     struct Run
     {
+        Run() { ++liveRuns; }
+        ~Run() { --liveRuns; }
+        Run(const Run &) = delete;
+        Run &operator=(const Run &) = delete;
+
         LiveSummaryEventStream events;
         CancellationSource cancellation;
         QUuid meetingID;
-        std::optional<QCoro::Task<void>> producer;
-        std::optional<QCoro::Task<void>> ingestor;
         quint64 refreshesBegun = 0;
         quint64 newestSent = 0;
     };
     std::shared_ptr<Run> run;
+    // The current run's two loops, for stop() to await. A replaced or
+    // abandoned run lets go of them: they end on its cancellation and free
+    // themselves and the run.
+    std::optional<QCoro::Task<void>> producer;
+    std::optional<QCoro::Task<void>> ingestor;
+
+    static inline std::atomic<int> liveRuns{0};
 
     std::deque<LiveSummarySegment> window;
     double lastSegmentEndSeconds = 0;
@@ -159,12 +171,29 @@ RealLiveSummaryEngine::RealLiveSummaryEngine(std::shared_ptr<SummaryProvider> pr
     m_state->settings = settings;
 }
 
-RealLiveSummaryEngine::~RealLiveSummaryEngine()
+namespace {
+
+// Ends the state's current run without Stopped; its loops finish on their own.
+void abandonRun(State &state)
 {
-    if (const auto run = std::exchange(m_state->run, nullptr)) {
+    if (const auto run = std::exchange(state.run, nullptr)) {
         run->cancellation.cancel();
         run->events.finish();
     }
+    state.producer.reset();
+    state.ingestor.reset();
+}
+
+} // namespace
+
+RealLiveSummaryEngine::~RealLiveSummaryEngine()
+{
+    abandonRun(*m_state);
+}
+
+int RealLiveSummaryEngine::liveRunCount()
+{
+    return State::liveRuns.load();
 }
 
 const std::shared_ptr<SummaryProvider> &RealLiveSummaryEngine::provider() const
@@ -174,10 +203,7 @@ const std::shared_ptr<SummaryProvider> &RealLiveSummaryEngine::provider() const
 
 LiveSummaryEventStream RealLiveSummaryEngine::start(LiveSummarySegmentStream segments, QUuid meetingID)
 {
-    if (const auto previous = std::exchange(m_state->run, nullptr)) {
-        previous->cancellation.cancel();
-        previous->events.finish();
-    }
+    abandonRun(*m_state);
     auto run = std::make_shared<Run>();
     run->meetingID = meetingID;
     m_state->run = run;
@@ -187,30 +213,34 @@ LiveSummaryEventStream RealLiveSummaryEngine::start(LiveSummarySegmentStream seg
 
     run->events.send(LiveSummaryEvent::Started{});
     const std::weak_ptr<State> weak = m_state;
-    run->producer.emplace(produce(weak, run, m_state->settings.cadenceFloor));
-    run->ingestor.emplace(readSegments(weak, run, std::move(segments)));
+    m_state->producer.emplace(produce(weak, run, m_state->settings.cadenceFloor));
+    m_state->ingestor.emplace(readSegments(weak, run, std::move(segments)));
     return run->events;
 }
 
 QCoro::Task<void> RealLiveSummaryEngine::stop()
 {
-    const std::shared_ptr<Run> run = m_state->run;
+    // Held for the whole stop: the engine may go away while it waits.
+    const std::shared_ptr<State> state = m_state;
+    const std::shared_ptr<Run> run = state->run;
     if (!run)
         co_return;
     run->cancellation.cancel();
-    if (run->producer) {
-        auto producing = std::move(*run->producer);
+    std::optional<QCoro::Task<void>> producer = std::exchange(state->producer, std::nullopt);
+    std::optional<QCoro::Task<void>> ingestor = std::exchange(state->ingestor, std::nullopt);
+    if (producer) {
+        auto producing = std::move(*producer);
         co_await std::move(producing);
     }
-    if (run->ingestor) {
-        auto ingesting = std::move(*run->ingestor);
+    if (ingestor) {
+        auto ingesting = std::move(*ingestor);
         co_await std::move(ingesting);
     }
     run->events.send(LiveSummaryEvent::Stopped{});
     run->events.finish();
-    if (m_state->run == run) {
-        m_state->run.reset();
-        m_state->window.clear();
+    if (state->run == run) {
+        state->run.reset();
+        state->window.clear();
     }
 }
 

@@ -48,6 +48,10 @@ public:
 
     const std::shared_ptr<SummaryProvider> &provider() const;
 
+    // Runs of every engine not yet released (a run lives until its loops
+    // have ended); for tests that check that nothing is kept.
+    static int liveRunCount();
+
     struct State;
 
 private:
