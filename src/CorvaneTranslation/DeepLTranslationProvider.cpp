@@ -3,7 +3,7 @@
 #include "CorvaneTranslation/DeepLLanguageCatalog.h"
 #include "CorvaneTranslation/TranslationError.h"
 #include "CorvaneTranslation/TranslationSettings.h"
-#include "Integrations/Credentials/KeychainCredentialStore.h"
+#include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Platform/Http/HttpSession.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/ValueCoding.h"

@@ -26,7 +26,7 @@
 
 #include "CorvaneTranslation/DeepLUsage.h"
 #include "CorvaneTranslation/TranslationProvider.h"
-#include "Integrations/Credentials/CredentialKey.h"
+#include "Platform/Credentials/CredentialKey.h"
 #include "Platform/Logging/Logger.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "CorvaneTranslation/TranslationProviderRouter.h"
 
 #include "CorvaneTranslation/TranslationSettings.h"
-#include "Integrations/Credentials/KeychainCredentialStore.h"
+#include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Platform/UserDefaults.h"
 
 #include <QPointer>

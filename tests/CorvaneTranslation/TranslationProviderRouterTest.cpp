@@ -1,8 +1,8 @@
 #include "CorvaneTranslation/FakeTranslationProvider.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
 #include "CorvaneTranslation/TranslationSettings.h"
-#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
-#include "Integrations/Credentials/KeychainError.h"
+#include "Platform/Credentials/FakeKeychainCredentialStore.h"
+#include "Platform/Credentials/KeychainError.h"
 #include "support/RunTask.h"
 #include "support/TestUserDefaults.h"
 

@@ -18,7 +18,7 @@
 #include "Diagnostics/ChatHistoryEvictor.h"
 #include "Diagnostics/DiagnosticsService.h"
 #include "Diagnostics/MemoryPressureMonitor.h"
-#include "Integrations/Credentials/CloudSTTKeychainMigration.h"
+#include "Platform/Credentials/CloudSTTKeychainMigration.h"
 #include "Platform/Analytics/AnalyticsClient.h"
 #include "Integrations/LanguageModels/Prompts/BuiltInPromptSeeder.h"
 #include "Integrations/LocalAICommands/CommandHelperLifecycleService.h"

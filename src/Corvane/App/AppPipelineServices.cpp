@@ -11,7 +11,7 @@
 #include "Integrations/LocalAICommands/LocalAICommandConfigStore.h"
 #include "Integrations/LocalAICommands/LocalAIIngestRunHistoryStore.h"
 #include "Integrations/Notion/NotionIntegrationConfigStore.h"
-#include "Integrations/Credentials/KeychainCredentialStore.h"
+#include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Store/ModelContainer.h"
 

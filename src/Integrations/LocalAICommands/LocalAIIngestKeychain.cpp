@@ -1,6 +1,6 @@
 #include "Integrations/LocalAICommands/LocalAIIngestKeychain.h"
 
-#include "Integrations/Credentials/KeychainCredentialStore.h"
+#include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Integrations/LocalAICommands/LocalAIIngestKeychainError.h"
 #include "Platform/Logging/Logger.h"
 

@@ -8,7 +8,7 @@
 // logged "Refused empty account name") before the keychain is touched; the
 // credential store's own failures (KeychainError) pass through unchanged.
 
-#include "Integrations/Credentials/CredentialKey.h"
+#include "Platform/Credentials/CredentialKey.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -13,8 +13,8 @@
 //
 // All calls on the main thread. Errors: NotionIntegrationConfigStoreError.
 
-#include "Integrations/Credentials/KeychainCredentialStore.h"
 #include "Models/NotionIntegrationConfig.h"
+#include "Platform/Credentials/KeychainCredentialStore.h"
 
 #include <QCoroTask>
 

@@ -2,7 +2,7 @@
 
 #include "Platform/CorvaneError.h"
 
-#include "Integrations/Credentials/KeychainCredentialStore.h"
+#include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Platform/Cancellation.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/ThreadContext.h"

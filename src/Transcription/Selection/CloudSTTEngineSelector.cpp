@@ -1,6 +1,6 @@
 #include "Transcription/Selection/CloudSTTEngineSelector.h"
 
-#include "Integrations/Credentials/KeychainCredentialStore.h"
+#include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Platform/Logging/Logger.h"
 #include "Transcription/Cloud/CloudSTTEngine.h"
 #include "Transcription/Cloud/CustomWhisperServerAdapter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Integrations/Credentials/CredentialKey.h"
+#include "Platform/Credentials/CredentialKey.h"
 #include "Platform/RawEnum.h"
 
 #include <memory>

@@ -1,7 +1,6 @@
 // The summary provider the pipelines use (routed afresh for each transcript)
 // and the live summary engine chosen once at start-up.
 
-#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
 #include "Integrations/LanguageModels/ConfigStore/FakeProviderConfigStore.h"
 #include "Integrations/LanguageModels/Demo/FakeLiveSummaryEngine.h"
 #include "Integrations/LanguageModels/LiveSummary/LiveSummaryEngineSelector.h"
@@ -9,6 +8,7 @@
 #include "Integrations/LanguageModels/Routing/SummaryProviderRouter.h"
 #include "Integrations/LanguageModels/Routing/UnavailableSummaryProvider.h"
 #include "OllamaStub.h"
+#include "Platform/Credentials/FakeKeychainCredentialStore.h"
 #include "Platform/Http/HttpSession.h"
 #include "ScriptedProviders.h"
 #include "support/RunTask.h"

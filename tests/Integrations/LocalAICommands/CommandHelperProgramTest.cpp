@@ -2,13 +2,13 @@
 // socket, running real commands through the app's executor, and a whole run
 // from stored commands to the vault's files and history.
 
-#include "Integrations/Credentials/RealKeychainCredentialStore.h"
 #include "Integrations/LocalAICommands/CommandExecutorError.h"
 #include "Integrations/LocalAICommands/HelperCommandExecutor.h"
 #include "Integrations/LocalAICommands/LocalAIIngestKeychain.h"
 #include "Integrations/LocalAICommands/LocalAIIngestRunHistoryStore.h"
 #include "Integrations/LocalAICommands/LocalAIIngestRunner.h"
 #include "Integrations/LocalAICommands/StoredLocalAICommandConfigStore.h"
+#include "Platform/Credentials/RealKeychainCredentialStore.h"
 
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"

@@ -1,7 +1,6 @@
 // The ingest service over a scripted executor and a temporary vault: the
 // events of a run, what each invocation carries, and what is written.
 
-#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
 #include "Integrations/LocalAICommands/CommandExecutorError.h"
 #include "Integrations/LocalAICommands/FakeCommandExecutor.h"
 #include "Integrations/LocalAICommands/FakeLocalAICommandConfigStore.h"
@@ -11,6 +10,7 @@
 #include "Integrations/LocalAICommands/LocalAIIngestService.h"
 #include "Integrations/LocalAICommands/LocalAIIngestRunHistoryStore.h"
 #include "Integrations/LocalAICommands/LocalAICommandConfigStoreError.h"
+#include "Platform/Credentials/FakeKeychainCredentialStore.h"
 
 #include "support/LogCapture.h"
 #include "support/RunTask.h"

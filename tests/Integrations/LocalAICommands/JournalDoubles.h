@@ -4,10 +4,10 @@
 // journal, and can be told to fail: for the tests of saving commands with
 // their secrets.
 
-#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
-#include "Integrations/Credentials/KeychainError.h"
 #include "Integrations/LocalAICommands/FakeLocalAICommandConfigStore.h"
 #include "Integrations/LocalAICommands/LocalAICommandConfigStoreError.h"
+#include "Platform/Credentials/FakeKeychainCredentialStore.h"
+#include "Platform/Credentials/KeychainError.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 // Secret environment values in the keychain under their own prefix.
 
-#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
+#include "Platform/Credentials/FakeKeychainCredentialStore.h"
 #include "Integrations/LocalAICommands/LocalAIIngestKeychain.h"
 #include "Integrations/LocalAICommands/LocalAIIngestKeychainError.h"
 

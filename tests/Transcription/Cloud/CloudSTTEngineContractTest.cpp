@@ -2,7 +2,7 @@
 // each step of a job; the exchanges still go over real loopback HTTP.
 #include "CloudTestSupport.h"
 
-#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
+#include "Platform/Credentials/FakeKeychainCredentialStore.h"
 #include "Transcription/Cloud/CloudSTTEngine.h"
 #include "Transcription/Cloud/CloudSTTError.h"
 #include "Transcription/Cloud/CloudSTTProviderAdapter.h"

@@ -2,9 +2,9 @@
 // answer in each service's documented shape, real speech from espeak-ng.
 #include "CloudTestSupport.h"
 
-#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
-#include "Integrations/Credentials/KeychainError.h"
-#include "Integrations/Credentials/RealKeychainCredentialStore.h"
+#include "Platform/Credentials/FakeKeychainCredentialStore.h"
+#include "Platform/Credentials/KeychainError.h"
+#include "Platform/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/Logging/Logger.h"
 #include "Transcription/Cloud/CloudSTTEngine.h"
 #include "Platform/Http/HttpSession.h"

@@ -1,7 +1,7 @@
 // Cloud speech provider choice over the real Secret Service (the test
 // script's D-Bus session with an unlocked keyring), under a service name of
 // the test's own.
-#include "Integrations/Credentials/RealKeychainCredentialStore.h"
+#include "Platform/Credentials/RealKeychainCredentialStore.h"
 #include "Transcription/Cloud/CloudSTTEngine.h"
 #include "Platform/Http/HttpSession.h"
 #include "Transcription/Cloud/CustomWhisperServerAdapter.h"

@@ -2,10 +2,10 @@
 
 #include "Platform/CorvaneError.h"
 
-#include "Integrations/Credentials/CredentialKey.h"
 #include "Integrations/Notion/NotionAPIClient.h"
 #include "Integrations/Notion/NotionAPIError.h"
 #include "Integrations/Notion/NotionIntegrationConfigStore.h"
+#include "Platform/Credentials/CredentialKey.h"
 
 #include <QCryptographicHash>
 #include <QTextBoundaryFinder>

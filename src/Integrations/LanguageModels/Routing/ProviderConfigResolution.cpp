@@ -1,9 +1,9 @@
 #include "Integrations/LanguageModels/Routing/ProviderConfigResolution.h"
 
-#include "Integrations/Credentials/CredentialKey.h"
-#include "Integrations/Credentials/KeychainCredentialStore.h"
 #include "Integrations/LanguageModels/Config/CloudProviderConfigError.h"
 #include "Integrations/LanguageModels/Config/OllamaEndpoints.h"
+#include "Platform/Credentials/CredentialKey.h"
+#include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Platform/Logging/Logger.h"
 
 namespace Corvane::ProviderConfigResolution {

@@ -2,11 +2,11 @@
 // test model the real loader reads) and the fake keychain.
 
 #include "Corvane/Dictation/Engines/DictationEngineSelector.h"
-#include "Integrations/Credentials/CredentialKey.h"
-#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Models/InstalledModel.h"
+#include "Platform/Credentials/CredentialKey.h"
+#include "Platform/Credentials/FakeKeychainCredentialStore.h"
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 #include "Transcription/SpeechModels/FakeModelStore.h"
 #include "support/RunTask.h"

@@ -1,7 +1,7 @@
-#include "Integrations/Credentials/CloudSTTKeychainMigration.h"
+#include "Platform/Credentials/CloudSTTKeychainMigration.h"
 
-#include "Integrations/Credentials/CredentialsSettings.h"
-#include "Integrations/Credentials/KeychainCredentialStore.h"
+#include "Platform/Credentials/CredentialsSettings.h"
+#include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 

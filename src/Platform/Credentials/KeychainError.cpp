@@ -1,4 +1,4 @@
-#include "Integrations/Credentials/KeychainError.h"
+#include "Platform/Credentials/KeychainError.h"
 
 namespace Corvane {
 

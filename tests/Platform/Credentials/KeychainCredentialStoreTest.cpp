@@ -2,9 +2,9 @@
 // Service (scripts/test.sh starts an unlocked gnome-keyring) and on the
 // in-memory store. Each real store files its items under its own service
 // name so parallel tests never see each other's keys.
-#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
-#include "Integrations/Credentials/KeychainError.h"
-#include "Integrations/Credentials/RealKeychainCredentialStore.h"
+#include "Platform/Credentials/FakeKeychainCredentialStore.h"
+#include "Platform/Credentials/KeychainError.h"
+#include "Platform/Credentials/RealKeychainCredentialStore.h"
 
 #include "support/RunTask.h"
 

@@ -1,4 +1,4 @@
-#include "Integrations/Credentials/FakeKeychainCredentialStore.h"
+#include "Platform/Credentials/FakeKeychainCredentialStore.h"
 
 namespace Corvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Integrations/Credentials/KeychainCredentialStore.h"
+#include "Platform/Credentials/KeychainCredentialStore.h"
 
 #include <map>
 

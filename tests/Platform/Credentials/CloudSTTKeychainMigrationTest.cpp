@@ -1,9 +1,9 @@
 // The move of legacy settings-file keys into the keychain, from a real
 // settings file into the real Secret Service.
-#include "Integrations/Credentials/CloudSTTKeychainMigration.h"
-#include "Integrations/Credentials/KeychainError.h"
-#include "Integrations/Credentials/RealKeychainCredentialStore.h"
-#include "Integrations/Credentials/CredentialsSettings.h"
+#include "Platform/Credentials/CloudSTTKeychainMigration.h"
+#include "Platform/Credentials/KeychainError.h"
+#include "Platform/Credentials/RealKeychainCredentialStore.h"
+#include "Platform/Credentials/CredentialsSettings.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/TestUserDefaults.h"

@@ -1,8 +1,8 @@
 // What only the Secret Service store does: its item layout as another reader
 // sees it, data that is not text, and failing loudly without a keychain.
-#include "Integrations/Credentials/KeychainError.h"
-#include "Integrations/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Credentials/KeychainError.h"
+#include "Platform/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/Keychain/SecretServiceKeychain.h"
 
 #include "support/LogCapture.h"

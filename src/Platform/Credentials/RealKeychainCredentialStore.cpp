@@ -1,6 +1,6 @@
-#include "Integrations/Credentials/RealKeychainCredentialStore.h"
+#include "Platform/Credentials/RealKeychainCredentialStore.h"
 
-#include "Integrations/Credentials/KeychainError.h"
+#include "Platform/Credentials/KeychainError.h"
 #include "Platform/Keychain/SecretServiceKeychain.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Worker.h"
