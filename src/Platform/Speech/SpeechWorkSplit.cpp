@@ -15,8 +15,11 @@ SpeechWorkSplit SpeechWorkSplit::forCores(int cores)
 {
     // One single-threaded worker per core. Measured on 8 cores under load
     // (a 10-minute recording with pauses, 22 chunks, the tiny model), against
-    // whisper-cli with 4 threads on the same file: 8 × 1 took 0.58 of the
-    // tool's time, 4 × 2 0.75 and 2 × 4 (the earlier default) 2.2 times it.
+    // whisper-cli with 4 threads on the same file (71 s): 8 × 1 took 22 s,
+    // 4 × 2 43 s and 2 × 4 (the earlier default) 164 s. On 2 cores, with
+    // whisper-cli on 2 threads: 2 × 1 took 64 s on that file (the tool 99 s)
+    // and 59 s on five minutes without pauses (the tool 137 s).
+    //
     // A worker with several threads meets its threads at a barrier after
     // every step of the graph; when the machine is busy one late thread holds
     // up the others, and the decoder's small steps barely gain from more
