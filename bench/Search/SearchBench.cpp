@@ -5,12 +5,16 @@
 // The library: 1 000 transcripts of 1 000 segments (1 000 000 segments) of
 // ten words each, drawn from a fixed 2 000-word vocabulary with a fixed
 // seed; the first 100 000 segments are embedded with the hashed n-gram
-// embedding. Building it takes a few minutes and is not measured.
+// embedding. Building it takes a few minutes and is not measured. With
+// CORVANE_BENCH_SEARCH_LIBRARY naming a folder, the library is built there
+// once and reused by later runs (the store benches below add to it).
 //
 // BM_LexicalSearch: "contains" search (50 hits) for a rare word, a common
-//   word and a two-word phrase; the median is the figure.
-// BM_FullTextSearch: the full-text index for the same queries (10 hits).
-// BM_SemanticSearch: a semantic query (25 hits) over the 100 000 vectors.
+//   word, a two-word phrase, a word of middling frequency and a fragment
+//   that no segment holds; the median is the figure.
+// BM_FullTextSearch: the full-text index for the first three (10 hits).
+// BM_SemanticSearch: a semantic query (25 hits) over the 100 000 vectors,
+//   and the first query of a new service, which reads them into memory.
 // BM_StoreAndIndexTranscript: saving one new 1 000-segment transcript with
 //   its search entries (folded text, full-text row) in the same transaction.
 // BM_EmbedSegments: indexSegments() over 1 000 new segments.
@@ -22,12 +26,14 @@
 #include "Models/Segment.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
-#include "Persistence/CorvaneSchemaV3.h"
+#include "Persistence/ModelContainerFactory.h"
 #include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "support/RunTask.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -90,7 +96,8 @@ std::shared_ptr<Transcript> addTranscript(ModelContext &context, std::mt19937 &r
 
 struct Library
 {
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    QString folder;
     std::unique_ptr<ModelContainer> container;
     std::unique_ptr<SearchIndexer> indexer;
     std::unique_ptr<EmbeddingService> embeddings;
@@ -103,13 +110,16 @@ Library &library()
     static Library instance;
     static Library *built = [] {
         auto *lib = &instance;
-        lib->container = std::make_unique<ModelContainer>(
-            CorvaneSchemaV3::schema(), CorvaneMigrationPlan::plan(),
-            ModelConfiguration::file(lib->dir.filePath(QStringLiteral("Corvane.sqlite"))));
+        lib->folder = qEnvironmentVariable("CORVANE_BENCH_SEARCH_LIBRARY", lib->temporary.path());
+        QDir().mkpath(lib->folder);
+        const QString path = QDir(lib->folder).filePath(QStringLiteral("Corvane.sqlite"));
+        const bool built = QFileInfo::exists(path);
+        lib->container = std::make_unique<ModelContainer>(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                                          ModelConfiguration::file(path));
         lib->indexer = std::make_unique<SearchIndexer>(*lib->container);
         lib->embeddings = std::make_unique<EmbeddingService>(std::make_shared<HashedNgramEmbeddingProvider>(),
                                                              lib->container->mainContext());
-        for (int t = 0; t < kTranscripts; ++t) {
+        for (int t = 0; t < kTranscripts && !built; ++t) {
             // A context per transcript keeps the working set small.
             auto context = lib->container->makeContext();
             auto transcript = addTranscript(*context, lib->random, kSegmentsPerTranscript);
@@ -127,7 +137,7 @@ Library &library()
 const std::vector<QString> &queries()
 {
     static const std::vector<QString> list{vocabulary()[1990], QStringLiteral("budget"),
-                                           QStringLiteral("budget review")};
+                                           QStringLiteral("budget review"), vocabulary()[40], QStringLiteral("qqxqq")};
     return list;
 }
 
@@ -141,7 +151,7 @@ void BM_LexicalSearch(benchmark::State &state)
     state.SetLabel(query.toStdString());
     state.counters["hits"] = double(hits);
 }
-BENCHMARK(BM_LexicalSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_LexicalSearch)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 void BM_FullTextSearch(benchmark::State &state)
 {
@@ -165,6 +175,18 @@ void BM_SemanticSearch(benchmark::State &state)
     state.counters["vectors"] = double(lib.embeddings->indexedCount());
 }
 BENCHMARK(BM_SemanticSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_SemanticSearchFirstQuery(benchmark::State &state)
+{
+    auto &lib = library();
+    size_t hits = 0;
+    for (auto _ : state) {
+        EmbeddingService service(std::make_shared<HashedNgramEmbeddingProvider>(), lib.container->mainContext());
+        hits = runTask(service.query(QStringLiteral("budget review next quarter"), 25)).size();
+    }
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_SemanticSearchFirstQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StoreAndIndexTranscript(benchmark::State &state)
 {

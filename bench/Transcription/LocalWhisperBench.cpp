@@ -19,11 +19,16 @@
 // decoder pass counts; equal windows with equal tokens mean equal work.
 //
 // Two files: five minutes of continuous speech (the engine in one plain
-// pass, window after window, as the tool works), and ten minutes of speech
-// with pauses (the engine cutting at pauses and decoding chunks on parallel
-// workers).
+// pass, window after window, as the tool works, and as it runs by default,
+// cut into chunks on parallel workers), and ten minutes of speech with
+// pauses (the engine cutting at pauses and decoding chunks on parallel
+// workers). Splits are given as workers × threads; 0 × 0 is the default
+// split for the cores present (SpeechWorkSplit), which the counters show.
+// Run the program under `taskset -c 0,1` to see the split of a two-core
+// machine (the tool then gets the same two cores).
 
 #include "Platform/Speech/SpeechPipeline.h"
+#include "Platform/Speech/SpeechWorkSplit.h"
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 #include "support/RunTask.h"
 #include "support/WhisperTestModel.h"
@@ -35,14 +40,20 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Corvane;
 
 namespace {
 
-constexpr int kThreads = 4;
+// The tool's own default thread count: 4, or fewer on a smaller machine.
+int anchorThreads()
+{
+    return std::min(4, QThread::idealThreadCount());
+}
 
 struct Inputs
 {
@@ -159,10 +170,12 @@ void runEngine(benchmark::State &state, const QString &audio, int threads, int w
         passes = SpeechPipeline::encoderPassCount() - before;
         steps = SpeechPipeline::decoderStepCount() - stepsBefore;
     }
+    const SpeechWorkSplit split = workers > 0 && threads > 0 ? SpeechWorkSplit{workers, threads}
+                                                             : SpeechWorkSplit::forCores(QThread::idealThreadCount());
     state.counters["encode_passes"] = double(passes);
     state.counters["sample_steps"] = double(steps);
-    state.counters["threads"] = threads;
-    state.counters["workers"] = chunking ? workers : 1;
+    state.counters["threads"] = chunking ? split.threadsPerWorker : threads;
+    state.counters["workers"] = chunking ? split.workers : 1;
 }
 
 // whisper-cli on `audio` with the engine's decoding settings: greedy with
@@ -183,7 +196,7 @@ void runWhisperCli(benchmark::State &state, const QString &audio)
     }
     const QStringList arguments = {QStringLiteral("-m"),  in.modelFile,
                                    QStringLiteral("-f"),  audio,
-                                   QStringLiteral("-t"),  QString::number(kThreads),
+                                   QStringLiteral("-t"),  QString::number(anchorThreads()),
                                    QStringLiteral("-l"),  QStringLiteral("en"),
                                    QStringLiteral("-bs"), QStringLiteral("1"),
                                    QStringLiteral("-bo"), QStringLiteral("5"),
@@ -207,12 +220,18 @@ void runWhisperCli(benchmark::State &state, const QString &audio)
         if (match.hasMatch())
             state.counters[counter] = match.captured(1).toDouble();
     }
-    state.counters["threads"] = kThreads;
+    state.counters["threads"] = anchorThreads();
 }
 
 void BM_Engine_FiveMinutes_OnePass(benchmark::State &state)
 {
-    runEngine(state, inputs().continuous, kThreads, 1, false);
+    runEngine(state, inputs().continuous, anchorThreads(), 1, false);
+}
+
+// Arguments: workers, threads per worker.
+void BM_Engine_FiveMinutes_Chunked(benchmark::State &state)
+{
+    runEngine(state, inputs().continuous, int(state.range(1)), int(state.range(0)), true);
 }
 
 void BM_WhisperCli_FiveMinutes(benchmark::State &state)
@@ -233,10 +252,21 @@ void BM_WhisperCli_TenMinutesWithPauses(benchmark::State &state)
 
 BENCHMARK(BM_Engine_FiveMinutes_OnePass)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_WhisperCli_FiveMinutes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Engine_FiveMinutes_Chunked)
+    ->ArgNames({"workers", "threads"})
+    ->Args({0, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_Engine_TenMinutesWithPauses_Chunked)
     ->ArgNames({"workers", "threads"})
+    ->Args({0, 0})
+    ->Args({1, 8})
     ->Args({2, 4})
     ->Args({4, 2})
+    ->Args({8, 1})
+    ->Args({1, 2})
+    ->Args({2, 1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -3,13 +3,14 @@
 #include "Persistence/CorvaneSchemaV1.h"
 #include "Persistence/CorvaneSchemaV2.h"
 #include "Persistence/CorvaneSchemaV3.h"
+#include "Persistence/CorvaneSchemaV4.h"
 
 namespace Corvane {
 
 const std::vector<const Schema *> &CorvaneMigrationPlan::schemas()
 {
     static const std::vector<const Schema *> schemas = {&CorvaneSchemaV1::schema(), &CorvaneSchemaV2::schema(),
-                                                        &CorvaneSchemaV3::schema()};
+                                                        &CorvaneSchemaV3::schema(), &CorvaneSchemaV4::schema()};
     return schemas;
 }
 

@@ -14,6 +14,7 @@
 #include "Models/VocabularyTerm.h"
 #include "Persistence/CorvaneSchemaV1.h"
 #include "Persistence/CorvaneSchemaV3.h"
+#include "Persistence/CorvaneSchemaV4.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
@@ -97,13 +98,14 @@ TEST(ModelContainerFactory, FirstLaunchCreatesTheFolderAndAStoreAtTheCurrentVers
     EXPECT_EQ(ModelContainerFactory::storePath(), store);
     EXPECT_TRUE(QFileInfo(store).isFile());
     EXPECT_EQ(readText(store, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
-              QStringLiteral("3.0.0"));
+              QStringLiteral("4.0.0"));
     EXPECT_EQ(readText(store, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     // The search tables of the current version sit beside the record tables.
     EXPECT_EQ(countRows(store,
                         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
-                                       "('TranscriptSearchIndex', 'SegmentFoldedText')")),
-              2);
+                                       "('TranscriptSearchIndex', 'SegmentFoldedText', 'SegmentTrigramIndex', "
+                                       "'SegmentEmbeddingChanges')")),
+              4);
     // Every record class of the current version has its table.
     for (const auto *entity : ModelContainerFactory::schema().entities()) {
         EXPECT_EQ(countRows(store,
@@ -228,16 +230,21 @@ TEST(SchemaVersions, ListTheirRecordClassesInOrder)
     EXPECT_EQ(names(CorvaneSchemaV1::schema()), v1);
     EXPECT_EQ(names(CorvaneSchemaV2::schema()), v2);
     EXPECT_EQ(names(CorvaneSchemaV3::schema()), v2);
+    EXPECT_EQ(names(CorvaneSchemaV4::schema()), v2);
     EXPECT_EQ(CorvaneSchemaV3::versionIdentifier().toString(), QStringLiteral("3.0.0"));
+    EXPECT_EQ(CorvaneSchemaV4::versionIdentifier().toString(), QStringLiteral("4.0.0"));
     EXPECT_TRUE(CorvaneSchemaV2::schema().auxiliaryStatements().empty());
     EXPECT_FALSE(CorvaneSchemaV3::schema().auxiliaryStatements().empty());
+    EXPECT_GT(CorvaneSchemaV4::schema().auxiliaryStatements().size(),
+              CorvaneSchemaV3::schema().auxiliaryStatements().size());
     EXPECT_EQ(CorvaneSchemaV1::versionIdentifier().toString(), QStringLiteral("1.0.0"));
     EXPECT_EQ(CorvaneSchemaV2::versionIdentifier().toString(), QStringLiteral("2.0.0"));
     const auto &plan = CorvaneMigrationPlan::plan();
-    ASSERT_EQ(plan.schemas.size(), 3u);
+    ASSERT_EQ(plan.schemas.size(), 4u);
     EXPECT_EQ(plan.schemas[0], &CorvaneSchemaV1::schema());
     EXPECT_EQ(plan.schemas[1], &CorvaneSchemaV2::schema());
     EXPECT_EQ(plan.schemas[2], &CorvaneSchemaV3::schema());
+    EXPECT_EQ(plan.schemas[3], &CorvaneSchemaV4::schema());
     EXPECT_TRUE(plan.stages.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "Integrations/Search/EmbeddingService.h"
 
 #include "Integrations/Search/SegmentHitResolver.h"
+#include "Integrations/Search/StoredVectorMatrix.h"
 #include "Models/Segment.h"
 #include "Models/SegmentEmbedding.h"
 #include "Models/Transcript.h"
@@ -13,10 +14,9 @@
 #include "Platform/Store/StoreError.h"
 #include "Platform/TextFormat.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace Corvane {
 
@@ -28,30 +28,16 @@ const Logger &log()
     return logger;
 }
 
-// Cosine of a query and a stored little-endian float32 vector, without
-// decoding the blob into a vector first.
-double cosineWithBlob(const std::vector<float> &query, double queryNorm, const QByteArray &blob)
-{
-    const auto *bytes = reinterpret_cast<const uchar *>(blob.constData());
-    double dot = 0.0;
-    double stored = 0.0;
-    for (size_t i = 0; i < query.size(); ++i) {
-        const double v = qFromLittleEndian<float>(bytes + i * 4);
-        dot += double(query[i]) * v;
-        stored += v * v;
-    }
-    const double d = queryNorm * std::sqrt(stored);
-    const double score = d > 0.0 ? dot / d : 0.0;
-    return std::isfinite(score) ? score : 0.0;
-}
-
 } // namespace
 
 EmbeddingService::EmbeddingService(std::shared_ptr<EmbeddingProvider> provider, ModelContext &context)
     : m_provider(std::move(provider))
     , m_context(context)
+    , m_vectors(std::make_unique<StoredVectorMatrix>())
 {
 }
+
+EmbeddingService::~EmbeddingService() = default;
 
 QString EmbeddingService::modelVersion() const
 {
@@ -137,49 +123,41 @@ QCoro::Task<std::vector<SearchHit>> EmbeddingService::query(QString text, int li
     auto embedding = m_provider->embed(trimmed);
     const std::vector<float> queryVector = co_await std::move(embedding);
     token.throwIfCancelled();
+    if (queryVector.empty() || limit <= 0)
+        co_return std::vector<SearchHit>{};
 
-    double queryNorm = 0.0;
-    for (const float component : queryVector)
-        queryNorm += double(component) * double(component);
-    queryNorm = std::sqrt(queryNorm);
-
-    struct Scored
-    {
-        qint64 row;
-        double score;
-    };
-    std::vector<Scored> scored;
     auto &database = m_context.container().database();
+    std::vector<double> scores;
     try {
-        // Every row of this model version is a candidate: a linear scan that
-        // reads one blob at a time (the whole index never sits in memory) and
-        // looks up identifiers only for the rows that are kept.
-        auto &rows = database.prepared(
-            QStringLiteral(R"(SELECT "_pk", "vector" FROM "SegmentEmbedding" WHERE "modelVersion" = ?)"));
-        rows.bind(1, m_provider->modelVersion());
-        const qsizetype expectedBytes = qsizetype(queryVector.size()) * 4;
-        while (rows.step()) {
-            const SqlValue value = rows.column(1);
-            const auto *blob = std::get_if<QByteArray>(&value);
-            if (!blob || blob->size() / 4 * 4 != expectedBytes || queryVector.empty())
-                continue;
-            scored.push_back({rows.columnInt(0), cosineWithBlob(queryVector, queryNorm, *blob)});
-        }
-        rows.reset();
+        // Every row of this model version is a candidate, scored in memory.
+        m_vectors->refresh(database, m_provider->modelVersion(), int(queryVector.size()));
+        scores = m_vectors->matrix().scores(queryVector);
     } catch (const SqliteError &error) {
         log().error(u"query() embedding fetch failed: %1. Returning no hits.", pub(error.message()));
         co_return std::vector<SearchHit>{};
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const Scored &a, const Scored &b) { return a.score > b.score; });
+    const EmbeddingMatrix &matrix = m_vectors->matrix();
 
+    // Best first, equal scores in stored order. Hits whose segment is gone
+    // are skipped, so a few more candidates than hits are ordered at a time.
+    std::vector<std::size_t> order(scores.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    const auto better = [&scores](std::size_t a, std::size_t b) {
+        return scores[a] > scores[b] || (scores[a] == scores[b] && a < b);
+    };
+    std::size_t sorted = 0;
     std::vector<SearchHit> hits;
-    for (const auto &candidate : scored) {
-        if (int(hits.size()) >= limit)
-            break;
+    for (std::size_t next = 0; next < order.size() && int(hits.size()) < limit; ++next) {
+        if (next == sorted) {
+            sorted = std::min(order.size(), sorted + std::size_t(limit) * 2 + 16);
+            std::partial_sort(order.begin() + std::ptrdiff_t(next), order.begin() + std::ptrdiff_t(sorted), order.end(),
+                              better);
+        }
+        const std::size_t row = order[next];
         QUuid segmentID;
         try {
             const auto ids = database.query(
-                QStringLiteral(R"(SELECT "segmentID" FROM "SegmentEmbedding" WHERE "_pk" = ?)"), {candidate.row});
+                QStringLiteral(R"(SELECT "segmentID" FROM "SegmentEmbedding" WHERE "_pk" = ?)"), {matrix.key(row)});
             const auto *text = ids.empty() ? nullptr : std::get_if<QString>(&ids.front().front());
             if (!text)
                 continue;
@@ -188,7 +166,7 @@ QCoro::Task<std::vector<SearchHit>> EmbeddingService::query(QString text, int li
             bySegment.predicate = Segment::Keys::id == segmentID;
             bySegment.fetchLimit = 1;
             const auto found = m_context.fetch(bySegment);
-            if (const auto hit = hitForSegment(found.empty() ? nullptr : found.front(), candidate.score))
+            if (const auto hit = hitForSegment(found.empty() ? nullptr : found.front(), scores[row]))
                 hits.push_back(*hit);
         } catch (const CorvaneError &error) {
             log().error(u"query() per-hit Segment fetch failed for %1: %2. Hit skipped.", pub(uuidText(segmentID)),

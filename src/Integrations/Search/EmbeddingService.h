@@ -19,7 +19,9 @@
 // is skipped, a score that is not finite counts as 0), and returns the best
 // `limit` hits, equal scores in stored order. Rows whose segment is gone or
 // has no transcript are skipped, so every hit opens. Store failures are
-// logged and give no hits.
+// logged and give no hits. The vectors are read into memory by the first
+// query and kept there, following the store's changes (StoredVectorMatrix):
+// about 2 KB per segment for 512-component vectors.
 
 #include "Integrations/Search/SearchHit.h"
 #include "Platform/Cancellation.h"
@@ -36,11 +38,13 @@ namespace Corvane {
 class EmbeddingProvider;
 class ModelContext;
 class Segment;
+class StoredVectorMatrix;
 
 class EmbeddingService
 {
 public:
     EmbeddingService(std::shared_ptr<EmbeddingProvider> provider, ModelContext &context);
+    ~EmbeddingService();
 
     QString modelVersion() const;
     EmbeddingProvider &provider() const { return *m_provider; }
@@ -65,6 +69,7 @@ private:
 
     std::shared_ptr<EmbeddingProvider> m_provider;
     ModelContext &m_context;
+    std::unique_ptr<StoredVectorMatrix> m_vectors;
 };
 
 } // namespace Corvane

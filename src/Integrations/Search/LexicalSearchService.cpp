@@ -3,6 +3,7 @@
 #include "Integrations/Search/SegmentHitResolver.h"
 #include "Models/Segment.h"
 #include "Persistence/CorvaneSchemaV3.h"
+#include "Persistence/CorvaneSchemaV4.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/SearchIndex/FoldedTextIndex.h"
 #include "Platform/Store/ModelContainer.h"
@@ -30,7 +31,8 @@ std::vector<SearchHit> LexicalSearchService::search(const QString &query, ModelC
 
     std::vector<SearchHit> hits;
     try {
-        FoldedTextIndex index(context.container().database(), CorvaneSchemaV3::foldedTextTable());
+        FoldedTextIndex index(context.container().database(), CorvaneSchemaV3::foldedTextTable(),
+                              CorvaneSchemaV4::trigramTable());
         const auto keys = index.keysContaining(trimmed, limit);
         const QString store = context.storeIdentifier();
         for (const qint64 key : keys) {

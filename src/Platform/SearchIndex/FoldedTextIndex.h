@@ -7,10 +7,18 @@
 // query the same way and finds it as one literal substring: "%", "_", "*"
 // and quotes are plain characters, and no input reaches SQL as text.
 //
+// With a trigram index over the folded text (an FTS5 table whose content is
+// the entries' table, kept by triggers), a search for a fragment few entries
+// hold reads only the entries that hold all its trigrams; a fragment many
+// entries hold is found by walking the entries in order, which meets enough
+// of them early. Either way the answer is the same: every candidate is
+// checked against the folded text itself.
+//
 // Entries without an owner never match: a text that belongs to nothing
 // cannot be opened from a result. Throws SqliteError when a statement fails.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -23,8 +31,8 @@ class FoldedTextIndex
 {
 public:
     // The table has the columns "segment" (key), "transcript", "startSeconds"
-    // and "folded".
-    FoldedTextIndex(SqliteDatabase &database, QString table);
+    // and "folded"; `trigramTable`, when given, is the trigram index over it.
+    FoldedTextIndex(SqliteDatabase &database, QString table, QString trigramTable = {});
 
     void put(qint64 key, std::optional<qint64> owner, double position, const QString &text);
     void remove(qint64 key);
@@ -34,9 +42,21 @@ public:
     // nothing.
     std::vector<qint64> keysContaining(const QString &query, int limit);
 
+    // The distinct trigrams (three code points) that cover a folded
+    // fragment: side by side from its start, and its last three; none when
+    // it is shorter than three.
+    static QStringList trigramsOf(const QString &folded);
+
+    // Fragments held by more entries than this are found by the ordered walk.
+    static constexpr int kCandidateLimit = 4000;
+
 private:
+    std::vector<qint64> walk(const QString &needle, int limit, std::optional<int> rows);
+    std::optional<std::vector<qint64>> throughTrigrams(const QString &needle, int limit);
+
     SqliteDatabase &m_database;
     QString m_table;
+    QString m_trigramTable;
 };
 
 } // namespace Corvane

@@ -61,13 +61,18 @@ std::vector<FullTextMatch> FullTextIndex::search(const QString &userText, int li
     const QString expression = matchExpression(userText);
     if (expression.isEmpty() || limit <= 0)
         return {};
-    const int bodyColumn = m_textColumns.size() > 1 ? 1 : 0;
     const QString table = quotedName(m_table);
-    const auto rows = m_database.query(
-        QLatin1String("SELECT rowid, ") + quotedName(m_identifierColumn) + QLatin1String(", snippet(") + table
-            + QLatin1String(", ") + QString::number(bodyColumn) + QStringLiteral(", '[', ']', '…', 12) FROM ") + table
-            + QLatin1String(" WHERE ") + table + QLatin1String(" MATCH ? ORDER BY rank LIMIT ?"),
-        {expression, qint64(limit)});
+    // Ranking reads only the index; a snippet reads and tokenizes the whole
+    // body, so only the rows of the page get one.
+    const auto rows = m_database.query(QLatin1String("SELECT rowid, ") + quotedName(m_identifierColumn)
+                                           + QLatin1String(" FROM ") + table + QLatin1String(" WHERE ") + table
+                                           + QLatin1String(" MATCH ? ORDER BY rank LIMIT ?"),
+                                       {expression, qint64(limit)});
+    const int bodyColumn = m_textColumns.size() > 1 ? 1 : 0;
+    auto &snippet = m_database.prepared(QLatin1String("SELECT snippet(") + table + QLatin1String(", ")
+                                        + QString::number(bodyColumn) + QStringLiteral(", '[', ']', '…', 12) FROM ")
+                                        + table + QLatin1String(" WHERE ") + table
+                                        + QLatin1String(" MATCH ? AND rowid = ?"));
     std::vector<FullTextMatch> matches;
     matches.reserve(rows.size());
     for (const auto &row : rows) {
@@ -75,8 +80,18 @@ std::vector<FullTextMatch> FullTextIndex::search(const QString &userText, int li
         match.key = std::get<qint64>(row[0]);
         if (const auto *text = std::get_if<QString>(&row[1]))
             match.identifier = *text;
-        if (const auto *text = std::get_if<QString>(&row[2]))
-            match.snippet = *text;
+        snippet.bind(1, expression);
+        snippet.bind(2, match.key);
+        try {
+            if (snippet.step()) {
+                if (const auto text = snippet.column(0); const auto *body = std::get_if<QString>(&text))
+                    match.snippet = *body;
+            }
+        } catch (...) {
+            snippet.reset();
+            throw;
+        }
+        snippet.reset();
         matches.push_back(std::move(match));
     }
     return matches;

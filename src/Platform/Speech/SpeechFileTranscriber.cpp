@@ -26,7 +26,8 @@ public:
         , m_options(options)
         , m_onProgress(onProgress)
         , m_isCancelled(isCancelled)
-        , m_capacity(std::size_t(pipeline.workerCount()))
+        , m_split(pipeline.workSplit())
+        , m_capacity(std::size_t(m_split.workers))
     {
     }
 
@@ -110,7 +111,8 @@ private:
             try {
                 if (!state)
                     state = m_pipeline.makeDecodingState();
-                decoded = m_pipeline.transcribe(item.chunk.samples, m_options, m_onProgress, stop, state.get());
+                decoded = m_pipeline.transcribe(item.chunk.samples, m_options, m_onProgress, stop, state.get(),
+                                                m_split.threadsPerWorker);
                 item.chunk.samples = {};
                 const auto offset = float(item.chunk.offsetSeconds());
                 for (SpeechResult &result : decoded) {
@@ -143,6 +145,7 @@ private:
     const SpeechDecodingOptions &m_options;
     const SpeechPipeline::ProgressCallback &m_onProgress;
     const SpeechPipeline::CancelCheck &m_isCancelled;
+    const SpeechWorkSplit m_split;
     const std::size_t m_capacity;
 
     std::mutex m_mutex;

@@ -15,9 +15,9 @@ namespace Corvane {
 //
 // With voice-activity chunking (the pipeline's default), the file is decoded
 // block by block and cut at pauses (SpeechAudioChunker); the chunks are
-// decoded at the same time by the pipeline's workerCount() workers, each with
-// its own decoding state of the one loaded model and the pipeline's thread
-// count. At most one chunk per worker waits in memory, so memory is bounded
+// decoded at the same time by the workers of the pipeline's workSplit(), each
+// with its own decoding state of the one loaded model and the split's
+// threads. At most one chunk per worker waits in memory, so memory is bounded
 // by the chunk, not the recording. The answer holds one result per chunk that
 // gave one, in time order, with segment times counted from the start of the
 // file. Without chunking, the whole file is decoded in one pass.

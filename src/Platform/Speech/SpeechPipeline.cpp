@@ -246,11 +246,14 @@ int SpeechPipeline::threadCount() const
     return std::clamp(QThread::idealThreadCount(), 1, 4);
 }
 
+SpeechWorkSplit SpeechPipeline::workSplit() const
+{
+    return SpeechWorkSplit::of(QThread::idealThreadCount(), m_config.workerCount, m_config.threadCount);
+}
+
 int SpeechPipeline::workerCount() const
 {
-    if (m_config.workerCount > 0)
-        return m_config.workerCount;
-    return std::clamp(QThread::idealThreadCount() / threadCount(), 1, 16);
+    return workSplit().workers;
 }
 
 std::int64_t SpeechPipeline::encoderPassCount()
@@ -279,7 +282,7 @@ SpeechPipeline::DecodingState SpeechPipeline::makeDecodingState() const
 
 QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, const SpeechDecodingOptions &options,
                                                const ProgressCallback &onProgress, const CancelCheck &isCancelled,
-                                               whisper_state *sharedState) const
+                                               whisper_state *sharedState, int threads) const
 {
     // The library wants at least 100 ms; anything shorter holds no speech.
     if (samples.size() < std::size_t(sampleRate / 10))
@@ -302,7 +305,7 @@ QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, c
     const std::vector<whisper_token> prompt(options.promptTokens.begin(), options.promptTokens.end());
 
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-    params.n_threads = threadCount();
+    params.n_threads = threads > 0 ? threads : threadCount();
     params.translate = options.translate;
     params.no_context = true;
     params.no_timestamps = options.withoutTimestamps;

@@ -4,6 +4,7 @@
 #include "Platform/Speech/SpeechPipelineConfig.h"
 #include "Platform/Speech/SpeechSegment.h"
 #include "Platform/Speech/SpeechTokenizer.h"
+#include "Platform/Speech/SpeechWorkSplit.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -82,15 +83,18 @@ public:
 
     // Decodes 16 kHz mono samples. Blocking: call on a worker thread. Audio
     // too short to decode gives no results. With `state` the pass uses it
-    // (one pass per state at a time); without, it makes its own. Throws
-    // SpeechError (DecodeFailed, Cancelled).
+    // (one pass per state at a time); without, it makes its own. `threads`
+    // decoding threads (0: threadCount()). Throws SpeechError (DecodeFailed,
+    // Cancelled).
     QList<SpeechResult> transcribe(std::span<const float> samples, const SpeechDecodingOptions &options,
                                    const ProgressCallback &onProgress = {}, const CancelCheck &isCancelled = {},
-                                   whisper_state *state = nullptr) const;
+                                   whisper_state *state = nullptr, int threads = 0) const;
 
-    // How many parallel decoding workers a whole-file run uses: the
-    // configured count, else as many as the cores hold at threadCount()
-    // threads each (at least 1, at most 16).
+    // How a whole-file run splits the cores: the configured worker and
+    // thread counts; where one is 0, what the cores leave for it; where both
+    // are, SpeechWorkSplit::forCores().
+    SpeechWorkSplit workSplit() const;
+    // workSplit().workers.
     int workerCount() const;
 
     // Encoder passes (one per 30-second window decoded) and decoder steps

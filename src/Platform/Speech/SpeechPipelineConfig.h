@@ -13,10 +13,12 @@ struct SpeechPipelineConfig
     QString modelFolder;
     // An explicit model file, used instead of searching the folder.
     QString modelFile;
-    // Decoding threads; 0 = one per available core (at most 4, as more threads gain little and contend with the rest of the app).
+    // Decoding threads of one pass; 0 = one per available core (at most 4,
+    // as more threads gain little and contend with the rest of the app). In
+    // whole-file runs, the threads of each worker; 0 = SpeechWorkSplit's.
     int threadCount = 0;
     // Whole-file runs: chunks decoded at the same time, each on its own
-    // threadCount() threads; 0 = as many as the cores hold (at most 16).
+    // threads; 0 = SpeechWorkSplit's for the cores present.
     int workerCount = 0;
     // Whole-file runs cut the audio at pauses into chunks of at most 30 s,
     // skip silent stretches and decode chunks in parallel, holding only a

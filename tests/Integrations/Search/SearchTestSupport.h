@@ -9,7 +9,7 @@
 #include "Models/Speaker.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
-#include "Persistence/CorvaneSchemaV3.h"
+#include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "support/TempDir.h"
@@ -23,7 +23,7 @@
 namespace Corvane::Testing {
 
 inline std::unique_ptr<ModelContainer> openSearchStore(const QString &path,
-                                                       const Schema &schema = CorvaneSchemaV3::schema())
+                                                       const Schema &schema = ModelContainerFactory::schema())
 {
     return std::make_unique<ModelContainer>(schema, CorvaneMigrationPlan::plan(), ModelConfiguration::file(path));
 }
