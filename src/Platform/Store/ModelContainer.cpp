@@ -571,11 +571,12 @@ static QString buildInsertSql(const EntityDescriptor &entity)
         + QLatin1String(") VALUES (") + placeholders + QLatin1Char(')');
 }
 
-static QString buildUpdateSql(const EntityDescriptor &entity)
+static QString buildUpdateSql(const EntityDescriptor &entity, quint64 leaveOut = 0)
 {
     QString assignments;
-    for (const auto &property : entity.properties) {
-        if (!property.hasColumn())
+    for (size_t i = 0; i < entity.properties.size(); ++i) {
+        const auto &property = entity.properties[i];
+        if (!property.hasColumn() || (leaveOut & (quint64(1) << i)))
             continue;
         if (!assignments.isEmpty())
             assignments += QLatin1String(", ");
@@ -608,6 +609,11 @@ QString ModelContainer::insertSql(const EntityDescriptor &entity) const
 QString ModelContainer::updateSql(const EntityDescriptor &entity) const
 {
     return sqlOf(entity).update;
+}
+
+QString ModelContainer::updateSql(const EntityDescriptor &entity, quint64 leaveOut) const
+{
+    return buildUpdateSql(entity, leaveOut);
 }
 
 ModelContainer::SaveParticipantId ModelContainer::addSaveParticipant(SaveParticipant participant)

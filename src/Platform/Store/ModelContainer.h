@@ -87,6 +87,9 @@ public:
     QString selectSql(const EntityDescriptor &entity) const;
     QString insertSql(const EntityDescriptor &entity) const;
     QString updateSql(const EntityDescriptor &entity) const;
+    // The same without the columns of the properties in `leaveOut` (bit i:
+    // property i).
+    QString updateSql(const EntityDescriptor &entity, quint64 leaveOut) const;
     void reportSaveProgress(int rowsWritten);
     // Throws StoreError(saveFailed) unless the store path still names the
     // file this container opened, whole.
