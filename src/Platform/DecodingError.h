@@ -58,11 +58,26 @@ public:
         path.reserve(m_codingPath.size() + 1);
         path.push_back(std::move(key));
         path.insert(path.end(), m_codingPath.begin(), m_codingPath.end());
-        return DecodingError(code(), what(), std::move(path));
+        DecodingError nested(code(), what(), std::move(path));
+        nested.m_beyondLimits = m_beyondLimits;
+        return nested;
     }
+
+    // Bytes refused for their size or nesting before they were read (a
+    // DataCorrupted error): the document may be fine, only larger than the
+    // reader accepts. Stored values written by another version or by a
+    // writer without these limits can be such.
+    static DecodingError beyondLimits(const std::string &description)
+    {
+        DecodingError error(Reason::DataCorrupted, description);
+        error.m_beyondLimits = true;
+        return error;
+    }
+    bool isBeyondLimits() const noexcept { return m_beyondLimits; }
 
 private:
     std::vector<std::string> m_codingPath;
+    bool m_beyondLimits = false;
 };
 
 } // namespace Corvane

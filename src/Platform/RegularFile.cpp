@@ -189,6 +189,14 @@ QByteArray RegularFile::readAll(const QString &path, qint64 maxBytes)
     return bytes;
 }
 
+bool RegularFile::isRegularFile(int descriptor)
+{
+    struct stat info
+    {
+    };
+    return descriptor >= 0 && ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 void RegularFile::check(const QString &path, IfMissing ifMissing)
 {
     try {

@@ -59,6 +59,10 @@ public:
     // RegularFileError: missing, notRegularFile or unreadable.
     static QByteArray readAll(const QString &path, qint64 maxBytes);
 
+    // Whether an open descriptor is a regular file; for readers handed a file
+    // that something else opened.
+    static bool isRegularFile(int descriptor);
+
     // Opens, checks and closes again; for APIs that take a path. With
     // IfMissing::pass a missing file is fine (the caller creates it).
     static void check(const QString &path, IfMissing ifMissing = IfMissing::fail);

@@ -2,6 +2,7 @@
 
 #include "Platform/AppPaths.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/RegularFile.h"
 #include "Platform/ValueCoding.h"
 
 #include <QDateTime>
@@ -105,14 +106,16 @@ std::optional<QVariant> fromJson(const Json &json)
     return std::nullopt;
 }
 
-bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
+// Settings are a few kilobytes; a file near this size is not ours.
+constexpr qint64 kMaxSettingsBytes = 16 * 1024 * 1024;
+
+bool parseJsonSettings(const QByteArray &bytes, QSettings::SettingsMap &map)
 {
-    const QByteArray bytes = device.readAll();
     if (bytes.trimmed().isEmpty())
         return true;
     Json json;
     try {
-        json = parseJson(bytes);
+        json = parseJson(bytes, JsonLimits{kMaxSettingsBytes});
     } catch (const DecodingError &) {
         return false;
     }
@@ -123,6 +126,19 @@ bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
             map.insert(QString::fromStdString(key), *variant);
     }
     return true;
+}
+
+// QSettings opens the file itself (at start-up and whenever the file changed
+// on disk); what it opened is read only when it is a regular file, and never
+// past the cap, so a name that links to a device cannot fill memory.
+bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
+{
+    if (const auto *file = qobject_cast<QFile *>(&device); file && !RegularFile::isRegularFile(file->handle()))
+        return false;
+    const QByteArray bytes = device.read(kMaxSettingsBytes + 1);
+    if (bytes.size() > kMaxSettingsBytes)
+        return false;
+    return parseJsonSettings(bytes, map);
 }
 
 bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
@@ -141,23 +157,59 @@ QSettings::Format jsonFormat()
     return format;
 }
 
-// A file we cannot read is moved aside rather than overwritten by the next write.
+// A name beside the file that nothing uses yet.
+QString asideName(const QString &filePath)
+{
+    const QString stem = filePath + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmss"));
+    QString name = stem;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = stem + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+void moveAside(const QString &filePath, const QString &reason)
+{
+    const QString aside = asideName(filePath);
+    // A link is moved itself, never what it points to.
+    if (QFile::rename(filePath, aside))
+        defaultsLog().error(u"Settings file could not be read (%1); kept as %2 and starting with defaults", pub(reason),
+                            priv(aside));
+    else
+        defaultsLog().error(u"Settings file %1 could not be read (%2) or moved aside", priv(filePath), pub(reason));
+}
+
+// The file is read once before QSettings opens it, through the same guard as
+// every other reader: anything but a regular file (a FIFO would block the
+// start for ever, a link to a device never ends), a file over the cap or one
+// that holds no settings is moved aside rather than read or overwritten, and
+// the app starts with defaults.
 void setAsideUnreadable(const QString &filePath)
 {
-    QFile file(filePath);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return;
-    QSettings::SettingsMap probe;
-    const bool readable = readJsonSettings(file, probe);
-    file.close();
-    if (readable)
-        return;
-    const QString aside = filePath + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmss"));
-    if (QFile::rename(filePath, aside))
-        defaultsLog().error(u"Settings file could not be read; kept as %1 and starting empty", priv(aside));
-    else
-        defaultsLog().error(u"Settings file %1 could not be read or moved aside", priv(filePath));
+    QString reason;
+    try {
+        QSettings::SettingsMap probe;
+        if (parseJsonSettings(RegularFile::readAll(filePath, kMaxSettingsBytes), probe))
+            return;
+        reason = QStringLiteral("not a settings file");
+    } catch (const RegularFileError &error) {
+        if (error.code() == RegularFileErrorCode::missing)
+            return;
+        reason = error.reason();
+    }
+    moveAside(filePath, reason);
+}
+
+// Before QSettings looks at the file again: a special file that took its
+// place meanwhile is moved aside too, so a write never waits on a FIFO.
+void setAsideSpecialFile(const QString &filePath)
+{
+    try {
+        RegularFile::check(filePath, RegularFile::IfMissing::pass);
+    } catch (const RegularFileError &error) {
+        if (error.code() == RegularFileErrorCode::notRegularFile)
+            moveAside(filePath, error.reason());
+    }
 }
 
 } // namespace
@@ -172,6 +224,7 @@ UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
 
 UserDefaults::~UserDefaults()
 {
+    setAsideSpecialFile(m_settings->fileName());
     m_settings->sync();
 }
 
@@ -266,6 +319,7 @@ void UserDefaults::remove(const QString &name)
 
 bool UserDefaults::sync()
 {
+    setAsideSpecialFile(m_settings->fileName());
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError) {
         defaultsLog().error(u"Settings could not be written to %1", priv(m_settings->fileName()));

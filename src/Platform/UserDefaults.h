@@ -8,6 +8,13 @@
 // the number 1). Integers and doubles read as each other (a double read as an
 // integer is truncated). The app makes one instance and hands it to whatever
 // needs it; tests make their own over a temporary file.
+//
+// The file is read like every other file the app reads: only a regular file
+// of at most 16 MB that holds a JSON object is used. Anything else at its
+// path (a FIFO, a link to a device, a folder, a larger file, damaged text) is
+// moved aside as "defaults.json.unreadable-<time>" and the app starts with
+// defaults; a special file that takes the file's place later is moved aside
+// before the next write.
 
 #include "Platform/SettingKey.h"
 

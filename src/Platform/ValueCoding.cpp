@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 namespace Corvane {
 
@@ -117,24 +120,164 @@ void decodeDateField(const Json &object, std::string_view key, std::optional<QDa
     }
 }
 
+namespace {
+
+// Builds the document from the parser's events the way nlohmann's own DOM
+// builder does (a repeated key keeps its first place and takes the last
+// value), with two differences that keep every read linear in its size:
+// nesting is checked as each object or array opens, before anything below it
+// is built, and an object's members are gathered first and put in place once
+// it closes, repeated keys found through a hash of its keys (an ordered
+// object otherwise walks all its members for every new key, and copies them
+// all each time it grows). nlohmann's callback parser is not used: it walks
+// the enclosing object each time an object closes.
+class BoundedDocumentBuilder
+{
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    BoundedDocumentBuilder(Json &root, int maxDepth)
+        : m_root(root)
+        , m_maxDepth(maxDepth)
+    {
+    }
+
+    bool null() { return place(Json(nullptr)) != nullptr; }
+    bool boolean(bool value) { return place(Json(value)) != nullptr; }
+    bool number_integer(number_integer_t value) { return place(Json(value)) != nullptr; }
+    bool number_unsigned(number_unsigned_t value) { return place(Json(value)) != nullptr; }
+    bool number_float(number_float_t value, const string_t &) { return place(Json(value)) != nullptr; }
+    bool string(string_t &value) { return place(Json(std::move(value))) != nullptr; }
+    bool binary(binary_t &value) { return place(Json(std::move(value))) != nullptr; }
+
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
+    bool end_object()
+    {
+        putMembersInPlace(m_open[m_depth - 1]);
+        --m_depth;
+        return true;
+    }
+    bool end_array()
+    {
+        --m_depth;
+        return true;
+    }
+
+    bool key(string_t &name)
+    {
+        m_open[m_depth - 1].key = std::move(name);
+        return true;
+    }
+
+    template<class Exception>
+    bool parse_error(std::size_t, const std::string &, const Exception &)
+    {
+        return false;
+    }
+
+private:
+    // Objects this small look for a repeated key member by member.
+    static constexpr std::size_t kHashFrom = 16;
+
+    // One open object or array. The entries are kept when they close, so
+    // the next container at that depth reuses what they allocated.
+    struct Open
+    {
+        Json *container = nullptr;
+        // Objects: the members so far, and the key of the value that comes next.
+        std::vector<std::pair<string_t, Json>> members;
+        string_t key;
+    };
+
+    bool open(Json::value_t type)
+    {
+        if (m_depth >= std::size_t(std::max(m_maxDepth, 0)))
+            throw DecodingError::beyondLimits("The given data is nested too deeply to read (more than "
+                                              + std::to_string(m_maxDepth) + " levels).");
+        Json *container = place(Json(type));
+        if (m_depth == m_open.size())
+            m_open.emplace_back();
+        Open &opened = m_open[m_depth++];
+        opened.container = container;
+        opened.members.clear();
+        return true;
+    }
+
+    // Puts a value where the document goes on; returns where it now lives
+    // (which stays put while anything below it is built).
+    Json *place(Json &&value)
+    {
+        if (m_depth == 0) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Open &top = m_open[m_depth - 1];
+        if (top.container->is_array()) {
+            auto &array = *top.container->get_ptr<Json::array_t *>();
+            array.push_back(std::move(value));
+            return &array.back();
+        }
+        top.members.emplace_back(std::move(top.key), std::move(value));
+        return &top.members.back().second;
+    }
+
+    void putMembersInPlace(Open &closing)
+    {
+        auto &members = closing.members;
+        Json::object_t::Container &object = *closing.container->get_ptr<Json::object_t *>();
+        object.reserve(members.size()); // no growth below: the keys stay where they are
+        if (members.size() < kHashFrom) {
+            for (auto &[name, value] : members) {
+                const auto same = std::find_if(object.begin(), object.end(),
+                                               [&name = name](const auto &member) { return member.first == name; });
+                if (same != object.end())
+                    same->second = std::move(value);
+                else
+                    object.emplace_back(std::move(name), std::move(value));
+            }
+        } else {
+            // Open addressing over the members' places (plus one; 0 is free).
+            std::size_t size = 2;
+            while (size < members.size() * 2)
+                size *= 2;
+            m_slots.assign(size, 0);
+            for (auto &[name, value] : members) {
+                std::size_t slot = std::hash<std::string_view>()(name) & (size - 1);
+                while (m_slots[slot] != 0 && object[m_slots[slot] - 1].first != name)
+                    slot = (slot + 1) & (size - 1);
+                if (m_slots[slot] != 0) {
+                    object[m_slots[slot] - 1].second = std::move(value);
+                } else {
+                    object.emplace_back(std::move(name), std::move(value));
+                    m_slots[slot] = object.size();
+                }
+            }
+        }
+        members.clear();
+    }
+
+    Json &m_root;
+    const int m_maxDepth;
+    std::vector<Open> m_open;
+    std::size_t m_depth = 0;
+    std::vector<std::size_t> m_slots;
+};
+
+} // namespace
+
 Json parseJson(QByteArrayView bytes, const JsonLimits &limits)
 {
     if (bytes.size() > limits.maxBytes)
-        throw DecodingError(DecodingError::Reason::DataCorrupted,
-                            "The given data is too large to read (" + std::to_string(bytes.size()) + " bytes; at most "
-                                + std::to_string(limits.maxBytes) + ").");
-    // The callback sees each object and array as it opens, before anything
-    // below it is built; `depth` counts the containers around it.
-    const auto boundDepth = [&limits](int depth, Json::parse_event_t event, Json &) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
-            && depth >= limits.maxDepth)
-            throw DecodingError(DecodingError::Reason::DataCorrupted,
-                                "The given data is nested too deeply to read (more than "
-                                    + std::to_string(limits.maxDepth) + " levels).");
-        return true;
-    };
-    Json json = Json::parse(bytes.begin(), bytes.end(), boundDepth, /*allow_exceptions=*/false);
-    if (json.is_discarded())
+        throw DecodingError::beyondLimits("The given data is too large to read (" + std::to_string(bytes.size())
+                                          + " bytes; at most " + std::to_string(limits.maxBytes) + ").");
+    Json json;
+    BoundedDocumentBuilder builder(json, limits.maxDepth);
+    if (!Json::sax_parse(bytes.begin(), bytes.end(), &builder))
         throw DecodingError(DecodingError::Reason::DataCorrupted, kNotValidJsonText);
     return json;
 }

@@ -413,6 +413,10 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         BadStoreCase{"AnotherProgramsDatabaseWithOnlyAView", StoreError::Code::notAStore,
                      [](const QString &path) { runSql(path, "CREATE VIEW answer AS SELECT 42 AS value"); }},
+        BadStoreCase{"AnotherProgramsDatabaseWithNoObjects", StoreError::Code::notAStore,
+                     [](const QString &path) { runSql(path, "PRAGMA user_version = 7"); }},
+        BadStoreCase{"AnotherProgramsEmptyDatabaseWithALog", StoreError::Code::notAStore,
+                     [](const QString &path) { runSql(path, "PRAGMA journal_mode = WAL"); }},
         BadStoreCase{"NewerVersionWithALeftoverLog", StoreError::Code::newerVersion,
                      [](const QString &path) {
                          // Another process committed the newer version into the
@@ -440,6 +444,23 @@ INSTANTIATE_TEST_SUITE_P(
                          runSql(path, "ALTER TABLE Recording RENAME COLUMN title TO heading");
                      }}),
     [](const ::testing::TestParamInfo<BadStoreCase> &info) { return std::string(info.param.name); });
+
+// Only a missing or empty file becomes a new store (a first launch, or one
+// cut short before anything was written); a new store is whole from its
+// first write.
+TEST(StoreOpening, AMissingOrEmptyFileBecomesANewStore)
+{
+    for (const bool emptyFileFirst : {false, true}) {
+        SCOPED_TRACE(emptyFileFirst ? "empty file" : "no file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+        if (emptyFileFirst)
+            writeFile(path, QByteArray());
+        writeRealStore(path, 3);
+        auto reopened = openStore(path);
+        EXPECT_EQ(reopened->mainContext().fetch<Recording>().size(), 3u);
+    }
+}
 
 TEST(StoreOpening, AFolderAtTheStorePathIsAnError)
 {

@@ -181,6 +181,84 @@ TEST(StoreFile, ASaveAfterTheFileWasDeletedMovedReplacedOrTruncatedFailsAndKeeps
     }
 }
 
+// A file that takes the store's place while it is open (a backup put back,
+// say) opens later as exactly that file: the log the open store left at the
+// path is merged into the file it belongs to and taken away, whether a save
+// noticed the change first or only closing the store did. A store moved away
+// keeps everything it had saved.
+TEST(StoreFile, TheLogOfAReplacedStoreIsNeverMergedIntoWhatTookItsPlace)
+{
+    enum class Change { backupPutBack, movedAway, deleted };
+    const struct
+    {
+        const char *name;
+        Change change;
+        bool saveNotices;
+    } cases[] = {
+        {"a backup put back, noticed by a save", Change::backupPutBack, true},
+        {"a backup put back, noticed on closing", Change::backupPutBack, false},
+        {"moved away, noticed by a save", Change::movedAway, true},
+        {"moved away, noticed on closing", Change::movedAway, false},
+        {"deleted", Change::deleted, true},
+    };
+    const QString count = QStringLiteral("SELECT count(*) FROM Recording");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+        const QString backup = dir.filePath(QStringLiteral("backup.sqlite"));
+        const QString moved = dir.filePath(QStringLiteral("moved.sqlite"));
+        {
+            auto container = openStore(path);
+            auto &context = container->mainContext();
+            for (int i = 0; i < 100; ++i)
+                context.insert(recordingTitled(QStringLiteral("old %1").arg(i)));
+            context.save();
+            container->database().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            ASSERT_TRUE(QFile::copy(path, backup));
+            // These stay in the log.
+            for (int i = 0; i < 100; ++i)
+                context.insert(recordingTitled(QStringLiteral("new %1").arg(i)));
+            context.save();
+            ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+
+            switch (c.change) {
+            case Change::backupPutBack:
+                ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(path).constData()), 0);
+                break;
+            case Change::movedAway:
+                ASSERT_TRUE(QFile::rename(path, moved));
+                break;
+            case Change::deleted:
+                ASSERT_TRUE(QFile::remove(path));
+                break;
+            }
+            if (c.saveNotices) {
+                context.insert(recordingTitled(QStringLiteral("refused")));
+                EXPECT_THROW(context.save(), StoreError);
+            }
+        }
+        EXPECT_LE(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+        switch (c.change) {
+        case Change::backupPutBack: {
+            auto reopened = openStore(path);
+            EXPECT_EQ(reopened->mainContext().fetch<Recording>().size(), 100u);
+            EXPECT_EQ(
+                std::get<QString>(reopened->database().query(QStringLiteral("PRAGMA quick_check")).front().front()),
+                QStringLiteral("ok"));
+            break;
+        }
+        case Change::movedAway:
+            EXPECT_EQ(countRows(moved, count), 200);
+            EXPECT_EQ(openStore(path)->mainContext().fetch<Recording>().size(), 0u);
+            break;
+        case Change::deleted:
+            EXPECT_EQ(openStore(path)->mainContext().fetch<Recording>().size(), 0u);
+            break;
+        }
+    }
+}
+
 TEST(StoreFile, SavesOfAnUntouchedStoreKeepWorkingAsTheFileGrows)
 {
     QTemporaryDir dir;

@@ -373,6 +373,65 @@ TEST(JsonParsing, RefusesTooDeepOrTooLargeInputBeforeBuildingIt)
     EXPECT_EQ(tryDecodeJson<std::vector<int>>("[1,2]"), (std::vector<int>{1, 2}));
 }
 
+// The bounded reader builds the same document as nlohmann's own parser: key
+// order as written, and a repeated key keeps its first place with its last
+// value, in small objects and in ones large enough to be indexed.
+TEST(JsonParsing, BuildsTheSameDocumentAsThePlainParser)
+{
+    QByteArray wide = "{";
+    for (int i = 0; i < 40; ++i)
+        wide += "\"k" + QByteArray::number((i * 7) % 40) + "\":" + QByteArray::number(i) + ",";
+    wide += "\"k3\":\"again\",\"k39\":{\"z\":1,\"a\":2,\"z\":3}}";
+    QByteArray manyObjects = "{";
+    for (int i = 0; i < 100; ++i)
+        manyObjects += "\"o" + QByteArray::number(i) + "\":{\"id\":" + QByteArray::number(i) + ",\"tags\":[]},";
+    manyObjects += "\"o0\":null}";
+    const QByteArray documents[] = {
+        "{\"b\":1,\"a\":2}",
+        "{\"b\":1,\"a\":2,\"b\":3}",
+        "[{\"x\":[1,2.5,-3,18446744073709551615,true,null,\"s\\u00e9\"]},{}]",
+        wide,
+        manyObjects,
+        "\"just text\"",
+        " 42 ",
+    };
+    for (const QByteArray &document : documents) {
+        SCOPED_TRACE(document.left(80).toStdString());
+        const Json bounded = parseJson(document);
+        const Json plain = Json::parse(document.begin(), document.end());
+        EXPECT_EQ(bounded, plain);
+        EXPECT_EQ(bounded.dump(), plain.dump()); // the same key order too
+    }
+}
+
+// Input refused for its size or depth says so (a reader may treat a document
+// too large for it unlike a damaged one); text that is not JSON does not.
+TEST(JsonParsing, RefusalsForTheLimitsAreToldApartFromBrokenText)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        JsonLimits limits;
+        bool beyondLimits;
+    } cases[] = {
+        {"too large", "[1,2,3]", {.maxBytes = 6}, true},
+        {"too deep", "[[[]]]", {.maxDepth = 2}, true},
+        {"not JSON", "[1,", {}, false},
+        {"trailing text", "[1] x", {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            parseJson(c.bytes, c.limits);
+            ADD_FAILURE() << "parsed";
+        } catch (const DecodingError &error) {
+            EXPECT_EQ(error.isBeyondLimits(), c.beyondLimits);
+            EXPECT_EQ(error.nestedIn("key").isBeyondLimits(), c.beyondLimits);
+        }
+    }
+}
+
 TEST(JsonParsing, DecodingErrorIsAComponentError)
 {
     try {

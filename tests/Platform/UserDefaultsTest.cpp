@@ -4,10 +4,14 @@
 #include "support/TestUserDefaults.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Corvane;
 using Corvane::Testing::TempDir;
@@ -169,6 +173,91 @@ TEST(UserDefaultsTest, UnreadableFileIsKeptAsideNotOverwritten)
     const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("defaults.json.unreadable-*")});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(dir.readFile(aside.first()), QByteArray("{ not json"));
+}
+
+namespace {
+
+// The kind of thing at a path (a link itself, not what it points to).
+mode_t kindAt(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+QStringList setAside(const TempDir &dir)
+{
+    return QDir(dir.path())
+        .entryList({QStringLiteral("defaults.json.unreadable-*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+} // namespace
+
+// What sits at the settings path is never read unless it is a regular file
+// of sensible size: the app starts at once with defaults, the thing is kept
+// aside as it was (a link stays a link), and the next write makes a new file.
+TEST(UserDefaultsTest, AnythingButASettingsFileIsSetAsideAndTheAppStartsWithDefaults)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const TempDir &dir, const QString &path)> make;
+    } cases[] = {
+        {"a FIFO", [](const TempDir &dir, const QString &) { dir.makeFifo(QStringLiteral("defaults.json")); }},
+        {"a link to a FIFO",
+         [](const TempDir &dir, const QString &) {
+             dir.makeLink(QStringLiteral("defaults.json"), dir.makeFifo(QStringLiteral("elsewhere")));
+         }},
+        {"a link to a character device",
+         [](const TempDir &dir, const QString &) {
+             dir.makeLink(QStringLiteral("defaults.json"), QStringLiteral("/dev/zero"));
+         }},
+        {"a folder", [](const TempDir &dir, const QString &) { dir.makeDir(QStringLiteral("defaults.json")); }},
+        {"a file over the size cap",
+         [](const TempDir &, const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(16 * 1024 * 1024 + 1)); // sparse: costs no disk
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.json"));
+        c.make(dir, path);
+        const mode_t kind = kindAt(path);
+        {
+            UserDefaults defaults(path);
+            EXPECT_EQ(readAll(defaults), kDefaults);
+            defaults.setValue(Keys::count, qint64(7));
+        }
+        EXPECT_EQ(kindAt(path), mode_t(S_IFREG));
+        EXPECT_EQ(UserDefaults(path).value(Keys::count), 7);
+        const QStringList aside = setAside(dir);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(kindAt(dir.filePath(aside.first())), kind);
+    }
+}
+
+// A FIFO that takes the file's place while the app runs is moved aside
+// before the next write, which then does not wait on it.
+TEST(UserDefaultsTest, AFifoPutInPlaceWhileRunningIsSetAsideBeforeTheNextWrite)
+{
+    TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    UserDefaults defaults(path);
+    defaults.setValue(Keys::text, QStringLiteral("before"));
+    ASSERT_TRUE(QFile::remove(path));
+    dir.makeFifo(QStringLiteral("defaults.json"));
+
+    defaults.setValue(Keys::count, qint64(2));
+    EXPECT_TRUE(defaults.sync());
+    EXPECT_EQ(kindAt(path), mode_t(S_IFREG));
+    EXPECT_EQ(UserDefaults(path).value(Keys::count), 2);
+    const QStringList aside = setAside(dir);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(kindAt(dir.filePath(aside.first())), mode_t(S_IFIFO));
 }
 
 TEST(UserDefaultsTest, TheAppsFileLivesInTheConfigFolder)

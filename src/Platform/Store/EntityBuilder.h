@@ -107,6 +107,7 @@ private:
         property.sqlType = ValueTraits<T>::sqlType;
         property.toSql = &ValueTraits<T>::toSql;
         property.fromSql = &ValueTraits<T>::fromSql;
+        property.emptyValue = [] { return ValueTraits<T>::toStore(T{}); };
         return property;
     }
 

@@ -43,6 +43,9 @@ struct PropertyDescriptor
     const char *sqlType = nullptr;
     SqlValue (*toSql)(const StoreValue &) = nullptr;
     StoreValue (*fromSql)(const SqlValue &) = nullptr;
+    // The type's empty value (an empty list, an absent optional): what a
+    // record holds for a stored value that was left out when it was read.
+    StoreValue (*emptyValue)() = nullptr;
 
     // Relationships: the other record class and the property at the other end
     // (given on both ends; only the declaring end carries `relationship`).

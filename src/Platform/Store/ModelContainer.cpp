@@ -1,12 +1,14 @@
 #include "Platform/Store/ModelContainer.h"
 
 #include "Platform/AppPaths.h"
+#include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
 #include "Platform/Store/SqlNames.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -22,6 +24,12 @@
 namespace Corvane {
 
 namespace {
+const Logger &containerLog()
+{
+    static const Logger log = Logger::make(QStringLiteral("ModelContainer"));
+    return log;
+}
+
 // Errors that say the file is not ours to read or write, not that it is damaged.
 bool isPermissionError(int primaryCode)
 {
@@ -70,6 +78,10 @@ ModelContainer::ModelContainer(const Schema &schema, const SchemaMigrationPlan &
 ModelContainer::~ModelContainer()
 {
     m_mainContext.reset();
+    // Closing a connection whose file was moved leaves its log at the path;
+    // the next open there would merge it into another file.
+    if (m_database && storeFileWasReplaced())
+        releaseLogOfReplacedFile();
 }
 
 QString ModelContainer::storeDescription() const
@@ -181,10 +193,15 @@ void ModelContainer::openFile()
             else if (!name.startsWith(QLatin1String("sqlite_")))
                 hasOtherObjects = true;
         }
-        if (hasOtherObjects && !hasMetadata) {
+        // A database without any object is another program's too (a new store
+        // of ours gets its tables in the transaction that first writes the file).
+        if (!hasMetadata) {
             m_database.reset();
-            throw StoreError(StoreError::Code::notAStore,
-                             QStringLiteral("%1 is a database of another program, not a Corvane store").arg(path));
+            throw StoreError(
+                StoreError::Code::notAStore,
+                hasOtherObjects
+                    ? QStringLiteral("%1 is a database of another program, not a Corvane store").arg(path)
+                    : QStringLiteral("%1 is an empty database of another program, not a Corvane store").arg(path));
         }
         if (hasMetadata) {
             const QString versionText = metadata(kVersionKey);
@@ -225,11 +242,14 @@ void ModelContainer::openFile()
             rememberStoreFile();
             return;
         }
-        m_database->setCheckpointOnClose(true);
     }
-    m_database->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    // The tables come first, in the one transaction that writes the file (a
+    // start cut short leaves it empty, a new store next time, never a
+    // database without tables); the log is switched on after.
     m_database->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     createTables();
+    m_database->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    m_database->query(QStringLiteral("SELECT count(*) FROM sqlite_master")); // opens the log
     rememberStoreFile();
 }
 
@@ -380,13 +400,81 @@ namespace {
 const QByteArray kSqliteHeader("SQLite format 3", 16); // with its closing NUL
 } // namespace
 
+std::optional<ModelContainer::FileIdentity> ModelContainer::identityOf(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+}
+
 void ModelContainer::rememberStoreFile()
 {
     struct stat status
     {
     };
-    if (::stat(QFile::encodeName(m_configuration.storePath).constData(), &status) == 0)
-        m_storeFile = StoreFile{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size)};
+    const QString path = m_configuration.storePath;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        m_storeFile = StoreFile{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                                identityOf(path + QStringLiteral("-wal")), identityOf(path + QStringLiteral("-shm"))};
+}
+
+bool ModelContainer::storeFileWasReplaced() const
+{
+    if (m_configuration.isStoredInMemoryOnly || !m_storeFile)
+        return false;
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(m_configuration.storePath).constData(), &status) != 0
+        || quint64(status.st_dev) != m_storeFile->device || quint64(status.st_ino) != m_storeFile->inode;
+}
+
+void ModelContainer::releaseLogOfReplacedFile()
+{
+    if (m_logReleased || !m_database || !m_storeFile)
+        return;
+    m_logReleased = true;
+    const QString path = m_configuration.storePath;
+    const QString log = path + QStringLiteral("-wal");
+    const QString index = path + QStringLiteral("-shm");
+    // A log at the path that is not the one this connection has open belongs
+    // to whoever opened the new file; it is theirs to keep.
+    if (!m_storeFile->log || identityOf(log) != m_storeFile->log)
+        return;
+    // Committed work still in the log goes into the file it belongs to, wherever
+    // that file is now, and the log is emptied.
+    bool merged = false;
+    try {
+        const auto result = m_database->query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        merged = !result.empty() && std::get_if<qint64>(&result.front().front())
+            && std::get<qint64>(result.front().front()) == 0 && QFileInfo(log).size() == 0;
+    } catch (const SqliteError &error) {
+        containerLog().error(u"Merging the log of the replaced store %1 failed: %2", priv(path),
+                             pub(QString::fromUtf8(error.what())));
+    }
+    const bool indexIsOurs = m_storeFile->logIndex && identityOf(index) == m_storeFile->logIndex;
+    if (merged) {
+        QFile::remove(log);
+        if (indexIsOurs)
+            QFile::remove(index);
+        containerLog().notice(u"The store %1 was replaced while open; its log was merged into the file it belongs to",
+                              priv(path));
+        return;
+    }
+    // Nothing is lost: the log is kept beside, under a name no open reads.
+    const QString suffix = QStringLiteral(".replaced-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmss"));
+    const bool movedAside = QFile::rename(log, log + suffix);
+    if (indexIsOurs)
+        QFile::rename(index, index + suffix);
+    if (movedAside)
+        containerLog().error(u"The store %1 was replaced while open; its unmerged log was kept as %2", priv(path),
+                             priv(log + suffix));
+    else
+        containerLog().error(u"The store %1 was replaced while open; its log could not be moved aside", priv(path));
 }
 
 void ModelContainer::checkStoreFile()
@@ -403,10 +491,14 @@ void ModelContainer::checkStoreFile()
     struct stat status
     {
     };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        releaseLogOfReplacedFile();
         refuse(QStringLiteral("was deleted or moved"));
-    if (quint64(status.st_dev) != m_storeFile->device || quint64(status.st_ino) != m_storeFile->inode)
+    }
+    if (quint64(status.st_dev) != m_storeFile->device || quint64(status.st_ino) != m_storeFile->inode) {
+        releaseLogOfReplacedFile();
         refuse(QStringLiteral("was replaced by another file"));
+    }
     // The file only grows while it is open (merging the log appends pages),
     // and once it has content it starts with SQLite's header, whose page
     // count the file must hold.
@@ -479,11 +571,12 @@ static QString buildInsertSql(const EntityDescriptor &entity)
         + QLatin1String(") VALUES (") + placeholders + QLatin1Char(')');
 }
 
-static QString buildUpdateSql(const EntityDescriptor &entity)
+static QString buildUpdateSql(const EntityDescriptor &entity, quint64 leaveOut = 0)
 {
     QString assignments;
-    for (const auto &property : entity.properties) {
-        if (!property.hasColumn())
+    for (size_t i = 0; i < entity.properties.size(); ++i) {
+        const auto &property = entity.properties[i];
+        if (!property.hasColumn() || (leaveOut & (quint64(1) << i)))
             continue;
         if (!assignments.isEmpty())
             assignments += QLatin1String(", ");
@@ -516,6 +609,11 @@ QString ModelContainer::insertSql(const EntityDescriptor &entity) const
 QString ModelContainer::updateSql(const EntityDescriptor &entity) const
 {
     return sqlOf(entity).update;
+}
+
+QString ModelContainer::updateSql(const EntityDescriptor &entity, quint64 leaveOut) const
+{
+    return buildUpdateSql(entity, leaveOut);
 }
 
 ModelContainer::SaveParticipantId ModelContainer::addSaveParticipant(SaveParticipant participant)

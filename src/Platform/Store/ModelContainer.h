@@ -34,6 +34,12 @@ class SqliteDatabase;
 // While open, the container remembers which file it opened (device and
 // inode): a save after the file was deleted, moved, replaced or truncated
 // fails with saveFailed instead of writing into a file nobody will read.
+// Once the file is found deleted, moved or replaced (by that save, or when
+// the container closes), the write-ahead log this container left at the path
+// is merged into the file it belongs to and taken away, so that it is never
+// read as the log of whatever now has the name. A database with no objects
+// at all is another program's too: only a missing or empty file becomes a
+// new store.
 class ModelContainer : public QObject
 {
     Q_OBJECT
@@ -81,6 +87,9 @@ public:
     QString selectSql(const EntityDescriptor &entity) const;
     QString insertSql(const EntityDescriptor &entity) const;
     QString updateSql(const EntityDescriptor &entity) const;
+    // The same without the columns of the properties in `leaveOut` (bit i:
+    // property i).
+    QString updateSql(const EntityDescriptor &entity, quint64 leaveOut) const;
     void reportSaveProgress(int rowsWritten);
     // Throws StoreError(saveFailed) unless the store path still names the
     // file this container opened, whole.
@@ -103,6 +112,11 @@ private:
     // "no column Recording.title, ..." for what this version's tables lack.
     QString missingColumns();
     void rememberStoreFile();
+    // Whether the store path no longer names the file this container opened.
+    bool storeFileWasReplaced() const;
+    // Merges this container's log into the file it opened and removes it from
+    // the path (or moves it aside if it cannot be merged).
+    void releaseLogOfReplacedFile();
     QString metadata(const QString &key);
     void setMetadata(const QString &key, const QString &value);
 
@@ -124,13 +138,25 @@ private:
     std::function<void(int)> m_saveProgressObserver;
     std::vector<std::pair<SaveParticipantId, SaveParticipant>> m_saveParticipants;
     SaveParticipantId m_lastParticipantId = 0;
+    struct FileIdentity
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity &) const = default;
+    };
     struct StoreFile
     {
         quint64 device = 0;
         quint64 inode = 0;
         qint64 size = 0;
+        // The write-ahead log and its index beside the file, as this
+        // container's connection has them open.
+        std::optional<FileIdentity> log;
+        std::optional<FileIdentity> logIndex;
     };
+    static std::optional<FileIdentity> identityOf(const QString &path);
     std::optional<StoreFile> m_storeFile;
+    bool m_logReleased = false;
 };
 
 } // namespace Corvane

@@ -155,6 +155,7 @@ std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescripto
                                                            const std::vector<SqlValue> &columns, size_t firstColumn)
 {
     BackingData data = BackingData::empty(entity);
+    quint64 withheld = 0;
     size_t column = firstColumn;
     for (size_t i = 0; i < entity.properties.size(); ++i) {
         const auto &property = entity.properties[i];
@@ -169,6 +170,18 @@ std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescripto
         try {
             data.value(int(i)) = property.fromSql(value);
         } catch (const StoreDecodingError &error) {
+            if (error.code() == StoreDecodingErrorCode::valueBeyondLimits && property.emptyValue) {
+                // One oversized value does not hide the record (a transcript
+                // would take all its segments with it): the record reads
+                // without it, and its stored value stays until the property
+                // is written.
+                storeLog().error(u"Reading %1 row %2 without attribute %3, which is beyond the reading limits (%4); "
+                                 u"its stored value is kept",
+                                 pub(entity.name), rowId, pub(property.name), pub(QString::fromUtf8(error.what())));
+                data.value(int(i)) = property.defaultValue().value_or(property.emptyValue());
+                withheld |= quint64(1) << i;
+                continue;
+            }
             // The row stays on disk untouched; it is left out of results.
             storeLog().error(u"Skipping %1 row %2: attribute %3 does not decode (%4)", pub(entity.name), rowId,
                              pub(property.name), pub(QString::fromUtf8(error.what())));
@@ -178,6 +191,7 @@ std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescripto
     auto model = entity.materialise(std::move(data));
     model->m_context = this;
     model->m_rowId = rowId;
+    model->m_withheldMask = withheld;
     m_registered[&entity][rowId] = model;
     return model;
 }
@@ -392,6 +406,18 @@ void ModelContext::renumberPastStoredRows(const std::vector<PersistentModel *> &
     }
 }
 
+namespace {
+// Whether an update that leaves out the properties in `leaveOut` still sets a column.
+bool writesAColumn(const EntityDescriptor &entity, quint64 leaveOut)
+{
+    for (size_t i = 0; i < entity.properties.size(); ++i) {
+        if (entity.properties[i].hasColumn() && !(leaveOut & (quint64(1) << i)))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void ModelContext::save()
 {
     if (m_pending.empty())
@@ -443,11 +469,23 @@ void ModelContext::save()
             m_container.reportSaveProgress(++written);
         }
         for (auto *model : updates) {
-            auto &statement = database.prepared(m_container.updateSql(model->entity()));
+            // A value left out when the record was read is not overwritten
+            // with the stand-in the record holds.
+            const quint64 keep = model->m_withheldMask & ~model->m_changedMask;
+            if (keep != 0 && !writesAColumn(model->entity(), keep))
+                continue;
+            auto &statement = database.prepared(keep == 0 ? m_container.updateSql(model->entity())
+                                                          : m_container.updateSql(model->entity(), keep));
             columnsOf(*model, values);
-            for (size_t i = 0; i < values.size(); ++i)
-                statement.bind(int(i) + 1, values[i]);
-            statement.bind(int(values.size()) + 1, model->m_rowId);
+            int position = 0;
+            for (size_t i = 0, value = 0; i < model->entity().properties.size(); ++i) {
+                if (!model->entity().properties[i].hasColumn())
+                    continue;
+                if (!(keep & (quint64(1) << i)))
+                    statement.bind(++position, values[value]);
+                ++value;
+            }
+            statement.bind(position + 1, model->m_rowId);
             statement.step();
             changed.insert(&model->entity());
             m_container.reportSaveProgress(++written);
@@ -487,6 +525,7 @@ void ModelContext::save()
             model->m_context = nullptr;
         }
         model->m_inserted = false;
+        model->m_withheldMask &= ~model->m_changedMask;
         model->m_changedMask = 0;
     }
     m_pending.clear();

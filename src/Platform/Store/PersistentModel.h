@@ -129,7 +129,11 @@ private:
     ModelContext *m_context = nullptr;
     qint64 m_rowId;            // negative: temporary, until inserted
     quint64 m_changedMask = 0; // properties written since the last save
-    bool m_inserted = false;   // inserted, not saved yet
+    // Properties whose stored value was left out when the record was read
+    // (beyond the JSON limits): saves leave their columns alone until the
+    // property is written.
+    quint64 m_withheldMask = 0;
+    bool m_inserted = false; // inserted, not saved yet
     bool m_deleted = false;
 };
 

@@ -86,7 +86,7 @@ StoreValue ValueTraits<QStringList>::fromSql(const SqlValue &v)
         }
         return list;
     } catch (const DecodingError &error) {
-        throw StoreDecodingError(error.what());
+        throw StoreDecodingError(error);
     }
 }
 

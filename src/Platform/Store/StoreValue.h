@@ -55,15 +55,25 @@ using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArra
 // SQLite's ordering: NULL < numbers < text < blobs; text and blobs bytewise.
 int compareSqlValues(const SqlValue &a, const SqlValue &b);
 
-enum class StoreDecodingErrorCode { undecodableValue };
+// undecodableValue: the stored value is damaged or of another kind;
+// valueBeyondLimits: stored JSON larger or deeper than a read accepts (the
+// value may be fine, and stays on disk).
+enum class StoreDecodingErrorCode { undecodableValue, valueBeyondLimits };
 
 // Thrown while materialising a row whose stored value does not decode.
 class StoreDecodingError : public ComponentError<StoreDecodingErrorCode>
 {
 public:
-    explicit StoreDecodingError(const QString &message)
-        : ComponentError(StoreDecodingErrorCode::undecodableValue, message, ErrorDomain::storage,
-                         ErrorKind::storageReadFailed)
+    explicit StoreDecodingError(const QString &message,
+                                StoreDecodingErrorCode code = StoreDecodingErrorCode::undecodableValue)
+        : ComponentError(code, message, ErrorDomain::storage, ErrorKind::storageReadFailed)
+    {
+    }
+    // The same for an error of the JSON reader.
+    explicit StoreDecodingError(const DecodingError &error)
+        : StoreDecodingError(QString::fromStdString(error.fullDescription()),
+                             error.isBeyondLimits() ? StoreDecodingErrorCode::valueBeyondLimits
+                                                    : StoreDecodingErrorCode::undecodableValue)
     {
     }
     explicit StoreDecodingError(const std::string &message)
@@ -254,7 +264,8 @@ struct ValueTraits<E>
 };
 
 // Any other value (a list of value records) is kept as compact JSON text,
-// coded by its to_json/from_json.
+// coded by its to_json/from_json. It is read within the JSON reader's usual
+// limits; a value beyond them fails with valueBeyondLimits.
 template<typename T>
 requires(std::is_class_v<T> && !detail::IsOptional<T>::value) struct ValueTraits<T>
 {
@@ -270,7 +281,7 @@ requires(std::is_class_v<T> && !detail::IsOptional<T>::value) struct ValueTraits
         try {
             return std::any(decodeJson<T>(s->toUtf8()));
         } catch (const DecodingError &error) {
-            throw StoreDecodingError(error.fullDescription());
+            throw StoreDecodingError(error);
         }
     }
 };

@@ -171,12 +171,17 @@ TEST(StoreRoundTrip, DuplicateIdsAreBothStored)
     EXPECT_EQ(container->mainContext().fetch(byId).size(), 2u);
 }
 
-TEST(StoreRoundTrip, AJsonPropertyNestedTenThousandDeepIsSkippedNotFatal)
+// A stored JSON value beyond what a read accepts (here nested ten thousand
+// deep) is left out of its record, not the record out of results: the
+// transcript and its segments read as before, without that one value, which
+// stays on disk until the property is written again.
+TEST(StoreRoundTrip, AJsonPropertyBeyondTheReadingLimitsIsLeftOutNotItsRecord)
 {
     QTemporaryDir dir;
     const QByteArray deep = QByteArray(10000, '[') + QByteArray(10000, ']');
-    for (const char *column : {"highlights", "actionItems"}) {
-        SCOPED_TRACE(column);
+    for (const QByteArray column : {QByteArray("highlights"), QByteArray("actionItems")}) {
+        SCOPED_TRACE(column.toStdString());
+        const bool highlights = column == "highlights";
         const QString path = dir.filePath(QString::fromLatin1(column) + QStringLiteral(".sqlite"));
         {
             auto container = openStore(path);
@@ -184,13 +189,38 @@ TEST(StoreRoundTrip, AJsonPropertyNestedTenThousandDeepIsSkippedNotFatal)
         }
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        const QByteArray sql = "UPDATE Transcript SET " + QByteArray(column) + " = '" + deep + "'";
+        const QByteArray sql = "UPDATE Transcript SET " + column + " = '" + deep + "'";
         ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
+        const QString stored = QStringLiteral("SELECT %1 FROM Transcript").arg(QString::fromLatin1(column));
 
         auto container = openStore(path);
-        // The row does not decode: it is left out of results and stays on disk.
-        EXPECT_TRUE(container->mainContext().fetch<Transcript>().empty());
-        EXPECT_EQ(countRows(path, QStringLiteral("SELECT COUNT(*) FROM Transcript")), 1);
+        auto &context = container->mainContext();
+        const auto transcripts = context.fetch<Transcript>();
+        ASSERT_EQ(transcripts.size(), 1u);
+        const auto &transcript = transcripts.front();
+        EXPECT_EQ(transcript->segments().size(), 3u);
+        EXPECT_EQ(transcript->summary(), QStringLiteral("Summary"));
+        EXPECT_EQ(transcript->highlights().has_value(), !highlights);
+        EXPECT_EQ(transcript->actionItems().has_value(), highlights);
+
+        // Saving another change keeps the stored value ...
+        transcript->setSummary(QStringLiteral("Edited"));
+        context.save();
+        EXPECT_EQ(readText(path, stored).toUtf8(), deep);
+        EXPECT_EQ(readText(path, QStringLiteral("SELECT summary FROM Transcript")), QStringLiteral("Edited"));
+        // ... and writing the property replaces it.
+        if (highlights)
+            transcript->setHighlights(QStringList{QStringLiteral("new")});
+        else
+            transcript->setActionItems(std::vector<ActionItem>{});
+        context.save();
+        auto reopened = openStore(path);
+        const auto again = reopened->mainContext().fetch<Transcript>();
+        ASSERT_EQ(again.size(), 1u);
+        if (highlights)
+            EXPECT_EQ(again.front()->highlights(), QStringList{QStringLiteral("new")});
+        else
+            EXPECT_EQ(again.front()->actionItems(), std::vector<ActionItem>{});
     }
 }
