@@ -470,6 +470,57 @@ TEST_F(CloudSTTEngineTest, AnAnswerWithoutSegmentsCompletesEmpty)
                       TranscriptionEvent::completed({QStringLiteral("de"), QStringLiteral("deepgram:nova-2"), {}})}));
 }
 
+// A success status with the service's error object, or with an answer that
+// has no result object, fails the job with the service's text; only the
+// result object with no words (silence) completes empty.
+TEST_F(CloudSTTEngineTest, AnswersOfTheWrongShapeFailWithTheServiceText)
+{
+    const TempAudioFile audio(QStringLiteral("memo.wav"), wavBytes());
+    struct Case
+    {
+        const char *label;
+        bool deepgram; // else ElevenLabs
+        QByteArray body;
+        std::optional<QString> failure; // none: completed without segments
+    };
+    const Case cases[] = {
+        {"deepgram error object", true, R"({"err_code":"Bad Request","err_msg":"corrupt or unsupported data"})",
+         QStringLiteral("Deepgram: Deepgram response decode failed: the answer holds no transcript: "
+                        "corrupt or unsupported data")},
+        {"deepgram answer without results", true, R"({"metadata":{"request_id":"r"}})",
+         QStringLiteral("Deepgram: Deepgram response decode failed: the answer holds no transcript")},
+        {"deepgram silence", true, R"({"results":{"channels":[{"alternatives":[{"transcript":"","words":[]}]}]}})",
+         std::nullopt},
+        {"elevenlabs error object", false, R"({"detail":{"status":"quota_exceeded","message":"Quota exceeded"}})",
+         QStringLiteral("Elevenlabs: ElevenLabs response decode failed: the answer holds no transcript: "
+                        "Quota exceeded")},
+        {"elevenlabs empty object", false, "{}",
+         QStringLiteral("Elevenlabs: ElevenLabs response decode failed: the answer holds no transcript")},
+        {"elevenlabs silence", false, R"({"language_code":"en","text":"","words":[]})", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = c.deepgram ? QStringLiteral("/v1/listen") : QStringLiteral("/v1/speech-to-text");
+        server.route("POST", path, answer(c.body));
+        std::shared_ptr<CloudSTTProviderAdapter> adapter;
+        if (c.deepgram)
+            adapter = std::make_shared<DeepgramNovaAdapter>(server.url(path));
+        else
+            adapter = std::make_shared<ElevenLabsScribeAdapter>(server.url(path));
+        const CredentialKey key = c.deepgram ? CredentialKey::cloudSTTDeepgram : CredentialKey::cloudSTTElevenLabs;
+        CloudSTTEngine engine(adapter, key, keychainWith(key, QStringLiteral("k")), session);
+        const Events events = runJob(engine, audio.url());
+        if (c.failure) {
+            EXPECT_EQ(events, failedWith(*c.failure));
+        } else {
+            ASSERT_EQ(events.size(), 2);
+            const auto *completed = events.last().as<TranscriptionEvent::Completed>();
+            ASSERT_TRUE(completed) << describe(events.last()).toStdString();
+            EXPECT_TRUE(completed->result.segments.isEmpty());
+        }
+    }
+}
+
 TEST_F(CloudSTTEngineTest, UnreadableAudioFileFailsWithItsName)
 {
     QTemporaryDir dir;
