@@ -1,5 +1,7 @@
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 
+#include "Platform/Media/EarlyEndProbe.h"
+#include "Platform/Media/MediaError.h"
 #include "Platform/Speech/SpeechFileTranscriber.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Platform/Worker.h"
@@ -127,15 +129,29 @@ QCoro::Task<void> LocalWhisperTranscriptionEngine::runTranscription(QString audi
         }
 
         const SpeechDecodingOptions options = decodingOptions(language, prompt);
+        struct Transcribed
+        {
+            QList<SpeechResult> results;
+            std::optional<EarlyEnd> earlyEnd;
+        };
         auto work = runOnWorker([pipeline, audioPath, options, stream, token] {
             const auto isCancelled = [&token] { return token.isCancelled(); };
             // Progress is reported as 0 on every callback: the library's
             // percentage does not track the real work of a file.
-            return SpeechFileTranscriber::transcribe(
+            Transcribed out;
+            out.results = SpeechFileTranscriber::transcribe(
                 *pipeline, audioPath, options, [&stream](int) { stream.send(TranscriptionEvent::progress(0)); },
                 isCancelled);
+            // A file cut short decodes its first part: the result says so.
+            try {
+                out.earlyEnd = EarlyEndProbe::find(audioPath, isCancelled);
+            } catch (const MediaError &) {
+                // It decoded, so it opens; a file replaced meanwhile is not ours to judge.
+            }
+            return out;
         });
-        const auto results = co_await std::move(work);
+        const Transcribed transcribed = co_await std::move(work);
+        const QList<SpeechResult> &results = transcribed.results;
         token.throwIfCancelled();
 
         TranscriptionResultDTO result;
@@ -148,6 +164,10 @@ QCoro::Task<void> LocalWhisperTranscriptionEngine::runTranscription(QString audi
                 result.segments.append(segment);
                 stream.send(TranscriptionEvent::segmentEmitted(segment));
             }
+        }
+        if (transcribed.earlyEnd) {
+            result.warning = transcribed.earlyEnd->describe();
+            log.notice(u"transcribed the first part of a file that ends early: %1", pub(*result.warning));
         }
         stream.send(TranscriptionEvent::completed(std::move(result)));
     } catch (const CancelledError &) {

@@ -17,6 +17,8 @@
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
+#include "support/TempDir.h"
+#include "support/WavWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -519,6 +521,40 @@ TEST_F(CloudSTTEngineTest, AnswersOfTheWrongShapeFailWithTheServiceText)
             EXPECT_TRUE(completed->result.segments.isEmpty());
         }
     }
+}
+
+// A file cut short is sent as it is and the service transcribes what is
+// there: the result says the file ended early, never a silent partial
+// success. A whole file carries no warning.
+TEST_F(CloudSTTEngineTest, AFileCutShortCompletesWithAWarning)
+{
+    TempDir dir;
+    const QString whole = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(writeWav(whole, sineTone(4.0, 16000), 16000));
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QString cut = dir.writeFile(QStringLiteral("cut.wav"), bytes.left(bytes.size() / 2 + 1));
+
+    server.route("POST", QStringLiteral("/v1/listen"), answer(kDeepgramAnswer));
+    CloudSTTEngine engine(std::make_shared<DeepgramNovaAdapter>(server.url(QStringLiteral("/v1/listen"))),
+                          CredentialKey::cloudSTTDeepgram,
+                          keychainWith(CredentialKey::cloudSTTDeepgram, QStringLiteral("k")), session);
+    for (const auto &[path, warned] : {std::pair{whole, false}, std::pair{cut, true}}) {
+        SCOPED_TRACE(path.toStdString());
+        const Events events = runJob(engine, QUrl::fromLocalFile(path));
+        ASSERT_FALSE(events.isEmpty());
+        const auto *completed = events.last().as<TranscriptionEvent::Completed>();
+        ASSERT_TRUE(completed) << describe(events.last()).toStdString();
+        EXPECT_FALSE(completed->result.segments.isEmpty());
+        EXPECT_EQ(completed->result.warning.has_value(), warned);
+        if (warned) {
+            EXPECT_TRUE(completed->result.warning->startsWith(QStringLiteral("The audio file ends early")))
+                << completed->result.warning->toStdString();
+        }
+    }
+    ASSERT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(server.requests().last().body, bytes.left(bytes.size() / 2 + 1)) << "the file is sent as it is";
 }
 
 TEST_F(CloudSTTEngineTest, UnreadableAudioFileFailsWithItsName)

@@ -5,6 +5,7 @@
 #include "support/WavWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
@@ -282,4 +283,44 @@ TEST_F(LocalWhisperTranscriptionEngineTest, AVocabularyWithoutATokenizerIsSkippe
         logs.linesContaining(QStringLiteral("Decoder prompt prefix requested but tokenizer unavailable; skipping."))
             .size(),
         1);
+}
+
+// A file cut short decodes its first part: the run completes with what was
+// there and says that the file ended early, never as a silent partial
+// success. Whole files carry no warning.
+TEST_F(LocalWhisperTranscriptionEngineTest, AFileCutShortCompletesWithAWarning)
+{
+    const QString wav = spoken(QStringLiteral("the meeting starts now, hello world, we talk about the budget"));
+    ASSERT_FALSE(wav.isEmpty());
+    const QString m4a = dir.filePath(QStringLiteral("speech.m4a"));
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-i"), wav,
+                         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-movflags"),
+                         QStringLiteral("+faststart"), QStringLiteral("-y"), m4a}));
+    auto engine = makeEngine();
+    for (const QString &whole : {wav, m4a}) {
+        SCOPED_TRACE(whole.toStdString());
+        QFile in(whole);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        const QString cut = dir.filePath(QStringLiteral("cut-") + QFileInfo(whole).fileName());
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(bytes.size() / 2));
+        out.close();
+
+        const auto wholeEvents = readAll(engine->transcribe(QUrl::fromLocalFile(whole), std::nullopt), 60s);
+        const auto *wholeRun = wholeEvents.back().as<TranscriptionEvent::Completed>();
+        ASSERT_NE(wholeRun, nullptr) << describe(wholeEvents.back()).toStdString();
+        EXPECT_EQ(wholeRun->result.warning, std::nullopt);
+
+        LogCapture logs;
+        const auto events = readAll(engine->transcribe(QUrl::fromLocalFile(cut), std::nullopt), 60s);
+        const auto *completed = events.back().as<TranscriptionEvent::Completed>();
+        ASSERT_NE(completed, nullptr) << describe(events.back()).toStdString();
+        ASSERT_TRUE(completed->result.warning);
+        EXPECT_TRUE(completed->result.warning->startsWith(QStringLiteral("The audio file ends early")))
+            << completed->result.warning->toStdString();
+        EXPECT_TRUE(logs.contains(QStringLiteral("transcribed the first part of a file that ends early")));
+    }
 }
