@@ -1,5 +1,6 @@
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 
+#include "Platform/LocalPath.h"
 #include "Platform/Media/EarlyEndProbe.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Speech/SpeechFileTranscriber.h"
@@ -80,7 +81,8 @@ TranscriptionEventStream LocalWhisperTranscriptionEngine::transcribe(const QUrl 
     CancellationSource cancelOnGone = source;
     stream.setOnReaderGone([cancelOnGone]() mutable { cancelOnGone.cancel(); });
 
-    runTranscription(audioURL.isLocalFile() ? audioURL.toLocalFile() : audioURL.toString(), language, m_variantID,
+    // The file byte for byte, also when its name is not UTF-8.
+    runTranscription(audioURL.isLocalFile() ? LocalPath::fromUrl(audioURL) : audioURL.toString(), language, m_variantID,
                      m_promptPrefix, stream, runId, source.token());
     return stream;
 }

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <unistd.h>
+
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
@@ -323,4 +325,20 @@ TEST_F(LocalWhisperTranscriptionEngineTest, AFileCutShortCompletesWithAWarning)
             << completed->result.warning->toStdString();
         EXPECT_TRUE(logs.contains(QStringLiteral("transcribed the first part of a file that ends early")));
     }
+}
+
+// A file whose name is not UTF-8 is transcribed where it lies, as the decoder
+// opens it: the engine reads the URL's exact bytes.
+TEST_F(LocalWhisperTranscriptionEngineTest, ANameThatIsNotUtf8IsTranscribed)
+{
+    const QString wav = spoken(QStringLiteral("hello world"));
+    ASSERT_FALSE(wav.isEmpty());
+    const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xE9 \xFF take.wav";
+    ASSERT_EQ(::link(QFile::encodeName(wav).constData(), name.constData()), 0);
+    const QUrl url = QUrl::fromEncoded("file://" + name.toPercentEncoding("/"));
+    auto engine = makeEngine();
+    const auto events = readAll(engine->transcribe(url, std::nullopt), 60s);
+    ::unlink(name.constData()); // the temporary folder's clean-up cannot see this name
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_TRUE(events.back().as<TranscriptionEvent::Completed>()) << describe(events.back()).toStdString();
 }
