@@ -65,6 +65,22 @@ QString decode(const QByteArray &bytes)
     return out;
 }
 
+namespace {
+
+// Calls `onEscape(i)` for each escaped byte of `path`.
+template<typename F>
+void forEachEscape(const QString &path, F onEscape)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t c = path[i].unicode();
+        const bool paired = QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(path[i - 1].unicode());
+        if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF && !paired)
+            onEscape(i);
+    }
+}
+
+} // namespace
+
 QByteArray encode(const QString &path)
 {
     QByteArray out;
@@ -74,17 +90,36 @@ QByteArray encode(const QString &path)
         if (end > runStart)
             out += QStringView(path).mid(runStart, end - runStart).toUtf8();
     };
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        const char16_t c = path[i].unicode();
-        const bool paired = QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(path[i - 1].unicode());
-        if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF && !paired) {
-            flush(i);
-            out += char(c - kEscapeBase);
-            runStart = i + 1;
-        }
-    }
+    forEachEscape(path, [&](qsizetype i) {
+        flush(i);
+        out += char(path[i].unicode() - kEscapeBase);
+        runStart = i + 1;
+    });
     flush(path.size());
     return out;
+}
+
+bool hasEscapedBytes(const QString &path)
+{
+    bool found = false;
+    forEachEscape(path, [&](qsizetype) { found = true; });
+    return found;
+}
+
+QString displayText(const QString &path)
+{
+    QString out = path;
+    forEachEscape(path, [&](qsizetype i) { out[i] = QChar::ReplacementCharacter; });
+    return out;
+}
+
+QUrl toUrl(const QString &path)
+{
+    if (!hasEscapedBytes(path))
+        return QUrl::fromLocalFile(path);
+    // Unreserved bytes and "/" stay as they are; every other byte is
+    // percent-encoded, so the URL carries the exact bytes.
+    return QUrl::fromEncoded("file://" + encode(path).toPercentEncoding("/"), QUrl::StrictMode);
 }
 
 QString fromUrl(const QUrl &url)

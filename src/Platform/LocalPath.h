@@ -23,4 +23,15 @@ QString decode(const QByteArray &bytes);
 // the URL names no local file.
 QString fromUrl(const QUrl &url);
 
+// A file: URL for `path` that fromUrl() turns back into the very same path
+// (QUrl::fromLocalFile() loses the escaped bytes).
+QUrl toUrl(const QString &path);
+
+// True when `path` holds escaped bytes: its name is not UTF-8, and it cannot
+// travel as UTF-8 text (over D-Bus, in JSON) without a URL.
+bool hasEscapedBytes(const QString &path);
+
+// `path` for people to read: each escaped byte shown as U+FFFD.
+QString displayText(const QString &path);
+
 } // namespace Corvane::LocalPath

@@ -140,13 +140,30 @@ MixedRecordingMetadata MixedRecordingMetadata::read(const QString &path)
     const QByteArray bytes = file.read(kLimits.maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw Error(Error::Code::unreadable, QStringLiteral("Could not read %1: %2").arg(name, file.errorString()));
+    MixedRecordingMetadata meta;
     try {
-        return decode(bytes);
+        meta = decode(bytes);
     } catch (const DecodingError &decodingError) {
         throw Error(Error::Code::undecodable,
                     QStringLiteral("Sidecar %1 is not valid: %2")
                         .arg(name, QString::fromStdString(decodingError.fullDescription())));
     }
+    // A track is a file beside the sidecar, or not there yet. A folder, a
+    // FIFO, a device or a socket in its place would block or feed for ever
+    // whatever decodes the track: the sidecar is refused before anyone does.
+    const QDir folder = QFileInfo(path).dir();
+    for (const SourceTrack &track : meta.sources) {
+        try {
+            RegularFile::check(folder.filePath(track.fileName), RegularFile::IfMissing::pass);
+        } catch (const RegularFileError &error) {
+            if (error.code() != RegularFileErrorCode::notRegularFile)
+                continue; // unreadable now is the reader's to report when it opens the track
+            throw Error(Error::Code::undecodable,
+                        QStringLiteral("Sidecar %1 is not valid: its track \"%2\" is %3")
+                            .arg(name, track.fileName, error.reason()));
+        }
+    }
+    return meta;
 }
 
 MixedRecordingMetadata MixedRecordingMetadata::readNamed(const QString &fileName, const QString &folder)

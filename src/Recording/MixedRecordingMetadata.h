@@ -65,7 +65,9 @@ struct MixedRecordingMetadata
     // create recordings directory: …") or writeFailed.
     QString write(const QString &folder) const;
     // Reads a sidecar file. Throws MixedRecordingMetadataError: unreadable
-    // (missing, unreadable, not a regular-sized file) or undecodable.
+    // (missing, unreadable, not a regular-sized file) or undecodable (also
+    // when a track's name in the folder is a folder, a FIFO, a device or a
+    // socket; a track not written yet is fine).
     static MixedRecordingMetadata read(const QString &path);
     // Reads the sidecar a recording names (its stored sidecar file name) from
     // `folder`, the recordings folder when empty. Only a bare file name is

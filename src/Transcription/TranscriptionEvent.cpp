@@ -42,8 +42,12 @@ QString describe(const TranscriptionEvent &event)
                           },
                           [](const E::Progress &e) { return QStringLiteral("progress(%1)").arg(e.fraction); },
                           [](const E::Completed &e) {
-                              return QStringLiteral("completed(%1, %2, %3)")
-                                  .arg(e.result.language, e.result.modelName, describeSegments(e.result.segments));
+                              QString text = QStringLiteral("completed(%1, %2, %3")
+                                                 .arg(e.result.language, e.result.modelName,
+                                                      describeSegments(e.result.segments));
+                              if (e.result.warning)
+                                  text += QStringLiteral(", warning \"%1\"").arg(*e.result.warning);
+                              return text + QLatin1Char(')');
                           },
                           [](const E::Failed &e) { return QStringLiteral("failed(\"%1\")").arg(e.message); },
                       },

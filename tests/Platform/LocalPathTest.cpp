@@ -56,3 +56,26 @@ TEST(LocalPath, AFileWhoseNameIsNotUtf8OpensFromItsUrl)
     EXPECT_EQ(LocalPath::fromUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/caf\u00e9 x.wav"))),
               QStringLiteral("/tmp/caf\u00e9 x.wav"));
 }
+
+TEST(LocalPath, AUrlCarriesTheExactBytesAndDisplayTextShowsReplacements)
+{
+    const QString plain = QStringLiteral("/tmp/Team call \u00e9.wav");
+    EXPECT_FALSE(LocalPath::hasEscapedBytes(plain));
+    EXPECT_EQ(LocalPath::toUrl(plain), QUrl::fromLocalFile(plain)); // ordinary names as Qt makes them
+    EXPECT_EQ(LocalPath::displayText(plain), plain);
+
+    const QByteArray bytes = "/tmp/caf\xE9 %41 \xFF#?.wav";
+    const QString odd = LocalPath::decode(bytes);
+    EXPECT_TRUE(LocalPath::hasEscapedBytes(odd));
+    const QUrl url = LocalPath::toUrl(odd);
+    EXPECT_TRUE(url.isLocalFile());
+    EXPECT_EQ(LocalPath::encode(LocalPath::fromUrl(url)), bytes);
+    // Through text and back, as a URL travels on the bus.
+    EXPECT_EQ(LocalPath::encode(LocalPath::fromUrl(QUrl(url.toString(QUrl::FullyEncoded), QUrl::StrictMode))), bytes);
+    EXPECT_EQ(LocalPath::displayText(odd), QStringLiteral("/tmp/caf\uFFFD %41 \uFFFD#?.wav"));
+
+    // A character outside the BMP whose low half lies in the escape range is text, not bytes.
+    const QString cards = QStringLiteral("/tmp/\U0001F0A1.wav");
+    EXPECT_FALSE(LocalPath::hasEscapedBytes(cards));
+    EXPECT_EQ(LocalPath::displayText(cards), cards);
+}

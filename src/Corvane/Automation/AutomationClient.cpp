@@ -2,6 +2,7 @@
 
 #include "Corvane/Automation/AutomationBus.h"
 #include "Corvane/Automation/AutomationErrorTable.h"
+#include "Platform/LocalPath.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -13,7 +14,10 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <cstdlib>
 #include <variant>
+
+#include <unistd.h>
 
 namespace Corvane {
 
@@ -138,8 +142,8 @@ int AutomationClient::run(const QStringList &arguments, const QString &workingDi
     if (command == QLatin1String("transcribe")) {
         if (rest.size() != 1)
             return usageError();
-        const auto reply = call(QStringLiteral("Transcribe"),
-                                {QDir::cleanPath(here.absoluteFilePath(rest.constFirst()))}, longCallMilliseconds);
+        const auto reply = call(QStringLiteral("Transcribe"), {transcribeTarget(workingDirectory, rest.constFirst())},
+                                longCallMilliseconds);
         if (const int *code = std::get_if<int>(&reply))
             return *code;
         out(entityLine(QJsonDocument::fromJson(firstText(std::get<QVariantList>(reply)).toUtf8()).object()));
@@ -166,15 +170,39 @@ int AutomationClient::run(const QStringList &arguments, const QString &workingDi
     return AutomationErrorTable::exitSuccess;
 }
 
+QStringList AutomationClient::argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(LocalPath::decode(QByteArray(argv[i])));
+    return arguments;
+}
+
+QString AutomationClient::transcribeTarget(const QString &workingDirectory, const QString &name)
+{
+    // Joined as text: QDir would pass the name through the locale's codec.
+    const QString path = QDir::cleanPath(
+        name.startsWith(QLatin1Char('/')) ? name : workingDirectory + QLatin1Char('/') + name);
+    if (!LocalPath::hasEscapedBytes(path))
+        return path;
+    return LocalPath::toUrl(path).toString(QUrl::FullyEncoded);
+}
+
 int AutomationClient::runFromMain(int argc, char *argv[])
 {
+    // Qt's own argument list decodes names through the locale and replaces
+    // bytes that are not UTF-8: read them as the system gave them.
+    const QStringList arguments = argumentsOf(argc, argv);
     QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    QString workingDirectory = QDir::currentPath();
+    if (char *here = ::getcwd(nullptr, 0)) {
+        workingDirectory = LocalPath::decode(QByteArray(here));
+        std::free(here);
+    }
     QTextStream standardOutput(stdout);
     QTextStream standardError(stderr);
     return run(
-        arguments, QDir::currentPath(), [&](const QString &line) { standardOutput << line << Qt::endl; },
+        arguments, workingDirectory, [&](const QString &line) { standardOutput << line << Qt::endl; },
         [&](const QString &line) { standardError << line << Qt::endl; });
 }
 

@@ -34,6 +34,14 @@ public:
 
     // For main(): builds the core application and prints to stdout/stderr.
     static int runFromMain(int argc, char *argv[]);
+
+    // The arguments after the program name, each as the system gave its bytes
+    // (LocalPath): a file name that is not UTF-8 stays the file it names.
+    static QStringList argumentsOf(int argc, char *argv[]);
+    // What `transcribe` sends for a file name typed in `workingDirectory`: the
+    // absolute path, or, when the name is not UTF-8 (D-Bus carries only
+    // UTF-8 text), its file: URL with the exact bytes.
+    static QString transcribeTarget(const QString &workingDirectory, const QString &name);
 };
 
 } // namespace Corvane

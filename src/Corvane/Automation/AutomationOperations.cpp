@@ -12,6 +12,7 @@
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
 #include "Platform/AppPaths.h"
+#include "Platform/LocalPath.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/TextFormat.h"
@@ -232,7 +233,7 @@ QCoro::Task<std::vector<TranscriptEntity>> AutomationOperations::search(QString 
 QString AutomationOperations::titleForFile(const QString &path)
 {
     const QFileInfo info(path);
-    const QString name = info.fileName();
+    const QString name = LocalPath::displayText(info.fileName());
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot < 0 ? name : name.left(dot);
     return stem.isEmpty() ? name : stem;
@@ -256,7 +257,7 @@ QCoro::Task<TranscriptEntity> AutomationOperations::transcribe(QString path, QSt
 {
     if (!m_services.transcribe)
         throw automationError(Code::pipelineFailed, QStringLiteral("Transcription is not available."));
-    auto running = m_services.transcribe(QUrl::fromLocalFile(path), title);
+    auto running = m_services.transcribe(LocalPath::toUrl(path), title);
     const std::shared_ptr<Transcript> transcript = co_await std::move(running);
     if (!transcript) {
         throw automationError(Code::pipelineFailed,
@@ -267,6 +268,9 @@ QCoro::Task<TranscriptEntity> AutomationOperations::transcribe(QString path, QSt
 
 QCoro::Task<TranscriptEntity> AutomationOperations::transcribeFile(QString path)
 {
+    // A name that is not UTF-8 comes as a file: URL with its exact bytes.
+    if (path.startsWith(QLatin1String("file:")))
+        path = LocalPath::fromUrl(QUrl(path, QUrl::StrictMode));
     if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         throw automationError(Code::missingParameter, QStringLiteral("file"));
     const QString title = titleForFile(path);

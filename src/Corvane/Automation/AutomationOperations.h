@@ -94,6 +94,8 @@ public:
     QCoro::Task<std::vector<SearchHit>> searchHits(QString query);
     QCoro::Task<std::vector<TranscriptEntity>> search(QString query);
 
+    // `path`: absolute, or a file: URL carrying the exact bytes of a name
+    // that is not UTF-8 (text on the bus and in links is UTF-8 only).
     QCoro::Task<TranscriptEntity> transcribeFile(QString path);
     QCoro::Task<TranscriptEntity> transcribeData(QString fileName, QByteArray data);
 
@@ -105,7 +107,7 @@ public:
     QString writeResponse(const QString &requestedName, const QByteArray &bytes) const;
 
     // The title of a transcribed file: its name without the last extension,
-    // else the whole name.
+    // else the whole name; bytes of the name that are not UTF-8 show as U+FFFD.
     static QString titleForFile(const QString &path);
     // The vault subfolder setting cleaned: surrounding white space and "/"
     // trimmed; none when nothing is left or when a part is "..".

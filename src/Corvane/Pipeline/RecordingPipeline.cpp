@@ -202,6 +202,9 @@ QCoro::Task<RecordingPipeline::EventLoopOutcome> RecordingPipeline::readTranscri
             setStatus(PipelineStatus::transcribing(progress->fraction));
         } else if (const auto *completed = event->as<TranscriptionEvent::Completed>()) {
             outcome.result = completed->result;
+            // The transcript record has no place for it: the log keeps it.
+            if (completed->result.warning)
+                m_log.notice(u"Transcription completed with a warning: %1", pub(*completed->result.warning));
         } else if (const auto *failed = event->as<TranscriptionEvent::Failed>()) {
             outcome.failure = failed->message;
         }

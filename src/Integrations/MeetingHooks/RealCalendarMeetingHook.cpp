@@ -5,17 +5,31 @@
 #include "Platform/Calendar/VdirCalendarStore.h"
 #include "Platform/BootClock/BootClock.h"
 #include "Platform/FileWatch/DirectoryWatch.h"
+#include "Platform/Worker.h"
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace Corvane {
+
+// What one read on the worker thread brought back.
+struct RealCalendarMeetingHook::PollRead
+{
+    quint64 epoch = 0;
+    QDateTime now;
+    std::optional<QList<CalendarCollection>> collections; // absent: the folder cannot be read
+    CalendarReadResult result;
+};
 
 RealCalendarMeetingHook::RealCalendarMeetingHook(std::function<QString()> calendarFolder,
                                                  std::chrono::milliseconds lookAhead,
-                                                 std::chrono::milliseconds pollInterval)
+                                                 std::chrono::milliseconds pollInterval,
+                                                 VdirCalendarStore::Limits limits)
     : m_folder(std::move(calendarFolder))
     , m_lookAhead(lookAhead)
     , m_pollInterval(pollInterval)
+    , m_limits(limits)
     , m_log(Logger::make(QStringLiteral("CalendarMeetingHook")))
 {
 }
@@ -24,6 +38,8 @@ RealCalendarMeetingHook::~RealCalendarMeetingHook()
 {
     if (m_pollCancel)
         m_pollCancel->cancel();
+    // Whoever waits for a read stops waiting: none will be reported now.
+    releaseWaiters(std::numeric_limits<quint64>::max());
     m_events.finish();
 }
 
@@ -50,7 +66,7 @@ QCoro::Task<void> RealCalendarMeetingHook::start()
         co_return;
     }
     m_pollCancel.emplace();
-    pollLoop(QPointer(this), m_pollInterval, m_pollCancel->token());
+    [[maybe_unused]] auto loop = pollLoop(QPointer(this), m_pollInterval, m_pollCancel->token());
     m_log.info(u"Calendar meeting hook started \u2014 lookAhead=%1 s, pollInterval=%2 s",
                pub(double(m_lookAhead.count()) / 1000.0), pub(double(m_pollInterval.count()) / 1000.0));
 }
@@ -63,6 +79,7 @@ QCoro::Task<void> RealCalendarMeetingHook::stop()
         m_pollCancel->cancel();
         m_pollCancel.reset();
     }
+    ++m_epoch;
     m_emitted.clear();
     m_log.debug(u"Calendar meeting hook stopped.");
     co_return;
@@ -72,8 +89,10 @@ QCoro::Task<void> RealCalendarMeetingHook::pollLoop(QPointer<RealCalendarMeeting
                                                     std::chrono::milliseconds interval, CancellationToken token)
 {
     while (!token.isCancelled()) {
-        if (self)
-            self->pollOnce();
+        if (!self)
+            co_return;
+        auto polling = self->pollOnce();
+        co_await std::move(polling);
         if (token.isCancelled())
             co_return;
         bool slept = true;
@@ -89,14 +108,18 @@ QCoro::Task<void> RealCalendarMeetingHook::pollLoop(QPointer<RealCalendarMeeting
 
 QCoro::Task<QList<CalendarSummary>> RealCalendarMeetingHook::availableCalendars()
 {
-    QList<CalendarSummary> out;
-    try {
-        for (const CalendarCollection &collection : VdirCalendarStore(m_folder()).collections())
-            out.append(summary(collection));
-    } catch (const CalendarStoreError &error) {
-        m_log.debug(u"availableCalendars: %1", pub(error.message()));
-    }
-    co_return out;
+    // Listing folders is file-system work too: off the event loop.
+    auto listing = runOnWorker([folder = m_folder(), log = m_log] {
+        QList<CalendarSummary> out;
+        try {
+            for (const CalendarCollection &collection : VdirCalendarStore(folder).collections())
+                out.append(summary(collection));
+        } catch (const CalendarStoreError &error) {
+            log.debug(u"availableCalendars: %1", pub(error.message()));
+        }
+        return out;
+    });
+    co_return co_await std::move(listing);
 }
 
 void RealCalendarMeetingHook::setEnabledCalendarIDs(std::optional<QSet<QString>> ids)
@@ -118,8 +141,9 @@ void RealCalendarMeetingHook::watchCollections(const QList<CalendarCollection> &
     for (const QString &path : std::as_const(paths)) {
         auto watch = std::make_unique<DirectoryWatch>();
         auto changed = [self] {
-            if (self && self->isRunning())
-                self->pollOnce();
+            if (self && self->isRunning()) {
+                [[maybe_unused]] auto polling = self->pollOnce();
+            }
         };
         connect(watch.get(), &DirectoryWatch::fileFinished, this, changed);
         connect(watch.get(), &DirectoryWatch::fileRemoved, this, changed);
@@ -129,30 +153,92 @@ void RealCalendarMeetingHook::watchCollections(const QList<CalendarCollection> &
     }
 }
 
-void RealCalendarMeetingHook::pollOnce()
+QCoro::Task<void> RealCalendarMeetingHook::pollOnce()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QDateTime windowEnd = now.addMSecs(m_lookAhead.count());
+    const AsyncChannel<bool> done;
+    m_waiters.push_back(PollWaiter{++m_pollsAsked, done});
+    if (!m_polling) {
+        [[maybe_unused]] auto polls = runPolls(QPointer(this));
+    }
+    auto served = done.next(); // the channel outlives the hook
+    co_await std::move(served);
+}
+
+void RealCalendarMeetingHook::releaseWaiters(quint64 served)
+{
+    m_pollsDone = std::max(m_pollsDone, served);
+    std::erase_if(m_waiters, [served](const PollWaiter &waiter) {
+        if (waiter.ticket > served)
+            return false;
+        waiter.done.finish();
+        return true;
+    });
+}
+
+QCoro::Task<void> RealCalendarMeetingHook::runPolls(QPointer<RealCalendarMeetingHook> self)
+{
+    self->m_polling = true;
+    while (self && self->m_pollsDone < self->m_pollsAsked) {
+        // One read serves every poll asked for before it began.
+        const quint64 served = self->m_pollsAsked;
+        auto reading = readAndReport(self);
+        co_await std::move(reading);
+        if (!self)
+            co_return;
+        self->releaseWaiters(served);
+    }
+    if (self)
+        self->m_polling = false;
+}
+
+QCoro::Task<void> RealCalendarMeetingHook::readAndReport(QPointer<RealCalendarMeetingHook> self)
+{
+    const QString folder = self->m_folder();
+    const std::optional<QSet<QString>> enabled = self->m_enabled;
+    const quint64 epoch = self->m_epoch;
+    const std::chrono::milliseconds lookAhead = self->m_lookAhead;
+    const VdirCalendarStore::Limits limits = self->m_limits;
+    auto work = runOnWorker([folder, enabled, epoch, lookAhead, limits] {
+        PollRead read;
+        read.epoch = epoch;
+        read.now = QDateTime::currentDateTimeUtc();
+        const VdirCalendarStore store(folder, limits);
+        try {
+            read.collections = store.collections();
+            if (!enabled || !enabled->isEmpty())
+                read.result = store.read(read.now, read.now.addMSecs(lookAhead.count()), enabled);
+        } catch (const CalendarStoreError &) {
+            read.collections.reset(); // no calendars to read: nothing to report
+        }
+        return read;
+    });
+    const PollRead read = co_await std::move(work);
+    if (self && read.epoch == self->m_epoch)
+        self->report(read);
+}
+
+void RealCalendarMeetingHook::report(const PollRead &read)
+{
     // Occurrences that have ended can never come back into the window.
     for (auto it = m_emitted.begin(); it != m_emitted.end();) {
-        if (it.value() <= now)
+        if (it.value() <= read.now)
             it = m_emitted.erase(it);
         else
             ++it;
     }
-    const VdirCalendarStore store(m_folder());
-    QList<CalendarOccurrence> occurrences;
-    try {
-        const QList<CalendarCollection> collections = store.collections();
-        if (isRunning())
-            watchCollections(collections);
-        if (m_enabled && m_enabled->isEmpty())
-            return;
-        occurrences = store.occurrences(now, windowEnd, m_enabled);
-    } catch (const CalendarStoreError &) {
-        return; // no calendars to read: nothing to report
-    }
-    for (const CalendarOccurrence &occurrence : std::as_const(occurrences)) {
+    if (!read.collections)
+        return;
+    if (isRunning())
+        watchCollections(*read.collections);
+    const CalendarReadResult &result = read.result;
+    for (const QString &zone : result.refusedTimeZones)
+        m_log.notice(u"Calendar time zone refused (a rule repeats more often than daily): %1", priv(zone));
+    for (const QString &file : result.incompleteFiles)
+        m_log.notice(u"Calendar file read in part (its recurrences take too many steps): %1", priv(file));
+    if (!result.unreadFiles.isEmpty())
+        m_log.notice(u"Calendar read stopped after %1 recurrence steps; %2 file(s) left unread", pub(result.steps),
+                     pub(qint64(result.unreadFiles.size())));
+    for (const CalendarOccurrence &occurrence : result.occurrences) {
         if (occurrence.uid.isEmpty())
             continue;
         const QString key = occurrence.occurrenceKey();

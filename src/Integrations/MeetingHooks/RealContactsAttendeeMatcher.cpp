@@ -1,7 +1,7 @@
 #include "Integrations/MeetingHooks/RealContactsAttendeeMatcher.h"
 
 #include "Platform/Contacts/ContactStoreError.h"
-#include "Platform/Contacts/VdirContactStore.h"
+#include "Platform/Worker.h"
 
 #include <QRegularExpression>
 
@@ -20,15 +20,16 @@ QStringList words(const QString &text)
 
 } // namespace
 
-RealContactsAttendeeMatcher::RealContactsAttendeeMatcher(std::function<QString()> contactsFolder)
+RealContactsAttendeeMatcher::RealContactsAttendeeMatcher(std::function<QString()> contactsFolder,
+                                                         VdirContactStore::Limits limits)
     : m_folder(std::move(contactsFolder))
+    , m_limits(limits)
     , m_log(Logger::make(QStringLiteral("ContactsAttendeeMatcher")))
 {
 }
 
-bool RealContactsAttendeeMatcher::nameMatches(const StoredContact &contact, const QStringList &queryWords)
+bool RealContactsAttendeeMatcher::nameMatches(const VCard &card, const QStringList &queryWords)
 {
-    const VCard &card = contact.card;
     QStringList names = words(card.formattedName) + words(card.givenName) + words(card.familyName);
     for (const QString &extra : card.additionalNames + card.nicknames)
         names += words(extra);
@@ -55,38 +56,42 @@ ContactMatch RealContactsAttendeeMatcher::match(const StoredContact &contact)
                         card.photo};
 }
 
-QList<ContactMatch> RealContactsAttendeeMatcher::searchNow(const QString &query)
+QList<ContactMatch> RealContactsAttendeeMatcher::searchNow(const QString &folder, const QString &query,
+                                                           VdirContactStore::Limits limits, const Logger &log)
 {
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty())
         return {};
-    const VdirContactStore store(m_folder());
+    const VdirContactStore store(folder, limits);
     if (!store.isAvailable()) {
-        m_log.info(u"searchContacts skipped \u2014 no readable contacts folder is configured.");
+        log.info(u"searchContacts skipped \u2014 no readable contacts folder is configured.");
         return {};
     }
-    QList<StoredContact> contacts;
+    const QStringList queryWords = words(trimmed);
+    ContactSearchResult found;
     try {
-        contacts = store.contacts();
+        found = store.search([&](const VCard &card) { return nameMatches(card, queryWords); }, maxResults);
     } catch (const ContactStoreError &error) {
-        m_log.error(u"unifiedContacts failed: %1", pub(error.message()));
+        log.error(u"unifiedContacts failed: %1", pub(error.message()));
         throw;
     }
-    const QStringList queryWords = words(trimmed);
+    if (found.incomplete)
+        log.notice(u"searchContacts read only the first %1 contact files (%2 bytes): the folder holds more than one "
+                   u"search reads",
+                   pub(qint64(found.filesRead)), pub(found.bytesRead));
     QList<ContactMatch> out;
-    for (const StoredContact &contact : std::as_const(contacts)) {
-        if (!nameMatches(contact, queryWords))
-            continue;
+    for (const StoredContact &contact : std::as_const(found.matches))
         out.append(match(contact));
-        if (out.size() == maxResults)
-            break;
-    }
     return out;
 }
 
 QCoro::Task<QList<ContactMatch>> RealContactsAttendeeMatcher::searchContacts(QString query)
 {
-    co_return searchNow(query);
+    if (query.trimmed().isEmpty())
+        co_return QList<ContactMatch>();
+    auto searching = runOnWorker(
+        [folder = m_folder(), query, limits = m_limits, log = m_log] { return searchNow(folder, query, limits, log); });
+    co_return co_await std::move(searching);
 }
 
 } // namespace Corvane

@@ -10,6 +10,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace Corvane {
@@ -148,8 +149,48 @@ bool cancelled(icalcomponent *event)
     return icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
 }
 
+// The work left to one file and to the read it is part of.
+class StepBudget
+{
+public:
+    StepBudget(qint64 forFile, qint64 &forRead)
+        : m_file(forFile)
+        , m_read(forRead)
+    {
+    }
+
+    // Takes one step; false (and nothing taken) once either share is spent.
+    bool take()
+    {
+        if (m_file <= 0 || m_read <= 0) {
+            m_exhausted = true;
+            return false;
+        }
+        --m_file;
+        --m_read;
+        ++m_taken;
+        return true;
+    }
+    void markCut() { m_exhausted = true; }
+    bool exhausted() const { return m_exhausted; }
+    qint64 taken() const { return m_taken; }
+
+private:
+    qint64 m_file;
+    qint64 &m_read;
+    qint64 m_taken = 0;
+    bool m_exhausted = false;
+};
+
+// Instants compare by their second in UTC: a set of these replaces scans of
+// date lists (a file may hold tens of thousands of exclusions).
+qint64 instant(const QDateTime &t)
+{
+    return t.isValid() ? t.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
 // All occurrence starts of a master VEVENT that may overlap [.., to).
-QList<icaltimetype> recurrenceStarts(icalcomponent *event, const Timing &t, const QDateTime &to)
+QList<icaltimetype> recurrenceStarts(icalcomponent *event, const Timing &t, const QDateTime &to, StepBudget &budget)
 {
     QList<icaltimetype> starts;
     icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
@@ -160,7 +201,14 @@ QList<icaltimetype> recurrenceStarts(icalcomponent *event, const Timing &t, cons
         if (!it) {
             starts.append(t.start);
         } else {
-            for (int step = 0; step < kMaxRecurrenceSteps; ++step) {
+            int step = 0;
+            for (;; ++step) {
+                if (step == kMaxRecurrenceSteps) {
+                    budget.markCut();
+                    break;
+                }
+                if (!budget.take())
+                    break;
                 icaltimetype next = icalrecur_iterator_next(it);
                 if (icaltime_is_null_time(next))
                     break;
@@ -173,29 +221,97 @@ QList<icaltimetype> recurrenceStarts(icalcomponent *event, const Timing &t, cons
             icalrecur_iterator_free(it);
         }
     }
-    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p && budget.take();
          p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
         const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
         icaltimetype time = !icaltime_is_null_time(value.time) ? value.time : value.period.start;
         if (!icaltime_is_null_time(time))
             starts.append(propertyTime(event, p, time));
     }
-    QList<QDateTime> excluded;
-    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+    QSet<qint64> excluded;
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p && budget.take();
          p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
-        excluded.append(toQt(propertyTime(event, p, icalproperty_get_exdate(p))));
-    starts.erase(
-        std::remove_if(starts.begin(), starts.end(), [&](const icaltimetype &s) { return excluded.contains(toQt(s)); }),
-        starts.end());
+        excluded.insert(instant(toQt(propertyTime(event, p, icalproperty_get_exdate(p)))));
+    if (!excluded.isEmpty())
+        starts.removeIf([&](const icaltimetype &s) { return excluded.contains(instant(toQt(s))); });
     return starts;
 }
 
-QList<CalendarOccurrence> expand(icalcomponent *root, const QString &calendarID, const QDateTime &from,
-                                 const QDateTime &to)
+// True for a time-zone rule that repeats more often than once a day: its
+// expansion would take millions of steps inside libical, where no budget
+// reaches. Real zones change a few times a year.
+bool finerThanDaily(const icalrecurrencetype &rule)
 {
-    QList<CalendarOccurrence> out;
+    if (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE
+        || rule.freq == ICAL_HOURLY_RECURRENCE)
+        return true;
+    const auto several = [](const short *values, int size) {
+        int n = 0;
+        while (n < size && values[n] != ICAL_RECURRENCE_ARRAY_MAX)
+            ++n;
+        return n > 1;
+    };
+    return several(rule.by_second, ICAL_BY_SECOND_SIZE) || several(rule.by_minute, ICAL_BY_MINUTE_SIZE)
+        || several(rule.by_hour, ICAL_BY_HOUR_SIZE);
+}
+
+bool hasFineRule(icalcomponent *zone)
+{
+    for (icalcomponent *part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
+         part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+        for (icalproperty *p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
+            if (finerThanDaily(icalproperty_get_rrule(p)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Removes from `parent` the zone definitions with a rule finer than daily;
+// returns their TZIDs.
+QStringList dropFineZonesOf(icalcomponent *parent)
+{
+    QList<icalcomponent *> refused;
+    for (icalcomponent *zone = icalcomponent_get_first_component(parent, ICAL_VTIMEZONE_COMPONENT); zone;
+         zone = icalcomponent_get_next_component(parent, ICAL_VTIMEZONE_COMPONENT)) {
+        if (hasFineRule(zone))
+            refused.append(zone);
+    }
+    QStringList ids;
+    for (icalcomponent *zone : std::as_const(refused)) {
+        icalproperty *tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+        ids.append(tzid ? text(icalproperty_get_tzid(tzid)) : QString());
+        icalcomponent_remove_component(parent, zone); // also from the parent's zone table
+        icalcomponent_free(zone);
+    }
+    return ids;
+}
+
+// The same for every place an event looks its zones up (resolveZone): the
+// calendar and each event in it.
+QStringList dropFineZones(icalcomponent *root)
+{
+    QStringList ids = dropFineZonesOf(root);
+    for (icalcomponent *event = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); event;
+         event = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT))
+        ids += dropFineZonesOf(event);
+    return ids;
+}
+
+struct FileOutcome
+{
+    QList<CalendarOccurrence> occurrences;
+    QStringList refusedZones;
+    bool incomplete = false;
+    qint64 steps = 0;
+};
+
+void expand(icalcomponent *root, const QString &calendarID, const QDateTime &from, const QDateTime &to,
+            StepBudget &budget, QList<CalendarOccurrence> &out)
+{
     // Overridden instances: uid -> original starts they replace.
-    QHash<QString, QList<QDateTime>> overridden;
+    QHash<QString, QSet<qint64>> overridden;
     QList<icalcomponent *> masters;
     auto visit = [&](icalcomponent *event) {
         icalproperty *rid = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
@@ -203,8 +319,10 @@ QList<CalendarOccurrence> expand(icalcomponent *root, const QString &calendarID,
             masters.append(event);
             return;
         }
+        if (!budget.take())
+            return;
         const QDateTime original = toQt(propertyTime(event, rid, icalproperty_get_recurrenceid(rid)));
-        overridden[text(icalcomponent_get_uid(event))].append(original);
+        overridden[text(icalcomponent_get_uid(event))].insert(instant(original));
         const std::optional<Timing> t = timing(event);
         if (!t || cancelled(event))
             return;
@@ -222,16 +340,18 @@ QList<CalendarOccurrence> expand(icalcomponent *root, const QString &calendarID,
             visit(e);
     }
     for (icalcomponent *event : std::as_const(masters)) {
+        if (budget.exhausted())
+            break;
         const std::optional<Timing> t = timing(event);
         if (!t || cancelled(event))
             continue;
         const CalendarOccurrence base = describe(event, calendarID);
         const bool recurring = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)
             || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
-        const QList<QDateTime> replaced = overridden.value(base.uid);
-        for (const icaltimetype &s : recurrenceStarts(event, *t, to)) {
+        const QSet<qint64> replaced = overridden.value(base.uid);
+        for (const icaltimetype &s : recurrenceStarts(event, *t, to, budget)) {
             const QDateTime start = toQt(s);
-            if (replaced.contains(start))
+            if (replaced.contains(instant(start)))
                 continue;
             CalendarOccurrence occurrence = base;
             if (recurring)
@@ -241,7 +361,21 @@ QList<CalendarOccurrence> expand(icalcomponent *root, const QString &calendarID,
                 out.append(occurrence);
         }
     }
-    return out;
+}
+
+FileOutcome readText(const QByteArray &ics, const QString &calendarID, const QDateTime &from, const QDateTime &to,
+                     qint64 stepsForFile, qint64 &stepsForRead)
+{
+    FileOutcome outcome;
+    ComponentPtr root(icalparser_parse_string(ics.constData()));
+    if (!root)
+        return outcome;
+    outcome.refusedZones = dropFineZones(root.get());
+    StepBudget budget(stepsForFile, stepsForRead);
+    expand(root.get(), calendarID, from, to, budget, outcome.occurrences);
+    outcome.incomplete = budget.exhausted();
+    outcome.steps = budget.taken();
+    return outcome;
 }
 
 std::optional<QString> readMetadata(const QString &path)
@@ -267,7 +401,13 @@ bool holdsCalendar(const QDir &dir)
 } // namespace
 
 VdirCalendarStore::VdirCalendarStore(QString rootFolder)
+    : VdirCalendarStore(std::move(rootFolder), Limits())
+{
+}
+
+VdirCalendarStore::VdirCalendarStore(QString rootFolder, Limits limits)
     : m_root(std::move(rootFolder))
+    , m_limits(limits)
 {
 }
 
@@ -321,36 +461,54 @@ QList<CalendarCollection> VdirCalendarStore::collections() const
 QList<CalendarOccurrence> VdirCalendarStore::occurrencesInText(const QByteArray &ics, const QString &calendarID,
                                                                const QDateTime &from, const QDateTime &to)
 {
-    ComponentPtr root(icalparser_parse_string(ics.constData()));
-    if (!root)
-        return {};
-    return expand(root.get(), calendarID, from, to);
+    const Limits limits{};
+    qint64 forRead = limits.stepsPerRead;
+    return readText(ics, calendarID, from, to, limits.stepsPerFile, forRead).occurrences;
 }
 
 QList<CalendarOccurrence> VdirCalendarStore::occurrences(const QDateTime &from, const QDateTime &to,
                                                          const std::optional<QSet<QString>> &calendarIDs) const
 {
-    QList<CalendarOccurrence> out;
+    return read(from, to, calendarIDs).occurrences;
+}
+
+CalendarReadResult VdirCalendarStore::read(const QDateTime &from, const QDateTime &to,
+                                           const std::optional<QSet<QString>> &calendarIDs) const
+{
+    CalendarReadResult result;
+    qint64 forRead = m_limits.stepsPerRead;
     for (const CalendarCollection &collection : collections()) {
         if (calendarIDs && !calendarIDs->contains(collection.id))
             continue;
         const QDir dir(collection.path);
         for (const QString &name : dir.entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name)) {
+            const QString label = collection.id + QLatin1Char('/') + name;
+            if (forRead <= 0) {
+                result.unreadFiles.append(label);
+                continue;
+            }
             QByteArray bytes;
             try {
                 bytes = RegularFile::readAll(dir.filePath(name), kMaxIcsBytes);
             } catch (const RegularFileError &) {
                 continue; // vanished, unreadable or too large: the others still count
             }
-            out.append(occurrencesInText(bytes, collection.id, from, to));
+            FileOutcome file = readText(bytes, collection.id, from, to, m_limits.stepsPerFile, forRead);
+            result.occurrences.append(std::move(file.occurrences));
+            result.steps += file.steps;
+            for (const QString &zone : std::as_const(file.refusedZones))
+                result.refusedTimeZones.append(label + QStringLiteral(": ") + zone);
+            if (file.incomplete)
+                result.incompleteFiles.append(label);
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const CalendarOccurrence &a, const CalendarOccurrence &b) {
-        if (a.start != b.start)
-            return a.start < b.start;
-        return a.uid < b.uid;
-    });
-    return out;
+    std::stable_sort(result.occurrences.begin(), result.occurrences.end(),
+                     [](const CalendarOccurrence &a, const CalendarOccurrence &b) {
+                         if (a.start != b.start)
+                             return a.start < b.start;
+                         return a.uid < b.uid;
+                     });
+    return result;
 }
 
 QString VdirCalendarStore::addEvent(const QString &calendarID, const NewCalendarEvent &event) const

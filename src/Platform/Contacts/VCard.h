@@ -19,6 +19,10 @@ struct VCard
     QStringList nicknames;
     QString organization;            // ORG, first component
     std::optional<QByteArray> photo; // inline PHOTO data (base64 or data: URI), decoded
+    // The inline PHOTO's base64 text, when the card was read with its photo
+    // left encoded (VCardReader::Photos::encoded); VCardReader::decodePhoto()
+    // turns it into `photo`.
+    QByteArray encodedPhoto;
 
     bool operator==(const VCard &) const = default;
 };

@@ -27,25 +27,34 @@ QString unescaped(const QString &value)
     return components(value, QChar(0)).join(QString());
 }
 
-std::optional<QByteArray> inlinePhoto(const QStringList &parameters, const QString &value)
+// The base64 text of an inline photo; nothing for a URL (never fetched).
+std::optional<QByteArray> inlinePhotoText(const QStringList &parameters, const QString &value)
 {
     if (value.startsWith(QStringLiteral("data:"), Qt::CaseInsensitive)) {
         const int comma = value.indexOf(QLatin1Char(','));
         if (comma < 0 || !value.left(comma).endsWith(QStringLiteral(";base64"), Qt::CaseInsensitive))
             return std::nullopt;
-        return QByteArray::fromBase64(value.mid(comma + 1).toLatin1());
+        return value.mid(comma + 1).toLatin1();
     }
     for (const QString &parameter : parameters) {
         const QString p = parameter.toUpper();
         if (p == QLatin1String("ENCODING=B") || p == QLatin1String("ENCODING=BASE64") || p == QLatin1String("BASE64"))
-            return QByteArray::fromBase64(value.toLatin1());
+            return value.toLatin1();
     }
-    return std::nullopt; // a URL: not fetched
+    return std::nullopt;
 }
 
 } // namespace
 
-QList<VCard> parse(const QByteArray &text)
+void decodePhoto(VCard &card)
+{
+    if (card.encodedPhoto.isEmpty())
+        return;
+    card.photo = QByteArray::fromBase64(card.encodedPhoto);
+    card.encodedPhoto.clear();
+}
+
+QList<VCard> parse(const QByteArray &text, Photos photos)
 {
     // Unfold: a line break followed by a space or tab continues the line.
     QString unfolded = QString::fromUtf8(text);
@@ -93,7 +102,10 @@ QList<VCard> parse(const QByteArray &text)
         } else if (name == QLatin1String("ORG")) {
             current->organization = components(value, QLatin1Char(';')).value(0).trimmed();
         } else if (name == QLatin1String("PHOTO")) {
-            current->photo = inlinePhoto(head, value.trimmed());
+            current->photo.reset();
+            current->encodedPhoto = inlinePhotoText(head, value.trimmed()).value_or(QByteArray());
+            if (photos == Photos::decoded)
+                decodePhoto(*current);
         }
     }
     return cards;

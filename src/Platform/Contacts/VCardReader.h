@@ -12,6 +12,13 @@
 
 namespace Corvane::VCardReader {
 
-QList<VCard> parse(const QByteArray &text);
+// Photos are decoded at once, or left as their base64 text for a reader that
+// decodes only the cards it keeps (a search decodes its matches, not the book).
+enum class Photos { decoded, encoded };
+
+QList<VCard> parse(const QByteArray &text, Photos photos = Photos::decoded);
+
+// Decodes a card's encoded photo into `photo` (nothing to do without one).
+void decodePhoto(VCard &card);
 
 } // namespace Corvane::VCardReader

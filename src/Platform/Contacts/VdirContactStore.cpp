@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace Corvane {
 
 namespace {
@@ -16,7 +18,13 @@ constexpr qint64 kMaxVcfBytes = 8 * 1024 * 1024;
 } // namespace
 
 VdirContactStore::VdirContactStore(QString folder)
+    : VdirContactStore(std::move(folder), Limits())
+{
+}
+
+VdirContactStore::VdirContactStore(QString folder, Limits limits)
     : m_folder(std::move(folder))
+    , m_limits(limits)
 {
 }
 
@@ -28,7 +36,7 @@ bool VdirContactStore::isAvailable() const
     return info.isDir() && info.isReadable() && info.isExecutable();
 }
 
-QList<StoredContact> VdirContactStore::contacts() const
+QStringList VdirContactStore::files() const
 {
     if (!isAvailable())
         throw ContactStoreError(ContactStoreErrorCode::folderUnavailable,
@@ -43,25 +51,53 @@ QList<StoredContact> VdirContactStore::contacts() const
         for (const QString &name : book.entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name))
             files.append(book.filePath(name));
     }
-    QList<StoredContact> out;
-    for (const QString &path : std::as_const(files)) {
+    return files;
+}
+
+ContactSearchResult VdirContactStore::search(const std::function<bool(const VCard &)> &matches, int maxResults) const
+{
+    ContactSearchResult result;
+    for (const QString &path : files()) {
+        if (result.matches.size() >= maxResults)
+            break;
+        if (result.filesRead >= m_limits.filesPerRead || result.bytesRead >= m_limits.bytesPerRead) {
+            result.incomplete = true;
+            break;
+        }
+        const qint64 size = QFileInfo(path).size();
+        if (size > kMaxVcfBytes)
+            continue; // one card file is never that large: not a contact
+        if (result.bytesRead + size > m_limits.bytesPerRead) {
+            result.incomplete = true;
+            break;
+        }
         QByteArray bytes;
         try {
             bytes = RegularFile::readAll(path, kMaxVcfBytes);
         } catch (const RegularFileError &) {
-            continue;
+            continue; // vanished, unreadable, grown too large or not a file: the others still count
         }
+        ++result.filesRead;
+        result.bytesRead += bytes.size();
         const QString base = QFileInfo(path).completeBaseName();
-        const QList<VCard> cards = VCardReader::parse(bytes);
-        for (int i = 0; i < cards.size(); ++i) {
-            const VCard &card = cards.at(i);
+        QList<VCard> cards = VCardReader::parse(bytes, VCardReader::Photos::encoded);
+        for (int i = 0; i < cards.size() && result.matches.size() < maxResults; ++i) {
+            VCard &card = cards[i];
+            if (!matches(card))
+                continue;
+            VCardReader::decodePhoto(card);
             QString identifier = card.uid;
             if (identifier.isEmpty())
                 identifier = cards.size() == 1 ? base : base + QLatin1Char('#') + QString::number(i);
-            out.append(StoredContact{identifier, card});
+            result.matches.append(StoredContact{identifier, std::move(card)});
         }
     }
-    return out;
+    return result;
+}
+
+QList<StoredContact> VdirContactStore::contacts() const
+{
+    return search([](const VCard &) { return true; }, std::numeric_limits<int>::max()).matches;
 }
 
 } // namespace Corvane

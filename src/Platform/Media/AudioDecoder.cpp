@@ -42,6 +42,8 @@ constexpr int kMaxChannels = 64;
 // Whole-file reads reserve at most this many samples up front (1 GiB of
 // floats); a longer file grows past it as usual.
 constexpr size_t kMaxReservedSamples = size_t(1) << 28;
+// A stream whose frames keep failing is broken, not damaged in places.
+constexpr int kMaxDamagedInARow = 64;
 
 } // namespace
 
@@ -59,6 +61,7 @@ struct AudioDecoder::State
     bool inputDrained = false;   // no more packets: decoder was sent the flush packet
     bool decoderDrained = false; // decoder returned EOF
     bool finished = false;       // resampler flushed too
+    int damagedInARow = 0;       // frames the decoder refused since the last good one
 
     void ensureResampler(AVSampleFormat wanted)
     {
@@ -144,6 +147,7 @@ struct AudioDecoder::State
         for (;;) {
             int rc = avcodec_receive_frame(codec.get(), frame.get());
             if (rc == 0) {
+                damagedInARow = 0;
                 const size_t before = out.size();
                 convert(frame.get(), out);
                 av_frame_unref(frame.get());
@@ -155,6 +159,11 @@ struct AudioDecoder::State
                 finished = true;
                 return true;
             }
+            // Decoders that report a damaged packet only when its frame is
+            // asked for: skipped like a damaged packet at sending (a file cut
+            // off in the middle of a sample ends in one).
+            if (rc == AVERROR_INVALIDDATA && ++damagedInARow <= kMaxDamagedInARow)
+                continue;
             if (rc != AVERROR(EAGAIN))
                 throw MediaError(MediaError::Reason::DecodeFailed, MediaError::describe(rc));
 

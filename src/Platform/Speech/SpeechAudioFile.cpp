@@ -1,10 +1,9 @@
 #include "Platform/Speech/SpeechAudioFile.h"
 
 #include "Platform/Media/AudioDecoder.h"
+#include "Platform/RegularFile.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Platform/Speech/SpeechPipeline.h"
-
-#include <QFileInfo>
 
 namespace Corvane::SpeechAudioFile {
 
@@ -15,13 +14,16 @@ namespace {
 template<typename Body>
 void withDecoder(const QString &path, const Body &body)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    // Checked on the name's own bytes (RegularFile), so that a name that is
+    // not UTF-8 opens as it does in the decoder.
+    try {
+        RegularFile::check(path);
+    } catch (const RegularFileError &error) {
         throw SpeechError(SpeechError::Code::AudioUnreadable,
-                          QStringLiteral("The audio file does not exist: %1").arg(path));
-    if (!info.isFile() || !info.isReadable())
-        throw SpeechError(SpeechError::Code::AudioUnreadable,
-                          QStringLiteral("The audio file cannot be read: %1").arg(path));
+                          error.code() == RegularFileErrorCode::missing
+                              ? QStringLiteral("The audio file does not exist: %1").arg(path)
+                              : QStringLiteral("The audio file cannot be read: %1").arg(path));
+    }
 
     try {
         AudioDecoder decoder(path, SpeechPipeline::sampleRate);

@@ -4,6 +4,10 @@
 
 #include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Platform/Cancellation.h"
+#include "Platform/LocalPath.h"
+#include "Platform/Media/EarlyEndProbe.h"
+#include "Platform/Media/MediaError.h"
+#include "Platform/Worker.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/ThreadContext.h"
 #include "Transcription/Cloud/CloudSTTError.h"
@@ -100,10 +104,40 @@ struct Job
         }
     }
 
+    // A file cut short uploads (and is transcribed) only up to the cut: the
+    // result says so. Files the media layer cannot open are the service's to
+    // judge.
+    QCoro::Task<std::optional<EarlyEnd>> probeEnd() const
+    {
+        if (!audioURL.isLocalFile())
+            co_return std::nullopt;
+        auto probing = runOnWorker([path = LocalPath::fromUrl(audioURL), token = token] {
+            try {
+                return EarlyEndProbe::find(path, [&token] { return token.isCancelled(); });
+            } catch (const MediaError &) {
+                return std::optional<EarlyEnd>();
+            }
+        });
+        co_return co_await std::move(probing);
+    }
+
     QCoro::Task<TranscriptionResultDTO> transcribe()
     {
         co_await readCredential();
+        auto probing = probeEnd();
+        const std::optional<EarlyEnd> earlyEnd = co_await std::move(probing);
+        token.throwIfCancelled();
+        auto sending = send();
+        TranscriptionResultDTO result = co_await std::move(sending);
+        if (earlyEnd) {
+            result.warning = earlyEnd->describe();
+            log().notice(u"Cloud transcription of a file that ends early: %1", pub(*result.warning));
+        }
+        co_return result;
+    }
 
+    QCoro::Task<TranscriptionResultDTO> send()
+    {
         HttpRequest request;
         try {
             request = co_await adapter().buildRequest(audioURL, credential, language);

@@ -220,6 +220,28 @@ void throwNoTranscript(const std::optional<QString> &serviceText)
                      : QStringLiteral("the answer holds no transcript"));
 }
 
+std::optional<QString> firstNonEmptyString(const Json &object,
+                                           std::initializer_list<std::initializer_list<const char *>> paths)
+{
+    for (const auto &path : paths) {
+        if (auto text = nonEmptyString(object, path))
+            return text;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> detailText(const Json &object)
+{
+    if (auto text = firstNonEmptyString(object, {{"detail", "message"}, {"detail"}}))
+        return text;
+    if (!object.is_object())
+        return std::nullopt;
+    const Json *detail = member(object, "detail");
+    if (!detail || !detail->is_array() || detail->empty())
+        return std::nullopt;
+    return nonEmptyString(detail->front(), {"msg"});
+}
+
 TimeLine::Span TimeLine::next(const Json &entry, const QString &where)
 {
     const auto time = [&](const char *key) {

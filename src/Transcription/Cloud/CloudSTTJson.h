@@ -57,6 +57,14 @@ const Json &requiredArray(const Json &object, const char *key, const QString &wh
 // never an empty transcript.
 [[noreturn]] void throwNoTranscript(const std::optional<QString> &serviceText);
 
+// The first of `paths` that leads to a non-empty string (see nonEmptyString).
+std::optional<QString> firstNonEmptyString(const Json &object,
+                                           std::initializer_list<std::initializer_list<const char *>> paths);
+// A "detail" member as web frameworks write it: a string, an object with a
+// "message", or a list of problems whose first has a "msg" (a request the
+// server's validation refused).
+std::optional<QString> detailText(const Json &object);
+
 // The times of successive timed entries ("start" and "end" members): each
 // must be a finite number from 0 to kLatestTimeSeconds (DecodingError
 // otherwise). Times never run backwards: an entry that starts before the one

@@ -1,5 +1,7 @@
 #include "Transcription/Cloud/CloudSTTUpload.h"
 
+#include "Platform/LocalPath.h"
+#include "Platform/RegularFile.h"
 #include "Transcription/Cloud/CloudSTTError.h"
 
 #include <QFile>
@@ -12,27 +14,42 @@
 
 namespace Corvane {
 
+namespace {
+
+// The file a URL names, byte for byte (also a name that is not UTF-8).
+QString localPath(const QUrl &audioURL)
+{
+    return audioURL.isLocalFile() ? LocalPath::fromUrl(audioURL) : audioURL.path();
+}
+
+} // namespace
+
 QString uploadFileName(const QUrl &audioURL)
 {
-    return QFileInfo(audioURL.isLocalFile() ? audioURL.toLocalFile() : audioURL.path()).fileName();
+    // Bytes of the name that are not UTF-8 travel as replacement characters.
+    return LocalPath::displayText(QFileInfo(localPath(audioURL)).fileName());
 }
 
 QByteArray readAudioFileForUpload(const QUrl &audioURL)
 {
-    const QString path = audioURL.isLocalFile() ? audioURL.toLocalFile() : audioURL.path();
+    const QString path = localPath(audioURL);
     QFile file(path);
     QString reason;
     if (!audioURL.isLocalFile() && !audioURL.isRelative()) {
         reason = QStringLiteral("not a local file");
-    } else if (QFileInfo(path).isDir()) {
-        reason = QStringLiteral("is a directory");
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
     } else {
-        QByteArray data = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            return data;
-        reason = file.errorString();
+        try {
+            // A FIFO or a device would never end; a folder is no audio.
+            RegularFile::openForReading(file);
+            QByteArray data = file.readAll();
+            if (file.error() == QFileDevice::NoError)
+                return data;
+            reason = file.errorString();
+        } catch (const RegularFileError &error) {
+            reason = error.code() == RegularFileErrorCode::notRegularFile && QFileInfo(path).isDir()
+                ? QStringLiteral("is a directory")
+                : error.reason();
+        }
     }
     throw CloudSTTError::responseDecoding(QStringLiteral("Failed to read audio file at ") + uploadFileName(audioURL)
                                           + QStringLiteral(": ") + reason);

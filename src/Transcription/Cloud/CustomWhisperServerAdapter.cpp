@@ -45,10 +45,10 @@ CustomWhisperServerAdapter::CustomWhisperServerAdapter(QUrl endpointURL, bool re
 }
 
 QCoro::Task<HttpRequest> CustomWhisperServerAdapter::buildRequest(QUrl audioURL, QString credential,
-                                                                      std::optional<QString> language) const
+                                                                  std::optional<QString> language) const
 {
     HttpRequest request = co_await makeOpenAIFormatSubmission(m_endpointURL, audioURL, QStringLiteral("whisper-1"),
-                                                                  language);
+                                                              language);
     setOptionalBearer(request, credential);
     co_return request;
 }
@@ -112,12 +112,10 @@ QCoro::Task<HttpRequest> CustomWhisperServerAdapter::buildPollRequest(QString jo
 QString CustomWhisperServerAdapter::decodeError(const QByteArray &body, int status) const
 {
     if (const auto json = CloudSTTJson::parseObject(body)) {
-        for (const auto &path :
-             {std::initializer_list<const char *>{"error", "message"}, std::initializer_list<const char *>{"error"},
-              std::initializer_list<const char *>{"detail"}}) {
-            if (auto text = CloudSTTJson::nonEmptyString(*json, path))
-                return *text;
-        }
+        if (auto text = CloudSTTJson::firstNonEmptyString(*json, {{"error", "message"}, {"error"}}))
+            return *text;
+        if (auto text = CloudSTTJson::detailText(*json))
+            return *text;
     }
     return CloudSTTJson::httpStatusText(status);
 }

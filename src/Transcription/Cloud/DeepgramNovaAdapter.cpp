@@ -12,6 +12,16 @@
 
 namespace Corvane {
 
+namespace {
+
+// The text of either of the service's error shapes.
+std::optional<QString> serviceErrorText(const CloudSTTJson::Json &json)
+{
+    return CloudSTTJson::firstNonEmptyString(json, {{"err_msg"}, {"error"}, {"message"}, {"details"}});
+}
+
+} // namespace
+
 QUrl DeepgramNovaAdapter::defaultEndpointURL()
 {
     return QUrl(QStringLiteral("https://api.deepgram.com/v1/listen?model=nova-2&punctuate=true"));
@@ -23,7 +33,7 @@ DeepgramNovaAdapter::DeepgramNovaAdapter(QUrl endpointURL)
 }
 
 QCoro::Task<HttpRequest> DeepgramNovaAdapter::buildRequest(QUrl audioURL, QString credential,
-                                                               std::optional<QString> language) const
+                                                           std::optional<QString> language) const
 {
     HttpRequest request;
     request.url = m_endpointURL;
@@ -51,15 +61,13 @@ TranscriptionResultDTO DeepgramNovaAdapter::decodeResponse(const QByteArray &bod
     try {
         const Json json = parseBody(body);
         requireObject(json, {});
-        // The service's error object ("err_code", "err_msg") has no "results":
-        // sent with a success status it is a failure, not an empty transcript.
-        if (!json.contains("results")
-            && (json.contains("err_code") || json.contains("err_msg") || json.contains("error"))) {
-            auto serviceText = nonEmptyString(json, {"err_msg"});
-            if (!serviceText)
-                serviceText = nonEmptyString(json, {"error"});
-            throwNoTranscript(serviceText);
-        }
+        // The transcript is the "results" object (silence gives one with no
+        // words). The service's error objects ({"err_code", "err_msg"} or
+        // {"category", "message", "details"}) have none: sent with a success
+        // status they are a failure with the service's text, never an empty
+        // transcript; so is any other answer without "results".
+        if (!json.contains("results") || json.contains("err_code") || json.contains("err_msg"))
+            throwNoTranscript(serviceErrorText(json));
         TranscriptionResultDTO result;
         result.modelName = modelID();
         if (const Json *metadata = optionalObject(json, "metadata", {}))
@@ -108,9 +116,7 @@ TranscriptionResultDTO DeepgramNovaAdapter::decodeResponse(const QByteArray &bod
 QString DeepgramNovaAdapter::decodeError(const QByteArray &body, int status) const
 {
     if (const auto json = CloudSTTJson::parseObject(body)) {
-        if (auto message = CloudSTTJson::nonEmptyString(*json, {"err_msg"}))
-            return *message;
-        if (auto message = CloudSTTJson::nonEmptyString(*json, {"error"}))
+        if (auto message = serviceErrorText(*json))
             return *message;
     }
     return CloudSTTJson::httpStatusText(status);

@@ -23,7 +23,7 @@ ElevenLabsScribeAdapter::ElevenLabsScribeAdapter(QUrl endpointURL)
 }
 
 QCoro::Task<HttpRequest> ElevenLabsScribeAdapter::buildRequest(QUrl audioURL, QString credential,
-                                                                   std::optional<QString> language) const
+                                                               std::optional<QString> language) const
 {
     // Reading and copying a long recording stays off the event loop.
     auto work = [endpointURL = m_endpointURL, audioURL, credential, language] {
@@ -58,14 +58,12 @@ TranscriptionResultDTO ElevenLabsScribeAdapter::decodeResponse(const QByteArray 
     try {
         const Json json = parseBody(body);
         requireObject(json, {});
-        // The service's error object ("detail") has neither "text" nor "words":
-        // sent with a success status it is a failure, not an empty transcript.
-        if (!json.contains("text") && !json.contains("words") && json.contains("detail")) {
-            auto serviceText = nonEmptyString(json, {"detail", "message"});
-            if (!serviceText)
-                serviceText = nonEmptyString(json, {"detail"});
-            throwNoTranscript(serviceText);
-        }
+        // The transcript is the object with "text" (and "words"; silence has
+        // none). The service's error object ("detail") has neither: sent with
+        // a success status it is a failure with the service's text, never an
+        // empty transcript; so is any other answer without them.
+        if ((!json.contains("text") && !json.contains("words")) || json.contains("detail"))
+            throwNoTranscript(detailText(json));
         TranscriptionResultDTO result;
         const auto languageCode = optionalString(json, "language_code", {});
         const auto language = optionalString(json, "language", {});
@@ -113,10 +111,8 @@ TranscriptionSegmentList ElevenLabsScribeAdapter::collapseWordsIntoSegments(cons
 QString ElevenLabsScribeAdapter::decodeError(const QByteArray &body, int status) const
 {
     if (const auto json = CloudSTTJson::parseObject(body)) {
-        if (auto message = CloudSTTJson::nonEmptyString(*json, {"detail", "message"}))
+        if (auto message = CloudSTTJson::detailText(*json))
             return *message;
-        if (auto detail = CloudSTTJson::nonEmptyString(*json, {"detail"}))
-            return *detail;
     }
     return CloudSTTJson::httpStatusText(status);
 }

@@ -11,12 +11,17 @@ TranscriptionResultDTO decodeOpenAIVerboseResponse(const QByteArray &body, const
     try {
         const Json json = parseBody(body);
         requireObject(json, {});
-        if (!json.contains("text")) {
-            auto serviceText = nonEmptyString(json, {"error", "message"});
+        // The transcript is the object with "text"; an error object ("error":
+        // {"message": …}, or a server's "error" or "detail" text) is a failure
+        // with its text, even when it came with a success status or beside a
+        // "text".
+        const auto error = json.find("error");
+        const bool carriesError = error != json.end()
+            && (error->is_object() || (error->is_string() && !error->get_ref<const std::string &>().empty()));
+        if (carriesError || !json.contains("text")) {
+            auto serviceText = firstNonEmptyString(json, {{"error", "message"}, {"error"}});
             if (!serviceText)
-                serviceText = nonEmptyString(json, {"error"});
-            if (!serviceText)
-                serviceText = nonEmptyString(json, {"detail"});
+                serviceText = detailText(json);
             throwNoTranscript(serviceText);
         }
         requiredString(json, "text", {});

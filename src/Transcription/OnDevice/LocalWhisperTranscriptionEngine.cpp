@@ -1,5 +1,8 @@
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 
+#include "Platform/LocalPath.h"
+#include "Platform/Media/EarlyEndProbe.h"
+#include "Platform/Media/MediaError.h"
 #include "Platform/Speech/SpeechFileTranscriber.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Platform/Worker.h"
@@ -78,7 +81,8 @@ TranscriptionEventStream LocalWhisperTranscriptionEngine::transcribe(const QUrl 
     CancellationSource cancelOnGone = source;
     stream.setOnReaderGone([cancelOnGone]() mutable { cancelOnGone.cancel(); });
 
-    runTranscription(audioURL.isLocalFile() ? audioURL.toLocalFile() : audioURL.toString(), language, m_variantID,
+    // The file byte for byte, also when its name is not UTF-8.
+    runTranscription(audioURL.isLocalFile() ? LocalPath::fromUrl(audioURL) : audioURL.toString(), language, m_variantID,
                      m_promptPrefix, stream, runId, source.token());
     return stream;
 }
@@ -127,15 +131,29 @@ QCoro::Task<void> LocalWhisperTranscriptionEngine::runTranscription(QString audi
         }
 
         const SpeechDecodingOptions options = decodingOptions(language, prompt);
+        struct Transcribed
+        {
+            QList<SpeechResult> results;
+            std::optional<EarlyEnd> earlyEnd;
+        };
         auto work = runOnWorker([pipeline, audioPath, options, stream, token] {
             const auto isCancelled = [&token] { return token.isCancelled(); };
             // Progress is reported as 0 on every callback: the library's
             // percentage does not track the real work of a file.
-            return SpeechFileTranscriber::transcribe(
+            Transcribed out;
+            out.results = SpeechFileTranscriber::transcribe(
                 *pipeline, audioPath, options, [&stream](int) { stream.send(TranscriptionEvent::progress(0)); },
                 isCancelled);
+            // A file cut short decodes its first part: the result says so.
+            try {
+                out.earlyEnd = EarlyEndProbe::find(audioPath, isCancelled);
+            } catch (const MediaError &) {
+                // It decoded, so it opens; a file replaced meanwhile is not ours to judge.
+            }
+            return out;
         });
-        const auto results = co_await std::move(work);
+        const Transcribed transcribed = co_await std::move(work);
+        const QList<SpeechResult> &results = transcribed.results;
         token.throwIfCancelled();
 
         TranscriptionResultDTO result;
@@ -148,6 +166,10 @@ QCoro::Task<void> LocalWhisperTranscriptionEngine::runTranscription(QString audi
                 result.segments.append(segment);
                 stream.send(TranscriptionEvent::segmentEmitted(segment));
             }
+        }
+        if (transcribed.earlyEnd) {
+            result.warning = transcribed.earlyEnd->describe();
+            log.notice(u"transcribed the first part of a file that ends early: %1", pub(*result.warning));
         }
         stream.send(TranscriptionEvent::completed(std::move(result)));
     } catch (const CancelledError &) {

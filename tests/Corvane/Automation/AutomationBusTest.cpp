@@ -6,12 +6,14 @@
 #include "Corvane/Automation/AutomationBus.h"
 #include "Corvane/Automation/AutomationClient.h"
 #include "Corvane/Automation/AutomationErrorTable.h"
+#include "Platform/LocalPath.h"
 
 #include "AutomationFixture.h"
 
 #include "support/RunTask.h"
 
 #include <QDBusConnection>
+#include <QFile>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
@@ -132,6 +134,20 @@ TEST_F(AutomationBusTest, TranscribeAnswersWhenTheRunEndsAndNavigationActsAtOnce
     EXPECT_EQ(fixture.coordinator.selection(), SidebarDestination::of(SidebarDestination::Case::transcriptions));
 }
 
+// What the client sends for a name that is not UTF-8 crosses the bus and
+// reaches the run as that very file.
+TEST_F(AutomationBusTest, TranscribeTakesTheClientsTargetForANameThatIsNotUtf8)
+{
+    bus->install(fixture.operations);
+    const QString name = LocalPath::decode("caf\xE9 \xFF.wav");
+    const QString target = AutomationClient::transcribeTarget(fixture.folders.path(), name);
+    const QDBusMessage done = call(QStringLiteral("Transcribe"), {target});
+    ASSERT_EQ(done.type(), QDBusMessage::ReplyMessage) << done.errorMessage().toStdString();
+    ASSERT_EQ(fixture.transcribed.size(), 1u);
+    EXPECT_EQ(LocalPath::encode(LocalPath::fromUrl(fixture.transcribed[0].first)),
+              QFile::encodeName(fixture.folders.path()) + "/caf\xE9 \xFF.wav");
+}
+
 TEST(AutomationClient, RefusesABadCommandLineAndSaysWhenNobodyAnswers)
 {
     QStringList errors;
@@ -156,4 +172,30 @@ TEST(AutomationClient, RefusesABadCommandLineAndSaysWhenNobodyAnswers)
               AutomationErrorTable::exitNotRunning);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("not running")));
+}
+
+// File names are bytes: the arguments keep the bytes of a name that is not
+// UTF-8, and such a name goes to the application as a file: URL with those
+// bytes (the bus carries UTF-8 text only); other names go as plain paths.
+TEST(AutomationClient, ANameThatIsNotUtf8ReachesTheApplicationByteForByte)
+{
+    QByteArray program = "corvane";
+    QByteArray command = "transcribe";
+    QByteArray name = "caf\xE9 \xFF.wav";
+    char *argv[] = {program.data(), command.data(), name.data(), nullptr};
+    const QStringList arguments = AutomationClient::argumentsOf(3, argv);
+    ASSERT_EQ(arguments.size(), 2);
+    EXPECT_EQ(arguments.at(0), QStringLiteral("transcribe"));
+    EXPECT_EQ(LocalPath::encode(arguments.at(1)), name);
+
+    const QString target = AutomationClient::transcribeTarget(QStringLiteral("/home/ana/calls"), arguments.at(1));
+    ASSERT_TRUE(target.startsWith(QStringLiteral("file:///home/ana/calls/"))) << target.toStdString();
+    EXPECT_EQ(LocalPath::encode(LocalPath::fromUrl(QUrl(target, QUrl::StrictMode))),
+              QByteArray("/home/ana/calls/caf\xE9 \xFF.wav"));
+    EXPECT_EQ(QString::fromUtf8(target.toUtf8()), target) << "plain UTF-8 text";
+
+    EXPECT_EQ(AutomationClient::transcribeTarget(QStringLiteral("/home/ana/calls"), QStringLiteral("../Team call.wav")),
+              QStringLiteral("/home/ana/Team call.wav"));
+    EXPECT_EQ(AutomationClient::transcribeTarget(QStringLiteral("/home/ana"), QStringLiteral("/srv/a.wav")),
+              QStringLiteral("/srv/a.wav"));
 }

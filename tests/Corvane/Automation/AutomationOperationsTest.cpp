@@ -5,6 +5,7 @@
 #include "Corvane/Automation/AutomationOperations.h"
 
 #include "AutomationFixture.h"
+#include "Platform/LocalPath.h"
 
 #include "Corvane/Pipeline/PipelineSettings.h"
 
@@ -164,6 +165,22 @@ TEST(AutomationOperations, TranscribesAPathWhereItLiesAndReportsARunWithoutTrans
         EXPECT_TRUE(error.message().endsWith(QStringLiteral("Team call.final.wav")));
     }
     EXPECT_EQ(failureOf([&] { runTask(fixture.operations->transcribeFile(QStringLiteral("memo.wav"))); }),
+              AutomationErrorCode::missingParameter);
+}
+
+// A name that is not UTF-8 arrives as a file: URL with its bytes: the run
+// gets exactly that file, titled with replacement characters for the bytes.
+TEST(AutomationOperations, TranscribesAFileWhoseNameIsNotUtf8)
+{
+    AutomationFixture fixture;
+    const QByteArray path = QFile::encodeName(fixture.folders.path()) + "/caf\xE9 \xFF.wav";
+    const QUrl url = QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+    const TranscriptEntity entity = runTask(fixture.operations->transcribeFile(url.toString(QUrl::FullyEncoded)));
+    ASSERT_EQ(fixture.transcribed.size(), 1u);
+    EXPECT_EQ(LocalPath::encode(LocalPath::fromUrl(fixture.transcribed[0].first)), path);
+    EXPECT_EQ(fixture.transcribed[0].second, QStringLiteral("caf\uFFFD \uFFFD"));
+    EXPECT_EQ(entity.title, QStringLiteral("caf\uFFFD \uFFFD"));
+    EXPECT_EQ(failureOf([&] { runTask(fixture.operations->transcribeFile(QStringLiteral("file:relative.wav"))); }),
               AutomationErrorCode::missingParameter);
 }
 

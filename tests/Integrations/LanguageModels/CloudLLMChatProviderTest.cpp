@@ -154,6 +154,79 @@ TEST_F(CloudLLMChatProviderTest, VendorErrorsMidStreamFailTheReply)
     }
 }
 
+// A success status with no reply text: the vendor's reply with nothing in it
+// completes empty; its error object (sent in place of a stream) or anything
+// else fails with what it says, never as an empty reply.
+TEST_F(CloudLLMChatProviderTest, AnswersOfTheWrongShapeFailWithTheVendorText)
+{
+    struct Case
+    {
+        const char *name;
+        CloudProviderConfig config;
+        QString path;
+        QByteArray body;
+        std::optional<ChatError> error; // none: completed with an empty reply
+    };
+    const QString k = QStringLiteral("k");
+    const auto openAI = CloudProviderConfig::openAI(k, QStringLiteral("gpt-4o"), k);
+    const auto anthropic = CloudProviderConfig::anthropic(k, QStringLiteral("m"), k);
+    const auto gemini = CloudProviderConfig::googleGemini(k, QStringLiteral("g"), k);
+    const auto ollama = CloudProviderConfig::ollama(k, server.url().toString(), QStringLiteral("m"), QString());
+    const QString openAIPath = QStringLiteral("/v1/chat/completions");
+    const QString anthropicPath = QStringLiteral("/v1/messages");
+    const QString geminiPath = QStringLiteral("/v1beta/models/g:streamGenerateContent");
+    const QString ollamaPath = QStringLiteral("/api/chat");
+    const auto failed = [](const char *text) { return ChatError::providerFailed(QString::fromUtf8(text)); };
+    const std::vector<Case> cases{
+        {"openai error object", openAI, openAIPath,
+         "{\n  \"error\": {\n    \"message\": \"You exceeded your current quota\",\n"
+         "    \"type\": \"insufficient_quota\"\n  }\n}\n",
+         failed("insufficient_quota - You exceeded your current quota")},
+        {"openai-compatible error text", openAI, openAIPath, R"({"detail":"Model not loaded"})",
+         failed("Model not loaded")},
+        {"openai html page", openAI, openAIPath, "<html><body>Maintenance</body></html>",
+         failed("the answer is not a chat stream")},
+        {"openai only the end marker", openAI, openAIPath, "data: [DONE]\n\n",
+         failed("the answer is not a chat stream")},
+        {"openai empty reply", openAI, openAIPath,
+         "data: {\"choices\":[{\"delta\":{\"role\":\"assistant\"}}]}\n\n"
+         "data: {\"choices\":[{\"delta\":{},\"finish_reason\":\"stop\"}]}\n\ndata: [DONE]\n\n",
+         std::nullopt},
+        {"anthropic error object", anthropic, anthropicPath,
+         R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})",
+         failed("Anthropic: overloaded_error - Overloaded")},
+        {"anthropic empty body", anthropic, anthropicPath, "", failed("Anthropic: the answer is not a chat stream")},
+        {"anthropic empty message", anthropic, anthropicPath,
+         "event: message_start\ndata: {\"type\":\"message_start\",\"message\":{\"content\":[]}}\n\n"
+         "event: message_stop\ndata: {\"type\":\"message_stop\"}\n\n",
+         std::nullopt},
+        {"gemini error list", gemini, geminiPath,
+         R"([{"error":{"code":400,"message":"API key not valid","status":"INVALID_ARGUMENT"}}])",
+         failed("Gemini: INVALID_ARGUMENT - API key not valid")},
+        {"gemini blocked prompt", gemini, geminiPath, "data: {\"promptFeedback\":{\"blockReason\":\"SAFETY\"}}\n\n",
+         failed("Gemini: the prompt was blocked (SAFETY)")},
+        {"gemini empty candidate", gemini, geminiPath,
+         "data: {\"candidates\":[{\"content\":{\"parts\":[]},\"finishReason\":\"STOP\"}]}\n\n", std::nullopt},
+        {"ollama error object", ollama, ollamaPath, "{\n  \"error\": \"model 'm' not found\"\n}\n",
+         failed("Ollama: model 'm' not found")},
+        {"ollama json of another shape", ollama, ollamaPath, R"({"models":[]})",
+         failed("Ollama: the answer is not a chat stream")},
+        {"ollama empty reply", ollama, ollamaPath,
+         "{\"message\":{\"role\":\"assistant\",\"content\":\"\"},\"done\":true}\n", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("POST", c.path, HttpReply::raw(200, c.body, "application/json"));
+        const auto events = chat(c.config);
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0], ChatStreamEvent(Started{}));
+        if (c.error)
+            EXPECT_EQ(events[1], ChatStreamEvent(Failed{*c.error}));
+        else
+            EXPECT_EQ(events[1], ChatStreamEvent(Completed{QString()}));
+    }
+}
+
 TEST_F(CloudLLMChatProviderTest, StatusRows)
 {
     struct Case

@@ -97,3 +97,23 @@ TEST(FakeContactsAttendeeMatcher, SearchesDisplayAndGivenNamesOfItsSeed)
     FakeContactsAttendeeMatcher denied(demo, false);
     EXPECT_TRUE(runTask(denied.searchContacts(QStringLiteral("marta"))).isEmpty());
 }
+
+// A book larger than one search may read is searched in part: the contacts
+// past the limit are not found, and the log says the folder was cut short.
+TEST(RealContactsAttendeeMatcher, SearchesABookLargerThanItsLimitInPart)
+{
+    TempDir dir;
+    for (int i = 1; i <= 30; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(2, '0');
+        dir.writeFile(QStringLiteral("p%1.vcf").arg(QString::fromLatin1(n)),
+                      "BEGIN:VCARD\nVERSION:3.0\nUID:p" + n + "\nFN:" + (i == 3 || i == 25 ? "Rhea" : "Sam") + " Person"
+                          + n + "\nEND:VCARD\n");
+    }
+    LogCapture logs;
+    RealContactsAttendeeMatcher matcher([&] { return dir.path(); }, VdirContactStore::Limits{1 << 30, 10});
+    const QList<ContactMatch> found = runTask(matcher.searchContacts(QStringLiteral("rhea")));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.at(0).identifier, QStringLiteral("p03"));
+    EXPECT_TRUE(logs.contains(QStringLiteral("searchContacts read only the first 10 contact files")))
+        << logs.lines().join(QLatin1Char('\n')).toStdString();
+}

@@ -6,6 +6,8 @@
 #include "Integrations/MeetingHooks/RealCalendarMeetingHook.h"
 #include "Platform/RegularFile.h"
 
+#include <QFile>
+
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
@@ -42,9 +44,9 @@ struct Rig
         RegularFile::writeAtomically(
             dir.filePath(calendar + QLatin1Char('/') + QString::fromLatin1(uid) + QStringLiteral(".ics")), ics);
     }
-    QList<MeetingUpcoming> drain(std::chrono::milliseconds settle = 150ms)
+    // What the hook reported so far; reads report before pollOnce() finishes.
+    QList<MeetingUpcoming> drain()
     {
-        spinFor(settle);
         QList<MeetingUpcoming> out;
         while (std::optional<MeetingHookEvent> e = hook.events().tryReceive())
             out.append(std::get<MeetingUpcoming>(*e));
@@ -96,6 +98,7 @@ TEST(RealCalendarMeetingHook, ReportsMeetingsInTheWindowOnceWithTheirPlatform)
               event("later", rig.now.addSecs(3600), "LOCATION:https://zoom.us/j/1\r\n"));
     runTask(rig.hook.start());
     runTask(rig.hook.start()); // no-op
+    runTask(rig.hook.pollOnce());
 
     const QList<MeetingUpcoming> reported = rig.drain();
     ASSERT_EQ(reported.size(), 2);
@@ -109,8 +112,8 @@ TEST(RealCalendarMeetingHook, ReportsMeetingsInTheWindowOnceWithTheirPlatform)
 
     // A later poll reports nothing again; a link added to an event is found
     // at the change notice.
-    rig.hook.pollOnce();
-    EXPECT_TRUE(rig.drain(10ms).isEmpty());
+    runTask(rig.hook.pollOnce());
+    EXPECT_TRUE(rig.drain().isEmpty());
     rig.write(QStringLiteral("work"), "no-link",
               event("no-link", rig.now.addSecs(90), "LOCATION:https://meet.google.com/abc-defg-hij\r\n"));
     std::optional<MeetingHookEvent> added;
@@ -121,6 +124,7 @@ TEST(RealCalendarMeetingHook, ReportsMeetingsInTheWindowOnceWithTheirPlatform)
     // After stop() and start() what is still in the window is reported again.
     runTask(rig.hook.stop());
     runTask(rig.hook.start());
+    runTask(rig.hook.pollOnce());
     EXPECT_EQ(rig.drain().size(), 3);
 }
 
@@ -132,6 +136,7 @@ TEST(RealCalendarMeetingHook, ReportsEachOccurrenceOfARecurringMeeting)
               event("standup", rig.now.addSecs(-60),
                     "RRULE:FREQ=MINUTELY;INTERVAL=2;COUNT=10\r\nLOCATION:https://zoom.us/j/777\r\n"));
     runTask(rig.hook.start());
+    runTask(rig.hook.pollOnce());
     const QList<MeetingUpcoming> reported = rig.drain();
     ASSERT_GE(reported.size(), 3);
     QSet<QString> keys;
@@ -140,8 +145,8 @@ TEST(RealCalendarMeetingHook, ReportsEachOccurrenceOfARecurringMeeting)
         keys.insert(m.sourceID);
     }
     EXPECT_EQ(keys.size(), reported.size());
-    rig.hook.pollOnce();
-    EXPECT_TRUE(rig.drain(10ms).isEmpty());
+    runTask(rig.hook.pollOnce());
+    EXPECT_TRUE(rig.drain().isEmpty());
 }
 
 TEST(RealCalendarMeetingHook, PollsOnlyTheEnabledCalendars)
@@ -151,17 +156,17 @@ TEST(RealCalendarMeetingHook, PollsOnlyTheEnabledCalendars)
     rig.write(QStringLiteral("work"), "a", event("a", rig.now.addSecs(60), "LOCATION:https://zoom.us/j/1\r\n"));
     rig.write(QStringLiteral("home"), "b", event("b", rig.now.addSecs(60), "LOCATION:https://zoom.us/j/2\r\n"));
     rig.hook.setEnabledCalendarIDs(QSet<QString>{});
-    rig.hook.pollOnce();
-    EXPECT_TRUE(rig.drain(10ms).isEmpty());
+    runTask(rig.hook.pollOnce());
+    EXPECT_TRUE(rig.drain().isEmpty());
     rig.hook.setEnabledCalendarIDs(QSet<QString>{QStringLiteral("home")});
-    rig.hook.pollOnce();
-    const QList<MeetingUpcoming> home = rig.drain(10ms);
+    runTask(rig.hook.pollOnce());
+    const QList<MeetingUpcoming> home = rig.drain();
     ASSERT_EQ(home.size(), 1);
     EXPECT_EQ(home.at(0).sourceID, QStringLiteral("b"));
     rig.hook.setEnabledCalendarIDs(std::nullopt);
     EXPECT_TRUE(logs.contains(QStringLiteral("enabledCalendarIDs set: -1 calendar(s) (or all)")));
-    rig.hook.pollOnce();
-    EXPECT_EQ(rig.drain(10ms).size(), 1);
+    runTask(rig.hook.pollOnce());
+    EXPECT_EQ(rig.drain().size(), 1);
 }
 
 TEST(RealCalendarMeetingHook, ListsCalendarsAndReportsNothingWithoutAFolder)
@@ -177,8 +182,48 @@ TEST(RealCalendarMeetingHook, ListsCalendarsAndReportsNothingWithoutAFolder)
     RealCalendarMeetingHook nowhere([] { return QStringLiteral("/nonexistent/calendars"); }, 300s, 1h);
     EXPECT_TRUE(runTask(nowhere.availableCalendars()).isEmpty());
     runTask(nowhere.start());
-    spinFor(50ms);
+    runTask(nowhere.pollOnce());
     EXPECT_FALSE(nowhere.events().tryReceive());
+}
+
+// A calendar that holds series repeating every second since 2000 costs each
+// poll no more than its share of work: the meeting beside it is still
+// reported, and the log says which file was read in part.
+TEST(RealCalendarMeetingHook, AHostileCalendarFileIsReadWithinItsShare)
+{
+    TempDir dir;
+    QFile ticks(QStringLiteral(CORVANE_SOURCE_DIR "/tests/fixtures/Calendar/hostile/many-secondly-series.ics"));
+    ASSERT_TRUE(ticks.open(QIODevice::ReadOnly));
+    dir.writeFile(QStringLiteral("work/ticks.ics"), ticks.readAll());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    dir.writeFile(QStringLiteral("work/sync.ics"),
+                  event("sync", now.addSecs(60), "LOCATION:https://meet.google.com/abc-defg-hij\r\n"));
+    LogCapture logs(LogCapture::Reveal::everything);
+    RealCalendarMeetingHook hook([&] { return dir.path(); }, 300s, 1h, VdirCalendarStore::Limits{5'000, 1'000'000});
+    runTask(hook.pollOnce());
+    const std::optional<MeetingHookEvent> reported = hook.events().tryReceive();
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(std::get<MeetingUpcoming>(*reported).sourceID, QStringLiteral("sync"));
+    EXPECT_FALSE(hook.events().tryReceive());
+    EXPECT_TRUE(logs.contains(QStringLiteral("Calendar file read in part (its recurrences take too many steps): "
+                                             "work/ticks.ics")))
+        << logs.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// Polls asked for while a read runs are served together by one more read,
+// and every caller's poll finishes.
+TEST(RealCalendarMeetingHook, PollsAskedForDuringAReadShareTheNextOne)
+{
+    Rig rig;
+    rig.write(QStringLiteral("work"), "a", event("a", rig.now.addSecs(60), "LOCATION:https://zoom.us/j/1\r\n"));
+    auto first = rig.hook.pollOnce();
+    auto second = rig.hook.pollOnce();
+    auto third = rig.hook.pollOnce();
+    runTask(std::move(first));
+    runTask(std::move(second));
+    runTask(std::move(third));
+    EXPECT_EQ(rig.drain().size(), 1);
+    EXPECT_EQ(rig.hook.reportedCount(), 1);
 }
 
 TEST(RealCalendarMeetingHook, ColoursAreSixUpperCaseHexDigitsOrNothing)

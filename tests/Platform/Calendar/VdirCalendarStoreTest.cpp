@@ -6,6 +6,8 @@
 
 #include "support/TempDir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace Corvane;
@@ -122,4 +124,131 @@ TEST(VdirCalendarStore, WritesAnEntryThatReadsBackUnderItsUid)
     EXPECT_EQ(read.at(0).end, event.end);
     EXPECT_EQ(read.at(0).notes, event.notes);
     EXPECT_THROW(store.addEvent(QStringLiteral("work"), event), CalendarStoreError);
+}
+
+namespace {
+
+const QString kHostile = QStringLiteral(CORVANE_SOURCE_DIR "/tests/fixtures/Calendar/hostile/");
+
+QByteArray hostileFixture(const char *name)
+{
+    QFile file(kHostile + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+} // namespace
+
+// A zone whose rule repeats every second (or is spread over every hour and
+// minute) would keep libical expanding it for minutes: the definition is
+// dropped, and the event is read in the system's zone of that name, or as a
+// floating local time when there is none.
+TEST(VdirCalendarStore, RefusesTimeZoneRulesFinerThanDaily)
+{
+    struct Case
+    {
+        const char *fixture;
+        QString zone;
+        QDateTime start;
+    };
+    const Case cases[] = {
+        {"zone-every-second.ics", QStringLiteral("Europe/Berlin"), utc("2026-03-25T08:00:00Z")},
+        {"zone-expanded-by-the-minute.ics", QStringLiteral("Hostile/Every-Minute"),
+         QDateTime(QDate(2026, 3, 25), QTime(9, 0), Qt::LocalTime)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        TempDir dir;
+        dir.writeFile(QStringLiteral("work/") + QString::fromLatin1(c.fixture), hostileFixture(c.fixture));
+        const CalendarReadResult read =
+            VdirCalendarStore(dir.path()).read(utc("2026-03-25T00:00:00Z"), utc("2026-03-26T00:00:00Z"));
+        ASSERT_EQ(read.occurrences.size(), 1);
+        EXPECT_EQ(read.occurrences.at(0).start, c.start);
+        EXPECT_EQ(read.occurrences.at(0).end, c.start.addSecs(30 * 60));
+        EXPECT_EQ(
+            read.refusedTimeZones,
+            QStringList{QStringLiteral("work/") + QString::fromLatin1(c.fixture) + QStringLiteral(": ") + c.zone});
+        EXPECT_TRUE(read.incompleteFiles.isEmpty());
+    }
+}
+
+// Forty series repeating every second since 2000: each file and each read
+// stops at its share of steps, the files after that stay unread, and what
+// was read before (an ordinary event) is still there.
+TEST(VdirCalendarStore, EveryFileAndEveryReadStopsAtItsShareOfSteps)
+{
+    TempDir dir;
+    const QByteArray ticks = hostileFixture("many-secondly-series.ics");
+    dir.writeFile(QStringLiteral("work/a-ticks.ics"), ticks);
+    dir.writeFile(QStringLiteral("work/b-ticks.ics"), ticks);
+    dir.writeFile(QStringLiteral("work/c-ticks.ics"), ticks);
+    QFile standup(kFixture + QStringLiteral("/work/standup.ics"));
+    ASSERT_TRUE(standup.open(QIODevice::ReadOnly));
+    const QByteArray standupBytes = standup.readAll();
+    dir.writeFile(QStringLiteral("work/0-standup.ics"), standupBytes);
+    dir.writeFile(QStringLiteral("work/d-standup.ics"), standupBytes);
+
+    const VdirCalendarStore store(dir.path(), VdirCalendarStore::Limits{10'000, 25'000});
+    const CalendarReadResult read = store.read(utc("2026-03-25T00:00:00Z"), utc("2026-03-26T00:00:00Z"));
+    EXPECT_EQ(read.incompleteFiles,
+              (QStringList{QStringLiteral("work/a-ticks.ics"), QStringLiteral("work/b-ticks.ics"),
+                           QStringLiteral("work/c-ticks.ics")}));
+    EXPECT_EQ(read.unreadFiles, QStringList{QStringLiteral("work/d-standup.ics")});
+    EXPECT_EQ(read.steps, 25'000);
+    ASSERT_EQ(read.occurrences.size(), 1);
+    EXPECT_EQ(read.occurrences.at(0).uid, QStringLiteral("standup-0001@example.com"));
+    EXPECT_EQ(read.occurrences.at(0).start, utc("2026-03-25T08:00:00Z"));
+
+    // The default shares read real calendars whole.
+    const CalendarReadResult real = VdirCalendarStore(kFixture).read(utc("2026-03-25T00:00:00Z"),
+                                                                     utc("2026-04-01T00:00:00Z"));
+    EXPECT_TRUE(real.incompleteFiles.isEmpty());
+    EXPECT_TRUE(real.unreadFiles.isEmpty());
+    EXPECT_TRUE(real.refusedTimeZones.isEmpty());
+}
+
+// Tens of thousands of exclusions and moved instances are looked up, not
+// scanned: the result is exactly the instances neither excluded nor moved.
+TEST(VdirCalendarStore, ManyExclusionsAndOverridesLeaveExactlyTheRest)
+{
+    constexpr int kDays = 20'000;
+    const QDate first(2000, 1, 1);
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:daily@example.com\r\n"
+                     "DTSTAMP:20000101T000000Z\r\nSUMMARY:Daily\r\nDTSTART:20000101T090000Z\r\nDURATION:PT15M\r\n"
+                     "RRULE:FREQ=DAILY;COUNT=20000\r\n";
+    const auto day = [&](int i) { return first.addDays(i).toString(QStringLiteral("yyyyMMdd")).toLatin1(); };
+    // Every day but each seventh is excluded; each seventh but each 49th is moved an hour on.
+    for (int i = 0; i < kDays; ++i) {
+        if (i % 7 != 0)
+            ics += "EXDATE:" + day(i) + "T090000Z\r\n";
+    }
+    ics += "END:VEVENT\r\n";
+    for (int i = 0; i < kDays; i += 7) {
+        if (i % 49 == 0)
+            continue;
+        ics += "BEGIN:VEVENT\r\nUID:daily@example.com\r\nDTSTAMP:20000101T000000Z\r\nSUMMARY:Moved\r\nRECURRENCE-ID:"
+            + day(i) + "T090000Z\r\nDTSTART:" + day(i) + "T100000Z\r\nDURATION:PT15M\r\nEND:VEVENT\r\n";
+    }
+    ics += "END:VCALENDAR\r\n";
+
+    const QDateTime from(first, QTime(0, 0), Qt::UTC);
+    const QList<CalendarOccurrence> all = VdirCalendarStore::occurrencesInText(ics, QStringLiteral("work"), from,
+                                                                               from.addDays(kDays));
+    int unchanged = 0;
+    int moved = 0;
+    for (const CalendarOccurrence &o : all) {
+        const qint64 index = from.date().daysTo(o.start.toUTC().date());
+        ASSERT_EQ(index % 7, 0) << o.start.toString(Qt::ISODate).toStdString();
+        if (o.title == QLatin1String("Moved")) {
+            EXPECT_NE(index % 49, 0);
+            EXPECT_EQ(o.start.toUTC().time(), QTime(10, 0));
+            ++moved;
+        } else {
+            EXPECT_EQ(index % 49, 0);
+            EXPECT_EQ(o.start.toUTC().time(), QTime(9, 0));
+            ++unchanged;
+        }
+    }
+    EXPECT_EQ(unchanged, (kDays + 48) / 49);
+    EXPECT_EQ(moved, (kDays + 6) / 7 - (kDays + 48) / 49);
 }

@@ -269,3 +269,29 @@ TEST(MixedRecordingMetadata, ASpecialFileInPlaceOfTheSidecarIsRefusedWithoutWait
         }
     }
 }
+
+// A track whose name is a folder, a FIFO or a link to a device would block or
+// feed for ever whatever decodes it: the sidecar naming it is refused when it
+// is read, at once; a track not written yet is fine.
+TEST(MixedRecordingMetadata, ASidecarWhoseTrackIsNotARegularFileIsRefused)
+{
+    TempDir dir;
+    for (const auto &special : dir.makeSpecialFiles(QStringLiteral(".m4a"))) {
+        SCOPED_TRACE(special.kind);
+        MixedRecordingMetadata meta = sample();
+        meta.sources[1].fileName = QFileInfo(special.path).fileName();
+        const QString sidecar = meta.write(dir.path());
+        try {
+            MixedRecordingMetadata::read(sidecar);
+            ADD_FAILURE() << "read a sidecar whose track is " << special.kind;
+        } catch (const MixedRecordingMetadataError &error) {
+            EXPECT_EQ(error.code(), MixedRecordingMetadataError::Code::undecodable);
+            EXPECT_TRUE(error.message().contains(QStringLiteral("is not a regular file"))) << error.what();
+            EXPECT_TRUE(error.message().contains(meta.sources[1].fileName)) << error.what();
+        }
+    }
+    // Tracks that are files, or not there yet, read as before.
+    MixedRecordingMetadata meta = sample();
+    dir.writeFile(meta.sources[0].fileName, "audio");
+    EXPECT_EQ(MixedRecordingMetadata::read(meta.write(dir.path())).sources, meta.sources);
+}

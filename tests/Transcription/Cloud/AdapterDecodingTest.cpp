@@ -125,11 +125,11 @@ TEST(ElevenLabsScribeAdapter, DecodesWordsIntoSegments)
          {{0, 2, QStringLiteral("a b c")}},
          {}},
         {"language_code wins over language",
-         R"({"language_code":"de","language":"German"})",
+         R"({"language_code":"de","language":"German","text":""})",
          QStringLiteral("de"),
          {},
          {}},
-        {"language alone", R"({"language":"German"})", QStringLiteral("German"), {}, {}},
+        {"language alone", R"({"language":"German","text":""})", QStringLiteral("German"), {}, {}},
         {"no words whatever the text", R"({"text":"lots of speech"})", QString(), {}, {}},
         {"only word empty", R"({"words":[{"text":"","start":0,"end":1}]})", QString(), {}, {}},
         {"only word a space", R"({"words":[{"text":" ","start":0,"end":1}]})", QString(), {{0, 1, QString()}}, {}},
@@ -173,7 +173,7 @@ TEST(DeepgramNovaAdapter, DecodesTheFirstAlternativeIntoSegments)
          QStringLiteral("en"),
          {{0.0, 0.9, QStringLiteral("Hello there.")}, {1.2, 1.5, QStringLiteral("friend")}},
          {}},
-        {"no results", R"({"metadata":{"language":"fr"}})", QStringLiteral("fr"), {}, {}},
+        {"no results is no transcript", R"({"metadata":{"language":"fr"}})", {}, {}, fail},
         {"empty channels", R"({"results":{"channels":[]}})", QString(), {}, {}},
         {"alternative without words",
          R"({"results":{"channels":[{"alternatives":[{"transcript":""}]}]}})",
@@ -276,6 +276,14 @@ TEST(CloudSTTAdapters, ErrorBodiesGiveTheServiceText)
         {"deepgram empty err_msg", deepgram, R"({"err_msg":""})", 400, QStringLiteral("HTTP 400")},
         {"deepgram error string", deepgram, R"({"err_msg":"","error":"bad"})", 400, QStringLiteral("bad")},
         {"deepgram html", deepgram, "<html>502</html>", 502, QStringLiteral("HTTP 502")},
+        {"deepgram category and message", deepgram,
+         R"({"category":"INVALID_JSON","message":"Invalid JSON submitted.","details":"missing field","request_id":"r"})",
+         400, QStringLiteral("Invalid JSON submitted.")},
+        {"elevenlabs validation list", eleven,
+         R"({"detail":[{"loc":["body","file"],"msg":"field required","type":"value_error.missing"}]})", 422,
+         QStringLiteral("field required")},
+        {"custom validation list", custom, R"({"detail":[{"loc":["body","model"],"msg":"unknown model"}]})", 422,
+         QStringLiteral("unknown model")},
         // A server's text is cut short and cleaned before anyone sees it.
         {"a long message is shortened", openai,
          QByteArray(R"({"error":{"message":")") + QByteArray(100000, 'x') + "\"}}", 400,
@@ -288,4 +296,76 @@ TEST(CloudSTTAdapters, ErrorBodiesGiveTheServiceText)
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.adapter->decodeError(c.body, c.status), c.expected) << c.label;
+}
+
+// An answer of the wrong shape is never an empty transcript: without the
+// service's result object, or with its error object (even beside a result,
+// even with a success status), it fails with the service's own text when it
+// gave one. Silence, the result object with no words, completes empty.
+TEST(CloudSTTAdapters, AnswersOfTheWrongShapeFailWithTheServiceText)
+{
+    struct Case
+    {
+        const char *label;
+        std::shared_ptr<CloudSTTProviderAdapter> adapter;
+        QByteArray body;
+        // The end of the failure text; empty: a completed transcript with no segments.
+        QString failureEnding;
+    };
+    const auto openai = std::make_shared<OpenAIWhisperAdapter>();
+    const auto groq = std::make_shared<GroqAdapter>();
+    const auto custom = std::make_shared<CustomWhisperServerAdapter>(
+        *CustomWhisperServerAdapter::fromBaseURLString(QStringLiteral("http://h")));
+    const auto eleven = std::make_shared<ElevenLabsScribeAdapter>();
+    const auto deepgram = std::make_shared<DeepgramNovaAdapter>();
+    const QString noTranscript = QStringLiteral("the answer holds no transcript");
+    const QString withText = noTranscript + QStringLiteral(": ");
+    const Case cases[] = {
+        {"openai silence",
+         openai,
+         R"({"task":"transcribe","language":"english","duration":3,"text":"","segments":[]})",
+         {}},
+        {"openai empty object", openai, "{}", noTranscript},
+        {"openai error beside a text", openai,
+         R"({"text":"","error":{"message":"You exceeded your current quota","type":"insufficient_quota"}})",
+         withText + QStringLiteral("You exceeded your current quota")},
+        {"openai error without message", openai, R"({"text":"","error":{"type":"server_error"}})", noTranscript},
+        {"groq error", groq, R"({"error":{"message":"Rate limit reached","type":"tokens"}})",
+         withText + QStringLiteral("Rate limit reached")},
+        {"custom server validation list", custom, R"({"detail":[{"loc":["body","file"],"msg":"field required"}]})",
+         withText + QStringLiteral("field required")},
+        {"custom server error text", custom, R"({"error":"model not loaded"})",
+         withText + QStringLiteral("model not loaded")},
+        {"custom server null error is no error", custom, R"({"text":"","error":null})", {}},
+        {"deepgram silence",
+         deepgram,
+         R"({"metadata":{"request_id":"r"},"results":{"channels":[{"alternatives":[{"transcript":"","confidence":0,"words":[]}]}]}})",
+         {}},
+        {"deepgram without results", deepgram, R"({"metadata":{"request_id":"r"}})", noTranscript},
+        {"deepgram err_msg", deepgram,
+         R"({"err_code":"Bad Request","err_msg":"failed to process audio","request_id":"r"})",
+         withText + QStringLiteral("failed to process audio")},
+        {"deepgram category and message", deepgram,
+         R"({"category":"INVALID_AUTH","message":"Invalid credentials.","details":"","request_id":"r"})",
+         withText + QStringLiteral("Invalid credentials.")},
+        {"elevenlabs silence", eleven, R"({"language_code":"en","language_probability":0.4,"text":"","words":[]})", {}},
+        {"elevenlabs empty object", eleven, "{}", noTranscript},
+        {"elevenlabs detail beside words", eleven, R"({"words":[],"detail":{"status":"x","message":"Quota"}})",
+         withText + QStringLiteral("Quota")},
+        {"elevenlabs validation list", eleven,
+         R"({"detail":[{"loc":["body","model_id"],"msg":"value is not a valid enumeration member"}]})",
+         withText + QStringLiteral("value is not a valid enumeration member")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            const TranscriptionResultDTO result = c.adapter->decodeResponse(c.body);
+            EXPECT_TRUE(c.failureEnding.isEmpty()) << "completed an answer of the wrong shape";
+            EXPECT_TRUE(result.segments.isEmpty());
+        } catch (const CloudSTTError &error) {
+            ASSERT_FALSE(c.failureEnding.isEmpty()) << error.reason().toStdString();
+            EXPECT_TRUE(error.is<CloudSTTError::ResponseDecoding>());
+            EXPECT_TRUE(error.reason().endsWith(c.failureEnding)) << error.reason().toStdString();
+        }
+    }
 }

@@ -17,6 +17,8 @@
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
+#include "support/TempDir.h"
+#include "support/WavWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -468,6 +470,91 @@ TEST_F(CloudSTTEngineTest, AnAnswerWithoutSegmentsCompletesEmpty)
     EXPECT_EQ(runJob(engine, audio.url()),
               (Events{TranscriptionEvent::started(),
                       TranscriptionEvent::completed({QStringLiteral("de"), QStringLiteral("deepgram:nova-2"), {}})}));
+}
+
+// A success status with the service's error object, or with an answer that
+// has no result object, fails the job with the service's text; only the
+// result object with no words (silence) completes empty.
+TEST_F(CloudSTTEngineTest, AnswersOfTheWrongShapeFailWithTheServiceText)
+{
+    const TempAudioFile audio(QStringLiteral("memo.wav"), wavBytes());
+    struct Case
+    {
+        const char *label;
+        bool deepgram; // else ElevenLabs
+        QByteArray body;
+        std::optional<QString> failure; // none: completed without segments
+    };
+    const Case cases[] = {
+        {"deepgram error object", true, R"({"err_code":"Bad Request","err_msg":"corrupt or unsupported data"})",
+         QStringLiteral("Deepgram: Deepgram response decode failed: the answer holds no transcript: "
+                        "corrupt or unsupported data")},
+        {"deepgram answer without results", true, R"({"metadata":{"request_id":"r"}})",
+         QStringLiteral("Deepgram: Deepgram response decode failed: the answer holds no transcript")},
+        {"deepgram silence", true, R"({"results":{"channels":[{"alternatives":[{"transcript":"","words":[]}]}]}})",
+         std::nullopt},
+        {"elevenlabs error object", false, R"({"detail":{"status":"quota_exceeded","message":"Quota exceeded"}})",
+         QStringLiteral("Elevenlabs: ElevenLabs response decode failed: the answer holds no transcript: "
+                        "Quota exceeded")},
+        {"elevenlabs empty object", false, "{}",
+         QStringLiteral("Elevenlabs: ElevenLabs response decode failed: the answer holds no transcript")},
+        {"elevenlabs silence", false, R"({"language_code":"en","text":"","words":[]})", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = c.deepgram ? QStringLiteral("/v1/listen") : QStringLiteral("/v1/speech-to-text");
+        server.route("POST", path, answer(c.body));
+        std::shared_ptr<CloudSTTProviderAdapter> adapter;
+        if (c.deepgram)
+            adapter = std::make_shared<DeepgramNovaAdapter>(server.url(path));
+        else
+            adapter = std::make_shared<ElevenLabsScribeAdapter>(server.url(path));
+        const CredentialKey key = c.deepgram ? CredentialKey::cloudSTTDeepgram : CredentialKey::cloudSTTElevenLabs;
+        CloudSTTEngine engine(adapter, key, keychainWith(key, QStringLiteral("k")), session);
+        const Events events = runJob(engine, audio.url());
+        if (c.failure) {
+            EXPECT_EQ(events, failedWith(*c.failure));
+        } else {
+            ASSERT_EQ(events.size(), 2);
+            const auto *completed = events.last().as<TranscriptionEvent::Completed>();
+            ASSERT_TRUE(completed) << describe(events.last()).toStdString();
+            EXPECT_TRUE(completed->result.segments.isEmpty());
+        }
+    }
+}
+
+// A file cut short is sent as it is and the service transcribes what is
+// there: the result says the file ended early, never a silent partial
+// success. A whole file carries no warning.
+TEST_F(CloudSTTEngineTest, AFileCutShortCompletesWithAWarning)
+{
+    TempDir dir;
+    const QString whole = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(writeWav(whole, sineTone(4.0, 16000), 16000));
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QString cut = dir.writeFile(QStringLiteral("cut.wav"), bytes.left(bytes.size() / 2 + 1));
+
+    server.route("POST", QStringLiteral("/v1/listen"), answer(kDeepgramAnswer));
+    CloudSTTEngine engine(std::make_shared<DeepgramNovaAdapter>(server.url(QStringLiteral("/v1/listen"))),
+                          CredentialKey::cloudSTTDeepgram,
+                          keychainWith(CredentialKey::cloudSTTDeepgram, QStringLiteral("k")), session);
+    for (const auto &[path, warned] : {std::pair{whole, false}, std::pair{cut, true}}) {
+        SCOPED_TRACE(path.toStdString());
+        const Events events = runJob(engine, QUrl::fromLocalFile(path));
+        ASSERT_FALSE(events.isEmpty());
+        const auto *completed = events.last().as<TranscriptionEvent::Completed>();
+        ASSERT_TRUE(completed) << describe(events.last()).toStdString();
+        EXPECT_FALSE(completed->result.segments.isEmpty());
+        EXPECT_EQ(completed->result.warning.has_value(), warned);
+        if (warned) {
+            EXPECT_TRUE(completed->result.warning->startsWith(QStringLiteral("The audio file ends early")))
+                << completed->result.warning->toStdString();
+        }
+    }
+    ASSERT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(server.requests().last().body, bytes.left(bytes.size() / 2 + 1)) << "the file is sent as it is";
 }
 
 TEST_F(CloudSTTEngineTest, UnreadableAudioFileFailsWithItsName)

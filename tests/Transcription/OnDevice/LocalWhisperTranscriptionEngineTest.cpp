@@ -5,8 +5,11 @@
 #include "support/WavWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+
+#include <unistd.h>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -282,4 +285,60 @@ TEST_F(LocalWhisperTranscriptionEngineTest, AVocabularyWithoutATokenizerIsSkippe
         logs.linesContaining(QStringLiteral("Decoder prompt prefix requested but tokenizer unavailable; skipping."))
             .size(),
         1);
+}
+
+// A file cut short decodes its first part: the run completes with what was
+// there and says that the file ended early, never as a silent partial
+// success. Whole files carry no warning.
+TEST_F(LocalWhisperTranscriptionEngineTest, AFileCutShortCompletesWithAWarning)
+{
+    const QString wav = spoken(QStringLiteral("the meeting starts now, hello world, we talk about the budget"));
+    ASSERT_FALSE(wav.isEmpty());
+    const QString m4a = dir.filePath(QStringLiteral("speech.m4a"));
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-i"), wav,
+                         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-movflags"),
+                         QStringLiteral("+faststart"), QStringLiteral("-y"), m4a}));
+    auto engine = makeEngine();
+    for (const QString &whole : {wav, m4a}) {
+        SCOPED_TRACE(whole.toStdString());
+        QFile in(whole);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        const QString cut = dir.filePath(QStringLiteral("cut-") + QFileInfo(whole).fileName());
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(bytes.size() / 2));
+        out.close();
+
+        const auto wholeEvents = readAll(engine->transcribe(QUrl::fromLocalFile(whole), std::nullopt), 60s);
+        const auto *wholeRun = wholeEvents.back().as<TranscriptionEvent::Completed>();
+        ASSERT_NE(wholeRun, nullptr) << describe(wholeEvents.back()).toStdString();
+        EXPECT_EQ(wholeRun->result.warning, std::nullopt);
+
+        LogCapture logs;
+        const auto events = readAll(engine->transcribe(QUrl::fromLocalFile(cut), std::nullopt), 60s);
+        const auto *completed = events.back().as<TranscriptionEvent::Completed>();
+        ASSERT_NE(completed, nullptr) << describe(events.back()).toStdString();
+        ASSERT_TRUE(completed->result.warning);
+        EXPECT_TRUE(completed->result.warning->startsWith(QStringLiteral("The audio file ends early")))
+            << completed->result.warning->toStdString();
+        EXPECT_TRUE(logs.contains(QStringLiteral("transcribed the first part of a file that ends early")));
+    }
+}
+
+// A file whose name is not UTF-8 is transcribed where it lies, as the decoder
+// opens it: the engine reads the URL's exact bytes.
+TEST_F(LocalWhisperTranscriptionEngineTest, ANameThatIsNotUtf8IsTranscribed)
+{
+    const QString wav = spoken(QStringLiteral("hello world"));
+    ASSERT_FALSE(wav.isEmpty());
+    const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xE9 \xFF take.wav";
+    ASSERT_EQ(::link(QFile::encodeName(wav).constData(), name.constData()), 0);
+    const QUrl url = QUrl::fromEncoded("file://" + name.toPercentEncoding("/"));
+    auto engine = makeEngine();
+    const auto events = readAll(engine->transcribe(url, std::nullopt), 60s);
+    ::unlink(name.constData()); // the temporary folder's clean-up cannot see this name
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_TRUE(events.back().as<TranscriptionEvent::Completed>()) << describe(events.back()).toStdString();
 }

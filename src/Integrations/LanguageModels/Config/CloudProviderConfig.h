@@ -33,6 +33,12 @@
 // - decodeChatStreamLine(line): one raw line of a streamed chat reply (it
 //   strips "data:" and blanks itself) to a text delta or nothing; a vendor
 //   error event throws ChatError.
+// - checkEmptyChatStream(body): the body (its first megabyte) of a streamed
+//   chat reply that carried no text at all. Returns when it was the vendor's
+//   reply with nothing in it; throws ChatError::providerFailed otherwise: with
+//   the vendor's error text when the body is its error object (sent with a
+//   success status in place of a stream), else saying the answer is no chat
+//   stream. Never an empty reply from an answer of the wrong shape.
 // - parseChatFallbackResponse(body): the reply text of a whole chat reply;
 //   throws ChatError::providerFailed.
 
@@ -79,6 +85,7 @@ struct CloudProviderConfig
     using BuildChatBody =
         std::function<QByteArray(const QList<ChatTurn> &, const std::optional<QString> &, const QString &)>;
     using DecodeChatStreamLine = std::function<std::optional<ChatStreamDelta>(const QString &)>;
+    using CheckEmptyChatStream = std::function<void(const QByteArray &)>;
     using ParseChatFallback = std::function<QString(const QByteArray &)>;
 
     ProviderKind kind = ProviderKind::anthropic;
@@ -100,6 +107,7 @@ struct CloudProviderConfig
     std::optional<QUrl> chatEndpointURL;
     BuildChatBody buildChatBody;
     DecodeChatStreamLine decodeChatStreamLine;
+    CheckEmptyChatStream checkEmptyChatStream;
     ParseChatFallback parseChatFallbackResponse;
 
     // ---- per-kind factories ------------------------------------------------

@@ -92,6 +92,10 @@ void take(const CloudProviderConfig &config, const QByteArray &line, QString &re
     }
 }
 
+// How much of a reply that has given no text yet is kept, for telling an
+// empty reply from an answer of the wrong shape once it ends.
+constexpr qsizetype kEmptyReplyProbeBytes = 1024 * 1024;
+
 QCoro::Task<QString> streamed(const CloudProviderConfig &config, HttpSession &session, QByteArray body,
                               ChatEventStream &events, CancellationToken token)
 {
@@ -101,12 +105,15 @@ QCoro::Task<QString> streamed(const CloudProviderConfig &config, HttpSession &se
     checkStatus(config, stream.status());
 
     QString reply;
+    QByteArray start; // the body while it has given no text
     HttpLineSplitter lines;
     while (true) {
         auto next = stream.next();
         std::optional<QByteArray> piece = co_await std::move(next);
         if (!piece)
             break;
+        if (reply.isEmpty() && start.size() < kEmptyReplyProbeBytes)
+            start += piece->left(kEmptyReplyProbeBytes - start.size());
         for (const QByteArray &line : lines.feed(*piece)) {
             token.throwIfCancelled();
             take(config, line, reply, events);
@@ -114,6 +121,11 @@ QCoro::Task<QString> streamed(const CloudProviderConfig &config, HttpSession &se
     }
     if (auto rest = lines.finish())
         take(config, *rest, reply, events);
+    // No text at all: an empty reply only when the body had the vendor's
+    // shape; an error object or anything else sent with a success status
+    // fails with what it says.
+    if (reply.isEmpty() && config.checkEmptyChatStream)
+        config.checkEmptyChatStream(start);
     co_return reply;
 }
 

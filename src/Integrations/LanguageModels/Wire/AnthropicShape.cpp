@@ -240,6 +240,22 @@ std::optional<ChatStreamDelta> AnthropicChatStreamDecoder::decode(const QString 
     return std::nullopt;
 }
 
+void AnthropicChatStreamDecoder::checkEmptyReply(const QByteArray &body)
+{
+    static const QStringList messageEvents{QStringLiteral("message_start"), QStringLiteral("content_block_start"),
+                                           QStringLiteral("content_block_delta"), QStringLiteral("message_delta"),
+                                           QStringLiteral("message_stop")};
+    for (const Json &event : WireJson::lineObjects(body)) {
+        if (messageEvents.contains(WireJson::stringOr(event, "type", QString())))
+            return; // a message with nothing in it
+    }
+    if (const auto whole = WireJson::wholeBody(body); whole && whole->is_object()) {
+        if (const Json *error = errorEvent(*whole))
+            throw ChatError::providerFailed(kPrefix + errorText(*error));
+    }
+    throw ChatError::providerFailed(kPrefix + QStringLiteral("the answer is not a chat stream"));
+}
+
 CloudProviderConfig CloudProviderConfig::anthropic(const QString &displayName, const QString &model,
                                                    const QString &apiKey)
 {
@@ -268,6 +284,7 @@ CloudProviderConfig CloudProviderConfig::anthropic(const QString &displayName, c
         return AnthropicShape::buildChatBody(history, systemPrompt, userMessage, model);
     };
     config.decodeChatStreamLine = AnthropicChatStreamDecoder::decode;
+    config.checkEmptyChatStream = AnthropicChatStreamDecoder::checkEmptyReply;
     return config;
 }
 

@@ -56,4 +56,8 @@ namespace Corvane::AnthropicChatStreamDecoder {
 // One raw reply line: the text of a "content_block_delta" text delta, or
 // nothing. A data line holding an "error" event throws ChatError.
 std::optional<ChatStreamDelta> decode(const QString &line);
+// A streamed body that gave no text: fine when it holds the events of a
+// message ("message_start" …); else throws ChatError with the error object's
+// text ("Anthropic: <type> - <message>") or "the answer is not a chat stream".
+void checkEmptyReply(const QByteArray &body);
 } // namespace Corvane::AnthropicChatStreamDecoder

@@ -228,6 +228,31 @@ std::optional<ChatStreamDelta> GoogleGeminiChatStreamDecoder::decode(const QStri
     return ChatStreamDelta{joined};
 }
 
+void GoogleGeminiChatStreamDecoder::checkEmptyReply(const QByteArray &body)
+{
+    std::optional<QString> blocked;
+    for (const Json &chunk : WireJson::lineObjects(body)) {
+        const auto candidates = chunk.find("candidates");
+        if (candidates != chunk.end() && candidates->is_array())
+            return; // the vendor's reply, with nothing to say
+        if (const Json *feedback = WireJson::object(chunk, "promptFeedback"))
+            blocked = WireJson::nonEmptyString(*feedback, "blockReason");
+    }
+    if (blocked)
+        throw ChatError::providerFailed(kPrefix + QStringLiteral("the prompt was blocked (") + *blocked
+                                        + QLatin1Char(')'));
+    if (auto whole = WireJson::wholeBody(body)) {
+        // Without server-sent events the service answers a list of chunks.
+        if (whole->is_array() && !whole->empty())
+            whole = Json(whole->front());
+        if (whole->is_object()) {
+            if (const Json *error = WireJson::object(*whole, "error"))
+                throw ChatError::providerFailed(kPrefix + errorText(*error));
+        }
+    }
+    throw ChatError::providerFailed(kPrefix + QStringLiteral("the answer is not a chat stream"));
+}
+
 CloudProviderConfig CloudProviderConfig::googleGemini(const QString &displayName, const QString &model,
                                                       const QString &apiKey)
 {
@@ -250,6 +275,7 @@ CloudProviderConfig CloudProviderConfig::googleGemini(const QString &displayName
     config.chatEndpointURL = *chatEndpoint;
     config.buildChatBody = GeminiShape::buildChatBody;
     config.decodeChatStreamLine = GoogleGeminiChatStreamDecoder::decode;
+    config.checkEmptyChatStream = GoogleGeminiChatStreamDecoder::checkEmptyReply;
     return config;
 }
 

@@ -51,4 +51,9 @@ namespace Corvane::GoogleGeminiChatStreamDecoder {
 // One raw stream line: the joined text parts of the first candidate, or
 // nothing. A chunk that carries an "error" object throws ChatError.
 std::optional<ChatStreamDelta> decode(const QString &line);
+// A streamed body that gave no text: fine when it holds a chunk with
+// "candidates"; else throws ChatError with the error object's text
+// ("Gemini: <status> - <message>", also when sent as a list of one), the
+// reason a prompt was blocked, or "the answer is not a chat stream".
+void checkEmptyReply(const QByteArray &body);
 } // namespace Corvane::GoogleGeminiChatStreamDecoder

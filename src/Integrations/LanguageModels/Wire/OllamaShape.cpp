@@ -134,6 +134,22 @@ std::optional<ChatStreamDelta> decodeChatStreamLine(const QString &line)
     return std::nullopt;
 }
 
+void checkEmptyChatStream(const QByteArray &body)
+{
+    for (const Json &line : WireJson::lineObjects(body)) {
+        if (WireJson::object(line, "message"))
+            return;
+        const auto done = line.find("done");
+        if (done != line.end() && done->is_boolean())
+            return;
+    }
+    if (const auto whole = WireJson::wholeBody(body); whole && whole->is_object()) {
+        if (const auto error = WireJson::nonEmptyString(*whole, "error"))
+            throw ChatError::providerFailed(kPrefix + *error);
+    }
+    throw ChatError::providerFailed(kPrefix + QStringLiteral("the answer is not a chat stream"));
+}
+
 QString parseChatFallbackResponse(const QByteArray &body)
 {
     const auto reply = parseObject(body);
@@ -174,6 +190,7 @@ CloudProviderConfig CloudProviderConfig::ollama(const QString &displayName, cons
         return OllamaShape::buildChatBody(history, systemPrompt, userMessage, model);
     };
     config.decodeChatStreamLine = OllamaShape::decodeChatStreamLine;
+    config.checkEmptyChatStream = OllamaShape::checkEmptyChatStream;
     config.parseChatFallbackResponse = OllamaShape::parseChatFallbackResponse;
     return config;
 }

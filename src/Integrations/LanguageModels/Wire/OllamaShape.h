@@ -40,6 +40,10 @@ QList<Decision> parseDecisions(const QByteArray &body);
 // the final "done" line, empty content). A line with a non-empty "error"
 // string throws ChatError, so a stream that fails midway fails.
 std::optional<ChatStreamDelta> decodeChatStreamLine(const QString &line);
+// A streamed body that gave no text: fine when a line holds a "message" or
+// "done"; else throws ChatError with the body's "error" text ("Ollama: …") or
+// "the answer is not a chat stream".
+void checkEmptyChatStream(const QByteArray &body);
 // The message content of a whole chat reply (may be empty).
 QString parseChatFallbackResponse(const QByteArray &body);
 

@@ -51,8 +51,10 @@ CloudProviderConfig openAICompatible(const Kind &kind, const QString &displayNam
                                            const QString &userMessage) {
         return OpenAIShape::buildChatBody(history, systemPrompt, userMessage, model, stream);
     };
-    if (stream)
+    if (stream) {
         config.decodeChatStreamLine = OpenAIShape::decodeChatStreamLine;
+        config.checkEmptyChatStream = OpenAIShape::checkEmptyChatStream;
+    }
     config.parseChatFallbackResponse = OpenAIShape::parseChatResponse;
     return config;
 }

@@ -204,4 +204,22 @@ std::optional<ChatStreamDelta> decodeChatStreamLine(const QString &line)
     return std::nullopt;
 }
 
+void checkEmptyChatStream(const QByteArray &body)
+{
+    for (const Json &chunk : WireJson::lineObjects(body)) {
+        const auto choices = chunk.find("choices");
+        if (choices != chunk.end() && choices->is_array())
+            return; // the vendor's reply, with nothing to say
+    }
+    if (const auto whole = WireJson::wholeBody(body); whole && whole->is_object()) {
+        if (const Json *error = WireJson::object(*whole, "error"))
+            throw ChatError::providerFailed(errorText(*error));
+        for (const char *key : {"error", "message", "detail"}) {
+            if (auto text = WireJson::nonEmptyString(*whole, key))
+                throw ChatError::providerFailed(*text);
+        }
+    }
+    throw ChatError::providerFailed(QStringLiteral("the answer is not a chat stream"));
+}
+
 } // namespace Corvane::OpenAIShape

@@ -52,4 +52,10 @@ QString parseChatResponse(const QByteArray &body);
 // "error" object throws ChatError, so a stream that fails midway fails.
 std::optional<ChatStreamDelta> decodeChatStreamLine(const QString &line);
 
+// A streamed chat body that gave no text: fine when it holds a chunk with
+// "choices"; else throws ChatError with the body's error text (an OpenAI
+// "error" object, or the "error", "message" or "detail" text compatible
+// servers send), or "the answer is not a chat stream".
+void checkEmptyChatStream(const QByteArray &body);
+
 } // namespace Corvane::OpenAIShape

@@ -109,6 +109,34 @@ std::optional<QString> dataLinePayload(QStringView line)
     return rest;
 }
 
+QList<Json> lineObjects(QByteArrayView body)
+{
+    QList<Json> objects;
+    const QByteArray bytes = body.toByteArray();
+    for (const QByteArray &rawLine : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine);
+        const QString payload = dataLinePayload(line).value_or(trimBlanks(line).trimmed());
+        if (!payload.startsWith(QLatin1Char('{')))
+            continue;
+        try {
+            Json object = parseReply(payload.toUtf8());
+            if (object.is_object())
+                objects.append(std::move(object));
+        } catch (const std::exception &) {
+        }
+    }
+    return objects;
+}
+
+std::optional<Json> wholeBody(QByteArrayView body)
+{
+    try {
+        return parseReply(body.trimmed());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 std::optional<QDateTime> fullDate(const QString &text)
 {
     static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));

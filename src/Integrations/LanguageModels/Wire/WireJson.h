@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -49,6 +50,15 @@ QString trimBlanks(QStringView text);
 // The payload of a raw stream line: blanks trimmed, "data:" required, the
 // rest trimmed again; nothing for other lines and for an empty rest.
 std::optional<QString> dataLinePayload(QStringView line);
+
+// The JSON objects of a streamed reply body, line by line: each line's
+// server-sent-event payload (or, for a line without "data:", the line itself,
+// as newline-delimited streams write them) that parses as an object. For the
+// readers that must tell whether a reply had the vendor's shape at all.
+QList<Json> lineObjects(QByteArrayView body);
+// The whole body as one JSON value, when it is one: a service's error answer
+// sent in place of a stream.
+std::optional<Json> wholeBody(QByteArrayView body);
 
 // A full date "yyyy-MM-dd" as midnight UTC, else nothing.
 std::optional<QDateTime> fullDate(const QString &text);

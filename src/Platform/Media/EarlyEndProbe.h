@@ -1,0 +1,24 @@
+#pragma once
+
+// Tells whether a media file's first audio track stops before its end, without
+// decoding it: the track's packets are read (as the decoder would) and where
+// they stop is compared with the length the container declares, and the last
+// packet is checked for being cut off. A file whose format declares no length
+// (a raw or streamed one) can only be caught by the latter. Blocking: run it
+// on a worker thread; a long recording is read once, at file-copy speed.
+
+#include "Platform/Media/EarlyEnd.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace Corvane::EarlyEndProbe {
+
+// Nothing for a whole file. Throws MediaError when the file cannot be opened
+// (CannotOpen, NoAudioTrack), as AudioDecoder does; stops early (nothing
+// found) when `isCancelled` answers true.
+std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &isCancelled = {});
+
+} // namespace Corvane::EarlyEndProbe
