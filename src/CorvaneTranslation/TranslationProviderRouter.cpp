@@ -42,6 +42,15 @@ void TranslationProviderRouter::setProvider(TranslationProviderKind kind, std::s
     Q_EMIT providersChanged();
 }
 
+void TranslationProviderRouter::setUnavailableReason(TranslationProviderKind kind, QString reason)
+{
+    if (reason.isEmpty())
+        m_unavailableReasons.erase(kind);
+    else
+        m_unavailableReasons[kind] = std::move(reason);
+    Q_EMIT providersChanged();
+}
+
 std::shared_ptr<TranslationProvider> TranslationProviderRouter::provider(TranslationProviderKind kind) const
 {
     if (kind == TranslationProviderKind::fake)
@@ -80,11 +89,13 @@ QString TranslationProviderRouter::unavailableReason(TranslationProviderKind kin
 {
     if (provider(kind))
         return {};
+    if (const auto given = m_unavailableReasons.find(kind); given != m_unavailableReasons.end())
+        return given->second;
     switch (kind) {
     case TranslationProviderKind::appleLocal:
         return QStringLiteral("No on-device text translation engine is available on this system.");
     case TranslationProviderKind::whisperLocal:
-        return QStringLiteral("No multilingual on-device speech model is installed as the default model.");
+        return QStringLiteral("No on-device speech model is installed as the default model.");
     case TranslationProviderKind::deepl:
         return QStringLiteral("No DeepL key is stored.");
     case TranslationProviderKind::fake:

@@ -44,6 +44,11 @@ public:
 
     // Puts a provider in its kind's slot (null empties it).
     void setProvider(TranslationProviderKind kind, std::shared_ptr<TranslationProvider> provider);
+    // Why the kind's slot is empty, in the words of whoever left it empty
+    // (the on-device speech slot: no default model, a host that cannot run
+    // the engine); replaces the kind's general reason until a provider fills
+    // the slot. An empty text goes back to the general reason.
+    void setUnavailableReason(TranslationProviderKind kind, QString reason);
     std::shared_ptr<TranslationProvider> provider(TranslationProviderKind kind) const;
 
     // Null only in a production router without any filled slot.
@@ -67,6 +72,7 @@ private:
     DeepLFactory m_makeDeepL;
     std::shared_ptr<TranslationProvider> m_demoProvider;
     std::map<TranslationProviderKind, std::shared_ptr<TranslationProvider>> m_slots;
+    std::map<TranslationProviderKind, QString> m_unavailableReasons;
     Logger m_log;
 };
 

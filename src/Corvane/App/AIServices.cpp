@@ -1,7 +1,11 @@
 #include "Corvane/App/AIServices.h"
 
+#include "Corvane/App/TranscriptionServices.h"
+#include "Corvane/App/TranslationProviderSelector.h"
+
 #include "CorvaneTranslation/DeepLTranslationProvider.h"
 #include "CorvaneTranslation/FakeTranslationProvider.h"
+#include "CorvaneTranslation/TranslationCostEstimator.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
 #include "Integrations/LanguageModels/ConfigStore/FakeProviderConfigStore.h"
 #include "Integrations/LanguageModels/ConfigStore/StoredProviderConfigStore.h"
@@ -29,6 +33,7 @@
 #include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
 #include "Platform/Http/HttpSession.h"
 #include "Platform/Store/ModelContainer.h"
+#include "Transcription/Selection/DiarizationEngineSelector.h"
 
 namespace Corvane {
 
@@ -78,11 +83,13 @@ void finish(AIServices &group, UserDefaults &defaults, ModelContainer &container
     };
     group.translationRouter = std::make_shared<TranslationProviderRouter>(
         defaults, group.credentialStore, std::move(makeDeepL), std::move(demoTranslation));
+    group.translationCostEstimator = std::make_shared<TranslationCostEstimator>();
 }
 
 } // namespace
 
-QCoro::Task<AIServices> AIServices::production(UserDefaults &defaults, std::shared_ptr<ModelContainer> container)
+QCoro::Task<AIServices> AIServices::production(UserDefaults &defaults, std::shared_ptr<ModelContainer> container,
+                                               const TranscriptionServices &transcription)
 {
     AIServices group;
     group.credentialStore = std::make_shared<RealKeychainCredentialStore>();
@@ -97,6 +104,16 @@ QCoro::Task<AIServices> AIServices::production(UserDefaults &defaults, std::shar
     finish(group, defaults, *container,
            std::make_shared<LocalServerChatProvider>(group.localModelServer, CloudLLMChatProvider::makeSession()),
            nullptr, nullptr);
+    // The speech translation slot, once: a default model installed later is
+    // used from the next launch on.
+    auto whisper = TranslationProviderSelector::makeWhisperProvider(
+        *transcription.modelStore, transcription.isCapableHost, transcription.modelsRoot);
+    const TranslationProviderSelector::WhisperChoice speech = co_await std::move(whisper);
+    if (speech.provider)
+        group.translationRouter->setProvider(TranslationProviderKind::whisperLocal, speech.provider);
+    else
+        group.translationRouter->setUnavailableReason(TranslationProviderKind::whisperLocal, speech.unavailableReason);
+    group.diarizationEngine = DiarizationEngineSelector::selectEngine(EngineSelectionMode::production);
     auto choosing = LiveSummaryEngineSelector::select(group.routedSummaryProvider);
     group.liveSummaryEngine = co_await std::move(choosing);
     co_return group;
@@ -113,6 +130,7 @@ AIServices AIServices::demo(UserDefaults &defaults, std::shared_ptr<ModelContain
     auto demoChat = std::make_shared<FakeChatProvider>();
     finish(group, defaults, *container, demoChat, demoChat, std::make_shared<FakeTranslationProvider>());
     group.liveSummaryEngine = std::make_shared<FakeLiveSummaryEngine>();
+    group.diarizationEngine = DiarizationEngineSelector::selectEngine(EngineSelectionMode::demo);
     return group;
 }
 

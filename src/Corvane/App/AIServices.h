@@ -20,7 +20,13 @@
 //    provider through the chat router on every question;
 //  - liveSummaryEngine: chosen once over routedSummaryProvider;
 //  - translationRouter: DeepL from the stored key, the speech slot while a
-//    default speech model is installed; no fake in production.
+//    default speech model is installed (chosen once, at the build, with the
+//    reason when it stays empty); no fake in production;
+//  - translationCostEstimator: what a DeepL translation would cost (the
+//    summary's cost is the stateless CostEstimator functions, nothing to hold);
+//  - diarizationEngine: the engine that separates speakers, our own on-device
+//    diarizer in production (it starts its work on first use), the
+//    demonstration engine in the demo.
 //
 // Nothing fake or canned stands in any production slot; a service that cannot
 // serve reports itself unavailable with a reason when asked.
@@ -32,6 +38,7 @@
 namespace Corvane {
 
 class ChatProviderRouter;
+class DiarizationEngine;
 class EmbeddingProvider;
 class EmbeddingService;
 class HttpSession;
@@ -44,9 +51,11 @@ class ModelContainer;
 class ProviderConfigStore;
 class SummaryProvider;
 class SummaryProviderRouter;
+class TranslationCostEstimator;
 class TranslationProviderRouter;
 class UserDefaults;
 class VaultChatService;
+struct TranscriptionServices;
 
 struct AIServices
 {
@@ -66,9 +75,13 @@ struct AIServices
     std::shared_ptr<LiveSummaryEngine> liveSummaryEngine;
     std::shared_ptr<LocalLLMHealthChecker> localLLMHealthChecker;
     std::shared_ptr<TranslationProviderRouter> translationRouter;
+    std::shared_ptr<TranslationCostEstimator> translationCostEstimator;
+    std::shared_ptr<DiarizationEngine> diarizationEngine;
 
-    // `defaults` and `container` must outlive the group.
-    static QCoro::Task<AIServices> production(UserDefaults &defaults, std::shared_ptr<ModelContainer> container);
+    // `defaults` and `container` must outlive the group; the model store of
+    // `transcription` is where the speech translation slot's model is found.
+    static QCoro::Task<AIServices> production(UserDefaults &defaults, std::shared_ptr<ModelContainer> container,
+                                              const TranscriptionServices &transcription);
     static AIServices demo(UserDefaults &defaults, std::shared_ptr<ModelContainer> container);
 };
 

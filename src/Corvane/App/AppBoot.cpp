@@ -3,6 +3,7 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/App/MeetingShellHandlers.h"
 #include "Corvane/App/MeetingTranscriptionService.h"
+#include "Corvane/App/UnimportedWatchFilesNotice.h"
 #include "Corvane/App/UpdateCheckScheduler.h"
 #include "Corvane/Dictation/HotkeyServiceCoordinator.h"
 #include "Corvane/Meetings/MeetingLifecycleBusBridge.h"
@@ -21,9 +22,11 @@
 #include "Platform/Credentials/CloudSTTKeychainMigration.h"
 #include "Platform/Analytics/AnalyticsClient.h"
 #include "Integrations/LanguageModels/Prompts/BuiltInPromptSeeder.h"
+#include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/LocalAICommands/CommandHelperLifecycleService.h"
 #include "Integrations/LocalAICommands/LocalAICommandsSettings.h"
 #include "Integrations/TextRules/IgnoredRuleSeed.h"
+#include "Integrations/WatchFolders/BackgroundIngestScheduler.h"
 #include "Integrations/WatchFolders/MultiWatchFolderService.h"
 #include "Integrations/WatchFolders/WatchFolderStore.h"
 #include "Integrations/WatchFolders/WatchSpoolReader.h"
@@ -39,6 +42,8 @@
 #include "Transcription/Prewarm/WhisperPrewarmCoordinator.h"
 #include "Transcription/SpeechModels/HardwareSnapshot.h"
 #include "Transcription/SpeechModels/StoredDefaultModelLookup.h"
+
+#include <QDir>
 
 #include <exception>
 #include <utility>
@@ -226,6 +231,9 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
         if (!self)
             co_return;
     }
+    // Background ingest passes run in this process when asked for; the
+    // demo's touch nothing.
+    services->diagnostics.backgroundIngestScheduler->registerTask();
 
     // Every reader gets its own subscription, so each sees every level.
     auto &monitor = *services->diagnostics.memoryPressureMonitor;
@@ -281,8 +289,8 @@ QCoro::Task<void> AppBoot::startMeetingsAndDictation(std::shared_ptr<AppServices
         co_await std::move(starting);
     }
     services->recording.activeRecordings->onStopMeeting = MeetingShellHandlers::stopMeeting(lifecycle.meetingLifecycle);
-    services->recording.detectedCalls->onStartCapture =
-        MeetingShellHandlers::startCapture(lifecycle.meetingCaptureLauncher);
+    services->recording.detectedCalls->onStartCapture = MeetingShellHandlers::startCapture(
+        lifecycle.meetingCaptureLauncher);
     // The coordinator follows "dictation.enabled" and the chord itself.
     {
         auto starting = lifecycle.hotkeyServiceCoordinator->start();
@@ -313,13 +321,21 @@ QCoro::Task<void> AppBoot::drainSpool(std::shared_ptr<AppServices> services)
 {
     auto import = std::make_shared<WatchSpoolImport>(services->persistence.modelContainer->mainContext(),
                                                      AppPaths::recordingsDir(), services->lifecycle.pipelineFactory);
+    // A watched file is moved into the vault's "source" folder before it is
+    // transcribed; an entry whose import failed there follows it.
+    QStringList relocationFolders;
+    if (const auto *vault = std::get_if<FolderConfigured>(&services->integrations.vaultStore->recheckedStatus()))
+        relocationFolders.append(QDir(vault->rootPath).filePath(QString(VaultNoteWriter::sourceFolderName)));
     auto drain = services->integrations.multiWatchFolderService->drainSpool(
         *services->integrations.watchSpoolReader, services->integrations.watchFolderStore->folders(),
         [import](QUrl file) { return import->isAlreadyIngested(std::move(file)); },
         [import](QUrl file, std::optional<QString> subfolder) {
             return import->ingest(std::move(file), std::move(subfolder));
-        });
-    co_await std::move(drain);
+        },
+        relocationFolders);
+    SpoolDrainReport report = co_await std::move(drain);
+    auto telling = UnimportedWatchFilesNotice::tell(services->lifecycle.notificationCenter, std::move(report));
+    co_await std::move(telling);
 }
 
 QCoro::Task<void> AppBoot::releasePrewarmUnderPressure(AsyncChannel<MemoryPressureLevel> levels,

@@ -9,6 +9,7 @@
 //                              (migrations, seeds, the meeting and dictation
 //                              services, the transcriptions a previous run
 //                              left pending, watched folders, the spool,
+//                              the background ingest registration,
 //                              memory pressure) then runs on, and
 //                              startupWorkFinished() says when it is done
 //  idle → booting → failed     the container could not be built (the store

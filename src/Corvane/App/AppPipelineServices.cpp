@@ -38,6 +38,10 @@ PipelineFactory::Services appPipelineServices(UserDefaults &defaults, const AppP
     services.commandHelperSocket = integrations.commandHelperSocket;
     services.runHistoryStore = integrations.runHistoryStore.get();
     services.credentialStore = groups.ai.credentialStore.get();
+    // Speakers are separated by the AI group's engine; the demo's pipelines
+    // separate none.
+    if (!groups.transcription.isDemo)
+        services.diarizationEngine = groups.ai.diarizationEngine;
     // Summaries resolve through the summary router on every request.
     services.summaryProvider = groups.ai.routedSummaryProvider;
     services.embeddingService = groups.ai.embeddingService;

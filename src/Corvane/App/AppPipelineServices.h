@@ -1,7 +1,8 @@
 #pragma once
 
 // What the container's pipelines are built from: the store, the recorder, the
-// speech models, the bus and the error reporting, and every service the hooks
+// speech models, the diarization engine (production only: the demo separates
+// no speakers), the bus and the error reporting, and every service the hooks
 // after a save need (the vault, Notion, the local AI commands through the
 // command helper, the summary through the summary router, the embeddings).
 // A service the container does not have stays empty and its hook is left out.

@@ -16,14 +16,14 @@ QCoro::Task<std::shared_ptr<AppServices>> AppServices::production(UserDefaults &
     services->persistence = PersistenceServices::production();
     services->recording = RecordingServices::production(defaults);
     services->transcription = TranscriptionServices::production(services->persistence.modelContainer, defaults);
-    auto buildingAI = AIServices::production(defaults, services->persistence.modelContainer);
+    auto buildingAI = AIServices::production(defaults, services->persistence.modelContainer, services->transcription);
     services->ai = co_await std::move(buildingAI);
     const QString helperDirectory = options.helperDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                       : options.helperDirectory;
     services->integrations = IntegrationsServices::production(
         helperDirectory,
         {defaults, services->persistence.modelContainer, services->ai.credentialStore, services->ai.httpSession});
-    services->diagnostics = DiagnosticsServices::production();
+    services->diagnostics = DiagnosticsServices::production(services->integrations);
     services->lifecycle = LifecycleServices::build(defaults, services->persistence, services->recording,
                                                    services->transcription, services->ai, services->integrations,
                                                    services->diagnostics);

@@ -16,6 +16,7 @@
 #include "Integrations/Notion/StoredNotionIntegrationConfigStore.h"
 #include "Integrations/WatchFolders/CorvaneWatchHelperLifecycleService.h"
 #include "Integrations/WatchFolders/MultiWatchFolderService.h"
+#include "Integrations/WatchFolders/WatchFolderService.h"
 #include "Integrations/WatchFolders/WatchFolderStore.h"
 #include "Integrations/WatchFolders/WatchFolderStorePersistence.h"
 #include "Integrations/WatchFolders/WatchSpoolLocation.h"
@@ -52,6 +53,7 @@ void addExports(IntegrationsServices &group, UserDefaults &defaults, ExporterReg
 {
     group.exporterRegistry = std::make_shared<ExporterRegistry>(
         fileExporters, ExporterRegistry::RemoteExporterList{group.notionExporter});
+    group.markdownExporter = group.exporterRegistry->exporter(ExportFormat::markdown);
     group.vaultStore = std::make_shared<ExportFolderStore>(defaults);
     group.vaultStore->setExporterRegistry(group.exporterRegistry);
 }
@@ -78,6 +80,7 @@ IntegrationsServices IntegrationsServices::production(const QString &helperDirec
     const QString appGroup = AppEnvironment::appGroupIdentifier();
     group.watchFolderStore = std::make_shared<WatchFolderStore>(appGroup,
                                                                 WatchFolderStorePersistence::forAppGroup(appGroup));
+    group.watchFolderService = std::make_shared<WatchFolderService>();
     group.multiWatchFolderService = std::make_shared<MultiWatchFolderService>();
     group.watchSpoolReader = std::make_shared<WatchSpoolReader>(WatchSpoolLocation::defaultDirectory());
     group.watchHelperLifecycle = std::make_shared<CorvaneWatchHelperLifecycleService>(
@@ -105,6 +108,7 @@ IntegrationsServices IntegrationsServices::demo(Inputs inputs)
 
     const QString appGroup = QString::fromLatin1(WatchFolderStorePersistence::defaultAppGroupIdentifier);
     group.watchFolderStore = std::make_shared<WatchFolderStore>(appGroup, WatchFolderStorePersistence(root));
+    group.watchFolderService = std::make_shared<WatchFolderService>();
     group.multiWatchFolderService = std::make_shared<MultiWatchFolderService>();
     group.watchSpoolReader = std::make_shared<WatchSpoolReader>(root + QStringLiteral("/WatchSpool"));
     group.watchHelperLifecycle = std::make_shared<CorvaneWatchHelperLifecycleService>(

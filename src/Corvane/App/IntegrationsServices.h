@@ -11,7 +11,11 @@
 //    lies beside `corvane` and listens on the helper's socket;
 //  - the watched-folder list (shared with the watch helper through the
 //    application group's folder), the watchers, the spool and the watch
-//    helper's login item.
+//    helper's login item; watchFolderService is the single-folder watcher
+//    the background ingest scheduler drains (it watches nothing until a
+//    folder is given to it).
+// markdownExporter is the registry's Markdown exporter, for the screens that
+// export one transcript.
 // Building starts nothing: the start-up sequence decides what runs.
 //
 // The demo keeps all of it in a private temporary folder, with a fake Notion
@@ -30,6 +34,7 @@ namespace Corvane {
 class CommandHelperLifecycleService;
 class CorvaneWatchHelperLifecycleService;
 class ExportFolderStore;
+class Exporter;
 class ExporterRegistry;
 class HttpSession;
 class KeychainCredentialStore;
@@ -41,6 +46,7 @@ class NotionAPIClient;
 class NotionIntegrationConfigStore;
 class RemoteExporter;
 class UserDefaults;
+class WatchFolderService;
 class WatchFolderStore;
 class WatchSpoolReader;
 
@@ -48,6 +54,7 @@ struct IntegrationsServices
 {
     std::shared_ptr<QTemporaryDir> sandbox; // the demo's folder; none in production
     std::shared_ptr<ExporterRegistry> exporterRegistry;
+    std::shared_ptr<const Exporter> markdownExporter;
     std::shared_ptr<ExportFolderStore> vaultStore;
     std::shared_ptr<NotionAPIClient> notionAPIClient;
     std::shared_ptr<RemoteExporter> notionExporter;
@@ -57,6 +64,7 @@ struct IntegrationsServices
     std::shared_ptr<CommandHelperLifecycleService> commandHelperLifecycle;
     QString commandHelperSocket;
     std::shared_ptr<WatchFolderStore> watchFolderStore;
+    std::shared_ptr<WatchFolderService> watchFolderService;
     std::shared_ptr<MultiWatchFolderService> multiWatchFolderService;
     std::shared_ptr<WatchSpoolReader> watchSpoolReader;
     std::shared_ptr<CorvaneWatchHelperLifecycleService> watchHelperLifecycle;

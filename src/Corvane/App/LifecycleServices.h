@@ -2,15 +2,20 @@
 
 // What ties the other groups together at run time: the application event bus
 // and the pipeline factory, which makes a new recording pipeline over the
-// container's store, microphone recorder, model store, bus and error
-// analytics for each run (a watched file, a spool entry, a capture).
+// container's store, microphone recorder, model store, diarization engine,
+// bus and error analytics for each run. `pipelineFactory` makes the import
+// recipe (a dropped, watched or spooled file, a script's file); `pipelines`
+// has every recipe, and each entry takes its own: finished meeting captures
+// the capture recipe, hotkey dictation the full (dictation) recipe, files
+// handed over as data by automation the intent recipe.
 //
 // addMeetingsAndDictation() adds the services that act over time on the
 // user's behalf: the meeting lifecycle over the mixed recorder, its detectors
 // (calendar, meeting applications, call windows), the notifications
 // coordinator, the launcher, the bridge of lifecycle events onto the bus, the
 // container-owned meeting transcription service, and hotkey dictation with its
-// text delivery. Everything is built idle; the start-up sequence starts it.
+// text delivery and its grammar fix (the chat provider of the provider record
+// the dictation settings name, looked up for every take). Everything is built idle; the start-up sequence starts it.
 // The coordinator is built without a toast presenter: the toast windows need
 // the main window's QML engine, so the window's content installs one
 // (AppMeetingToasts) before the start-up sequence starts the coordinator.
@@ -41,6 +46,7 @@ class MeetingTranscriptionService;
 class MicActivityMonitor;
 class NotificationCenter;
 class PasteService;
+class PermissionsService;
 class PipelineFactory;
 class ProcessMeetingHook;
 class RecordingPipeline;
@@ -84,6 +90,11 @@ struct LifecycleServices
     std::shared_ptr<AccessibilityTextInserter> accessibilityInserter; // none in the demo
     std::shared_ptr<LiveDictationStatus> liveDictationStatus;
     std::shared_ptr<HotkeyServiceCoordinator> hotkeyServiceCoordinator;
+
+    // What the screens ask about (and request) the microphone, screen,
+    // accessibility and the other permissions through: the session's own
+    // probes in production, a fake that grants nothing in the demo.
+    std::shared_ptr<PermissionsService> permissionsService;
 
     // The update feed, read on the schedule the settings give; none in the
     // demo. Aborted checks are reported through the reporter.

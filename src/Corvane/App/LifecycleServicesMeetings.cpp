@@ -16,6 +16,8 @@
 #include "Corvane/Meetings/MeetingLifecycleLauncherAdapter.h"
 #include "Corvane/Meetings/MeetingNotificationsCoordinator.h"
 #include "Corvane/Meetings/NoopMeetingCaptureLauncher.h"
+#include "Corvane/Pipeline/ChatDictationTextCorrector.h"
+#include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/AppState/AppEventBus.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
@@ -24,11 +26,14 @@
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Integrations/Hotkeys/RealEscapeKeyMonitor.h"
 #include "Integrations/Hotkeys/RealHotkeyService.h"
+#include "Integrations/LanguageModels/ConfigStore/ProviderConfigStore.h"
+#include "Integrations/LanguageModels/Routing/ChatProviderRouter.h"
 #include "Integrations/MeetingHooks/FakeCalendarMeetingHook.h"
 #include "Integrations/MeetingHooks/RealCalendarMeetingHook.h"
 #include "Integrations/TextDelivery/FakePasteService.h"
 #include "Integrations/TextDelivery/RealAccessibilityTextInserter.h"
 #include "Integrations/TextDelivery/RealPasteService.h"
+#include "Permissions/FakePermissionsService.h"
 #include "Permissions/PermissionsSettings.h"
 #include "Permissions/RealPermissionsService.h"
 #include "Platform/AppPaths.h"
@@ -79,6 +84,25 @@ QCoro::Task<DictationEngineChoice> demoDictationEngine(QString)
     co_return DictationEngineChoice{std::make_shared<FakeTranscriptionEngine>(), QStringLiteral("fake")};
 }
 
+// The grammar fix of the provider record the dictation settings name: its
+// chat provider, asked for a plain-text correction. None when the record is
+// gone, switched off or cannot make a chat request; the store's error
+// propagates (the coordinator then delivers the verbatim text).
+QCoro::Task<std::shared_ptr<DictationTextCorrector>> grammarFixOf(std::shared_ptr<ProviderConfigStore> store,
+                                                                  std::shared_ptr<ChatProviderRouter> router,
+                                                                  QUuid recordID)
+{
+    auto fetching = store->fetch(recordID);
+    const std::shared_ptr<ProviderConfig> config = co_await std::move(fetching);
+    if (!config || !config->isEnabled())
+        co_return std::shared_ptr<DictationTextCorrector>();
+    auto making = router->makeCloudProvider(config);
+    std::shared_ptr<ChatProvider> provider = co_await std::move(making);
+    if (!provider)
+        co_return std::shared_ptr<DictationTextCorrector>();
+    co_return std::make_shared<ChatDictationTextCorrector>(std::move(provider));
+}
+
 } // namespace
 
 void LifecycleServices::addTextDelivery(UserDefaults &defaults, bool demo)
@@ -101,6 +125,11 @@ void LifecycleServices::addMeetingsAndDictation(UserDefaults &defaults, const Pe
 {
     const bool demo = transcription.isDemo;
     ModelContext &context = persistence.modelContainer->mainContext();
+    if (demo)
+        permissionsService = std::make_shared<FakePermissionsService>();
+    else
+        permissionsService = std::make_shared<RealPermissionsService>(defaults,
+                                                                      RealPermissionsService::Desktop::system());
 
     // ---- meetings ----------------------------------------------------------
     if (demo) {
@@ -150,8 +179,10 @@ void LifecycleServices::addMeetingsAndDictation(UserDefaults &defaults, const Pe
             {},
         });
     meetingLifecycleBusBridge = std::make_shared<MeetingLifecycleBusBridge>(*meetingLifecycle, *appEventBus);
+    // Finished captures go through the capture recipe.
     meetingTranscription = std::make_shared<MeetingTranscriptionService>(MeetingTranscriptionService::Dependencies{
-        context, pipelineFactory, *appEventBus, recording.activeRecordings.get(), AppPaths::recordingsDir()});
+        context, [factory = pipelines] { return factory->makeCapturePipeline(); }, *appEventBus,
+        recording.activeRecordings.get(), AppPaths::recordingsDir()});
 
     // ---- dictation -----------------------------------------------------------
     liveDictationStatus = std::make_shared<LiveDictationStatus>();
@@ -175,10 +206,17 @@ void LifecycleServices::addMeetingsAndDictation(UserDefaults &defaults, const Pe
                 DictationEngineSelector::Services{*modelStore, credentials, *status, capable, root});
         };
     }
-    // Every take gets its own pipeline, which delivers the text through the
-    // group's paste service and inserter (see addTextDelivery).
-    const auto makeDictationPipeline = [factory = pipelineFactory]() {
-        return std::unique_ptr<DictationTranscriptionRunner>(factory());
+    // Every take gets its own pipeline of the dictation recipe, which
+    // delivers the text through the group's paste service and inserter (see
+    // addTextDelivery) and separates no speakers.
+    const auto makeDictationPipeline = [factory = pipelines]() {
+        return std::unique_ptr<DictationTranscriptionRunner>(factory->makeFullPipeline());
+    };
+    // The grammar fix goes through the provider record the settings name,
+    // looked up afresh for every take.
+    HotkeyServiceCoordinator::GrammarFixLookup grammarFix = [store = ai.providerConfigStore,
+                                                             router = ai.chatRouter](QUuid recordID) {
+        return grammarFixOf(store, router, recordID);
     };
     hotkeyServiceCoordinator = std::make_shared<HotkeyServiceCoordinator>(HotkeyServiceCoordinator::Services{
         hotkeyService,
@@ -188,7 +226,7 @@ void LifecycleServices::addMeetingsAndDictation(UserDefaults &defaults, const Pe
         defaults,
         makeDictationPipeline,
         std::move(selectEngine),
-        {},
+        std::move(grammarFix),
         std::move(accessibilityGranted),
         &FrontmostTarget::capture,
     });

@@ -6,6 +6,8 @@
 #include "Platform/Updates/UpdateAbortReporter.h"
 #include "Platform/Updates/UpdateCheckError.h"
 
+#include <QCoroSignal>
+
 #include <algorithm>
 
 namespace Corvane {
@@ -88,50 +90,118 @@ QCoro::Task<void> UpdateCheckScheduler::runScheduledCheck(QPointer<UpdateCheckSc
     }
 }
 
+QCoro::Task<UpdateCheckScheduler::Attempt> UpdateCheckScheduler::attempt()
+{
+    QPointer<UpdateCheckScheduler> self(this);
+    Attempt result;
+    try {
+        auto checking = m_deps.checker.check(QUrl(m_deps.defaults.value(AppSettings::updatesAppcastURL).trimmed()));
+        result.newer = (co_await std::move(checking)).newer;
+    } catch (const UpdateCheckError &error) {
+        result.failure = error;
+    }
+    if (!self)
+        co_return result;
+    if (result.failure) {
+        m_deps.reporter.reportCheckFailure(*result.failure);
+    } else {
+        m_deps.defaults.setValue(AppSettings::updatesLastCheckAt,
+                                 QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        if (result.newer)
+            m_log.info(u"Version %1 is available", pub(result.newer->version.toString()));
+        else
+            m_log.info(u"The running version is current");
+    }
+    co_return result;
+}
+
+QCoro::Task<void> UpdateCheckScheduler::announce(NotificationRequest request)
+{
+    if (!m_deps.notifications)
+        co_return;
+    QPointer<UpdateCheckScheduler> self(this);
+    try {
+        auto posting = m_deps.notifications->post(std::move(request));
+        co_await std::move(posting);
+    } catch (const std::exception &error) {
+        if (self)
+            m_log.error(u"Update notification not shown: %1", pub(QString::fromUtf8(error.what())));
+    }
+}
+
+namespace {
+
+NotificationRequest newerReleaseNotice(const AppcastRelease &release)
+{
+    NotificationRequest request;
+    request.category = QStringLiteral("update");
+    request.summary = QStringLiteral("Corvane %1 is available").arg(release.version.toString());
+    request.body = release.title;
+    return request;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<AppcastRelease>> UpdateCheckScheduler::checkNow()
 {
     if (m_checking)
         co_return std::nullopt;
     m_checking = true;
     QPointer<UpdateCheckScheduler> self(this);
-    std::optional<AppcastRelease> newer;
-    std::optional<UpdateCheckError> failure;
-    try {
-        auto checking = m_deps.checker.check(QUrl(m_deps.defaults.value(AppSettings::updatesAppcastURL).trimmed()));
-        newer = (co_await std::move(checking)).newer;
-    } catch (const UpdateCheckError &error) {
-        failure = error;
-    }
+    auto checking = attempt();
+    const Attempt result = co_await std::move(checking);
     if (!self)
         co_return std::nullopt;
     m_checking = false;
-    if (failure) {
-        m_deps.reporter.reportCheckFailure(*failure);
-    } else {
-        m_deps.defaults.setValue(AppSettings::updatesLastCheckAt,
-                                 QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-        if (newer) {
-            m_log.info(u"Version %1 is available", pub(newer->version.toString()));
-            if (m_deps.notifications) {
-                NotificationRequest request;
-                request.category = QStringLiteral("update");
-                request.summary = QStringLiteral("Corvane %1 is available").arg(newer->version.toString());
-                request.body = newer->title;
-                try {
-                    auto posting = m_deps.notifications->post(std::move(request));
-                    co_await std::move(posting);
-                } catch (const std::exception &error) {
-                    if (self)
-                        m_log.error(u"Update notification not shown: %1", pub(QString::fromUtf8(error.what())));
-                }
-            }
-        } else {
-            m_log.info(u"The running version is current");
-        }
+    m_lastAttempt = result;
+    if (result.newer) {
+        auto announcing = announce(newerReleaseNotice(*result.newer));
+        co_await std::move(announcing);
     }
     if (self)
         Q_EMIT checkFinished();
-    co_return newer;
+    co_return result.newer;
+}
+
+QCoro::Task<UpdateCheckScheduler::RequestedCheck> UpdateCheckScheduler::checkOnRequest()
+{
+    QPointer<UpdateCheckScheduler> self(this);
+    if (m_checking) {
+        // Joins the check under way: its outcome is this request's too.
+        co_await qCoro(this, &UpdateCheckScheduler::checkFinished);
+    } else {
+        auto checking = checkNow();
+        co_await std::move(checking);
+    }
+    RequestedCheck requested;
+    if (!self)
+        co_return requested;
+    const Attempt result = m_lastAttempt;
+    NotificationRequest notice;
+    notice.category = QStringLiteral("update");
+    if (result.failure) {
+        requested.outcome = RequestedCheck::Outcome::failed;
+        requested.error = result.failure;
+        notice.summary = QStringLiteral("Corvane could not check for updates");
+        notice.body = result.failure->code() == UpdateCheckErrorCode::notConfigured
+            ? QStringLiteral("No update feed is configured.")
+            : result.failure->message();
+    } else if (result.newer) {
+        // Announced by the check itself.
+        requested.outcome = RequestedCheck::Outcome::newerAvailable;
+        requested.release = result.newer;
+        co_return requested;
+    } else {
+        requested.outcome = RequestedCheck::Outcome::upToDate;
+        notice.summary = QStringLiteral("Corvane is up to date");
+        notice.body = QStringLiteral("This is the newest version.");
+    }
+    auto announcing = announce(std::move(notice));
+    co_await std::move(announcing);
+    // The automatic schedule counts from a successful check.
+    if (self && !result.failure && m_started)
+        plan();
+    co_return requested;
 }
 
 } // namespace Corvane

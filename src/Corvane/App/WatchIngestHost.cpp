@@ -8,13 +8,11 @@
 #include "Platform/Cancellation.h"
 #include "Platform/UserDefaults.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
+
+#include <algorithm>
 
 namespace Corvane {
-
-namespace {
-constexpr int settleMs = 500;
-}
 
 WatchIngestHost::WatchIngestHost(std::shared_ptr<AppServices> services, QObject *parent)
     : QObject(parent)
@@ -24,9 +22,6 @@ WatchIngestHost::WatchIngestHost(std::shared_ptr<AppServices> services, QObject 
     m_controller = std::make_unique<WatchFolderIngestController>(
         *m_services->defaults, *m_services->integrations.watchFolderStore,
         *m_services->integrations.multiWatchFolderService, m_services->lifecycle.pipelineFactory);
-    m_settle.setSingleShot(true);
-    m_settle.setInterval(settleMs);
-    connect(&m_settle, &QTimer::timeout, this, &WatchIngestHost::applyActiveState);
     m_services->defaults->onChange(AppSettings::watchEnabled, this, [this](bool enabled) {
         m_controller->reapply();
         applyHelperSwitch(enabled);
@@ -42,11 +37,6 @@ WatchIngestHost::~WatchIngestHost()
     m_stop->cancel();
 }
 
-void WatchIngestHost::followApplicationState()
-{
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, &m_settle, qOverload<>(&QTimer::start));
-}
-
 void WatchIngestHost::applyHelperSwitch(bool watchEnabled)
 {
     auto &helper = *m_services->integrations.watchHelperLifecycle;
@@ -60,16 +50,19 @@ void WatchIngestHost::applyHelperSwitch(bool watchEnabled)
     }
 }
 
-void WatchIngestHost::applyActiveState()
+bool WatchIngestHost::handOverToHelper()
 {
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
-        if (!m_controller->isForeground()) {
-            m_controller->setForeground(true);
-            m_controller->reapply();
-        }
-    } else if (m_controller->isForeground()) {
-        m_controller->enterBackground();
-    }
+    if (!m_services->defaults->value(AppSettings::watchEnabled))
+        return false;
+    const auto folders = m_services->integrations.watchFolderStore->folders();
+    if (std::ranges::none_of(folders, &WatchedFolderEntry::enabled))
+        return false;
+    return m_services->integrations.watchHelperLifecycle->launch();
+}
+
+void WatchIngestHost::handOverAtQuit()
+{
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { handOverToHelper(); });
 }
 
 } // namespace Corvane

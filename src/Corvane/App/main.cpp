@@ -127,11 +127,10 @@ int main(int argc, char *argv[])
     // once the container exists.
     Corvane::AutomationHost automation;
     automation.registerOnSessionBus();
-    QObject::connect(
-        &boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &automation, &launchRequests] {
-            if (boot.state() == Corvane::AppBoot::State::ready && boot.services() && !automation.operations())
-                automation.install(boot.services(), launchRequests);
-        });
+    QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &automation, &launchRequests] {
+        if (boot.state() == Corvane::AppBoot::State::ready && boot.services() && !automation.operations())
+            automation.install(boot.services(), launchRequests);
+    });
 
     // The design system's fonts, colour scheme and symbols, before any window.
     Corvane::StudioFontRegistration::registerFonts();
@@ -166,15 +165,15 @@ int main(int argc, char *argv[])
             }
         });
 
-    // Watched folders are imported while the application is in use; the demo
-    // watches nothing.
+    // Watched folders are imported while the application runs, and the watch
+    // helper takes over when it quits; the demo watches nothing.
     std::unique_ptr<Corvane::WatchIngestHost> watchIngest;
     QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &watchIngest] {
         const auto services = boot.services();
         if (boot.state() != Corvane::AppBoot::State::ready || !services || services->isDemo || watchIngest)
             return;
         watchIngest = std::make_unique<Corvane::WatchIngestHost>(services);
-        watchIngest->followApplicationState();
+        watchIngest->handOverAtQuit();
     });
 
     // The window's content (onboarding or the split view) once the services

@@ -3,8 +3,10 @@
 #include "Corvane/App/AppServices.h"
 #include "Corvane/App/LaunchRequests.h"
 #include "Corvane/Automation/AutomationBus.h"
+#include "Corvane/Automation/AutomationError.h"
 #include "Corvane/Automation/AutomationOperations.h"
 #include "Corvane/Automation/UrlSchemeRouter.h"
+#include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Export/ExporterRegistry.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
@@ -30,15 +32,24 @@ QCoro::Task<std::vector<SearchHit>> searchLibrary(std::shared_ptr<AppServices> s
     co_return services->ai.lexicalSearch->search(query, services->persistence.modelContainer->mainContext(), limit);
 }
 
-QCoro::Task<std::shared_ptr<Transcript>> transcribeWithNewPipeline(std::shared_ptr<AppServices> services, QUrl file,
-                                                                   QString title)
+// One file through a new pipeline of the given recipe; a run that saves
+// nothing fails with the pipeline's own reason (a missing speech model, say).
+QCoro::Task<std::shared_ptr<Transcript>> transcribeWithNewPipeline(std::unique_ptr<RecordingPipeline> pipeline,
+                                                                   QUrl file, QString title)
 {
-    std::unique_ptr<RecordingPipeline> pipeline = services->lifecycle.pipelineFactory();
     VoiceMemoRequest request;
     request.audioURL = file;
     request.title = title;
     auto running = pipeline->transcribeVoiceMemo(std::move(request));
-    co_return co_await std::move(running);
+    std::shared_ptr<Transcript> transcript = co_await std::move(running);
+    if (!transcript) {
+        const PipelineStatus &status = pipeline->status();
+        const QString reason = status.kind == PipelineStatus::Kind::failed && !status.message.isEmpty()
+            ? status.message
+            : QStringLiteral("No transcript was made from %1.").arg(file.fileName());
+        throw automationError(AutomationErrorCode::pipelineFailed, reason);
+    }
+    co_return transcript;
 }
 
 QCoro::Task<void> followLink(QUrl url, std::shared_ptr<AutomationOperations> operations)
@@ -84,8 +95,13 @@ void AutomationHost::install(std::shared_ptr<AppServices> services, LaunchReques
     operations.exporters = exporters;
     operations.coordinator = services->lifecycle.appCoordinator.get();
     operations.search = [services](QString query, int limit) { return searchLibrary(services, query, limit); };
+    // A file named by its path is imported like a dropped one (speakers
+    // separated); one handed over as bytes takes the intent recipe.
     operations.transcribe = [services](QUrl file, QString title) {
-        return transcribeWithNewPipeline(services, file, title);
+        return transcribeWithNewPipeline(services->lifecycle.pipelines->makePipeline(), file, title);
+    };
+    operations.transcribeHandedOver = [services](QUrl file, QString title) {
+        return transcribeWithNewPipeline(services->lifecycle.pipelines->makeIntentPipeline(), file, title);
     };
     operations.recordingsFolder = AppPaths::recordingsDir();
     operations.responsesFolder = responsesFolder();

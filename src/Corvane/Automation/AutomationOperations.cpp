@@ -7,6 +7,7 @@
 #include "Export/ExporterRegistry.h"
 #include "Export/FakeMarkdownExporter.h"
 #include "Export/TranscriptExportDTO.h"
+#include "Integrations/Destinations/DestinationSubfolder.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/Destinations/VaultNoteWriter.h"
 #include "Models/Recording.h"
@@ -128,10 +129,11 @@ std::shared_ptr<Transcript> AutomationOperations::requireTranscript(const QUuid 
 
 QCoro::Task<QString> AutomationOperations::exportToVault(QUuid id)
 {
-    if (!m_services.vaultStore || !isConfigured(m_services.vaultStore->vaultStatus()))
+    if (!m_services.vaultStore || !isConfigured(m_services.vaultStore->recheckedStatus()))
         throw automationError(Code::vaultNotConfigured, QStringLiteral("No usable vault folder is set."));
     const TranscriptExportDTO record = exportRecord(*requireTranscript(id));
-    const auto subfolder = sanitizedSubfolder(m_services.defaults.value(PipelineSettings::exportDestinationSubfolder));
+    const auto subfolder = DestinationSubfolder::sanitized(
+        m_services.defaults.value(PipelineSettings::exportDestinationSubfolder));
     QString path;
     try {
         auto exporting = m_services.vaultStore->exportTranscript(record, ExportFormat::markdown, subfolder, true);
@@ -239,29 +241,15 @@ QString AutomationOperations::titleForFile(const QString &path)
     return stem.isEmpty() ? name : stem;
 }
 
-std::optional<QString> AutomationOperations::sanitizedSubfolder(const QString &setting)
+QCoro::Task<TranscriptEntity> AutomationOperations::transcribe(TranscribeFunction function, QString path, QString title)
 {
-    // White space and slashes together, so that " / " is no folder either.
-    const auto isEdge = [](QChar c) { return c.isSpace() || c == QLatin1Char('/'); };
-    QString trimmed = setting;
-    while (!trimmed.isEmpty() && isEdge(trimmed.front()))
-        trimmed.remove(0, 1);
-    while (!trimmed.isEmpty() && isEdge(trimmed.back()))
-        trimmed.chop(1);
-    if (trimmed.isEmpty() || trimmed.split(QLatin1Char('/')).contains(QStringLiteral("..")))
-        return std::nullopt;
-    return trimmed;
-}
-
-QCoro::Task<TranscriptEntity> AutomationOperations::transcribe(QString path, QString title)
-{
-    if (!m_services.transcribe)
+    if (!function)
         throw automationError(Code::pipelineFailed, QStringLiteral("Transcription is not available."));
-    auto running = m_services.transcribe(LocalPath::toUrl(path), title);
+    auto running = function(LocalPath::toUrl(path), title);
     const std::shared_ptr<Transcript> transcript = co_await std::move(running);
     if (!transcript) {
         throw automationError(Code::pipelineFailed,
-                              QStringLiteral("RecordingPipeline returned nil for ") + QFileInfo(path).fileName());
+                              QStringLiteral("No transcript was made from %1.").arg(QFileInfo(path).fileName()));
     }
     co_return TranscriptEntity::from(*transcript);
 }
@@ -274,7 +262,7 @@ QCoro::Task<TranscriptEntity> AutomationOperations::transcribeFile(QString path)
     if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         throw automationError(Code::missingParameter, QStringLiteral("file"));
     const QString title = titleForFile(path);
-    auto running = transcribe(path, title);
+    auto running = transcribe(m_services.transcribe, path, title);
     co_return co_await std::move(running);
 }
 
@@ -306,7 +294,8 @@ QCoro::Task<TranscriptEntity> AutomationOperations::transcribeData(QString fileN
         log().error(u"Copying a handed-over file failed: %1", errorDescription(error));
         throw automationError(Code::fileNotReadable, name);
     }
-    auto running = transcribe(path, title);
+    auto running = transcribe(m_services.transcribeHandedOver ? m_services.transcribeHandedOver : m_services.transcribe,
+                              path, title);
     co_return co_await std::move(running);
 }
 

@@ -7,6 +7,7 @@
 // - Lookups, search and the newest transcript leave out transcripts whose
 //   recording is in the trash.
 // - Exports to the vault go through the vault store (its subfolder setting,
+//   cleaned by DestinationSubfolder as the automatic export cleans it;
 //   naming and collision rules, source page). Exports to any other folder
 //   write "<recording title>.md" (else "Transcript.md") there, with the name
 //   made safe for one file-name component and never replacing a file: a
@@ -53,8 +54,9 @@ public:
 
     // The library's search (its best hits first; may throw).
     using SearchFunction = std::function<QCoro::Task<std::vector<SearchHit>>(QString query, int limit)>;
-    // A new pipeline's single-file entry: the saved transcript, or null when
-    // the run produced none (the pipeline reports why).
+    // A new pipeline's single-file entry: the saved transcript. When the run
+    // saved none it throws an AutomationError (pipelineFailed) carrying the
+    // pipeline's own message.
     using TranscribeFunction = std::function<QCoro::Task<std::shared_ptr<Transcript>>(QUrl file, QString title)>;
 
     struct Services
@@ -65,7 +67,8 @@ public:
         std::shared_ptr<const ExporterRegistry> exporters{};
         AppCoordinator *coordinator = nullptr; // null: navigation does nothing
         SearchFunction search{};
-        TranscribeFunction transcribe{};
+        TranscribeFunction transcribe{};           // a file named by its path
+        TranscribeFunction transcribeHandedOver{}; // a file handed over as bytes; empty: `transcribe`
         QString recordingsFolder{};
         QString responsesFolder{};
     };
@@ -109,13 +112,10 @@ public:
     // The title of a transcribed file: its name without the last extension,
     // else the whole name; bytes of the name that are not UTF-8 show as U+FFFD.
     static QString titleForFile(const QString &path);
-    // The vault subfolder setting cleaned: surrounding white space and "/"
-    // trimmed; none when nothing is left or when a part is "..".
-    static std::optional<QString> sanitizedSubfolder(const QString &setting);
 
 private:
     std::shared_ptr<Transcript> requireTranscript(const QUuid &id) const;
-    QCoro::Task<TranscriptEntity> transcribe(QString path, QString title);
+    QCoro::Task<TranscriptEntity> transcribe(TranscribeFunction function, QString path, QString title);
 
     Services m_services;
 };

@@ -87,6 +87,9 @@ public:
     QCoro::Task<void> start();
     QCoro::Task<void> stop();
 
+    // What the coordinator was built with (its pipeline recipe, engine
+    // selection, grammar fix).
+    const Services &services() const { return m_services; }
     const KeystrokeChord &activeChord() const { return m_activeChord; }
     bool isHotkeyInstalled() const { return m_installed; }
     bool isRecording() const { return m_isRecording; }

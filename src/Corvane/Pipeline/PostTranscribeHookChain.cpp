@@ -87,9 +87,16 @@ QCoro::Task<void> PostTranscribeHookChain::runBounded(std::shared_ptr<PostTransc
 
 QCoro::Task<void> PostTranscribeHookChain::runDetached(Hooks hooks, PostTranscribeContext context)
 {
+    // Each hook in its own guard: one that throws is logged and the ones
+    // after it still run.
     for (const auto &hook : hooks) {
-        auto running = hook->run(context);
-        co_await std::move(running);
+        try {
+            auto running = hook->run(context);
+            co_await std::move(running);
+        } catch (const std::exception &error) {
+            chainLog().error(u"Detached hook %1 failed: %2", pub(QString::fromLatin1(typeid(*hook).name())),
+                             pub(QString::fromUtf8(error.what())));
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 // The hooks one pipeline runs after each saved transcript: the blocking hooks
 // are awaited one after the other; then one task of its own runs the
 // detached hooks in order while run() returns at once (their results may
-// appear after the pipeline has finished). Both lists are fixed when the
+// appear after the pipeline has finished); a hook that fails is logged and
+// the hooks after it still run. Both lists are fixed when the
 // chain is built; an empty chain does nothing. Main thread only.
 //
 // A blocking hook that has not returned within the blocking time limit is

@@ -457,6 +457,7 @@ QCoro::Task<void> RecordingPipeline::importWatchedFile(QUrl file, std::optional<
 {
     if (!passReentryGuard(u"Pipeline already in flight (watch-import entry); ignoring re-entry."))
         co_return;
+    m_lastRelocatedFile.reset();
     const QString ownName = QFileInfo(file.toLocalFile()).fileName();
     if (m_services.analytics)
         m_services.analytics->capture(QStringLiteral("watch_folder_file_ingested"),
@@ -470,6 +471,7 @@ QCoro::Task<void> RecordingPipeline::importWatchedFile(QUrl file, std::optional<
     request.title = title;
     if (const auto moved = relocateIntoVault(file)) {
         m_log.info(u"Watch ingest relocated %1 → %2", priv(ownName), priv(moved->toLocalFile()));
+        m_lastRelocatedFile = moved;
         request.audioURL = *moved;
         request.audioFilename = QFileInfo(moved->toLocalFile()).fileName();
     } else {
@@ -494,6 +496,11 @@ std::optional<QUrl> RecordingPipeline::relocateIntoVault(const QUrl &file)
         reportError(ErrorDomain::storage, ErrorKind::storageWriteFailed, false);
         return std::nullopt;
     }
+    // A file an earlier import moved there (and failed to store) stays put.
+    const QString canonicalSource = QFileInfo(sourceFolder).canonicalFilePath();
+    if (!canonicalSource.isEmpty()
+        && QFileInfo(QFileInfo(file.toLocalFile()).canonicalFilePath()).path() == canonicalSource)
+        return file;
     const QString extension = QFileInfo(file.toLocalFile()).suffix();
     QString name = uuidText(QUuid::createUuid());
     if (!extension.isEmpty())

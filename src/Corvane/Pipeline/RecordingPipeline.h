@@ -100,6 +100,9 @@ public:
     explicit RecordingPipeline(Services services, QObject *parent = nullptr);
     ~RecordingPipeline() override;
 
+    // What the pipeline was built with (its recipe's services).
+    const Services &services() const { return m_services; }
+
     // ---- observable state ----------------------------------------------
     const PipelineStatus &status() const { return m_status; }
     void setStatus(const PipelineStatus &status);
@@ -109,6 +112,9 @@ public:
     // Why the last engine selection refused (a model to install or repair).
     const std::optional<EngineSelectorError> &lastEngineSelectionError() const { return m_lastEngineSelectionError; }
     void setLastEngineSelectionError(const std::optional<EngineSelectorError> &error);
+    // Where the last watched-file import moved its file (into the vault's
+    // "source" folder); none when it was transcribed where it arrived.
+    const std::optional<QUrl> &lastRelocatedFile() const { return m_lastRelocatedFile; }
 
     // ---- entries -------------------------------------------------------
     // The menu bar's record button: starts a microphone capture...
@@ -224,6 +230,7 @@ private:
     PipelineStatus m_status;
     std::optional<QUrl> m_lastAutoExportDestination;
     std::optional<EngineSelectorError> m_lastEngineSelectionError;
+    std::optional<QUrl> m_lastRelocatedFile;
 };
 
 } // namespace Corvane

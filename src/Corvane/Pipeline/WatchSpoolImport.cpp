@@ -47,8 +47,10 @@ QCoro::Task<SpoolIngestOutcome> WatchSpoolImport::ingest(QUrl file, std::optiona
     std::unique_ptr<RecordingPipeline> pipeline = m_makePipeline();
     auto task = pipeline->importWatchedFile(file, std::nullopt, std::move(destinationSubfolder));
     co_await std::move(task);
-    co_return pipeline->status() == PipelineStatus::completed() ? SpoolIngestOutcome::stored
-                                                                : SpoolIngestOutcome::failed;
+    if (pipeline->status() == PipelineStatus::completed())
+        co_return SpoolIngestOutcome::stored;
+    // The pipeline may have moved the file into the vault before it failed.
+    co_return SpoolIngestOutcome::failure(pipeline->status().message, pipeline->lastRelocatedFile());
 }
 
 } // namespace Corvane

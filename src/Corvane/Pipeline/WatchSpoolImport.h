@@ -30,7 +30,9 @@ public:
     WatchSpoolImport(ModelContext &context, QString recordingsDirectory, PipelineFactory makePipeline);
 
     QCoro::Task<bool> isAlreadyIngested(QUrl file);
-    // Runs the pipeline's watch import on a fresh pipeline and waits for it.
+    // Runs the pipeline's watch import on a fresh pipeline and waits for it;
+    // a failure carries the pipeline's message and where the file lies when
+    // the pipeline had moved it into the vault.
     QCoro::Task<SpoolIngestOutcome> ingest(QUrl file, std::optional<QString> destinationSubfolder);
 
 private:

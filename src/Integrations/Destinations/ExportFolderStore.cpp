@@ -40,6 +40,17 @@ void ExportFolderStore::setExporterRegistry(std::shared_ptr<const ExporterRegist
     m_registry = std::move(registry);
 }
 
+const VaultStatus &ExportFolderStore::recheckedStatus()
+{
+    if (const auto *configured = std::get_if<FolderConfigured>(&m_status)) {
+        if (const auto reason = BookmarkedFolder::check(configured->rootPath))
+            setStatus(FolderUnavailable{*reason});
+    } else if (std::holds_alternative<FolderUnavailable>(m_status)) {
+        setStatus(m_folder.resolveStored());
+    }
+    return m_status;
+}
+
 QString ExportFolderStore::usableRoot()
 {
     const auto *configured = std::get_if<FolderConfigured>(&m_status);
@@ -61,7 +72,7 @@ QCoro::Task<QString> ExportFolderStore::exportTranscript(TranscriptExportDTO rec
                                                          std::optional<QString> destinationSubfolder,
                                                          bool writeSourcePage)
 {
-    if (!isConfigured(m_status))
+    if (!isConfigured(recheckedStatus()))
         throw VaultIOError::notConfigured();
     if (!m_registry)
         throw VaultIOError::noExporterRegistry();

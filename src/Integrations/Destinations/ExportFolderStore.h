@@ -11,7 +11,9 @@
 // pages in `wiki` (see VaultNoteWriter for what is guaranteed on disk).
 // Before each export the folder is checked again: a vault that went away or
 // became unwritable turns `unavailable` and the export fails with
-// notConfigured; nothing is created in its place.
+// notConfigured; nothing is created in its place. An unavailable vault is
+// looked for again at the next export (recheckedStatus()), so a disk that was
+// away for one export is used again once it is back.
 //
 // Main thread only. An export suspends only while the exporter writes.
 
@@ -43,6 +45,10 @@ public:
     explicit ExportFolderStore(UserDefaults &defaults, QObject *parent = nullptr);
 
     const VaultStatus &vaultStatus() const { return m_status; }
+    // The status as it is now: a configured vault is checked again and an
+    // unavailable one is resolved again from the stored folder. What every
+    // export asks before it writes.
+    const VaultStatus &recheckedStatus();
 
     // The folder dialog's answer (nothing when it was closed): throws
     // FolderPickerError userCancelled or bookmarkCreationFailed, leaving

@@ -3,6 +3,8 @@
 #include "Integrations/WatchFolders/WatchHelperError.h"
 #include "Platform/LoginItems/LoginItemError.h"
 
+#include <QProcess>
+
 namespace Corvane {
 
 CorvaneWatchHelperLifecycleService::CorvaneWatchHelperLifecycleService(QString helperBundleIdentifier,
@@ -37,6 +39,17 @@ void CorvaneWatchHelperLifecycleService::uninstall()
         throw WatchHelperError(WatchHelperErrorCode::uninstallFailed, error.message());
     }
     m_log.info(u"CorvaneWatchHelper autostart entry removed (id=%1).", pub(m_identifier));
+}
+
+bool CorvaneWatchHelperLifecycleService::launch() const
+{
+    const LoginItem::Entry &entry = m_item.entry();
+    if (!QProcess::startDetached(entry.executable, entry.arguments)) {
+        m_log.error(u"CorvaneWatchHelper could not be started (id=%1): %2", pub(m_identifier), priv(entry.executable));
+        return false;
+    }
+    m_log.info(u"CorvaneWatchHelper started to watch while Corvane is closed (id=%1).", pub(m_identifier));
+    return true;
 }
 
 } // namespace Corvane

@@ -8,7 +8,8 @@
 //    only for an entry naming an executable helper; requiresApproval() is
 //    always false (autostart entries need no approval);
 //  - install() writes the entry every time, whatever the state; uninstall()
-//    removes it. Both throw WatchHelperError and log the failure.
+//    removes it. Both throw WatchHelperError and log the failure;
+//  - launch() starts the helper at once, for the time until the next log-in.
 
 #include "Platform/Logging/Logger.h"
 #include "Platform/LoginItems/LoginItem.h"
@@ -30,6 +31,10 @@ public:
     bool requiresApproval() const { return false; }
     void install();
     void uninstall();
+    // Starts the helper now, detached, so that it goes on watching after the
+    // application quits. A helper already running keeps watching and the new
+    // one leaves at once. False (and a log line) when it cannot be started.
+    bool launch() const;
 
 private:
     QString m_identifier;

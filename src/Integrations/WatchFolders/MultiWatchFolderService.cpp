@@ -3,28 +3,53 @@
 #include "Integrations/WatchFolders/WatchFolderError.h"
 #include "Integrations/WatchFolders/WatchFolderService.h"
 #include "Integrations/WatchFolders/WatchSpoolReader.h"
+#include "Integrations/WatchFolders/WatchSpoolWriter.h"
 #include "Platform/LocalPath.h"
 #include "Platform/TextFormat.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <set>
 
 namespace Corvane {
 
 namespace {
 
+const QString kFileGone = QStringLiteral("the file is gone");
+
 // Why a spooled file is not imported, or nothing when it may be. The helper
 // runs without the application watching it, so its entries are checked
 // against the list the application keeps, by the same rule as the watcher
 // in the application: a file outside its folder (a link leading elsewhere
-// included), not a regular file or of a kind we do not import is never
-// touched.
-std::optional<QString> untrustedReason(const WatchSpoolEntry &entry, const WatchedFolderEntry *folder)
+// included; the application's own relocation folders aside), not a regular
+// file or of a kind we do not import is never touched.
+std::optional<QString> untrustedReason(const WatchSpoolEntry &entry, const WatchedFolderEntry *folder,
+                                       const QStringList &relocationFolders)
 {
     if (!folder)
         return QStringLiteral("its folder is no longer watched");
-    return WatchFolderService::importRefusal(LocalPath::fromUrl(entry.fileURL), folder->folderPath);
+    const QString path = LocalPath::fromUrl(entry.fileURL);
+    const auto refusal = WatchFolderService::importRefusal(path, folder->folderPath);
+    if (!refusal)
+        return std::nullopt;
+    for (const QString &relocation : relocationFolders) {
+        if (!WatchFolderService::importRefusal(path, relocation))
+            return std::nullopt;
+    }
+    return refusal;
+}
+
+// Whether the entry points into a relocation folder (the file was moved there
+// by an earlier import), judged by its path alone: the file may be gone.
+bool pointsIntoRelocation(const WatchSpoolEntry &entry, const QStringList &relocationFolders)
+{
+    const QString parent = QFileInfo(LocalPath::fromUrl(entry.fileURL)).absolutePath();
+    return std::ranges::any_of(relocationFolders, [&](const QString &folder) {
+        return QFileInfo(folder).absoluteFilePath() == parent
+            || (!QFileInfo(folder).canonicalFilePath().isEmpty()
+                && QFileInfo(folder).canonicalFilePath() == QFileInfo(parent).canonicalFilePath());
+    });
 }
 
 } // namespace
@@ -108,19 +133,22 @@ QCoro::Task<void> MultiWatchFolderService::forward(AsyncChannel<WatchFolderEvent
     }
 }
 
-QCoro::Task<void> MultiWatchFolderService::drainSpool(WatchSpoolReader reader, QList<WatchedFolderEntry> folders,
-                                                      AlreadyIngested isAlreadyIngested, Ingest ingest)
+QCoro::Task<SpoolDrainReport> MultiWatchFolderService::drainSpool(WatchSpoolReader reader,
+                                                                  QList<WatchedFolderEntry> folders,
+                                                                  AlreadyIngested isAlreadyIngested, Ingest ingest,
+                                                                  QStringList relocationFolders)
 {
+    SpoolDrainReport report;
     QList<WatchSpoolEntry> entries;
     try {
         entries = reader.list();
     } catch (const std::exception &error) {
         m_log.error(u"Spool drain failed: %1. Returning 0 entries \u2014 next launch retries.",
                     pub(QString::fromUtf8(error.what())));
-        co_return;
+        co_return report;
     }
     if (entries.isEmpty())
-        co_return;
+        co_return report;
     m_log.info(u"Spool drain: processing %1 entry/entries.", pub(entries.size()));
 
     std::map<QUuid, WatchedFolderEntry> lookup;
@@ -131,8 +159,12 @@ QCoro::Task<void> MultiWatchFolderService::drainSpool(WatchSpoolReader reader, Q
         const auto found = lookup.find(entry.folderID);
         const WatchedFolderEntry *folder = found == lookup.end() ? nullptr : &found->second;
         bool handled = true;
-        if (const auto reason = untrustedReason(entry, folder)) {
+        if (const auto reason = untrustedReason(entry, folder, relocationFolders)) {
             m_log.info(u"Spool entry %1 skipped: %2.", pub(uuidText(entry.id)), pub(*reason));
+            // A file an earlier import moved into the vault is ours to
+            // account for: gone since, it is lost to the library.
+            if (*reason == kFileGone && pointsIntoRelocation(entry, relocationFolders))
+                report.unimported.append({entry.fileURL, *reason, false});
         } else {
             auto checked = isAlreadyIngested(entry.fileURL);
             if (co_await std::move(checked)) {
@@ -140,7 +172,25 @@ QCoro::Task<void> MultiWatchFolderService::drainSpool(WatchSpoolReader reader, Q
                            priv(LocalPath::fromUrl(entry.fileURL)));
             } else {
                 auto imported = ingest(entry.fileURL, folder->customDestinationSubfolder);
-                handled = co_await std::move(imported) == SpoolIngestOutcome::stored;
+                const SpoolIngestOutcome outcome = co_await std::move(imported);
+                handled = outcome.isStored();
+                if (handled) {
+                    ++report.imported;
+                } else {
+                    WatchSpoolEntry kept = entry;
+                    if (outcome.fileNowAt && *outcome.fileNowAt != entry.fileURL) {
+                        // The file was moved before the import failed: the
+                        // entry follows it, or the next launch finds it gone.
+                        kept.fileURL = *outcome.fileNowAt;
+                        try {
+                            WatchSpoolWriter(reader.directory()).write(kept);
+                        } catch (const std::exception &error) {
+                            m_log.error(u"Spool entry %1 could not follow its moved file: %2", pub(uuidText(entry.id)),
+                                        pub(QString::fromUtf8(error.what())));
+                        }
+                    }
+                    report.unimported.append({kept.fileURL, outcome.failureReason, true});
+                }
             }
         }
         if (!handled) {
@@ -155,6 +205,7 @@ QCoro::Task<void> MultiWatchFolderService::drainSpool(WatchSpoolReader reader, Q
                         pub(uuidText(entry.id)), pub(QString::fromUtf8(error.what())));
         }
     }
+    co_return report;
 }
 
 } // namespace Corvane

@@ -10,6 +10,7 @@
 // Lives on the thread that makes it; apply and stopAll never suspend, so two
 // calls cannot interleave and no entry ever gets two watchers.
 
+#include "Integrations/WatchFolders/SpoolDrainReport.h"
 #include "Integrations/WatchFolders/SpoolIngestOutcome.h"
 #include "Integrations/WatchFolders/TaggedWatchFolderEvent.h"
 #include "Integrations/WatchFolders/WatchSpoolReader.h"
@@ -20,6 +21,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QObject>
 #include <QUuid>
 
@@ -60,9 +62,16 @@ public:
     // Imports each spool entry whose file still lies in its entry's folder
     // with an importable extension and is not in the library yet, one after
     // the other, and consumes the entry once handled (an entry whose import
-    // failed stays for the next launch). Never throws.
-    QCoro::Task<void> drainSpool(WatchSpoolReader reader, QList<WatchedFolderEntry> folders,
-                                 AlreadyIngested isAlreadyIngested, Ingest ingest);
+    // failed stays for the next launch). `relocationFolders` are where the
+    // import moves files before it transcribes them (the vault's "source"
+    // folder): a failed import that moved its file rewrites its entry to
+    // point there, and an entry's file in one of them is trusted like one in
+    // its watched folder, so the next launch imports the moved file. Returns
+    // the files that could not be imported (failed, or moved and gone since),
+    // for the user to be told. Never throws.
+    QCoro::Task<SpoolDrainReport> drainSpool(WatchSpoolReader reader, QList<WatchedFolderEntry> folders,
+                                             AlreadyIngested isAlreadyIngested, Ingest ingest,
+                                             QStringList relocationFolders = {});
 
 private:
     struct Running

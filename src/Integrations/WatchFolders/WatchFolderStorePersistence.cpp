@@ -16,12 +16,6 @@ constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;
 
 } // namespace
 
-QString WatchFolderStorePersistence::appGroupIdentifier()
-{
-    const QString configured = qEnvironmentVariable("APP_GROUP_IDENTIFIER");
-    return configured.isEmpty() ? QString::fromLatin1(defaultAppGroupIdentifier) : configured;
-}
-
 WatchFolderStorePersistence WatchFolderStorePersistence::forAppGroup(const QString &appGroupIdentifier)
 {
     return WatchFolderStorePersistence(AppPaths::appGroupDir(appGroupIdentifier));

@@ -19,11 +19,10 @@ class WatchFolderStorePersistence
 public:
     static constexpr char fileName[] = "folders.v1.json";
     static constexpr char directoryName[] = "watchHelper";
+    // The group the application and its watch helper share when the build
+    // and the environment name none (both programs look it up through
+    // AppEnvironment).
     static constexpr char defaultAppGroupIdentifier[] = "group.com.norrik.Corvane.watchhelper";
-
-    // The group the application and its watch helper share:
-    // $APP_GROUP_IDENTIFIER, else the default above.
-    static QString appGroupIdentifier();
 
     // The application group's container ($XDG_DATA_HOME/<identifier>) followed
     // by "watchHelper". Touches no file.

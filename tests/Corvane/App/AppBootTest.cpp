@@ -147,10 +147,13 @@ TEST(AppBoot, StartupAppliesTheWatchedFolderSwitch)
         defaults->setValue(LocalAICommandsSettings::helperBannerDismissedThisLaunch, true);
         const QString on = home.home().makeDir(QStringLiteral("Inbox"));
         const QString off = home.home().makeDir(QStringLiteral("Paused"));
+        LogCapture log;
         AppBoot boot([&] { return productionWithFolders(defaults.get(), {on}, {off}); });
         boot.start();
         ASSERT_TRUE(waitUntil([&] { return boot.isStartupWorkFinished(); }, 30s)) << int(boot.state());
         EXPECT_EQ(boot.services()->integrations.multiWatchFolderService->activeFolderCount(), c.expectedWatchers);
+        // The background ingest scheduler is registered after the spool drain.
+        EXPECT_TRUE(log.contains(QStringLiteral("Background ingest scheduler registered")));
         // The per-launch banner dismissal was reset and the one-time passes ran.
         EXPECT_FALSE(defaults->value(LocalAICommandsSettings::helperBannerDismissedThisLaunch));
         EXPECT_TRUE(defaults->value(RecordingSettings::bookmarkBackfillCompleted));

@@ -5,8 +5,15 @@
 // absolute path.
 #include "Corvane/App/AnalyticsConfiguration.h"
 #include "Corvane/App/AppEnvironment.h"
+#include "Integrations/WatchFolders/WatchFolderStorePersistence.h"
 
+#include "FreshDataHome.h"
 #include "support/LogCapture.h"
+#include "support/RunTask.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +76,45 @@ TEST(AppEnvironment, AMissingHelperIdentityFallsBackWithAFaultLine)
                   QStringLiteral("group.test"));
         EXPECT_FALSE(log.contains(QStringLiteral("missing")));
     }
+}
+
+// The watch helper finds the application group exactly as the application
+// does: it watches the folder list of the group the application resolves, and
+// with no group named anywhere it says so with the application's own fault
+// line before falling back to the default.
+TEST(AppEnvironment, TheWatchHelperReadsTheApplicationGroupTheApplicationUses)
+{
+    const QString helper =
+        QFileInfo(QStringLiteral(CORVANE_PROGRAM)).dir().filePath(QStringLiteral("corvane-watch-helper"));
+    ASSERT_TRUE(QFileInfo(helper).isExecutable()) << helper.toStdString();
+    const QByteArray saved = qgetenv("APP_GROUP_IDENTIFIER");
+    for (const char *named : {"", "group.test.one-rule"}) {
+        SCOPED_TRACE(*named ? named : "no group named");
+        FreshDataHome home;
+        qputenv("APP_GROUP_IDENTIFIER", named);
+        const QString group = AppEnvironment::appGroupIdentifier();
+        const TempDir watched;
+        WatchFolderStorePersistence::forAppGroup(group).write({WatchedFolderEntry::forFolder(watched.path())});
+
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        process.start(helper, {});
+        QByteArray output;
+        const bool watching = waitUntil(
+            [&] {
+                output += process.readAll();
+                return output.contains("Watching 1 of 1 folder(s).");
+            },
+            std::chrono::seconds(15));
+        process.terminate();
+        process.waitForFinished(5000);
+        output += process.readAll();
+        EXPECT_TRUE(watching) << output.toStdString();
+        EXPECT_EQ(output.contains("AppGroupIdentifier missing in the build information"), !*named)
+            << output.toStdString();
+    }
+    qputenv("APP_GROUP_IDENTIFIER", saved);
 }
 
 TEST(AnalyticsConfiguration, ATokenSwitchesAnalyticsOnAndNoneLeavesItOff)

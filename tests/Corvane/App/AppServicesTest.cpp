@@ -76,6 +76,20 @@
 #include "Transcription/SpeechModels/StoredModelStore.h"
 
 #include "Export/ExporterRegistry.h"
+#include "Corvane/Pipeline/ChatDictationTextCorrector.h"
+#include "CorvaneTranslation/TranslationCostEstimator.h"
+#include "CorvaneTranslation/WhisperTranslationProvider.h"
+#include "Diarization/FakeDiarizationEngine.h"
+#include "Diarization/LocalSpeakerDiarizationEngine.h"
+#include "Integrations/WatchFolders/BackgroundIngestScheduler.h"
+#include "Integrations/WatchFolders/WatchFolderService.h"
+#include "Models/InstalledModel.h"
+#include "Models/ProviderConfig.h"
+#include "Permissions/FakePermissionsService.h"
+#include "Permissions/RealPermissionsService.h"
+#include "Platform/AppPaths.h"
+#include "support/LogCapture.h"
+#include "support/WhisperTestModel.h"
 #include "Integrations/LanguageModels/Contracts/SummaryError.h"
 #include "Integrations/LanguageModels/LanguageModelsSettings.h"
 #include "support/RunTask.h"
@@ -382,5 +396,166 @@ TEST(AppServices, TheMeetingLifecycleTakesItsAutoStopDelayFromTheSettings)
         const auto services = buildProduction(**defaults);
         ASSERT_TRUE(services);
         EXPECT_EQ(services->lifecycle.meetingLifecycle->autoStopDelaySeconds(), c.expected);
+    }
+}
+
+// Speakers are separated wherever the recipe asks for it: the import recipe
+// (dropped, watched and scripted files) and the capture recipe get the AI
+// group's own diarizer; dictation and the intent recipe separate none, and
+// the demo's pipelines never do.
+TEST(AppServices, TheDiarizerReachesTheRecipesThatSeparateSpeakers)
+{
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    const auto services = buildProduction(*defaults);
+    ASSERT_TRUE(services);
+    const auto &engine = services->ai.diarizationEngine;
+    ASSERT_TRUE(is<LocalSpeakerDiarizationEngine>(engine));
+    const auto &recipes = *services->lifecycle.pipelines;
+    struct Case
+    {
+        const char *recipe;
+        std::unique_ptr<RecordingPipeline> pipeline;
+        bool separatesSpeakers;
+    };
+    Case cases[] = {
+        {"import", services->lifecycle.pipelineFactory(), true},
+        {"capture", recipes.makeCapturePipeline(), true},
+        {"full dictation", recipes.makeFullPipeline(), false},
+        {"quick dictate", recipes.makeQuickDictatePipeline(), false},
+        {"intent", recipes.makeIntentPipeline(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.recipe);
+        EXPECT_EQ(c.pipeline->services().diarizationEngine, c.separatesSpeakers ? engine : nullptr);
+    }
+
+    const auto demo = AppServices::demo();
+    EXPECT_TRUE(is<FakeDiarizationEngine>(demo->ai.diarizationEngine));
+    EXPECT_EQ(demo->lifecycle.pipelineFactory()->services().diarizationEngine, nullptr);
+}
+
+// Hotkey dictation runs the dictation recipe (text delivered through the
+// paste service or, when allowed, the accessibility inserter) and fixes the
+// grammar through the provider record the dictation settings name.
+TEST(AppServices, HotkeyDictationGetsTheDictationRecipeAndTheGrammarFix)
+{
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    const auto services = buildProduction(*defaults);
+    ASSERT_TRUE(services);
+    const LifecycleServices &lifecycle = services->lifecycle;
+    const HotkeyServiceCoordinator::Services &given = lifecycle.hotkeyServiceCoordinator->services();
+
+    const std::unique_ptr<DictationTranscriptionRunner> runner = given.makePipeline();
+    const auto *pipeline = dynamic_cast<const RecordingPipeline *>(runner.get());
+    ASSERT_NE(pipeline, nullptr);
+    EXPECT_EQ(pipeline->services().pasteService, lifecycle.pasteService);
+    ASSERT_TRUE(lifecycle.accessibilityInserter);
+    EXPECT_EQ(pipeline->services().accessibilityInserter, lifecycle.accessibilityInserter);
+    EXPECT_EQ(pipeline->services().diarizationEngine, nullptr);
+
+    ASSERT_TRUE(given.grammarFix) << "the coordinator has a grammar fix to look up";
+    const auto config = [](bool enabled) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        return ProviderConfig::make(QUuid::createUuid(), ProviderKind::ollama, QStringLiteral("Desk GPU"), QString(),
+                                    QStringLiteral("llama3.2"), QStringLiteral("http://127.0.0.1:9"), std::nullopt,
+                                    enabled, 0, std::nullopt, now, now, std::nullopt);
+    };
+    const auto enabled = config(true);
+    const auto disabled = config(false);
+    runTask(services->ai.providerConfigStore->save(enabled));
+    runTask(services->ai.providerConfigStore->save(disabled));
+    EXPECT_TRUE(is<ChatDictationTextCorrector>(runTask(given.grammarFix(enabled->id()))));
+    EXPECT_EQ(runTask(given.grammarFix(disabled->id())), nullptr);
+    EXPECT_EQ(runTask(given.grammarFix(QUuid::createUuid())), nullptr);
+}
+
+// The speech translation slot holds a provider over the default speech model
+// when one is installed; without one it stays empty and says exactly that.
+TEST(AppServices, TheSpeechTranslationSlotFollowsTheDefaultModel)
+{
+    if (!Hardware::isCapableHost())
+        GTEST_SKIP() << "this processor does not run the on-device engine";
+    {
+        FreshDataHome home;
+        TestUserDefaults defaults;
+        const auto services = buildProduction(*defaults);
+        ASSERT_TRUE(services);
+        const auto &router = *services->ai.translationRouter;
+        EXPECT_EQ(router.provider(TranslationProviderKind::whisperLocal), nullptr);
+        EXPECT_EQ(router.unavailableReason(TranslationProviderKind::whisperLocal),
+                  QStringLiteral("No on-device speech model is installed as the default model."));
+    }
+    {
+        FreshDataHome home;
+        {
+            auto container = ModelContainerFactory::makePersistentContainer();
+            const QString models = AppPaths::appDataDir() + QStringLiteral("/Models");
+            ASSERT_FALSE(makeMultilingualWhisperTestModelFolder(models, QStringLiteral("tiny")).isEmpty());
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            container->mainContext().insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny"),
+                                                                 QStringLiteral("Tiny"), 75, now,
+                                                                 QStringLiteral("tiny"), std::nullopt, true));
+            container->mainContext().save();
+        }
+        TestUserDefaults defaults;
+        const auto services = buildProduction(*defaults);
+        ASSERT_TRUE(services);
+        const auto &router = *services->ai.translationRouter;
+        ASSERT_TRUE(is<WhisperTranslationProvider>(router.provider(TranslationProviderKind::whisperLocal)));
+        EXPECT_TRUE(router.unavailableReason(TranslationProviderKind::whisperLocal).isEmpty());
+        EXPECT_TRUE(router.availableProviderKinds().contains(TranslationProviderKind::whisperLocal));
+    }
+}
+
+// The members the screens and the start-up work take from the groups.
+TEST(AppServices, EstimatorsSchedulerPermissionsAndTheMarkdownExporterAreInBothBuilds)
+{
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    const auto production = buildProduction(*defaults);
+    ASSERT_TRUE(production);
+    const auto demo = AppServices::demo();
+    for (const auto &services : {production, demo}) {
+        SCOPED_TRACE(services->isDemo ? "demo" : "production");
+        EXPECT_TRUE(services->ai.translationCostEstimator);
+        ASSERT_TRUE(services->integrations.markdownExporter);
+        EXPECT_EQ(services->integrations.markdownExporter,
+                  services->integrations.exporterRegistry->exporter(ExportFormat::markdown));
+        EXPECT_TRUE(services->integrations.watchFolderService);
+        EXPECT_FALSE(services->integrations.watchFolderService->isWatching());
+        ASSERT_TRUE(services->diagnostics.backgroundIngestScheduler);
+    }
+    EXPECT_TRUE(is<RealPermissionsService>(production->lifecycle.permissionsService));
+    EXPECT_TRUE(is<FakePermissionsService>(demo->lifecycle.permissionsService));
+}
+
+// A background pass drains the integrations group's watcher: in production,
+// with no folder given to it, the pass ends with the watcher's error; the
+// demo's pass handles nothing and ends at once.
+TEST(AppServices, ABackgroundIngestPassDrainsTheIntegrationsWatcher)
+{
+    FreshDataHome home;
+    TestUserDefaults defaults;
+    const auto production = buildProduction(*defaults);
+    ASSERT_TRUE(production);
+    const auto demo = AppServices::demo();
+    struct Case
+    {
+        std::shared_ptr<AppServices> services;
+        const char *logged;
+    };
+    for (const Case &c :
+         {Case{production, "Background ingest task failed"}, Case{demo, "Background ingest task completed: 0 files"}}) {
+        SCOPED_TRACE(c.logged);
+        LogCapture log;
+        auto &scheduler = *c.services->diagnostics.backgroundIngestScheduler;
+        bool ended = false;
+        QObject listening;
+        QObject::connect(&scheduler, &BackgroundIngestScheduler::passEnded, &listening, [&] { ended = true; });
+        scheduler.submit();
+        ASSERT_TRUE(waitUntil([&] { return ended; }, 10s));
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << log.lines().join(u'\n').toStdString();
     }
 }

@@ -144,4 +144,64 @@ TEST(UpdateCheckScheduler, AFailedCheckIsReportedOnceAndTriedAgainAnIntervalLate
     EXPECT_NEAR(double(QDateTime::currentDateTimeUtc().secsTo(*scheduler->nextCheckAt())), 86400, 5);
 }
 
+// The check behind "Check for updates": it runs whatever the automatic
+// schedule says, and tells the user each outcome.
+TEST(UpdateCheckScheduler, ACheckOnRequestRunsNowAndTellsEveryOutcome)
+{
+    const QByteArray current = QByteArray(feed).replace("9.0.0", "1.0.0");
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> answer; // none: no feed address at all
+        int status;
+        UpdateCheckScheduler::RequestedCheck::Outcome outcome;
+        const char *summary;
+    };
+    using Outcome = UpdateCheckScheduler::RequestedCheck::Outcome;
+    const std::vector<Case> cases{
+        {"a newer release", feed, 200, Outcome::newerAvailable, "Corvane 9.0.0 is available"},
+        {"up to date", current, 200, Outcome::upToDate, "Corvane is up to date"},
+        {"the feed is down", QByteArray("down"), 500, Outcome::failed, "Corvane could not check for updates"},
+        {"no feed configured", std::nullopt, 0, Outcome::failed, "Corvane could not check for updates"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Updates u;
+        u.defaults->setValue(AppSettings::updatesAutomaticChecks, false);
+        if (c.answer)
+            u.server.route("GET", QStringLiteral("/appcast.xml"),
+                           HttpReply::raw(c.status, *c.answer, "application/rss+xml"));
+        else
+            u.defaults->setValue(AppSettings::updatesAppcastURL, QString());
+        auto scheduler = u.scheduler();
+        scheduler->start();
+        EXPECT_FALSE(scheduler->nextCheckAt()) << "no automatic checks";
+        const auto requested = runTask(scheduler->checkOnRequest(), 10s);
+        EXPECT_EQ(requested.outcome, c.outcome);
+        ASSERT_EQ(u.notifications.posted().size(), 1);
+        EXPECT_EQ(u.notifications.posted().first().summary, QString::fromLatin1(c.summary));
+        EXPECT_EQ(requested.release.has_value(), c.outcome == Outcome::newerAvailable);
+        EXPECT_EQ(requested.error.has_value(), c.outcome == Outcome::failed);
+        EXPECT_EQ(u.defaults->value(AppSettings::updatesLastCheckAt).isEmpty(), c.outcome == Outcome::failed);
+    }
+}
+
+// A request while a check is under way joins it: one request to the feed,
+// both callers learn its outcome.
+TEST(UpdateCheckScheduler, ARequestDuringACheckJoinsIt)
+{
+    Updates u;
+    u.server.route("GET", QStringLiteral("/appcast.xml"),
+                   HttpReply::raw(200, feed, "application/rss+xml").delayed(300ms));
+    auto scheduler = u.scheduler();
+    auto automatic = scheduler->checkNow();
+    const auto requested = runTask(scheduler->checkOnRequest(), 10s);
+    EXPECT_EQ(requested.outcome, UpdateCheckScheduler::RequestedCheck::Outcome::newerAvailable);
+    ASSERT_TRUE(requested.release);
+    EXPECT_EQ(requested.release->version, QVersionNumber(9, 0, 0));
+    EXPECT_EQ(runTask(std::move(automatic), 10s)->version, QVersionNumber(9, 0, 0));
+    EXPECT_EQ(u.server.requestCount(), 1);
+    EXPECT_EQ(u.notifications.posted().size(), 1) << "the release is announced once";
+}
+
 } // namespace

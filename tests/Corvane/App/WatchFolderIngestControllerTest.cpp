@@ -13,11 +13,16 @@
 #include "Integrations/WatchFolders/MultiWatchFolderService.h"
 #include "Integrations/WatchFolders/WatchFolderStore.h"
 
+#include "Integrations/WatchFolders/WatchSpoolLocation.h"
+#include "Integrations/WatchFolders/WatchSpoolReader.h"
+
+#include "support/CorvaneProcess.h"
 #include "support/RunTask.h"
 #include "support/TestUserDefaults.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -123,4 +128,72 @@ TEST_F(WatchFolderIngestControllerTest, TheHelperAndTheWatchersFollowTheSwitch)
     defaults->setValue(AppSettings::watchEnabled, false);
     EXPECT_EQ(helper.status(), LoginItem::Status::notRegistered);
     EXPECT_EQ(watching(), 0);
+}
+
+// The application watches while it runs, whatever has the focus: a file
+// dropped while no window of ours is active (another window focused, the
+// window system reporting the application inactive) is imported.
+TEST_F(WatchFolderIngestControllerTest, FilesArrivingWhileTheApplicationIsNotActiveAreImported)
+{
+    controller.reset();
+    defaults->setValue(AppSettings::watchEnabled, true);
+    WatchIngestHost host(services);
+    for (const auto state : {Qt::ApplicationActive, Qt::ApplicationInactive, Qt::ApplicationHidden}) {
+        Q_EMIT qGuiApp->applicationStateChanged(state);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive) << "no window of the test has the focus";
+    EXPECT_EQ(watching(), 1);
+    QFile file(inbox + QStringLiteral("/while-away.wav"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\0'));
+    file.close();
+    ASSERT_TRUE(waitUntil([&] { return host.controller().importsFinished() == 1; }, 60s));
+    EXPECT_EQ(WatchFolderIngestController::loadRecentEvents(*defaults).front().filename,
+              QStringLiteral("while-away.wav"));
+    EXPECT_EQ(watching(), 1);
+}
+
+// Quitting hands the watching over to the helper: started at once, it spools
+// what arrives after the application has gone, for the next start to import.
+// With watching off there is nothing to hand over.
+TEST_F(WatchFolderIngestControllerTest, QuittingHandsTheWatchingOverToTheHelper)
+{
+    controller.reset();
+    {
+        WatchIngestHost host(services);
+        EXPECT_FALSE(host.handOverToHelper()) << "watching is off";
+    }
+    defaults->setValue(AppSettings::watchEnabled, true);
+    // The helper outlives the test's host; it goes with the test.
+    struct EndHelpers
+    {
+        QString dataHome;
+        int ended = -1;
+        ~EndHelpers()
+        {
+            if (ended < 0)
+                endProcessesUsingDataHome(dataHome);
+        }
+    } helpers{home.dataHome()};
+    {
+        WatchIngestHost host(services);
+        ASSERT_TRUE(host.handOverToHelper());
+    } // the application's own watchers stop here
+    EXPECT_EQ(watching(), 0);
+
+    // The helper needs a moment to start watching; a file present before
+    // that counts as known, so files keep coming until one is spooled.
+    const WatchSpoolReader spool(WatchSpoolLocation::defaultDirectory());
+    bool spooled = false;
+    for (int i = 0; i < 20 && !spooled; ++i) {
+        QFile file(inbox + QStringLiteral("/after-quit-%1.wav").arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\0'));
+        file.close();
+        spooled = waitUntil([&] { return spool.pendingCount() > 0; }, 1s);
+    }
+    EXPECT_TRUE(spooled) << "the helper spools what arrives after the application quit";
+    helpers.ended = endProcessesUsingDataHome(home.dataHome());
+    EXPECT_EQ(helpers.ended, 1) << "one helper";
 }

@@ -8,6 +8,7 @@
 #include "Platform/LocalPath.h"
 
 #include "Corvane/Pipeline/PipelineSettings.h"
+#include "Integrations/Destinations/DestinationSubfolder.h"
 
 #include "support/RunTask.h"
 
@@ -106,7 +107,7 @@ TEST(AutomationOperations, TheVaultRootGoesThroughTheVaultWithItsSubfolderSettin
     EXPECT_TRUE(QDir(QDir(root).filePath(QStringLiteral("wiki"))).entryList({"Source - *"}, QDir::Files).size() >= 1);
 }
 
-TEST(AutomationOperations, SubfolderSettingIsCleaned)
+TEST(AutomationOperations, SubfolderSettingIsCleanedByTheSharedRule)
 {
     const std::pair<QString, std::optional<QString>> cases[] = {
         {QString(), std::nullopt},
@@ -115,9 +116,11 @@ TEST(AutomationOperations, SubfolderSettingIsCleaned)
         {QStringLiteral("Work/../Elsewhere"), std::nullopt},
         {QStringLiteral(".."), std::nullopt},
         {QStringLiteral("..hidden"), QStringLiteral("..hidden")},
+        {QStringLiteral(" /Meetings/2025/ "), QStringLiteral("Meetings/2025")},
+        {QStringLiteral("/Meetings"), QStringLiteral("Meetings")},
     };
     for (const auto &[setting, expected] : cases)
-        EXPECT_EQ(AutomationOperations::sanitizedSubfolder(setting), expected) << setting.toStdString();
+        EXPECT_EQ(DestinationSubfolder::sanitized(setting), expected) << setting.toStdString();
 }
 
 TEST(AutomationOperations, SearchKeepsTheBestHitOfEachLiveTranscript)
@@ -162,7 +165,7 @@ TEST(AutomationOperations, TranscribesAPathWhereItLiesAndReportsARunWithoutTrans
         ADD_FAILURE() << "no failure";
     } catch (const AutomationError &error) {
         EXPECT_EQ(error.code(), AutomationErrorCode::pipelineFailed);
-        EXPECT_TRUE(error.message().endsWith(QStringLiteral("Team call.final.wav")));
+        EXPECT_EQ(error.message(), QStringLiteral("No transcript was made from Team call.final.wav."));
     }
     EXPECT_EQ(failureOf([&] { runTask(fixture.operations->transcribeFile(QStringLiteral("memo.wav"))); }),
               AutomationErrorCode::missingParameter);

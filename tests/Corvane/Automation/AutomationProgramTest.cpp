@@ -10,6 +10,7 @@
 #include "Models/InstalledModel.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
+#include "Models/Speaker.h"
 #include "Models/Transcript.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/AppPaths.h"
@@ -22,6 +23,8 @@
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
 #include "support/WhisperTestModel.h"
+#include "support/WavWriter.h"
+#include "Diarization/TwoVoiceRecording.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -30,6 +33,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,72 @@ TEST_F(AutomationProgram, SubcommandsSearchExportAndTranscribeThroughTheRunningI
     ASSERT_EQ(newest.exitCode, 0) << newest.standardError.toStdString();
     EXPECT_EQ(newest.standardOutput, transcribed.standardOutput) << "the new transcript is the newest";
 
+    app->terminate();
+    EXPECT_TRUE(app->waitForFinished(15'000));
+}
+
+// Two people talking, handed to the running program by path: the transcript
+// is stored with a speaker for each voice, the first of them the user's.
+TEST_F(AutomationProgram, ATwoVoiceFileTranscribedByPathIsStoredWithTwoSpeakers)
+{
+    if (!speechToolsAvailable())
+        GTEST_SKIP() << "espeak-ng is not installed";
+    SpokenConversation conversation;
+    ASSERT_TRUE(speakConversation(home.makeDir(QStringLiteral("turns")), {kLowMaleVoice, kHighFemaleVoice},
+                                  kMeetingTurns, conversation));
+    const QString speech = home.filePath(QStringLiteral("Planning call.wav"));
+    ASSERT_TRUE(writeSamplesAsWav(speech, conversation.samples));
+
+    QProcess *app = program.start();
+    ASSERT_EQ(waitForSettledState(*app), QStringLiteral("ready")) << app->readAllStandardError().toStdString();
+    const auto transcribed = program.run({QStringLiteral("transcribe"), speech}, 240s);
+    ASSERT_EQ(transcribed.exitCode, 0) << transcribed.standardError.toStdString();
+    const QString id = transcribed.standardOutput.section(QLatin1Char('\t'), 0, 0).trimmed();
+    app->terminate();
+    ASSERT_TRUE(app->waitForFinished(15'000));
+
+    const UsingProgramFolders folders(program);
+    auto container = ModelContainerFactory::makePersistentContainer();
+    ModelContext &context = container->mainContext();
+    // The seeded library has no speakers: every one here is the new transcript's.
+    const auto speakers = context.fetch<Speaker>();
+    ASSERT_EQ(speakers.size(), 2u) << "speakers stored for " << id.toStdString();
+    QStringList names;
+    for (const auto &speaker : speakers)
+        names << speaker->name();
+    EXPECT_EQ(names.count(QStringLiteral("You")), 1) << names.join(u',').toStdString();
+    EXPECT_EQ(names.filter(QRegularExpression(QStringLiteral("^Speaker [12]$"))).size(), 1)
+        << names.join(u',').toStdString();
+    FetchDescriptor<Transcript> byID;
+    byID.predicate = Transcript::Keys::id == QUuid::fromString(id);
+    const auto stored = context.fetch(byID);
+    ASSERT_EQ(stored.size(), 1u) << id.toStdString();
+    for (const auto &segment : stored.front()->segments())
+        EXPECT_NE(segment->speaker(), nullptr) << "every segment is on a voice";
+}
+
+// Nothing can transcribe (no speech model installed): the command fails with
+// the pipeline's own reason, not a message about the pipeline's return value.
+TEST_F(AutomationProgram, ATranscriptionThatCannotRunFailsWithThePipelinesReason)
+{
+    {
+        const UsingProgramFolders folders(program);
+        auto container = ModelContainerFactory::makePersistentContainer();
+        ModelContext &context = container->mainContext();
+        for (const auto &model : context.fetch<InstalledModel>())
+            context.deleteModel(model);
+        context.save();
+    }
+    const QString audio = home.filePath(QStringLiteral("speech.wav"));
+    ASSERT_TRUE(writeWav(audio, std::vector<int16_t>(16000, 0), 16000));
+
+    QProcess *app = program.start();
+    ASSERT_EQ(waitForSettledState(*app), QStringLiteral("ready")) << app->readAllStandardError().toStdString();
+    const auto refused = program.run({QStringLiteral("transcribe"), audio}, 120s);
+    EXPECT_EQ(refused.exitCode, AutomationErrorTable::mapping(AutomationErrorCode::pipelineFailed).exitCode);
+    EXPECT_TRUE(refused.standardError.contains(QStringLiteral("No speech model is installed")))
+        << refused.standardError.toStdString();
+    EXPECT_FALSE(refused.standardError.contains(QStringLiteral("returned nil")));
     app->terminate();
     EXPECT_TRUE(app->waitForFinished(15'000));
 }

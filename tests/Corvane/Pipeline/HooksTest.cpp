@@ -41,6 +41,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,63 @@ TEST(PipelineHooks, MarkdownExportFollowsItsSettingAndKeepsEveryFolderInsideTheV
     ASSERT_EQ(vault.notes().filter(QStringLiteral("Watched/Calls/")).size(), 1)
         << vault.notes().join(u' ').toStdString();
     EXPECT_TRUE(vault.notes().filter(QStringLiteral("Setting/")).isEmpty());
+}
+
+// The subfolder setting as the user types it: slashes around it are no
+// reason to refuse the export, and a ".." anywhere means the default folder.
+TEST(PipelineHooks, TheSubfolderSettingIsCleanedBeforeTheExport)
+{
+    struct Case
+    {
+        const char *setting;
+        const char *folder; // where the note lands, relative to the vault
+    };
+    const Case cases[] = {
+        {" /Meetings/2025/ ", "Meetings/2025"},
+        {"/Meetings", "Meetings"},
+        {"Team/Notes/", "Team/Notes"},
+        {" // ", "raw"},
+        {"../outside", "raw"},
+        {"Work/../../outside", "raw"},
+        {"", "raw"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        StoredTranscript stored({QStringLiteral("Hello.")});
+        TestUserDefaults defaults;
+        Vault vault(*defaults);
+        defaults->setValue(PipelineSettings::autoExportEnabled, true);
+        defaults->setValue(PipelineSettings::exportDestinationSubfolder, QString::fromUtf8(c.setting));
+        defaults->setValue(PipelineSettings::autoExportCreateSourcePage, false);
+        MarkdownAutoExportHook hook({vault.store, *defaults, {}, nullptr, nullptr, nullptr});
+        runTask(hook.run(stored.hookContext()));
+        const QStringList notes = vault.notes().filter(QStringLiteral("Standup.md"));
+        ASSERT_EQ(notes.size(), 1) << vault.notes().join(u' ').toStdString();
+        EXPECT_EQ(QFileInfo(notes.front()).path(), QString::fromUtf8(c.folder));
+        EXPECT_FALSE(QFileInfo::exists(vault.folder.filePath(QStringLiteral("../outside"))));
+    }
+}
+
+// A vault on a disk that is away for one export is back for the next one:
+// the store looks again instead of keeping it unavailable for the session.
+TEST(PipelineHooks, AVaultThatWasAwayForOneExportIsUsedAgainAtTheNext)
+{
+    StoredTranscript stored({QStringLiteral("Hello.")});
+    TestUserDefaults defaults;
+    Vault vault(*defaults);
+    defaults->setValue(PipelineSettings::autoExportEnabled, true);
+    defaults->setValue(PipelineSettings::autoExportCreateSourcePage, false);
+    MarkdownAutoExportHook hook({vault.store, *defaults, {}, nullptr, nullptr, nullptr});
+
+    const QString away = vault.folder.path() + QStringLiteral(".away");
+    ASSERT_TRUE(QDir().rename(vault.folder.path(), away));
+    runTask(hook.run(stored.hookContext()));
+    EXPECT_FALSE(isConfigured(vault.store.vaultStatus()));
+    ASSERT_TRUE(QDir().rename(away, vault.folder.path()));
+
+    runTask(hook.run(stored.hookContext()));
+    EXPECT_TRUE(isConfigured(vault.store.vaultStatus()));
+    EXPECT_EQ(vault.notes().filter(QStringLiteral("Standup.md")).size(), 1) << vault.notes().join(u' ').toStdString();
 }
 
 TEST(PipelineHooks, NotionExportNeedsItsSettingAConfigurationAndAToken)

@@ -3,7 +3,9 @@
 #include "Platform/AsyncChannel.h"
 #include "support/RunTask.h"
 
+#include <QCoroTimer>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +135,42 @@ TEST(PostTranscribeHookChain, AHungBlockingHookIsLeftBehindAfterItsTimeLimit)
     ASSERT_TRUE(quickToken && hungToken);
     EXPECT_FALSE(quickToken->isCancelled()); // a hook that returned in time is never cancelled
     EXPECT_TRUE(hungToken->isCancelled());
+}
+
+// A detached hook that throws, after suspending or before, leaves the hooks
+// after it running; the chain's caller never sees the failure.
+TEST(PostTranscribeHookChain, ADetachedHookThatThrowsDoesNotSkipTheOnesAfterIt)
+{
+    class ThrowingHook final : public PostTranscribeHook
+    {
+    public:
+        explicit ThrowingHook(bool suspendFirst)
+            : m_suspendFirst(suspendFirst)
+        {
+        }
+        QCoro::Task<void> run(PostTranscribeContext) override
+        {
+            if (m_suspendFirst) {
+                QTimer timer;
+                timer.setSingleShot(true);
+                timer.start(5);
+                co_await timer;
+            }
+            throw std::runtime_error("embedding index unavailable");
+        }
+
+    private:
+        bool m_suspendFirst;
+    };
+    QStringList trace;
+    PostTranscribeHookChain chain(
+        {},
+        {std::make_shared<ThrowingHook>(false), std::make_shared<TracingHook>(QStringLiteral("summary"), trace),
+         std::make_shared<ThrowingHook>(true), std::make_shared<TracingHook>(QStringLiteral("waveform"), trace)});
+    runTask(chain.run(PostTranscribeContext{nullptr, nullptr, nullptr, QStringLiteral("a.m4a"), std::nullopt}),
+            std::chrono::seconds(5));
+    ASSERT_TRUE(waitUntil([&] { return trace.size() == 4; }));
+    EXPECT_EQ(trace,
+              (QStringList{QStringLiteral("summary start a.m4a"), QStringLiteral("summary end"),
+                           QStringLiteral("waveform start a.m4a"), QStringLiteral("waveform end")}));
 }

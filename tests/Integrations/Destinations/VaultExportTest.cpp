@@ -410,3 +410,29 @@ TEST(VaultExport, VaultThatWentAwayIsNeverRecreated)
     vault.store->persistAndAdopt(vault.root);
     EXPECT_EQ(vaultErrorOf([&] { vault.store->ensureSubfolders(); }), VaultIOErrorCode::writeFailed);
 }
+
+// A vault on a disk that was away during one export is found again by the
+// next export once it is back; while it is away, each export fails and
+// nothing is made in its place.
+TEST(VaultExport, AVaultThatCameBackIsUsedByTheNextExport)
+{
+    Vault vault;
+    const TranscriptExportDTO record = storedRecord(QStringLiteral("Back"));
+    const QString away = vault.root + QStringLiteral(".unplugged");
+    ASSERT_TRUE(QDir().rename(vault.root, away));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(vaultErrorOf([&] { vault.exportNote(record); }), VaultIOErrorCode::notConfigured);
+        EXPECT_EQ(vault.store->vaultStatus(),
+                  VaultStatus(FolderUnavailable{FolderUnavailableReason::missingDirectory}));
+        EXPECT_FALSE(QFileInfo::exists(vault.root));
+    }
+
+    ASSERT_TRUE(QDir().rename(away, vault.root));
+    int changes = 0;
+    QObject::connect(vault.store.get(), &ExportFolderStore::vaultStatusChanged, [&] { ++changes; });
+    EXPECT_TRUE(isConfigured(vault.store->recheckedStatus()));
+    EXPECT_EQ(changes, 1);
+    const QString note = vault.exportNote(record);
+    EXPECT_EQ(vault.relative(note), QStringLiteral("raw/2025-03-07 09-05 Back.md"));
+    EXPECT_EQ(changes, 1) << "no change while it stays";
+}

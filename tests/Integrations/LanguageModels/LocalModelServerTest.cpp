@@ -111,6 +111,27 @@ TEST(LocalModelServerTest, StreamsAChatReplyFromNdjsonLines)
     EXPECT_EQ(body["messages"].size(), 3u); // system, the earlier turn, the new message
 }
 
+// A caller that gives no instructions (vault chat, say): the reply is asked
+// for with the default ones, never with none.
+TEST(LocalModelServerTest, AChatWithoutSystemPromptSendsTheDefaultInstructions)
+{
+    Local local;
+    local.stub.server.route("POST", QStringLiteral("/api/chat"),
+                            HttpReply::ndjson(OllamaStub::chatLines({QStringLiteral("Hi")}), 0ms));
+    for (const std::optional<QString> &given : {std::optional<QString>(), std::optional<QString>(QString())}) {
+        collect(local.chat.streamChat({}, given, QStringLiteral("What is new?")));
+    }
+    const auto requests = local.stub.server.requests(QStringLiteral("/api/chat"));
+    ASSERT_EQ(requests.size(), 2);
+    for (const auto &request : requests) {
+        const auto body = request.json();
+        ASSERT_EQ(body["messages"].size(), 2u);
+        EXPECT_EQ(body["messages"][0]["role"], "system");
+        EXPECT_EQ(body["messages"][0]["content"],
+                  "You are a helpful research assistant. Answer the user's questions clearly and concisely.");
+    }
+}
+
 TEST(LocalModelServerTest, ASlowStartStillAnswers)
 {
     Local local;

@@ -1,5 +1,7 @@
 #include "Integrations/LanguageModels/Prompts/ArtifactPrompts.h"
+#include "Integrations/LanguageModels/Prompts/ChatPrompts.h"
 #include "Integrations/LanguageModels/Prompts/CloudArtifactSchemas.h"
+#include "Integrations/LanguageModels/Prompts/SummaryPrompts.h"
 
 #include <QFile>
 
@@ -89,6 +91,90 @@ TEST(PromptsAndSchemasTest, TranscriptRendering)
                              "No speaker\n"
                              "Empty name\n"
                              "Bo: \n"));
+}
+
+// The on-device model's own instructions, checked against copies made
+// independently of the code (and their byte lengths).
+TEST(PromptsAndSchemasTest, OnDeviceSummaryInstructionsAreByteExact)
+{
+    const std::vector<std::tuple<QString, QString, qsizetype>> texts{
+        {SummaryPrompts::summaryInstructions(), QStringLiteral("prompt-instructions-summary.txt"), 487},
+        {SummaryPrompts::actionItemsInstructions(), QStringLiteral("prompt-instructions-actionItems.txt"), 591},
+        {SummaryPrompts::decisionsInstructions(), QStringLiteral("prompt-instructions-decisions.txt"), 404},
+    };
+    for (const auto &[text, name, bytes] : texts) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(text.toUtf8(), fixture(name));
+        EXPECT_EQ(text.toUtf8().size(), bytes);
+    }
+}
+
+TEST(PromptsAndSchemasTest, GuidanceIsAddedOnlyWhenTheTemplateSaysSomething)
+{
+    const QString base = SummaryPrompts::summaryInstructions();
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> promptTemplate;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"absent", std::nullopt, base},
+        {"empty", QString(), base},
+        {"blanks and line breaks", QStringLiteral(" \n\t \n"), base},
+        {"spaces kept around the text", QStringLiteral("  Be brief. "),
+         base + QStringLiteral("\n\nAdditional guidance:\n  Be brief. ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SummaryPrompts::summaryInstructions(c.promptTemplate), c.expected);
+    }
+    // 510 bytes come before the template.
+    EXPECT_EQ(SummaryPrompts::summaryInstructions(QStringLiteral("x")).toUtf8().size(), 510 + 1);
+}
+
+TEST(PromptsAndSchemasTest, TranscriptPromptsListLanguageParticipantsAndSegments)
+{
+    SummaryInput input;
+    input.language = QStringLiteral("de");
+    input.speakerNames = {QStringLiteral("Ana"), QStringLiteral("Bo")};
+    input.segments = {
+        {0, 1, QStringLiteral("Hallo"), QStringLiteral("Ana")},
+        {1, 2, QStringLiteral("Two\nlines"), std::nullopt},
+        {2, 3, QStringLiteral("Empty name"), QString()},
+        {3, 4, QString(), QStringLiteral("Bo")},
+    };
+    EXPECT_EQ(SummaryPrompts::summaryPrompt(input),
+              QStringLiteral("Summarize the following transcript.\n"
+                             "\n"
+                             "Language: de\n"
+                             "Participants: Ana, Bo\n"
+                             "\n"
+                             "Transcript:\n"
+                             "Ana: Hallo\n"
+                             "Speaker: Two\nlines\n"
+                             "Speaker: Empty name\n"
+                             "Bo: "));
+    EXPECT_TRUE(SummaryPrompts::actionItemsPrompt(input).startsWith(
+        QStringLiteral("Extract every action item from the following transcript.\n\nLanguage: de\n")));
+    EXPECT_TRUE(SummaryPrompts::decisionsPrompt(input).startsWith(
+        QStringLiteral("Extract every decision from the following transcript.\n\nLanguage: de\n")));
+
+    // No names, no segments, no language: no participants line, and the
+    // prompt ends with "Transcript:".
+    EXPECT_EQ(SummaryPrompts::transcriptPrompt(SummaryInput{}, QStringLiteral("H")),
+              QStringLiteral("H\n\nLanguage: \n\nTranscript:"));
+}
+
+TEST(PromptsAndSchemasTest, AChatWithoutSystemPromptGetsTheDefaultOne)
+{
+    const QString fallback = QStringLiteral(
+        "You are a helpful research assistant. Answer the user's questions clearly and concisely.");
+    EXPECT_EQ(ChatPrompts::defaultSystemPrompt(), fallback);
+    EXPECT_EQ(ChatPrompts::systemPromptOrDefault(std::nullopt), fallback);
+    EXPECT_EQ(ChatPrompts::systemPromptOrDefault(QString()), fallback);
+    EXPECT_EQ(ChatPrompts::systemPromptOrDefault(QStringLiteral("  ")), QStringLiteral("  "));
+    EXPECT_EQ(ChatPrompts::systemPromptOrDefault(QStringLiteral("Be brief")), QStringLiteral("Be brief"));
 }
 
 } // namespace

@@ -192,3 +192,67 @@ TEST(MultiWatchFolderService, TheWatcherAndTheSpoolDrainAcceptTheSameLinks)
             10s);
     EXPECT_EQ(ingested, accepted);
 }
+
+// The import may move a file (into the vault) before it fails: the entry then
+// points at the moved file, which the next drain trusts in the folder the
+// import moves files into and imports from there. A moved file that is gone
+// since is reported, not silently forgotten; files the drain skips for other
+// reasons are not reported.
+TEST(MultiWatchFolderService, AFailedImportThatMovedItsFileLeavesTheEntryPointingAtIt)
+{
+    TempDir watched, relocation, spoolDir;
+    const WatchedFolderEntry folder = entryFor(watched.path());
+    const QString spool = spoolDir.filePath(QStringLiteral("WatchSpool"));
+    WatchSpoolWriter writer(spool);
+    const auto spoolFor = [&](const QString &path) {
+        WatchSpoolEntry entry{QUuid::createUuid(), folder.id, QUrl::fromLocalFile(path),
+                              QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC)};
+        writer.write(entry);
+        return entry;
+    };
+    const WatchSpoolEntry memo = spoolFor(watched.writeFile(QStringLiteral("memo.wav"), "x"));
+    spoolFor(watched.filePath(QStringLiteral("deleted.wav"))); // gone from the watched folder: not reported
+    const WatchSpoolEntry lost = spoolFor(relocation.filePath(QStringLiteral("lost.wav")));
+
+    bool succeed = false;
+    QStringList ingested;
+    MultiWatchFolderService service;
+    const auto drain = [&] {
+        return runTask(service.drainSpool(
+                           WatchSpoolReader(spool), {folder}, [](QUrl) -> QCoro::Task<bool> { co_return false; },
+                           [&](QUrl url, std::optional<QString>) -> QCoro::Task<SpoolIngestOutcome> {
+                               ingested.append(url.toLocalFile());
+                               if (succeed)
+                                   co_return SpoolIngestOutcome::stored;
+                               // Moves the file, then fails.
+                               const QString moved = relocation.filePath(QStringLiteral("moved-") + url.fileName());
+                               EXPECT_TRUE(QFile::rename(url.toLocalFile(), moved));
+                               co_return SpoolIngestOutcome::failure(QStringLiteral("No speech model is installed."),
+                                                                     QUrl::fromLocalFile(moved));
+                           },
+                           {relocation.path()}),
+                       10s);
+    };
+
+    const SpoolDrainReport first = drain();
+    const QString moved = relocation.filePath(QStringLiteral("moved-memo.wav"));
+    EXPECT_EQ(ingested, QStringList{watched.filePath(QStringLiteral("memo.wav"))});
+    EXPECT_EQ(first.imported, 0);
+    // The spool lists its entries in no particular order.
+    EXPECT_EQ(first.unimported.size(), 2);
+    EXPECT_TRUE(first.unimported.contains(SpoolDrainReport::Unimported{
+        QUrl::fromLocalFile(moved), QStringLiteral("No speech model is installed."), true}));
+    EXPECT_TRUE(first.unimported.contains(
+        SpoolDrainReport::Unimported{lost.fileURL, QStringLiteral("the file is gone"), false}));
+    WatchSpoolEntry following = memo;
+    following.fileURL = QUrl::fromLocalFile(moved);
+    EXPECT_EQ(WatchSpoolReader(spool).list(), QList<WatchSpoolEntry>{following});
+
+    succeed = true;
+    ingested.clear();
+    const SpoolDrainReport second = drain();
+    EXPECT_EQ(ingested, QStringList{moved});
+    EXPECT_EQ(second.imported, 1);
+    EXPECT_TRUE(second.unimported.isEmpty());
+    EXPECT_TRUE(WatchSpoolReader(spool).list().isEmpty());
+}

@@ -116,3 +116,33 @@ TEST(WatchHelperProcess, SpoolsWhatArrivesAndTheDrainImportsItOnce)
     EXPECT_EQ(library, (QStringList{QStringLiteral("call.m4a"), QStringLiteral("memo.wav")}));
     EXPECT_EQ(spool.pendingCount(), 0);
 }
+
+// One helper per application group: the application starts one when it
+// quits while the session may have started another at log-in; the second
+// leaves at once, so no file is spooled twice.
+TEST(WatchHelperProcess, ASecondHelperLeavesTheWatchingToTheFirst)
+{
+    TempDir watched;
+    WatchFolderStorePersistence::forAppGroup(QString::fromLatin1(kGroup))
+        .write({WatchedFolderEntry::forFolder(watched.path())});
+    HelperProcess first;
+    ASSERT_TRUE(first.waitForOutput(QStringLiteral("Watching 1 of 1 folder(s).")));
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("APP_GROUP_IDENTIFIER"), QString::fromLatin1(kGroup));
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QStringLiteral(CORVANE_WATCH_HELPER_PATH), {});
+    ASSERT_TRUE(second.waitForFinished(10'000));
+    EXPECT_EQ(second.exitCode(), 0);
+    const QString output = QString::fromUtf8(second.readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("Another watch helper is watching"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Watching 1 of 1"))) << output.toStdString();
+
+    // The first one still watches.
+    const WatchSpoolReader spool(WatchSpoolLocation::defaultDirectory());
+    const int before = spool.pendingCount();
+    watched.writeFile(QStringLiteral("memo.wav"), QByteArray(4096, '\0'));
+    EXPECT_TRUE(waitUntil([&] { return spool.pendingCount() == before + 1; }, 10s));
+}

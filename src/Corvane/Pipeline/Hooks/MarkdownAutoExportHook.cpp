@@ -2,6 +2,7 @@
 
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Export/TranscriptExportDTO.h"
+#include "Integrations/Destinations/DestinationSubfolder.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/Destinations/VaultIOError.h"
 #include "Integrations/LocalAICommands/LocalAIIngestRunner.h"
@@ -67,7 +68,7 @@ QCoro::Task<void> MarkdownAutoExportHook::run(PostTranscribeContext context)
         hookLog().debug(u"Auto-export skipped: toggle off or vault not configured.");
         co_return;
     }
-    const auto *configured = std::get_if<FolderConfigured>(&m_services.vaultStore.vaultStatus());
+    const auto *configured = std::get_if<FolderConfigured>(&m_services.vaultStore.recheckedStatus());
     if (!configured) {
         hookLog().debug(u"Auto-export skipped: vault store nil or vaultStatus != .configured.");
         co_return;
@@ -75,14 +76,14 @@ QCoro::Task<void> MarkdownAutoExportHook::run(PostTranscribeContext context)
     const QString vaultRoot = configured->rootPath;
     const TranscriptExportDTO record = TranscriptExportDTO::from(*context.transcript, context.audioFilename,
                                                                  untitledMarkerLabel());
-    // The context's folder (a watched folder's choice) takes the place of the
-    // setting; either way the vault writer checks it stays inside the vault.
+    // The context's folder (a watched folder's choice, passed on as it is)
+    // takes the place of the setting, which is cleaned by the rule every
+    // exporter keeps (" /Meetings/2025/ " is "Meetings/2025"; ".." is no
+    // folder); either way the vault writer checks it stays inside the vault.
     std::optional<QString> subfolder = context.destinationSubfolder;
-    if (!subfolder) {
-        const QString setting = m_services.defaults.value(PipelineSettings::exportDestinationSubfolder).trimmed();
-        if (!setting.isEmpty())
-            subfolder = setting;
-    }
+    if (!subfolder)
+        subfolder = DestinationSubfolder::sanitized(
+            m_services.defaults.value(PipelineSettings::exportDestinationSubfolder));
     const bool createSourcePage = m_services.defaults.value(PipelineSettings::autoExportCreateSourcePage);
 
     std::optional<QString> notePath;

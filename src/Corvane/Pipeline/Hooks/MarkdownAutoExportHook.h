@@ -9,9 +9,9 @@
 // pipeline, which are released as soon as the entry ends (cancelling them then
 // would lose the user's command runs); the runner bounds each run with its
 // own time limit and keeps itself alive until the run has ended.
-// The destination subfolder, from the context or from the setting, always
-// goes through the vault writer, which refuses ".." and folders outside the
-// vault. Failures are logged and, when a reporter is given, counted.
+// The destination subfolder is the context's (a watched folder's, as it is)
+// or the setting's, cleaned by DestinationSubfolder; either always goes
+// through the vault writer, which refuses ".." and folders outside the vault. Failures are logged and, when a reporter is given, counted.
 
 #include "Corvane/Pipeline/PostTranscribeHook.h"
 #include "Platform/Cancellation.h"

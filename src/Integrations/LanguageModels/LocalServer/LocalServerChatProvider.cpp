@@ -3,6 +3,7 @@
 #include "Integrations/LanguageModels/Config/CloudProviderConfigError.h"
 #include "Integrations/LanguageModels/Contracts/CancelOnReaderGone.h"
 #include "Integrations/LanguageModels/LocalServer/LocalModelServer.h"
+#include "Integrations/LanguageModels/Prompts/ChatPrompts.h"
 #include "Integrations/LanguageModels/Providers/CloudLLMChatProvider.h"
 
 namespace Corvane {
@@ -37,8 +38,10 @@ QCoro::Task<void> replyWith(std::shared_ptr<LocalModelServer> server, std::share
         events.finish();
         co_return;
     }
-    // Relays the HTTP provider's events; its own Started is already sent.
-    ChatEventStream inner = provider->streamChat(std::move(history), std::move(systemPrompt), std::move(userMessage));
+    // Relays the HTTP provider's events; its own Started is already sent. A
+    // reply never goes out without instructions: none given, the default ones.
+    ChatEventStream inner = provider->streamChat(std::move(history), ChatPrompts::systemPromptOrDefault(systemPrompt),
+                                                 std::move(userMessage));
     bool ended = false;
     try {
         while (true) {

@@ -6,6 +6,8 @@
 // stream carries Started and one Failed (providerFailed with the reason the
 // screens show). It never answers with canned text. Every reply is its own
 // request with only the turns the caller passes: no state between calls.
+// A caller that gives no system prompt (or an empty one) gets the default
+// research-assistant instructions.
 
 #include "Integrations/LanguageModels/Contracts/ChatProvider.h"
 
