@@ -17,7 +17,7 @@ struct TranscriptionResultDTO
     // Something the user should know about a transcript that is still a
     // result: the audio file ended early, so the segments cover only its
     // first part. Absent for a whole run.
-    std::optional<QString> warning;
+    std::optional<QString> warning = std::nullopt;
 
     bool operator==(const TranscriptionResultDTO &) const = default;
 };

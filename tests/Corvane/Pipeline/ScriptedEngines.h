@@ -43,7 +43,7 @@ public:
     // A completed run with these segments (start, end, text).
     static TranscriptionResultDTO result(TranscriptionSegmentList segments, QString model = QStringLiteral("tiny.en"))
     {
-        return {QStringLiteral("en"), std::move(model), std::move(segments)};
+        return {QStringLiteral("en"), std::move(model), std::move(segments), std::nullopt};
     }
 
 private:

@@ -77,7 +77,7 @@ TEST(FakeStreamingTranscriptionEngine, StopRightAfterStartCompletesEmpty)
         runTask(engine.stop());
         EXPECT_EQ(readAll(stream),
                   (QList<TranscriptionEvent>{TranscriptionEvent::started(),
-                                             TranscriptionEvent::completed({c.reported, "fake-streaming", {}})}));
+                                             TranscriptionEvent::completed({c.reported, "fake-streaming", {}, std::nullopt})}));
         EXPECT_FALSE(engine.isRunning());
     }
 }
@@ -147,7 +147,7 @@ TEST(FakeTranscriptionEngine, OneSegmentArrivesAfterTheWholeDuration)
                   TranscriptionEvent::started(),
                   TranscriptionEvent::segmentEmitted({0, 1, QStringLiteral("Fake segment 1")}),
                   TranscriptionEvent::progress(1.0),
-                  TranscriptionEvent::completed({"en", "fake", {{0, 1, QStringLiteral("Fake segment 1")}}}),
+                  TranscriptionEvent::completed({"en", "fake", {{0, 1, QStringLiteral("Fake segment 1")}}, std::nullopt}),
               }));
 }
 
@@ -162,7 +162,7 @@ TEST(FakeTranscriptionEngine, SegmentsAreOneSecondEachWhateverTheDuration)
                   (TranscriptionSegmentDTO{double(i), double(i + 1), QStringLiteral("Fake segment %1").arg(i + 1)}));
         EXPECT_EQ(events[2 + i * 2], TranscriptionEvent::progress((i + 1) / 5.0));
     }
-    EXPECT_EQ(events.back(), TranscriptionEvent::completed({"de", "fake", segments}));
+    EXPECT_EQ(events.back(), TranscriptionEvent::completed({"de", "fake", segments, std::nullopt}));
 }
 
 TEST(FakeTranscriptionEngine, AConsumerThatStopsReadingCancelsTheRun)

@@ -130,7 +130,7 @@ TEST_F(LocalWhisperStreamingEngineTest, StateReportsBecomeEventsAndStopFlushesTh
     runTask(engine->stop(), 30s);
     ASSERT_TRUE(run.waitForEnd());
     EXPECT_EQ(run.events().back(),
-              TranscriptionEvent::completed({QStringLiteral("en"), QStringLiteral("tiny.en"), {A, B, C, D, E}}));
+              TranscriptionEvent::completed({QStringLiteral("en"), QStringLiteral("tiny.en"), {A, B, C, D, E}, std::nullopt}));
     EXPECT_FALSE(source->running) << "stop closes the capture";
     EXPECT_FALSE(engine->isCapturing());
 
