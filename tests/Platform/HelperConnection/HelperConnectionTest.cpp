@@ -197,8 +197,9 @@ TEST(HelperConnectionTest, AnythingButAStaleSocketAtThePathIsLeftAlone)
         const QFileInfo after(path);
         EXPECT_EQ(after.isSymLink(), before.isSymLink());
         EXPECT_EQ(after.isDir(), before.isDir());
-        if (before.isFile() && !before.isSymLink())
+        if (before.isFile() && !before.isSymLink()) {
             EXPECT_EQ(QFile(path).size(), 7);
+        }
     }
     EXPECT_EQ(elsewhere.readFile(QStringLiteral("precious")), QByteArray("keep me"));
     EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("stale.sock"))));

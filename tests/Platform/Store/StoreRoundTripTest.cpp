@@ -179,7 +179,7 @@ TEST(StoreRoundTrip, AJsonPropertyBeyondTheReadingLimitsIsLeftOutNotItsRecord)
 {
     QTemporaryDir dir;
     const QByteArray deep = QByteArray(10000, '[') + QByteArray(10000, ']');
-    for (const QByteArray column : {QByteArray("highlights"), QByteArray("actionItems")}) {
+    for (const QByteArray &column : {QByteArray("highlights"), QByteArray("actionItems")}) {
         SCOPED_TRACE(column.toStdString());
         const bool highlights = column == "highlights";
         const QString path = dir.filePath(QString::fromLatin1(column) + QStringLiteral(".sqlite"));

@@ -51,8 +51,9 @@ protected:
         QSignalSpy finished(&viewModel, &SearchViewModel::searchFinished);
         viewModel.setQueryText(text);
         viewModel.scheduleSearch();
-        if (!text.trimmed().isEmpty())
+        if (!text.trimmed().isEmpty()) {
             ASSERT_TRUE(finished.wait(5000));
+        }
     }
 
     ScreenFixture fixture;
