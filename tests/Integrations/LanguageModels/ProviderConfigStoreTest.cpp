@@ -7,6 +7,7 @@
 #include "Platform/Store/ModelContext.h"
 #include "support/QtPrinters.h"
 #include "support/RunTask.h"
+#include "support/StoreWriteBlock.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -55,8 +56,10 @@ struct StoreFile
         byName.sortBy.push_back(SortDescriptor<ProviderConfig>::forward(ProviderConfig::Keys::displayName));
         return names(later->mainContext().fetch<ProviderConfig>(byName));
     }
-    void moveFileAway() { QFile::rename(path, path + QStringLiteral(".away")); }
-    void moveFileBack() { QFile::rename(path + QStringLiteral(".away"), path); }
+    // Saving fails while writes are blocked, as on a full disk.
+    std::optional<Testing::StoreWriteBlock> writeBlock;
+    void blockWrites() { writeBlock.emplace(path); }
+    void allowWrites() { writeBlock.reset(); }
 };
 
 ProviderConfigStoreError storeErrorOf(const std::function<void()> &call)
@@ -179,19 +182,19 @@ TEST(StoredProviderConfigStoreTest, AFailedSaveLeavesNothingPending)
     StoredProviderConfigStore store(f.container->mainContext());
 
     // A new record that cannot be saved is not written by a later save.
-    f.moveFileAway();
+    f.blockWrites();
     const auto lost = makeConfig(ProviderKind::openAI, QStringLiteral("lost"), 0, 0);
     EXPECT_EQ(storeErrorOf([&] { runTask(store.save(lost)); }).code(), ProviderConfigStoreErrorCode::persistenceFailed);
-    f.moveFileBack();
+    f.allowWrites();
     runTask(store.save(makeConfig(ProviderKind::openAI, QStringLiteral("kept"), 0, 0)));
     EXPECT_EQ(f.storedNames(), QStringList{QStringLiteral("kept")});
 
     // A change that cannot be saved is taken back.
     auto kept = runTask(store.fetchAll()).front();
     kept->setDisplayName(QStringLiteral("changed"));
-    f.moveFileAway();
+    f.blockWrites();
     EXPECT_EQ(storeErrorOf([&] { runTask(store.save(kept)); }).code(), ProviderConfigStoreErrorCode::persistenceFailed);
-    f.moveFileBack();
+    f.allowWrites();
     EXPECT_EQ(kept->displayName(), QStringLiteral("kept"));
     f.container->mainContext().save(); // whatever else is saved later
     EXPECT_EQ(f.storedNames(), QStringList{QStringLiteral("kept")});

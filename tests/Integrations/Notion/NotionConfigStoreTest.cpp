@@ -10,6 +10,7 @@
 #include "Platform/Store/ModelContext.h"
 #include "support/QtPrinters.h"
 #include "support/RunTask.h"
+#include "support/StoreWriteBlock.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,10 @@ struct StoreFile
             out.emplace_back(config->id(), config->targetDatabaseID());
         return out;
     }
-    // Saving fails while the file is moved away.
-    void moveFileAway() { QFile::rename(path, path + QStringLiteral(".away")); }
-    void moveFileBack() { QFile::rename(path + QStringLiteral(".away"), path); }
+    // Saving fails while writes are blocked, as on a full disk.
+    std::optional<Testing::StoreWriteBlock> writeBlock;
+    void blockWrites() { writeBlock.emplace(path); }
+    void allowWrites() { writeBlock.reset(); }
 };
 
 template<typename F>
@@ -103,10 +105,10 @@ TEST(NotionConfigStore, AFailedSaveLeavesNothingBehind)
 {
     StoreFile f;
     // A new configuration that cannot be saved is not written by a later save.
-    f.moveFileAway();
+    f.blockWrites();
     EXPECT_EQ(storeErrorOf([&] { runTask(f.store->save(makeConfig(QStringLiteral("db-1")))); }),
               NotionIntegrationConfigStoreErrorCode::persistenceFailed);
-    f.moveFileBack();
+    f.allowWrites();
     const auto kept = makeConfig(QStringLiteral("db-2"));
     runTask(f.store->save(kept));
     EXPECT_EQ(f.stored(), (std::vector<std::pair<QUuid, QString>>{{kept->id(), QStringLiteral("db-2")}}));
@@ -114,10 +116,10 @@ TEST(NotionConfigStore, AFailedSaveLeavesNothingBehind)
     // A change that cannot be saved is taken back, in the file and in memory.
     auto current = runTask(f.store->current());
     current->setTargetDatabaseID(QStringLiteral("db-lost"));
-    f.moveFileAway();
+    f.blockWrites();
     EXPECT_EQ(storeErrorOf([&] { runTask(f.store->save(current)); }),
               NotionIntegrationConfigStoreErrorCode::persistenceFailed);
-    f.moveFileBack();
+    f.allowWrites();
     EXPECT_EQ(current->targetDatabaseID(), QStringLiteral("db-2"));
     f.container->mainContext().save(); // whatever else is saved later
     EXPECT_EQ(f.stored(), (std::vector<std::pair<QUuid, QString>>{{kept->id(), QStringLiteral("db-2")}}));
