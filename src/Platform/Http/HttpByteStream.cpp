@@ -6,18 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <optional>
-
 namespace Corvane {
-
-namespace {
-
-// What Qt's network thread may hold for a reply before we read it: beyond
-// this it stops reading from the connection, so a server that sends faster
-// than we take never fills memory behind our back.
-constexpr qint64 kReadBufferBytes = 256 * 1024;
-
-} // namespace
 
 struct HttpByteStream::State
 {
@@ -33,9 +22,6 @@ struct HttpByteStream::State
     qint64 maxBytes = 0;
     bool timedOut = false;
     bool tooLarge = false;
-    // Why reading failed in our own handlers (memory ran out, say); the
-    // exchange is aborted and the stream ends with this error.
-    std::optional<QString> readFailure;
     CancellationToken token;
     CancellationRegistration abortRegistration;
 
@@ -62,7 +48,7 @@ struct HttpByteStream::State
         if (!reply)
             return;
         const QByteArray piece = reply->readAll();
-        if (piece.isEmpty() || tooLarge || readFailure)
+        if (piece.isEmpty() || tooLarge)
             return;
         received += piece.size();
         if (received > maxBytes) {
@@ -75,42 +61,9 @@ struct HttpByteStream::State
         pieces.send(piece);
     }
 
-    // Runs one of our handlers of the reply's signals. Nothing may leave
-    // them: an exception through Qt's event loop ends the program. A failure
-    // ends the exchange instead, and the reader gets it as the stream's error.
-    template<typename Handler>
-    void guarded(Handler &&handler) noexcept
-    {
-        try {
-            handler();
-        } catch (const std::exception &error) {
-            fail(QString::fromUtf8(error.what()));
-        } catch (...) {
-            fail(QStringLiteral("unknown error"));
-        }
-    }
-
-    void fail(const QString &reason) noexcept
-    {
-        try {
-            if (!readFailure)
-                readFailure = QStringLiteral("The answer could not be read: %1").arg(reason);
-            idle.stop();
-            whole.stop();
-            if (reply)
-                reply->abort();
-            headersReady.finish();
-            pieces.finish();
-        } catch (...) {
-            // Out of means to report it: the finished reply still ends the stream.
-        }
-    }
-
     // Why the body did not complete, if it did not.
     void throwIfFailed() const
     {
-        if (readFailure)
-            throw HttpTransportError(QNetworkReply::UnknownContentError, *readFailure, false);
         if (tooLarge)
             throw HttpTransportError(QNetworkReply::UnknownContentError,
                                      QStringLiteral("The answer is larger than %1 bytes.").arg(maxBytes), false);
@@ -187,41 +140,32 @@ QCoro::Task<HttpByteStream> HttpByteStream::open(QNetworkReply *reply, Limits li
     state->token = token;
     State *s = state.get();
     QObject *context = s->context.get();
-    // Bytes are taken from the reply as they come (readyRead), so the reply
-    // never holds more than this; the network thread waits for us beyond it.
-    reply->setReadBufferSize(kReadBufferBytes);
 
     s->idle.setSingleShot(true);
     s->idle.setInterval(limits.idle);
     s->whole.setSingleShot(true);
     s->whole.setInterval(limits.whole);
-    QObject::connect(&s->idle, &QTimer::timeout, context, [s] { s->guarded([s] { s->giveUp(); }); });
-    QObject::connect(&s->whole, &QTimer::timeout, context, [s] { s->guarded([s] { s->giveUp(); }); });
-    QObject::connect(reply, &QNetworkReply::uploadProgress, context, [s] { s->guarded([s] { s->idle.start(); }); });
+    QObject::connect(&s->idle, &QTimer::timeout, context, [s] { s->giveUp(); });
+    QObject::connect(&s->whole, &QTimer::timeout, context, [s] { s->giveUp(); });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, context, [s] { s->idle.start(); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [s] {
-        s->guarded([s] {
-            s->idle.start();
-            s->headersReady.send(true);
-            s->headersReady.finish();
-        });
+        s->idle.start();
+        s->headersReady.send(true);
+        s->headersReady.finish();
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, context, [s] { s->guarded([s] { s->takeAvailable(); }); });
+    QObject::connect(reply, &QNetworkReply::readyRead, context, [s] { s->takeAvailable(); });
     QObject::connect(reply, &QObject::destroyed, context, [s] {
-        s->guarded([s] {
-            s->headersReady.send(true);
-            s->headersReady.finish();
-            s->pieces.finish();
-        });
+        s->headersReady.send(true);
+        s->headersReady.finish();
+        s->pieces.finish();
     });
     QObject::connect(reply, &QNetworkReply::finished, context, [s] {
-        s->guarded([s] {
-            s->takeAvailable();
-            s->idle.stop();
-            s->whole.stop();
-            s->headersReady.send(true);
-            s->headersReady.finish();
-            s->pieces.finish();
-        });
+        s->takeAvailable();
+        s->idle.stop();
+        s->whole.stop();
+        s->headersReady.send(true);
+        s->headersReady.finish();
+        s->pieces.finish();
     });
     s->idle.start();
     s->whole.start();
@@ -234,7 +178,7 @@ QCoro::Task<HttpByteStream> HttpByteStream::open(QNetworkReply *reply, Limits li
     auto ready = state->headersReady.next();
     co_await std::move(ready);
 
-    if (!state->reply || state->readFailure)
+    if (!state->reply)
         state->throwIfFailed();
     const QVariant status = state->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || token.isCancelled() || state->timedOut) {

@@ -15,12 +15,6 @@
 // when the connection broke, stalled, took too long or grew over the size cap
 // (an answer cut short is never mistaken for a shorter answer). Dropping the
 // stream aborts the exchange. Use it on the thread that opened it.
-//
-// The body is taken from the connection as it arrives, and Qt's network
-// thread holds at most a small buffer ahead of it: a server that sends faster
-// than the app reads waits, instead of filling memory before the size cap is
-// reached. Nothing thrown while reading leaves through the event loop; it
-// ends the stream with HttpTransportError (UnknownContentError).
 
 #include "Platform/Cancellation.h"
 #include "Platform/Http/HttpTransportError.h"

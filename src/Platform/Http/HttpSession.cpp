@@ -5,19 +5,9 @@
 #include <QNetworkAccessManager>
 #include <QTimer>
 
-#include <optional>
-
 #include <qcoro/qcoronetworkreply.h>
 
 namespace Corvane {
-
-namespace {
-
-// What Qt's network thread may hold for a reply before we read it (see
-// HttpByteStream): beyond it, it stops reading from the connection.
-constexpr qint64 kReadBufferBytes = 256 * 1024;
-
-} // namespace
 
 HttpSession::HttpSession(Configuration configuration)
     : m_configuration(configuration)
@@ -75,29 +65,12 @@ QCoro::Task<HttpResponse> HttpSession::send(HttpRequest request, CancellationTok
     // Any byte moving either way restarts the idle clock.
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &idle, [&idle] { idle.start(); });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &idle, [&idle] { idle.start(); });
-    // The body is taken from the reply as it comes, so an answer that keeps
-    // growing is cut off at the cap and queues nothing behind it. Nothing
-    // leaves the handler (an exception through the event loop ends the
-    // program): a failure aborts the exchange and is reported below.
-    reply->setReadBufferSize(kReadBufferBytes);
-    QByteArray body;
+    // An answer that keeps growing is not kept growing in memory.
     bool tooLarge = false;
-    std::optional<QString> readFailure;
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                     [&body, &tooLarge, &readFailure, limit = m_configuration.maxAnswerBytes, r = reply.get()] {
-                         try {
-                             const QByteArray piece = r->readAll();
-                             if (tooLarge || readFailure)
-                                 return;
-                             if (body.size() + piece.size() > limit) {
-                                 tooLarge = true;
-                                 r->abort();
-                                 return;
-                             }
-                             body += piece;
-                         } catch (const std::exception &error) {
-                             readFailure = QString::fromUtf8(error.what());
-                             body.clear();
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&tooLarge, limit = m_configuration.maxAnswerBytes, r = reply.get()](qint64 received, qint64) {
+                         if (received > limit && !tooLarge) {
+                             tooLarge = true;
                              r->abort();
                          }
                      });
@@ -115,9 +88,6 @@ QCoro::Task<HttpResponse> HttpSession::send(HttpRequest request, CancellationTok
 
     if (token.isCancelled() && !timedOut)
         throw CancelledError();
-    if (readFailure)
-        throw HttpTransportError(QNetworkReply::UnknownContentError,
-                                 QStringLiteral("The answer could not be read: %1").arg(*readFailure), false);
     if (tooLarge)
         throw HttpTransportError(
             QNetworkReply::UnknownContentError,
@@ -140,12 +110,7 @@ QCoro::Task<HttpResponse> HttpSession::send(HttpRequest request, CancellationTok
         response.status = status.toInt();
     for (const auto &pair : reply->rawHeaderPairs())
         response.headers.append({pair.first, pair.second});
-    body += reply->readAll();
-    if (body.size() > m_configuration.maxAnswerBytes)
-        throw HttpTransportError(
-            QNetworkReply::UnknownContentError,
-            QStringLiteral("The answer is larger than %1 bytes.").arg(m_configuration.maxAnswerBytes), false);
-    response.body = std::move(body);
+    response.body = reply->readAll();
     co_return response;
 }
 
