@@ -264,7 +264,12 @@ void X11Connection::watchChanges()
     connect(d->notifier.get(), &QSocketNotifier::activated, this, &X11Connection::drainEvents);
     const QList<xcb_window_t> ids = d->clientIds();
     selectClientEvents(QList<std::uint32_t>(ids.begin(), ids.end()));
-    xcb_flush(d->connection);
+    // Another client's change that the server handles before our selection
+    // would never be reported: wait until the server has taken the selection,
+    // so whatever happens after this call is seen.
+    ReplyPtr<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(d->connection, xcb_get_input_focus(d->connection), nullptr));
+    scheduleDrain();
 }
 
 void X11Connection::selectClientEvents(const QList<std::uint32_t> &windows)

@@ -79,16 +79,25 @@ TEST_F(X11ConnectionTest, ReportsTitleChangesAndClosedWindows)
 TEST_F(X11ConnectionTest, ReadsTheActiveWindow)
 {
     TestWindow app(QStringLiteral("editor"), QStringLiteral("Editor"), QStringLiteral("notes.txt"));
-    ASSERT_TRUE(waitUntil([&] { return listed(*connection, app.windowId()).has_value(); }));
+    TestWindow other(QStringLiteral("terminal"), QStringLiteral("Terminal"), QStringLiteral("~"));
+    ASSERT_TRUE(waitUntil([&] {
+        return listed(*connection, app.windowId()).has_value() && listed(*connection, other.windowId()).has_value();
+    }));
+    const auto activate = [&](const TestWindow &window) {
+        return QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("windowactivate"), QString::number(window.windowId())})
+               == 0
+               && waitUntil([&] {
+                      const std::optional<WorkspaceWindow> active = connection->activeWindow();
+                      return active && active->id == window.windowId();
+                  });
+    };
+    // The window manager may focus a new window on its own; start from the
+    // other one so that activating the editor is a change to report.
+    ASSERT_TRUE(activate(other));
     connection->watchChanges();
     QSignalSpy activeChanged(connection.get(), &X11Connection::activeWindowChanged);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
-                                {QStringLiteral("windowactivate"), QString::number(app.windowId())}),
-              0);
-    ASSERT_TRUE(waitUntil([&] {
-        const std::optional<WorkspaceWindow> active = connection->activeWindow();
-        return active && active->id == app.windowId();
-    }));
+    ASSERT_TRUE(activate(app));
     EXPECT_EQ(connection->activeWindow()->processId, app.processId());
     EXPECT_TRUE(waitUntil([&] { return !activeChanged.isEmpty(); }));
 }
