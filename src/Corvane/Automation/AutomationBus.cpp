@@ -2,6 +2,7 @@
 
 #include "Corvane/Automation/AutomationErrorTable.h"
 #include "Corvane/Automation/AutomationOperations.h"
+#include "Platform/DBus/BusReceiveLimit.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/TextFormat.h"
 
@@ -21,6 +22,28 @@ const Logger &log()
 }
 
 using Code = AutomationErrorCode;
+
+// No automation request needs more than this in all its arguments (a file
+// handed over as bytes included; a larger one goes by its path).
+constexpr qsizetype kMaxArgumentBytes = 4 * 1024 * 1024;
+
+qsizetype sizeOf(const QVariant &argument)
+{
+    switch (argument.typeId()) {
+    case QMetaType::QString:
+        return argument.toString().size();
+    case QMetaType::QByteArray:
+        return argument.toByteArray().size();
+    case QMetaType::QStringList: {
+        qsizetype size = 0;
+        for (const QString &item : argument.toStringList())
+            size += item.size() + 1;
+        return size;
+    }
+    default:
+        return 8;
+    }
+}
 
 QString errorName(Code code)
 {
@@ -121,6 +144,10 @@ bool AutomationBus::registerOnSessionBus()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
+    // Any program may call with arguments of any size: one over libdbus's
+    // usual limit must not leave the connection deaf (see BusReceiveLimit);
+    // oversized arguments are refused below.
+    BusReceiveLimit::raise(bus);
     return bus.registerObject(QString::fromLatin1(objectPath), QString::fromLatin1(interfaceName), this,
                               QDBusConnection::ExportScriptableSlots);
 }
@@ -128,6 +155,21 @@ bool AutomationBus::registerOnSessionBus()
 void AutomationBus::install(std::shared_ptr<AutomationOperations> operations)
 {
     m_operations = std::move(operations);
+}
+
+bool AutomationBus::refuseOversized()
+{
+    if (!calledFromDBus())
+        return false;
+    qsizetype size = 0;
+    for (const QVariant &argument : message().arguments())
+        size += sizeOf(argument);
+    if (size <= kMaxArgumentBytes)
+        return false;
+    log().error(u"Automation request %1 refused: its arguments are %2 bytes", pub(message().member()), size);
+    sendErrorReply(errorName(Code::invalidParameter),
+                   QStringLiteral("The request's arguments are larger than %1 bytes.").arg(kMaxArgumentBytes));
+    return true;
 }
 
 std::shared_ptr<AutomationOperations> AutomationBus::ready()
@@ -160,6 +202,8 @@ QString AutomationBus::answerNow(F &&work)
 
 QString AutomationBus::Search(const QString &query)
 {
+    if (refuseOversized())
+        return {};
     if (const auto operations = ready())
         answerLater(searchJson(operations, query));
     return {};
@@ -167,6 +211,8 @@ QString AutomationBus::Search(const QString &query)
 
 QString AutomationBus::Export(const QString &id, const QString &folder)
 {
+    if (refuseOversized())
+        return {};
     const auto operations = ready();
     if (!operations)
         return {};
@@ -180,6 +226,8 @@ QString AutomationBus::Export(const QString &id, const QString &folder)
 
 QString AutomationBus::Transcribe(const QString &path)
 {
+    if (refuseOversized())
+        return {};
     if (const auto operations = ready())
         answerLater(transcribeJson(operations, operations->transcribeFile(path)));
     return {};
@@ -187,6 +235,8 @@ QString AutomationBus::Transcribe(const QString &path)
 
 QString AutomationBus::TranscribeData(const QString &name, const QByteArray &bytes)
 {
+    if (refuseOversized())
+        return {};
     if (const auto operations = ready())
         answerLater(transcribeJson(operations, operations->transcribeData(name, bytes)));
     return {};
@@ -205,6 +255,8 @@ QString AutomationBus::OpenLastTranscript()
 
 void AutomationBus::OpenTranscript(const QString &id)
 {
+    if (refuseOversized())
+        return;
     if (const auto operations = ready())
         answerNow([&] {
             operations->openTranscript(requireId(id, QStringLiteral("transcript")));
@@ -214,6 +266,8 @@ void AutomationBus::OpenTranscript(const QString &id)
 
 void AutomationBus::ShowSearch(const QString &query)
 {
+    if (refuseOversized())
+        return;
     if (const auto operations = ready())
         answerNow([&] {
             if (query.isEmpty())
@@ -225,12 +279,16 @@ void AutomationBus::ShowSearch(const QString &query)
 
 void AutomationBus::NewVoiceMemo(const QString &title)
 {
+    if (refuseOversized())
+        return;
     if (const auto operations = ready())
         operations->newVoiceMemo(title);
 }
 
 QString AutomationBus::Transcript(const QString &id)
 {
+    if (refuseOversized())
+        return {};
     const auto operations = ready();
     if (!operations)
         return {};
@@ -240,6 +298,8 @@ QString AutomationBus::Transcript(const QString &id)
 
 QString AutomationBus::Lookup(const QString &kind, const QStringList &ids)
 {
+    if (refuseOversized())
+        return {};
     const auto operations = ready();
     if (!operations)
         return {};
@@ -256,6 +316,8 @@ QString AutomationBus::Lookup(const QString &kind, const QStringList &ids)
 
 QString AutomationBus::Suggest(const QString &kind)
 {
+    if (refuseOversized())
+        return {};
     const auto operations = ready();
     if (!operations)
         return {};
@@ -269,6 +331,8 @@ QString AutomationBus::Suggest(const QString &kind)
 
 QString AutomationBus::Find(const QString &kind, const QString &text)
 {
+    if (refuseOversized())
+        return {};
     const auto operations = ready();
     if (!operations)
         return {};

@@ -6,6 +6,9 @@
 // transcription) answers later through a delayed reply; the event loop never
 // blocks. Until the services are installed every method fails with
 // ServicesNotAvailable; failures use the error names of AutomationErrorTable.
+// A call whose arguments add up to more than a few megabytes is refused with
+// InvalidParameter before anything uses them, and the bus stays responsive
+// after calls of any size.
 //
 // Interface "com.norrik.Corvane.Automation" at "/com/norrik/Corvane/Automation":
 //   Search(s query) -> s                  JSON array of transcripts, best first
@@ -60,6 +63,9 @@ public Q_SLOTS:
     Q_SCRIPTABLE QString Find(const QString &kind, const QString &text);
 
 private:
+    // Answers InvalidParameter and returns true when the call's arguments are
+    // too large to use.
+    bool refuseOversized();
     // The operations, or null after answering ServicesNotAvailable.
     std::shared_ptr<AutomationOperations> ready();
     // Runs `work` and answers the caller with its text or its error.

@@ -3,18 +3,17 @@
 #include "Corvane/Automation/AutomationBus.h"
 #include "Corvane/Automation/AutomationErrorTable.h"
 #include "Platform/LocalPath.h"
+#include "Platform/ValueCoding.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTextStream>
 
 #include <cstdlib>
+#include <optional>
 #include <variant>
 
 #include <unistd.h>
@@ -74,10 +73,40 @@ QString firstText(const QVariantList &arguments)
     return arguments.isEmpty() ? QString() : arguments.constFirst().toString();
 }
 
-QString entityLine(const QJsonObject &entity)
+// The answer's JSON when it has the expected kind (an array or an object).
+// The answer comes from whoever owns the bus name, so it is read like any
+// other outside JSON; one that does not read is said so, not taken for an
+// empty answer.
+std::optional<Json> readAnswer(const QString &text, Json::value_t expected, const AutomationClient::Output &err)
 {
-    return entity.value(QStringLiteral("id")).toString() + QLatin1Char('\t')
-        + entity.value(QStringLiteral("title")).toString();
+    try {
+        Json json = parseJson(text.toUtf8());
+        if (json.type() == expected)
+            return json;
+        err(QStringLiteral("corvane: Corvane's answer could not be read: it is not the expected JSON %1.")
+                .arg(QLatin1String(expected == Json::value_t::array ? "array" : "object")));
+    } catch (const DecodingError &error) {
+        err(QStringLiteral("corvane: Corvane's answer could not be read: ") + error.message());
+    }
+    return std::nullopt;
+}
+
+int unreadableAnswer()
+{
+    return AutomationErrorTable::mapping(AutomationErrorCode::pipelineFailed).exitCode;
+}
+
+QString textOf(const Json &entity, const char *key)
+{
+    if (!entity.is_object())
+        return {};
+    const auto it = entity.find(key);
+    return it != entity.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QString entityLine(const Json &entity)
+{
+    return textOf(entity, "id") + QLatin1Char('\t') + textOf(entity, "title");
 }
 
 } // namespace
@@ -107,9 +136,11 @@ int AutomationClient::run(const QStringList &arguments, const QString &workingDi
         const auto reply = call(QStringLiteral("Search"), {rest.join(QLatin1Char(' '))});
         if (const int *code = std::get_if<int>(&reply))
             return *code;
-        const QJsonArray hits = QJsonDocument::fromJson(firstText(std::get<QVariantList>(reply)).toUtf8()).array();
-        for (const auto &hit : hits)
-            out(entityLine(hit.toObject()));
+        const auto hits = readAnswer(firstText(std::get<QVariantList>(reply)), Json::value_t::array, err);
+        if (!hits)
+            return unreadableAnswer();
+        for (const Json &hit : *hits)
+            out(entityLine(hit));
         return AutomationErrorTable::exitSuccess;
     }
     if (command == QLatin1String("export")) {
@@ -125,13 +156,14 @@ int AutomationClient::run(const QStringList &arguments, const QString &workingDi
             const auto reply = call(QStringLiteral("Suggest"), {QStringLiteral("transcripts")});
             if (const int *code = std::get_if<int>(&reply))
                 return *code;
-            const QJsonArray newest =
-                QJsonDocument::fromJson(firstText(std::get<QVariantList>(reply)).toUtf8()).array();
-            if (newest.isEmpty()) {
+            const auto newest = readAnswer(firstText(std::get<QVariantList>(reply)), Json::value_t::array, err);
+            if (!newest)
+                return unreadableAnswer();
+            if (newest->empty()) {
                 err(QStringLiteral("corvane: The library has no transcripts."));
                 return AutomationErrorTable::mapping(AutomationErrorCode::transcriptNotFound).exitCode;
             }
-            id = newest.first().toObject().value(QStringLiteral("id")).toString();
+            id = textOf(newest->front(), "id");
         }
         const auto reply = call(QStringLiteral("Export"), {id, folder}, longCallMilliseconds);
         if (const int *code = std::get_if<int>(&reply))
@@ -146,7 +178,10 @@ int AutomationClient::run(const QStringList &arguments, const QString &workingDi
                                 longCallMilliseconds);
         if (const int *code = std::get_if<int>(&reply))
             return *code;
-        out(entityLine(QJsonDocument::fromJson(firstText(std::get<QVariantList>(reply)).toUtf8()).object()));
+        const auto transcript = readAnswer(firstText(std::get<QVariantList>(reply)), Json::value_t::object, err);
+        if (!transcript)
+            return unreadableAnswer();
+        out(entityLine(*transcript));
         return AutomationErrorTable::exitSuccess;
     }
     if (command == QLatin1String("open-last")) {
@@ -160,7 +195,10 @@ int AutomationClient::run(const QStringList &arguments, const QString &workingDi
             err(QStringLiteral("corvane: The library has no transcripts."));
             return AutomationErrorTable::mapping(AutomationErrorCode::transcriptNotFound).exitCode;
         }
-        out(entityLine(QJsonDocument::fromJson(shown.toUtf8()).object()));
+        const auto transcript = readAnswer(shown, Json::value_t::object, err);
+        if (!transcript)
+            return unreadableAnswer();
+        out(entityLine(*transcript));
         return AutomationErrorTable::exitSuccess;
     }
     // new-voice-memo

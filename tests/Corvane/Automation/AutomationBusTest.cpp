@@ -14,14 +14,18 @@
 
 #include <QDBusConnection>
 #include <QFile>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -42,7 +46,8 @@ protected:
 
     // Calls the interface from another connection and waits for the answer
     // with the event loop running (the work runs on it).
-    QDBusMessage call(const QString &method, const QVariantList &arguments = {})
+    QDBusMessage call(const QString &method, const QVariantList &arguments = {},
+                      std::chrono::milliseconds timeout = 10s)
     {
         QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                                                QStringLiteral("automation-test-caller"));
@@ -50,8 +55,8 @@ protected:
             QDBusConnection::sessionBus().baseService(), QString::fromLatin1(AutomationBus::objectPath),
             QString::fromLatin1(AutomationBus::interfaceName), method);
         message.setArguments(arguments);
-        QDBusPendingCall pending = caller.asyncCall(message, 10'000);
-        EXPECT_TRUE(waitUntil([&] { return pending.isFinished(); }, 15s)) << method.toStdString();
+        QDBusPendingCall pending = caller.asyncCall(message, int(timeout.count()));
+        EXPECT_TRUE(waitUntil([&] { return pending.isFinished(); }, timeout + 5s)) << method.toStdString();
         return pending.reply();
     }
 
@@ -148,6 +153,124 @@ TEST_F(AutomationBusTest, TranscribeTakesTheClientsTargetForANameThatIsNotUtf8)
               QFile::encodeName(fixture.folders.path()) + "/caf\xE9 \xFF.wav");
 }
 
+// A call with an argument of tens of megabytes (more than the bus library
+// takes in at once by default) is refused before anything uses it, and the
+// bus goes on answering.
+TEST_F(AutomationBusTest, OversizedArgumentsAreRefusedAndTheBusKeepsAnswering)
+{
+    bus->install(fixture.operations);
+    const auto transcript = fixture.addTranscript(QStringLiteral("Design review"), {QStringLiteral("colours")});
+    fixture.hits = {hitOf(*transcript, 0.8, QStringLiteral("colours"))};
+    const struct
+    {
+        QString method;
+        QVariantList arguments;
+    } oversized[] = {
+        // One byte array may hold at most 64 MiB on the bus; a string is over
+        // the bus library's usual 63 MiB intake on its own.
+        {QStringLiteral("TranscribeData"), {QStringLiteral("big.wav"), QByteArray(60 * 1024 * 1024, 'x')}},
+        {QStringLiteral("Search"), {QString(70 * 1024 * 1024, QLatin1Char('q'))}},
+        {QStringLiteral("Search"), {QString(5 * 1024 * 1024, QLatin1Char('q'))}},
+        {QStringLiteral("Lookup"), {QStringLiteral("transcripts"), QStringList(1024, QString(8 * 1024, u'x'))}},
+    };
+    for (const auto &c : oversized) {
+        SCOPED_TRACE(c.method.toStdString());
+        const QDBusMessage refused = call(c.method, c.arguments, 120s);
+        EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(refused.errorName(), errorNameOf(AutomationErrorCode::invalidParameter))
+            << refused.errorMessage().toStdString();
+        EXPECT_TRUE(fixture.transcribed.empty());
+
+        const QDBusMessage found = call(QStringLiteral("Search"), {QStringLiteral("colours")});
+        ASSERT_EQ(found.type(), QDBusMessage::ReplyMessage) << found.errorMessage().toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(found.arguments().value(0).toString().toUtf8()).array().size(), 1);
+    }
+}
+
+namespace {
+
+// Answers the automation interface in place of the app, with whatever text it
+// is given, on a thread of its own (the client blocks while it waits).
+class ImpostorAutomation : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norrik.Corvane.Automation")
+
+public:
+    QString answer;
+
+public Q_SLOTS:
+    Q_SCRIPTABLE QString Search(const QString &) { return answer; }
+    Q_SCRIPTABLE QString Suggest(const QString &) { return answer; }
+    Q_SCRIPTABLE QString OpenLastTranscript() { return answer; }
+};
+
+} // namespace
+
+// The client reads what the bus answers like any other outside JSON: an
+// answer that is no JSON, too deep, or not the expected kind is an error
+// with its own exit code, never an empty result reported as success.
+TEST(AutomationClient, AnAnswerThatDoesNotReadIsAnErrorNotAnEmptyResult)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus in this run";
+    const QString serviceName = QStringLiteral("com.norrik.Corvane.Impostor%1").arg(QCoreApplication::applicationPid());
+    QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
+    ASSERT_TRUE(service.registerService(serviceName));
+    QThread thread;
+    thread.start();
+    ImpostorAutomation impostor;
+    impostor.moveToThread(&thread);
+    ASSERT_TRUE(service.registerObject(QString::fromLatin1(AutomationBus::objectPath), &impostor,
+                                       QDBusConnection::ExportScriptableSlots));
+
+    const int unreadable = AutomationErrorTable::mapping(AutomationErrorCode::pipelineFailed).exitCode;
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QString answer;
+        int exitCode;
+        QString output; // the lines written, joined
+    } cases[] = {
+        {"a list",
+         {QStringLiteral("search"), QStringLiteral("x")},
+         QStringLiteral(R"([{"id":"A","title":"One"},{"id":"B","title":"Two"}])"),
+         0,
+         QStringLiteral("A\tOne|B\tTwo")},
+        {"not JSON", {QStringLiteral("search"), QStringLiteral("x")}, QStringLiteral("<html>"), unreadable, {}},
+        {"nested too deep",
+         {QStringLiteral("search"), QStringLiteral("x")},
+         QString(100000, u'[') + QString(100000, u']'),
+         unreadable,
+         {}},
+        {"an object for a list", {QStringLiteral("search"), QStringLiteral("x")}, QStringLiteral("{}"), unreadable, {}},
+        {"a list for an object", {QStringLiteral("open-last")}, QStringLiteral("[]"), unreadable, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMetaObject::invokeMethod(
+            &impostor, [&impostor, answer = c.answer] { impostor.answer = answer; }, Qt::BlockingQueuedConnection);
+        QStringList lines;
+        QStringList errors;
+        const int exitCode = AutomationClient::run(
+            c.arguments, QStringLiteral("/"), [&](const QString &line) { lines << line; },
+            [&](const QString &line) { errors << line; }, serviceName);
+        EXPECT_EQ(exitCode, c.exitCode) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(lines.join(u'|'), c.output);
+        if (c.exitCode == unreadable) {
+            EXPECT_TRUE(errors.join(u' ').contains(QStringLiteral("could not be read")))
+                << errors.join(u' ').toStdString();
+        }
+    }
+    service.unregisterObject(QString::fromLatin1(AutomationBus::objectPath));
+    QMetaObject::invokeMethod(
+        &impostor, [&impostor, &thread] { impostor.moveToThread(thread.thread()); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
+}
+
 TEST(AutomationClient, RefusesABadCommandLineAndSaysWhenNobodyAnswers)
 {
     QStringList errors;
@@ -199,3 +322,5 @@ TEST(AutomationClient, ANameThatIsNotUtf8ReachesTheApplicationByteForByte)
     EXPECT_EQ(AutomationClient::transcribeTarget(QStringLiteral("/home/ana"), QStringLiteral("/srv/a.wav")),
               QStringLiteral("/srv/a.wav"));
 }
+
+#include "AutomationBusTest.moc"
