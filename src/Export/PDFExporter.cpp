@@ -4,6 +4,7 @@
 #include "Export/ExportFileWriter.h"
 #include "Export/ExportFonts.h"
 #include "Export/ExportFormatting.h"
+#include "Platform/SerialService.h"
 #include "Platform/TextFormat.h"
 #include "Export/ExporterError.h"
 
@@ -22,6 +23,7 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -233,77 +235,170 @@ PDFExporter::StyledText PDFExporter::attributedDocument(const TranscriptExportDT
     return c.take();
 }
 
-QByteArray PDFExporter::renderPDF(const StyledText &text, const QString &title)
+namespace {
+
+// Lays the styled text out into a paginated document and paints its pages, a
+// slice at a time, so a caller on the main thread can let the event loop run
+// between slices (a single segment of megabytes takes seconds). The document
+// is the same however it was sliced.
+class PdfRendering
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        throw ExporterError::writeFailed(QStringLiteral("PDF rendering needs a running GUI application"));
-    if (QThread::currentThread() != QCoreApplication::instance()->thread())
-        throw ExporterError::writeFailed(QStringLiteral("PDF rendering must run on the main thread"));
-    ExportFonts::ensureRegistered();
+public:
+    PdfRendering(const PDFExporter::StyledText &text, const QString &title)
+        : m_text(text)
+        , m_buffer(&m_bytes)
+    {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            throw ExporterError::writeFailed(QStringLiteral("PDF rendering needs a running GUI application"));
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            throw ExporterError::writeFailed(QStringLiteral("PDF rendering must run on the main thread"));
+        ExportFonts::ensureRegistered();
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(72); // one device pixel per point
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Corvane"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                     QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
+        m_buffer.open(QIODevice::WriteOnly);
+        m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+        m_writer->setResolution(72); // one device pixel per point
+        m_writer->setTitle(title);
+        m_writer->setCreator(QStringLiteral("Corvane"));
+        m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                            QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
+        m_document.documentLayout()->setPaintDevice(m_writer.get());
+        m_document.setDocumentMargin(0);
+        m_document.setPageSize(QSizeF(kPageWidth - 2 * kMargin, kPageHeight - 2 * kMargin));
+        m_cursor = QTextCursor(&m_document);
+    }
 
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(&writer);
-    document.setDocumentMargin(0);
-    document.setPageSize(QSizeF(kPageWidth - 2 * kMargin, kPageHeight - 2 * kMargin));
+    // Does the next slice of the work: about `characters` more of the text
+    // laid out, or once all of it is, a few more pages painted. True when
+    // the document is complete.
+    bool step(qsizetype characters)
+    {
+        if (m_run < m_text.size()) {
+            // One edit block per slice: the layout runs once for the slice
+            // instead of after every insertion.
+            m_cursor.beginEditBlock();
+            qsizetype added = 0;
+            while (m_run < m_text.size() && added < characters)
+                added += insertNext();
+            m_cursor.endEditBlock();
+            m_document.pageCount(); // lays out what this slice added
+            return false;
+        }
+        if (!m_painter) {
+            m_pageCount = m_document.pageCount();
+            m_painter = std::make_unique<QPainter>(m_writer.get());
+            if (!m_painter->isActive())
+                throw ExporterError::writeFailed(QStringLiteral("PDF rendering could not start a page"));
+        }
+        for (int painted = 0; m_page < m_pageCount && painted < kPagesPerSlice; ++painted)
+            paintPage(m_page++);
+        return m_page >= m_pageCount;
+    }
 
-    QTextCursor cursor(&document);
-    // One edit block: the layout runs once at the end instead of after every
-    // insertion, which matters for long transcripts.
-    cursor.beginEditBlock();
-    bool atBlockStart = true;
-    for (qsizetype r = 0; r < text.size(); ++r) {
-        const Run &run = text[r];
-        const QTextCharFormat format = charFormat(run.style);
-        const QStringList pieces = run.text.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (atBlockStart) {
-                cursor.setBlockFormat(blockFormat(run.style));
-                cursor.setBlockCharFormat(format);
-                atBlockStart = false;
-            }
-            const QStringList runs = layoutRuns(pieces[i]);
-            for (qsizetype k = 0; k < runs.size(); ++k) {
-                if (k > 0) {
-                    // The paragraph goes on in the next block, without the
-                    // spacing between paragraphs.
-                    QTextBlockFormat ending = cursor.blockFormat();
-                    ending.setBottomMargin(0);
-                    cursor.setBlockFormat(ending);
-                    QTextBlockFormat continuing = blockFormat(run.style);
-                    continuing.setTopMargin(0);
-                    continuing.setTextIndent(0);
-                    cursor.insertBlock(continuing, format);
-                }
-                if (!runs[k].isEmpty())
-                    cursor.insertText(runs[k], format);
-            }
-            const bool lineEnds = i + 1 < pieces.size();
-            const bool lastLine = r + 1 == text.size() && i + 2 == pieces.size() && pieces.back().isEmpty();
-            if (lineEnds && !lastLine) {
-                cursor.insertBlock();
-                atBlockStart = true;
+    QByteArray finish()
+    {
+        m_painter.reset(); // ends the last page and the file
+        m_buffer.close();
+        if (m_bytes.isEmpty() || !m_bytes.startsWith("%PDF"))
+            throw ExporterError::writeFailed(QStringLiteral("PDF rendering produced no document"));
+        return m_bytes;
+    }
+
+private:
+    // The document is paginated at the printable area's size: each page is
+    // its own slice of the layout, drawn without page numbers, in black
+    // unless a format says otherwise.
+    void paintPage(int page)
+    {
+        if (page > 0)
+            m_writer->newPage();
+        const QSizeF size = m_document.pageSize();
+        const QRectF view(0, page * size.height(), size.width(), size.height());
+        m_painter->save();
+        m_painter->translate(0, -view.top());
+        m_painter->setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        m_document.documentLayout()->draw(m_painter.get(), context);
+        m_painter->restore();
+    }
+
+    static constexpr int kPagesPerSlice = 4;
+
+    // Inserts the next layout run of the current line; returns its length.
+    qsizetype insertNext()
+    {
+        const PDFExporter::Run &run = m_text[m_run];
+        if (m_line == 0 && m_piece == 0)
+            m_lines = run.text.split(QLatin1Char('\n'));
+        if (m_piece == 0) {
+            m_pieces = layoutRuns(m_lines[m_line]);
+            if (m_atBlockStart) {
+                m_cursor.setBlockFormat(blockFormat(run.style));
+                m_cursor.setBlockCharFormat(charFormat(run.style));
+                m_atBlockStart = false;
             }
         }
+        const QTextCharFormat format = charFormat(run.style);
+        if (m_piece > 0) {
+            // The paragraph goes on in the next block, without the spacing
+            // between paragraphs.
+            QTextBlockFormat ending = m_cursor.blockFormat();
+            ending.setBottomMargin(0);
+            m_cursor.setBlockFormat(ending);
+            QTextBlockFormat continuing = blockFormat(run.style);
+            continuing.setTopMargin(0);
+            continuing.setTextIndent(0);
+            m_cursor.insertBlock(continuing, format);
+        }
+        const QString &piece = m_pieces[m_piece];
+        if (!piece.isEmpty())
+            m_cursor.insertText(piece, format);
+        if (++m_piece < m_pieces.size())
+            return piece.size() + 1;
+        m_piece = 0;
+        const bool lineEnds = m_line + 1 < m_lines.size();
+        const bool lastLine = m_run + 1 == m_text.size() && m_line + 2 == m_lines.size() && m_lines.back().isEmpty();
+        if (lineEnds && !lastLine) {
+            m_cursor.insertBlock();
+            m_atBlockStart = true;
+        }
+        if (++m_line >= m_lines.size()) {
+            m_line = 0;
+            ++m_run;
+        }
+        return piece.size() + 1;
     }
-    cursor.endEditBlock();
 
-    // A paginated document prints page by page into the writer's printable
-    // area, without the page numbers an unpaginated one would get.
-    document.print(&writer);
-    buffer.close();
-    if (bytes.isEmpty() || !bytes.startsWith("%PDF"))
-        throw ExporterError::writeFailed(QStringLiteral("PDF rendering produced no document"));
-    return bytes;
+    const PDFExporter::StyledText &m_text;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QTextDocument m_document;
+    QTextCursor m_cursor;
+    // Painting: after the layout, a page at a time.
+    std::unique_ptr<QPainter> m_painter;
+    int m_pageCount = 0;
+    int m_page = 0;
+    // Where the insertion stands: run, line of the run, layout run of the line.
+    qsizetype m_run = 0;
+    qsizetype m_line = 0;
+    qsizetype m_piece = 0;
+    QStringList m_lines;
+    QStringList m_pieces;
+    bool m_atBlockStart = true;
+};
+
+// How much text one slice lays out before the event loop gets a turn.
+constexpr qsizetype kSliceCharacters = 16000;
+
+} // namespace
+
+QByteArray PDFExporter::renderPDF(const StyledText &text, const QString &title)
+{
+    PdfRendering rendering(text, title);
+    while (!rendering.step(kSliceCharacters)) {}
+    return rendering.finish();
 }
 
 QCoro::Task<> PDFExporter::exportTo(TranscriptExportDTO record, QString filePath) const
@@ -312,8 +407,15 @@ QCoro::Task<> PDFExporter::exportTo(TranscriptExportDTO record, QString filePath
     // some of them twice across a suspension.
     QFuture<StyledText> composing = QtConcurrent::run([record] { return attributedDocument(record); });
     const StyledText text = co_await composing;
-    // Back on the caller's (main) thread for layout and rendering.
-    const QByteArray bytes = renderPDF(text, record.title);
+    // Back on the caller's (main) thread for layout and rendering, a slice at
+    // a time so the window keeps answering during a long transcript.
+    QByteArray bytes;
+    {
+        PdfRendering rendering(text, record.title);
+        while (!rendering.step(kSliceCharacters))
+            co_await yieldToEventLoop();
+        bytes = rendering.finish();
+    }
     QFuture<std::optional<QString>> writing = QtConcurrent::run([bytes, filePath]() -> std::optional<QString> {
         try {
             ExportFileWriter::writeAtomically(filePath, bytes);

@@ -43,7 +43,8 @@ public:
 
     ExportFormat format() const override { return kFormat; }
     // Composes off the caller's thread, lays out and renders on the main
-    // thread (where fonts live), writes atomically off it again.
+    // thread (where fonts live) in slices that let the event loop run, writes
+    // atomically off it again.
     QCoro::Task<> exportTo(TranscriptExportDTO record, QString filePath) const override;
 
     static StyledText attributedDocument(const TranscriptExportDTO &record);

@@ -3,9 +3,11 @@
 #include "ExportTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -165,4 +167,42 @@ TEST(PDFExporter, VeryLongLinesKeepAllTheirText)
     EXPECT_GE(pdf.text.count(u'x'), 9000);
     EXPECT_TRUE(pdf.text.contains(QStringLiteral("startxxx")));
     EXPECT_TRUE(pdf.text.contains(QStringLiteral("xxxend")));
+}
+
+// A segment of megabytes is laid out a slice at a time: the event loop keeps
+// running during the export (the window stays responsive), and the document
+// is the same as one rendered in one go.
+TEST(PDFExporter, AVeryLongSegmentLetsTheEventLoopRunAndGivesTheSameDocument)
+{
+    QString words;
+    for (int i = 0; words.size() < 1'000'000; ++i)
+        words += QStringLiteral("w%1 ").arg(i);
+    TranscriptExportDTO record = ExportTest::fixture(QStringLiteral("empty"));
+    record.title = QStringLiteral("Long segment");
+    record.segments = {{0, 600, words, std::nullopt}, {600, 601, QStringLiteral("After it."), std::nullopt}};
+    QTemporaryDir dir;
+
+    int turns = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+    ticker.start();
+    const QString sliced = dir.filePath(QStringLiteral("sliced.pdf"));
+    ExportTest::runExport(PDFExporter(), record, sliced);
+    ticker.stop();
+    // The text is a thousand kilobytes: far more than one slice, so the event
+    // loop had many turns while it was laid out.
+    EXPECT_GT(turns, 20);
+
+    const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PDFExporter::renderPDF(PDFExporter::attributedDocument(record), record.title));
+    file.close();
+    const PdfFacts a = readPdf(sliced);
+    const PdfFacts b = readPdf(whole);
+    EXPECT_GT(a.pages, 100);
+    EXPECT_EQ(a.pages, b.pages);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_TRUE(a.text.contains(QStringLiteral("After it.")));
 }
