@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -19,15 +20,8 @@ StudioScreen {
           || screen.viewModel.recordingState === HomeViewModel.Stopping
           || screen.viewModel.recordingState === HomeViewModel.Transcribing
 
+    // The view model reads them again whenever the application becomes active.
     Component.onCompleted: screen.viewModel.refreshPermissions()
-
-    Connections {
-        target: Qt.application
-        function onStateChanged() {
-            if (Qt.application.state === Qt.ApplicationActive)
-                screen.viewModel.refreshPermissions()
-        }
-    }
 
     toolbar: [
         ToolButton {
@@ -220,7 +214,8 @@ StudioScreen {
                         objectName: "homeRecents"
                         Layout.fillWidth: true
                         visible: screen.viewModel.recents.count > 0
-                        columns: 4
+                        // Four cards in a row where their texts fit, else two.
+                        columns: width >= 4 * 200 + 3 * 10 ? 4 : 2
                         columnSpacing: 10
                         rowSpacing: 10
 

@@ -27,6 +27,7 @@
 #include "Recording/AudioRecorder.h"
 #include "Recording/Meetings/RunningApplicationsProbing.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -182,6 +183,13 @@ HomeViewModel::HomeViewModel(Services services, QObject *parent)
             setElapsedSeconds(int(m_session->startedAt.secsTo(QDateTime::currentDateTimeUtc())));
     });
 
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        // Back from the system's settings, say: the tiles follow what changed.
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                refreshPermissions();
+        });
+    }
     if (m_services.coordinator) {
         connect(m_services.coordinator, &AppCoordinator::pendingVoiceMemoTitleChanged, this,
                 &HomeViewModel::takePendingVoiceMemoTitle);

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -32,7 +33,8 @@ Popup {
         border.color: StudioPalette.border
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
 
         RowLayout {
@@ -79,44 +81,41 @@ Popup {
             Layout.preferredHeight: 1
             color: StudioPalette.border
         }
-        ColumnLayout {
+        Item {
             objectName: "languageNoMatches"
             visible: sheet.model.isEmpty
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.margins: 20
-            spacing: 8
             Accessible.role: Accessible.StaticText
             Accessible.name: noMatches.text + " " + tryAgain.text
 
-            Item {
-                Layout.fillHeight: true
-            }
-            StudioSymbol {
-                Layout.alignment: Qt.AlignHCenter
-                name: "magnifyingglass"
-                size: 32
-                weight: StudioSymbol.Light
-                color: StudioPalette.textDim
-            }
-            StudioText {
-                id: noMatches
-                Layout.alignment: Qt.AlignHCenter
-                //% "No matches"
-                text: qsTrId("home.languagePicker.noMatches")
-                font: StudioFont.sans(14, Font.DemiBold)
-                color: StudioPalette.text
-            }
-            StudioText {
-                id: tryAgain
-                Layout.alignment: Qt.AlignHCenter
-                //% "Try a different search."
-                text: qsTrId("home.languagePicker.tryAgain")
-                font: StudioFont.sans(11)
-                color: StudioPalette.textDim
-            }
-            Item {
-                Layout.fillHeight: true
+            Column {
+                anchors.centerIn: parent
+                spacing: 8
+
+                StudioSymbol {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "magnifyingglass"
+                    size: 32
+                    weight: StudioSymbol.Light
+                    color: StudioPalette.textDim
+                }
+                StudioText {
+                    id: noMatches
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    //% "No matches"
+                    text: qsTrId("home.languagePicker.noMatches")
+                    font: StudioFont.sans(14, Font.DemiBold)
+                    color: StudioPalette.text
+                }
+                StudioText {
+                    id: tryAgain
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    //% "Try a different search."
+                    text: qsTrId("home.languagePicker.tryAgain")
+                    font: StudioFont.sans(11)
+                    color: StudioPalette.textDim
+                }
             }
         }
         ListView {
@@ -141,7 +140,7 @@ Popup {
                 required property string accessibilityHint
 
                 objectName: "languageRow_" + row.code
-                width: ListView.view.width
+                width: list.width
                 leftPadding: 20
                 rightPadding: 20
                 topPadding: 8

@@ -46,16 +46,18 @@ void seedLibrary(ScreenProgram &program)
     });
 }
 
-std::vector<std::shared_ptr<Transcript>> voiceMemos(const QString &dataFolder)
+// The lengths of the stored voice memos (read while the store is open).
+std::vector<double> voiceMemoLengths(const QString &dataFolder)
 {
     ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
                              ModelConfiguration::file(dataFolder + QStringLiteral("/Corvane.sqlite")));
-    FetchDescriptor<Transcript> descriptor;
-    descriptor.filter = [](const Transcript &transcript) {
-        const auto recording = transcript.recording();
-        return recording && recording->title().startsWith(QStringLiteral("Voice Memo at "));
-    };
-    return container.mainContext().fetch(descriptor);
+    std::vector<double> lengths;
+    for (const auto &transcript : container.mainContext().fetch<Transcript>()) {
+        const auto recording = transcript->recording();
+        if (recording && recording->title().startsWith(QStringLiteral("Voice Memo at ")))
+            lengths.push_back(recording->durationSeconds());
+    }
+    return lengths;
 }
 
 } // namespace
@@ -87,9 +89,9 @@ TEST(HomeProgram, TheRecordButtonRecordsTheMicrophoneIntoAStoredTranscript)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice memo state: idle"), std::chrono::seconds(120)));
     EXPECT_FALSE(program.log().contains(QStringLiteral("Voice memo failed"))) << program.log().toStdString();
 
-    const auto memos = voiceMemos(program.dataFolder());
+    const auto memos = voiceMemoLengths(program.dataFolder());
     ASSERT_EQ(memos.size(), 1u) << program.log().toStdString();
-    EXPECT_GT(memos.front()->recording()->durationSeconds(), 2.0);
+    EXPECT_GT(memos.front(), 2.0) << "the memo holds the spoken sentence";
     program.screenshot(QStringLiteral("home-program-recorded-light"));
 }
 
