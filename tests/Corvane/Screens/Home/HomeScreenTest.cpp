@@ -289,6 +289,7 @@ TEST(HomeRecentCardTexts, DurationLabelsRoundBeforeChoosingTheirPattern)
 
 TEST(HomeRecentCardTexts, WhenReadsRelativeToNow)
 {
+    const ScreenFixture fixture; // the English texts
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime noon(now.date(), QTime(12, 0));
     const struct
