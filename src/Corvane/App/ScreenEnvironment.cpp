@@ -2,6 +2,7 @@
 
 #include "Corvane/App/AppServices.h"
 #include "Corvane/App/ScreenTable.h"
+#include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/UserDefaults.h"
 
@@ -43,6 +44,25 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
           *m_services->ai.vaultChatService,
       }
 {
+    addCaptureServices();
+}
+
+void ScreenEnvironment::addCaptureServices()
+{
+    LifecycleServices &lifecycle = m_services->lifecycle;
+    m_context.permissions = lifecycle.permissionsService.get();
+    m_context.microphoneRecorder = m_services->recording.recorder;
+    if (lifecycle.pipelines) {
+        m_context.makeCapturePipeline = [factory = std::weak_ptr<PipelineFactory>(lifecycle.pipelines)]()
+            -> std::unique_ptr<RecordingPipeline> {
+            const auto shared = factory.lock();
+            return shared ? shared->makeCapturePipeline() : nullptr;
+        };
+    }
+    m_context.meetingLauncher = lifecycle.meetingCaptureLauncher.get();
+    m_context.runningApplications = lifecycle.runningApplications.get();
+    m_context.activeRecordings = m_services->recording.activeRecordings.get();
+    m_context.analytics = m_services->diagnostics.analytics.get();
 }
 
 } // namespace Corvane

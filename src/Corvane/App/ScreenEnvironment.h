@@ -30,6 +30,8 @@ public:
     const std::shared_ptr<AppServices> &services() const { return m_services; }
 
 private:
+    void addCaptureServices();
+
     std::shared_ptr<AppServices> m_services;
     const ScreenRoutes &m_routes;
     ScreenNavigator m_navigator;

@@ -2,6 +2,7 @@
 
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/Screens/Home/HomeViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/Shell/ScreenRoute.h"
@@ -17,6 +18,23 @@ std::unique_ptr<ViewModel> makeSearch(const ScreenContext &context, const Screen
 {
     return std::make_unique<SearchViewModel>(context.embeddings, context.store.mainContext(), &context.coordinator,
                                              &context.navigator);
+}
+
+std::unique_ptr<ViewModel> makeHome(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<HomeViewModel>(HomeViewModel::Services{
+        context.store,
+        context.defaults,
+        &context.coordinator,
+        &context.navigator,
+        context.permissions,
+        context.microphoneRecorder,
+        context.makeCapturePipeline,
+        context.meetingLauncher,
+        context.runningApplications,
+        context.activeRecordings,
+        context.analytics,
+    });
 }
 
 // A row of each kind; a row whose screen is built says with shows() which
@@ -61,9 +79,10 @@ std::vector<ScreenRoute> rows()
 {
     return {
         // The sidebar's destinations; Ctrl+1…6 are the Go shortcuts.
-        destination(QStringLiteral("home"),
-                    //% "Home"
-                    QT_TRID_NOOP("sidebar.destination.home"), QStringLiteral("house"), QStringLiteral("Ctrl+1")),
+        shows(destination(QStringLiteral("home"),
+                          //% "Home"
+                          QT_TRID_NOOP("sidebar.destination.home"), QStringLiteral("house"), QStringLiteral("Ctrl+1")),
+              QStringLiteral("Home/HomeView"), makeHome),
         destination(QStringLiteral("queue"),
                     //% "Queue"
                     QT_TRID_NOOP("sidebar.destination.queue"), QStringLiteral("tray.full"), QStringLiteral("Ctrl+2")),

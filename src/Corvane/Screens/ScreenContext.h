@@ -8,8 +8,18 @@
 // needs a service that is not here yet (and fill it where the context is
 // made, Corvane/App/ScreenEnvironment.cpp).
 
+#include <functional>
+#include <memory>
+
 namespace Corvane {
 
+class ActiveRecordingsCoordinator;
+class AnalyticsClient;
+class AudioRecorder;
+class MeetingCaptureLauncher;
+class PermissionsService;
+class RecordingPipeline;
+class RunningApplicationsProbing;
 class AppCoordinator;
 class AppEventBus;
 class EmbeddingService;
@@ -30,6 +40,15 @@ struct ScreenContext
 
     EmbeddingService &embeddings;
     VaultChatService &vaultChat;
+
+    // Capture from the Home page (each may be missing; what needs it hides).
+    PermissionsService *permissions = nullptr;
+    std::shared_ptr<AudioRecorder> microphoneRecorder{};
+    std::function<std::unique_ptr<RecordingPipeline>()> makeCapturePipeline{};
+    MeetingCaptureLauncher *meetingLauncher = nullptr;
+    RunningApplicationsProbing *runningApplications = nullptr;
+    ActiveRecordingsCoordinator *activeRecordings = nullptr;
+    AnalyticsClient *analytics = nullptr;
 };
 
 } // namespace Corvane

@@ -5,6 +5,7 @@
 #include "Corvane/App/AppServices.h"
 #include "Corvane/App/ScreenEnvironment.h"
 #include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/Screens/Home/HomeViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/Shell/DetailRouterViewModel.h"
 
@@ -45,12 +46,15 @@ TEST_F(DetailRouter, AScreenLivesWhileItsDestinationIsShown)
     DetailRouterViewModel router(coordinator(), fixture.environment().routes(), &fixture.environment().context());
     const auto tester = checkListModel(*router.pages());
     EXPECT_EQ(router.destination(), QStringLiteral("home"));
-    EXPECT_FALSE(router.hasScreen()) << "Home is not built yet";
-    EXPECT_EQ(router.topViewModel(), nullptr);
+    EXPECT_TRUE(router.hasScreen());
+    QPointer<ViewModel> home = router.topViewModel();
+    EXPECT_NE(qobject_cast<HomeViewModel *>(home.data()), nullptr);
 
     coordinator().setSelection(SidebarDestination::of(Case::search));
     QPointer<ViewModel> search = router.topViewModel();
     ASSERT_NE(qobject_cast<SearchViewModel *>(search.data()), nullptr);
+    drainEvents();
+    EXPECT_TRUE(home.isNull()) << "Home's view model went with its page";
     EXPECT_TRUE(router.hasScreen());
     EXPECT_EQ(router.title(), QStringLiteral("Search"));
     EXPECT_EQ(column(*router.pages(), "componentUrl"),

@@ -69,6 +69,22 @@ void ScreenProgram::press(const QString &keys)
     TestDisplay::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
 }
 
+QString ScreenProgram::dataFolder() const
+{
+    return m_program->dataFolder();
+}
+
+void ScreenProgram::click(QPoint point)
+{
+    const QRect frame = TestDisplay::geometry(m_window);
+    const int x = point.x() < 0 ? frame.width() + point.x() : point.x();
+    const int y = point.y() < 0 ? frame.height() + point.y() : point.y();
+    TestDisplay::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+    TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(x),
+                          QString::number(y)});
+    TestDisplay::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
 void ScreenProgram::type(const QString &text)
 {
     TestDisplay::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});

@@ -20,6 +20,7 @@
 #include "support/TempDir.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QStringList>
 
@@ -51,8 +52,13 @@ public:
     [[nodiscard]] bool start(const QStringList &arguments = {});
 
     QString mainWindow() const { return m_window; }
+    // The program's data folder (its library, its speech models under "Models").
+    QString dataFolder() const;
     // xdotool key names ("ctrl+5", "Return").
     void press(const QString &keys);
+    // A left click at `point` of the main window, counted from its top-left
+    // corner (negative coordinates count from its right and bottom edges).
+    void click(QPoint point);
     void type(const QString &text);
     // Everything the program wrote to its error channel so far.
     QString log();

@@ -1,0 +1,89 @@
+import QtQuick
+import QtTest
+import Corvane.Testing
+
+// The Home page driven as a person would: the record bar, the voice-memo
+// tile and the no-model banner on an empty library; a recent card per
+// transcript; the language sheet searched and a language chosen; a voice memo
+// recorded with the record button and stopped again.
+Item {
+    id: root
+    width: 1100
+    height: 720
+
+    TestCase {
+        name: "HomeView"
+        when: windowShown
+
+        property Item view: null
+
+        function init() {
+            view = ScreenFixture.open("home", root)
+            verify(view !== null)
+        }
+
+        function cleanup() {
+            ScreenFixture.close()
+            view = null
+        }
+
+        function item(name) {
+            return findChild(view, name)
+        }
+
+        function test_a_emptyLibrary() {
+            verify(item("homeOmniInput").visible)
+            verify(item("homeTile_voiceMemo") !== null)
+            verify(item("homeTile_voiceMemo").visible)
+            compare(item("homeTile_openFiles"), null, "placeholders are not shown")
+            compare(item("homeTile_liveCaptions"), null, "live captions has no window yet")
+            tryVerify(() => item("homeNoModelBanner").visible)
+            verify(item("homeRecentsEmpty").visible)
+            compare(item("homeTileBadge_voiceMemo").visible, true, "the voice memo warns of the missing model")
+        }
+
+        function test_b_recentCardPerTranscript() {
+            verify(ScreenFixture.addTranscript("Weekly planning", ["We agreed on the roadmap."]))
+            tryCompare(ScreenFixture.viewModel.recents, "count", 1)
+            tryVerify(() => item("homeRecents").visible)
+            verify(!item("homeRecentsEmpty").visible)
+        }
+
+        function test_c_languageSheet() {
+            mouseClick(item("homeLanguageButton"))
+            const sheet = item("homeLanguageSheet")
+            tryCompare(sheet, "opened", true)
+            const field = findChild(sheet, "languageSearchField")
+            verify(field !== null)
+            tryVerify(() => field.activeFocus)
+            keyClick(Qt.Key_D)
+            keyClick(Qt.Key_E)
+            keyClick(Qt.Key_U)
+            keyClick(Qt.Key_T)
+            compare(ScreenFixture.viewModel.languagePicker.query, "deut")
+            tryCompare(ScreenFixture.viewModel.languagePicker.languages, "count", 1)
+            const list = findChild(sheet, "languageList")
+            verify(list !== null)
+            let row = null
+            tryVerify(() => (row = findChild(list.contentItem, "languageRow_de")) !== null)
+            mouseClick(row)
+            compare(ScreenFixture.viewModel.selectedLanguage, "de")
+            compare(ScreenFixture.viewModel.selectedLanguageName, "German")
+            verify(sheet.opened, "choosing leaves the sheet open")
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "opened", false)
+            tryCompare(item("homeLanguageLabel"), "text", "German")
+        }
+
+        function test_d_recordAndStop() {
+            const button = item("homeRecordButton")
+            mouseClick(button)
+            tryCompare(ScreenFixture.viewModel, "isRecording", true, 15000)
+            verify(item("homeOmniStatus").text.indexOf("Recording") === 0, item("homeOmniStatus").text)
+            mouseClick(button)
+            tryCompare(ScreenFixture.viewModel, "isRecording", false, 5000)
+            // The demo's engine transcribes it (the model warning is only the tile's).
+            tryCompare(ScreenFixture.viewModel.recents, "count", 1, 30000)
+        }
+    }
+}

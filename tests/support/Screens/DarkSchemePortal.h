@@ -1,0 +1,56 @@
+#pragma once
+
+// The desktop's settings portal as far as the colour scheme goes, on the test
+// run's session bus: while it is registered, every program started asks it
+// and hears "prefer dark" (1), so screenshots of the real program can be
+// taken in the dark scheme.
+//
+//   DarkSchemePortal portal;
+//   if (!portal.registerOnSessionBus())
+//       GTEST_SKIP() << "the session already has a settings portal";
+
+#include <QDBusConnection>
+#include <QDBusVariant>
+#include <QObject>
+
+namespace Corvane::Testing {
+
+class DarkSchemePortal : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public:
+    ~DarkSchemePortal() override
+    {
+        if (!m_registered)
+            return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+    }
+
+    // False when the bus is missing or another portal serves the name.
+    bool registerOnSessionBus()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        m_registered = bus.isConnected()
+            && bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
+                                  QDBusConnection::ExportAllSlots)
+            && bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        return m_registered;
+    }
+
+public Q_SLOTS:
+    QDBusVariant Read(const QString &group, const QString &key)
+    {
+        if (group == u"org.freedesktop.appearance" && key == u"color-scheme")
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(uint(1))));
+        return QDBusVariant(QVariant(QString()));
+    }
+
+private:
+    bool m_registered = false;
+};
+
+} // namespace Corvane::Testing
