@@ -12,9 +12,11 @@ namespace Corvane {
 
 class AppCoordinator;
 class AppEventBus;
+class DiagnosticsService;
 class EmbeddingService;
 class LexicalSearchService;
 class ModelContainer;
+class ModelStore;
 class ScreenNavigator;
 class UserDefaults;
 class VaultChatService;
@@ -30,6 +32,11 @@ struct ScreenContext
 
     EmbeddingService &embeddings;
     VaultChatService &vaultChat;
+
+    // The installed on-device speech models.
+    ModelStore &speechModels;
+    // The saved diagnostic reports.
+    DiagnosticsService &diagnostics;
 };
 
 } // namespace Corvane
