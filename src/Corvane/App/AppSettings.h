@@ -41,6 +41,8 @@ struct AppSettings
     static inline const SettingKey<bool> dictationsEnabled{"flags.dictations_enabled", true};
     static inline const SettingKey<bool> askVaultEnabled{"flags.ask_vault_enabled", true};
     static inline const SettingKey<bool> analyticsLaunchEvent{"flags.analytics_launch_event", false};
+    // Lists the watched-folders pane in the settings window's sidebar.
+    static inline const SettingKey<bool> openFilesEnabled{"flags.open_files_enabled", false};
 };
 
 } // namespace Corvane

@@ -20,7 +20,9 @@ ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes)
         case ScreenRoute::Kind::destination:
             return ScreenNavigator::Placement::destination;
         case ScreenRoute::Kind::page:
-            return ScreenNavigator::Placement::page;
+            // Settings panes live in the settings window, not the detail column.
+            return row->route.startsWith(QLatin1String("settings.")) ? ScreenNavigator::Placement::settingsPane
+                                                                     : ScreenNavigator::Placement::page;
         case ScreenRoute::Kind::window:
             break;
         }
@@ -33,7 +35,8 @@ ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes)
 ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     : m_services(std::move(services))
     , m_routes(ScreenTable::routes())
-    , m_navigator(*m_services->lifecycle.appCoordinator, resolverOver(m_routes))
+    , m_navigator(*m_services->lifecycle.appCoordinator, resolverOver(m_routes),
+                  m_services->lifecycle.appEventBus.get())
     , m_context{
           *m_services->defaults,
           *m_services->persistence.modelContainer,
@@ -42,6 +45,8 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
           *m_services->lifecycle.appEventBus,
           *m_services->ai.embeddingService,
           *m_services->ai.vaultChatService,
+          *m_services->transcription.modelStore,
+          *m_services->diagnostics.diagnosticsService,
       }
 {
     addCaptureServices();

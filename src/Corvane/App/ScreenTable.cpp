@@ -5,8 +5,26 @@
 #include "Corvane/Screens/Home/HomeViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
+#include "Corvane/AppState/SettingsCategory.h"
+#include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
+#include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
+#include "Corvane/Screens/Settings/ComingSoonSettingsViewModel.h"
+#include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
+#include "Diagnostics/DiagnosticsService.h"
+#include "Corvane/Screens/Settings/SettingsViewModel.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Store/ModelContainer.h"
+#include "Platform/UserDefaults.h"
+
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
 
 namespace Corvane {
 
@@ -35,6 +53,84 @@ std::unique_ptr<ViewModel> makeHome(const ScreenContext &context, const ScreenRe
         context.activeRecordings,
         context.analytics,
     });
+}
+
+// The settings window over every built pane of the table (the page rows
+// whose route starts with "settings.").
+std::unique_ptr<ViewModel> makeSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    std::vector<SettingsPane> panes;
+    for (const ScreenRoute &row : ScreenTable::routes().rows()) {
+        if (row.kind != ScreenRoute::Kind::page || !row.route.startsWith(SettingsViewModel::routePrefix)
+            || !row.hasScreen() || !row.makeViewModel)
+            continue;
+        panes.push_back({row.route, row.title(), row.symbol, row.componentUrl(), [&context, &row] {
+                             return row.makeViewModel(context, {row.route, std::nullopt});
+                         }});
+    }
+    return std::make_unique<SettingsViewModel>(context.defaults, std::move(panes), [&defaults = context.defaults] {
+        return defaults.value(AppSettings::openFilesEnabled);
+    });
+}
+
+// The main window ("mainWindow"), shown and brought forward; nothing when
+// it does not exist.
+void raiseMainWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == QLatin1String("mainWindow")) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+            return;
+        }
+    }
+}
+
+std::unique_ptr<ViewModel> makeAboutSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<AboutSettingsViewModel>(context.coordinator, context.navigator,
+                                                    AboutSettingsViewModel::currentBuild(), raiseMainWindow);
+}
+
+std::unique_ptr<ViewModel> makeAdvancedSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<AdvancedSettingsViewModel>(
+        AdvancedSettingsViewModel::Dependencies{context.defaults, context.speechModels, context.navigator,
+                                                QCoreApplication::applicationFilePath(), [](const QString &text) {
+                                                    if (QClipboard *clipboard = QGuiApplication::clipboard())
+                                                        clipboard->setText(text);
+                                                }});
+}
+
+// Shows `path` selected in the desktop's file manager; where none answers on
+// the session bus, opens the folder that holds it.
+void revealInFileManager(const QString &path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        if (finished->isError())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    });
+}
+
+std::unique_ptr<ViewModel> makePrivacySettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<PrivacySettingsViewModel>(PrivacySettingsViewModel::Dependencies{
+        context.defaults, context.diagnostics, [](const QUrl &url) { QDesktopServices::openUrl(url); },
+        revealInFileManager});
+}
+
+ScreenRoute::Maker makeComingSoon(SettingsCategory category)
+{
+    return [category](const ScreenContext &, const ScreenRequest &) -> std::unique_ptr<ViewModel> {
+        return std::make_unique<ComingSoonSettingsViewModel>(SettingsCategories::systemImage(category));
+    };
 }
 
 // A row of each kind; a row whose screen is built says with shows() which
@@ -68,11 +164,27 @@ ScreenRoute window(QString route, const char *titleId, QString symbol, QSize min
     return row;
 }
 
+ScreenRoute window(QString route, const char *titleId, QString symbol, QSize minimumSize, QSize idealSize)
+{
+    ScreenRoute row = window(std::move(route), titleId, std::move(symbol), minimumSize);
+    row.idealSize = idealSize;
+    return row;
+}
+
 ScreenRoute shows(ScreenRoute row, QString component, ScreenRoute::Maker makeViewModel)
 {
     row.component = std::move(component);
     row.makeViewModel = std::move(makeViewModel);
     return row;
+}
+
+// A settings pane of a category: route "settings.<raw value>", the
+// category's title and symbol.
+ScreenRoute settingsPane(SettingsCategory category, QString component, ScreenRoute::Maker makeViewModel)
+{
+    return shows(page(QStringLiteral("settings.") + SettingsCategories::rawValue(category),
+                      SettingsCategories::titleKey(category), SettingsCategories::systemImage(category)),
+                 std::move(component), std::move(makeViewModel));
 }
 
 std::vector<ScreenRoute> rows()
@@ -140,6 +252,21 @@ std::vector<ScreenRoute> rows()
         window(QStringLiteral("dictation-prereq"),
                //% "Set Up Dictation"
                QT_TRID_NOOP("dictation.prereq.window.title"), QStringLiteral("mic"), QSize(480, 360)),
+        shows(window(QStringLiteral("settings"),
+                     //% "Settings"
+                     QT_TRID_NOOP("settings.window.title"), QStringLiteral("gearshape"), QSize(700, 480),
+                     QSize(900, 600)),
+              QStringLiteral("Settings/SettingsView"), makeSettings),
+
+        // The settings window's panes: pages whose route is "settings." and
+        // the pane's category (see src/Corvane/Screens/README.md).
+        settingsPane(SettingsCategory::customisation, QStringLiteral("Settings/ComingSoonSettingsView"),
+                     makeComingSoon(SettingsCategory::customisation)),
+        settingsPane(SettingsCategory::roadmap, QStringLiteral("Settings/ComingSoonSettingsView"),
+                     makeComingSoon(SettingsCategory::roadmap)),
+        settingsPane(SettingsCategory::advanced, QStringLiteral("Settings/AdvancedSettingsView"), makeAdvancedSettings),
+        settingsPane(SettingsCategory::privacy, QStringLiteral("Settings/PrivacySettingsView"), makePrivacySettings),
+        settingsPane(SettingsCategory::about, QStringLiteral("Settings/AboutSettingsView"), makeAboutSettings),
     };
 }
 

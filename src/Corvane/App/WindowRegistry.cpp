@@ -60,6 +60,8 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         {QStringLiteral("placeholderWidth"), row->minimumSize.width()},
         {QStringLiteral("placeholderHeight"), row->minimumSize.height()},
         {QStringLiteral("fixedSize"), row->fixedSize},
+        {QStringLiteral("idealWidth"), row->idealSize.isEmpty() ? row->minimumSize.width() : row->idealSize.width()},
+        {QStringLiteral("idealHeight"), row->idealSize.isEmpty() ? row->minimumSize.height() : row->idealSize.height()},
         {QStringLiteral("componentUrl"), viewModel ? row->componentUrl() : QString()},
         {QStringLiteral("screenViewModel"), QVariant::fromValue<QObject *>(viewModel.get())},
     });

@@ -184,7 +184,11 @@ int main(int argc, char *argv[])
         const auto services = boot.services();
         if (boot.state() != Corvane::AppBoot::State::ready || !services || content)
             return;
-        content = std::make_unique<Corvane::MainWindowContent>(services, qobject_cast<QWindow *>(mainWindow.get()));
+        content = std::make_unique<Corvane::MainWindowContent>(services, qobject_cast<QWindow *>(mainWindow.get()),
+                                                               [&windows](const QString &id) {
+                                                                   if (windows)
+                                                                       windows->open(id);
+                                                               });
         windows = std::make_unique<Corvane::WindowRegistry>(engine, content->screens().routes(),
                                                             &content->screens().context());
         mainWindow->setProperty("content", QVariant::fromValue(content->root()));

@@ -3,7 +3,10 @@
 // Application-wide notices handed from one part of the app to every screen
 // and service that listens. More cases join as their producers are built.
 
+#include "Corvane/AppState/SettingsCategory.h"
 #include "Recording/Meetings/MeetingLifecycleEvent.h"
+
+#include <QString>
 
 #include <variant>
 
@@ -25,11 +28,37 @@ struct AppEvent
         bool operator==(const MeetingLifecycle &) const = default;
     };
 
-    using Payload = std::variant<RecordingFinished, MeetingLifecycle>;
+    // Open the settings window at a pane: the raw value stored under
+    // "settings.lastCategory" (a category's, or the suffix of a pane's
+    // "settings." route).
+    struct OpenSettings
+    {
+        QString category;
+        bool operator==(const OpenSettings &) const = default;
+    };
+
+    // Open the settings window at the local speech models, drawing attention
+    // to one variant (the pane itself reads the id).
+    struct OpenLocalModelsForVariant
+    {
+        QString variantID;
+        bool operator==(const OpenLocalModelsForVariant &) const = default;
+    };
+
+    using Payload = std::variant<RecordingFinished, MeetingLifecycle, OpenSettings, OpenLocalModelsForVariant>;
     Payload payload;
 
     static AppEvent recordingFinished() { return {RecordingFinished{}}; }
     static AppEvent meetingLifecycle(MeetingLifecycleEvent event) { return {MeetingLifecycle{std::move(event)}}; }
+    static AppEvent openSettings(SettingsCategory category)
+    {
+        return {OpenSettings{SettingsCategories::rawValue(category)}};
+    }
+    static AppEvent openSettingsPane(QString raw) { return {OpenSettings{std::move(raw)}}; }
+    static AppEvent openLocalModelsForVariant(QString variantID)
+    {
+        return {OpenLocalModelsForVariant{std::move(variantID)}};
+    }
 
     template<typename Case>
     const Case *as() const

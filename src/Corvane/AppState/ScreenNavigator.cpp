@@ -1,18 +1,27 @@
 #include "Corvane/AppState/ScreenNavigator.h"
 
 #include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/AppState/AppEventBus.h"
 
 namespace Corvane {
 
-ScreenNavigator::ScreenNavigator(AppCoordinator &coordinator, Resolver resolve)
+namespace {
+
+const QString settingsPrefix = QStringLiteral("settings.");
+
+} // namespace
+
+ScreenNavigator::ScreenNavigator(AppCoordinator &coordinator, Resolver resolve, AppEventBus *bus)
     : m_coordinator(coordinator)
     , m_resolve(std::move(resolve))
+    , m_bus(bus)
 {
 }
 
 bool ScreenNavigator::canOpen(const QString &route) const
 {
-    return m_resolve && m_resolve(route) != Placement::unavailable;
+    const Placement placement = m_resolve ? m_resolve(route) : Placement::unavailable;
+    return placement != Placement::unavailable && (placement != Placement::settingsPane || m_bus);
 }
 
 void ScreenNavigator::open(const ScreenRequest &request)
@@ -32,6 +41,10 @@ void ScreenNavigator::open(const ScreenRequest &request)
         return;
     case Placement::page:
         m_coordinator.pushDetail(request);
+        return;
+    case Placement::settingsPane:
+        if (m_bus && request.route.startsWith(settingsPrefix))
+            m_bus->post(AppEvent::openSettingsPane(request.route.mid(settingsPrefix.size())));
         return;
     case Placement::unavailable:
         return;

@@ -22,9 +22,11 @@ class RecordingPipeline;
 class RunningApplicationsProbing;
 class AppCoordinator;
 class AppEventBus;
+class DiagnosticsService;
 class EmbeddingService;
 class LexicalSearchService;
 class ModelContainer;
+class ModelStore;
 class ScreenNavigator;
 class UserDefaults;
 class VaultChatService;
@@ -40,6 +42,11 @@ struct ScreenContext
 
     EmbeddingService &embeddings;
     VaultChatService &vaultChat;
+
+    // The installed on-device speech models.
+    ModelStore &speechModels;
+    // The saved diagnostic reports.
+    DiagnosticsService &diagnostics;
 
     // Capture from the Home page (each may be missing; what needs it hides).
     PermissionsService *permissions = nullptr;

@@ -85,6 +85,12 @@ Item {
     }
 
     Shortcut {
+        objectName: "settingsShortcut"
+        sequence: "Ctrl+,"
+        enabled: root.viewModel.showsMainInterface && root.viewModel.canOpenSettings
+        onActivated: root.viewModel.openSettings()
+    }
+    Shortcut {
         objectName: "quitShortcut"
         sequence: "Ctrl+Q"
         onActivated: Qt.quit()

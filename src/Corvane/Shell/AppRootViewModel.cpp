@@ -2,10 +2,22 @@
 
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/ShellSettings.h"
+#include "Corvane/Shell/ScreenRoute.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Platform/UserDefaults.h"
 
 namespace Corvane {
+
+namespace {
+
+// The suggestion offers "Open Export Settings" only once that pane exists.
+bool hasExportPane(const ScreenRoutes &routes)
+{
+    const ScreenRoute *pane = routes.find(QStringLiteral("settings.export"));
+    return pane && pane->hasScreen();
+}
+
+} // namespace
 
 AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     : ViewModel(parent)
@@ -18,10 +30,14 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     , m_sidebar(dependencies.coordinator, dependencies.defaults, dependencies.routes, dependencies.sidebar)
     , m_detailRouter(dependencies.coordinator, dependencies.routes, dependencies.screens)
     , m_autoExportNudge(dependencies.defaults,
-                        m_openSettings ? std::function<void()>([this] { openExportSettings(); })
-                                       : std::function<void()>())
+                        m_openSettings && hasExportPane(dependencies.routes)
+                            ? std::function<void()>([this] { openExportSettings(); })
+                            : std::function<void()>())
     , m_dropTarget(std::move(dependencies.makePipeline), &m_dropResultToast, std::move(dependencies.dropCopyFolder))
+    , m_windowEvents(dependencies.defaults, {m_openSettings})
 {
+    m_sidebar.setCanOpenSettings(canOpenSettings());
+    connect(&m_sidebar, &SidebarViewModel::settingsRequested, this, &AppRootViewModel::openSettings);
     m_defaults.onChange(AppSettings::hasCompletedOnboarding, this, [this](bool) { update(); });
     m_defaults.onChange(ShellSettings::mdmOnboardingSuppressed, this, [this](bool) { update(); });
     update();
@@ -30,6 +46,12 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
 void AppRootViewModel::completeOnboarding()
 {
     m_defaults.setValue(AppSettings::hasCompletedOnboarding, true);
+}
+
+void AppRootViewModel::openSettings()
+{
+    if (m_openSettings)
+        m_openSettings();
 }
 
 void AppRootViewModel::openExportSettings()
@@ -57,7 +79,9 @@ void AppRootViewModel::update()
             m_dictationFeed = connect(m_dictationStatus, &LiveDictationStatus::currentStateChanged, this,
                                       [this] { m_dictationErrorToast.handle(m_dictationStatus->currentState()); });
         m_autoExportNudge.observe(m_appEventBus);
+        m_windowEvents.start(m_appEventBus);
     } else {
+        m_windowEvents.stop();
         m_memoryPressureToast.stop();
         m_routeChangeToast.stop();
         m_dictationErrorToast.stop();

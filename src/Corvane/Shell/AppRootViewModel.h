@@ -18,6 +18,7 @@
 #include "Corvane/Shell/MemoryPressureToastViewModel.h"
 #include "Corvane/Shell/RouteChangeToastViewModel.h"
 #include "Corvane/Shell/SidebarViewModel.h"
+#include "Corvane/Shell/WindowEventLoop.h"
 #include "Diagnostics/MemoryPressureLevel.h"
 #include "Platform/AsyncChannel.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -49,6 +50,9 @@ class AppRootViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::AutoExportNudgeViewModel *autoExportNudge READ autoExportNudge CONSTANT FINAL)
     Q_PROPERTY(Corvane::DropResultToastViewModel *dropResultToast READ dropResultToast CONSTANT FINAL)
     Q_PROPERTY(Corvane::AudioDropTargetViewModel *dropTarget READ dropTarget CONSTANT FINAL)
+    // Whether there is a settings window to open (the sidebar's and the
+    // shortcut's Settings).
+    Q_PROPERTY(bool canOpenSettings READ canOpenSettings CONSTANT FINAL)
 
 public:
     struct Dependencies
@@ -91,9 +95,13 @@ public:
     AutoExportNudgeViewModel *autoExportNudge() { return &m_autoExportNudge; }
     DropResultToastViewModel *dropResultToast() { return &m_dropResultToast; }
     AudioDropTargetViewModel *dropTarget() { return &m_dropTarget; }
+    bool canOpenSettings() const { return static_cast<bool>(m_openSettings); }
 
     // Onboarding finished: the main interface from now on.
     Q_INVOKABLE void completeOnboarding();
+    // Opens the settings window at the pane it showed last; nothing when
+    // there is none to open.
+    Q_INVOKABLE void openSettings();
     // Remembers the export category as the settings window's pane, then
     // opens the settings window; nothing when there is none to open.
     void openExportSettings();
@@ -120,6 +128,8 @@ private:
     AutoExportNudgeViewModel m_autoExportNudge;
     DropResultToastViewModel m_dropResultToast;
     AudioDropTargetViewModel m_dropTarget;
+    // Window requests from the event bus, while the main interface is shown.
+    WindowEventLoop m_windowEvents;
 };
 
 } // namespace Corvane

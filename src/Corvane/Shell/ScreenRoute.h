@@ -50,6 +50,8 @@ struct ScreenRoute
     // Windows only: the smallest size, and whether the window keeps exactly it.
     QSize minimumSize;
     bool fixedSize = false;
+    // Windows only: the size a new window opens at; empty for the minimum.
+    QSize idealSize;
 
     QString title() const;
     bool hasScreen() const { return !component.isEmpty(); }

@@ -287,9 +287,7 @@ Pane {
                 objectName: "sidebarSettings"
                 font: StudioFont.sans(12)
                 systemImage: "gearshape"
-                // The settings window comes with its own screens.
-                enabled: false
-                opacity: 0.5
+                visible: sidebar.viewModel.canOpenSettings
                 //% "Settings"
                 text: qsTrId("sidebar.footer.settings")
                 onClicked: sidebar.viewModel.settingsRequested()

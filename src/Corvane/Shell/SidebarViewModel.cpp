@@ -227,4 +227,12 @@ bool SidebarViewModel::choose(Case kind)
     return true;
 }
 
+void SidebarViewModel::setCanOpenSettings(bool can)
+{
+    if (can == m_canOpenSettings)
+        return;
+    m_canOpenSettings = can;
+    Q_EMIT canOpenSettingsChanged();
+}
+
 } // namespace Corvane

@@ -58,6 +58,8 @@ class SidebarViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString openMeetingTitle READ openMeetingTitle NOTIFY openMeetingChanged FINAL)
     Q_PROPERTY(bool isOpenMeetingSelected READ isOpenMeetingSelected NOTIFY openMeetingChanged FINAL)
     Q_PROPERTY(QString openMeetingSystemImage READ openMeetingSystemImage CONSTANT FINAL)
+    // The footer's Settings is shown only when there is a window to open.
+    Q_PROPERTY(bool canOpenSettings READ canOpenSettings NOTIFY canOpenSettingsChanged FINAL)
 
 public:
     // What the sidebar lists besides its destinations; each may be null (that
@@ -72,8 +74,8 @@ public:
 
     // The coordinator, the settings and the table must outlive the view
     // model. With no sources the sections besides the destinations stay empty.
-    SidebarViewModel(AppCoordinator &coordinator, UserDefaults &defaults, const ScreenRoutes &routes,
-                     Sources sources, QObject *parent = nullptr);
+    SidebarViewModel(AppCoordinator &coordinator, UserDefaults &defaults, const ScreenRoutes &routes, Sources sources,
+                     QObject *parent = nullptr);
     SidebarViewModel(AppCoordinator &coordinator, UserDefaults &defaults, const ScreenRoutes &routes,
                      QObject *parent = nullptr);
     ~SidebarViewModel() override;
@@ -107,12 +109,15 @@ public:
     Q_INVOKABLE void stopRecording(const QString &recordingId);
 
     bool isGated(SidebarDestination::Case kind) const;
+    bool canOpenSettings() const { return m_canOpenSettings; }
+    void setCanOpenSettings(bool can);
 
 Q_SIGNALS:
     void selectedDestinationChanged();
     void openMeetingChanged();
     // The footer's Settings action.
     void settingsRequested();
+    void canOpenSettingsChanged();
 
 private:
     bool choose(SidebarDestination::Case kind);
@@ -137,6 +142,7 @@ private:
     std::unique_ptr<SidebarPeopleListModel> m_people;
     std::optional<OpenMeeting> m_openMeeting;
     Logger m_log;
+    bool m_canOpenSettings = false;
 };
 
 } // namespace Corvane

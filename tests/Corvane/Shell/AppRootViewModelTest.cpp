@@ -8,6 +8,7 @@
 #include "Corvane/AppState/AppEventBus.h"
 #include "Corvane/AppState/ShellSettings.h"
 #include "Corvane/App/ScreenTable.h"
+#include "Corvane/Shell/ScreenRoute.h"
 #include "Corvane/Shell/AppRootViewModel.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 
@@ -24,13 +25,29 @@ using namespace Corvane::Testing;
 
 namespace {
 
+// The application's table with an export settings pane (the suggestion's
+// target) among its rows.
+const ScreenRoutes &withExportPane()
+{
+    static const ScreenRoutes table = [] {
+        std::vector<ScreenRoute> rows = ScreenTable::routes().rows();
+        ScreenRoute pane;
+        pane.route = QStringLiteral("settings.export");
+        pane.kind = ScreenRoute::Kind::page;
+        pane.component = QStringLiteral("Settings/ExportSettingsView");
+        rows.push_back(std::move(pane));
+        return ScreenRoutes(std::move(rows));
+    }();
+    return table;
+}
+
 struct Root
 {
     // `settingsWindow`: whether the application has a settings window to open.
-    explicit Root(TestUserDefaults &defaults, bool settingsWindow = true)
+    explicit Root(TestUserDefaults &defaults, bool settingsWindow = true, const ScreenRoutes &routes = withExportPane())
         : model({*defaults,
                  coordinator,
-                 ScreenTable::routes(),
+                 routes,
                  nullptr,
                  [this] {
                      // A new subscription sees only what is sent after it.
@@ -177,4 +194,35 @@ TEST(AppRoot, WithoutASettingsWindowTheSuggestionOnlyOffersItsDismissal)
     EXPECT_FALSE(root.model.autoExportNudge()->canOpenSettings());
     root.model.openExportSettings();
     EXPECT_FALSE(defaults->contains(AppSettings::settingsLastCategory)) << "nothing opens, nothing is stored";
+}
+
+TEST(AppRoot, WithoutAnExportPaneTheSuggestionOnlyOffersItsDismissal)
+{
+    TestUserDefaults defaults;
+    Root root(defaults, true, ScreenTable::routes());
+    EXPECT_FALSE(root.model.autoExportNudge()->canOpenSettings());
+    EXPECT_TRUE(root.model.canOpenSettings()) << "the window itself still opens";
+}
+
+TEST(AppRoot, SettingsOpensFromTheSidebarAndFromEventsWhileTheMainInterfaceIsShown)
+{
+    TestUserDefaults defaults;
+    Root root(defaults);
+    EXPECT_TRUE(root.model.sidebar()->canOpenSettings());
+
+    root.bus.post(AppEvent::openSettings(SettingsCategory::about));
+    QTest::qWait(30);
+    EXPECT_TRUE(root.openedOn.isEmpty()) << "no window requests during onboarding";
+
+    root.model.completeOnboarding();
+    Q_EMIT root.model.sidebar()->settingsRequested();
+    EXPECT_EQ(root.openedOn, QStringList{QStringLiteral("general")}) << "the pane shown last (the default)";
+
+    root.bus.post(AppEvent::openSettings(SettingsCategory::privacy));
+    QTRY_COMPARE_WITH_TIMEOUT(root.openedOn.size(), 2, 2000);
+    EXPECT_EQ(root.openedOn.back(), QStringLiteral("privacy"));
+
+    Root without(defaults, false);
+    EXPECT_FALSE(without.model.canOpenSettings());
+    EXPECT_FALSE(without.model.sidebar()->canOpenSettings()) << "the footer's Settings is hidden";
 }

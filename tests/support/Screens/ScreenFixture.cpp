@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QQmlComponent>
+#include <QTimer>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickWindow>
@@ -131,6 +133,14 @@ QQuickItem *ScreenFixture::create(const QString &route, QQuickItem *parent)
     // the engine of the item it goes into.
     QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
     QQmlComponent component(engine ? engine : m_engine.get(), QUrl(row->componentUrl()));
+    // A type the view uses may still be compiling for another component of
+    // the same engine; the view is ready once that is done.
+    if (component.isLoading()) {
+        QEventLoop loading;
+        QObject::connect(&component, &QQmlComponent::statusChanged, &loading, &QEventLoop::quit);
+        QTimer::singleShot(10'000, &loading, &QEventLoop::quit);
+        loading.exec();
+    }
     if (component.isError()) {
         ADD_FAILURE() << component.errorString().toStdString();
         return nullptr;
@@ -141,8 +151,8 @@ QQuickItem *ScreenFixture::create(const QString &route, QQuickItem *parent)
     auto *item = qobject_cast<QQuickItem *>(made);
     if (!item) {
         delete made;
-        ADD_FAILURE() << "the " << route.toStdString() << " view could not be made: "
-                      << component.errorString().toStdString();
+        ADD_FAILURE() << "the " << route.toStdString()
+                      << " view could not be made: " << component.errorString().toStdString();
         return nullptr;
     }
     item->setParentItem(parent);

@@ -10,6 +10,9 @@
 #include "support/TestDisplay.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 
@@ -18,6 +21,60 @@
 namespace Corvane::Testing {
 
 using namespace std::chrono_literals;
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
+} // namespace
+
+// The desktop's settings portal as far as the colour scheme goes: "prefer
+// dark" (1) to every reader, through Read (a variant in a variant) and
+// ReadOne.
+class ScreenProgram::SchemePortal : public QDBusVirtualObject
+{
+public:
+    ~SchemePortal() override
+    {
+        if (m_registered) {
+            QDBusConnection::sessionBus().unregisterService(portalService);
+            QDBusConnection::sessionBus().unregisterObject(portalPath);
+        }
+    }
+
+    bool registerOnSessionBus()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.registerVirtualObject(portalPath, this))
+            return false;
+        if (!bus.registerService(portalService)) {
+            bus.unregisterObject(portalPath);
+            return false;
+        }
+        m_registered = true;
+        return true;
+    }
+
+    QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        const QVariantList arguments = message.arguments();
+        const bool scheme = arguments.size() == 2 && arguments[0].toString() == u"org.freedesktop.appearance"
+            && arguments[1].toString() == u"color-scheme";
+        QVariant value = scheme ? QVariant::fromValue(uint(1)) : QVariant(QString());
+        if (message.member() == u"Read")
+            value = QVariant::fromValue(QDBusVariant(value));
+        else if (message.member() != u"ReadOne")
+            return false;
+        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+        return true;
+    }
+
+private:
+    bool m_registered = false;
+};
 
 ScreenProgram::ScreenProgram(QStringList debugCategories)
     : m_program(std::make_unique<CorvaneProcess>(QStringLiteral(CORVANE_PROGRAM), m_home))
@@ -30,6 +87,41 @@ ScreenProgram::ScreenProgram(QStringList debugCategories)
 }
 
 ScreenProgram::~ScreenProgram() = default;
+
+bool ScreenProgram::preferDarkScheme()
+{
+    m_portal = std::make_unique<SchemePortal>();
+    if (m_portal->registerOnSessionBus())
+        return true;
+    m_portal.reset();
+    return false;
+}
+
+qint64 ScreenProgram::processId() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
+QString ScreenProgram::waitForWindow(const QString &titlePattern, std::chrono::milliseconds timeout)
+{
+    QString found;
+    waitUntil(
+        [&] {
+            const QStringList windows = TestDisplay::visibleWindowsOf(processId(), titlePattern);
+            found = windows.isEmpty() ? QString() : windows.constLast();
+            return !found.isEmpty();
+        },
+        timeout);
+    return found;
+}
+
+void ScreenProgram::click(const QString &window, QPoint at)
+{
+    TestDisplay::activate(window);
+    TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
+                          QString::number(at.x()), QString::number(at.y())});
+    TestDisplay::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
 
 void ScreenProgram::seed(const std::function<void(ModelContext &)> &write)
 {
@@ -107,8 +199,13 @@ bool ScreenProgram::waitForLog(const QString &text, std::chrono::milliseconds ti
 
 QImage ScreenProgram::screenshot(const QString &name)
 {
+    return screenshot(name, m_window);
+}
+
+QImage ScreenProgram::screenshot(const QString &name, const QString &window)
+{
     const QString path = QStringLiteral(CORVANE_SCREEN_ARTEFACTS_DIR "/") + name + QStringLiteral(".png");
-    const QRect frame = TestDisplay::geometry(m_window);
+    const QRect frame = TestDisplay::geometry(window);
     QImage image;
     EXPECT_TRUE(waitUntil(
         [&] {

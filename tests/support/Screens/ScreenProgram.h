@@ -14,7 +14,12 @@
 //   program.type("budget");
 //   program.screenshot("search-program-light");
 //
-// Skips the test (GTEST_SKIP from start()) without a display or session bus.
+// Other windows of the program (an auxiliary window, the settings window) are
+// found by title with waitForWindow() and shot with screenshot(name, window);
+// preferDarkScheme() before start() answers the desktop's settings portal
+// with "prefer dark", so the program draws its dark scheme.
+//
+// Fails the test (from start()) without a display or session bus.
 
 #include "support/CorvaneProcess.h"
 #include "support/TempDir.h"
@@ -51,9 +56,20 @@ public:
     // in a failed expectation) when none appears.
     [[nodiscard]] bool start(const QStringList &arguments = {});
 
+    // Answers the program's colour-scheme question with "prefer dark" (the
+    // desktop settings portal on the session bus); false when another portal
+    // holds the name. Call before start().
+    [[nodiscard]] bool preferDarkScheme();
+
     QString mainWindow() const { return m_window; }
     // The program's data folder (its library, its speech models under "Models").
     QString dataFolder() const;
+    qint64 processId() const;
+    // A mapped window of the program whose title matches `titlePattern` (a
+    // regular expression); empty when none appears in time.
+    QString waitForWindow(const QString &titlePattern, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // A left click at `at` (window coordinates) in `window`.
+    void click(const QString &window, QPoint at);
     // xdotool key names ("ctrl+5", "Return").
     void press(const QString &keys);
     // A left click at `point` of the main window, counted from its top-left
@@ -66,9 +82,14 @@ public:
     // The whole screen once the main window is drawn, saved as
     // build/artefacts/screens/<name>.png.
     QImage screenshot(const QString &name);
+    // The same once `window` is drawn.
+    QImage screenshot(const QString &name, const QString &window);
 
 private:
+    class SchemePortal;
+
     TempDir m_home;
+    std::unique_ptr<SchemePortal> m_portal;
     std::unique_ptr<CorvaneProcess> m_program;
     QProcess *m_process = nullptr;
     QString m_window;

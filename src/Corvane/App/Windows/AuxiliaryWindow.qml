@@ -13,12 +13,15 @@ ApplicationWindow {
     required property int placeholderWidth
     required property int placeholderHeight
     required property bool fixedSize
+    // The size a new window opens at (the minimum unless the row asks more).
+    property int idealWidth: placeholderWidth
+    property int idealHeight: placeholderHeight
     // Empty while the window's screen is not built.
     required property string componentUrl
     required property QtObject screenViewModel
 
-    width: placeholderWidth
-    height: placeholderHeight
+    width: Math.max(placeholderWidth, idealWidth)
+    height: Math.max(placeholderHeight, idealHeight)
     minimumWidth: placeholderWidth
     minimumHeight: placeholderHeight
     maximumWidth: fixedSize ? placeholderWidth : 16777215

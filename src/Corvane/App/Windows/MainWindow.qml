@@ -9,6 +9,8 @@ import Corvane.Shell
 // split view) once the application has made it.
 ApplicationWindow {
     id: window
+    // Found by this name by the settings window's Support link.
+    objectName: "mainWindow"
 
     required property StartupViewModel startup
     // Made once the services exist; null until then.

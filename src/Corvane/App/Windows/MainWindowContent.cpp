@@ -23,11 +23,16 @@
 
 namespace Corvane {
 
-MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWindow *window, QObject *parent)
+MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWindow *window, OpenWindow openWindow,
+                                     QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_screens(std::make_unique<ScreenEnvironment>(m_services))
 {
+    std::function<void()> openSettings;
+    const ScreenRoute *settings = m_screens->routes().find(QStringLiteral("settings"));
+    if (openWindow && settings && settings->hasScreen())
+        openSettings = [openWindow] { openWindow(QStringLiteral("settings")); };
     std::weak_ptr<MemoryPressureMonitor> monitor = m_services->diagnostics.memoryPressureMonitor;
     AudioDropTargetViewModel::PipelineMaker makePipeline;
     if (m_services->lifecycle.pipelineFactory) {
@@ -56,8 +61,7 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
                                                            : AppPaths::recordingsDir())
             .filePath(QStringLiteral("drop-import")),
         m_services->lifecycle.appEventBus.get(),
-        // No settings window yet: the suggestion offers only its dismissal.
-        {},
+        openSettings,
         {m_services->recording.activeRecordings.get(), m_services->recording.detectedCalls.get(),
          m_services->persistence.modelContainer ? &m_services->persistence.modelContainer->mainContext() : nullptr},
     });
@@ -72,6 +76,7 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
             window->raise();
             window->requestActivate();
         };
+        actions.openSettings = openSettings;
         actions.quit = [] { QCoreApplication::quit(); };
         m_trayMenu = std::make_unique<TrayMenuController>(*m_tray, *m_services->recording.activeRecordings,
                                                           std::move(actions));

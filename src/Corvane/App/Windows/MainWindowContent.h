@@ -11,12 +11,14 @@
 // QML engine (none without a window or a display: offers then go out as
 // desktop notifications). The detail column's screens come from the screen
 // table over this container (one ScreenEnvironment, shared with the
-// auxiliary windows). Keeps the container alive as long as the content lives.
+// auxiliary windows); the sidebar's and the tray's Settings and Ctrl+, open
+// the "settings" window through `openWindow`. Keeps the container alive as long as the content lives.
 
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 
 namespace Corvane {
@@ -33,8 +35,13 @@ class MainWindowContent : public QObject
     Q_OBJECT
 
 public:
-    // `window` may be null (no window to open from the tray).
-    MainWindowContent(std::shared_ptr<AppServices> services, QWindow *window, QObject *parent = nullptr);
+    // Opens (or raises) the auxiliary window of an id of the screen table.
+    using OpenWindow = std::function<void(const QString &id)>;
+
+    // `window` may be null (no window to open from the tray); `openWindow`
+    // may be empty (no settings window: its entries are hidden).
+    MainWindowContent(std::shared_ptr<AppServices> services, QWindow *window, OpenWindow openWindow = {},
+                      QObject *parent = nullptr);
     ~MainWindowContent() override;
 
     AppRootViewModel *root() const { return m_root.get(); }

@@ -245,9 +245,10 @@ TEST_F(MainWindowProgram, TrayMenuBringsTheWindowForwardAndQuits)
 
     const std::vector<std::pair<int, QString>> menu{
         {TrayMenuController::openMainWindow, QStringLiteral("Open Corvane")},
+        {TrayMenuController::settings, QStringLiteral("Settings…")},
         {TrayMenuController::separatorBeforeQuit, QStringLiteral("-")},
         {TrayMenuController::quit, QStringLiteral("Quit Corvane")}};
-    EXPECT_EQ(host.layout(item), menu) << "no settings window yet, so no Settings entry";
+    EXPECT_EQ(host.layout(item), menu);
 
     // Another application takes the front; the menu's first entry brings the
     // main window back, as does a minimised window.

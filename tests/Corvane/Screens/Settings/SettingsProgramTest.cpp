@@ -1,0 +1,94 @@
+// The settings window in the real program: Ctrl+, opens it at the pane shown
+// last, the tray's and the sidebar's Settings raise the same window, a row
+// chosen there is what the next launch opens on; drawn in both schemes.
+#include "Corvane/App/AppSettings.h"
+#include "Corvane/Shell/TrayMenuController.h"
+#include "Platform/UserDefaults.h"
+
+#include "support/RunTask.h"
+#include "support/Screens/ScreenProgram.h"
+#include "support/StatusNotifierHost.h"
+#include "support/TestDisplay.h"
+
+#include <QDBusConnection>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString settingsTitle = QStringLiteral("^Settings$");
+
+} // namespace
+
+TEST(SettingsProgram, CtrlCommaTheTrayAndTheSidebarOpenOneSettingsWindow)
+{
+    StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    const bool tray = host.startWatcher();
+    ScreenProgram program;
+    program.configure(
+        [](UserDefaults &defaults) { defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("about")); });
+    ASSERT_TRUE(program.start());
+    EXPECT_TRUE(TestDisplay::visibleWindowsOf(program.processId(), settingsTitle).isEmpty());
+
+    program.press(QStringLiteral("ctrl+comma"));
+    const QString window = program.waitForWindow(settingsTitle);
+    ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+    const QRect frame = TestDisplay::geometry(window);
+    EXPECT_GE(frame.width(), 700);
+    EXPECT_GE(frame.height(), 480);
+    program.screenshot(QStringLiteral("settings-program-about-light"), window);
+
+    // The sidebar's Settings (its footer, at the bottom of the sidebar).
+    const QRect main = TestDisplay::geometry(program.mainWindow());
+    program.click(program.mainWindow(), {128, main.height() - 22});
+    EXPECT_TRUE(waitUntil([&] { return TestDisplay::activeWindow() == window; }, 10s))
+        << "the sidebar's Settings raises the window";
+    EXPECT_EQ(TestDisplay::visibleWindowsOf(program.processId(), settingsTitle).size(), 1);
+
+    if (tray) {
+        ASSERT_TRUE(waitUntil([&] { return !host.registered().isEmpty(); }, 30s));
+        TestDisplay::activate(program.mainWindow());
+        host.click(host.registered().constLast(), TrayMenuController::settings);
+        EXPECT_TRUE(waitUntil([&] { return TestDisplay::activeWindow() == window; }, 10s))
+            << "the tray's Settings raises the window";
+        EXPECT_EQ(TestDisplay::visibleWindowsOf(program.processId(), settingsTitle).size(), 1);
+    }
+}
+
+TEST(SettingsProgram, EachPaneOpensAtTheStoredCategory)
+{
+    for (const char *pane : {"advanced", "privacy"}) {
+        SCOPED_TRACE(pane);
+        ScreenProgram program;
+        program.configure([pane](UserDefaults &defaults) {
+            defaults.setValue(AppSettings::settingsLastCategory, QString::fromLatin1(pane));
+        });
+        ASSERT_TRUE(program.start());
+        program.press(QStringLiteral("ctrl+comma"));
+        const QString window = program.waitForWindow(settingsTitle);
+        ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+        program.screenshot(QStringLiteral("settings-program-%1-light").arg(QString::fromLatin1(pane)), window);
+    }
+}
+
+TEST(SettingsProgram, TheWindowFollowsTheDarkScheme)
+{
+    ScreenProgram program;
+    if (!program.preferDarkScheme())
+        GTEST_SKIP() << "the session already has a settings portal";
+    program.configure(
+        [](UserDefaults &defaults) { defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("about")); });
+    ASSERT_TRUE(program.start());
+    program.press(QStringLiteral("ctrl+comma"));
+    const QString window = program.waitForWindow(settingsTitle);
+    ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+    const QImage image = program.screenshot(QStringLiteral("settings-program-about-dark"), window);
+    const QRect frame = TestDisplay::geometry(window);
+    // The pane, clear of its centred content, and the sidebar are dark.
+    EXPECT_LT(image.pixelColor(frame.topLeft() + QPoint(frame.width() - 30, 30)).lightness(), 60);
+    EXPECT_LT(image.pixelColor(frame.topLeft() + QPoint(40, frame.height() - 30)).lightness(), 60);
+}

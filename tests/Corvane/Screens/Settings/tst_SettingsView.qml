@@ -1,0 +1,56 @@
+import QtQuick
+import QtTest
+import Corvane.Testing
+
+// The settings window as a person sees it: the built panes listed in the
+// sidebar, the shown one highlighted, a click on a row showing its pane (the
+// about pane with its name, version and links; Support hidden while the
+// support page is not built).
+Item {
+    id: root
+    width: 900
+    height: 600
+
+    TestCase {
+        name: "SettingsView"
+        when: windowShown
+
+        property Item view: null
+
+        function init() {
+            view = ScreenFixture.open("settings", root)
+            verify(view !== null)
+        }
+
+        function cleanup() {
+            ScreenFixture.close()
+            view = null
+        }
+
+        function item(name) {
+            return findChild(view, name)
+        }
+
+        function test_aRowShowsItsPane() {
+            // The list makes its rows once it is laid out.
+            tryVerify(() => item("settingsCategory_settings.about") !== null)
+            const about = item("settingsCategory_settings.about")
+            verify(about.visible)
+            compare(item("settingsCategory_settings.roadmap"), null, "hidden categories are not listed")
+            mouseClick(about)
+            compare(ScreenFixture.viewModel.paneRoute, "settings.about")
+            compare(ScreenFixture.viewModel.highlightedRoute, "settings.about")
+            tryVerify(() => item("aboutName") !== null && item("aboutName").visible)
+            compare(item("aboutName").text, "Corvane")
+            verify(item("aboutVersion").text.startsWith("Version "))
+            verify(item("aboutWebsite").visible)
+            compare(item("aboutSupport").visible, false, "no support page to go to yet")
+            compare(item("settingsNoPane").visible, false)
+        }
+
+        function test_theSidebarStaysWithinItsWidths() {
+            const sidebar = item("settingsSidebar")
+            verify(sidebar.width >= 200 && sidebar.width <= 260)
+        }
+    }
+}

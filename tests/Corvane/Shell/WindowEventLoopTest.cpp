@@ -1,0 +1,75 @@
+// The window requests of the application events: a settings request stores
+// its pane before the window opens (the window reads the key), a request for
+// the local models stores "localModels", other events open nothing, and a
+// stopped loop sees nothing.
+#include "Corvane/App/AppSettings.h"
+#include "Corvane/AppState/AppEventBus.h"
+#include "Corvane/Shell/WindowEventLoop.h"
+
+#include "support/TestUserDefaults.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+struct Loop
+{
+    Loop()
+        : loop(*defaults, {[this] { openedOn << defaults->value(AppSettings::settingsLastCategory); }})
+    {
+    }
+
+    TestUserDefaults defaults;
+    AppEventBus bus;
+    // The stored pane at each opening of the settings window.
+    QStringList openedOn;
+    WindowEventLoop loop;
+};
+
+} // namespace
+
+TEST(WindowEventLoop, EachRequestStoresItsPaneThenOpensTheSettingsWindow)
+{
+    struct Row
+    {
+        const char *name;
+        AppEvent event;
+        QString pane;
+    };
+    const std::vector<Row> rows{
+        {"a category", AppEvent::openSettings(SettingsCategory::translation), QStringLiteral("translation")},
+        {"the export category", AppEvent::openSettings(SettingsCategory::exportFolder), QStringLiteral("export")},
+        {"a pane beyond the categories", AppEvent::openSettingsPane(QStringLiteral("diskUsage")),
+         QStringLiteral("diskUsage")},
+        {"a model variant", AppEvent::openLocalModelsForVariant(QStringLiteral("base.en")),
+         QStringLiteral("localModels")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Loop fixture;
+        fixture.loop.start(&fixture.bus);
+        fixture.bus.post(row.event);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.openedOn.size(), 1, 2000);
+        EXPECT_EQ(fixture.openedOn.front(), row.pane);
+    }
+}
+
+TEST(WindowEventLoop, OtherEventsOpenNothingAndAStoppedLoopSeesNothing)
+{
+    Loop fixture;
+    fixture.loop.start(&fixture.bus);
+    fixture.bus.post(AppEvent::recordingFinished());
+    fixture.loop.stop();
+    fixture.bus.post(AppEvent::openSettings(SettingsCategory::about));
+    // Started again: only what is posted from now on.
+    fixture.loop.start(&fixture.bus);
+    fixture.bus.post(AppEvent::openSettings(SettingsCategory::privacy));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.openedOn.size(), 1, 2000);
+    EXPECT_EQ(fixture.openedOn, QStringList{QStringLiteral("privacy")});
+    EXPECT_EQ(fixture.defaults->value(AppSettings::settingsLastCategory), QStringLiteral("privacy"));
+}
