@@ -25,11 +25,31 @@ struct AppEvent
         bool operator==(const MeetingLifecycle &) const = default;
     };
 
-    using Payload = std::variant<RecordingFinished, MeetingLifecycle>;
+    // Live captions may open: open the captions window.
+    struct OpenLiveCaptionsWindow
+    {
+        bool operator==(const OpenLiveCaptionsWindow &) const = default;
+    };
+    // A prerequisite of live captions is missing: open its window, which
+    // reads the launcher's pending context.
+    struct OpenLiveCaptionsPrereqWindow
+    {
+        bool operator==(const OpenLiveCaptionsPrereqWindow &) const = default;
+    };
+    struct DismissLiveCaptionsPrereqWindow
+    {
+        bool operator==(const DismissLiveCaptionsPrereqWindow &) const = default;
+    };
+
+    using Payload = std::variant<RecordingFinished, MeetingLifecycle, OpenLiveCaptionsWindow,
+                                 OpenLiveCaptionsPrereqWindow, DismissLiveCaptionsPrereqWindow>;
     Payload payload;
 
     static AppEvent recordingFinished() { return {RecordingFinished{}}; }
     static AppEvent meetingLifecycle(MeetingLifecycleEvent event) { return {MeetingLifecycle{std::move(event)}}; }
+    static AppEvent openLiveCaptionsWindow() { return {OpenLiveCaptionsWindow{}}; }
+    static AppEvent openLiveCaptionsPrereqWindow() { return {OpenLiveCaptionsPrereqWindow{}}; }
+    static AppEvent dismissLiveCaptionsPrereqWindow() { return {DismissLiveCaptionsPrereqWindow{}}; }
 
     template<typename Case>
     const Case *as() const
