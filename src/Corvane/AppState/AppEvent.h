@@ -45,7 +45,24 @@ struct AppEvent
         bool operator==(const OpenLocalModelsForVariant &) const = default;
     };
 
-    using Payload = std::variant<RecordingFinished, MeetingLifecycle, OpenSettings, OpenLocalModelsForVariant>;
+    // Live captions may open: open the captions window.
+    struct OpenLiveCaptionsWindow
+    {
+        bool operator==(const OpenLiveCaptionsWindow &) const = default;
+    };
+    // A prerequisite of live captions is missing: open its window, which
+    // reads the launcher's pending context.
+    struct OpenLiveCaptionsPrereqWindow
+    {
+        bool operator==(const OpenLiveCaptionsPrereqWindow &) const = default;
+    };
+    struct DismissLiveCaptionsPrereqWindow
+    {
+        bool operator==(const DismissLiveCaptionsPrereqWindow &) const = default;
+    };
+
+    using Payload = std::variant<RecordingFinished, MeetingLifecycle, OpenSettings, OpenLocalModelsForVariant,
+                                 OpenLiveCaptionsWindow, OpenLiveCaptionsPrereqWindow, DismissLiveCaptionsPrereqWindow>;
     Payload payload;
 
     static AppEvent recordingFinished() { return {RecordingFinished{}}; }
@@ -59,6 +76,9 @@ struct AppEvent
     {
         return {OpenLocalModelsForVariant{std::move(variantID)}};
     }
+    static AppEvent openLiveCaptionsWindow() { return {OpenLiveCaptionsWindow{}}; }
+    static AppEvent openLiveCaptionsPrereqWindow() { return {OpenLiveCaptionsPrereqWindow{}}; }
+    static AppEvent dismissLiveCaptionsPrereqWindow() { return {DismissLiveCaptionsPrereqWindow{}}; }
 
     template<typename Case>
     const Case *as() const

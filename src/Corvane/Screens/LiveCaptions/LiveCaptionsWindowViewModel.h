@@ -1,0 +1,178 @@
+#pragma once
+
+// One live captions session: asks the resolver for a streaming engine,
+// starts it, turns its events into confirmed captions and pending text,
+// keeps the session clock with pause and resume, searches the captions, and
+// at the end hands the session once to the save action.
+//
+// - Segment times are session times: each engine session (a resume starts
+//   one) is offset by the session clock at its start, so times stay
+//   monotonic across pauses.
+// - The clock runs only while an engine streams: pause, stop, completion and
+//   failure bank it.
+// - Completion appends the tail of that engine session's result (its
+//   pending text), counted per engine session, so nothing is lost after a
+//   resume.
+// - While it runs, every growth of the confirmed captions goes to the
+//   checkpoint action, so a crash loses at most the pending text.
+// - A failed save is shown and not counted as saved: finish() tries again.
+// - New captions during a search keep the selected hit.
+// Non-real statuses start nothing: the window shows the prerequisite body.
+
+#include "Corvane/Screens/LiveCaptions/CaptionLines.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/ViewModel/RowListModel.h"
+#include "Platform/ViewModel/ViewModel.h"
+#include "Transcription/Selection/StreamingEngineSelection.h"
+#include "Transcription/TranscriptionEvent.h"
+#include "Transcription/TranscriptionEventStream.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <optional>
+
+namespace Corvane {
+
+class LiveCaptionsWindowViewModel : public Corvane::ViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the captions window")
+    Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged FINAL)
+    Q_PROPERTY(LoadingState loadingState READ loadingState NOTIFY loadingStateChanged FINAL)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged FINAL)
+    Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY failureMessageChanged FINAL)
+    Q_PROPERTY(StatusReason statusReason READ statusReason NOTIFY statusChanged FINAL)
+    Q_PROPERTY(QString missingVariantID READ missingVariantID NOTIFY statusChanged FINAL)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged FINAL)
+    Q_PROPERTY(int currentHitIndex READ currentHitIndex NOTIFY currentHitIndexChanged FINAL)
+    Q_PROPERTY(bool isAtLive READ isAtLive WRITE setIsAtLive NOTIFY isAtLiveChanged FINAL)
+    Q_PROPERTY(bool didPersistSession READ didPersistSession NOTIFY didPersistSessionChanged FINAL)
+    Q_PROPERTY(RowListModel *lines READ lines CONSTANT FINAL)
+    Q_PROPERTY(RowListModel *searchResults READ searchResults CONSTANT FINAL)
+
+public:
+    enum class LoadingState { idle, loading, ready };
+    Q_ENUM(LoadingState)
+    enum class StatusReason { real, missingModel, unsupportedHost };
+    Q_ENUM(StatusReason)
+
+    using Resolver = std::function<QCoro::Task<StreamingEngineSelection>()>;
+    // Saves a finished session; throws when it could not be saved.
+    using PersistSession = std::function<QCoro::Task<void>(TranscriptionSegmentList, std::optional<QString>)>;
+    // Keeps the confirmed captions of a running session safe from a crash.
+    using Checkpoint = std::function<void(const TranscriptionSegmentList &)>;
+
+    LiveCaptionsWindowViewModel(StreamingEngineSelection status, Resolver resolver, PersistSession persistSession,
+                                Checkpoint checkpoint = {}, std::optional<QString> language = std::nullopt,
+                                QObject *parent = nullptr);
+    ~LiveCaptionsWindowViewModel() override;
+
+    bool isStreaming() const { return m_isStreaming; }
+    LoadingState loadingState() const { return m_loadingState; }
+    bool isPaused() const { return m_isPaused; }
+    QString failureMessage() const { return m_failureMessage; }
+    StatusReason statusReason() const;
+    QString missingVariantID() const;
+    QString searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString &query);
+    int currentHitIndex() const { return m_currentHitIndex; }
+    bool isAtLive() const { return m_isAtLive; }
+    void setIsAtLive(bool atLive);
+    bool didPersistSession() const { return m_didPersistSession; }
+    RowListModel *lines() { return &m_lines; }
+    RowListModel *searchResults() { return &m_searchResults; }
+
+    const TranscriptionSegmentList &accumulated() const { return m_accumulated; }
+    const TranscriptionSegmentList &unconfirmedSegments() const { return m_unconfirmed; }
+    const QList<CaptionSearchHit> &hits() const { return m_hits; }
+    const StreamingEngineSelection &status() const { return m_status; }
+    bool hasStreamTask() const { return m_streamTaskRunning; }
+
+    // The session clock, in milliseconds.
+    Q_INVOKABLE qint64 elapsedMs() const;
+    // The newest lines for a compact display (see CaptionLines::displayLines).
+    QList<CaptionDisplayLine> displayLines(qsizetype limit) const;
+
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void finish();
+    Q_INVOKABLE void nextHit();
+    Q_INVOKABLE void previousHit();
+
+    // The same work, awaitable (for the window's close and for tests).
+    QCoro::Task<void> togglePauseAsync();
+    QCoro::Task<void> stopAsync();
+    QCoro::Task<void> finishAsync();
+
+Q_SIGNALS:
+    void isStreamingChanged();
+    void loadingStateChanged();
+    void isPausedChanged();
+    void failureMessageChanged();
+    void statusChanged();
+    void searchQueryChanged();
+    void currentHitIndexChanged();
+    void isAtLiveChanged();
+    void didPersistSessionChanged();
+    void sessionChanged(); // the confirmed or pending captions changed
+
+private:
+    static QCoro::Task<void> runStream(QPointer<LiveCaptionsWindowViewModel> self, CancellationToken token,
+                                       AsyncChannel<bool> loopDone);
+    void beginStreaming();
+    void handle(const TranscriptionEvent &event);
+    void markStopped();
+    void bankClock();
+    void startClock();
+    void appendConfirmed(TranscriptionSegmentList segments, bool offset);
+    void commitUnconfirmed();
+    void replaceUnconfirmed(TranscriptionSegmentList segments);
+    void runSearch(bool keepSelection);
+    void refreshLines();
+    void setStreaming(bool streaming);
+    void setLoadingState(LoadingState state);
+    void setPaused(bool paused);
+    void setFailureMessage(const QString &message);
+    void setCurrentHitIndex(int index);
+    void setDidPersistSession(bool persisted);
+    void setStatus(StreamingEngineSelection status);
+
+    StreamingEngineSelection m_status;
+    Resolver m_resolver;
+    PersistSession m_persistSession;
+    Checkpoint m_checkpoint;
+    std::optional<QString> m_language;
+
+    TranscriptionSegmentList m_accumulated;
+    TranscriptionSegmentList m_unconfirmed;
+    qsizetype m_confirmedCountAtLastLiveUpdate = 0;
+    bool m_isStreaming = false;
+    LoadingState m_loadingState = LoadingState::idle;
+    bool m_isPaused = false;
+    qint64 m_elapsedBankedMs = 0;
+    std::optional<QElapsedTimer> m_runningSince;
+    QString m_failureMessage;
+    QString m_searchQuery;
+    QList<CaptionSearchHit> m_hits;
+    int m_currentHitIndex = 0;
+    bool m_isAtLive = true;
+    bool m_didPersistSession = false;
+
+    // The running engine session.
+    bool m_streamTaskRunning = false;
+    std::shared_ptr<StreamingTranscriptionEngine> m_engine;
+    std::optional<TranscriptionEventStream> m_stream;
+    AsyncChannel<bool> m_loopDone; // finished when the running stream task has ended
+    double m_sessionOffsetSeconds = 0.0;
+    qsizetype m_sessionEmitted = 0; // segments this engine session confirmed
+    std::shared_ptr<CancellationSource> m_streamCancel;
+
+    RowListModel m_lines;
+    RowListModel m_searchResults;
+    Logger m_log;
+};
+
+} // namespace Corvane

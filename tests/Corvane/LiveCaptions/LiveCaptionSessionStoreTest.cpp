@@ -1,0 +1,165 @@
+// A captions session saved into a real library file, found by the library's
+// full-text search, and the recovery files that keep a running session.
+#include "Corvane/LiveCaptions/LiveCaptionCheckpointStore.h"
+#include "Corvane/LiveCaptions/LiveCaptionSessionStore.h"
+#include "Corvane/Pipeline/PostTranscribeHookChain.h"
+#include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Speaker.h"
+#include "Models/Transcript.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+
+#include "support/RunTask.h"
+#include "support/StoreWriteBlock.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+class CountingHook final : public PostTranscribeHook
+{
+public:
+    int runs = 0;
+    QCoro::Task<void> run(PostTranscribeContext context) override
+    {
+        ++runs;
+        EXPECT_TRUE(context.transcript && context.recording && context.modelContext);
+        co_return;
+    }
+};
+
+class LiveCaptionSessionStoreTest : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    std::unique_ptr<ModelContainer> container = open();
+    std::shared_ptr<CountingHook> hook = std::make_shared<CountingHook>();
+    PostTranscribeHookChain hooks{{hook}, {}};
+
+    std::unique_ptr<ModelContainer> open() const
+    {
+        return std::make_unique<ModelContainer>(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                                ModelConfiguration::file(path));
+    }
+    static LiveCaptionSessionStore::SessionInfo info()
+    {
+        return {QStringLiteral("You"), QStringLiteral("#e8b96a"), QStringLiteral("Live Captions — test"), QString()};
+    }
+};
+
+} // namespace
+
+TEST_F(LiveCaptionSessionStoreTest, ASessionBecomesOneLibraryTranscript)
+{
+    LiveCaptionSessionStore store(container->mainContext(), &hooks);
+    const TranscriptionSegmentList segments = {{0, 1.5, QStringLiteral(" Hello budget ")},
+                                               {1.5, 2, QStringLiteral("  ")},
+                                               {2, 3.25, QStringLiteral("world")},
+                                               {3.25, 4, QStringLiteral("\n")}};
+    const auto id = runTask(store.saveSession(segments, std::nullopt, info()));
+    ASSERT_TRUE(id);
+    EXPECT_EQ(hook->runs, 1);
+
+    auto reopened = open();
+    auto &context = reopened->mainContext();
+    const auto transcripts = context.fetch<Transcript>();
+    ASSERT_EQ(transcripts.size(), 1u);
+    const auto transcript = transcripts.front();
+    EXPECT_EQ(transcript->id(), *id);
+    EXPECT_EQ(transcript->status(), TranscriptStatus::complete);
+    EXPECT_EQ(transcript->language(), QString()) << "no language is the empty text";
+    EXPECT_EQ(transcript->engineProvider(), QStringLiteral("local-whisper"));
+    const auto recordings = context.fetch<Recording>();
+    ASSERT_EQ(recordings.size(), 1u);
+    EXPECT_EQ(recordings.front()->durationSeconds(), 3.25) << "the end of the last non-blank caption";
+    EXPECT_EQ(recordings.front()->source(), RecordingSource::microphone);
+    EXPECT_EQ(recordings.front()->audioFileURL(), std::nullopt);
+    EXPECT_EQ(recordings.front()->title(), QStringLiteral("Live Captions — test"));
+    const auto speakers = context.fetch<Speaker>();
+    ASSERT_EQ(speakers.size(), 1u);
+    EXPECT_EQ(speakers.front()->role(), QStringLiteral("user"));
+    auto stored = context.fetch<Segment>();
+    ASSERT_EQ(stored.size(), 2u);
+    std::sort(stored.begin(), stored.end(), [](auto &a, auto &b) { return a->startSeconds() < b->startSeconds(); });
+    EXPECT_EQ(stored[0]->text(), QStringLiteral(" Hello budget ")) << "kept untrimmed";
+    for (const auto &segment : stored) {
+        EXPECT_EQ(segment->isLive(), std::optional<bool>(true));
+        EXPECT_EQ(segment->speaker()->id(), speakers.front()->id());
+        EXPECT_EQ(segment->transcript()->id(), *id);
+    }
+}
+
+TEST_F(LiveCaptionSessionStoreTest, BlankSessionsSaveNothingAndAFailedSaveLeavesNoHalfSession)
+{
+    LiveCaptionSessionStore store(container->mainContext(), &hooks);
+    for (const TranscriptionSegmentList &blank :
+         {TranscriptionSegmentList{}, TranscriptionSegmentList{{0, 1, QStringLiteral(" \t")}}}) {
+        EXPECT_EQ(runTask(store.saveSession(blank, QStringLiteral("en"), info())), std::nullopt);
+    }
+    EXPECT_TRUE(container->mainContext().fetch<Transcript>().empty());
+
+    {
+        StoreWriteBlock block(path);
+        EXPECT_ANY_THROW(runTask(store.saveSession({{0, 1, QStringLiteral("lost?")}}, std::nullopt, info())));
+    }
+    EXPECT_EQ(hook->runs, 0);
+    // A later unrelated save does not carry the failed session along.
+    runTask(store.saveSession({{0, 1, QStringLiteral("second try")}}, std::nullopt, info()));
+    auto reopened = open();
+    const auto segments = reopened->mainContext().fetch<Segment>();
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments.front()->text(), QStringLiteral("second try"));
+    EXPECT_EQ(reopened->mainContext().fetch<Transcript>().size(), 1u);
+}
+
+TEST(LiveCaptionCheckpointStore, RecoversSessionsAndKeepsUnreadableFilesUntouched)
+{
+    TempDir dir;
+    LiveCaptionCheckpointStore store(dir.filePath(QStringLiteral("Recovery")));
+    EXPECT_TRUE(store.recover().sessions.empty()) << "no folder yet";
+    const QDateTime early = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    const LiveCaptionCheckpoint first{
+        QUuid::createUuid(), early.addSecs(60), {{0, 1, QStringLiteral("one")}, {1, 2, QStringLiteral("two")}}};
+    LiveCaptionCheckpoint second{QUuid::createUuid(), early, {{0, 1, QStringLiteral("a")}}};
+    store.write(first);
+    store.write(second);
+    second.segments.push_back({1, 2, QStringLiteral("b")});
+    store.write(second); // replaces the earlier checkpoint
+
+    const QString corrupt = store.folder() + QStringLiteral("/broken.json");
+    QFile file(corrupt);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"sessionID\": \"not-a-uuid\", \"segm");
+    file.close();
+
+    const auto scan = store.recover();
+    ASSERT_EQ(scan.sessions.size(), 2u);
+    EXPECT_EQ(scan.sessions[0], second) << "oldest first";
+    EXPECT_EQ(scan.sessions[1], first);
+    ASSERT_EQ(scan.unreadable.size(), 1u);
+    EXPECT_EQ(scan.unreadable.front().path, corrupt);
+    EXPECT_FALSE(scan.unreadable.front().reason.isEmpty());
+    QFile again(corrupt);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("{\"sessionID\": \"not-a-uuid\", \"segm")) << "nothing is lost";
+
+    store.remove(first.sessionID);
+    EXPECT_EQ(store.recover().sessions.size(), 1u);
+
+    // A folder that cannot be made fails the write with a clear error.
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    LiveCaptionCheckpointStore blocked(dir.filePath(QStringLiteral("file/Recovery")));
+    EXPECT_THROW(blocked.write(first), LiveCaptionCheckpointError);
+}
