@@ -3,6 +3,7 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/ScreenContext.h"
+#include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Store/ModelContainer.h"
@@ -17,6 +18,11 @@ std::unique_ptr<ViewModel> makeSearch(const ScreenContext &context, const Screen
 {
     return std::make_unique<SearchViewModel>(context.embeddings, context.store.mainContext(), &context.coordinator,
                                              &context.navigator);
+}
+
+std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, const ScreenRequest &request)
+{
+    return std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, request.record);
 }
 
 // A row of each kind; a row whose screen is built says with shows() which
@@ -101,9 +107,10 @@ std::vector<ScreenRoute> rows()
                     QT_TRID_NOOP("sidebar.destination.support"), QStringLiteral("questionmark.circle")),
 
         // Pages pushed above a destination.
-        page(QStringLiteral("transcript"),
-             //% "Transcript"
-             QT_TRID_NOOP("detail.transcript.title"), QStringLiteral("text.append")),
+        shows(page(QStringLiteral("transcript"),
+                   //% "Transcript"
+                   QT_TRID_NOOP("detail.transcript.title"), QStringLiteral("text.append")),
+              QStringLiteral("Reading/TranscriptReadingView"), makeTranscriptReading),
 
         // Auxiliary windows, opened by their id.
         window(QStringLiteral("live-captions"),
