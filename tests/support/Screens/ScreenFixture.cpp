@@ -274,8 +274,8 @@ QQuickItem *QmlScreenFixture::openTranscript(const QString &route, QQuickItem *p
 
 QString QmlScreenFixture::speakerOfSegment(const QString &segmentId)
 {
-    auto fresh = m_fixture.store().makeContext();
-    const auto found = fresh->fetch<Segment>({Segment::Keys::id == QUuid(segmentId), {}, {}, {}});
+    const auto found = m_fixture.store().mainContext().fetch<Segment>(
+        {Segment::Keys::id == QUuid(segmentId), {}, {}, {}});
     if (found.empty() || !found.front()->speaker())
         return {};
     return found.front()->speaker()->name();

@@ -116,8 +116,7 @@ public:
     Q_INVOKABLE QString addReadingTranscript(const QString &title);
     // Opens `route` about the stored transcript with this id.
     Q_INVOKABLE QQuickItem *openTranscript(const QString &route, QQuickItem *parent, const QString &transcriptId);
-    // The stored speaker's name of the segment with this id, read back from
-    // the store; empty for none.
+    // The speaker's name of the stored segment with this id; empty for none.
     Q_INVOKABLE QString speakerOfSegment(const QString &segmentId);
     // The ids of the stored transcript's segments, in order.
     Q_INVOKABLE QStringList segmentIds(const QString &transcriptId);

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -35,7 +37,8 @@ Dialog {
         previewSwitch.checked = false
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 10
 
         Label {
@@ -109,19 +112,22 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: RowLayout {
+        spacing: 8
+        Item {
+            Layout.fillWidth: true
+        }
         Button {
             objectName: "cancelButton"
             //% "Cancel"
             text: qsTrId("common.cancel")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: sheet.close()
         }
         Button {
             objectName: "resetButton"
             //% "Reset"
             text: qsTrId("transcript.startTimestamp.reset")
             enabled: sheet.initialOffset !== 0 || (sheet.hasDraft && sheet.parsedDraft !== 0)
-            DialogButtonBox.buttonRole: DialogButtonBox.ResetRole
             onClicked: {
                 sheet.applied(0)
                 sheet.close()
@@ -132,12 +138,16 @@ Dialog {
             //% "Apply"
             text: qsTrId("transcript.startTimestamp.apply")
             enabled: sheet.hasDraft
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            highlighted: true
+            onClicked: {
+                if (!sheet.hasDraft)
+                    return
+                sheet.applied(sheet.parsedDraft)
+                sheet.close()
+            }
         }
-    }
-
-    onAccepted: {
-        if (sheet.hasDraft)
-            sheet.applied(sheet.parsedDraft)
+        Item {
+            Layout.preferredWidth: 4
+        }
     }
 }

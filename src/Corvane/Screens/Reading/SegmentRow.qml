@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -68,7 +70,6 @@ Item {
         StudioText {
             objectName: "segmentTimestamp"
             Layout.preferredWidth: 64
-            Layout.alignment: Qt.AlignTop
             visible: row.showsTimestamp && !row.isCompact
             horizontalAlignment: Text.AlignRight
             font.family: StudioFont.mono(row.timestampSize).family
@@ -117,7 +118,6 @@ Item {
         }
         StudioSymbol {
             objectName: "segmentStar"
-            Layout.alignment: Qt.AlignTop
             visible: row.isFavorite
             name: "star.fill"
             color: "#FFCC00"
@@ -126,9 +126,13 @@ Item {
         }
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
+    // A right click opens the menu. (Set once made: the lint of Qt 6.4 does
+    // not know the type of the buttons flag; 2 is Qt.RightButton.)
+    MouseArea {
+        id: rightClick
+        anchors.fill: parent
+        onClicked: menu.popup()
+        Component.onCompleted: rightClick.acceptedButtons = 2
     }
 
     Menu {
@@ -141,8 +145,10 @@ Item {
             //% "Reassign Speaker"
             title: qsTrId("transcript.contextMenu.reassignSpeaker")
 
-            Instantiator {
+            // The speakers come first, before the unassign and new entries.
+            Repeater {
                 model: row.speakers
+                onItemAdded: (index, item) => speakerMenu.insertItem(index, item)
                 delegate: MenuItem {
                     required property string speakerId
                     required property string name
@@ -152,8 +158,6 @@ Item {
                     checked: speakerId === row.speakerId
                     onTriggered: row.reassign(row.segmentId, speakerId)
                 }
-                onObjectAdded: (index, object) => speakerMenu.insertItem(index, object)
-                onObjectRemoved: (index, object) => speakerMenu.removeItem(object)
             }
             MenuSeparator {
                 visible: row.speakerId.length > 0

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Corvane.DesignSystem
@@ -8,8 +10,8 @@ import Corvane.DesignSystem
 Item {
     id: rule
 
-    required property string label
-    required property string timecode
+    property string label
+    property string timecode
 
     implicitHeight: line.implicitHeight + 24 + 18
     Accessible.role: Accessible.Heading

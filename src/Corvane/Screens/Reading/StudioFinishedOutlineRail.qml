@@ -1,5 +1,6 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 
@@ -153,14 +154,14 @@ Item {
                             Layout.fillWidth: true
                             spacing: 8
                             Rectangle {
-                                width: 4
-                                height: 4
+                                Layout.preferredWidth: 4
+                                Layout.preferredHeight: 4
                                 radius: 2
                                 color: take.isCurrent ? StudioPalette.accent : StudioPalette.textFaint
                             }
                             StudioText {
                                 Layout.fillWidth: true
-                                wrapMode: Text.Wrap
+                                elide: Text.ElideRight
                                 font: StudioFont.sans(12)
                                 color: take.isCurrent ? StudioPalette.text : StudioPalette.textDim
                                 text: take.name

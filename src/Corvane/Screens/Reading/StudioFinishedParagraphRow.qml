@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Corvane.DesignSystem
 import Corvane.Screens
@@ -11,12 +13,12 @@ import Corvane.Screens
 Item {
     id: row
 
-    required property string timecode
-    required property string speakerTag
+    property string timecode
+    property string speakerTag
     // "#RRGGBB", or empty for the accent colour.
-    required property string speakerColor
-    required property string body
-    required property bool isCurrent
+    property string speakerColor
+    property string body
+    property bool isCurrent
     property string searchTerm: ""
 
     readonly property color tagColor: row.speakerColor.length > 0 ? row.speakerColor : StudioPalette.accent

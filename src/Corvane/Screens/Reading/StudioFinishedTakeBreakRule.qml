@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
@@ -10,8 +12,8 @@ import Corvane.DesignSystem
 Item {
     id: rule
 
-    required property int takeIndex
-    required property string startTimecode
+    property int takeIndex
+    property string startTimecode
 
     //% "TAKE %1 · %2"
     readonly property string pillText: qsTrId("studio.finished.transcript.takeBreak %lld %@").arg(rule.takeIndex).arg(rule.startTimecode)

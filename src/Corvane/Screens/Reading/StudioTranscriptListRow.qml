@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Corvane.DesignSystem
@@ -34,7 +36,7 @@ Item {
     implicitHeight: cells.implicitHeight + 20
     Accessible.role: Accessible.Button
     Accessible.name: row.title
-    Accessible.description: [row.status, row.when, row.duration].join(" · ")
+    Accessible.description: row.status + " · " + row.when + " · " + row.duration
 
     HoverHandler {
         id: hover

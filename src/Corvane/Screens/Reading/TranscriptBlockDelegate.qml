@@ -7,9 +7,7 @@ import Corvane.Screens
 Loader {
     id: delegate
 
-    required property int index
     required property string kind
-    required property string blockId
     required property string timecode
     required property string speakerTag
     required property string speakerColor
@@ -26,31 +24,38 @@ Loader {
         id: paragraph
         StudioFinishedParagraphRow {
             objectName: "paragraphRow"
-            width: delegate.width
-            timecode: delegate.timecode
-            speakerTag: delegate.speakerTag
-            speakerColor: delegate.speakerColor
-            body: delegate.body
-            isCurrent: delegate.isCurrent
-            searchTerm: delegate.searchTerm
         }
     }
     Component {
         id: marker
         StudioFinishedMarkerRule {
             objectName: "markerRule"
-            width: delegate.width
-            label: delegate.label
-            timecode: delegate.timecode
         }
     }
     Component {
         id: takeBreak
         StudioFinishedTakeBreakRule {
             objectName: "takeBreakRule"
-            width: delegate.width
-            takeIndex: delegate.takeIndex
-            startTimecode: delegate.timecode
+        }
+    }
+
+    // The row follows the block's values (a reused delegate gets new ones).
+    onLoaded: {
+        const row = delegate.item
+        row["width"] = Qt.binding(() => delegate.width)
+        if (delegate.kind === "paragraph") {
+            row["timecode"] = Qt.binding(() => delegate.timecode)
+            row["speakerTag"] = Qt.binding(() => delegate.speakerTag)
+            row["speakerColor"] = Qt.binding(() => delegate.speakerColor)
+            row["body"] = Qt.binding(() => delegate.body)
+            row["isCurrent"] = Qt.binding(() => delegate.isCurrent)
+            row["searchTerm"] = Qt.binding(() => delegate.searchTerm)
+        } else if (delegate.kind === "marker") {
+            row["label"] = Qt.binding(() => delegate.label)
+            row["timecode"] = Qt.binding(() => delegate.timecode)
+        } else {
+            row["takeIndex"] = Qt.binding(() => delegate.takeIndex)
+            row["startTimecode"] = Qt.binding(() => delegate.timecode)
         }
     }
 }

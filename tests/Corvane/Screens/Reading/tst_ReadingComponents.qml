@@ -155,7 +155,10 @@ Item {
         function findChildren(parent, name) {
             const out = []
             const visit = item => {
-                for (const child of item.children) {
+                if (!item || !item.children)
+                    return
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
                     if (child.objectName === name)
                         out.push(child)
                     visit(child)

@@ -20,12 +20,10 @@ Item {
         property Item view: null
         property string transcriptId: ""
 
-        function initTestCase() {
+        function init() {
+            // A transcript of its own for every test: edits never leak.
             transcriptId = ScreenFixture.addReadingTranscript("Studio interview")
             verify(transcriptId.length > 0)
-        }
-
-        function init() {
             view = ScreenFixture.openTranscript("transcript", root, transcriptId)
             verify(view !== null)
             tryCompare(ScreenFixture.viewModel, "isLoaded", true)
@@ -56,11 +54,12 @@ Item {
             }
             list.positionViewAtBeginning()
 
-            // A resting paragraph's body starts 94 pt in; the marker and the
-            // take break start there too.
-            const first = list.itemAtIndex(0).item
-            const body = findChild(first, "paragraphBody")
-            compare(body.mapToItem(first, 0, 0).x, 94)
+            // A resting paragraph's body starts 94 pt in (at 0 s the first
+            // paragraph is the current one; Ben's rests).
+            const resting = list.itemAtIndex(2).item
+            compare(list.itemAtIndex(2).isCurrent, false)
+            compare(findChild(resting, "paragraphBody").mapToItem(resting, 0, 0).x, 94)
+            compare(findChild(list.itemAtIndex(0).item, "paragraphBody").mapToItem(list.itemAtIndex(0).item, 0, 0).x, 92)
             compare(findChild(list.itemAtIndex(1).item, "markerLabel").text, "Budget")
             compare(findChild(list.itemAtIndex(3).item, "takePillText").text, "TAKE 2 · 0:20")
 
@@ -77,7 +76,9 @@ Item {
 
         function test_searchHighlightsWithoutMarkup() {
             ScreenFixture.viewModel.searchText = "  CAFE "
-            const body = findChild(item("blockList").itemAtIndex(0).item, "paragraphBody")
+            const list = item("blockList")
+            tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).item !== null)
+            const body = findChild(list.itemAtIndex(0).item, "paragraphBody")
             tryVerify(() => body.text.indexOf("background-color:#ffff00") >= 0
                             || body.text.indexOf("background-color:#FFFF00") >= 0)
             compare(body.getText(0, body.length), "Welcome back to the studio. Today we talk about the budget for the café.")
@@ -137,17 +138,13 @@ Item {
             row.openMenu()
             tryCompare(findChild(row, "segmentMenu"), "opened", true)
             keyClick(Qt.Key_Down)   // Reassign Speaker
-            keyClick(Qt.Key_Right)  // its submenu
+            keyClick(Qt.Key_Right)  // its submenu, Ada (checked) highlighted
             tryCompare(findChild(row, "reassignMenu"), "opened", true)
-            keyClick(Qt.Key_Down)   // Ada (checked)
             keyClick(Qt.Key_Down)   // Ben
             keyClick(Qt.Key_Return)
             const ids = ScreenFixture.segmentIds(transcriptId)
             tryVerify(() => ScreenFixture.speakerOfSegment(ids[0]) === "Ben")
             tryCompare(list.itemAtIndex(0), "speakerName", "Ben")
-            // Put it back for the other tests.
-            ScreenFixture.viewModel.reassignSpeaker(ids[0], list.itemAtIndex(1).speakerId)
-            tryVerify(() => ScreenFixture.speakerOfSegment(ids[0]) === "Ada")
         }
     }
 }
