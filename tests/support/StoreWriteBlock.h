@@ -26,8 +26,10 @@ public:
         exec("BEGIN");
         sqlite3_stmt *tables = nullptr;
         sqlite3_prepare_v2(m_db,
-                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                           "AND sql NOT LIKE 'CREATE VIRTUAL TABLE%'",
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
+                           // Virtual tables take no triggers; their writes come with the
+                           // rows of the tables above them, which the triggers stop.
+                           " AND sql NOT LIKE 'CREATE VIRTUAL TABLE%'",
                            -1, &tables, nullptr);
         QStringList names;
         while (sqlite3_step(tables) == SQLITE_ROW)

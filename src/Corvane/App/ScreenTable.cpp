@@ -4,6 +4,7 @@
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/Home/HomeViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
+#include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/AppState/SettingsCategory.h"
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
@@ -133,6 +134,11 @@ ScreenRoute::Maker makeComingSoon(SettingsCategory category)
     };
 }
 
+std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, const ScreenRequest &request)
+{
+    return std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, request.record);
+}
+
 // A row of each kind; a row whose screen is built says with shows() which
 // component draws it and how its view model is made.
 ScreenRoute destination(QString route, const char *titleId, QString symbol, QString shortcut = {},
@@ -232,9 +238,10 @@ std::vector<ScreenRoute> rows()
                     QT_TRID_NOOP("sidebar.destination.support"), QStringLiteral("questionmark.circle")),
 
         // Pages pushed above a destination.
-        page(QStringLiteral("transcript"),
-             //% "Transcript"
-             QT_TRID_NOOP("detail.transcript.title"), QStringLiteral("text.append")),
+        shows(page(QStringLiteral("transcript"),
+                   //% "Transcript"
+                   QT_TRID_NOOP("detail.transcript.title"), QStringLiteral("text.append")),
+              QStringLiteral("Reading/TranscriptReadingView"), makeTranscriptReading),
 
         // Auxiliary windows, opened by their id.
         window(QStringLiteral("live-captions"),

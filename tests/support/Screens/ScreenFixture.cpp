@@ -11,6 +11,8 @@
 #include "Platform/Store/ModelContainer.h"
 #include "support/RunTask.h"
 #include "support/Screens/LibrarySeed.h"
+#include "support/Screens/ReadingSeed.h"
+#include "Platform/TextFormat.h"
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QCoreApplication>
@@ -243,6 +245,60 @@ bool QmlScreenFixture::addTranscript(const QString &title, const QStringList &te
         ADD_FAILURE() << error.what();
         return false;
     }
+}
+
+QString QmlScreenFixture::addReadingTranscript(const QString &title)
+{
+    try {
+        ModelContext &context = m_fixture.store().mainContext();
+        const ReadingSeed seed = Corvane::Testing::addReadingTranscript(context, title);
+        context.save();
+        return uuidText(seed.transcript->id());
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << error.what();
+        return {};
+    }
+}
+
+namespace {
+
+std::shared_ptr<Transcript> storedTranscript(ModelContext &context, const QString &transcriptId)
+{
+    const auto found = context.fetch<Transcript>({Transcript::Keys::id == QUuid(transcriptId), {}, {}, {}});
+    return found.empty() ? nullptr : found.front();
+}
+
+} // namespace
+
+QQuickItem *QmlScreenFixture::openTranscript(const QString &route, QQuickItem *parent, const QString &transcriptId)
+{
+    const auto transcript = storedTranscript(m_fixture.store().mainContext(), transcriptId);
+    if (!transcript) {
+        ADD_FAILURE() << "no transcript " << transcriptId.toStdString();
+        return nullptr;
+    }
+    QQuickItem *item = m_fixture.open(route, parent, transcript->persistentModelID());
+    Q_EMIT opened();
+    return item;
+}
+
+QString QmlScreenFixture::speakerOfSegment(const QString &segmentId)
+{
+    const auto found = m_fixture.store().mainContext().fetch<Segment>(
+        {Segment::Keys::id == QUuid(segmentId), {}, {}, {}});
+    if (found.empty() || !found.front()->speaker())
+        return {};
+    return found.front()->speaker()->name();
+}
+
+QStringList QmlScreenFixture::segmentIds(const QString &transcriptId)
+{
+    QStringList ids;
+    if (const auto transcript = storedTranscript(m_fixture.store().mainContext(), transcriptId)) {
+        for (const auto &segment : transcript->segments())
+            ids << uuidText(segment->id());
+    }
+    return ids;
 }
 
 void QmlScreenFixture::prepare(QQmlEngine &engine, QmlScreenFixture &instance)

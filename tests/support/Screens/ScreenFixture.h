@@ -111,6 +111,15 @@ public:
     // Stores a transcript titled `title` with a segment per text, with its
     // search index (full text and meaning); false when it cannot be saved.
     Q_INVOKABLE bool addTranscript(const QString &title, const QStringList &texts);
+    // Stores the two-voice interview of ReadingSeed.h; its transcript's id
+    // (empty when it cannot be saved).
+    Q_INVOKABLE QString addReadingTranscript(const QString &title);
+    // Opens `route` about the stored transcript with this id.
+    Q_INVOKABLE QQuickItem *openTranscript(const QString &route, QQuickItem *parent, const QString &transcriptId);
+    // The speaker's name of the stored segment with this id; empty for none.
+    Q_INVOKABLE QString speakerOfSegment(const QString &segmentId);
+    // The ids of the stored transcript's segments, in order.
+    Q_INVOKABLE QStringList segmentIds(const QString &transcriptId);
 
     // Readies a Qt Quick test's engine: the modules' import paths, the design
     // system over the fixture's appearance, and this singleton.

@@ -1,7 +1,7 @@
 // The search screen over the demo container: which content it shows for each
 // state of the query, the hits as keyed list models with the untitled text,
-// a query left by a link taken over once, hits that cannot open a screen that
-// is not built, and screenshots in two sizes and both schemes.
+// a query left by a link taken over once, a hit that opens its transcript
+// above the page, and screenshots in two sizes and both schemes.
 #include "Corvane/App/AppServices.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
@@ -35,11 +35,11 @@ protected:
     {
         ModelContext &context = fixture.store().mainContext();
         addTranscript(context, QStringLiteral("Quarterly planning"),
-            {QStringLiteral("We agreed on the roadmap and the budget for the next quarter."),
-             QStringLiteral("The budget review moves to Friday.")});
+                      {QStringLiteral("We agreed on the roadmap and the budget for the next quarter."),
+                       QStringLiteral("The budget review moves to Friday.")});
         addTranscript(context, QString(), {QStringLiteral("Notes about the café opening and its budget.")});
         addTranscript(context, QStringLiteral("Interview with Maya"),
-            {QStringLiteral("She talked about her first years as a designer.")});
+                      {QStringLiteral("She talked about her first years as a designer.")});
         context.save();
         EmbeddingService &embeddings = *fixture.services().ai.embeddingService;
         runTask(embeddings.indexSegments(embeddings.allSegments()));
@@ -104,7 +104,8 @@ TEST(SearchScreenUnindexed, AQueryNothingMatchesShowsTheNoResultsCard)
 {
     ScreenFixture fixture;
     ModelContext &context = fixture.store().mainContext();
-    addTranscript(context, QStringLiteral("Quarterly planning"), {QStringLiteral("The budget review moves to Friday.")});
+    addTranscript(context, QStringLiteral("Quarterly planning"),
+                  {QStringLiteral("The budget review moves to Friday.")});
     context.save();
     ASSERT_NE(fixture.show(QStringLiteral("search"), {720, 480}), nullptr);
     auto *viewModel = qobject_cast<SearchViewModel *>(fixture.viewModel());
@@ -128,7 +129,8 @@ TEST_F(SearchScreen, HitsAreKeyedListsWithTheUntitledText)
     search(*viewModel, QStringLiteral("budget"));
     const auto semantic = checkListModel(*viewModel->semanticHits());
     const auto lexical = checkListModel(*viewModel->lexicalHits());
-    RowListModel &hits = viewModel->semanticHits()->count() > 0 ? *viewModel->semanticHits() : *viewModel->lexicalHits();
+    RowListModel &hits = viewModel->semanticHits()->count() > 0 ? *viewModel->semanticHits()
+                                                                : *viewModel->lexicalHits();
     QStringList titles;
     for (int row = 0; row < viewModel->semanticHits()->count(); ++row)
         titles << viewModel->semanticHits()->value(row, "title").toString();
@@ -167,15 +169,19 @@ TEST_F(SearchScreen, AQueryLeftByALinkIsTakenOverOnce)
     EXPECT_EQ(coordinator.pendingSearchQuery(), QString());
 }
 
-TEST_F(SearchScreen, HitsOpenNothingWhileTheTranscriptPageIsNotBuilt)
+TEST_F(SearchScreen, AHitOpensItsTranscriptAboveThePage)
 {
     auto *viewModel = fixture.makeViewModel<SearchViewModel>(QStringLiteral("search"));
     ASSERT_NE(viewModel, nullptr);
     search(*viewModel, QStringLiteral("budget"));
-    EXPECT_FALSE(viewModel->canOpenHits());
-    RowListModel &hits = viewModel->semanticHits()->count() > 0 ? *viewModel->semanticHits() : *viewModel->lexicalHits();
+    EXPECT_TRUE(viewModel->canOpenHits());
+    RowListModel &hits = viewModel->semanticHits()->count() > 0 ? *viewModel->semanticHits()
+                                                                : *viewModel->lexicalHits();
     viewModel->openHit(hits.keyAt(0));
-    EXPECT_TRUE(fixture.services().lifecycle.appCoordinator->detailPath().isEmpty());
+    const auto path = fixture.services().lifecycle.appCoordinator->detailPath();
+    ASSERT_EQ(path.size(), 1);
+    EXPECT_EQ(path.front().route, QStringLiteral("transcript"));
+    EXPECT_TRUE(path.front().record.has_value());
 }
 
 TEST(SearchScreenshots, EachSizeAndSchemeForTheEmptyQueryAndTheResults)

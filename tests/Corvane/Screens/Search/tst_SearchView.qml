@@ -3,8 +3,8 @@ import QtTest
 import Corvane.Testing
 
 // The search page driven as a person would: the empty-query card first, a
-// query typed into the field, then the hits (that cannot be opened while the
-// transcript page is not built), then a query only meaning finds, with its
+// query typed into the field, then the hits (each opens its transcript),
+// then a query only meaning finds, with its
 // notice (hits by meaning have no score threshold).
 Item {
     id: root
@@ -53,7 +53,7 @@ Item {
             tryCompare(item("searchResults"), "visible", true)
             const card = item("searchResult")
             verify(card !== null)
-            compare(card.enabled, false, "a hit opens nothing while transcripts cannot be opened")
+            compare(card.enabled, true, "a hit opens its transcript")
 
             field.selectAll()
             keyClick(Qt.Key_Z)

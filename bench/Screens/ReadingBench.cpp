@@ -1,0 +1,217 @@
+// The transcript reading page over a 3-hour transcript.
+//
+//   build/bench/Screens/bench_reading            (QT_QPA_PLATFORM=xcb under Xvfb
+//                                                  for real frame times)
+//
+// The transcript: 20 000 segments of 0.54 s (3 hours) in two voices, turns
+// of 1 to 6 segments, a marker every 100 segments and a take every 5 000.
+//
+// BM_BuildBlocks: MarginaliaBlocks::blocks() over the snapshot (target
+//   < 50 ms).
+// BM_ReadBlockSource: reading the snapshot out of the stored records.
+// BM_OpenReadingView: from the view model's creation to the first frame
+//   showing its blocks (target < 300 ms).
+// BM_ScrollReadingView: the block list scrolled end to end, 200 px a frame;
+//   counters frame_p50_ms, frame_p99_ms, frame_max_ms from the times between
+//   frameSwapped (target p99 < 16 ms).
+#include "Corvane/Screens/Reading/ReadingFormat.h"
+#include "Corvane/Screens/Reading/TranscriptBlocks.h"
+#include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
+#include "Models/Marker.h"
+#include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Speaker.h"
+#include "Models/Take.h"
+#include "Models/Transcript.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+
+#include "support/Screens/ReadingSeed.h"
+#include "support/Screens/ScreenFixture.h"
+
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+constexpr int kSegments = 20000;
+
+std::shared_ptr<Transcript> addLongTranscript(ModelContext &context)
+{
+    std::mt19937 random(11);
+    auto ada = Speaker::make(QUuid::createUuid(), QStringLiteral("Ada"), QStringLiteral("#6EA8FF"));
+    auto ben = Speaker::make(QUuid::createUuid(), QStringLiteral("Ben"), QStringLiteral("#C98668"));
+    context.insert(ada);
+    context.insert(ben);
+    auto recording = Recording::make();
+    recording->setTitle(QStringLiteral("Three hours"));
+    recording->setDurationSeconds(kSegments * 0.54);
+    recording->setWaveformPeaks(readingPeaks());
+    context.insert(recording);
+    auto transcript = Transcript::make();
+    context.insert(transcript);
+    transcript->setRecording(recording);
+    const QStringList words{"budget", "river", "café", "machines", "numbers", "studio", "plan", "year", "team"};
+    bool adaSpeaks = true;
+    int turnLeft = 0;
+    for (int i = 0; i < kSegments; ++i) {
+        if (turnLeft-- <= 0) {
+            adaSpeaks = !adaSpeaks;
+            turnLeft = 1 + int(random() % 6);
+        }
+        QStringList text;
+        for (int w = 0; w < 8; ++w)
+            text << words[int(random() % words.size())];
+        auto segment = Segment::make(QUuid::createUuid(), i * 0.54, i * 0.54 + 0.54, text.join(u' '));
+        context.insert(segment);
+        segment->setTranscript(transcript);
+        segment->setSpeaker(adaSpeaks ? ada : ben);
+        if (i % 100 == 50) {
+            auto marker = Marker::make(QUuid::createUuid(), i * 0.54, QStringLiteral("Marker %1").arg(i));
+            context.insert(marker);
+            marker->setRecording(recording);
+        }
+        if (i % 5000 == 0) {
+            auto take = Take::make(QUuid::createUuid(), i / 5000 + 1, i * 0.54, 5000 * 0.54);
+            context.insert(take);
+            take->setRecording(recording);
+        }
+    }
+    context.save();
+    return transcript;
+}
+
+ScreenFixture &fixture()
+{
+    static ScreenFixture instance;
+    return instance;
+}
+
+const std::shared_ptr<Transcript> &longTranscript()
+{
+    static const std::shared_ptr<Transcript> transcript = addLongTranscript(fixture().store().mainContext());
+    return transcript;
+}
+
+std::vector<TranscriptBlock> buildBlocks(const BlockSource &source)
+{
+    return MarginaliaBlocks::blocks(
+        source, [](const BlockSpeaker *s) { return s ? QColor(s->color) : QColor(); },
+        [](const BlockSpeaker *s) { return s ? s->name : QString(); }, 100, &ReadingFormat::time,
+        QStringLiteral("Untitled"));
+}
+
+void BM_BuildBlocks(benchmark::State &state)
+{
+    const BlockSource source = readBlockSource(*longTranscript());
+    size_t count = 0;
+    for (auto _ : state) {
+        auto blocks = buildBlocks(source);
+        count = blocks.size();
+        benchmark::DoNotOptimize(blocks);
+    }
+    state.counters["blocks"] = double(count);
+}
+BENCHMARK(BM_BuildBlocks)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBlockSource(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto source = readBlockSource(*longTranscript());
+        benchmark::DoNotOptimize(source);
+    }
+}
+BENCHMARK(BM_ReadBlockSource)->Unit(benchmark::kMillisecond);
+
+// Shows the page and waits for the first frame after its blocks arrived.
+QQuickItem *showReadingView(TranscriptReadingViewModel *&viewModel)
+{
+    QQuickItem *view = fixture().show(QStringLiteral("transcript"), {900, 700}, ScreenFixture::Scheme::light,
+                                      longTranscript()->persistentModelID());
+    viewModel = qobject_cast<TranscriptReadingViewModel *>(fixture().viewModel());
+    return view;
+}
+
+bool waitForFrame(QQuickWindow &window)
+{
+    bool swapped = false;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+    window.update();
+    const bool ok = QTest::qWaitFor([&swapped] { return swapped; }, 5000);
+    QObject::disconnect(connection);
+    return ok;
+}
+
+void BM_OpenReadingView(benchmark::State &state)
+{
+    longTranscript();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        TranscriptReadingViewModel *viewModel = nullptr;
+        QQuickItem *view = showReadingView(viewModel);
+        if (!view || !viewModel || !QTest::qWaitFor([viewModel] { return viewModel->blocks()->count() > 0; }, 10000)
+            || !waitForFrame(*fixture().window())) {
+            state.SkipWithError("the reading view did not show");
+            return;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        fixture().close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenReadingView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ScrollReadingView(benchmark::State &state)
+{
+    longTranscript();
+    TranscriptReadingViewModel *viewModel = nullptr;
+    QQuickItem *view = showReadingView(viewModel);
+    if (!view || !viewModel || !QTest::qWaitFor([viewModel] { return viewModel->blocks()->count() > 0; }, 10000)) {
+        state.SkipWithError("the reading view did not show");
+        return;
+    }
+    QQuickWindow &window = *fixture().window();
+    QQuickItem *list = fixture().item(QStringLiteral("blockList"));
+    std::vector<double> frames;
+    for (auto _ : state) {
+        frames.clear();
+        list->setProperty("contentY", 0);
+        waitForFrame(window);
+        QElapsedTimer timer;
+        timer.start();
+        qint64 last = timer.nsecsElapsed();
+        bool atEnd = false;
+        while (!atEnd) {
+            list->setProperty("contentY", list->property("contentY").toDouble() + 200);
+            atEnd = list->property("atYEnd").toBool();
+            if (!waitForFrame(window))
+                break;
+            const qint64 now = timer.nsecsElapsed();
+            frames.push_back(double(now - last) / 1e6);
+            last = now;
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) {
+        state.counters["frames"] = double(frames.size());
+        state.counters["frame_p50_ms"] = frames[frames.size() / 2];
+        state.counters["frame_p99_ms"] = frames[std::min(frames.size() - 1, size_t(frames.size() * 0.99))];
+        state.counters["frame_max_ms"] = frames.back();
+    }
+    fixture().close();
+}
+BENCHMARK(BM_ScrollReadingView)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,250 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Corvane.DesignSystem
+
+// The reading view's side rail: the markers (the current one highlighted
+// with an accent bar), the takes and the notes, each section shown only when
+// it has rows, a divider only between two shown sections. A row reports its
+// id when its kind has a listener (`tappable…`); otherwise it is plain.
+Item {
+    id: rail
+
+    // Roles entryId, label, timecode, isCurrent.
+    property var outline: null
+    // Roles takeId, name, durationDisplay, isCurrent.
+    property var takes: null
+    // Roles noteId, timecode, body.
+    property var notes: null
+    property bool tappableMarkers: false
+    property bool tappableTakes: false
+    property bool tappableNotes: false
+
+    readonly property int outlineCount: rail.outline ? rail.outline.count : 0
+    readonly property int takeCount: rail.takes ? rail.takes.count : 0
+    readonly property int noteCount: rail.notes ? rail.notes.count : 0
+
+    signal markerTapped(string id)
+    signal takeTapped(string id)
+    signal noteTapped(string id)
+
+    Rectangle {
+        width: 1
+        height: rail.height
+        color: StudioPalette.border
+        z: 1
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: sections.implicitHeight + 22
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: sections
+            x: 18
+            y: 4
+            width: rail.width - 36
+            spacing: 16
+
+            ColumnLayout {
+                objectName: "outlineSection"
+                visible: rail.outlineCount > 0
+                Layout.fillWidth: true
+                spacing: 10
+                StudioText {
+                    font: StudioFont.mono(10, Font.DemiBold)
+                    tracking: 0.8
+                    color: StudioPalette.textFaint
+                    //% "OUTLINE · %1"
+                    text: qsTrId("studio.finished.outline.header %lld").arg(rail.outlineCount)
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 1
+                    Repeater {
+                        model: rail.outline
+                        delegate: Rectangle {
+                            id: entry
+                            required property string entryId
+                            required property string label
+                            required property string timecode
+                            required property bool isCurrent
+                            objectName: "outlineRow"
+                            Layout.fillWidth: true
+                            Layout.leftMargin: -2
+                            implicitHeight: entryRow.implicitHeight + 12
+                            radius: 6
+                            color: entry.isCurrent ? StudioPalette.surfaceHi : "transparent"
+                            Accessible.role: rail.tappableMarkers ? Accessible.Button : Accessible.StaticText
+                            //% "%1 at %2"
+                            Accessible.name: qsTrId("transcript.marginalia.outline.a11y.marker.label %@ %@").arg(entry.label).arg(entry.timecode)
+                            Rectangle {
+                                width: 2
+                                height: parent.height
+                                color: entry.isCurrent ? StudioPalette.accent : "transparent"
+                            }
+                            RowLayout {
+                                id: entryRow
+                                x: 8
+                                y: 6
+                                width: parent.width - 16
+                                spacing: 8
+                                StudioSymbol {
+                                    name: "bookmark"
+                                    size: 10
+                                    color: entry.isCurrent ? StudioPalette.accent : StudioPalette.textFaint
+                                }
+                                StudioText {
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font: StudioFont.sans(12)
+                                    color: entry.isCurrent ? StudioPalette.text : StudioPalette.textDim
+                                    text: entry.label
+                                }
+                                StudioText {
+                                    font: StudioFont.mono(10)
+                                    tracking: 0.4
+                                    color: StudioPalette.textFaint
+                                    text: entry.timecode
+                                }
+                            }
+                            TapHandler {
+                                enabled: rail.tappableMarkers
+                                onTapped: rail.markerTapped(entry.entryId)
+                            }
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                visible: rail.outlineCount > 0 && (rail.takeCount > 0 || rail.noteCount > 0)
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: StudioPalette.border
+            }
+            ColumnLayout {
+                objectName: "takesSection"
+                visible: rail.takeCount > 0
+                Layout.fillWidth: true
+                spacing: 10
+                StudioText {
+                    font: StudioFont.mono(10, Font.DemiBold)
+                    tracking: 0.8
+                    color: StudioPalette.textFaint
+                    //% "TAKES · %1"
+                    text: qsTrId("studio.finished.takes.header %lld").arg(rail.takeCount)
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        model: rail.takes
+                        delegate: RowLayout {
+                            id: take
+                            required property string takeId
+                            required property string name
+                            required property string durationDisplay
+                            required property bool isCurrent
+                            objectName: "takeRow"
+                            Layout.fillWidth: true
+                            spacing: 8
+                            Rectangle {
+                                Layout.preferredWidth: 4
+                                Layout.preferredHeight: 4
+                                radius: 2
+                                color: take.isCurrent ? StudioPalette.accent : StudioPalette.textFaint
+                            }
+                            StudioText {
+                                Layout.fillWidth: true
+                                elide: Text.ElideRight
+                                font: StudioFont.sans(12)
+                                color: take.isCurrent ? StudioPalette.text : StudioPalette.textDim
+                                text: take.name
+                            }
+                            StudioText {
+                                font: StudioFont.mono(10)
+                                tracking: 0.4
+                                color: StudioPalette.textFaint
+                                text: take.durationDisplay
+                            }
+                            TapHandler {
+                                enabled: rail.tappableTakes
+                                onTapped: rail.takeTapped(take.takeId)
+                            }
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                visible: rail.takeCount > 0 && rail.noteCount > 0
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: StudioPalette.border
+            }
+            ColumnLayout {
+                objectName: "notesSection"
+                visible: rail.noteCount > 0
+                Layout.fillWidth: true
+                spacing: 10
+                StudioText {
+                    font: StudioFont.mono(10, Font.DemiBold)
+                    tracking: 0.8
+                    color: StudioPalette.textFaint
+                    //% "NOTES · %1"
+                    text: qsTrId("studio.finished.notes.header %lld").arg(rail.noteCount)
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Repeater {
+                        model: rail.notes
+                        delegate: Rectangle {
+                            id: note
+                            required property string noteId
+                            required property string timecode
+                            required property string body
+                            objectName: "noteCard"
+                            Layout.fillWidth: true
+                            implicitHeight: noteColumn.implicitHeight + 16
+                            radius: 8
+                            color: StudioPalette.surface
+                            border.color: StudioPalette.border
+                            border.width: 1
+                            Column {
+                                id: noteColumn
+                                x: 10
+                                y: 8
+                                width: parent.width - 20
+                                spacing: 3
+                                StudioText {
+                                    font: StudioFont.mono(10)
+                                    tracking: 0.4
+                                    color: StudioPalette.accent
+                                    text: note.timecode
+                                }
+                                StudioText {
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    font: StudioFont.serif(12)
+                                    tracking: -0.05
+                                    lineHeightMultiple: 1.2
+                                    color: StudioPalette.text
+                                    text: note.body
+                                }
+                            }
+                            TapHandler {
+                                enabled: rail.tappableNotes
+                                onTapped: rail.noteTapped(note.noteId)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

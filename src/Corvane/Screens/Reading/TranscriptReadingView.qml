@@ -1,0 +1,183 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// A stored transcript's body, read: the playback bar, chips that switch
+// between speaker paragraphs (with marker rules and take breaks) and single
+// segments (with their menus), a field whose text the paragraphs highlight,
+// and the body as a list view. The current paragraph follows the playhead.
+StudioScreen {
+    id: screen
+
+    required property TranscriptReadingViewModel viewModel
+
+    screenModel: screen.viewModel
+    empty: screen.viewModel.isLoaded && (screen.viewModel.isMissing || screen.viewModel.blocks.count === 0
+                                         && screen.viewModel.segments.count === 0)
+    emptyState: StudioEmptyState {
+        objectName: "readingEmpty"
+        //% "Nothing to read"
+        title: screen.viewModel.isMissing ? qsTrId("transcript.reading.missing.title")
+                                          //% "This transcript has no text yet"
+                                          : qsTrId("transcript.reading.empty.title")
+        //% "The transcript was deleted or cannot be read."
+        subtitle: screen.viewModel.isMissing ? qsTrId("transcript.reading.missing.subtitle") : ""
+        systemImage: "text.append"
+    }
+
+    toolbar: [
+        StudioFilterChipGroup {
+            objectName: "bodyModeChips"
+            //% "Paragraphs"
+            options: [{ value: TranscriptReadingViewModel.Paragraphs, label: qsTrId("transcript.reading.mode.paragraphs") },
+                      //% "Segments"
+                      { value: TranscriptReadingViewModel.Segments, label: qsTrId("transcript.reading.mode.segments") }]
+            selection: screen.viewModel.bodyMode
+            onSelected: value => screen.viewModel.bodyMode = value
+        },
+        ToolButton {
+            objectName: "startTimestampButton"
+            //% "Start Time…"
+            text: qsTrId("transcript.reading.startTimestamp")
+            enabled: !screen.viewModel.isMissing
+            onClicked: startSheet.open()
+        },
+        TextField {
+            objectName: "readingSearchField"
+            Layout.preferredWidth: 220
+            //% "Find in transcript"
+            placeholderText: qsTrId("transcript.reading.search.placeholder")
+            text: screen.viewModel.searchText
+            selectByMouse: true
+            onTextEdited: screen.viewModel.searchText = text
+        }
+    ]
+
+    AdjustStartTimestampSheet {
+        id: startSheet
+        parent: Overlay.overlay
+        initialOffset: screen.viewModel.startTimestampOffset
+        previewSegments: screen.viewModel.previewStarts
+        onApplied: offset => screen.viewModel.setStartTimestampOffset(offset)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        StudioText {
+            objectName: "readingTitle"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            elide: Text.ElideRight
+            font: StudioFont.serif(24)
+            color: StudioPalette.text
+            text: screen.viewModel.title
+        }
+        PlaybackBar {
+            objectName: "playbackBar"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            player: screen.viewModel
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: StudioPalette.border
+        }
+
+        RowLayout {
+            objectName: "readingBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: screen.viewModel.bodyMode === TranscriptReadingViewModel.Paragraphs
+            spacing: 0
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 0
+
+                StudioFinishedTimeline {
+                    objectName: "timeline"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: implicitHeight
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    Layout.topMargin: 14
+                    peaks: screen.viewModel.waveformPeaks
+                    playheadFraction: Math.min(Math.max(screen.viewModel.playbackPosition, 0), 1)
+                    playheadTimecode: ReadingFormat.time(playheadFraction * screen.viewModel.totalDuration)
+                    markers: screen.viewModel.timelineMarkers
+                    notes: screen.viewModel.timelineNotes
+                    takes: screen.viewModel.timelineTakes
+                    axisLabels: screen.viewModel.axisLabels
+                }
+
+                ListView {
+                    id: blockList
+                    objectName: "blockList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    leftMargin: 20
+                    rightMargin: 28
+                    bottomMargin: 24
+                    reuseItems: true
+                    model: screen.viewModel.blocks
+                    ScrollBar.vertical: ScrollBar {}
+                    delegate: TranscriptBlockDelegate {
+                        width: blockList.width - blockList.leftMargin - blockList.rightMargin
+                        searchTerm: screen.viewModel.searchText
+                    }
+                }
+            }
+            StudioFinishedOutlineRail {
+                objectName: "outlineRail"
+                Layout.preferredWidth: 240
+                Layout.fillHeight: true
+                visible: screen.width >= 760
+                outline: screen.viewModel.outline
+                takes: screen.viewModel.outlineTakes
+                notes: screen.viewModel.outlineNotes
+                tappableMarkers: true
+                tappableTakes: true
+                tappableNotes: true
+                onMarkerTapped: id => screen.viewModel.seekToMark(id)
+                onTakeTapped: id => screen.viewModel.seekToMark(id)
+                onNoteTapped: id => screen.viewModel.seekToMark(id)
+            }
+        }
+
+        ListView {
+            id: segmentList
+            objectName: "segmentList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments
+            clip: true
+            leftMargin: 20
+            rightMargin: 28
+            spacing: 2
+            model: screen.viewModel.segments
+            ScrollBar.vertical: ScrollBar {}
+            delegate: SegmentRow {
+                objectName: "segmentRow"
+                width: segmentList.width - segmentList.leftMargin - segmentList.rightMargin
+                startTimestampOffset: screen.viewModel.startTimestampOffset
+                speakers: screen.viewModel.speakers
+                onReassign: (segmentId, speakerId) => screen.viewModel.reassignSpeaker(segmentId, speakerId)
+                onToggleFavorite: segmentId => screen.viewModel.toggleFavorite(segmentId)
+                onToggleIgnored: segmentId => screen.viewModel.toggleIgnored(segmentId)
+            }
+        }
+    }
+}

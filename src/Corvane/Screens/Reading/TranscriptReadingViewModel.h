@@ -1,0 +1,174 @@
+#pragma once
+
+// The state behind the transcript reading page: one stored transcript's body
+// as display blocks (paragraphs, marker rules, take breaks; built on a worker
+// thread from a snapshot of the records), or as its segments, one row each;
+// the playhead, which marks the current paragraph and segment; the search
+// term the paragraph rows highlight; the playback speed (snapped to a fixed
+// speed and stored under "playback.transcript.lastSpeed"); and the segment
+// actions of a segment row's menu (reassign or unassign the speaker, toggle
+// favourite and ignored), each saved at once — a failed save puts the record
+// back as it was and says why.
+//
+// Playing the audio belongs to the full transcript screen: here the audio is
+// never playable, and seeking moves only the reading position.
+
+#include "Corvane/Screens/Reading/TranscriptBlocks.h"
+#include "Platform/SettingKey.h"
+#include "Platform/Store/PersistentIdentifier.h"
+#include "Platform/ViewModel/RowListModel.h"
+#include "Platform/ViewModel/ViewModel.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Corvane {
+
+class ModelContext;
+class Segment;
+class Transcript;
+class UserDefaults;
+
+class TranscriptReadingViewModel : public Corvane::ViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application")
+    Q_PROPERTY(QString title READ title NOTIFY loaded FINAL)
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY loaded FINAL)
+    Q_PROPERTY(bool isMissing READ isMissing NOTIFY loaded FINAL)
+    Q_PROPERTY(Corvane::RowListModel *blocks READ blocks CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *segments READ segments CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *speakers READ speakers CONSTANT FINAL)
+    Q_PROPERTY(BodyMode bodyMode READ bodyMode WRITE setBodyMode NOTIFY bodyModeChanged FINAL)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
+    Q_PROPERTY(
+        double playbackPosition READ playbackPosition WRITE setPlaybackPosition NOTIFY playbackPositionChanged FINAL)
+    Q_PROPERTY(double totalDuration READ totalDuration NOTIFY loaded FINAL)
+    Q_PROPERTY(bool hasPlayableAudio READ hasPlayableAudio CONSTANT FINAL)
+    Q_PROPERTY(bool isPlaying READ isPlaying CONSTANT FINAL)
+    Q_PROPERTY(QByteArray waveformPeaks READ waveformPeaks NOTIFY loaded FINAL)
+    Q_PROPERTY(double playbackSpeed READ playbackSpeed WRITE setPlaybackSpeed NOTIFY playbackSpeedChanged FINAL)
+    Q_PROPERTY(double startTimestampOffset READ startTimestampOffset NOTIFY loaded FINAL)
+    Q_PROPERTY(int seekCount READ seekCount NOTIFY playbackPositionChanged FINAL)
+    Q_PROPERTY(Corvane::RowListModel *outline READ outline CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *outlineTakes READ outlineTakes CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *outlineNotes READ outlineNotes CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *timelineMarkers READ timelineMarkers CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *timelineNotes READ timelineNotes CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *timelineTakes READ timelineTakes CONSTANT FINAL)
+    Q_PROPERTY(QStringList axisLabels READ axisLabels NOTIFY loaded FINAL)
+    Q_PROPERTY(QList<double> previewStarts READ previewStarts NOTIFY loaded FINAL)
+
+public:
+    static inline const SettingKey<double> lastSpeed{"playback.transcript.lastSpeed", 1.0};
+
+    enum class BodyMode { Paragraphs, Segments };
+    Q_ENUM(BodyMode)
+
+    TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
+                               std::optional<PersistentIdentifier> transcript, QObject *parent = nullptr);
+    ~TranscriptReadingViewModel() override;
+
+    QString title() const { return m_title; }
+    bool isLoaded() const { return m_loaded; }
+    bool isMissing() const { return m_missing; }
+    RowListModel *blocks() { return &m_blocks; }
+    RowListModel *segments() { return &m_segments; }
+    RowListModel *speakers() { return &m_speakers; }
+    BodyMode bodyMode() const { return m_bodyMode; }
+    void setBodyMode(BodyMode mode);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    double playbackPosition() const { return m_position; }
+    // Moves the reading position without seeking (a scrubber being dragged).
+    void setPlaybackPosition(double fraction);
+    double totalDuration() const { return m_totalDuration; }
+    bool hasPlayableAudio() const { return false; }
+    bool isPlaying() const { return false; }
+    QByteArray waveformPeaks() const { return m_peaks; }
+    double playbackSpeed() const { return m_speed; }
+    void setPlaybackSpeed(double rate);
+    double startTimestampOffset() const { return m_source.startTimestampOffset; }
+    // How many seeks were committed (a drag commits one, at its end).
+    int seekCount() const { return m_seekCount; }
+    const std::vector<TranscriptBlock> &builtBlocks() const { return m_built; }
+    // The outline rail's rows and the timeline's marks (recording times).
+    RowListModel *outline() { return &m_outline; }
+    RowListModel *outlineTakes() { return &m_outlineTakes; }
+    RowListModel *outlineNotes() { return &m_outlineNotes; }
+    RowListModel *timelineMarkers() { return &m_timelineMarkers; }
+    RowListModel *timelineNotes() { return &m_timelineNotes; }
+    RowListModel *timelineTakes() { return &m_timelineTakes; }
+    // 0, ¼, ½, ¾ and all of the total duration.
+    QStringList axisLabels() const;
+
+    // Commits a position (the end of a drag, a click, a slider change).
+    Q_INVOKABLE void seek(double fraction);
+    // The first three segment starts in time order (unshifted), for the
+    // start-timestamp sheet's preview.
+    QList<double> previewStarts() const;
+    // Stores the transcript's start-timestamp offset (a finite number of at
+    // most a day either way; anything else is refused); a failed save puts
+    // the old one back and says why.
+    Q_INVOKABLE bool setStartTimestampOffset(double offset);
+    // Seeks to the time of the marker, take or note with this id.
+    Q_INVOKABLE void seekToMark(const QString &id);
+    // An empty speakerId unassigns the segment.
+    Q_INVOKABLE void reassignSpeaker(const QString &segmentId, const QString &speakerId);
+    Q_INVOKABLE void toggleFavorite(const QString &segmentId);
+    Q_INVOKABLE void toggleIgnored(const QString &segmentId);
+
+Q_SIGNALS:
+    void loaded();
+    void bodyModeChanged();
+    void searchTextChanged();
+    void playbackPositionChanged();
+    void playbackSpeedChanged();
+    // After each build of the blocks has been published.
+    void blocksBuilt();
+
+private:
+    void reload();
+    void publishBlocks();
+    void publishSegments();
+    void publishMarks();
+    double playheadSeconds() const;
+    std::shared_ptr<Segment> segment(const QString &segmentId) const;
+    // Applies `change`, saves, and on failure applies `undo` and shows why.
+    bool saveChange(const std::function<void()> &change, const std::function<void()> &undo);
+
+    ModelContext &m_context;
+    UserDefaults &m_defaults;
+    std::optional<PersistentIdentifier> m_record;
+    std::shared_ptr<Transcript> m_transcript;
+    BlockSource m_source;
+    std::vector<TranscriptBlock> m_built;
+    RowListModel m_blocks;
+    RowListModel m_segments;
+    RowListModel m_speakers;
+    RowListModel m_outline;
+    RowListModel m_outlineTakes;
+    RowListModel m_outlineNotes;
+    RowListModel m_timelineMarkers;
+    RowListModel m_timelineNotes;
+    RowListModel m_timelineTakes;
+    QString m_title;
+    bool m_loaded = false;
+    bool m_missing = false;
+    BodyMode m_bodyMode = BodyMode::Paragraphs;
+    QString m_searchText;
+    double m_position = 0;
+    double m_totalDuration = 0;
+    QByteArray m_peaks;
+    double m_speed = 1.0;
+    int m_seekCount = 0;
+    int m_buildGeneration = 0;
+};
+
+} // namespace Corvane

@@ -1,0 +1,171 @@
+import QtQuick
+import QtTest
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The library's pieces on their own: a transcript list row (tag, speaker
+// names, hover, callbacks) and the filter chips (selection written on click,
+// a selection that matches no chip), and a take-break rule whose pill keeps
+// its size when the row is too narrow for the dashes.
+Item {
+    id: root
+    width: 1000
+    height: 400
+
+    property string chosen: "none"
+    property int taps: 0
+
+    StudioTranscriptListRow {
+        id: listRow
+        width: 1000
+        title: "Studio interview"
+        status: "Transcribed"
+        tag: "budget"
+        hasTag: true
+        when: "14 Dec 2026"
+        duration: "1:00"
+        speakers: [{ name: "Ada", color: "#6EA8FF", size: StudioPersonAvatar.SM },
+                   { name: "Ben", color: "#C98668", size: StudioPersonAvatar.SM },
+                   { name: "Cleo", color: "#7EB88A", size: StudioPersonAvatar.SM }]
+        fileSize: "1.2 MB"
+        isFavorited: true
+        sourceLetter: "M"
+        seed: 1
+        onTapped: root.taps += 1
+    }
+
+    StudioFilterChipGroup {
+        id: chips
+        y: 60
+        options: [{ value: "all", label: "All" }, { value: "zoom", label: "Zoom" }, { value: "file", label: "File" }]
+        selection: "nothing"
+        onSelected: value => root.chosen = value
+    }
+
+    StudioFilterChipGroup {
+        id: emptyChips
+        y: 120
+    }
+
+    StudioFinishedTakeBreakRule {
+        id: narrowRule
+        y: 180
+        width: 120
+        takeIndex: 3
+        startTimecode: "12:07"
+    }
+
+    property var appliedOffsets: []
+
+    AdjustStartTimestampSheet {
+        id: sheet
+        initialOffset: 0
+        previewSegments: [10, 3590, 20, 30, 40]
+        onApplied: offset => root.appliedOffsets = root.appliedOffsets.concat([offset])
+    }
+
+    TestCase {
+        name: "ReadingComponents"
+        when: windowShown
+
+        function test_listRowTexts() {
+            compare(findChild(listRow, "listRowTag").text, "#budget")
+            compare(ReadingFormat.tagText("#done"), "#done")
+            compare(ReadingFormat.tagText(""), "#")
+            compare(findChild(listRow, "listRowSpeakers").text, "Ada + 2 more")
+            compare(ReadingFormat.speakerNames(["Ada", "Ben"]), "Ada, Ben")
+            compare(ReadingFormat.speakerNames([]), "")
+            compare(findChild(listRow, "listRowBadge").text, "M")
+            compare(listRow.Accessible.description, "Transcribed · 14 Dec 2026 · 1:00")
+        }
+
+        function test_listRowHoverAndTap() {
+            const background = findChild(listRow, "listRowBackground")
+            mouseMove(listRow, 500, listRow.height / 2)
+            tryVerify(() => Qt.colorEqual(background.color, StudioPalette.surface))
+            mouseClick(listRow, 500, listRow.height / 2)
+            compare(root.taps, 1)
+            mouseMove(root, 500, 390)
+            tryVerify(() => background.color.a === 0)
+        }
+
+        function test_chipsWriteTheSelection() {
+            const all = findChildren(chips, "filterChip")
+            compare(all.length, 3)
+            for (const chip of all)
+                compare(chip.isSelected, false, "a selection matching no chip selects none")
+            mouseClick(all[1])
+            compare(chips.selection, "zoom")
+            compare(root.chosen, "zoom")
+            verify(all[1].isSelected)
+            root.chosen = ""
+            mouseClick(all[1])
+            compare(root.chosen, "zoom", "clicking the selected chip writes it again")
+            compare(emptyChips.width, 4)
+        }
+
+        function test_narrowTakeBreakKeepsItsPill() {
+            const pill = findChild(narrowRule, "takePill")
+            const text = findChild(narrowRule, "takePillText")
+            compare(text.text, "TAKE 3 · 12:07")
+            verify(pill.width >= text.implicitWidth + 16)
+        }
+
+        function test_startTimestampSheet() {
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            const field = findChild(sheet.contentItem, "offsetField")
+            const apply = findChild(sheet.footer, "applyButton")
+            const reset = findChild(sheet.footer, "resetButton")
+            compare(field.text, "0")
+            verify(apply.enabled)
+            compare(reset.enabled, false, "nothing to reset from 0 to 0")
+            const cases = [[" \n ", false, false], ["1:30", false, false], ["12,5", false, false],
+                           ["inf", false, false], ["1e308", false, false], ["-0", true, false],
+                           ["5", true, true], ["1e2", true, true]]
+            for (const [draft, canApply, canReset] of cases) {
+                field.text = draft
+                compare(apply.enabled, canApply, draft)
+                compare(reset.enabled, canReset, draft)
+            }
+            // The preview: the first three starts, shifted by the draft (never below 0:00).
+            findChild(sheet.contentItem, "previewSwitch").checked = true
+            field.text = "-30"
+            const section = findChild(sheet.contentItem, "previewSection")
+            verify(section.visible)
+            compare(findChildren(section, "previewRow").length, 3)
+            compare(findChildren(section, "previewShifted")[0].text, "0:00")
+            field.text = "20"
+            compare(findChildren(section, "previewShifted")[1].text, "1:00:10")
+            compare(findChildren(section, "previewRaw")[1].text, "59:50")
+            // Reset stores 0 whatever the draft says.
+            mouseClick(reset)
+            tryCompare(sheet, "opened", false)
+            compare(root.appliedOffsets, [0])
+            // Reopened: the stored offset again, the preview hidden; Apply sends the draft.
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            compare(findChild(sheet.contentItem, "previewSwitch").checked, false)
+            field.text = " 12.5 "
+            mouseClick(apply)
+            tryCompare(sheet, "opened", false)
+            compare(root.appliedOffsets, [0, 12.5])
+        }
+
+        function findChildren(parent, name) {
+            const out = []
+            const visit = item => {
+                if (!item || !item.children)
+                    return
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (child.objectName === name)
+                        out.push(child)
+                    visit(child)
+                }
+            }
+            visit(parent)
+            return out
+        }
+    }
+}

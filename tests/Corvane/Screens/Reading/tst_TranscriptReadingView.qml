@@ -1,0 +1,150 @@
+import QtQuick
+import QtTest
+import Corvane.Testing
+
+// The reading page over the stored two-voice interview, driven as a person
+// would: the blocks as delegates of their kinds in order, the body inset,
+// the current paragraph at a playhead, a drag on the waveform that seeks
+// once at its end, a speed picked from the pill's menu and stored snapped,
+// and a segment's speaker reassigned from its row menu, read back from the
+// store.
+Item {
+    id: root
+    width: 900
+    height: 900
+
+    TestCase {
+        name: "TranscriptReadingView"
+        when: windowShown
+
+        property Item view: null
+        property string transcriptId: ""
+
+        function init() {
+            // A transcript of its own for every test: edits never leak.
+            transcriptId = ScreenFixture.addReadingTranscript("Studio interview")
+            verify(transcriptId.length > 0)
+            view = ScreenFixture.openTranscript("transcript", root, transcriptId)
+            verify(view !== null)
+            tryCompare(ScreenFixture.viewModel, "isLoaded", true)
+            tryCompare(ScreenFixture.viewModel.blocks, "count", 13)
+        }
+
+        function cleanup() {
+            ScreenFixture.close()
+            view = null
+        }
+
+        function item(name) {
+            return findChild(view, name)
+        }
+
+        function test_blocksInOrderWithTheCurrentParagraph() {
+            const list = item("blockList")
+            const expected = ["paragraph", "marker", "paragraph", "takeBreak", "paragraph", "paragraph", "marker",
+                              "paragraph", "takeBreak", "paragraph", "paragraph", "paragraph", "paragraph"]
+            for (let i = 0; i < expected.length; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                const delegate = list.itemAtIndex(i)
+                verify(delegate !== null, "delegate " + i)
+                compare(delegate.kind, expected[i], "block " + i)
+                tryVerify(() => delegate.item !== null)
+                compare(delegate.item.objectName, expected[i] === "paragraph" ? "paragraphRow"
+                                                 : expected[i] === "marker" ? "markerRule" : "takeBreakRule")
+            }
+            list.positionViewAtBeginning()
+
+            // A resting paragraph's body starts 94 pt in (at 0 s the first
+            // paragraph is the current one; Ben's rests).
+            const resting = list.itemAtIndex(2).item
+            compare(list.itemAtIndex(2).isCurrent, false)
+            compare(findChild(resting, "paragraphBody").mapToItem(resting, 0, 0).x, 94)
+            compare(findChild(list.itemAtIndex(0).item, "paragraphBody").mapToItem(list.itemAtIndex(0).item, 0, 0).x, 92)
+            compare(findChild(list.itemAtIndex(1).item, "markerLabel").text, "Budget")
+            compare(findChild(list.itemAtIndex(3).item, "takePillText").text, "TAKE 2 · 0:20")
+
+            // 12 s into 60 s is Ben's first paragraph: it gets the tinted
+            // block, starting at the 78-pt column's edge.
+            ScreenFixture.viewModel.playbackPosition = 12 / 60
+            tryCompare(list.itemAtIndex(2), "isCurrent", true)
+            compare(list.itemAtIndex(0).isCurrent, false)
+            const block = findChild(list.itemAtIndex(2).item, "paragraphBlock")
+            compare(block.x, 78)
+            verify(Qt.colorEqual(findChild(list.itemAtIndex(2).item, "paragraphAccentBar").color,
+                                 findChild(list.itemAtIndex(1).item, "markerLabel").color))
+        }
+
+        function test_searchHighlightsWithoutMarkup() {
+            ScreenFixture.viewModel.searchText = "  CAFE "
+            const list = item("blockList")
+            tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).item !== null)
+            const body = findChild(list.itemAtIndex(0).item, "paragraphBody")
+            tryVerify(() => body.text.indexOf("background-color:#ffff00") >= 0
+                            || body.text.indexOf("background-color:#FFFF00") >= 0)
+            compare(body.getText(0, body.length), "Welcome back to the studio. Today we talk about the budget for the café.")
+        }
+
+        function test_dragOnTheWaveformSeeksOnceAtItsEnd() {
+            const scrubber = item("waveformScrubber")
+            verify(scrubber.visible)
+            compare(ScreenFixture.viewModel.seekCount, 0)
+            const y = scrubber.height / 2
+            mousePress(scrubber, scrubber.width * 0.25, y)
+            mouseMove(scrubber, scrubber.width * 0.5, y)
+            fuzzyCompare(ScreenFixture.viewModel.playbackPosition, 0.5, 0.01)
+            compare(ScreenFixture.viewModel.seekCount, 0, "no seek while dragging")
+            mouseMove(scrubber, scrubber.width * 0.75, y)
+            mouseRelease(scrubber, scrubber.width * 0.75, y)
+            compare(ScreenFixture.viewModel.seekCount, 1)
+            fuzzyCompare(ScreenFixture.viewModel.playbackPosition, 0.75, 0.01)
+            compare(item("elapsedTime").text, "0:45")
+            compare(item("totalTime").text, "1:00")
+            // Past the right edge commits 1.
+            mousePress(scrubber, scrubber.width * 0.9, y)
+            mouseMove(scrubber, scrubber.width + 40, y)
+            mouseRelease(scrubber, scrubber.width + 40, y)
+            compare(ScreenFixture.viewModel.seekCount, 2)
+            compare(ScreenFixture.viewModel.playbackPosition, 1)
+            compare(item("playPauseButton").enabled, false)
+            verify(item("audioUnavailable").visible)
+        }
+
+        function test_speedPickedFromThePillIsStored() {
+            const pill = item("speedPill")
+            compare(item("speedPillText").text, "1×")
+            mouseClick(pill)
+            const menu = item("speedMenu")
+            tryCompare(menu, "opened", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down) // 0.5, 0.75, 1, 1.25, 1.5
+            keyClick(Qt.Key_Return)
+            tryCompare(ScreenFixture.viewModel, "playbackSpeed", 1.5)
+            compare(item("speedPillText").text, "1.5×")
+        }
+
+        function test_segmentSpeakerReassignedFromItsMenu() {
+            const chips = item("bodyModeChips")
+            // The second chip is "Segments".
+            mouseClick(chips, chips.width - 20, chips.height / 2)
+            tryCompare(item("segmentList"), "visible", true)
+            const list = item("segmentList")
+            const row = list.itemAtIndex(0)
+            verify(row !== null)
+            compare(row.speakerName, "Ada")
+            compare(findChild(row, "segmentTimestamp").text, "0:00")
+            row.openMenu()
+            tryCompare(findChild(row, "segmentMenu"), "opened", true)
+            keyClick(Qt.Key_Down)   // Reassign Speaker
+            keyClick(Qt.Key_Right)  // its submenu, Ada (checked) highlighted
+            tryCompare(findChild(row, "reassignMenu"), "opened", true)
+            keyClick(Qt.Key_Down)   // Ben
+            keyClick(Qt.Key_Return)
+            const ids = ScreenFixture.segmentIds(transcriptId)
+            tryVerify(() => ScreenFixture.speakerOfSegment(ids[0]) === "Ben")
+            tryCompare(list.itemAtIndex(0), "speakerName", "Ben")
+        }
+    }
+}
