@@ -26,7 +26,8 @@ public:
         exec("BEGIN");
         sqlite3_stmt *tables = nullptr;
         sqlite3_prepare_v2(m_db,
-                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                           "AND sql NOT LIKE 'CREATE VIRTUAL TABLE%'",
                            -1, &tables, nullptr);
         QStringList names;
         while (sqlite3_step(tables) == SQLITE_ROW)
@@ -36,7 +37,8 @@ public:
             for (const char *event : {"INSERT", "UPDATE", "DELETE"}) {
                 const QString trigger = QStringLiteral("write_block_%1_%2").arg(table, QLatin1String(event));
                 m_triggers << trigger;
-                exec(QStringLiteral("CREATE TRIGGER \"%1\" BEFORE %2 ON \"%3\" BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                exec(QStringLiteral(
+                         "CREATE TRIGGER \"%1\" BEFORE %2 ON \"%3\" BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                          .arg(trigger, QLatin1String(event), table)
                          .toUtf8());
             }

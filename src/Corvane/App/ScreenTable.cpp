@@ -3,6 +3,9 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/ScreenContext.h"
+#include "Corvane/Screens/AskVault/VaultChatViewModel.h"
+#include "Corvane/Screens/People/PeopleViewModel.h"
+#include "Corvane/Screens/People/PersonDetailViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Store/ModelContainer.h"
@@ -17,6 +20,23 @@ std::unique_ptr<ViewModel> makeSearch(const ScreenContext &context, const Screen
 {
     return std::make_unique<SearchViewModel>(context.embeddings, context.store.mainContext(), &context.coordinator,
                                              &context.navigator);
+}
+
+std::unique_ptr<ViewModel> makeAskVault(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<VaultChatViewModel>(context.vaultChat, context.store.mainContext(), &context.navigator,
+                                                &context.coordinator);
+}
+
+std::unique_ptr<ViewModel> makePeople(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<PeopleViewModel>(context.store.mainContext(), &context.navigator);
+}
+
+std::unique_ptr<ViewModel> makePerson(const ScreenContext &context, const ScreenRequest &request)
+{
+    return std::make_unique<PersonDetailViewModel>(context.store.mainContext(), request.record, &context.navigator,
+                                                   &context.coordinator);
 }
 
 // A row of each kind; a row whose screen is built says with shows() which
@@ -83,16 +103,20 @@ std::vector<ScreenRoute> rows()
                           QT_TRID_NOOP("sidebar.destination.search"), QStringLiteral("magnifyingglass"),
                           QStringLiteral("Ctrl+5")),
               QStringLiteral("Search/SearchView"), makeSearch),
-        destination(QStringLiteral("askVault"),
-                    //% "Ask Vault"
-                    QT_TRID_NOOP("sidebar.destination.askVault"), QStringLiteral("questionmark.bubble"),
-                    QStringLiteral("Ctrl+6"), &AppSettings::askVaultEnabled),
-        destination(QStringLiteral("addPeople"),
-                    //% "Add People"
-                    QT_TRID_NOOP("sidebar.destination.addPeople"), QStringLiteral("person.crop.circle.badge.plus")),
-        destination(QStringLiteral("person"),
-                    //% "Person"
-                    QT_TRID_NOOP("detail.person.title"), QStringLiteral("person.crop.circle")),
+        shows(destination(QStringLiteral("askVault"),
+                          //% "Ask Vault"
+                          QT_TRID_NOOP("sidebar.destination.askVault"), QStringLiteral("questionmark.bubble"),
+                          QStringLiteral("Ctrl+6"), &AppSettings::askVaultEnabled),
+              QStringLiteral("AskVault/VaultChatView"), makeAskVault),
+        shows(destination(QStringLiteral("addPeople"),
+                          //% "People"
+                          QT_TRID_NOOP("sidebar.destination.addPeople"),
+                          QStringLiteral("person.crop.circle.badge.plus")),
+              QStringLiteral("People/PeopleView"), makePeople),
+        shows(destination(QStringLiteral("person"),
+                          //% "Person"
+                          QT_TRID_NOOP("detail.person.title"), QStringLiteral("person.crop.circle")),
+              QStringLiteral("People/PersonDetailView"), makePerson),
         destination(QStringLiteral("openMeeting"),
                     //% "Meeting"
                     QT_TRID_NOOP("detail.openMeeting.title"), QStringLiteral("video")),

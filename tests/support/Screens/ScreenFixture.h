@@ -73,7 +73,8 @@ public:
     QQuickItem *show(const QString &route, QSize size, Scheme scheme = Scheme::light,
                      std::optional<PersistentIdentifier> record = {});
     QQuickWindow *window() const { return m_window.get(); }
-    // The first item under the view with this object name (delegates too).
+    // The first item under the view with this object name (delegates too),
+    // else in the window's open popups (sheets, dialogs, menus).
     QQuickItem *item(const QString &objectName) const;
     // The window as drawn now, saved as build/artefacts/screens/<name>.png.
     QImage grab(const QString &name);
@@ -111,6 +112,12 @@ public:
     // Stores a transcript titled `title` with a segment per text, with its
     // search index (full text and meaning); false when it cannot be saved.
     Q_INVOKABLE bool addTranscript(const QString &title, const QStringList &texts);
+    // Stores a speaker named `name` who says `texts` (one segment each, in a
+    // transcript titled `title`); false when it cannot be saved. The speaker
+    // is the record openAbout() shows.
+    Q_INVOKABLE bool addSpeaker(const QString &name, const QString &title, const QStringList &texts);
+    // The screen of `route` about the record added last (see addSpeaker).
+    Q_INVOKABLE QQuickItem *openAbout(const QString &route, QQuickItem *parent);
 
     // Readies a Qt Quick test's engine: the modules' import paths, the design
     // system over the fixture's appearance, and this singleton.
@@ -121,6 +128,7 @@ Q_SIGNALS:
 
 private:
     ScreenFixture &m_fixture;
+    std::optional<PersistentIdentifier> m_record;
 };
 
 } // namespace Corvane::Testing

@@ -20,6 +20,7 @@
 #include "support/TempDir.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QStringList>
 
@@ -54,6 +55,9 @@ public:
     // xdotool key names ("ctrl+5", "Return").
     void press(const QString &keys);
     void type(const QString &text);
+    // A left click at `point` in the main window (window coordinates; a
+    // negative coordinate counts back from the right or bottom edge).
+    void click(QPoint point);
     // Everything the program wrote to its error channel so far.
     QString log();
     bool waitForLog(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
