@@ -18,7 +18,7 @@ TEST(InlineMarkdownTest, InlineMarksBecomeTagsAndEverythingElseIsEscaped)
         {"run `rm -rf <dir>` now", "run <tt>rm -rf &lt;dir&gt;</tt> now"},
         {"`**not bold**`", "<tt>**not bold**</tt>"},
         {"a * b * c", "a * b * c"},
-        {"<img src=\"http://x/y.png\"> & <b>", "&lt;img src=&quot;http://x/y.png&quot;&gt; &amp; &lt;b&gt;"},
+        {"<img src=\"y.png\"> & <b>", "&lt;img src=&quot;y.png&quot;&gt; &amp; &lt;b&gt;"},
         {"line one\nline two", "line one<br>line two"},
         {"See [the notes](https://example.com/a?b=1&c=2).",
          "See <a href=\"https://example.com/a?b=1&amp;c=2\">the notes</a>."},

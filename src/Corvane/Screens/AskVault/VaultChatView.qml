@@ -185,6 +185,11 @@ StudioScreen {
         padding: 20
         //% "Clear the conversation?"
         title: qsTrId("vaultChat.actions.clear.confirm.title")
+        background: Rectangle {
+            radius: 10
+            color: SystemColorToken.windowBackground
+            border.color: SystemColorToken.separator
+        }
 
         contentItem: StudioText {
             font: StudioFont.sans(13)

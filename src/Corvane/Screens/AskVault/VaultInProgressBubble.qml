@@ -32,9 +32,10 @@ Item {
             font: StudioFont.sans(13)
             color: bubble.text.length > 0 ? SystemColorToken.primary : SystemColorToken.secondary
             selectionColor: SystemColorToken.accent
-            textFormat: bubble.text.length > 0 ? TextEdit.RichText : TextEdit.PlainText
+            // One format throughout: switching a TextEdit's format turns its text into markup source.
+            textFormat: TextEdit.RichText
             //% "Thinking…"
-            text: bubble.text.length > 0 ? StudioFormat.inlineMarkdown(bubble.text) : qsTrId("transcript.chat.partialText.placeholder")
+            text: StudioFormat.inlineMarkdown(bubble.text.length > 0 ? bubble.text : qsTrId("transcript.chat.partialText.placeholder"))
         }
     }
 }

@@ -31,6 +31,11 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     //% "Edit Speaker"
     title: qsTrId("settings.speakers.edit.title")
+    background: Rectangle {
+        radius: 10
+        color: SystemColorToken.windowBackground
+        border.color: SystemColorToken.separator
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -182,6 +187,11 @@ Dialog {
         padding: 20
         //% "Delete this speaker?"
         title: qsTrId("settings.speakers.delete.confirmTitle")
+        background: Rectangle {
+            radius: 10
+            color: SystemColorToken.windowBackground
+            border.color: SystemColorToken.separator
+        }
         contentItem: StudioText {
             font: StudioFont.sans(13)
             color: SystemColorToken.secondary
