@@ -5,6 +5,9 @@
 #include "Corvane/Screens/Home/HomeViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
+#include "Corvane/Screens/AskVault/VaultChatViewModel.h"
+#include "Corvane/Screens/People/PeopleViewModel.h"
+#include "Corvane/Screens/People/PersonDetailViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/AppState/SettingsCategory.h"
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
@@ -139,6 +142,23 @@ std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, c
     return std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, request.record);
 }
 
+std::unique_ptr<ViewModel> makeAskVault(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<VaultChatViewModel>(context.vaultChat, context.store.mainContext(), &context.navigator,
+                                                &context.coordinator);
+}
+
+std::unique_ptr<ViewModel> makePeople(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<PeopleViewModel>(context.store.mainContext(), &context.navigator);
+}
+
+std::unique_ptr<ViewModel> makePerson(const ScreenContext &context, const ScreenRequest &request)
+{
+    return std::make_unique<PersonDetailViewModel>(context.store.mainContext(), request.record, &context.navigator,
+                                                   &context.coordinator);
+}
+
 // A row of each kind; a row whose screen is built says with shows() which
 // component draws it and how its view model is made.
 ScreenRoute destination(QString route, const char *titleId, QString symbol, QString shortcut = {},
@@ -220,16 +240,20 @@ std::vector<ScreenRoute> rows()
                           QT_TRID_NOOP("sidebar.destination.search"), QStringLiteral("magnifyingglass"),
                           QStringLiteral("Ctrl+5")),
               QStringLiteral("Search/SearchView"), makeSearch),
-        destination(QStringLiteral("askVault"),
-                    //% "Ask Vault"
-                    QT_TRID_NOOP("sidebar.destination.askVault"), QStringLiteral("questionmark.bubble"),
-                    QStringLiteral("Ctrl+6"), &AppSettings::askVaultEnabled),
-        destination(QStringLiteral("addPeople"),
-                    //% "Add People"
-                    QT_TRID_NOOP("sidebar.destination.addPeople"), QStringLiteral("person.crop.circle.badge.plus")),
-        destination(QStringLiteral("person"),
-                    //% "Person"
-                    QT_TRID_NOOP("detail.person.title"), QStringLiteral("person.crop.circle")),
+        shows(destination(QStringLiteral("askVault"),
+                          //% "Ask Vault"
+                          QT_TRID_NOOP("sidebar.destination.askVault"), QStringLiteral("questionmark.bubble"),
+                          QStringLiteral("Ctrl+6"), &AppSettings::askVaultEnabled),
+              QStringLiteral("AskVault/VaultChatView"), makeAskVault),
+        shows(destination(QStringLiteral("addPeople"),
+                          //% "People"
+                          QT_TRID_NOOP("sidebar.destination.addPeople"),
+                          QStringLiteral("person.crop.circle.badge.plus")),
+              QStringLiteral("People/PeopleView"), makePeople),
+        shows(destination(QStringLiteral("person"),
+                          //% "Person"
+                          QT_TRID_NOOP("detail.person.title"), QStringLiteral("person.crop.circle")),
+              QStringLiteral("People/PersonDetailView"), makePerson),
         destination(QStringLiteral("openMeeting"),
                     //% "Meeting"
                     QT_TRID_NOOP("detail.openMeeting.title"), QStringLiteral("video")),

@@ -65,4 +65,9 @@ void AppCoordinator::setPendingSearchQuery(const std::optional<QString> &query)
     assign(m_pendingSearchQuery, query, [this] { Q_EMIT pendingSearchQueryChanged(); });
 }
 
+void AppCoordinator::setPendingSegmentID(const std::optional<QUuid> &id)
+{
+    assign(m_pendingSegmentID, id, [this] { Q_EMIT pendingSegmentIDChanged(); });
+}
+
 } // namespace Corvane

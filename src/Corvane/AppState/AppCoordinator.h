@@ -1,9 +1,9 @@
 #pragma once
 
 // The navigation state every screen of the main window shares: the sidebar
-// selection, the detail column's path, and three requests left by links,
+// selection, the detail column's path, and the requests left by links,
 // automation and other screens for the screen that picks them up (a voice
-// memo title, a transcript to open, a search query).
+// memo title, a transcript to open, a search query, a segment to show).
 //
 // Every property notifies only on a real change. Selecting a different
 // destination (another case, or the same page of another record, or none)
@@ -51,6 +51,10 @@ public:
     void setPendingTranscriptID(const std::optional<QUuid> &id);
     const std::optional<QString> &pendingSearchQuery() const { return m_pendingSearchQuery; }
     void setPendingSearchQuery(const std::optional<QString> &query);
+    // The segment the transcript page opened next should show (a citation
+    // or a person's line); the page clears it once taken.
+    const std::optional<QUuid> &pendingSegmentID() const { return m_pendingSegmentID; }
+    void setPendingSegmentID(const std::optional<QUuid> &id);
 
 Q_SIGNALS:
     void selectionChanged();
@@ -58,6 +62,7 @@ Q_SIGNALS:
     void pendingVoiceMemoTitleChanged();
     void pendingTranscriptIDChanged();
     void pendingSearchQueryChanged();
+    void pendingSegmentIDChanged();
 
 private:
     std::optional<SidebarDestination> m_selection;
@@ -65,6 +70,7 @@ private:
     std::optional<QString> m_pendingVoiceMemoTitle;
     std::optional<QUuid> m_pendingTranscriptID;
     std::optional<QString> m_pendingSearchQuery;
+    std::optional<QUuid> m_pendingSegmentID;
 };
 
 } // namespace Corvane

@@ -1,6 +1,11 @@
 #include "Corvane/DesignSystem/StudioFormat.h"
 
+#include "Corvane/DesignSystem/ColorHex.h"
+#include "Corvane/DesignSystem/InlineMarkdown.h"
+
 #include <QLocale>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +117,34 @@ QString StudioFormat::highlighted(const QString &text, const QStringList &tokens
     if (inside)
         out += close;
     return out;
+}
+
+QString StudioFormat::speakerInitials(const QString &name)
+{
+    const QStringList words = name.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QString initials;
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, words.size()); ++i) {
+        // The first user-perceived character: an accent or an emoji stays whole.
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, words[i]);
+        const qsizetype end = graphemes.toNextBoundary();
+        initials += words[i].left(end > 0 ? end : words[i].size());
+    }
+    return initials.isEmpty() ? QStringLiteral("\u2022") : initials.toUpper();
+}
+
+QColor StudioFormat::hexColor(const QString &text, const QColor &fallback)
+{
+    return ColorHex::parse(text).value_or(fallback);
+}
+
+QString StudioFormat::inlineMarkdown(const QString &text)
+{
+    return InlineMarkdown::toStyledText(text);
+}
+
+bool StudioFormat::isWebLink(const QString &address)
+{
+    return InlineMarkdown::isWebLink(address);
 }
 
 } // namespace Corvane

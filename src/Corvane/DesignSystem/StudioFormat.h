@@ -60,6 +60,18 @@ public:
     // The avatar diameter for a raw value: the value when it is exactly one of
     // 14, 16, 18, 20, 22; else 0 (no size).
     Q_INVOKABLE static double avatarDiameter(double raw);
+
+    // A speaker's initials: the name split at any white space, the first
+    // user-perceived character of each of the first two words, upper-cased;
+    // "•" when there are none.
+    Q_INVOKABLE static QString speakerInitials(const QString &name);
+    // The colour a stored hex text names (ColorHex.h), or `fallback`.
+    Q_INVOKABLE static QColor hexColor(const QString &text, const QColor &fallback);
+
+    // Model output as StyledText with inline marks only (InlineMarkdown.h).
+    Q_INVOKABLE static QString inlineMarkdown(const QString &text);
+    // Whether a view may open this link: http or https with a host.
+    Q_INVOKABLE static bool isWebLink(const QString &address);
 };
 
 } // namespace Corvane

@@ -8,6 +8,7 @@
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Localization/Translations.h"
 #include "Integrations/Search/EmbeddingService.h"
+#include "Models/Speaker.h"
 #include "Platform/Store/ModelContainer.h"
 #include "support/RunTask.h"
 #include "support/Screens/LibrarySeed.h"
@@ -193,7 +194,10 @@ QQuickItem *ScreenFixture::show(const QString &route, QSize size, Scheme scheme,
 
 QQuickItem *ScreenFixture::item(const QString &objectName) const
 {
-    return findItem(m_view.data(), objectName);
+    if (QQuickItem *found = findItem(m_view.data(), objectName))
+        return found;
+    // Popups (sheets, dialogs, menus) are drawn in the window's overlay.
+    return m_window ? findItem(m_window->contentItem(), objectName) : nullptr;
 }
 
 QImage ScreenFixture::grab(const QString &name)
@@ -278,6 +282,31 @@ QQuickItem *QmlScreenFixture::openTranscript(const QString &route, QQuickItem *p
         return nullptr;
     }
     QQuickItem *item = m_fixture.open(route, parent, transcript->persistentModelID());
+    Q_EMIT opened();
+    return item;
+}
+
+bool QmlScreenFixture::addSpeaker(const QString &name, const QString &title, const QStringList &texts)
+{
+    try {
+        ModelContext &context = m_fixture.store().mainContext();
+        auto speaker = Speaker::make(QUuid::createUuid(), name);
+        context.insert(speaker);
+        const auto transcript = Corvane::Testing::addTranscript(context, title, texts);
+        for (const auto &segment : transcript->segments())
+            segment->setSpeaker(speaker);
+        context.save();
+        m_record = speaker->persistentModelID();
+        return true;
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << error.what();
+        return false;
+    }
+}
+
+QQuickItem *QmlScreenFixture::openAbout(const QString &route, QQuickItem *parent)
+{
+    QQuickItem *item = m_fixture.open(route, parent, m_record);
     Q_EMIT opened();
     return item;
 }

@@ -73,7 +73,8 @@ public:
     QQuickItem *show(const QString &route, QSize size, Scheme scheme = Scheme::light,
                      std::optional<PersistentIdentifier> record = {});
     QQuickWindow *window() const { return m_window.get(); }
-    // The first item under the view with this object name (delegates too).
+    // The first item under the view with this object name (delegates too),
+    // else in the window's open popups (sheets, dialogs, menus).
     QQuickItem *item(const QString &objectName) const;
     // The window as drawn now, saved as build/artefacts/screens/<name>.png.
     QImage grab(const QString &name);
@@ -120,6 +121,12 @@ public:
     Q_INVOKABLE QString speakerOfSegment(const QString &segmentId);
     // The ids of the stored transcript's segments, in order.
     Q_INVOKABLE QStringList segmentIds(const QString &transcriptId);
+    // Stores a speaker named `name` who says `texts` (one segment each, in a
+    // transcript titled `title`); false when it cannot be saved. The speaker
+    // is the record openAbout() shows.
+    Q_INVOKABLE bool addSpeaker(const QString &name, const QString &title, const QStringList &texts);
+    // The screen of `route` about the record added last (see addSpeaker).
+    Q_INVOKABLE QQuickItem *openAbout(const QString &route, QQuickItem *parent);
 
     // Readies a Qt Quick test's engine: the modules' import paths, the design
     // system over the fixture's appearance, and this singleton.
@@ -130,6 +137,7 @@ Q_SIGNALS:
 
 private:
     ScreenFixture &m_fixture;
+    std::optional<PersistentIdentifier> m_record;
 };
 
 } // namespace Corvane::Testing

@@ -183,6 +183,18 @@ void ScreenProgram::type(const QString &text)
     TestDisplay::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
 }
 
+void ScreenProgram::click(QPoint point)
+{
+    const QSize size = TestDisplay::geometry(m_window).size();
+    if (point.x() < 0)
+        point.rx() += size.width();
+    if (point.y() < 0)
+        point.ry() += size.height();
+    TestDisplay::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+    TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(point.x()),
+                          QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
 QString ScreenProgram::log()
 {
     if (m_process)

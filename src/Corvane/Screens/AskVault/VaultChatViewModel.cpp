@@ -1,13 +1,21 @@
 #include "Corvane/Screens/AskVault/VaultChatViewModel.h"
 
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/AppState/ScreenNavigator.h"
+#include "Corvane/DesignSystem/InlineMarkdown.h"
+#include "Corvane/DesignSystem/StudioFormat.h"
+#include "Integrations/Search/CitationToken.h"
 #include "Integrations/Search/VaultChatService.h"
+#include "Models/Transcript.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Overloaded.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/StoreError.h"
 #include "Platform/TextFormat.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -19,13 +27,67 @@ const Logger &log()
     static const Logger logger = Logger::make(QStringLiteral("VaultChatViewModel"));
     return logger;
 }
+
+QVariantMap tokenMap(const CitationToken &token)
+{
+    if (const auto *text = std::get_if<QString>(&token.value))
+        return {{QStringLiteral("isMarker"), false},
+                {QStringLiteral("styledText"), InlineMarkdown::toStyledText(*text)}};
+    const auto &citation = std::get<Citation>(token.value);
+    return {
+        {QStringLiteral("isMarker"), true},
+        {QStringLiteral("styledText"), QString()},
+        {QStringLiteral("number"), citation.number},
+        {QStringLiteral("title"),
+         citation.transcriptTitle.isEmpty() ? qtTrId("search.results.untitledTranscript") : citation.transcriptTitle},
+        {QStringLiteral("percent"), StudioFormat::percent(citation.score)},
+        {QStringLiteral("snippet"), citation.snippet},
+        {QStringLiteral("transcriptId"), uuidText(citation.transcriptID)},
+        {QStringLiteral("segmentId"), uuidText(citation.segmentID)}};
+}
+
+// An answer with citations is split at its markers; a question never is.
+QVariantList tokensOf(const VaultChatMessage &message)
+{
+    QVariantList list;
+    const auto &citations = message.citations();
+    if (message.role() != ChatRole::assistant || !citations || citations->empty())
+        return list;
+    for (const CitationToken &token : CitationToken::tokenize(message.content(), *citations))
+        list.append(tokenMap(token));
+    return list;
+}
+
+const RoleTable<std::shared_ptr<VaultChatMessage>> &messageRoles()
+{
+    using Message = std::shared_ptr<VaultChatMessage>;
+    static const RoleTable<Message> table{
+        {"messageId", [](const Message &m) { return uuidText(m->id()); }},
+        {"isUser", [](const Message &m) { return m->role() == ChatRole::user; }},
+        {"content", [](const Message &m) { return m->content(); }},
+        {"styledText",
+         [](const Message &m) {
+             return m->role() == ChatRole::user ? QString() : InlineMarkdown::toStyledText(m->content());
+         }},
+        {"tokens", [](const Message &m) { return tokensOf(*m); }},
+    };
+    return table;
+}
+
 } // namespace
 
-VaultChatViewModel::VaultChatViewModel(VaultChatService &service, ModelContext &context, QObject *parent)
+VaultChatViewModel::VaultChatViewModel(VaultChatService &service, ModelContext &context, ScreenNavigator *navigator,
+                                       AppCoordinator *coordinator, QObject *parent)
     : ViewModel(parent)
     , m_service(service)
     , m_context(context)
+    , m_navigator(navigator)
+    , m_coordinator(coordinator)
+    , m_messages(context.container(), {VaultChatMessage::entity().name}, messageRoles().names(), [this] {
+        return messageRoles().rows(storedMessages(), [](const auto &m) { return uuidText(m->id()); });
+    })
 {
+    m_messages.refetch();
 }
 
 VaultChatViewModel::~VaultChatViewModel()
@@ -137,8 +199,10 @@ QCoro::Task<void> VaultChatViewModel::receive(VaultChatEventStream events, Cance
 
 void VaultChatViewModel::cancel()
 {
-    if (m_answer)
-        m_answer->cancel();
+    if (!m_answer)
+        return;
+    log().debug(u"Cancelling the answer in progress");
+    m_answer->cancel();
 }
 
 void VaultChatViewModel::persistAnswer(const QString &content, const std::vector<Citation> &citations)
@@ -148,6 +212,8 @@ void VaultChatViewModel::persistAnswer(const QString &content, const std::vector
                                             citations.empty() ? std::nullopt : std::optional(citations)));
     try {
         m_context.save();
+        log().debug(u"Stored an answer of %1 characters with %2 citations", pub(qint64(content.size())),
+                    pub(qint64(citations.size())));
     } catch (const StoreError &error) {
         log().error(u"modelContext.save failed persisting assistant reply: %1", pub(error.message()));
     }
@@ -165,10 +231,47 @@ void VaultChatViewModel::handleFailure(const QString &description, const QString
 QString VaultChatViewModel::errorKey(const ChatError &error)
 {
     if (error.is<ChatError::ContextWindowExceeded>())
-        return QStringLiteral("vaultChat.error.contextWindowExceeded");
+        //% "The conversation is too long for the model. Clear the history and ask again."
+        return QString::fromLatin1(QT_TRID_NOOP("vaultChat.error.contextWindowExceeded"));
     if (error.is<ChatError::StreamCancelled>())
-        return QStringLiteral("vaultChat.error.cancelled");
-    return QStringLiteral("vaultChat.error.providerFailed");
+        //% "The answer was cancelled."
+        return QString::fromLatin1(QT_TRID_NOOP("vaultChat.error.cancelled"));
+    //% "The language model could not answer. Check its settings and try again."
+    return QString::fromLatin1(QT_TRID_NOOP("vaultChat.error.providerFailed"));
+}
+
+bool VaultChatViewModel::canOpenCitations() const
+{
+    return m_navigator && m_navigator->canOpen(QStringLiteral("transcript"));
+}
+
+void VaultChatViewModel::openCitation(const QString &transcriptId, const QString &segmentId)
+{
+    log().notice(u"citation Open: transcript=%1 segment=%2", pub(transcriptId), pub(segmentId));
+    if (!canOpenCitations())
+        return;
+    const QUuid transcript(transcriptId);
+    std::vector<std::shared_ptr<Transcript>> found;
+    try {
+        if (!transcript.isNull())
+            found = m_context.fetch<Transcript>({Transcript::Keys::id == transcript, {}, {}, {}});
+    } catch (const StoreError &error) {
+        log().error(u"Reading the cited transcript failed: %1", pub(error.message()));
+    }
+    if (found.empty()) {
+        //% "The cited transcript is no longer in your library."
+        showError(QT_TRID_NOOP("vaultChat.citation.error.transcriptGone"));
+        return;
+    }
+    if (m_coordinator)
+        m_coordinator->setPendingSegmentID(QUuid(segmentId));
+    m_navigator->open({QStringLiteral("transcript"), found.front()->persistentModelID()});
+}
+
+void VaultChatViewModel::copyText(const QString &text)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
 }
 
 void VaultChatViewModel::finishStreaming()

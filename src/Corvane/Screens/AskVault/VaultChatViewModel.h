@@ -20,10 +20,22 @@
 // - The history sent with a question is the stored conversation before it;
 //   the service caps it.
 // Save failures are logged; the conversation goes on. Main thread only.
+//
+// For the screen: the stored conversation as `messages` (oldest first, keyed
+// by the message's id, following every save) with the roles "messageId",
+// "isUser", "content", "styledText" (the content through the inline-only
+// renderer, for answers) and "tokens" (for an answer with citations: its
+// text split at the markers, each token a map with "isMarker",
+// "styledText", and for a marker "number", "title" (the untitled text for an
+// empty title), "percent", "snippet", "transcriptId", "segmentId"; empty
+// otherwise). openCitation() logs the citation and, when transcripts can be
+// opened (canOpenCitations), opens its transcript at the cited segment; a
+// transcript deleted since the answer shows an error instead.
 
 #include "Integrations/Search/VaultChatStreamEvent.h"
 #include "Models/VaultChatMessage.h"
 #include "Platform/Cancellation.h"
+#include "Platform/ViewModel/RecordListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QString>
@@ -35,7 +47,9 @@
 
 namespace Corvane {
 
+class AppCoordinator;
 class ModelContext;
+class ScreenNavigator;
 class VaultChatService;
 
 class VaultChatViewModel : public Corvane::ViewModel
@@ -47,9 +61,14 @@ class VaultChatViewModel : public Corvane::ViewModel
     Q_PROPERTY(QVariantList inProgressCitations READ inProgressCitationList NOTIFY inProgressCitationsChanged FINAL)
     Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged FINAL)
     Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged FINAL)
+    Q_PROPERTY(Corvane::RowListModel *messages READ messages CONSTANT FINAL)
+    Q_PROPERTY(bool canOpenCitations READ canOpenCitations CONSTANT FINAL)
 
 public:
-    VaultChatViewModel(VaultChatService &service, ModelContext &context, QObject *parent = nullptr);
+    // `navigator` (opening citations) and `coordinator` (the segment to show)
+    // may be null; both must outlive the view model.
+    VaultChatViewModel(VaultChatService &service, ModelContext &context, ScreenNavigator *navigator = nullptr,
+                       AppCoordinator *coordinator = nullptr, QObject *parent = nullptr);
     ~VaultChatViewModel() override;
 
     QString inProgressContent() const { return m_inProgressContent; }
@@ -57,6 +76,8 @@ public:
     QVariantList inProgressCitationList() const;
     bool isStreaming() const { return m_isStreaming; }
     bool isSending() const { return m_isSending; }
+    RowListModel *messages() { return &m_messages; }
+    bool canOpenCitations() const;
 
     // Asks with the stored conversation as history.
     Q_INVOKABLE void ask(const QString &question);
@@ -66,6 +87,9 @@ public:
     Q_INVOKABLE void cancel();
     // Deletes every stored message; the answer in progress goes on.
     Q_INVOKABLE void clearHistory();
+    Q_INVOKABLE void openCitation(const QString &transcriptId, const QString &segmentId);
+    // Replaces the clipboard's content with `text` (a message's content).
+    Q_INVOKABLE void copyText(const QString &text);
 
     // The stored conversation, oldest first.
     std::vector<std::shared_ptr<VaultChatMessage>> storedMessages();
@@ -90,6 +114,9 @@ private:
 
     VaultChatService &m_service;
     ModelContext &m_context;
+    ScreenNavigator *m_navigator;
+    AppCoordinator *m_coordinator;
+    RecordListModel m_messages;
     QString m_inProgressContent;
     std::vector<Citation> m_inProgressCitations;
     bool m_isStreaming = false;

@@ -1,0 +1,117 @@
+#include "Corvane/Screens/People/SpeakerEditViewModel.h"
+
+#include "Models/Speaker.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/StoreError.h"
+#include "Platform/TextFormat.h"
+
+namespace Corvane {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("SpeakerEditSheet"));
+    return logger;
+}
+
+} // namespace
+
+SpeakerEditViewModel::SpeakerEditViewModel(ModelContext &context, std::shared_ptr<Speaker> speaker, QObject *parent)
+    : ViewModel(parent)
+    , m_context(context)
+    , m_speaker(std::move(speaker))
+    , m_name(m_speaker->name())
+    , m_colorHex(m_speaker->color())
+    , m_avatarSymbol(m_speaker->avatarSymbol())
+    , m_segmentCount(int(m_speaker->segments().size()))
+{
+}
+
+void SpeakerEditViewModel::setName(const QString &value)
+{
+    if (m_name == value)
+        return;
+    m_name = value;
+    Q_EMIT draftChanged();
+}
+
+void SpeakerEditViewModel::setColorHex(const QString &value)
+{
+    if (m_colorHex == value)
+        return;
+    m_colorHex = value;
+    Q_EMIT draftChanged();
+}
+
+void SpeakerEditViewModel::setAvatarSymbol(const QString &value)
+{
+    if (m_avatarSymbol == value)
+        return;
+    m_avatarSymbol = value;
+    Q_EMIT draftChanged();
+}
+
+QStringList SpeakerEditViewModel::palette()
+{
+    return {QStringLiteral("#4A90E2"), QStringLiteral("#F5A623"), QStringLiteral("#34C759"), QStringLiteral("#AF52DE"),
+            QStringLiteral("#FF3B30"), QStringLiteral("#5AC8FA"), QStringLiteral("#FFCC00"), QStringLiteral("#FF2D55")};
+}
+
+QStringList SpeakerEditViewModel::symbols()
+{
+    return {QStringLiteral("mic.fill"),
+            QStringLiteral("person.3.fill"),
+            QStringLiteral("person.fill"),
+            QStringLiteral("person.crop.circle.fill"),
+            QStringLiteral("person.crop.square.fill"),
+            QStringLiteral("person.wave.2.fill")};
+}
+
+QString SpeakerEditViewModel::deleteMessage() const
+{
+    //% "“%1” is removed from every transcript. Their %n segment(s) stay, without a speaker."
+    return qtTrId("settings.speakers.delete.confirmMessage", m_segmentCount).arg(m_speaker->name());
+}
+
+bool SpeakerEditViewModel::save()
+{
+    clearError();
+    const QString name = m_speaker->name();
+    const QString color = m_speaker->color();
+    const QString symbol = m_speaker->avatarSymbol();
+    m_speaker->setName(m_name);
+    m_speaker->setColor(m_colorHex);
+    m_speaker->setAvatarSymbol(m_avatarSymbol);
+    try {
+        m_context.save();
+        return true;
+    } catch (const StoreError &error) {
+        log().error(u"modelContext.save failed for speaker edit: %1", pub(error.message()));
+    }
+    // The record shows what is stored again; the draft stays for another try.
+    m_speaker->setName(name);
+    m_speaker->setColor(color);
+    m_speaker->setAvatarSymbol(symbol);
+    //% "The changes could not be saved. Try again."
+    showError(QT_TRID_NOOP("settings.speakers.edit.error.saveFailed"));
+    return false;
+}
+
+bool SpeakerEditViewModel::deleteSpeaker()
+{
+    clearError();
+    m_context.deleteModel(m_speaker);
+    try {
+        m_context.save();
+        return true;
+    } catch (const StoreError &error) {
+        log().error(u"modelContext.save failed for speaker delete: %1", pub(error.message()));
+    }
+    //% "The speaker could not be deleted. Try again."
+    showError(QT_TRID_NOOP("settings.speakers.edit.error.deleteFailed"));
+    return false;
+}
+
+} // namespace Corvane

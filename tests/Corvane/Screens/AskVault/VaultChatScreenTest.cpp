@@ -1,0 +1,333 @@
+// The Ask Vault screen over the demo container, answered by a loopback
+// OpenAI-compatible server set as the default chat provider: the stored
+// conversation as a keyed list with an answer's citation tokens, the states
+// of a streaming answer and its failures, citations that open their
+// transcript at the segment (and what happens when it is gone), and
+// screenshots in two sizes and both schemes.
+#include "Corvane/App/AppServices.h"
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/AppState/ScreenNavigator.h"
+#include "Corvane/Screens/AskVault/VaultChatViewModel.h"
+#include "Integrations/LanguageModels/ConfigStore/ProviderConfigStore.h"
+#include "Integrations/LanguageModels/LanguageModelsSettings.h"
+#include "Integrations/Search/EmbeddingService.h"
+#include "Models/ProviderConfig.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/TextFormat.h"
+#include "Platform/UserDefaults.h"
+
+#include "support/HttpTestServer.h"
+#include "support/LogCapture.h"
+#include "support/RunTask.h"
+#include "support/Screens/LibrarySeed.h"
+#include "support/Screens/ScreenFixture.h"
+#include "support/ViewModelTesting.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray delta(const char *text)
+{
+    return QByteArray("data: {\"choices\":[{\"delta\":{\"content\":\"") + text + "\"}}]}\n\n";
+}
+
+// The events of an answer that cites the first snippet.
+HttpReply citingAnswer(std::chrono::milliseconds pace = 2ms)
+{
+    return HttpReply::events(
+        {delta("The budget review moves "), delta("to Friday [1]. See **notes**."), "data: [DONE]\n\n"}, pace);
+}
+
+class VaultChatScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        ModelContext &context = fixture.store().mainContext();
+        planning = addTranscript(context, QStringLiteral("Quarterly planning"),
+                                 {QStringLiteral("The budget review moves to Friday."),
+                                  QStringLiteral("We agreed on the roadmap for the next quarter.")});
+        context.save();
+        EmbeddingService &embeddings = *fixture.services().ai.embeddingService;
+        runTask(embeddings.indexSegments(embeddings.allSegments()));
+        useServer(fixture, server);
+    }
+
+    // Makes the loopback server the default chat provider of `fixture`.
+    static void useServer(ScreenFixture &fixture, const HttpTestServer &server)
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        auto config = ProviderConfig::make(QUuid::createUuid(), ProviderKind::lmStudio, QStringLiteral("Loopback"),
+                                           QString(), QStringLiteral("test-model"),
+                                           server.url(QStringLiteral("/v1")).toString(), std::nullopt, true, 0,
+                                           std::nullopt, now, now, std::nullopt);
+        runTask(fixture.services().ai.providerConfigStore->save(config));
+        fixture.defaults().setValue(LanguageModelsSettings::defaultChatProviderConfigID, uuidText(config->id()));
+    }
+
+    static void waitUntilIdle(VaultChatViewModel &viewModel)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.isSending(); }, 10000));
+    }
+
+    QVariantList tokensOfRow(VaultChatViewModel &viewModel, int row)
+    {
+        return viewModel.messages()->value(row, "tokens").toList();
+    }
+
+    ScreenFixture fixture;
+    HttpTestServer server;
+    std::shared_ptr<Transcript> planning;
+};
+
+} // namespace
+
+TEST_F(VaultChatScreen, AStreamedAnswerIsListedWithItsCitationTokens)
+{
+    server.route("POST", QStringLiteral("/v1/chat/completions"), citingAnswer());
+    auto *viewModel = fixture.makeViewModel<VaultChatViewModel>(QStringLiteral("askVault"));
+    ASSERT_NE(viewModel, nullptr);
+    const auto tester = checkListModel(*viewModel->messages());
+    EXPECT_EQ(viewModel->messages()->count(), 0);
+
+    viewModel->ask(QStringLiteral("  When is the budget review?\n"));
+    EXPECT_TRUE(viewModel->isStreaming());
+    EXPECT_EQ(viewModel->messages()->count(), 1) << "the question is listed at once";
+    waitUntilIdle(*viewModel);
+
+    RowListModel &messages = *viewModel->messages();
+    ASSERT_EQ(messages.count(), 2);
+    const auto checked = checkListModel(messages);
+    EXPECT_TRUE(messages.value(0, "isUser").toBool());
+    EXPECT_EQ(messages.value(0, "content").toString(), QStringLiteral("When is the budget review?"));
+    EXPECT_TRUE(tokensOfRow(*viewModel, 0).isEmpty()) << "a question is never split";
+    EXPECT_FALSE(messages.value(1, "isUser").toBool());
+    EXPECT_EQ(messages.keyAt(1), messages.value(1, "messageId").toString());
+    EXPECT_EQ(messages.value(1, "content").toString(),
+              QStringLiteral("The budget review moves to Friday [1]. See **notes**."));
+
+    const QVariantList tokens = tokensOfRow(*viewModel, 1);
+    ASSERT_EQ(tokens.size(), 3);
+    EXPECT_FALSE(tokens[0].toMap()[QStringLiteral("isMarker")].toBool());
+    EXPECT_EQ(tokens[0].toMap()[QStringLiteral("styledText")].toString(),
+              QStringLiteral("The budget review moves to Friday "));
+    const QVariantMap marker = tokens[1].toMap();
+    EXPECT_TRUE(marker[QStringLiteral("isMarker")].toBool());
+    EXPECT_EQ(marker[QStringLiteral("number")].toLongLong(), 1);
+    EXPECT_EQ(marker[QStringLiteral("title")].toString(), QStringLiteral("Quarterly planning"));
+    EXPECT_TRUE(marker[QStringLiteral("percent")].toString().endsWith(u'%'));
+    EXPECT_EQ(marker[QStringLiteral("transcriptId")].toString(), uuidText(planning->id()));
+    EXPECT_EQ(tokens[2].toMap()[QStringLiteral("styledText")].toString(), QStringLiteral(". See <b>notes</b>."));
+
+    // The next question is sent with the conversation before it.
+    server.route("POST", QStringLiteral("/v1/chat/completions"),
+                 HttpReply::events({delta("Yes."), "data: [DONE]\n\n"}));
+    viewModel->ask(QStringLiteral("Is that final?"));
+    waitUntilIdle(*viewModel);
+    ASSERT_EQ(server.requests().size(), 2);
+    const auto sent = server.requests().at(1).json()["messages"];
+    EXPECT_EQ(sent.back()["content"], "Is that final?");
+    EXPECT_EQ(messages.count(), 4);
+}
+
+TEST_F(VaultChatScreen, FailuresShowTheirTextAndKeepWhatArrived)
+{
+    struct Case
+    {
+        const char *name;
+        HttpReply reply;
+        const char *errorId; // empty: no error
+        int storedAnswers;
+    };
+    const std::vector<Case> cases{
+        {"server error", HttpReply::json(QByteArray(R"({"error":{"message":"boom"}})"), 500),
+         "vaultChat.error.providerFailed", 0},
+        {"garbage", HttpReply::events({"data: {not json\n\n", "data: [DONE]\n\n"}), "vaultChat.error.providerFailed",
+         0},
+        // A connection cut mid-answer is a failure; the text so far is kept.
+        {"cut after some text", HttpReply::events({delta("Half an "), delta("answer")}).dropAfterChunks(),
+         "vaultChat.error.providerFailed", 1},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        ScreenFixture local;
+        HttpTestServer stub;
+        ASSERT_TRUE(stub.listen());
+        useServer(local, stub);
+        stub.route("POST", QStringLiteral("/v1/chat/completions"), row.reply);
+        auto *viewModel = local.makeViewModel<VaultChatViewModel>(QStringLiteral("askVault"));
+        ASSERT_NE(viewModel, nullptr);
+        viewModel->ask(QStringLiteral("Question?"));
+        waitUntilIdle(*viewModel);
+        EXPECT_FALSE(viewModel->isStreaming());
+        EXPECT_EQ(viewModel->errorMessage(), *row.errorId ? qtTrId(row.errorId) : QString());
+        if (*row.errorId) {
+            EXPECT_NE(viewModel->errorMessage(), QString::fromLatin1(row.errorId)) << "an English text, not the id";
+        }
+        EXPECT_EQ(viewModel->messages()->count(), 1 + row.storedAnswers);
+    }
+}
+
+TEST_F(VaultChatScreen, CancelStopsAHangingAnswerAtOnceAndClosesTheRequest)
+{
+    server.route("POST", QStringLiteral("/v1/chat/completions"), HttpReply::hang());
+    auto *viewModel = fixture.makeViewModel<VaultChatViewModel>(QStringLiteral("askVault"));
+    ASSERT_NE(viewModel, nullptr);
+    viewModel->ask(QStringLiteral("Will this ever answer?"));
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_TRUE(viewModel->isStreaming());
+    viewModel->ask(QStringLiteral("A second question")); // dropped while answering
+    viewModel->cancel();
+    waitUntilIdle(*viewModel);
+    EXPECT_FALSE(viewModel->isStreaming());
+    EXPECT_TRUE(viewModel->errorMessage().isEmpty());
+    EXPECT_EQ(viewModel->messages()->count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnectionCount() == 0; }, 5000));
+}
+
+TEST_F(VaultChatScreen, ClosingTheScreenWhileAnsweringDropsTheRequestAndStoresNothingMore)
+{
+    server.route("POST", QStringLiteral("/v1/chat/completions"), HttpReply::hang());
+    auto *viewModel = fixture.makeViewModel<VaultChatViewModel>(QStringLiteral("askVault"));
+    ASSERT_NE(viewModel, nullptr);
+    viewModel->ask(QStringLiteral("Still there?"));
+    ASSERT_TRUE(server.waitForRequests(1));
+    fixture.close();
+    drainEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnectionCount() == 0; }, 5000));
+    EXPECT_EQ(fixture.store().mainContext().fetch(FetchDescriptor<VaultChatMessage>{}).size(), 1u);
+}
+
+TEST_F(VaultChatScreen, ClearHistoryDeletesTheConversation)
+{
+    server.route("POST", QStringLiteral("/v1/chat/completions"), citingAnswer());
+    auto *viewModel = fixture.makeViewModel<VaultChatViewModel>(QStringLiteral("askVault"));
+    ASSERT_NE(viewModel, nullptr);
+    viewModel->ask(QStringLiteral("When is the budget review?"));
+    waitUntilIdle(*viewModel);
+    ASSERT_EQ(viewModel->messages()->count(), 2);
+    QSignalSpy resets(viewModel->messages(), &QAbstractItemModel::modelReset);
+    viewModel->clearHistory();
+    EXPECT_EQ(viewModel->messages()->count(), 0);
+    EXPECT_EQ(resets.count(), 0);
+
+    viewModel->copyText(QStringLiteral("copied answer"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied answer"));
+}
+
+// The route table has no transcript page yet, so the screen's citations open
+// nothing (and the view hides their button); a navigator that has one shows
+// what opening does.
+TEST_F(VaultChatScreen, ACitationOpensItsTranscriptAtTheSegmentWhenTranscriptsCanBeOpened)
+{
+    auto *screenModel = fixture.makeViewModel<VaultChatViewModel>(QStringLiteral("askVault"));
+    ASSERT_NE(screenModel, nullptr);
+    EXPECT_FALSE(screenModel->canOpenCitations());
+    LogCapture logs;
+    const QUuid segment = planning->segments().front()->id();
+    screenModel->openCitation(uuidText(planning->id()), uuidText(segment));
+    EXPECT_TRUE(fixture.services().lifecycle.appCoordinator->detailPath().isEmpty());
+    EXPECT_TRUE(logs.contains(
+        QStringLiteral("citation Open: transcript=%1 segment=%2").arg(uuidText(planning->id()), uuidText(segment))));
+
+    AppCoordinator coordinator;
+    ScreenNavigator navigator(coordinator, [](const QString &route) {
+        return route == QLatin1String("transcript") ? ScreenNavigator::Placement::page
+                                                    : ScreenNavigator::Placement::unavailable;
+    });
+    VaultChatViewModel viewModel(*fixture.services().ai.vaultChatService, fixture.store().mainContext(), &navigator,
+                                 &coordinator);
+    ASSERT_TRUE(viewModel.canOpenCitations());
+    viewModel.openCitation(uuidText(planning->id()), uuidText(segment));
+    ASSERT_EQ(coordinator.detailPath().size(), 1);
+    EXPECT_EQ(coordinator.detailPath().front(),
+              (ScreenRequest{QStringLiteral("transcript"), planning->persistentModelID()}));
+    EXPECT_EQ(coordinator.pendingSegmentID(), segment);
+    EXPECT_TRUE(viewModel.errorMessage().isEmpty());
+
+    // A transcript deleted since the answer (or an id that is no id) opens
+    // nothing and says why.
+    for (const QString &gone : {uuidText(QUuid::createUuid()), QStringLiteral("not-an-id")}) {
+        viewModel.clearError();
+        viewModel.openCitation(gone, uuidText(segment));
+        EXPECT_EQ(coordinator.detailPath().size(), 1);
+        EXPECT_EQ(viewModel.errorMessage(), qtTrId("vaultChat.citation.error.transcriptGone"));
+    }
+}
+
+TEST(VaultChatScreenshots, EachSizeAndSchemeForTheEmptyStateTheConversationAndTheStreamingAnswer)
+{
+    struct Row
+    {
+        const char *name;
+        QSize size;
+        ScreenFixture::Scheme scheme;
+        enum { empty, answered, streaming } state;
+    };
+    const std::vector<Row> rows{
+        {"askvault-empty-900x640-light", {900, 640}, ScreenFixture::Scheme::light, Row::empty},
+        {"askvault-empty-900x640-dark", {900, 640}, ScreenFixture::Scheme::dark, Row::empty},
+        {"askvault-answered-900x640-light", {900, 640}, ScreenFixture::Scheme::light, Row::answered},
+        {"askvault-answered-1280x840-dark", {1280, 840}, ScreenFixture::Scheme::dark, Row::answered},
+        {"askvault-streaming-900x640-light", {900, 640}, ScreenFixture::Scheme::light, Row::streaming},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ScreenFixture fixture;
+        HttpTestServer server;
+        ASSERT_TRUE(server.listen());
+        ModelContext &context = fixture.store().mainContext();
+        addTranscript(context, QStringLiteral("Quarterly planning"),
+                      {QStringLiteral("The budget review moves to Friday; <b>bring</b> the numbers.")});
+        context.save();
+        EmbeddingService &embeddings = *fixture.services().ai.embeddingService;
+        runTask(embeddings.indexSegments(embeddings.allSegments()));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        auto config = ProviderConfig::make(QUuid::createUuid(), ProviderKind::lmStudio, QStringLiteral("Loopback"),
+                                           QString(), QStringLiteral("m"), server.url(QStringLiteral("/v1")).toString(),
+                                           std::nullopt, true, 0, std::nullopt, now, now, std::nullopt);
+        runTask(fixture.services().ai.providerConfigStore->save(config));
+        fixture.defaults().setValue(LanguageModelsSettings::defaultChatProviderConfigID, uuidText(config->id()));
+        // A streaming answer is caught after its first piece, well before the next.
+        server.route("POST", QStringLiteral("/v1/chat/completions"),
+                     row.state == Row::streaming ? HttpReply::events(
+                         {delta("The review moves "), delta("to **Friday**"), "data: [DONE]\n\n"}, 1500ms)
+                                                 : citingAnswer());
+
+        QQuickItem *view = fixture.show(QStringLiteral("askVault"), row.size, row.scheme);
+        ASSERT_NE(view, nullptr);
+        auto *viewModel = qobject_cast<VaultChatViewModel *>(fixture.viewModel());
+        ASSERT_NE(viewModel, nullptr);
+        if (row.state == Row::answered) {
+            viewModel->ask(QStringLiteral("When is the budget review?"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel->isSending(); }, 10000));
+        } else if (row.state == Row::streaming) {
+            viewModel->ask(QStringLiteral("When is the budget review?"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel->inProgressContent().isEmpty(); }, 10000));
+        }
+        const QImage image = fixture.grab(QString::fromLatin1(row.name));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), row.size * fixture.window()->devicePixelRatio());
+        QQuickItem *empty = fixture.item(QStringLiteral("vaultChatEmpty"));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->isVisible(), row.state == Row::empty);
+        QQuickItem *cancel = fixture.item(QStringLiteral("vaultChatCancel"));
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->isVisible(), row.state == Row::streaming);
+        if (row.state == Row::streaming)
+            viewModel->cancel();
+    }
+}
