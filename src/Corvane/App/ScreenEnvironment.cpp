@@ -41,6 +41,10 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
           *m_services->lifecycle.appEventBus,
           *m_services->ai.embeddingService,
           *m_services->ai.vaultChatService,
+          *m_services->transcription.modelCatalog,
+          *m_services->transcription.modelDownloader,
+          *m_services->transcription.modelStore,
+          m_services->transcription.modelsRoot,
       }
 {
 }

@@ -2,6 +2,8 @@
 
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/Screens/Models/LocalModelsViewModel.h"
+#include "Corvane/Screens/Onboarding/OnboardingViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/Shell/ScreenRoute.h"
@@ -17,6 +19,21 @@ std::unique_ptr<ViewModel> makeSearch(const ScreenContext &context, const Screen
 {
     return std::make_unique<SearchViewModel>(context.embeddings, context.store.mainContext(), &context.coordinator,
                                              &context.navigator);
+}
+
+std::unique_ptr<ViewModel> makeLocalModels(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<LocalModelsViewModel>(LocalModelsViewModel::Services{
+        context.modelCatalog, context.modelDownloader, context.modelStore, context.modelsRoot});
+}
+
+std::unique_ptr<ViewModel> makeOnboarding(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<OnboardingViewModel>(context.defaults,
+                                                 LocalModelsViewModel::Services{context.modelCatalog,
+                                                                                context.modelDownloader,
+                                                                                context.modelStore, context.modelsRoot},
+                                                 &OnboardingViewModel::probeMachine);
 }
 
 // A row of each kind; a row whose screen is built says with shows() which
@@ -121,6 +138,21 @@ std::vector<ScreenRoute> rows()
         window(QStringLiteral("dictation-prereq"),
                //% "Set Up Dictation"
                QT_TRID_NOOP("dictation.prereq.window.title"), QStringLiteral("mic"), QSize(480, 360)),
+
+        // Getting a speech model: the first-launch picker and the settings pane.
+        shows(window(QStringLiteral("model-picker"),
+                     //% "Choose a Speech Model"
+                     QT_TRID_NOOP("onboarding.modelPicker.window.title"), QStringLiteral("cpu"), QSize(560, 560)),
+              QStringLiteral("Models/ModelPickerView"), makeLocalModels),
+        shows(page(QStringLiteral("settings.localModels"),
+                   //% "Local Models"
+                   QT_TRID_NOOP("settings.category.localModels"), QStringLiteral("cpu")),
+              QStringLiteral("Models/LocalModelsSettingsView"), makeLocalModels),
+        // The main window shows it instead of its content until onboarding is completed.
+        shows(page(QStringLiteral("onboarding"),
+                   //% "Welcome"
+                   QT_TRID_NOOP("onboarding.title"), QStringLiteral("hand.wave")),
+              QStringLiteral("Onboarding/OnboardingView"), makeOnboarding),
     };
 }
 

@@ -8,13 +8,18 @@
 // needs a service that is not here yet (and fill it where the context is
 // made, Corvane/App/ScreenEnvironment.cpp).
 
+#include <QUrl>
+
 namespace Corvane {
 
 class AppCoordinator;
 class AppEventBus;
 class EmbeddingService;
 class LexicalSearchService;
+class ModelCatalog;
 class ModelContainer;
+class ModelDownloader;
+class ModelStore;
 class ScreenNavigator;
 class UserDefaults;
 class VaultChatService;
@@ -30,6 +35,13 @@ struct ScreenContext
 
     EmbeddingService &embeddings;
     VaultChatService &vaultChat;
+
+    // On-device speech models: what can be installed, the downloads, the
+    // installed index, and the folder the models live in.
+    ModelCatalog &modelCatalog;
+    ModelDownloader &modelDownloader;
+    ModelStore &modelStore;
+    QUrl modelsRoot;
 };
 
 } // namespace Corvane

@@ -2,6 +2,7 @@
 
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/ShellSettings.h"
+#include "Corvane/Shell/ScreenRoute.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Platform/UserDefaults.h"
 
@@ -10,6 +11,8 @@ namespace Corvane {
 AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     : ViewModel(parent)
     , m_defaults(dependencies.defaults)
+    , m_routes(dependencies.routes)
+    , m_screens(dependencies.screens)
     , m_memoryPressure(std::move(dependencies.memoryPressure))
     , m_meetingRecorderStates(std::move(dependencies.meetingRecorderStates))
     , m_dictationStatus(dependencies.dictationStatus)
@@ -25,6 +28,31 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     m_defaults.onChange(AppSettings::hasCompletedOnboarding, this, [this](bool) { update(); });
     m_defaults.onChange(ShellSettings::mdmOnboardingSuppressed, this, [this](bool) { update(); });
     update();
+    updateOnboarding();
+}
+
+QString AppRootViewModel::onboardingComponentUrl() const
+{
+    const ScreenRoute *row = m_routes.find(QStringLiteral("onboarding"));
+    return m_onboarding && row ? row->componentUrl() : QString();
+}
+
+void AppRootViewModel::updateOnboarding()
+{
+    const ScreenRoute *row = m_routes.find(QStringLiteral("onboarding"));
+    const bool wanted = !m_showsMainInterface && m_screens && row && row->hasScreen() && row->makeViewModel;
+    if (wanted == bool(m_onboarding))
+        return;
+    if (wanted) {
+        m_onboarding = row->makeViewModel(*m_screens, ScreenRequest{});
+        Q_EMIT onboardingChanged();
+        return;
+    }
+    // Finishing is called from the onboarding screen itself: let its view go
+    // first, and the view model after the call returns.
+    ViewModel *done = m_onboarding.release();
+    Q_EMIT onboardingChanged();
+    done->deleteLater();
 }
 
 void AppRootViewModel::completeOnboarding()
@@ -65,6 +93,7 @@ void AppRootViewModel::update()
         disconnect(m_dictationFeed);
     }
     Q_EMIT showsMainInterfaceChanged();
+    updateOnboarding();
 }
 
 } // namespace Corvane

@@ -25,6 +25,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 
 namespace Corvane {
 
@@ -49,6 +50,10 @@ class AppRootViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::AutoExportNudgeViewModel *autoExportNudge READ autoExportNudge CONSTANT FINAL)
     Q_PROPERTY(Corvane::DropResultToastViewModel *dropResultToast READ dropResultToast CONSTANT FINAL)
     Q_PROPERTY(Corvane::AudioDropTargetViewModel *dropTarget READ dropTarget CONSTANT FINAL)
+    // The onboarding screen of the route table while onboarding shows; null
+    // (the placeholder shows) when there is none.
+    Q_PROPERTY(Corvane::ViewModel *onboarding READ onboarding NOTIFY onboardingChanged FINAL)
+    Q_PROPERTY(QString onboardingComponentUrl READ onboardingComponentUrl NOTIFY onboardingChanged FINAL)
 
 public:
     struct Dependencies
@@ -91,6 +96,8 @@ public:
     AutoExportNudgeViewModel *autoExportNudge() { return &m_autoExportNudge; }
     DropResultToastViewModel *dropResultToast() { return &m_dropResultToast; }
     AudioDropTargetViewModel *dropTarget() { return &m_dropTarget; }
+    ViewModel *onboarding() const { return m_onboarding.get(); }
+    QString onboardingComponentUrl() const;
 
     // Onboarding finished: the main interface from now on.
     Q_INVOKABLE void completeOnboarding();
@@ -100,11 +107,16 @@ public:
 
 Q_SIGNALS:
     void showsMainInterfaceChanged();
+    void onboardingChanged();
 
 private:
     void update();
+    void updateOnboarding();
 
     UserDefaults &m_defaults;
+    const ScreenRoutes &m_routes;
+    const ScreenContext *m_screens;
+    std::unique_ptr<ViewModel> m_onboarding;
     std::function<AsyncChannel<MemoryPressureLevel>()> m_memoryPressure;
     std::function<AsyncChannel<RecorderState>()> m_meetingRecorderStates;
     LiveDictationStatus *m_dictationStatus;
