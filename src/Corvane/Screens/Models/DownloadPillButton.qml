@@ -9,9 +9,10 @@ AbstractButton {
 
     property bool filled: true
 
-    padding: 0
-    implicitWidth: label.implicitWidth + 32
-    implicitHeight: label.implicitHeight + 12
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 6
+    bottomPadding: 6
     hoverEnabled: true
 
     background: Rectangle {
@@ -20,16 +21,8 @@ AbstractButton {
                            : (pill.hovered ? StudioPalette.surfaceHi : "transparent")
         border.width: pill.filled ? 0 : 1
         border.color: StudioPalette.border
-        Behavior on color {
-            ColorAnimation {
-                duration: 120
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: [0.16, 1, 0.3, 1, 1, 1]
-            }
-        }
     }
     contentItem: StudioText {
-        id: label
         text: pill.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

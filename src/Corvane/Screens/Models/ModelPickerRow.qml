@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 
@@ -90,7 +89,6 @@ Rectangle {
             Layout.minimumWidth: 96
             Layout.preferredWidth: trailing.implicitWidth
             Layout.preferredHeight: trailing.implicitHeight
-            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
 
             Loader {
                 id: trailing

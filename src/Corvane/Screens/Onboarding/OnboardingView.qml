@@ -86,7 +86,6 @@ Rectangle {
                     anchors.rightMargin: 16
                     spacing: 12
                     StudioSymbol {
-                        Layout.alignment: Qt.AlignTop
                         name: stepRow.satisfied ? "checkmark.circle.fill" : "exclamationmark.triangle"
                         size: 16
                         color: stepRow.satisfied ? StudioPalette.green : StudioPalette.accent
