@@ -47,6 +47,9 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
           *m_services->ai.vaultChatService,
           *m_services->transcription.modelStore,
           *m_services->diagnostics.diagnosticsService,
+          *m_services->transcription.modelCatalog,
+          *m_services->transcription.modelDownloader,
+          m_services->transcription.modelsRoot,
       }
 {
     addCaptureServices();

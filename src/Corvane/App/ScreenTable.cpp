@@ -3,6 +3,8 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/Home/HomeViewModel.h"
+#include "Corvane/Screens/Models/LocalModelsViewModel.h"
+#include "Corvane/Screens/Onboarding/OnboardingViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
 #include "Corvane/Screens/AskVault/VaultChatViewModel.h"
@@ -159,6 +161,21 @@ std::unique_ptr<ViewModel> makePerson(const ScreenContext &context, const Screen
                                                    &context.coordinator);
 }
 
+std::unique_ptr<ViewModel> makeLocalModels(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<LocalModelsViewModel>(LocalModelsViewModel::Services{
+        context.modelCatalog, context.modelDownloader, context.speechModels, context.modelsRoot});
+}
+
+std::unique_ptr<ViewModel> makeOnboarding(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<OnboardingViewModel>(context.defaults,
+                                                 LocalModelsViewModel::Services{context.modelCatalog,
+                                                                                context.modelDownloader,
+                                                                                context.speechModels, context.modelsRoot},
+                                                 &OnboardingViewModel::probeMachine);
+}
+
 // A row of each kind; a row whose screen is built says with shows() which
 // component draws it and how its view model is made.
 ScreenRoute destination(QString route, const char *titleId, QString symbol, QString shortcut = {},
@@ -298,6 +315,18 @@ std::vector<ScreenRoute> rows()
         settingsPane(SettingsCategory::advanced, QStringLiteral("Settings/AdvancedSettingsView"), makeAdvancedSettings),
         settingsPane(SettingsCategory::privacy, QStringLiteral("Settings/PrivacySettingsView"), makePrivacySettings),
         settingsPane(SettingsCategory::about, QStringLiteral("Settings/AboutSettingsView"), makeAboutSettings),
+
+        // Getting a speech model: the first-launch picker and the settings pane.
+        shows(window(QStringLiteral("model-picker"),
+                     //% "Choose a Speech Model"
+                     QT_TRID_NOOP("onboarding.modelPicker.window.title"), QStringLiteral("cpu"), QSize(560, 560)),
+              QStringLiteral("Models/ModelPickerView"), makeLocalModels),
+        settingsPane(SettingsCategory::localModels, QStringLiteral("Models/LocalModelsSettingsView"), makeLocalModels),
+        // The main window shows it instead of its content until onboarding is completed.
+        shows(page(QStringLiteral("onboarding"),
+                   //% "Welcome"
+                   QT_TRID_NOOP("onboarding.title"), QStringLiteral("hand.wave")),
+              QStringLiteral("Onboarding/OnboardingView"), makeOnboarding),
     };
 }
 

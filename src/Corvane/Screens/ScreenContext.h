@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <QUrl>
 
 namespace Corvane {
 
@@ -25,7 +26,9 @@ class AppEventBus;
 class DiagnosticsService;
 class EmbeddingService;
 class LexicalSearchService;
+class ModelCatalog;
 class ModelContainer;
+class ModelDownloader;
 class ModelStore;
 class ScreenNavigator;
 class UserDefaults;
@@ -47,6 +50,12 @@ struct ScreenContext
     ModelStore &speechModels;
     // The saved diagnostic reports.
     DiagnosticsService &diagnostics;
+
+    // On-device speech models: what can be installed and the downloads (the
+    // installed index is speechModels above), and the folder they live in.
+    ModelCatalog &modelCatalog;
+    ModelDownloader &modelDownloader;
+    QUrl modelsRoot;
 
     // Capture from the Home page (each may be missing; what needs it hides).
     PermissionsService *permissions = nullptr;

@@ -20,10 +20,27 @@ Item {
         anchors.fill: parent
     }
 
+    // The onboarding screen of the route table; the placeholder where there
+    // is none (a shell without screens).
+    Loader {
+        id: onboardingScreen
+        objectName: "onboardingScreen"
+        anchors.fill: parent
+        active: root.viewModel.onboardingComponentUrl.length > 0
+        visible: !root.viewModel.showsMainInterface
+        onActiveChanged: onboardingScreen.load()
+        Component.onCompleted: onboardingScreen.load()
+        function load() {
+            if (onboardingScreen.active)
+                onboardingScreen.setSource(root.viewModel.onboardingComponentUrl, {
+                    "viewModel": root.viewModel.onboarding
+                })
+        }
+    }
     OnboardingPlaceholder {
         objectName: "onboarding"
         anchors.fill: parent
-        visible: !root.viewModel.showsMainInterface
+        visible: !root.viewModel.showsMainInterface && !onboardingScreen.active
         viewModel: root.viewModel
     }
 

@@ -22,6 +22,8 @@ bool hasExportPane(const ScreenRoutes &routes)
 AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     : ViewModel(parent)
     , m_defaults(dependencies.defaults)
+    , m_routes(dependencies.routes)
+    , m_screens(dependencies.screens)
     , m_memoryPressure(std::move(dependencies.memoryPressure))
     , m_meetingRecorderStates(std::move(dependencies.meetingRecorderStates))
     , m_dictationStatus(dependencies.dictationStatus)
@@ -41,6 +43,31 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     m_defaults.onChange(AppSettings::hasCompletedOnboarding, this, [this](bool) { update(); });
     m_defaults.onChange(ShellSettings::mdmOnboardingSuppressed, this, [this](bool) { update(); });
     update();
+    updateOnboarding();
+}
+
+QString AppRootViewModel::onboardingComponentUrl() const
+{
+    const ScreenRoute *row = m_routes.find(QStringLiteral("onboarding"));
+    return m_onboarding && row ? row->componentUrl() : QString();
+}
+
+void AppRootViewModel::updateOnboarding()
+{
+    const ScreenRoute *row = m_routes.find(QStringLiteral("onboarding"));
+    const bool wanted = !m_showsMainInterface && m_screens && row && row->hasScreen() && row->makeViewModel;
+    if (wanted == bool(m_onboarding))
+        return;
+    if (wanted) {
+        m_onboarding = row->makeViewModel(*m_screens, ScreenRequest{});
+        Q_EMIT onboardingChanged();
+        return;
+    }
+    // Finishing is called from the onboarding screen itself: let its view go
+    // first, and the view model after the call returns.
+    ViewModel *done = m_onboarding.release();
+    Q_EMIT onboardingChanged();
+    done->deleteLater();
 }
 
 void AppRootViewModel::completeOnboarding()
@@ -89,6 +116,7 @@ void AppRootViewModel::update()
         disconnect(m_dictationFeed);
     }
     Q_EMIT showsMainInterfaceChanged();
+    updateOnboarding();
 }
 
 } // namespace Corvane

@@ -26,6 +26,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 
 namespace Corvane {
 
@@ -53,6 +54,10 @@ class AppRootViewModel : public Corvane::ViewModel
     // Whether there is a settings window to open (the sidebar's and the
     // shortcut's Settings).
     Q_PROPERTY(bool canOpenSettings READ canOpenSettings CONSTANT FINAL)
+    // The onboarding screen of the route table while onboarding shows; null
+    // (the placeholder shows) when there is none.
+    Q_PROPERTY(Corvane::ViewModel *onboarding READ onboarding NOTIFY onboardingChanged FINAL)
+    Q_PROPERTY(QString onboardingComponentUrl READ onboardingComponentUrl NOTIFY onboardingChanged FINAL)
 
 public:
     struct Dependencies
@@ -96,6 +101,8 @@ public:
     DropResultToastViewModel *dropResultToast() { return &m_dropResultToast; }
     AudioDropTargetViewModel *dropTarget() { return &m_dropTarget; }
     bool canOpenSettings() const { return static_cast<bool>(m_openSettings); }
+    ViewModel *onboarding() const { return m_onboarding.get(); }
+    QString onboardingComponentUrl() const;
 
     // Onboarding finished: the main interface from now on.
     Q_INVOKABLE void completeOnboarding();
@@ -108,11 +115,16 @@ public:
 
 Q_SIGNALS:
     void showsMainInterfaceChanged();
+    void onboardingChanged();
 
 private:
     void update();
+    void updateOnboarding();
 
     UserDefaults &m_defaults;
+    const ScreenRoutes &m_routes;
+    const ScreenContext *m_screens;
+    std::unique_ptr<ViewModel> m_onboarding;
     std::function<AsyncChannel<MemoryPressureLevel>()> m_memoryPressure;
     std::function<AsyncChannel<RecorderState>()> m_meetingRecorderStates;
     LiveDictationStatus *m_dictationStatus;

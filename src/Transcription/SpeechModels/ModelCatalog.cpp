@@ -4,24 +4,26 @@
 
 namespace Corvane {
 
+// The sizes are those of the hub's ggml files in decimal megabytes, so that
+// what the picker and the storage total show is what the download costs.
 const std::vector<ModelCatalogEntry> &curatedCatalog()
 {
     static const std::vector<ModelCatalogEntry> entries{
-        {QStringLiteral("openai_whisper-tiny.en"), QStringLiteral("Tiny (English)"), 39, {QStringLiteral("en")}, false},
+        {QStringLiteral("openai_whisper-tiny.en"), QStringLiteral("Tiny (English)"), 78, {QStringLiteral("en")}, false},
         {QStringLiteral("openai_whisper-small.en"),
          QStringLiteral("Small (English)"),
-         217,
+         488,
          {QStringLiteral("en")},
          false},
         {QStringLiteral("openai_whisper-medium.en"),
          QStringLiteral("Medium (English)"),
-         769,
+         1534,
          {QStringLiteral("en")},
          false},
-        {QStringLiteral("openai_whisper-large-v3"), QStringLiteral("Large v3 (Multilingual)"), 1550, {}, true},
+        {QStringLiteral("openai_whisper-large-v3"), QStringLiteral("Large v3 (Multilingual)"), 3095, {}, true},
         {QStringLiteral("distil-whisper_distil-large-v3"),
          QStringLiteral("Distil Large v3 (English, Fast)"),
-         756,
+         1520,
          {QStringLiteral("en")},
          true},
     };

@@ -42,7 +42,7 @@ TEST(ModelCatalogEntry, CodesFiveKeysInOrderAndRequiresAll)
     const ModelCatalogEntry entry = curatedCatalog().at(1);
     const Json json = entry;
     const std::string expected =
-        R"json({"variantID":"openai_whisper-small.en","displayName":"Small (English)","sizeMB":217,"supportedLanguages":["en"],"isRecommended":false})json";
+        R"json({"variantID":"openai_whisper-small.en","displayName":"Small (English)","sizeMB":488,"supportedLanguages":["en"],"isRecommended":false})json";
     EXPECT_EQ(json.dump(), expected);
     EXPECT_EQ(json.get<ModelCatalogEntry>(), entry);
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace Corvane {
+
+// The state of one speech-model row as the picker, the onboarding step and
+// the local-models pane show it.
+struct LocalModelRowStatus
+{
+    enum class Kind { notInstalled, downloading, installed, needsRedownload };
+
+    Kind kind = Kind::notInstalled;
+    double progress = 0.0;  // downloading: the fraction done
+    bool isDefault = false; // installed, needsRedownload
+    QString subbundle;      // needsRedownload: "AudioEncoder", "MelSpectrogram" or "TextDecoder"
+    QString reason;         // needsRedownload: the integrity reason word
+
+    static LocalModelRowStatus downloading(double fraction) { return {Kind::downloading, fraction, false, {}, {}}; }
+    static LocalModelRowStatus installed(bool isDefault) { return {Kind::installed, 0.0, isDefault, {}, {}}; }
+
+    // The name QML matches on: "notInstalled", "downloading", "installed", "needsRedownload".
+    QString name() const;
+
+    bool operator==(const LocalModelRowStatus &) const = default;
+};
+
+} // namespace Corvane

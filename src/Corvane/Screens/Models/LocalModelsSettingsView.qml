@@ -1,0 +1,191 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The local-models settings pane: the installed models (newest first) with
+// the total size, each with make-default and delete (after a confirmation
+// naming its size, and saying when it is the default); then every model of
+// the catalog with its download, progress and cancel; cancel-all while two
+// or more downloads run.
+StudioScreen {
+    id: screen
+
+    required property LocalModelsViewModel viewModel
+    property string pendingDeletion: ""
+
+    screenModel: screen.viewModel
+    Component.onCompleted: screen.viewModel.refresh()
+
+    toolbar: [
+        Button {
+            objectName: "cancelAllDownloads"
+            visible: screen.viewModel.runningDownloads >= 2
+            //% "Cancel All Downloads"
+            text: qsTrId("settings.localModels.cancelAll")
+            onClicked: screen.viewModel.cancelAllDownloads()
+        }
+    ]
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: scroller.availableWidth
+            spacing: 8
+
+            StudioSectionHeading {
+                Layout.leftMargin: 24
+                Layout.topMargin: 16
+                //% "Installed"
+                title: qsTrId("settings.localModels.installed.header")
+            }
+            StudioText {
+                objectName: "noInstalledModels"
+                Layout.leftMargin: 24
+                visible: !screen.viewModel.hasInstalledModels
+                color: StudioPalette.textDim
+                //% "No speech model is installed yet. Download one below."
+                text: qsTrId("settings.localModels.installed.empty")
+            }
+            Repeater {
+                model: screen.viewModel.installedRows
+                delegate: Rectangle {
+                    id: installedRow
+                    required property string variantId
+                    required property string displayName
+                    required property string caption
+                    required property string status
+                    required property bool isDefault
+                    objectName: "installedRow_" + installedRow.variantId
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    implicitHeight: installedLayout.implicitHeight + 20
+                    radius: 10
+                    color: StudioPalette.surface
+                    border.color: StudioPalette.border
+
+                    RowLayout {
+                        id: installedLayout
+                        anchors.fill: parent
+                        anchors.margins: 10
+                        spacing: 12
+                        StudioSymbol {
+                            name: "cpu"
+                            color: StudioPalette.textDim
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            StudioText {
+                                text: installedRow.displayName
+                                font: StudioFont.sans(13, Font.Medium)
+                            }
+                            StudioText {
+                                text: installedRow.caption
+                                font: StudioFont.mono(11)
+                                color: StudioPalette.textFaint
+                            }
+                        }
+                        StudioText {
+                            visible: installedRow.isDefault
+                            //% "Default"
+                            text: qsTrId("settings.localModels.row.default")
+                            color: StudioPalette.accent
+                        }
+                        Button {
+                            visible: installedRow.status === "needsRedownload"
+                            //% "Download Again"
+                            text: qsTrId("settings.localModels.row.redownload")
+                            onClicked: screen.viewModel.redownload(installedRow.variantId)
+                        }
+                        Button {
+                            objectName: "makeDefault"
+                            visible: !installedRow.isDefault && installedRow.status === "installed"
+                            //% "Make Default"
+                            text: qsTrId("settings.localModels.row.makeDefault")
+                            onClicked: screen.viewModel.setDefault(installedRow.variantId)
+                        }
+                        Button {
+                            objectName: "deleteModel"
+                            //% "Delete"
+                            text: qsTrId("settings.localModels.row.delete")
+                            onClicked: {
+                                screen.pendingDeletion = installedRow.variantId
+                                confirmDelete.open()
+                            }
+                        }
+                    }
+                }
+            }
+            StudioText {
+                objectName: "storageFooter"
+                Layout.leftMargin: 24
+                visible: screen.viewModel.hasInstalledModels
+                color: StudioPalette.textDim
+                font: StudioFont.sans(11)
+                //% "Total: %1 across %n model(s)"
+                text: qsTrId("settings.localModels.storage.footer", screen.viewModel.installedCount)
+                      .arg(screen.viewModel.totalInstalledText)
+            }
+
+            StudioSectionHeading {
+                Layout.leftMargin: 24
+                Layout.topMargin: 16
+                //% "Available"
+                title: qsTrId("settings.localModels.available.header")
+            }
+            Repeater {
+                model: screen.viewModel.catalogRows
+                delegate: ModelPickerRow {
+                    id: catalogRow
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    onDownloadRequested: screen.viewModel.download(catalogRow.variantId)
+                    onCancelRequested: screen.viewModel.cancelDownload(catalogRow.variantId)
+                }
+            }
+            Item {
+                Layout.preferredHeight: 16
+            }
+        }
+    }
+
+    Dialog {
+        id: confirmDelete
+        objectName: "confirmDeleteModel"
+        anchors.centerIn: parent
+        modal: true
+        //% "Delete this model?"
+        title: qsTrId("settings.localModels.delete.title")
+        standardButtons: Dialog.Cancel | Dialog.Ok
+        onAccepted: screen.viewModel.remove(screen.pendingDeletion)
+        Label {
+            width: 360
+            wrapMode: Text.WordWrap
+            //% "The model's files are removed from this computer. If it is the default, the newest other model becomes the default."
+            text: qsTrId("settings.localModels.delete.body")
+        }
+    }
+    Dialog {
+        anchors.centerIn: parent
+        modal: true
+        visible: screen.viewModel.errorMessage.length > 0
+        //% "Local Models"
+        title: qsTrId("settings.localModels.error.title")
+        standardButtons: Dialog.Ok
+        onClosed: screen.viewModel.clearError()
+        Label {
+            width: 360
+            wrapMode: Text.WordWrap
+            text: screen.viewModel.errorMessage
+        }
+    }
+}

@@ -1,0 +1,414 @@
+#include "Corvane/Screens/Models/LocalModelsViewModel.h"
+
+#include "Platform/CorvaneError.h"
+#include "Platform/Logging/Logger.h"
+#include "Transcription/SpeechModels/ModelCatalog.h"
+#include "Transcription/SpeechModels/ModelDownloader.h"
+#include "Transcription/SpeechModels/ModelStoreError.h"
+#include "Transcription/SpeechModels/ModelStoragePaths.h"
+#include "Transcription/SpeechModels/ModelStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace Corvane {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("LocalModelsVM"));
+    return logger;
+}
+
+QString describe(const std::exception &error)
+{
+    if (const auto *ours = dynamic_cast<const CorvaneError *>(&error))
+        return ours->message();
+    return QString::fromUtf8(error.what());
+}
+
+// One row of either list: a catalog entry, an installed model, or both.
+struct ModelRow
+{
+    QString variantID;
+    QString displayName;
+    qint64 sizeMB = 0;
+    LocalModelRowStatus status;
+    bool isRecommended = false;
+};
+
+const RoleTable<ModelRow> &rowRoles()
+{
+    static const RoleTable<ModelRow> table{
+        {"variantId", [](const ModelRow &row) { return row.variantID; }},
+        {"displayName", [](const ModelRow &row) { return row.displayName; }},
+        {"sizeMB", [](const ModelRow &row) { return row.sizeMB; }},
+        {"caption", [](const ModelRow &row) { return LocalModelsViewModel::caption(row.variantID, row.sizeMB); }},
+        {"status", [](const ModelRow &row) { return row.status.name(); }},
+        {"progress", [](const ModelRow &row) { return row.status.progress; }},
+        {"isRecommended", [](const ModelRow &row) { return row.isRecommended; }},
+        {"isDefault", [](const ModelRow &row) { return row.status.isDefault; }},
+    };
+    return table;
+}
+
+} // namespace
+
+QString LocalModelRowStatus::name() const
+{
+    switch (kind) {
+    case Kind::downloading:
+        return QStringLiteral("downloading");
+    case Kind::installed:
+        return QStringLiteral("installed");
+    case Kind::needsRedownload:
+        return QStringLiteral("needsRedownload");
+    case Kind::notInstalled:
+        break;
+    }
+    return QStringLiteral("notInstalled");
+}
+
+struct LocalModelsViewModel::Snapshot
+{
+    std::vector<ModelCatalogEntry> catalog;
+    std::optional<ModelCatalogEntry> recommended;
+    ModelStore::Rows installed;
+    QHash<QString, ModelIntegrityValidation> integrity;
+};
+
+LocalModelsViewModel::LocalModelsViewModel(Services services, QObject *parent)
+    : ViewModel(parent)
+    , m_services(std::move(services))
+    , m_catalogRows(rowRoles().names())
+    , m_installedRows(rowRoles().names())
+{
+}
+
+LocalModelsViewModel::~LocalModelsViewModel() = default;
+
+QString LocalModelsViewModel::caption(const QString &variantID, qint64 sizeMB)
+{
+    return QStringLiteral("%1 · %2 MB").arg(variantID).arg(sizeMB);
+}
+
+qint64 LocalModelsViewModel::totalInstalledBytes() const
+{
+    qint64 total = 0;
+    for (const auto &model : m_installed)
+        total += model->sizeMB() * 1000000;
+    return total;
+}
+
+QString LocalModelsViewModel::totalInstalledText() const
+{
+    return QLocale().formattedDataSize(totalInstalledBytes(), 1, QLocale::DataSizeSIFormat);
+}
+
+std::shared_ptr<InstalledModel> LocalModelsViewModel::installedModel(const QString &variantID) const
+{
+    const auto it = std::find_if(m_installed.begin(), m_installed.end(),
+                                 [&](const auto &model) { return model->variantID() == variantID; });
+    return it == m_installed.end() ? nullptr : *it;
+}
+
+LocalModelRowStatus LocalModelsViewModel::rowStatus(const QString &variantID) const
+{
+    if (const auto progress = m_downloadProgress.constFind(variantID); progress != m_downloadProgress.constEnd())
+        return LocalModelRowStatus::downloading(*progress);
+    const auto model = installedModel(variantID);
+    if (!model)
+        return {};
+    const auto integrity = m_integrity.constFind(variantID);
+    if (integrity != m_integrity.constEnd() && !integrity->valid)
+        return {LocalModelRowStatus::Kind::needsRedownload, 0.0, model->isDefault(), rawValue(integrity->subbundle),
+                rawValue(integrity->reason)};
+    return LocalModelRowStatus::installed(model->isDefault());
+}
+
+bool LocalModelsViewModel::isRecommendedDefault(const QString &variantID) const
+{
+    return m_recommended && m_recommended->variantID == variantID;
+}
+
+std::optional<ModelCatalogEntry> LocalModelsViewModel::catalogEntry(const QString &variantID) const
+{
+    const auto it = std::find_if(m_catalog.begin(), m_catalog.end(),
+                                 [&](const auto &entry) { return entry.variantID == variantID; });
+    return it == m_catalog.end() ? std::nullopt : std::optional(*it);
+}
+
+void LocalModelsViewModel::refresh()
+{
+    run([this](CancellationToken token) -> QCoro::Task<void> { co_await reload(token); });
+}
+
+QCoro::Task<bool> LocalModelsViewModel::reload(CancellationToken token)
+{
+    Snapshot snapshot;
+    try {
+        snapshot.catalog = co_await m_services.catalog.availableModels();
+        token.throwIfCancelled();
+        snapshot.recommended = co_await m_services.catalog.recommendedDefault();
+        token.throwIfCancelled();
+        snapshot.installed = co_await m_services.store.installedModels();
+        token.throwIfCancelled();
+    } catch (const CancelledError &) {
+        throw;
+    } catch (const std::exception &error) {
+        log().error(u"refresh() failed: %1", pub(describe(error)));
+        setErrorMessage(describe(error));
+        co_return false;
+    }
+    // The demo installs nothing on disk and has no models folder to check.
+    const bool checksFolders = !m_services.modelsRoot.isEmpty();
+    for (const auto &model : checksFolders ? snapshot.installed : ModelStore::Rows{}) {
+        const auto folder = ModelStoragePaths::variantFolder(model->folderPath(), m_services.modelsRoot);
+        const auto result = folder ? ModelIntegrity::validate(*folder)
+                                   : ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, QString());
+        if (!result.valid)
+            log().error(u"Integrity check failed on Settings appear for %1: %2 (%3)", pub(model->variantID()),
+                        pub(rawValue(result.subbundle)), pub(rawValue(result.reason)));
+        snapshot.integrity.insert(model->variantID(), result);
+    }
+    apply(std::move(snapshot));
+    co_return true;
+}
+
+void LocalModelsViewModel::apply(Snapshot snapshot)
+{
+    m_catalog = std::move(snapshot.catalog);
+    m_recommended = std::move(snapshot.recommended);
+    // One model per variant; should the store ever hold two, the newest stands.
+    m_installed.clear();
+    for (auto &model : snapshot.installed)
+        if (!installedModel(model->variantID()))
+            m_installed.push_back(std::move(model));
+    m_integrity = std::move(snapshot.integrity);
+    publishRows();
+    log().debug(u"Listed %1 catalog models and %2 installed", qint64(m_catalog.size()), qint64(m_installed.size()));
+    Q_EMIT installedChanged();
+    if (!m_isLoaded) {
+        m_isLoaded = true;
+        Q_EMIT isLoadedChanged();
+    }
+    Q_EMIT refreshed();
+}
+
+void LocalModelsViewModel::publishRows()
+{
+    std::vector<ModelRow> catalogRows;
+    for (const auto &entry : m_catalog)
+        catalogRows.push_back({entry.variantID, entry.displayName, entry.sizeMB, rowStatus(entry.variantID),
+                               isRecommendedDefault(entry.variantID)});
+    m_catalogRows.setRows(rowRoles().rows(catalogRows, [](const ModelRow &row) { return row.variantID; }));
+
+    std::vector<ModelRow> installedRows;
+    for (const auto &model : m_installed)
+        installedRows.push_back({model->variantID(), model->displayName(), model->sizeMB(),
+                                 rowStatus(model->variantID()), isRecommendedDefault(model->variantID())});
+    m_installedRows.setRows(rowRoles().rows(installedRows, [](const ModelRow &row) { return row.variantID; }));
+}
+
+void LocalModelsViewModel::setProgress(const QString &variantID, std::optional<double> fraction)
+{
+    const int before = runningDownloads();
+    if (fraction)
+        m_downloadProgress.insert(variantID, *fraction);
+    else if (!m_downloadProgress.remove(variantID))
+        return;
+    publishRows();
+    if (before != runningDownloads())
+        Q_EMIT downloadsChanged();
+}
+
+void LocalModelsViewModel::download(const QString &variantID)
+{
+    const auto entry = catalogEntry(variantID);
+    if (!entry) {
+        log().error(u"download() of %1, which is not in the catalog", pub(variantID));
+        return;
+    }
+    setProgress(variantID, 0.0);
+    ViewModel::follow([this, entry = *entry](CancellationToken token) -> QCoro::Task<void> {
+        co_await followDownload(entry, token);
+    });
+}
+
+QCoro::Task<void> LocalModelsViewModel::followDownload(ModelCatalogEntry entry, CancellationToken token)
+{
+    // Everything the download needs after the screen is gone is copied here;
+    // `this` is touched only while the token is not cancelled.
+    ModelStore &store = m_services.store;
+    const QString variant = entry.variantID;
+    auto stream = m_services.downloader.download(entry);
+    std::optional<QUrl> installed;
+    while (auto event = co_await stream.next()) {
+        const bool alive = !token.isCancelled();
+        if (const auto *progress = std::get_if<ModelDownload::Progress>(&*event)) {
+            if (alive && m_downloadProgress.contains(variant))
+                setProgress(variant, progress->fraction);
+        } else if (const auto *completed = std::get_if<ModelDownload::Completed>(&*event)) {
+            installed = completed->folder;
+        } else if (const auto *failed = std::get_if<ModelDownload::Failed>(&*event)) {
+            log().error(u"Download failed for %1: %2", pub(variant), pub(failed->message));
+            if (alive) {
+                setProgress(variant, std::nullopt);
+                setErrorMessage(failed->message);
+            }
+        } else if (std::holds_alternative<ModelDownload::Cancelled>(*event)) {
+            log().info(u"Download cancelled for %1", pub(variant));
+        }
+    }
+    if (!token.isCancelled())
+        setProgress(variant, std::nullopt);
+    if (installed) {
+        try {
+            co_await store.registerModel(entry, *installed);
+        } catch (const ModelStoreError &error) {
+            if (error.code() == ModelStoreError::Code::duplicateVariant) {
+                log().info(u"register() saw duplicate variant %1; treating as no-op.", pub(variant));
+            } else {
+                log().error(u"register() failed for %1: %2", pub(variant), pub(error.message()));
+                if (!token.isCancelled())
+                    setErrorMessage(error.message());
+                installed.reset();
+            }
+        }
+        if (installed && !token.isCancelled())
+            co_await reload(token);
+    }
+    if (!token.isCancelled())
+        Q_EMIT downloadFinished(variant);
+}
+
+void LocalModelsViewModel::cancelDownload(const QString &variantID)
+{
+    m_services.downloader.cancel(variantID);
+    setProgress(variantID, std::nullopt);
+}
+
+void LocalModelsViewModel::cancelAllDownloads()
+{
+    const QStringList running = m_services.downloader.activeDownloads();
+    for (const QString &variantID : running)
+        cancelDownload(variantID);
+}
+
+void LocalModelsViewModel::setDefault(const QString &variantID)
+{
+    auto model = installedModel(variantID);
+    if (!model)
+        return;
+    run([this, model](CancellationToken token) -> QCoro::Task<void> {
+        try {
+            co_await m_services.store.setDefault(model);
+        } catch (const CancelledError &) {
+            throw;
+        } catch (const std::exception &error) {
+            log().error(u"setDefault() failed for %1: %2", pub(model->variantID()), pub(describe(error)));
+            token.throwIfCancelled();
+            setErrorMessage(describe(error));
+            co_return;
+        }
+        token.throwIfCancelled();
+        co_await reload(token);
+    });
+}
+
+QCoro::Task<bool> LocalModelsViewModel::deleteFolder(std::shared_ptr<InstalledModel> model)
+{
+    // Only a folder directly inside the models root: one plain name, and its
+    // real path (links resolved) inside the root's real path.
+    const QString root = ModelStoragePaths::localPath(m_services.modelsRoot);
+    const auto folder = ModelStoragePaths::variantFolder(model->folderPath(), m_services.modelsRoot);
+    if (!folder) {
+        log().error(u"remove() refused the stored folder name of %1", pub(model->variantID()));
+        co_return false;
+    }
+    const QString path = ModelStoragePaths::localPath(*folder);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        co_return true; // already gone
+    if (info.isSymLink())
+        co_return QFile::remove(path); // the link only, never what it points at
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    const QString realPath = info.canonicalFilePath();
+    if (realRoot.isEmpty() || QFileInfo(realPath).absolutePath() != realRoot) {
+        log().error(u"remove() refused a folder outside the models folder for %1", pub(model->variantID()));
+        co_return false;
+    }
+    co_return info.isDir() ? QDir(realPath).removeRecursively() : QFile::remove(realPath);
+}
+
+void LocalModelsViewModel::remove(const QString &variantID)
+{
+    auto model = installedModel(variantID);
+    if (!model)
+        return;
+    run([this, model](CancellationToken token) -> QCoro::Task<void> {
+        if (!co_await deleteFolder(model)) {
+            //% "The model's folder could not be deleted. Nothing was removed."
+            showError(QT_TRID_NOOP("localModels.error.removeFolderFailed"));
+            co_return;
+        }
+        const bool wasDefault = model->isDefault();
+        try {
+            co_await m_services.store.remove(model);
+        } catch (const CancelledError &) {
+            throw;
+        } catch (const std::exception &error) {
+            log().error(u"remove() failed for %1: %2", pub(model->variantID()), pub(describe(error)));
+            token.throwIfCancelled();
+            setErrorMessage(describe(error));
+            co_return;
+        }
+        token.throwIfCancelled();
+        if (wasDefault) {
+            // The newest remaining model takes over, so transcription keeps a model.
+            const auto rest = co_await m_services.store.installedModels();
+            token.throwIfCancelled();
+            if (!rest.empty()) {
+                co_await m_services.store.setDefault(rest.front());
+                token.throwIfCancelled();
+            }
+        }
+        co_await reload(token);
+    });
+}
+
+void LocalModelsViewModel::redownload(const QString &variantID)
+{
+    auto model = installedModel(variantID);
+    if (!model)
+        return;
+    const auto entry = catalogEntry(variantID);
+    if (!entry) {
+        log().error(u"redownload() can't find catalog entry for %1; aborting.", pub(variantID));
+        setErrorMessage(QStringLiteral("Catalog entry missing for %1; cannot re-download.").arg(model->displayName()));
+        return;
+    }
+    run([this, model, entry = *entry](CancellationToken token) -> QCoro::Task<void> {
+        if (!co_await deleteFolder(model))
+            log().error(u"redownload() could not remove broken folder of %1. Continuing — download will overwrite.",
+                        pub(model->variantID()));
+        try {
+            co_await m_services.store.remove(model);
+        } catch (const CancelledError &) {
+            throw;
+        } catch (const std::exception &error) {
+            log().error(u"redownload() store.remove failed for %1: %2", pub(model->variantID()), pub(describe(error)));
+        }
+        token.throwIfCancelled();
+        co_await reload(token);
+        token.throwIfCancelled();
+        download(entry.variantID);
+    });
+}
+
+} // namespace Corvane

@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Layouts
+import Corvane.DesignSystem
+
+// One speech model of the catalog: its name, "<variant> · <MB> MB", the
+// recommended badge, and the control its state allows (download, progress
+// with cancel, installed, download again). Shared by the picker and the
+// onboarding's model step.
+Rectangle {
+    id: row
+
+    required property string variantId
+    required property string displayName
+    required property string caption
+    required property string status
+    required property real progress
+    required property bool isRecommended
+
+    signal downloadRequested
+    signal cancelRequested
+
+    objectName: "modelRow_" + row.variantId
+    implicitHeight: layout.implicitHeight + 24
+    radius: 12
+    color: StudioPalette.surface
+    border.color: row.isRecommended ? StudioPalette.accent : StudioPalette.border
+    border.width: row.isRecommended ? 1.5 : 1
+
+    RowLayout {
+        id: layout
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        spacing: 16
+
+        Rectangle {
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 36
+            radius: 8
+            color: StudioPalette.accentDim
+            StudioSymbol {
+                anchors.centerIn: parent
+                name: "cpu"
+                size: 16
+                color: StudioPalette.accent
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            RowLayout {
+                spacing: 8
+                StudioText {
+                    text: row.displayName
+                    font: StudioFont.sans(14, Font.Medium)
+                    tracking: -0.2
+                    elide: Text.ElideRight
+                }
+                Rectangle {
+                    visible: row.isRecommended
+                    implicitWidth: badge.implicitWidth + 12
+                    implicitHeight: badge.implicitHeight + 4
+                    radius: height / 2
+                    color: StudioPalette.accentDim
+                    StudioText {
+                        id: badge
+                        anchors.centerIn: parent
+                        //% "RECOMMENDED"
+                        text: qsTrId("onboarding.modelPicker.recommended")
+                        font: StudioFont.mono(10, Font.DemiBold)
+                        tracking: 0.8
+                        color: StudioPalette.accent
+                    }
+                }
+            }
+            StudioText {
+                objectName: "modelCaption"
+                text: row.caption
+                font: StudioFont.mono(11)
+                tracking: 0.4
+                color: StudioPalette.textFaint
+            }
+        }
+
+        Item {
+            Layout.minimumWidth: 96
+            Layout.preferredWidth: trailing.implicitWidth
+            Layout.preferredHeight: trailing.implicitHeight
+
+            Loader {
+                id: trailing
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: row.status === "downloading" ? progressControl
+                                 : row.status === "installed" ? installedLabel : downloadPill
+            }
+        }
+    }
+
+    Component {
+        id: progressControl
+        DownloadingProgressIndicator {
+            progress: row.progress
+            onCancelRequested: row.cancelRequested()
+        }
+    }
+    Component {
+        id: installedLabel
+        Rectangle {
+            objectName: "installedLabel"
+            implicitWidth: installedText.implicitWidth + 24
+            implicitHeight: installedText.implicitHeight + 8
+            radius: height / 2
+            color: StudioPalette.accent
+            StudioText {
+                id: installedText
+                anchors.centerIn: parent
+                //% "INSTALLED"
+                text: qsTrId("onboarding.modelPicker.row.installed")
+                font: StudioFont.mono(10, Font.DemiBold)
+                tracking: 0.8
+                color: StudioPalette.background
+            }
+        }
+    }
+    Component {
+        id: downloadPill
+        DownloadPillButton {
+            objectName: "downloadButton"
+            filled: row.status === "needsRedownload" || row.isRecommended
+            text: row.status === "needsRedownload"
+                  //% "Download again"
+                  ? qsTrId("onboarding.modelPicker.row.redownload")
+                  //% "Download"
+                  : qsTrId("onboarding.modelPicker.row.download")
+            onClicked: row.downloadRequested()
+        }
+    }
+}

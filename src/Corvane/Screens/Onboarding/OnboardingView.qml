@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The first-run walk-through in the main window: what this computer offers
+// (each capability with what to do when it is missing), then the model
+// picker. It goes on to the picker by itself when the audio steps are
+// satisfied; the picker's Skip, Done or its own close after the first
+// install ends the walk-through.
+Rectangle {
+    id: onboarding
+
+    required property OnboardingViewModel viewModel
+
+    color: StudioPalette.background
+    Component.onCompleted: onboarding.viewModel.recheck()
+
+    // Return goes on from the capabilities with whatever is missing.
+    Shortcut {
+        sequence: "Return"
+        enabled: onboarding.viewModel.stage === OnboardingViewModel.Capabilities
+        onActivated: onboarding.viewModel.continueToModel()
+    }
+
+    BusyIndicator {
+        objectName: "onboardingChecking"
+        anchors.centerIn: parent
+        running: onboarding.viewModel.stage === OnboardingViewModel.Checking
+        visible: running
+    }
+
+    ColumnLayout {
+        objectName: "onboardingCapabilities"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 96, 640)
+        visible: onboarding.viewModel.stage === OnboardingViewModel.Capabilities
+        spacing: 16
+
+        StudioText {
+            //% "WELCOME"
+            text: qsTrId("onboarding.capabilities.eyebrow")
+            font: StudioFont.mono(10, Font.DemiBold)
+            tracking: 0.8
+            color: StudioPalette.accent
+        }
+        StudioText {
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            font: StudioFont.serif(32)
+            tracking: -0.6
+            //% "Let's check what this computer offers"
+            text: qsTrId("onboarding.capabilities.headline")
+        }
+        StudioText {
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            font: StudioFont.sans(15)
+            color: StudioPalette.textDim
+            //% "Corvane records through your audio server. Nothing here needs a permission prompt; a missing piece only has to be installed or started."
+            text: qsTrId("onboarding.capabilities.subtitle")
+        }
+
+        Repeater {
+            model: onboarding.viewModel.steps
+            delegate: Rectangle {
+                id: stepRow
+                required property string key
+                required property string title
+                required property string hint
+                required property bool satisfied
+                required property bool required
+                objectName: "capability_" + stepRow.key
+                Layout.fillWidth: true
+                implicitHeight: stepLayout.implicitHeight + 24
+                radius: 12
+                color: StudioPalette.surface
+                border.color: StudioPalette.border
+
+                RowLayout {
+                    id: stepLayout
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    spacing: 12
+                    StudioSymbol {
+                        name: stepRow.satisfied ? "checkmark.circle.fill" : "exclamationmark.triangle"
+                        size: 16
+                        color: stepRow.satisfied ? StudioPalette.green : StudioPalette.accent
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        StudioText {
+                            text: stepRow.required ? stepRow.title
+                                                   //% "%1 (optional)"
+                                                   : qsTrId("onboarding.step.optional").arg(stepRow.title)
+                            font: StudioFont.sans(14, Font.Medium)
+                        }
+                        StudioText {
+                            objectName: "capabilityHint"
+                            Layout.fillWidth: true
+                            visible: !stepRow.satisfied
+                            wrapMode: Text.WordWrap
+                            font: StudioFont.sans(12)
+                            color: StudioPalette.textDim
+                            text: stepRow.hint
+                        }
+                    }
+                    StudioText {
+                        visible: stepRow.satisfied
+                        //% "Ready"
+                        text: qsTrId("onboarding.step.ready")
+                        font: StudioFont.mono(10, Font.DemiBold)
+                        color: StudioPalette.green
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "onboardingRecheck"
+                enabled: !onboarding.viewModel.isChecking
+                //% "Check Again"
+                text: qsTrId("onboarding.capabilities.recheck")
+                onClicked: onboarding.viewModel.recheck()
+            }
+            Button {
+                objectName: "onboardingContinue"
+                highlighted: true
+                //% "Continue"
+                text: qsTrId("onboarding.capabilities.continue")
+                onClicked: onboarding.viewModel.continueToModel()
+            }
+        }
+    }
+
+    Loader {
+        objectName: "onboardingModelStep"
+        anchors.fill: parent
+        active: onboarding.viewModel.stage === OnboardingViewModel.Model
+        sourceComponent: ModelPickerView {
+            viewModel: onboarding.viewModel.models
+            closesWindow: false
+            onDismissed: onboarding.viewModel.finish()
+        }
+    }
+}
