@@ -41,6 +41,8 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
           *m_services->lifecycle.appEventBus,
           *m_services->ai.embeddingService,
           *m_services->ai.vaultChatService,
+          *m_services->lifecycle.permissionsService,
+          m_services->recording.pulseContext,
       }
 {
 }

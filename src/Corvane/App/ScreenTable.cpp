@@ -3,6 +3,7 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/ScreenContext.h"
+#include "Corvane/Screens/Microphone/MicrophoneSettingsViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Store/ModelContainer.h"
@@ -17,6 +18,11 @@ std::unique_ptr<ViewModel> makeSearch(const ScreenContext &context, const Screen
 {
     return std::make_unique<SearchViewModel>(context.embeddings, context.store.mainContext(), &context.coordinator,
                                              &context.navigator);
+}
+
+std::unique_ptr<ViewModel> makeMicrophoneSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<MicrophoneSettingsViewModel>(context.permissions, context.pulse, context.defaults);
 }
 
 // A row of each kind; a row whose screen is built says with shows() which
@@ -104,6 +110,12 @@ std::vector<ScreenRoute> rows()
         page(QStringLiteral("transcript"),
              //% "Transcript"
              QT_TRID_NOOP("detail.transcript.title"), QStringLiteral("text.append")),
+
+        // Settings panes, hosted by the settings window.
+        shows(page(QStringLiteral("settings.microphone"),
+                   //% "Microphone"
+                   QT_TRID_NOOP("settings.microphone.title"), QStringLiteral("mic")),
+              QStringLiteral("Microphone/MicrophoneSettingsView"), makeMicrophoneSettings),
 
         // Auxiliary windows, opened by their id.
         window(QStringLiteral("live-captions"),

@@ -8,6 +8,8 @@
 // needs a service that is not here yet (and fill it where the context is
 // made, Corvane/App/ScreenEnvironment.cpp).
 
+#include <memory>
+
 namespace Corvane {
 
 class AppCoordinator;
@@ -15,6 +17,8 @@ class AppEventBus;
 class EmbeddingService;
 class LexicalSearchService;
 class ModelContainer;
+class PermissionsService;
+class PulseContext;
 class ScreenNavigator;
 class UserDefaults;
 class VaultChatService;
@@ -30,6 +34,10 @@ struct ScreenContext
 
     EmbeddingService &embeddings;
     VaultChatService &vaultChat;
+
+    PermissionsService &permissions;
+    // The audio server's connection; null where there is none (the demo).
+    std::shared_ptr<PulseContext> pulse;
 };
 
 } // namespace Corvane
