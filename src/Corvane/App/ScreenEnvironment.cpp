@@ -59,6 +59,7 @@ void ScreenEnvironment::addCaptureServices()
 {
     LifecycleServices &lifecycle = m_services->lifecycle;
     m_context.permissions = lifecycle.permissionsService.get();
+    m_context.pulse = m_services->recording.pulseContext;
     m_context.microphoneRecorder = m_services->recording.recorder;
     if (lifecycle.pipelines) {
         m_context.makeCapturePipeline = [factory = std::weak_ptr<PipelineFactory>(lifecycle.pipelines)]()

@@ -10,6 +10,7 @@
 #include "Corvane/Screens/AskVault/VaultChatViewModel.h"
 #include "Corvane/Screens/People/PeopleViewModel.h"
 #include "Corvane/Screens/People/PersonDetailViewModel.h"
+#include "Corvane/Screens/Microphone/MicrophoneSettingsViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/AppState/SettingsCategory.h"
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
@@ -176,6 +177,11 @@ std::unique_ptr<ViewModel> makeOnboarding(const ScreenContext &context, const Sc
                                                  &OnboardingViewModel::probeMachine);
 }
 
+std::unique_ptr<ViewModel> makeMicrophoneSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<MicrophoneSettingsViewModel>(*context.permissions, context.pulse, context.defaults);
+}
+
 // A row of each kind; a row whose screen is built says with shows() which
 // component draws it and how its view model is made.
 ScreenRoute destination(QString route, const char *titleId, QString symbol, QString shortcut = {},
@@ -321,6 +327,8 @@ std::vector<ScreenRoute> rows()
                      //% "Choose a Speech Model"
                      QT_TRID_NOOP("onboarding.modelPicker.window.title"), QStringLiteral("cpu"), QSize(560, 560)),
               QStringLiteral("Models/ModelPickerView"), makeLocalModels),
+        settingsPane(SettingsCategory::microphone, QStringLiteral("Microphone/MicrophoneSettingsView"),
+                     makeMicrophoneSettings),
         settingsPane(SettingsCategory::localModels, QStringLiteral("Models/LocalModelsSettingsView"), makeLocalModels),
         // The main window shows it instead of its content until onboarding is completed.
         shows(page(QStringLiteral("onboarding"),

@@ -42,8 +42,15 @@ HotkeyServiceCoordinator::~HotkeyServiceCoordinator()
 
 KeystrokeChord HotkeyServiceCoordinator::loadStoredChord() const
 {
-    return KeystrokeChord::fromStorageString(m_services.defaults.value(DictationSettings::hotkey))
-        .value_or(KeystrokeChord::defaultHotkey());
+    const QString stored = m_services.defaults.value(DictationSettings::hotkey);
+    const auto chord = KeystrokeChord::fromStorageString(stored);
+    if (!chord)
+        return KeystrokeChord::defaultHotkey();
+    if (!chord->canBeGlobalHotkey()) {
+        m_log.error(u"Stored hotkey %1 has no Ctrl, Alt or Super; using the default instead.", pub(stored));
+        return KeystrokeChord::defaultHotkey();
+    }
+    return *chord;
 }
 
 bool HotkeyServiceCoordinator::isDictationEnabled() const

@@ -13,7 +13,11 @@ std::optional<qint64> parseCount(QStringView digits)
         return std::nullopt;
     bool ok = false;
     const qint64 value = digits.toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
+    // Keeping no dictation (or none of the last zero days) would empty the
+    // history on the next pass: a count below 1 is no policy at all.
+    if (!ok || value < 1)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace

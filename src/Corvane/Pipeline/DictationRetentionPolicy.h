@@ -22,7 +22,7 @@ struct DictationRetentionPolicy
     static DictationRetentionPolicy standard() { return lastN(50); }
 
     // Parses the stored form. The number is a decimal integer with an optional
-    // "+"; a negative count is refused (it would delete every dictation), as
+    // "+"; a count below 1 is refused (it would delete every dictation), as
     // is anything else, the empty string included.
     static std::optional<DictationRetentionPolicy> fromStorageString(const QString &text);
     QString storageString() const;

@@ -30,6 +30,7 @@ class ModelCatalog;
 class ModelContainer;
 class ModelDownloader;
 class ModelStore;
+class PulseContext;
 class ScreenNavigator;
 class UserDefaults;
 class VaultChatService;
@@ -65,6 +66,8 @@ struct ScreenContext
     RunningApplicationsProbing *runningApplications = nullptr;
     ActiveRecordingsCoordinator *activeRecordings = nullptr;
     AnalyticsClient *analytics = nullptr;
+    // The audio server's connection; null where there is none (the demo).
+    std::shared_ptr<PulseContext> pulse{};
 };
 
 } // namespace Corvane

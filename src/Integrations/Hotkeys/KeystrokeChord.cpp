@@ -62,6 +62,13 @@ std::optional<KeystrokeChord> KeystrokeChord::fromStorageString(QStringView text
     return chord;
 }
 
+bool KeystrokeChord::canBeGlobalHotkey() const
+{
+    return (modifiers.rawValue
+            & (KeystrokeModifierSet::control | KeystrokeModifierSet::option | KeystrokeModifierSet::command))
+        != 0;
+}
+
 QString KeystrokeChord::storageString() const
 {
     QStringList pieces;

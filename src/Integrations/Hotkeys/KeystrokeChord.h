@@ -37,6 +37,9 @@ struct KeystrokeChord
     static KeystrokeChord defaultHotkey();
 
     static std::optional<KeystrokeChord> fromStorageString(QStringView text);
+    // Whether the chord may be heard everywhere: it holds Ctrl, Alt or Super.
+    // Shift alone (Shift+A) or no modifier would take keys away from typing.
+    bool canBeGlobalHotkey() const;
     QString storageString() const;
     QString displayString() const;
     QString spokenDescription() const;

@@ -114,6 +114,12 @@ TEST(HotkeyServiceCoordinator, FollowsTheEnabledAndChordSettingsOnly)
     const KeystrokeChord expected{KeystrokeKey::f5, {KeystrokeModifierSet::shift | KeystrokeModifierSet::option}, {}};
     EXPECT_EQ(h.hotkey->activeChord(), expected);
 
+    // A chord without Ctrl, Alt or Super would take keys away from typing:
+    // the default chord is heard instead.
+    h.defaults->setValue(DictationSettings::hotkey, QStringLiteral("shift,a"));
+    ASSERT_TRUE(h.waitUntil([&] { return h.hotkey->startCount() == starts + 2; }));
+    EXPECT_EQ(h.hotkey->activeChord(), KeystrokeChord::defaultHotkey());
+
     // Switching off removes the listener, and a take under way ends.
     h.press();
     ASSERT_TRUE(h.waitUntil([&] { return h.recorder->running; }));

@@ -69,6 +69,16 @@ TEST(DictationRetentionPolicy, ParsesOnlyWhatItWrites)
         {"lastDays:7", DictationRetentionPolicy::lastDays(7)},
         {"lastN:-5", std::nullopt}, // would delete every dictation
         {"lastDays:-1", std::nullopt},
+        {"lastN:0", std::nullopt},
+        {"lastDays:0", std::nullopt},
+        {"lastN:1", DictationRetentionPolicy::lastN(1)},
+        {"lastN:007", DictationRetentionPolicy::lastN(7)},
+        {"lastN:9223372036854775807", DictationRetentionPolicy::lastN(9223372036854775807LL)},
+        {"lastN:9223372036854775808", std::nullopt},
+        {"lastN: 5", std::nullopt},
+        {"lastN:+", std::nullopt},
+        {"lastn:5", std::nullopt},
+        {" all", std::nullopt},
         {"lastN:", std::nullopt},
         {"lastN:2x", std::nullopt},
         {"forever", std::nullopt},
@@ -152,8 +162,8 @@ TEST(Dictation, DeliveryFallsBackAndReportsWhatWentWrong)
 TEST(Dictation, AFailedSaveDeliversNothingAndSkipsRetention)
 {
     Dictation d({seg(0, 1, "hello")});
-    d.h.defaults->setValue(PipelineSettings::dictationRetentionPolicy, QStringLiteral("lastN:0"));
-    const auto older = dictationAt(d.h.context(), QDateTime::currentDateTimeUtc().addDays(-1));
+    d.h.defaults->setValue(PipelineSettings::dictationRetentionPolicy, QStringLiteral("lastDays:1"));
+    const auto older = dictationAt(d.h.context(), QDateTime::currentDateTimeUtc().addDays(-2));
     d.h.context().save();
     SqliteDatabase(d.h.storePath, SqliteDatabase::OpenMode::existingOnly)
         .execute(QStringLiteral(
@@ -178,8 +188,10 @@ TEST(Dictation, RetentionSoftDeletesOnlyLiveDictationsBeyondThePolicy)
     };
     const Case cases[] = {
         {"lastN:2 keeps the two newest", QStringLiteral("lastN:2"), {50, 80}},
-        {"lastN:0 keeps none", QStringLiteral("lastN:0"), {1, 30, 50, 80}},
-        {"lastDays:0 behaves as one day", QStringLiteral("lastDays:0"), {30, 50, 80}},
+        {"lastN:1 keeps the newest", QStringLiteral("lastN:1"), {30, 50, 80}},
+        {"lastN:0 never empties the history: the standard 50", QStringLiteral("lastN:0"), {}},
+        {"lastDays:0 never empties the history: the standard 50", QStringLiteral("lastDays:0"), {}},
+        {"lastDays:1", QStringLiteral("lastDays:1"), {30, 50, 80}},
         {"lastDays:3", QStringLiteral("lastDays:3"), {80}},
         {"all", QStringLiteral("all"), {}},
         {"a negative count is refused: the standard 50", QStringLiteral("lastN:-5"), {}},

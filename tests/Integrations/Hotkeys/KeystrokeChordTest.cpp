@@ -137,3 +137,32 @@ TEST(KeystrokeChord, CodesAsTheKeyedArchive)
     EXPECT_THROW(decodeValue<KeystrokeChord>(Json::parse(R"({"key":"hyper","modifiers":7})")), DecodingError);
     EXPECT_THROW(decodeValue<KeystrokeChord>(Json::parse(R"({"key":"d"})")), DecodingError);
 }
+
+TEST(KeystrokeChord, OnlyChordsWithCtrlAltOrSuperCanBeGlobalHotkeys)
+{
+    struct Case
+    {
+        const char *stored;
+        bool global;
+    };
+    const Case cases[] = {
+        {"control,option,command,d", true},
+        {"control,f9", true},
+        {"option,space", true},
+        {"command,right", true},
+        {"shift,alt,f5", true},
+        {"shift,a", false},
+        {"fn", false},
+        {"shift,fn,f1", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const auto chord = KeystrokeChord::fromStorageString(QString::fromLatin1(c.stored));
+        ASSERT_TRUE(chord);
+        EXPECT_EQ(chord->canBeGlobalHotkey(), c.global);
+    }
+    // A key with no modifier at all, as a key event forms it.
+    const auto bare = KeystrokeChord::fromKeyEvent(0x61 /* a */, 0);
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->canBeGlobalHotkey());
+}
