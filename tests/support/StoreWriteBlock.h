@@ -26,7 +26,10 @@ public:
         exec("BEGIN");
         sqlite3_stmt *tables = nullptr;
         sqlite3_prepare_v2(m_db,
-                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+                           // Virtual tables (full-text indexes) take no triggers;
+                           // their shadow tables are blocked instead.
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
+                           " AND sql NOT LIKE 'CREATE VIRTUAL TABLE%'",
                            -1, &tables, nullptr);
         QStringList names;
         while (sqlite3_step(tables) == SQLITE_ROW)

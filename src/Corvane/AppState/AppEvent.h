@@ -5,6 +5,8 @@
 
 #include "Recording/Meetings/MeetingLifecycleEvent.h"
 
+#include <QString>
+
 #include <variant>
 
 namespace Corvane {
@@ -25,11 +27,20 @@ struct AppEvent
         bool operator==(const MeetingLifecycle &) const = default;
     };
 
-    using Payload = std::variant<RecordingFinished, MeetingLifecycle>;
+    // Open the settings window at a pane (its category's raw value, such as
+    // "localModels").
+    struct OpenSettings
+    {
+        QString category;
+        bool operator==(const OpenSettings &) const = default;
+    };
+
+    using Payload = std::variant<RecordingFinished, MeetingLifecycle, OpenSettings>;
     Payload payload;
 
     static AppEvent recordingFinished() { return {RecordingFinished{}}; }
     static AppEvent meetingLifecycle(MeetingLifecycleEvent event) { return {MeetingLifecycle{std::move(event)}}; }
+    static AppEvent openSettings(QString category) { return {OpenSettings{std::move(category)}}; }
 
     template<typename Case>
     const Case *as() const
