@@ -51,7 +51,7 @@ struct VoiceMemoRequest
     // Adds the caller's own records of the recording (a memo's takes, markers
     // and notes) to the run's save, so they are stored with the transcript or
     // not at all. Called once, just before the save.
-    std::function<void(const std::shared_ptr<Recording> &, PersistTransaction &)> beforeSave;
+    std::function<void(const std::shared_ptr<Recording> &, PersistTransaction &)> beforeSave{};
 };
 
 // One application's audio.
