@@ -142,6 +142,11 @@ std::unique_ptr<RecordingPipeline> PipelineFactory::makeQuickDictatePipeline() c
     return make({.paste = true, .accessibility = true});
 }
 
+std::unique_ptr<RecordingPipeline> PipelineFactory::makeVoiceMemoPipeline() const
+{
+    return make({.diarization = true});
+}
+
 std::unique_ptr<RecordingPipeline> PipelineFactory::makeIntentPipeline() const
 {
     return make({});

@@ -79,6 +79,8 @@ public:
     // Hotkey dictation.
     std::unique_ptr<RecordingPipeline> makeFullPipeline() const;
     std::unique_ptr<RecordingPipeline> makeQuickDictatePipeline() const;
+    // Voice memos: speakers separated as the memo asks, nothing delivered.
+    std::unique_ptr<RecordingPipeline> makeVoiceMemoPipeline() const;
     // Automation (scripts, the command line, URLs): nothing is delivered anywhere.
     std::unique_ptr<RecordingPipeline> makeIntentPipeline() const;
 

@@ -21,6 +21,7 @@
 namespace Corvane {
 
 class DictationTextCorrector;
+class PersistTransaction;
 class Recording;
 class Transcript;
 class TranscriptionEngine;
@@ -47,6 +48,10 @@ struct VoiceMemoRequest
     std::optional<DiarizationHint> hint;          // single: one speaker; multi or none: diarize
     std::shared_ptr<Recording> existingRecording; // a stored row this run completes
     std::optional<QString> language;
+    // Adds the caller's own records of the recording (a memo's takes, markers
+    // and notes) to the run's save, so they are stored with the transcript or
+    // not at all. Called once, just before the save.
+    std::function<void(const std::shared_ptr<Recording> &, PersistTransaction &)> beforeSave{};
 };
 
 // One application's audio.

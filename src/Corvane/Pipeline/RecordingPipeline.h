@@ -164,6 +164,7 @@ Q_SIGNALS:
     void lastEngineSelectionErrorChanged();
 
 private:
+    using VoiceMemoRequestBeforeSave = decltype(VoiceMemoRequest::beforeSave);
     struct EventLoopOutcome
     {
         std::optional<TranscriptionResultDTO> result;
@@ -208,12 +209,14 @@ private:
                                                              QString engineID, std::optional<DiarizationHint> hint,
                                                              std::shared_ptr<Recording> existingRecording,
                                                              RecordingSource source, QString entry, QString reentryText,
-                                                             std::optional<QString> language);
+                                                             std::optional<QString> language,
+                                                             VoiceMemoRequestBeforeSave beforeSave = {});
     QCoro::Task<std::shared_ptr<Transcript>> persistSingleSource(TranscriptionResultDTO result, QUrl audioURL,
                                                                  QString title, QString engineID,
                                                                  std::optional<DiarizationHint> hint,
                                                                  std::shared_ptr<Recording> existingRecording,
-                                                                 RecordingSource source);
+                                                                 RecordingSource source,
+                                                                 VoiceMemoRequestBeforeSave beforeSave);
     QCoro::Task<std::shared_ptr<Transcript>> persistMixed(TranscriptionResultDTO result,
                                                           MixedRecordingMetadata metadata, QUrl sidecarURL,
                                                           QString micTrackPath, QString downmixPath,

@@ -22,7 +22,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::transcribeVoiceMemo(
                                std::move(request.existingRecording), RecordingSource::microphone,
                                QStringLiteral("voiceMemo"),
                                QStringLiteral("Pipeline already in flight (voiceMemo entry); ignoring re-entry."),
-                               std::move(request.language));
+                               std::move(request.language), std::move(request.beforeSave));
     co_return co_await std::move(run);
 }
 
@@ -39,7 +39,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::transcribeSystemAudi
 QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::runSingleSource(
     QUrl audioURL, QString title, std::shared_ptr<TranscriptionEngine> engine, QString engineID,
     std::optional<DiarizationHint> hint, std::shared_ptr<Recording> existingRecording, RecordingSource source,
-    QString entry, QString reentryText, std::optional<QString> language)
+    QString entry, QString reentryText, std::optional<QString> language, VoiceMemoRequestBeforeSave beforeSave)
 {
     if (!passReentryGuard(reentryText))
         co_return std::shared_ptr<Transcript>();
@@ -68,13 +68,14 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::runSingleSource(
         fail(message);
         co_return std::shared_ptr<Transcript>();
     }
-    auto persist = persistSingleSource(*outcome.result, audioURL, title, engineID, hint, existingRecording, source);
+    auto persist = persistSingleSource(*outcome.result, audioURL, title, engineID, hint, existingRecording, source,
+                                       std::move(beforeSave));
     co_return co_await std::move(persist);
 }
 
 QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistSingleSource(
     TranscriptionResultDTO result, QUrl audioURL, QString title, QString engineID, std::optional<DiarizationHint> hint,
-    std::shared_ptr<Recording> existingRecording, RecordingSource source)
+    std::shared_ptr<Recording> existingRecording, RecordingSource source, VoiceMemoRequestBeforeSave beforeSave)
 {
     BuiltTranscript built = buildTranscript(result, engineID);
     PersistTransaction transaction(m_services.modelContext);
@@ -126,6 +127,8 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistSingleSource(
     transaction.insert(built.transcript);
     for (const auto &segment : built.segments)
         transaction.insert(segment);
+    if (beforeSave)
+        beforeSave(recording, transaction);
     if (!commitRun(transaction, source, u"Save failed: "))
         co_return std::shared_ptr<Transcript>();
 
