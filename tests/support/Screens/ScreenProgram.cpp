@@ -171,28 +171,13 @@ void ScreenProgram::click(QPoint point)
     const QRect frame = TestDisplay::geometry(m_window);
     const int x = point.x() < 0 ? frame.width() + point.x() : point.x();
     const int y = point.y() < 0 ? frame.height() + point.y() : point.y();
-    TestDisplay::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
-    TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(x),
-                          QString::number(y)});
-    TestDisplay::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    click(m_window, QPoint(x, y));
 }
 
 void ScreenProgram::type(const QString &text)
 {
     TestDisplay::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
     TestDisplay::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-}
-
-void ScreenProgram::click(QPoint point)
-{
-    const QSize size = TestDisplay::geometry(m_window).size();
-    if (point.x() < 0)
-        point.rx() += size.width();
-    if (point.y() < 0)
-        point.ry() += size.height();
-    TestDisplay::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
-    TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(point.x()),
-                          QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 QString ScreenProgram::log()

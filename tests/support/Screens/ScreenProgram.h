@@ -76,9 +76,6 @@ public:
     // corner (negative coordinates count from its right and bottom edges).
     void click(QPoint point);
     void type(const QString &text);
-    // A left click at `point` in the main window (window coordinates; a
-    // negative coordinate counts back from the right or bottom edge).
-    void click(QPoint point);
     // Everything the program wrote to its error channel so far.
     QString log();
     bool waitForLog(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));

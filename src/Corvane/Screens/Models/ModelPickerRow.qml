@@ -85,58 +85,59 @@ Rectangle {
             }
         }
 
+        // The control the row's state allows; the others stay hidden.
         Item {
+            id: trailing
             Layout.minimumWidth: 96
-            Layout.preferredWidth: trailing.implicitWidth
-            Layout.preferredHeight: trailing.implicitHeight
+            Layout.preferredWidth: Math.max(progressControl.visible ? progressControl.implicitWidth : 0,
+                                            installedLabel.visible ? installedLabel.implicitWidth : 0,
+                                            downloadPill.visible ? downloadPill.implicitWidth : 0)
+            Layout.preferredHeight: Math.max(progressControl.visible ? progressControl.implicitHeight : 0,
+                                             installedLabel.visible ? installedLabel.implicitHeight : 0,
+                                             downloadPill.visible ? downloadPill.implicitHeight : 0)
 
-            Loader {
-                id: trailing
+            DownloadingProgressIndicator {
+                id: progressControl
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: row.status === "downloading" ? progressControl
-                                 : row.status === "installed" ? installedLabel : downloadPill
+                visible: row.status === "downloading"
+                progress: row.progress
+                onCancelRequested: row.cancelRequested()
             }
-        }
-    }
-
-    Component {
-        id: progressControl
-        DownloadingProgressIndicator {
-            progress: row.progress
-            onCancelRequested: row.cancelRequested()
-        }
-    }
-    Component {
-        id: installedLabel
-        Rectangle {
-            objectName: "installedLabel"
-            implicitWidth: installedText.implicitWidth + 24
-            implicitHeight: installedText.implicitHeight + 8
-            radius: height / 2
-            color: StudioPalette.accent
-            StudioText {
-                id: installedText
-                anchors.centerIn: parent
-                //% "INSTALLED"
-                text: qsTrId("onboarding.modelPicker.row.installed")
-                font: StudioFont.mono(10, Font.DemiBold)
-                tracking: 0.8
-                color: StudioPalette.background
+            Rectangle {
+                id: installedLabel
+                objectName: "installedLabel"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.status === "installed"
+                implicitWidth: installedText.implicitWidth + 24
+                implicitHeight: installedText.implicitHeight + 8
+                radius: height / 2
+                color: StudioPalette.accent
+                StudioText {
+                    id: installedText
+                    anchors.centerIn: parent
+                    //% "INSTALLED"
+                    text: qsTrId("onboarding.modelPicker.row.installed")
+                    font: StudioFont.mono(10, Font.DemiBold)
+                    tracking: 0.8
+                    color: StudioPalette.background
+                }
             }
-        }
-    }
-    Component {
-        id: downloadPill
-        DownloadPillButton {
-            objectName: "downloadButton"
-            filled: row.status === "needsRedownload" || row.isRecommended
-            text: row.status === "needsRedownload"
-                  //% "Download again"
-                  ? qsTrId("onboarding.modelPicker.row.redownload")
-                  //% "Download"
-                  : qsTrId("onboarding.modelPicker.row.download")
-            onClicked: row.downloadRequested()
+            DownloadPillButton {
+                id: downloadPill
+                objectName: "downloadButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.status !== "downloading" && row.status !== "installed"
+                filled: row.status === "needsRedownload" || row.isRecommended
+                text: row.status === "needsRedownload"
+                      //% "Download again"
+                      ? qsTrId("onboarding.modelPicker.row.redownload")
+                      //% "Download"
+                      : qsTrId("onboarding.modelPicker.row.download")
+                onClicked: row.downloadRequested()
+            }
         }
     }
 }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 
-import QtQml
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -34,23 +33,37 @@ Rectangle {
     implicitHeight: 640
     color: StudioPalette.background
 
-    Component.onCompleted: picker.viewModel.refresh()
+    readonly property bool loaded: picker.viewModel.isLoaded
+    readonly property bool hasModels: picker.viewModel.hasInstalledModels
 
-    Connections {
-        target: picker.viewModel
-        function onInstalledChanged() {
-            const empty = !picker.viewModel.hasInstalledModels
-            if (picker.wasEmpty === true && !empty && !autoDismiss.running) {
-                console.info("Auto-dismissing model picker after first install.")
-                autoDismiss.start()
-            }
-            picker.wasEmpty = empty
-        }
+    Component.onCompleted: {
+        if (picker.loaded)
+            picker.wasEmpty = !picker.hasModels
+        picker.viewModel.refresh()
     }
-    Timer {
+    // The first list read says whether the user starts without a model; a
+    // model installed after that closes the picker.
+    onLoadedChanged: {
+        if (picker.loaded && picker.wasEmpty === null)
+            picker.wasEmpty = !picker.hasModels
+    }
+    onHasModelsChanged: {
+        if (!picker.loaded)
+            return
+        if (picker.wasEmpty === true && picker.hasModels && !autoDismiss.running) {
+            console.info("Auto-dismissing model picker after first install.")
+            autoDismiss.start()
+        }
+        picker.wasEmpty = !picker.hasModels
+    }
+    SequentialAnimation {
         id: autoDismiss
-        interval: 600
-        onTriggered: picker.dismiss()
+        PauseAnimation {
+            duration: 600
+        }
+        ScriptAction {
+            script: picker.dismiss()
+        }
     }
 
     ColumnLayout {

@@ -143,14 +143,12 @@ Rectangle {
         }
     }
 
-    Loader {
+    ModelPickerView {
         objectName: "onboardingModelStep"
         anchors.fill: parent
-        active: onboarding.viewModel.stage === OnboardingViewModel.Model
-        sourceComponent: ModelPickerView {
-            viewModel: onboarding.viewModel.models
-            closesWindow: false
-            onDismissed: onboarding.viewModel.finish()
-        }
+        visible: onboarding.viewModel.stage === OnboardingViewModel.Model
+        viewModel: onboarding.viewModel.models
+        closesWindow: false
+        onDismissed: onboarding.viewModel.finish()
     }
 }

@@ -40,7 +40,7 @@ QString groupTitle(const Transcript &transcript)
     const auto recording = transcript.recording();
     if (recording && !recording->title().isEmpty())
         return recording->title();
-    //% "Untitled Transcript"
+    //% "Untitled transcript"
     return qtTrId("transcript.untitled");
 }
 

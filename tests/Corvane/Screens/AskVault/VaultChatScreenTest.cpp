@@ -228,18 +228,17 @@ TEST_F(VaultChatScreen, ClearHistoryDeletesTheConversation)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied answer"));
 }
 
-// The route table has no transcript page yet, so the screen's citations open
-// nothing (and the view hides their button); a navigator that has one shows
-// what opening does.
+// The route table's transcript page opens a citation's transcript; a
+// navigator of its own shows where opening goes and what a gone transcript does.
 TEST_F(VaultChatScreen, ACitationOpensItsTranscriptAtTheSegmentWhenTranscriptsCanBeOpened)
 {
     auto *screenModel = fixture.makeViewModel<VaultChatViewModel>(QStringLiteral("askVault"));
     ASSERT_NE(screenModel, nullptr);
-    EXPECT_FALSE(screenModel->canOpenCitations());
+    EXPECT_TRUE(screenModel->canOpenCitations());
     LogCapture logs;
     const QUuid segment = planning->segments().front()->id();
     screenModel->openCitation(uuidText(planning->id()), uuidText(segment));
-    EXPECT_TRUE(fixture.services().lifecycle.appCoordinator->detailPath().isEmpty());
+    EXPECT_FALSE(fixture.services().lifecycle.appCoordinator->detailPath().isEmpty());
     EXPECT_TRUE(logs.contains(
         QStringLiteral("citation Open: transcript=%1 segment=%2").arg(uuidText(planning->id()), uuidText(segment))));
 

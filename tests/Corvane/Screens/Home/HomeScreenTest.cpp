@@ -364,9 +364,8 @@ TEST_F(HomeScreen, ADeniedMicrophoneOpensNoCaptureAndPointsAtTheSettings)
         EXPECT_EQ(fixture.defaults().value(AppSettings::settingsLastCategory), QStringLiteral("microphone"));
         EXPECT_EQ(viewModel->recordingState(), HomeViewModel::RecordingState::Idle);
         EXPECT_TRUE(launcher.requests.empty());
-        // No settings pane to open yet: the page says what to do instead.
-        EXPECT_TRUE(viewModel->errorMessage().contains(QStringLiteral("microphone")))
-            << viewModel->errorMessage().toStdString();
+        // The microphone pane opens; nothing needs saying on the page.
+        EXPECT_TRUE(viewModel->errorMessage().isEmpty()) << viewModel->errorMessage().toStdString();
     }
     EXPECT_TRUE(fixture.services().recording.activeRecordings->recordings().isEmpty());
 }
@@ -378,7 +377,8 @@ TEST_F(HomeScreen, AMissingModelIsShownAndInstallingOneClearsIt)
     EXPECT_EQ(viewModel->modelLabel(), QStringLiteral("No Model"));
     viewModel->tapTile(QStringLiteral("voiceMemo"));
     EXPECT_EQ(viewModel->recordingState(), HomeViewModel::RecordingState::Idle) << "the tile does not record";
-    EXPECT_FALSE(viewModel->errorMessage().isEmpty());
+    EXPECT_TRUE(viewModel->canManageModels()) << "the local-models pane is where a model is installed";
+    EXPECT_TRUE(viewModel->errorMessage().isEmpty());
 
     QSignalSpy banners(viewModel.get(), &HomeViewModel::bannersChanged);
     ModelContext &context = fixture.store().mainContext();

@@ -137,7 +137,7 @@ TEST_F(PeopleScreen, APersonPageGroupsTheSpeakersLinesByTranscriptNewestFirst)
     const auto checked = checkListModel(groups);
     ASSERT_EQ(groups.count(), 2);
     EXPECT_EQ(groups.value(0, "transcriptId").toString(), uuidText(library.tuesday->id()));
-    EXPECT_EQ(groups.value(0, "title").toString(), QStringLiteral("Untitled Transcript"));
+    EXPECT_EQ(groups.value(0, "title").toString(), QStringLiteral("Untitled transcript"));
     const QVariantList tuesday = groups.value(0, "segments").toList();
     ASSERT_EQ(tuesday.size(), 1);
     EXPECT_EQ(tuesday[0].toMap()[QStringLiteral("excerpt")].toString(), QString(120, u'x') + QChar(0x2026));
@@ -274,7 +274,7 @@ TEST(PeopleScreens, ThePeopleOfTheRouteTableOpenTheirPage)
                                                               library.ada->persistentModelID());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), QStringLiteral("Ada"));
-    EXPECT_FALSE(page->canOpenTranscripts()) << "no transcript page in the route table yet";
+    EXPECT_TRUE(page->canOpenTranscripts()) << "the route table has a transcript page";
 }
 
 TEST(PeopleScreenshots, ThePeopleListThePersonPageAndTheEditSheetInBothSchemes)
