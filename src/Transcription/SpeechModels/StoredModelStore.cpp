@@ -27,7 +27,7 @@ ModelStore::Rows StoredModelStore::fetchAll(bool newestFirst)
 {
     FetchDescriptor<InstalledModel> descriptor;
     if (newestFirst)
-        descriptor.sortBy = {SortDescriptor<InstalledModel>::reverse(InstalledModel::Keys::installedAt)};
+        descriptor.sortBy = InstalledModel::listingOrder();
     try {
         return m_context.fetch(descriptor);
     } catch (const CorvaneError &error) {

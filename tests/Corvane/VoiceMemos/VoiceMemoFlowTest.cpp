@@ -6,6 +6,7 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/VoiceMemos/VoiceMemoFormat.h"
 #include "FlowHarness.h"
+#include "Models/InstalledModel.h"
 #include "Models/Marker.h"
 #include "Models/Note.h"
 #include "Models/Take.h"
@@ -649,6 +650,16 @@ TEST(VoiceMemoFlow, ABrokenModelRaisesTheRecoveryOfferInsteadOfAnError)
             runTask(
                 models->registerModel(entry, QUrl::fromLocalFile(h.store.dir.filePath("Models/" + entry.variantID))));
         }
+        // One second apart in the row's order, so the last one is the newest
+        // (registrations within one clock tick would tie).
+        const QDateTime base = QDateTime::currentDateTimeUtc();
+        for (const auto &model : InstalledModel::all(h.store.context())) {
+            for (std::size_t i = 0; i < row.installed.size(); ++i) {
+                if (model->variantID() == curatedCatalog().at(std::size_t(row.installed[i])).variantID)
+                    model->setInstalledAt(base.addSecs(qint64(i)));
+            }
+        }
+        h.store.context().save();
         const QString broken = curatedCatalog().at(0).variantID;
         auto services = h.services();
         services.modelStore = models;

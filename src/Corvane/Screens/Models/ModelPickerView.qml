@@ -56,14 +56,10 @@ Rectangle {
         }
         picker.wasEmpty = !picker.hasModels
     }
-    SequentialAnimation {
+    PauseAnimation {
         id: autoDismiss
-        PauseAnimation {
-            duration: 600
-        }
-        ScriptAction {
-            script: picker.dismiss()
-        }
+        duration: 600
+        onFinished: picker.dismiss()
     }
 
     ColumnLayout {

@@ -43,7 +43,7 @@ Item {
             compare(item("personName").text, "Ada")
             compare(item("personCount").text, "2 segments")
             compare(item("groupTitle").text, "Standup")
-            compare(item("segmentRow").enabled, false)
+            compare(item("segmentRow").enabled, true, "a line opens its transcript")
 
             mouseClick(item("personEdit"))
             const sheet = findChild(view, "speakerEditSheet")
