@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import Corvane.DesignSystem
 
 // A single-instance window opened by its id, showing its screen (the
 // component of its row in the screen table, given its view model); until
 // that screen exists it shows a progress indicator at the window's minimum
 // size.
-ApplicationWindow {
+StudioWindow {
     id: window
 
     required property string windowId

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Corvane.DesignSystem
 import QtQuick.Layouts
 import Corvane.App.Windows
 import Corvane.Shell
@@ -7,7 +8,7 @@ import Corvane.Shell
 // The main window: progress while the application starts, the blocking
 // library error with a retry, then the shell's content (onboarding or the
 // split view) once the application has made it.
-ApplicationWindow {
+StudioWindow {
     id: window
     // Found by this name by the settings window's Support link.
     objectName: "mainWindow"
