@@ -5,7 +5,6 @@ import QtQuick.Controls
 // (buttons, switches, text fields, menus) draw with the design system's
 // colours, so they read in the dark scheme as well as in the light one.
 ApplicationWindow {
-
     palette.window: StudioPalette.background
     palette.windowText: StudioPalette.text
     palette.base: StudioPalette.surface
