@@ -69,10 +69,7 @@ QCoro::Task<void> StreamingModelPrefetcher::prefetch()
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        m_log.error(u"installedModels() read failed during prefetch: %1. Falling back to the on-demand prereq gate.",
-                    pub(describe(error)));
-        setState(State::failed(describe(error)));
-        captureFailed(variant, describe(error));
+        failReading(QStringLiteral("installedModels()"), variant, describe(error));
         co_return;
     }
     if (!self)
@@ -92,10 +89,7 @@ QCoro::Task<void> StreamingModelPrefetcher::prefetch()
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        m_log.error(u"Catalog read failed during prefetch: %1. Falling back to the on-demand prereq gate.",
-                    pub(describe(error)));
-        setState(State::failed(describe(error)));
-        captureFailed(variant, describe(error));
+        failReading(QStringLiteral("Catalog"), variant, describe(error));
         co_return;
     }
     if (!self)
@@ -231,6 +225,14 @@ void StreamingModelPrefetcher::captureSkipped(StreamingModelPrefetchState::SkipR
     if (!variant.isEmpty())
         props.emplace(QStringLiteral("variant_id"), variant);
     capture(QStringLiteral("live_captions_streaming_model_prefetch_skipped"), props);
+}
+
+void StreamingModelPrefetcher::failReading(const QString &what, const QString &variant, const QString &failure)
+{
+    m_log.error(u"%1 read failed during prefetch: %2. Falling back to the on-demand prereq gate.", pub(what),
+                pub(failure));
+    setState(StreamingModelPrefetchState::failed(failure));
+    captureFailed(variant, failure);
 }
 
 void StreamingModelPrefetcher::captureFailed(const QString &variant, const QString &failure)

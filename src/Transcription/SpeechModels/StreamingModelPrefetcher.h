@@ -81,6 +81,8 @@ private:
     void capture(const QString &event, const AnalyticsProperties &props);
     void captureSkipped(StreamingModelPrefetchState::SkipReason reason, const QString &variant);
     void captureFailed(const QString &variant, const QString &failure);
+    // A read the prefetch needs failed: logged, the state failed, the event sent.
+    void failReading(const QString &what, const QString &variant, const QString &failure);
 
     Services m_services;
     StreamingModelPrefetchState m_state;
