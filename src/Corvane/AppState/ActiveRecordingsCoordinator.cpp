@@ -58,6 +58,18 @@ void ActiveRecordingsCoordinator::updateTranscribingProgress(const QUuid &id, st
     Q_EMIT recordingsChanged();
 }
 
+void ActiveRecordingsCoordinator::update(const QUuid &id,
+                                         const std::function<void(ActiveRecordingDescriptor &)> &change)
+{
+    QList<ActiveRecordingDescriptor> recordings = m_recordings;
+    const auto it = std::find_if(recordings.begin(), recordings.end(),
+                                 [&id](const ActiveRecordingDescriptor &descriptor) { return descriptor.id == id; });
+    if (it == recordings.end())
+        return;
+    change(*it);
+    setRecordings(recordings);
+}
+
 bool ActiveRecordingsCoordinator::hasActiveMeetings() const
 {
     return std::any_of(m_recordings.begin(), m_recordings.end(), [](const ActiveRecordingDescriptor &descriptor) {

@@ -33,6 +33,9 @@ public:
     void remove(const QUuid &id);
     void markTranscribing(const QUuid &id, std::optional<double> progress);
     void updateTranscribingProgress(const QUuid &id, std::optional<double> progress);
+    // Applies `change` to the recording `id` (nothing when it is gone), for
+    // what only its writer knows, such as a memo's elapsed time without pauses.
+    void update(const QUuid &id, const std::function<void(ActiveRecordingDescriptor &)> &change);
 
     bool hasActiveMeetings() const;
     QList<ActiveRecordingDescriptor> activeMeetings() const;

@@ -417,14 +417,7 @@ void VoiceMemoFlow::clearBoothOverlays()
 
 void VoiceMemoFlow::updateEntry(const QUuid &id, const std::function<void(ActiveRecordingDescriptor &)> &change)
 {
-    QList<ActiveRecordingDescriptor> entries = m_services.activeRecordings.recordings();
-    for (ActiveRecordingDescriptor &entry : entries) {
-        if (entry.id == id) {
-            change(entry);
-            m_services.activeRecordings.setRecordings(entries);
-            return;
-        }
-    }
+    m_services.activeRecordings.update(id, change);
 }
 
 // ---- live tasks ------------------------------------------------------------

@@ -179,8 +179,16 @@ HomeViewModel::HomeViewModel(Services services, QObject *parent)
 
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, [this] {
-        if (m_session)
-            setElapsedSeconds(int(m_session->startedAt.secsTo(QDateTime::currentDateTimeUtc())));
+        if (!m_session)
+            return;
+        const int seconds = int(m_session->startedAt.secsTo(QDateTime::currentDateTimeUtc()));
+        setElapsedSeconds(seconds);
+        // The sidebar's row shows the same time as the page.
+        if (m_services.activeRecordings) {
+            m_services.activeRecordings->update(m_session->id, [seconds](ActiveRecordingDescriptor &descriptor) {
+                descriptor.elapsedSeconds = seconds;
+            });
+        }
     });
 
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {

@@ -136,6 +136,11 @@ TEST_F(HomeScreen, AVoiceMemoIsRecordedAndTranscribedIntoTheRecents)
     ASSERT_EQ(active.recordings().size(), 1);
     EXPECT_TRUE(active.recordings().front().title.startsWith(QStringLiteral("Voice Memo at ")));
     EXPECT_EQ(active.recordings().front().sourceCoverage, ActiveRecordingDescriptor::SourceCoverage::microphoneOnly);
+    // The sidebar's row counts with the page.
+    QSignalSpy ticked(viewModel, &HomeViewModel::elapsedSecondsChanged);
+    while (viewModel->elapsedSeconds() < 1 && ticked.wait(5000)) {}
+    ASSERT_GE(viewModel->elapsedSeconds(), 1);
+    EXPECT_EQ(active.recordings().front().elapsedSeconds, viewModel->elapsedSeconds());
 
     QSignalSpy finished(viewModel, &HomeViewModel::voiceMemoFinished);
     viewModel->toggleRecording();
