@@ -151,11 +151,12 @@ std::shared_ptr<PersistentModel> ModelContext::registered(const EntityDescriptor
     return found == byEntity->second.end() ? nullptr : found->second.lock();
 }
 
-std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescriptor &entity, qint64 rowId,
-                                                           const std::vector<SqlValue> &columns, size_t firstColumn)
+std::optional<BackingData> ModelContext::readRow(const EntityDescriptor &entity, qint64 rowId,
+                                                 const std::vector<SqlValue> &columns, size_t firstColumn,
+                                                 quint64 &withheld)
 {
     BackingData data = BackingData::empty(entity);
-    quint64 withheld = 0;
+    withheld = 0;
     size_t column = firstColumn;
     for (size_t i = 0; i < entity.properties.size(); ++i) {
         const auto &property = entity.properties[i];
@@ -185,10 +186,20 @@ std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescripto
             // The row stays on disk untouched; it is left out of results.
             storeLog().error(u"Skipping %1 row %2: attribute %3 does not decode (%4)", pub(entity.name), rowId,
                              pub(property.name), pub(QString::fromUtf8(error.what())));
-            return nullptr;
+            return std::nullopt;
         }
     }
-    auto model = entity.materialise(std::move(data));
+    return data;
+}
+
+std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescriptor &entity, qint64 rowId,
+                                                           const std::vector<SqlValue> &columns, size_t firstColumn)
+{
+    quint64 withheld = 0;
+    auto data = readRow(entity, rowId, columns, firstColumn, withheld);
+    if (!data)
+        return nullptr;
+    auto model = entity.materialise(std::move(*data));
     model->m_context = this;
     model->m_rowId = rowId;
     model->m_withheldMask = withheld;
@@ -541,6 +552,99 @@ void ModelContext::save()
     }
     if (!names.isEmpty())
         m_container.notifySaved(names);
+}
+
+void ModelContext::forget(PersistentModel &model)
+{
+    auto byEntity = m_registered.find(&model.entity());
+    if (byEntity != m_registered.end())
+        byEntity->second.erase(model.m_rowId);
+    model.m_context = nullptr;
+    model.m_changedMask = 0;
+}
+
+void ModelContext::restoreStored(PersistentModel &model)
+{
+    const EntityDescriptor &entity = model.entity();
+    std::vector<std::vector<SqlValue>> rows;
+    try {
+        rows = m_container.database().query(m_container.selectSql(entity) + QLatin1String(" WHERE ") + rowIdColumn()
+                                                + QLatin1String(" = ?"),
+                                            {model.m_rowId});
+    } catch (const SqliteError &error) {
+        throw StoreError(
+            StoreError::Code::queryFailed,
+            QStringLiteral("Reading %1 again failed: %2").arg(entity.name, QString::fromUtf8(error.what())));
+    }
+    quint64 withheld = 0;
+    std::optional<BackingData> data;
+    if (!rows.empty())
+        data = readRow(entity, model.m_rowId, rows.front(), 1, withheld);
+    if (!data) {
+        // Removed (or made unreadable) elsewhere since it was read.
+        model.m_deleted = true;
+        forget(model);
+        return;
+    }
+    model.m_deleted = false;
+    model.m_changedMask = 0;
+    model.m_withheldMask = withheld;
+    for (int i = 0; i < data->count(); ++i)
+        model.m_registrar.withMutation(&model, i, [&] { model.m_backing.value(i) = std::move(data->value(i)); });
+}
+
+void ModelContext::saveOrRollBack()
+{
+    try {
+        save();
+    } catch (const StoreError &) {
+        try {
+            rollback();
+        } catch (const StoreError &error) {
+            storeLog().error(u"Discarding the unsaved work after a failed save failed too: %1", pub(error.message()));
+        }
+        throw;
+    }
+}
+
+void ModelContext::rollback()
+{
+    if (m_pending.empty())
+        return;
+    std::vector<std::shared_ptr<PersistentModel>> pending;
+    pending.swap(m_pendingOrder);
+    m_pending.clear();
+
+    std::set<const EntityDescriptor *> touched;
+    for (const auto &model : pending) {
+        touched.insert(&model->entity());
+        if (model->m_inserted) {
+            model->m_inserted = false;
+            model->m_deleted = false;
+            forget(*model);
+        } else {
+            restoreStored(*model);
+        }
+    }
+    // Loaded lists of related records may hold a discarded insertion or miss
+    // a discarded deletion: they load again from the store when next read.
+    for (auto &[entity, rows] : m_registered) {
+        const auto &properties = entity->properties;
+        for (auto &[rowId, weak] : rows) {
+            const auto model = weak.lock();
+            if (!model)
+                continue;
+            for (size_t i = 0; i < properties.size(); ++i) {
+                if (properties[i].kind != PropertyKind::toMany || !touched.contains(&properties[i].target()))
+                    continue;
+                auto &link = std::get<ToManyLink>(model->m_backing.value(int(i)));
+                if (link.loaded)
+                    model->m_registrar.withMutation(model.get(), int(i), [&link] { link = ToManyLink{}; });
+            }
+        }
+    }
+    for (auto &[entity, rows] : m_registered)
+        std::erase_if(rows, [](const auto &entry) { return entry.second.expired(); });
 }
 
 } // namespace Corvane

@@ -5,6 +5,7 @@
 #include "Platform/Store/PersistentModel.h"
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,17 @@ public:
     // Throws StoreError; on failure nothing is written and the changes stay
     // pending.
     void save();
+    // Discards every unsaved insertion, change and deletion, as after a save
+    // that failed: records read from the store show their stored values again
+    // (lists of related records load anew on their next read), and inserted
+    // records leave the context. Observers hear of every reset property.
+    // A record whose row is gone from the store leaves the context deleted.
+    // Throws StoreError when the store cannot be read.
+    void rollback();
+    // Saves; when the save fails, discards the unsaved work and throws the
+    // save's error, so work the user was told failed is not completed by a
+    // later save elsewhere.
+    void saveOrRollBack();
     bool hasChanges() const { return !m_pending.empty(); }
 
     template<typename R>
@@ -109,6 +121,13 @@ private:
     std::shared_ptr<PersistentModel> registered(const EntityDescriptor &entity, qint64 rowId) const;
     std::shared_ptr<PersistentModel> materialise(const EntityDescriptor &entity, qint64 rowId,
                                                  const std::vector<SqlValue> &columns, size_t firstColumn);
+    // The stored values of one row (relationships unloaded), or nothing when
+    // a value does not decode; `withheld` gets the values left out.
+    static std::optional<BackingData> readRow(const EntityDescriptor &entity, qint64 rowId,
+                                              const std::vector<SqlValue> &columns, size_t firstColumn,
+                                              quint64 &withheld);
+    void restoreStored(PersistentModel &model);
+    void forget(PersistentModel &model);
     void deleteRecursively(const std::shared_ptr<PersistentModel> &model);
     void renumberPastStoredRows(const std::vector<PersistentModel *> &inserts);
     bool ensureEntity(const EntityDescriptor &entity) const;

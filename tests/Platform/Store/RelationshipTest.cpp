@@ -11,6 +11,8 @@
 #include "Models/Take.h"
 #include "Models/Transcript.h"
 #include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/StoreError.h"
+#include "support/StoreWriteBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +397,80 @@ TEST(DeleteBeforeSave, ARecordDeletedBeforeItWasSavedWritesNothing)
     for (const auto &table : kTables)
         EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)), 0) << table.toStdString();
     EXPECT_TRUE(context.fetch<Segment>().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Discarding work after a failed save
+
+TEST(Rollback, AfterAFailedSaveTheContextShowsWhatIsStoredAndTheNextSaveWritesNothingOfIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    auto container = openStore(path);
+    auto &context = container->mainContext();
+    Graph graph = buildGraph(context);
+    const auto before = rowCounts(path);
+    const auto kept = graph.recordings.at(1);
+    ASSERT_EQ(kept->notes().size(), 1u);
+
+    // A rename, a delete that nullifies and cascades, and an insertion.
+    graph.speaker->setName(QStringLiteral("Grace"));
+    context.deleteModel(graph.speaker);
+    context.deleteModel(graph.recordings.at(0));
+    auto added = Note::make(QUuid::createUuid(), 2.0, QStringLiteral("new"), std::nullopt, kept);
+    ASSERT_EQ(kept->notes().size(), 2u);
+    {
+        StoreWriteBlock block(path);
+        EXPECT_THROW(context.save(), StoreError);
+    }
+    context.rollback();
+
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_FALSE(graph.speaker->isDeleted());
+    EXPECT_EQ(graph.speaker->name(), QStringLiteral("Ada"));
+    EXPECT_FALSE(graph.recordings.at(0)->isDeleted());
+    ASSERT_NE(graph.recordings.at(0)->transcript(), nullptr);
+    EXPECT_EQ(graph.recordings.at(0)->transcript()->segments().size(), 3u);
+    for (const auto &segment : kept->transcript()->segments()) {
+        if (segment->startSeconds() < 2) {
+            ASSERT_NE(segment->speaker(), nullptr);
+            EXPECT_EQ(segment->speaker()->id(), graph.speaker->id());
+        }
+    }
+    EXPECT_EQ(kept->notes().size(), 1u);
+    EXPECT_EQ(added->modelContext(), nullptr);
+    EXPECT_EQ(context.fetch<Recording>().size(), 2u);
+    EXPECT_EQ(context.fetch<Note>().size(), 2u);
+
+    // What was discarded stays discarded: a later save writes only new work.
+    graph.meeting->setTitle(QStringLiteral("Renamed"));
+    context.save();
+    EXPECT_EQ(rowCounts(path), before);
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT name FROM Speaker")), QStringLiteral("Ada"));
+}
+
+TEST(Rollback, ARecordRemovedElsewhereLeavesTheContextDeleted)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    auto container = openStore(path);
+    auto &context = container->mainContext();
+    auto speaker = Speaker::make(QUuid::createUuid(), QStringLiteral("Ada"));
+    context.insert(speaker);
+    context.save();
+    speaker->setName(QStringLiteral("Grace"));
+    {
+        auto other = openStore(path);
+        auto &elsewhere = other->mainContext();
+        for (const auto &found : elsewhere.fetch<Speaker>())
+            elsewhere.deleteModel(found);
+        elsewhere.save();
+    }
+    context.rollback();
+    EXPECT_TRUE(speaker->isDeleted());
+    EXPECT_EQ(speaker->modelContext(), nullptr);
+    EXPECT_TRUE(context.fetch<Speaker>().empty());
+    EXPECT_NO_THROW(context.save());
 }
 
 // ---------------------------------------------------------------------------

@@ -297,8 +297,9 @@ void VaultChatViewModel::clearHistory()
     for (const auto &message : messages)
         m_context.deleteModel(message);
     try {
-        m_context.save();
+        m_context.saveOrRollBack();
     } catch (const StoreError &error) {
+        // The conversation stays as stored, and no later save empties it.
         log().error(u"modelContext.save failed during clearHistory: %1", pub(error.message()));
     }
 }

@@ -78,22 +78,12 @@ QString SpeakerEditViewModel::deleteMessage() const
 bool SpeakerEditViewModel::save()
 {
     clearError();
-    const QString name = m_speaker->name();
-    const QString color = m_speaker->color();
-    const QString symbol = m_speaker->avatarSymbol();
     m_speaker->setName(m_name);
     m_speaker->setColor(m_colorHex);
     m_speaker->setAvatarSymbol(m_avatarSymbol);
-    try {
-        m_context.save();
+    if (saveOrRollBack(u"speaker edit"))
         return true;
-    } catch (const StoreError &error) {
-        log().error(u"modelContext.save failed for speaker edit: %1", pub(error.message()));
-    }
     // The record shows what is stored again; the draft stays for another try.
-    m_speaker->setName(name);
-    m_speaker->setColor(color);
-    m_speaker->setAvatarSymbol(symbol);
     //% "The changes could not be saved. Try again."
     showError(QT_TRID_NOOP("settings.speakers.edit.error.saveFailed"));
     return false;
@@ -103,14 +93,23 @@ bool SpeakerEditViewModel::deleteSpeaker()
 {
     clearError();
     m_context.deleteModel(m_speaker);
-    try {
-        m_context.save();
+    if (saveOrRollBack(u"speaker delete"))
         return true;
-    } catch (const StoreError &error) {
-        log().error(u"modelContext.save failed for speaker delete: %1", pub(error.message()));
-    }
+    // The speaker and its segments' links are back, so no later save
+    // anywhere completes the delete the user was told had failed.
     //% "The speaker could not be deleted. Try again."
     showError(QT_TRID_NOOP("settings.speakers.edit.error.deleteFailed"));
+    return false;
+}
+
+bool SpeakerEditViewModel::saveOrRollBack(QStringView what)
+{
+    try {
+        m_context.saveOrRollBack();
+        return true;
+    } catch (const StoreError &error) {
+        log().error(u"modelContext.save failed for %1: %2", pub(what.toString()), pub(error.message()));
+    }
     return false;
 }
 

@@ -59,6 +59,7 @@ Q_SIGNALS:
     void draftChanged();
 
 private:
+    bool saveOrRollBack(QStringView what);
     ModelContext &m_context;
     std::shared_ptr<Speaker> m_speaker;
     QString m_name;

@@ -231,6 +231,34 @@ TEST_F(PeopleScreen, DeletingASpeakerKeepsItsLinesWithoutASpeaker)
         EXPECT_EQ(segment->speaker(), nullptr);
 }
 
+// A delete the store refused is undone, so the next save elsewhere does
+// not quietly complete it.
+TEST_F(PeopleScreen, ADeleteThatFailsKeepsTheSpeakerAndItsLines)
+{
+    auto page = person();
+    SpeakerEditViewModel *editor = page->editor();
+    {
+        StoreWriteBlock fullDisk(path);
+        LogCapture logs;
+        EXPECT_FALSE(editor->deleteSpeaker());
+        EXPECT_EQ(editor->errorMessage(), qtTrId("settings.speakers.edit.error.deleteFailed"));
+        EXPECT_TRUE(logs.contains(QStringLiteral("modelContext.save failed for speaker delete")));
+    }
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_FALSE(library.ada->isDeleted());
+    EXPECT_TRUE(page->hasSpeaker());
+    library.ada->setColor(QStringLiteral("#AF52DE"));
+    context().save();
+
+    ModelContainer reader(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                          ModelConfiguration::file(path));
+    ASSERT_EQ(reader.mainContext().fetch<Speaker>().size(), 1u);
+    int spoken = 0;
+    for (const auto &segment : reader.mainContext().fetch<Segment>())
+        spoken += segment->speaker() != nullptr;
+    EXPECT_EQ(spoken, 4);
+}
+
 TEST_F(PeopleScreen, ALineOpensItsTranscriptAtTheLineWhenTranscriptsCanBeOpened)
 {
     AppCoordinator coordinator;
