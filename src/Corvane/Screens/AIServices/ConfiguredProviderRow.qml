@@ -98,8 +98,9 @@ Rectangle {
                 }
             }
         }
-        Button {
+        CorvaneButton {
             objectName: "editButton"
+            variant: CorvaneButton.Secondary
             //% "Edit"
             text: qsTrId("settings.services.row.edit")
             onClicked: row.edit()

@@ -109,8 +109,9 @@ ColumnLayout {
                 text: sheet.vm.apiKey
                 onTextEdited: sheet.vm.apiKey = text
             }
-            Button {
+            CorvaneButton {
                 objectName: "apiKeyToggle"
+                variant: CorvaneButton.Secondary
                 //% "Hide"
                 text: sheet.vm.apiKeyVisible ? qsTrId("settings.services.providerSheet.apiKey.hide")
                     //% "Show"
@@ -145,8 +146,9 @@ ColumnLayout {
                 currentIndex: sheet.vm.pickerModels.indexOf(sheet.vm.modelID)
                 onActivated: sheet.vm.modelID = modelPicker.currentValue
             }
-            Button {
+            CorvaneButton {
                 objectName: "refreshModels"
+                variant: CorvaneButton.Secondary
                 visible: sheet.vm.canConnect && !sheet.vm.validating
                 //% "Refresh"
                 text: qsTrId("settings.services.providerSheet.model.refresh")
