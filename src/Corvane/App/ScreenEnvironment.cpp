@@ -53,6 +53,7 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
       }
 {
     addCaptureServices();
+    addLanguageModelServices();
 }
 
 void ScreenEnvironment::addCaptureServices()
@@ -72,6 +73,14 @@ void ScreenEnvironment::addCaptureServices()
     m_context.runningApplications = lifecycle.runningApplications.get();
     m_context.activeRecordings = m_services->recording.activeRecordings.get();
     m_context.analytics = m_services->diagnostics.analytics.get();
+}
+
+void ScreenEnvironment::addLanguageModelServices()
+{
+    m_context.credentials = m_services->ai.credentialStore.get();
+    m_context.providerConfigs = m_services->ai.providerConfigStore.get();
+    m_context.httpSession = m_services->ai.httpSession;
+    m_context.errorAnalytics = m_services->diagnostics.errorAnalytics;
 }
 
 } // namespace Corvane

@@ -11,6 +11,7 @@
 #include "Corvane/Screens/People/PeopleViewModel.h"
 #include "Corvane/Screens/People/PersonDetailViewModel.h"
 #include "Corvane/Screens/Microphone/MicrophoneSettingsViewModel.h"
+#include "Corvane/Screens/AIServices/ServicesSettingsViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/AppState/SettingsCategory.h"
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
@@ -182,6 +183,14 @@ std::unique_ptr<ViewModel> makeMicrophoneSettings(const ScreenContext &context, 
     return std::make_unique<MicrophoneSettingsViewModel>(*context.permissions, context.pulse, context.defaults);
 }
 
+std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    auto fetcher = std::make_shared<ProviderModelListFetcher>(context.httpSession);
+    return std::make_unique<ServicesSettingsViewModel>(ServicesSettingsViewModel::Services{
+        *context.credentials, *context.providerConfigs, ProviderModelListFetcher::function(fetcher),
+        [] { return QDateTime::currentDateTimeUtc(); }, context.errorAnalytics, context.defaults});
+}
+
 // A row of each kind; a row whose screen is built says with shows() which
 // component draws it and how its view model is made.
 ScreenRoute destination(QString route, const char *titleId, QString symbol, QString shortcut = {},
@@ -335,6 +344,9 @@ std::vector<ScreenRoute> rows()
                    //% "Welcome"
                    QT_TRID_NOOP("onboarding.title"), QStringLiteral("hand.wave")),
               QStringLiteral("Onboarding/OnboardingView"), makeOnboarding),
+        // Language-model providers, their keys and the cost warning.
+        settingsPane(SettingsCategory::services, QStringLiteral("AIServices/ServicesSettingsView"),
+                     makeServicesSettings),
     };
 }
 

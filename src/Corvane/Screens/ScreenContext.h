@@ -24,6 +24,10 @@ class RunningApplicationsProbing;
 class AppCoordinator;
 class AppEventBus;
 class DiagnosticsService;
+class ErrorAnalytics;
+class HttpSession;
+class KeychainCredentialStore;
+class ProviderConfigStore;
 class EmbeddingService;
 class LexicalSearchService;
 class ModelCatalog;
@@ -68,6 +72,14 @@ struct ScreenContext
     AnalyticsClient *analytics = nullptr;
     // The audio server's connection; null where there is none (the demo).
     std::shared_ptr<PulseContext> pulse{};
+
+    // Language-model providers: the keychain holding their keys, their
+    // records, the HTTP session of the connection checks and the error
+    // reporter (null while analytics are off).
+    KeychainCredentialStore *credentials = nullptr;
+    ProviderConfigStore *providerConfigs = nullptr;
+    std::shared_ptr<HttpSession> httpSession{};
+    std::shared_ptr<ErrorAnalytics> errorAnalytics{};
 };
 
 } // namespace Corvane

@@ -18,6 +18,9 @@ struct LanguageModelsSettings
     // The id (UUID text) of the provider configuration that answers chats by
     // default; empty for none.
     static inline const SettingKey<QString> defaultChatProviderConfigID{"ai.chat.defaultProviderConfigID"};
+    // US dollars: a summary or chat request estimated above it is met with a
+    // warning (set between 0.10 and 10.00 in steps of 0.05).
+    static inline const SettingKey<double> costSoftWarningThreshold{"ai.cost.softWarningThreshold", 1.0};
 };
 
 } // namespace Corvane
