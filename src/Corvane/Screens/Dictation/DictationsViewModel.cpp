@@ -77,7 +77,10 @@ struct Dictation
 QString subtitleOf(const Dictation &d)
 {
     const QDateTime created = d.recording->createdAt();
-    const QString time = QLocale().toString(created.toLocalTime().time(), QLocale::ShortFormat);
+    // The short time without seconds, whatever the locale's short format holds.
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    const QString time = QLocale().toString(created.toLocalTime().time(), format);
     return QStringList{HomeRecentCards::relativeWhen(created, d.now), time,
                        DictationsViewModel::durationText(d.recording->durationSeconds())}
         .join(QStringLiteral(" \u00B7 "));

@@ -74,12 +74,13 @@ TEST(DictationsProgram, InTheDarkSchemeSelectModeAndDeleteMoveADictationToTheTra
 
     // Back (the header's first button, right of the sidebar) to the list.
     program.click(QPoint(232 + 20 + 14, 26));
-    // Select, the newest row, Delete: the toolbar's buttons sit left of the search field.
+    // Select, the newest row, Delete: the toolbar's buttons sit left of the search field (Delete
+    // appears between Select, now Done, and the field).
     program.click(QPoint(-272, 26));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Select mode on")));
     program.click(kFirstRow);
     program.screenshot(QStringLiteral("dictations-program-select-dark"));
-    program.click(QPoint(-330, 26));
+    program.click(QPoint(-281, 26));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Soft-deleted 1 dictation rows.")));
     program.screenshot(QStringLiteral("dictations-program-deleted-dark"));
 
