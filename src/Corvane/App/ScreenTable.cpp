@@ -3,6 +3,9 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/Home/HomeViewModel.h"
+#include "Corvane/Screens/Dictation/DictationsViewModel.h"
+#include "Models/Recording.h"
+#include "Models/Transcript.h"
 #include "Corvane/Screens/Models/LocalModelsViewModel.h"
 #include "Corvane/Screens/Onboarding/OnboardingViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
@@ -146,6 +149,26 @@ std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, c
     return std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, request.record);
 }
 
+std::unique_ptr<ViewModel> makeDictations(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<DictationsViewModel>(DictationsViewModel::Services{
+        context.store.mainContext(), context.defaults, context.permissions, &context.navigator});
+}
+
+// A dictation's page reads its transcript (none: the page's empty state) at
+// the speed dictations remember.
+std::unique_ptr<ViewModel> makeDictationDetail(const ScreenContext &context, const ScreenRequest &request)
+{
+    std::optional<PersistentIdentifier> transcript;
+    if (request.record) {
+        if (const auto recording = context.store.mainContext().model<Recording>(*request.record))
+            if (const auto stored = recording->transcript())
+                transcript = stored->persistentModelID();
+    }
+    return std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, transcript,
+                                                        TranscriptReadingViewModel::dictationLastSpeed);
+}
+
 std::unique_ptr<ViewModel> makeAskVault(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<VaultChatViewModel>(context.vaultChat, context.store.mainContext(), &context.navigator,
@@ -260,10 +283,11 @@ std::vector<ScreenRoute> rows()
                     //% "Transcriptions"
                     QT_TRID_NOOP("sidebar.destination.transcriptions"), QStringLiteral("text.append"),
                     QStringLiteral("Ctrl+3")),
-        destination(QStringLiteral("dictations"),
-                    //% "Dictations"
-                    QT_TRID_NOOP("sidebar.destination.dictations"), QStringLiteral("mic"), QStringLiteral("Ctrl+4"),
-                    &AppSettings::dictationsEnabled),
+        shows(destination(QStringLiteral("dictations"),
+                          //% "Dictations"
+                          QT_TRID_NOOP("sidebar.destination.dictations"), QStringLiteral("mic"),
+                          QStringLiteral("Ctrl+4"), &AppSettings::dictationsEnabled),
+              QStringLiteral("Dictation/DictationsView"), makeDictations),
         destination(QStringLiteral("recentlyDeleted"),
                     //% "Recently Deleted"
                     QT_TRID_NOOP("sidebar.destination.recentlyDeleted"), QStringLiteral("trash")),
@@ -298,6 +322,10 @@ std::vector<ScreenRoute> rows()
                    //% "Transcript"
                    QT_TRID_NOOP("detail.transcript.title"), QStringLiteral("text.append")),
               QStringLiteral("Reading/TranscriptReadingView"), makeTranscriptReading),
+        shows(page(QStringLiteral("dictation"),
+                   //% "Dictation"
+                   QT_TRID_NOOP("detail.dictation.title"), QStringLiteral("mic")),
+              QStringLiteral("Dictation/DictationDetailView"), makeDictationDetail),
 
         // Auxiliary windows, opened by their id.
         window(QStringLiteral("live-captions"),

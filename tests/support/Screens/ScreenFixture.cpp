@@ -304,6 +304,21 @@ bool QmlScreenFixture::addSpeaker(const QString &name, const QString &title, con
     }
 }
 
+bool QmlScreenFixture::addDictation(const QString &title, const QStringList &texts)
+{
+    try {
+        ModelContext &context = m_fixture.store().mainContext();
+        const auto transcript = Corvane::Testing::addTranscript(context, title, texts);
+        transcript->recording()->setSource(RecordingSource::dictation);
+        transcript->recording()->setDurationSeconds(4.0 * texts.size());
+        context.save();
+        return true;
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << error.what();
+        return false;
+    }
+}
+
 QQuickItem *QmlScreenFixture::openAbout(const QString &route, QQuickItem *parent)
 {
     QQuickItem *item = m_fixture.open(route, parent, m_record);

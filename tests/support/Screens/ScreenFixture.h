@@ -127,6 +127,9 @@ public:
     Q_INVOKABLE bool addSpeaker(const QString &name, const QString &title, const QStringList &texts);
     // The screen of `route` about the record added last (see addSpeaker).
     Q_INVOKABLE QQuickItem *openAbout(const QString &route, QQuickItem *parent);
+    // Stores a dictation titled `title` (made now) whose transcript has a
+    // segment per text; false when it cannot be saved.
+    Q_INVOKABLE bool addDictation(const QString &title, const QStringList &texts);
 
     // Readies a Qt Quick test's engine: the modules' import paths, the design
     // system over the fixture's appearance, and this singleton.

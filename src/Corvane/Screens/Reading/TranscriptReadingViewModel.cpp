@@ -207,9 +207,17 @@ QString untitledMarkerTitle()
 
 TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
                                                        std::optional<PersistentIdentifier> transcript, QObject *parent)
+    : TranscriptReadingViewModel(context, defaults, std::move(transcript), lastSpeed, parent)
+{
+}
+
+TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
+                                                       std::optional<PersistentIdentifier> transcript,
+                                                       const SettingKey<double> &speedKey, QObject *parent)
     : ViewModel(parent)
     , m_context(context)
     , m_defaults(defaults)
+    , m_speedKey(speedKey)
     , m_record(std::move(transcript))
     , m_blocks(blockRoles().names())
     , m_segments(segmentRoles().names())
@@ -220,7 +228,7 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
     , m_timelineMarkers(timelineMarkerRoles().names())
     , m_timelineNotes(timelineNoteRoles().names())
     , m_timelineTakes(timelineTakeRoles().names())
-    , m_speed(ReadingFormat::snapSpeed(defaults.value(lastSpeed)))
+    , m_speed(ReadingFormat::snapSpeed(defaults.value(speedKey)))
 {
     reload();
 }
@@ -460,7 +468,7 @@ bool TranscriptReadingViewModel::setStartTimestampOffset(double offset)
 void TranscriptReadingViewModel::setPlaybackSpeed(double rate)
 {
     const double snapped = ReadingFormat::snapSpeed(rate);
-    m_defaults.setValue(lastSpeed, snapped);
+    m_defaults.setValue(m_speedKey, snapped);
     if (snapped == m_speed)
         return;
     m_speed = snapped;

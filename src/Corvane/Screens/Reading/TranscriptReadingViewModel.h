@@ -5,7 +5,8 @@
 // thread from a snapshot of the records), or as its segments, one row each;
 // the playhead, which marks the current paragraph and segment; the search
 // term the paragraph rows highlight; the playback speed (snapped to a fixed
-// speed and stored under "playback.transcript.lastSpeed"); and the segment
+// speed and stored under "playback.transcript.lastSpeed", or under the key the
+// page is given: dictations remember their own); and the segment
 // actions of a segment row's menu (reassign or unassign the speaker, toggle
 // favourite and ignored), each saved at once — a failed save puts the record
 // back as it was and says why.
@@ -67,12 +68,19 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
 
 public:
     static inline const SettingKey<double> lastSpeed{"playback.transcript.lastSpeed", 1.0};
+    // The speed dictations are read at, kept apart from the library's.
+    static inline const SettingKey<double> dictationLastSpeed{"playback.dictation.lastSpeed", 1.0};
 
     enum class BodyMode { Paragraphs, Segments };
     Q_ENUM(BodyMode)
 
     TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
                                std::optional<PersistentIdentifier> transcript, QObject *parent = nullptr);
+    // The same, remembering the speed under `speedKey` (a catalog key that
+    // outlives the view model).
+    TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
+                               std::optional<PersistentIdentifier> transcript, const SettingKey<double> &speedKey,
+                               QObject *parent = nullptr);
     ~TranscriptReadingViewModel() override;
 
     QString title() const { return m_title; }
@@ -145,6 +153,7 @@ private:
 
     ModelContext &m_context;
     UserDefaults &m_defaults;
+    const SettingKey<double> &m_speedKey;
     std::optional<PersistentIdentifier> m_record;
     std::shared_ptr<Transcript> m_transcript;
     BlockSource m_source;
