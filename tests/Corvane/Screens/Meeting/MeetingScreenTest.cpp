@@ -220,9 +220,10 @@ TEST_F(MeetingScreen, SegmentsAreListedByStartWithTheirPeopleAndTheSegmentsText)
     EXPECT_EQ(vm->title(), "Weekly sync");
 
     defaults->setValue(MeetingSettings::displayMode, QStringLiteral("segments"));
-    EXPECT_EQ(vm->renderedText(), unknownAsShown("[0:00] Ana: Hello.\n[0:10] Unknown speaker: Is this on?\n"
-                                                 "[0:20] Unknown speaker: It is on.\n[1:05] Ana: Agreed.\n"
-                                                 "[1:20] bo: Bye, all.\n"));
+    EXPECT_EQ(vm->renderedText(),
+              unknownAsShown("[0:00] Ana: Hello.\n[0:10] Unknown speaker: Is this on?\n"
+                             "[0:20] Unknown speaker: It is on.\n[1:05] Ana: Agreed.\n"
+                             "[1:20] bo: Bye, all.\n"));
     vm->setFavoritesOnly(true);
     EXPECT_EQ(vm->segments()->count(), 0);
     EXPECT_EQ(vm->renderedText(), "");
@@ -549,6 +550,31 @@ TEST(MeetingRoute, TheRouteMakesThePageOverTheDemoLibrary)
     EXPECT_TRUE(vm->isLive());
     EXPECT_EQ(vm->effectiveDisplayMode(), "transcript");
     EXPECT_EQ(vm->blocks()->count(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MeetingScreenshots, LightAndDark)
+{
+    for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {
+        ScreenFixture fixture;
+        auto &context = fixture.store().mainContext();
+        const MeetingSeed seed = addMeeting(context);
+        seed.segments[3]->setIsFavorite(true);
+        context.save();
+        QQuickItem *view = fixture.show("openMeeting", {1100, 700}, scheme, seed.meeting->persistentModelID());
+        ASSERT_NE(view, nullptr);
+        auto *vm = qobject_cast<MeetingDetailViewModel *>(fixture.viewModel());
+        ASSERT_NE(vm, nullptr);
+        vm->setSearchText(QStringLiteral("on"));
+        const QString name = scheme == ScreenFixture::Scheme::light ? QStringLiteral("light") : QStringLiteral("dark");
+        EXPECT_FALSE(fixture.grab("meeting-transcript-1100x700-" + name).isNull());
+        vm->setDisplayMode(QStringLiteral("segments"));
+        EXPECT_FALSE(fixture.grab("meeting-segments-1100x700-" + name).isNull());
+        vm->setDisplayMode(QStringLiteral("transcript"));
+    }
 }
 
 } // namespace
