@@ -68,7 +68,7 @@ Rectangle {
                     return inspector.viewModel.availableModes.map(mode => ({ value: mode, label: labels[mode] }))
                 }
                 // A stored text that names no mode shows transcript.
-                selection: ["transcript", "segments", "live"].indexOf(inspector.viewModel.displayMode) >= 0
+                selection: inspector.viewModel.displayMode === "segments" || inspector.viewModel.displayMode === "live"
                            ? inspector.viewModel.displayMode : "transcript"
                 onSelected: value => inspector.viewModel.displayMode = value
             }
@@ -221,7 +221,6 @@ Rectangle {
         Behavior on y {
             NumberAnimation {
                 duration: StudioMotion.reduced ? 1 : 240
-                easing.type: Easing.OutCubic
             }
         }
         Behavior on opacity {

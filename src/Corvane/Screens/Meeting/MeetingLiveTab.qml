@@ -158,14 +158,19 @@ Item {
         Item {
             Layout.fillHeight: true
         }
-        StudioSymbol {
-            Layout.alignment: Qt.AlignHCenter
-            name: "stop.circle"
-            size: 34
-            color: StudioPalette.textDim
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: 40
+            StudioSymbol {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "stop.circle"
+                size: 34
+                color: StudioPalette.textDim
+            }
         }
         StudioText {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             font: StudioFont.sans(15, Font.DemiBold)
             //% "This meeting has ended"
             text: qsTrId("meeting.liveTab.stopped.title")
