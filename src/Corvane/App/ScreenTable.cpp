@@ -6,6 +6,7 @@
 #include "Corvane/Screens/Dictation/DictationsViewModel.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
+#include "Corvane/Screens/Meeting/MeetingDetailViewModel.h"
 #include "Corvane/Screens/Models/LocalModelsViewModel.h"
 #include "Corvane/Screens/Onboarding/OnboardingViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
@@ -169,6 +170,25 @@ std::unique_ptr<ViewModel> makeDictationDetail(const ScreenContext &context, con
                                                         TranscriptReadingViewModel::dictationLastSpeed);
 }
 
+// The clipboard's text set in one step (never cleared first); false when
+// the clipboard does not hold it afterwards.
+bool setClipboardText(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    return clipboard->text() == text;
+}
+
+std::unique_ptr<ViewModel> makeMeetingDetail(const ScreenContext &context, const ScreenRequest &request)
+{
+    return std::make_unique<MeetingDetailViewModel>(MeetingDetailViewModel::Services{context.store.mainContext(),
+                                                                                     context.defaults, setClipboardText,
+                                                                                     &context.navigator},
+                                                    request.record);
+}
+
 std::unique_ptr<ViewModel> makeAskVault(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<VaultChatViewModel>(context.vaultChat, context.store.mainContext(), &context.navigator,
@@ -310,9 +330,10 @@ std::vector<ScreenRoute> rows()
                           //% "Person"
                           QT_TRID_NOOP("detail.person.title"), QStringLiteral("person.crop.circle")),
               QStringLiteral("People/PersonDetailView"), makePerson),
-        destination(QStringLiteral("openMeeting"),
-                    //% "Meeting"
-                    QT_TRID_NOOP("detail.openMeeting.title"), QStringLiteral("video")),
+        shows(destination(QStringLiteral("openMeeting"),
+                          //% "Meeting"
+                          QT_TRID_NOOP("detail.openMeeting.title"), QStringLiteral("video")),
+              QStringLiteral("Meeting/MeetingDetailView"), makeMeetingDetail),
         destination(QStringLiteral("support"),
                     //% "Support"
                     QT_TRID_NOOP("sidebar.destination.support"), QStringLiteral("questionmark.circle")),

@@ -111,6 +111,9 @@ void SidebarViewModel::refreshOpenMeeting()
                 //% "Untitled meeting"
                 const QString untitled = qtTrId("meeting.untitled");
                 found = OpenMeeting{*id, meeting->title().isEmpty() ? untitled : meeting->title()};
+            } else {
+                // The meeting is gone: it is no longer the open one.
+                m_defaults.setValue(ShellSettings::sidebarOpenLastMeetingID, QString());
             }
         } catch (const std::exception &error) {
             // A store that cannot be read now lists no open meeting; the next

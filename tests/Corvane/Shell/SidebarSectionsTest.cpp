@@ -359,6 +359,7 @@ TEST_F(SidebarSections, OpenMeetingFollowsTheSettingTheStoreAndTheSelection)
     context().deleteModel(standup);
     context().save();
     EXPECT_FALSE(sidebar->hasOpenMeeting()) << "a deleted meeting leaves the section";
+    EXPECT_EQ(defaults->value(ShellSettings::sidebarOpenLastMeetingID), QString()) << "and the setting";
     EXPECT_GE(changed.count(), 5);
 }
 

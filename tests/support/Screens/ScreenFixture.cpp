@@ -8,6 +8,7 @@
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Localization/Translations.h"
 #include "Integrations/Search/EmbeddingService.h"
+#include "Models/Meeting.h"
 #include "Models/Speaker.h"
 #include "Platform/Store/ModelContainer.h"
 #include "support/RunTask.h"
@@ -312,6 +313,25 @@ bool QmlScreenFixture::addDictation(const QString &title, const QStringList &tex
         transcript->recording()->setSource(RecordingSource::dictation);
         transcript->recording()->setDurationSeconds(4.0 * texts.size());
         context.save();
+        return true;
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << error.what();
+        return false;
+    }
+}
+
+bool QmlScreenFixture::addMeeting(const QString &title, bool ended)
+{
+    try {
+        ModelContext &context = m_fixture.store().mainContext();
+        auto meeting = Meeting::make(QUuid::createUuid(), title);
+        if (ended)
+            meeting->setEndedAt(QDateTime::currentDateTimeUtc());
+        context.insert(meeting);
+        const ReadingSeed seed = Corvane::Testing::addReadingTranscript(context, title);
+        seed.recording->setMeeting(meeting);
+        context.save();
+        m_record = meeting->persistentModelID();
         return true;
     } catch (const std::exception &error) {
         ADD_FAILURE() << error.what();

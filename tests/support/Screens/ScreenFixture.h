@@ -125,6 +125,10 @@ public:
     // transcript titled `title`); false when it cannot be saved. The speaker
     // is the record openAbout() shows.
     Q_INVOKABLE bool addSpeaker(const QString &name, const QString &title, const QStringList &texts);
+    // Stores a meeting titled `title` (ended or still running) whose one
+    // recording holds the two-voice interview of ReadingSeed.h; false when it
+    // cannot be saved. The meeting is the record openAbout() shows.
+    Q_INVOKABLE bool addMeeting(const QString &title, bool ended);
     // The screen of `route` about the record added last (see addSpeaker).
     Q_INVOKABLE QQuickItem *openAbout(const QString &route, QQuickItem *parent);
     // Stores a dictation titled `title` (made now) whose transcript has a

@@ -1,0 +1,244 @@
+#pragma once
+
+// The state behind the meeting page: one stored meeting (by its persistent
+// identity) and the transcript of its first recording, read as speaker
+// blocks or as segment rows, with the people who speak in it, the page's
+// reading options (stored settings shared with the inspector), its search
+// text and playback rate, the copy text of the inspector and the notes of
+// the live tab.
+//
+// - Everything shown is read again from the records after every save of the
+//   store that touches meetings, recordings, transcripts, segments or
+//   speakers, whoever saved. A meeting that is not stored (never, or deleted
+//   since) is missing once that read settles; when it is stored later the
+//   page shows it.
+// - Recordings in the trash are left out: the shown transcript is that of
+//   the first recording not in the trash, and the footer lists and counts
+//   only the others not in the trash.
+// - Every edit (the meeting's favourite, a segment's favourite or ignored
+//   flag, its speaker, a new person, the notes) is saved at once; a failed
+//   save puts the records back as they were and says why.
+// - The notes draft is saved 250 ms after the last change (or at once by
+//   flushNotes()). It is written only over the notes it was started from:
+//   notes changed elsewhere in the meantime are kept, and the page says so.
+// - Showing a meeting stores it as the sidebar's open meeting
+//   ("sidebar.open.lastMeetingID").
+// Main thread only.
+
+#include "Platform/Store/PersistentIdentifier.h"
+#include "Platform/ViewModel/RowListModel.h"
+#include "Platform/ViewModel/ViewModel.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Corvane {
+
+class Meeting;
+class ModelContext;
+class Recording;
+class ScreenNavigator;
+class Segment;
+class Speaker;
+class Transcript;
+class UserDefaults;
+
+class MeetingDetailViewModel : public Corvane::ViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application")
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY meetingChanged FINAL)
+    Q_PROPERTY(bool isMissing READ isMissing NOTIFY meetingChanged FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY meetingChanged FINAL)
+    Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY meetingChanged FINAL)
+    Q_PROPERTY(bool isLive READ isLive NOTIFY meetingChanged FINAL)
+    Q_PROPERTY(bool hasTranscript READ hasTranscript NOTIFY meetingChanged FINAL)
+    Q_PROPERTY(QString liveSummary READ liveSummary NOTIFY meetingChanged FINAL)
+    Q_PROPERTY(QString displayMode READ displayMode WRITE setDisplayMode NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(QString effectiveDisplayMode READ effectiveDisplayMode NOTIFY displayChanged FINAL)
+    Q_PROPERTY(QStringList availableModes READ availableModes NOTIFY meetingChanged FINAL)
+    Q_PROPERTY(bool speakerGrouping READ speakerGrouping WRITE setSpeakerGrouping NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(bool favoritesOnly READ favoritesOnly WRITE setFavoritesOnly NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(
+        bool groupWithoutSpeakers READ groupWithoutSpeakers WRITE setGroupWithoutSpeakers NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(bool compactMode READ compactMode WRITE setCompactMode NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
+    Q_PROPERTY(
+        bool isInspectorVisible READ isInspectorVisible WRITE setInspectorVisible NOTIFY inspectorVisibleChanged FINAL)
+    Q_PROPERTY(
+        QString addSpeakerDraft READ addSpeakerDraft WRITE setAddSpeakerDraft NOTIFY addSpeakerDraftChanged FINAL)
+    Q_PROPERTY(Corvane::RowListModel *blocks READ blocks CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *segments READ segments CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *speakers READ speakers CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *moreRecordings READ moreRecordings CONSTANT FINAL)
+    Q_PROPERTY(int unspokenCount READ unspokenCount NOTIFY listsChanged FINAL)
+    Q_PROPERTY(int moreRecordingsCount READ moreRecordingsCount NOTIFY listsChanged FINAL)
+    Q_PROPERTY(double startTimestampOffset READ startTimestampOffset NOTIFY meetingChanged FINAL)
+    Q_PROPERTY(QString notesDraft READ notesDraft WRITE setNotesDraft NOTIFY notesDraftChanged FINAL)
+    Q_PROPERTY(bool isNotesSaving READ isNotesSaving NOTIFY notesSavingChanged FINAL)
+    Q_PROPERTY(bool canOpenTranscripts READ canOpenTranscripts CONSTANT FINAL)
+    // What a PlaybackBar reads of its player. The meeting page plays nothing
+    // (the transcript screen does): the position only moves the reading.
+    Q_PROPERTY(
+        double playbackPosition READ playbackPosition WRITE setPlaybackPosition NOTIFY playbackPositionChanged FINAL)
+    Q_PROPERTY(double totalDuration READ totalDuration NOTIFY meetingChanged FINAL)
+    Q_PROPERTY(bool hasPlayableAudio READ hasPlayableAudio CONSTANT FINAL)
+    Q_PROPERTY(bool isPlaying READ isPlaying CONSTANT FINAL)
+    Q_PROPERTY(QByteArray waveformPeaks READ waveformPeaks NOTIFY meetingChanged FINAL)
+    Q_PROPERTY(double playbackSpeed READ playbackSpeed WRITE setPlaybackSpeed NOTIFY playbackSpeedChanged FINAL)
+
+public:
+    struct Services
+    {
+        ModelContext &context;
+        UserDefaults &defaults;
+        // Sets the clipboard's text in one step; false when it was refused.
+        std::function<bool(const QString &)> setClipboard{};
+        ScreenNavigator *navigator = nullptr;
+        std::chrono::milliseconds notesDebounce{250};
+    };
+
+    MeetingDetailViewModel(Services services, std::optional<PersistentIdentifier> meeting, QObject *parent = nullptr);
+    ~MeetingDetailViewModel() override;
+
+    bool isLoaded() const { return m_loaded; }
+    bool isMissing() const { return m_loaded && !m_meeting; }
+    QString title() const;
+    bool isFavorite() const;
+    bool isLive() const;
+    bool hasTranscript() const { return m_transcript != nullptr; }
+    QString liveSummary() const;
+    QString displayMode() const;
+    void setDisplayMode(const QString &mode);
+    QString effectiveDisplayMode() const;
+    QStringList availableModes() const;
+    bool speakerGrouping() const;
+    void setSpeakerGrouping(bool on);
+    bool favoritesOnly() const;
+    void setFavoritesOnly(bool on);
+    bool groupWithoutSpeakers() const;
+    void setGroupWithoutSpeakers(bool on);
+    double fontSize() const;
+    // Clamped to 11…30 and rounded to whole points.
+    void setFontSize(double points);
+    bool compactMode() const;
+    void setCompactMode(bool on);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    bool isInspectorVisible() const { return m_inspectorVisible; }
+    void setInspectorVisible(bool visible);
+    QString addSpeakerDraft() const { return m_addSpeakerDraft; }
+    void setAddSpeakerDraft(const QString &text);
+    RowListModel *blocks() { return &m_blocks; }
+    RowListModel *segments() { return &m_segments; }
+    RowListModel *speakers() { return &m_speakers; }
+    RowListModel *moreRecordings() { return &m_moreRecordings; }
+    int unspokenCount() const { return m_unspokenCount; }
+    int moreRecordingsCount() const { return int(m_moreRecordings.rowCount()); }
+    double startTimestampOffset() const;
+    QString notesDraft() const { return m_notesDraft; }
+    // Changes the draft and starts the wait before it is saved again.
+    void setNotesDraft(const QString &text);
+    bool isNotesSaving() const { return m_notesSaving; }
+    bool canOpenTranscripts() const;
+    double playbackPosition() const { return m_position; }
+    void setPlaybackPosition(double fraction);
+    double totalDuration() const { return m_totalDuration; }
+    bool hasPlayableAudio() const { return false; }
+    bool isPlaying() const { return false; }
+    QByteArray waveformPeaks() const { return m_peaks; }
+    double playbackSpeed() const { return m_speed; }
+    // Snapped to the fixed speeds and remembered for the next meeting page.
+    void setPlaybackSpeed(double rate);
+
+    // The shown transcript's segments by start (stable), ignored ones too.
+    std::vector<std::shared_ptr<Segment>> sortedSegments() const;
+    // The recordings of the meeting that are not in the trash, in stored order.
+    std::vector<std::shared_ptr<Recording>> liveRecordings() const;
+
+    // The text the inspector copies: the stored display mode under the
+    // reading options; empty when there is nothing to copy.
+    Q_INVOKABLE QString renderedText() const;
+    // Puts renderedText() on the clipboard in one step (the clipboard keeps
+    // what it held when there is nothing to copy or the write is refused);
+    // true when it is there.
+    Q_INVOKABLE bool copyRenderedText();
+    Q_INVOKABLE void seek(double fraction);
+    Q_INVOKABLE void toggleMeetingFavorite();
+    Q_INVOKABLE void toggleFavorite(const QString &segmentId);
+    Q_INVOKABLE void toggleIgnored(const QString &segmentId);
+    // An empty speakerId unassigns the segment; the same speaker is no change.
+    Q_INVOKABLE void reassignSpeaker(const QString &segmentId, const QString &speakerId);
+    // A new person with the trimmed name; null for an empty name or when the
+    // save fails (then nothing is kept).
+    std::shared_ptr<Speaker> createSpeaker(const QString &name);
+    // Clears the add-person field and adds the person it named.
+    Q_INVOKABLE void commitAddSpeaker();
+    // Saves a waiting notes draft now (the live tab is left).
+    Q_INVOKABLE void flushNotes();
+    // Opens the transcript screen for the stored transcript with this id.
+    Q_INVOKABLE void openTranscript(const QString &transcriptId);
+
+    static QString formatTimestamp(double seconds);
+
+Q_SIGNALS:
+    void meetingChanged();
+    void settingsChanged();
+    void displayChanged();
+    void listsChanged();
+    void searchTextChanged();
+    void inspectorVisibleChanged();
+    void addSpeakerDraftChanged();
+    void notesDraftChanged();
+    void notesSavingChanged();
+    void playbackPositionChanged();
+    void playbackSpeedChanged();
+
+private:
+    void reload();
+    void publish();
+    void setNotesSaving(bool saving);
+    void commitNotes();
+    std::shared_ptr<Segment> segment(const QString &segmentId) const;
+    std::optional<QString> storedNotes() const;
+    // Applies `change`, saves, and on failure applies `undo` and shows why.
+    bool saveChange(const QString &note, const std::function<void()> &change, const std::function<void()> &undo);
+
+    Services m_services;
+    std::optional<PersistentIdentifier> m_record;
+    std::shared_ptr<Meeting> m_meeting;
+    std::shared_ptr<Recording> m_recording;
+    std::shared_ptr<Transcript> m_transcript;
+    RowListModel m_blocks;
+    RowListModel m_segments;
+    RowListModel m_speakers;
+    RowListModel m_moreRecordings;
+    bool m_loaded = false;
+    int m_unspokenCount = 0;
+    QString m_searchText;
+    bool m_inspectorVisible = true;
+    QString m_addSpeakerDraft;
+    QString m_shownState;
+    // The notes: what the editor holds, what it was started from (the notes
+    // the next save may replace), whether a save is waiting.
+    QString m_notesDraft;
+    std::optional<QString> m_notesBase;
+    bool m_notesSaving = false;
+    QTimer m_notesTimer;
+    double m_position = 0;
+    double m_totalDuration = 0;
+    QByteArray m_peaks;
+    double m_speed = 1.0;
+};
+
+} // namespace Corvane

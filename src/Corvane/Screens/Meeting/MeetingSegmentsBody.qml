@@ -1,0 +1,79 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The meeting read segment by segment, each a segment row whose menu moves
+// it to another speaker, marks it a favourite or ignores it (saved by the
+// page's view model); a divider under each; the footer of further
+// recordings at the end.
+ListView {
+    id: body
+
+    required property MeetingDetailViewModel viewModel
+
+    readonly property bool compact: body.viewModel.compactMode
+
+    objectName: "meetingSegmentsBody"
+    clip: true
+    topMargin: 12
+    bottomMargin: 12
+    model: body.viewModel.segments
+    ScrollBar.vertical: ScrollBar {
+        policy: ScrollBar.AsNeeded
+    }
+
+    delegate: Column {
+        id: entry
+
+        required property string segmentId
+        required property real startSeconds
+        required property string text
+        required property bool isIgnored
+        required property bool isFavorite
+        required property bool isCurrent
+        required property string speakerId
+        required property string speakerName
+        required property string speakerColor
+
+        width: body.width
+
+        SegmentRow {
+            objectName: "meetingSegmentRow"
+            x: 20
+            width: entry.width - 40
+            segmentId: entry.segmentId
+            startSeconds: entry.startSeconds
+            text: entry.text
+            isIgnored: entry.isIgnored
+            isFavorite: entry.isFavorite
+            isCurrent: false
+            speakerId: entry.speakerId
+            speakerName: entry.speakerName
+            speakerColor: entry.speakerColor
+            fontSize: body.viewModel.fontSize
+            startTimestampOffset: body.viewModel.startTimestampOffset
+            speakers: body.viewModel.speakers
+            isCompact: body.compact
+            onReassign: (segmentId, speakerId) => body.viewModel.reassignSpeaker(segmentId, speakerId)
+            onToggleFavorite: segmentId => body.viewModel.toggleFavorite(segmentId)
+            onToggleIgnored: segmentId => body.viewModel.toggleIgnored(segmentId)
+        }
+        Rectangle {
+            objectName: "segmentDivider"
+            x: body.compact ? 20 : 80
+            width: entry.width - x
+            height: 1
+            color: StudioPalette.border
+        }
+    }
+
+    footer: MoreRecordingsFooter {
+        x: 20
+        width: body.width - 40
+        viewModel: body.viewModel
+        fontSize: body.viewModel.fontSize
+    }
+}

@@ -1,0 +1,123 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The meeting read as speaker blocks: a chip with the speaker's name (or the
+// unknown-speaker chip), the block's time span unless compact, and its text
+// with the page's search text highlighted; then the count of segments left
+// out for having no speaker, and the footer of further recordings.
+ListView {
+    id: body
+
+    required property MeetingDetailViewModel viewModel
+
+    readonly property real fontSize: body.viewModel.fontSize
+    readonly property bool compact: body.viewModel.compactMode
+    readonly property real captionSize: Math.max(body.fontSize - 4, 11)
+
+    objectName: "meetingTranscriptBody"
+    clip: true
+    topMargin: 20
+    bottomMargin: 20
+    leftMargin: 20
+    rightMargin: 20
+    spacing: body.compact ? 12 : 20
+    model: body.viewModel.blocks
+    ScrollBar.vertical: ScrollBar {
+        policy: ScrollBar.AsNeeded
+    }
+
+    delegate: ColumnLayout {
+        id: block
+
+        required property string blockId
+        required property bool hasSpeaker
+        required property string speakerName
+        required property string speakerColor
+        required property string timeText
+        required property string body
+
+        objectName: "meetingBlock"
+        width: body.width - body.leftMargin - body.rightMargin
+        spacing: body.compact ? 4 : 6
+
+        RowLayout {
+            Layout.topMargin: 4
+            spacing: 8
+
+            RowLayout {
+                objectName: "speakerChip"
+                spacing: 4
+                Accessible.role: Accessible.StaticText
+                Accessible.name: block.hasSpeaker ? block.speakerName : unknownLabel.text
+                Rectangle {
+                    implicitWidth: 8
+                    implicitHeight: 8
+                    radius: 4
+                    color: block.hasSpeaker ? StudioFormat.hexColor(block.speakerColor, StudioPalette.accent)
+                                            : StudioPalette.textDim
+                }
+                StudioText {
+                    id: unknownLabel
+                    font: StudioFont.sans(12, Font.Medium)
+                    color: block.hasSpeaker ? StudioFormat.hexColor(block.speakerColor, StudioPalette.accent)
+                                            : StudioPalette.textDim
+                    //% "Unknown speaker"
+                    text: block.hasSpeaker ? block.speakerName : qsTrId("meeting.body.transcript.unknownSpeaker")
+                }
+            }
+            StudioText {
+                visible: !body.compact
+                font: StudioFont.sans(12)
+                color: StudioPalette.textDim
+                //% "·"
+                text: qsTrId("meeting.body.transcript.speakerSeparator")
+            }
+            StudioText {
+                objectName: "blockTime"
+                visible: !body.compact
+                font: StudioFont.mono(body.captionSize)
+                color: StudioPalette.textDim
+                text: block.timeText
+                //% "Time"
+                Accessible.name: qsTrId("transcript.segment.timestamp")
+            }
+        }
+        TextEdit {
+            objectName: "blockText"
+            Layout.fillWidth: true
+            Layout.bottomMargin: 4
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.RichText
+            font: StudioFont.sans(body.fontSize)
+            color: StudioPalette.text
+            selectionColor: StudioPalette.accentDim
+            text: ReadingFormat.highlightedBody(block.body, body.viewModel.searchText)
+        }
+    }
+
+    footer: ColumnLayout {
+        width: body.width - body.leftMargin - body.rightMargin
+        spacing: 0
+        StudioText {
+            objectName: "unspokenFooter"
+            Layout.topMargin: 8
+            visible: body.viewModel.unspokenCount > 0
+            font: StudioFont.sans(body.captionSize)
+            color: StudioPalette.textDim
+            //% "%n segment(s) without a speaker hidden"
+            text: qsTrId("meeting.body.unspokenSegments.footer", body.viewModel.unspokenCount)
+        }
+        MoreRecordingsFooter {
+            Layout.fillWidth: true
+            viewModel: body.viewModel
+            fontSize: body.fontSize
+        }
+    }
+}
