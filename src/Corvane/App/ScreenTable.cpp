@@ -19,6 +19,7 @@
 #include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
 #include "Diagnostics/DiagnosticsService.h"
 #include "Corvane/Screens/Settings/SettingsViewModel.h"
+#include "Corvane/Screens/TranscriptRules/FindReplaceSettingsViewModel.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
@@ -170,16 +171,21 @@ std::unique_ptr<ViewModel> makeLocalModels(const ScreenContext &context, const S
 
 std::unique_ptr<ViewModel> makeOnboarding(const ScreenContext &context, const ScreenRequest &)
 {
-    return std::make_unique<OnboardingViewModel>(context.defaults,
-                                                 LocalModelsViewModel::Services{context.modelCatalog,
-                                                                                context.modelDownloader,
-                                                                                context.speechModels, context.modelsRoot},
-                                                 &OnboardingViewModel::probeMachine);
+    return std::make_unique<OnboardingViewModel>(
+        context.defaults,
+        LocalModelsViewModel::Services{context.modelCatalog, context.modelDownloader, context.speechModels,
+                                       context.modelsRoot},
+        &OnboardingViewModel::probeMachine);
 }
 
 std::unique_ptr<ViewModel> makeMicrophoneSettings(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<MicrophoneSettingsViewModel>(*context.permissions, context.pulse, context.defaults);
+}
+
+std::unique_ptr<ViewModel> makeFindReplaceSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<FindReplaceSettingsViewModel>(context.store.mainContext());
 }
 
 // A row of each kind; a row whose screen is built says with shows() which
@@ -335,6 +341,9 @@ std::vector<ScreenRoute> rows()
                    //% "Welcome"
                    QT_TRID_NOOP("onboarding.title"), QStringLiteral("hand.wave")),
               QStringLiteral("Onboarding/OnboardingView"), makeOnboarding),
+        // Transcript rules.
+        settingsPane(SettingsCategory::findReplace, QStringLiteral("TranscriptRules/FindReplaceSettingsView"),
+                     makeFindReplaceSettings),
     };
 }
 
