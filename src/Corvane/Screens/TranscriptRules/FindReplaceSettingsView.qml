@@ -56,7 +56,9 @@ StudioScreen {
     // component) so that its button can reach the view model.
     EmptyState {
         objectName: "findReplaceEmpty"
-        anchors.fill: parent
+        anchors.centerIn: parent
+        width: Math.min(parent.width, 480)
+        height: parent.height
         visible: screen.viewModel.rules.count === 0
         systemImage: "magnifyingglass"
         //% "No Find & Replace Rules"

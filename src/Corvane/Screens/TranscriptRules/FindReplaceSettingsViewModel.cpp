@@ -107,7 +107,7 @@ QString FindReplaceSettingsViewModel::pendingDeletionPattern() const
 void FindReplaceSettingsViewModel::add()
 {
     m_editor.setDraft(FindReplaceRuleDraft{});
-    m_log.info(u"Rule editor opened for a new rule");
+    m_log.debug(u"Rule editor opened for a new rule");
 }
 
 void FindReplaceSettingsViewModel::edit(const QString &ruleId)
