@@ -4,13 +4,15 @@
 #include "Persistence/CorvaneSchemaV2.h"
 #include "Persistence/CorvaneSchemaV3.h"
 #include "Persistence/CorvaneSchemaV4.h"
+#include "Persistence/CorvaneSchemaV5.h"
 
 namespace Corvane {
 
 const std::vector<const Schema *> &CorvaneMigrationPlan::schemas()
 {
     static const std::vector<const Schema *> schemas = {&CorvaneSchemaV1::schema(), &CorvaneSchemaV2::schema(),
-                                                        &CorvaneSchemaV3::schema(), &CorvaneSchemaV4::schema()};
+                                                        &CorvaneSchemaV3::schema(), &CorvaneSchemaV4::schema(),
+                                                        &CorvaneSchemaV5::schema()};
     return schemas;
 }
 

@@ -4,7 +4,7 @@
 
 namespace Corvane {
 
-// Schema 3.0.0 (current): the record classes of 2.0.0, plus the search
+// Schema 3.0.0: the record classes of 2.0.0, plus the search
 // tables the store keeps beside them:
 // - "SegmentFoldedText": each segment's text folded for "contains" search
 //   (case and diacritics removed), with its transcript and start time;

@@ -4,7 +4,7 @@
 
 namespace Corvane {
 
-// Schema 4.0.0 (current): 3.0.0 plus two things that make search fast on a
+// Schema 4.0.0: 3.0.0 plus two things that make search fast on a
 // large library, both kept by triggers in the same transaction as each
 // change:
 // - "SegmentTrigramIndex": an FTS5 trigram index over the folded segment

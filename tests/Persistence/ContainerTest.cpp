@@ -15,6 +15,8 @@
 #include "Persistence/CorvaneSchemaV1.h"
 #include "Persistence/CorvaneSchemaV3.h"
 #include "Persistence/CorvaneSchemaV4.h"
+#include "Persistence/CorvaneSchemaV5.h"
+#include "Models/SegmentRewrite.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
@@ -98,7 +100,7 @@ TEST(ModelContainerFactory, FirstLaunchCreatesTheFolderAndAStoreAtTheCurrentVers
     EXPECT_EQ(ModelContainerFactory::storePath(), store);
     EXPECT_TRUE(QFileInfo(store).isFile());
     EXPECT_EQ(readText(store, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
-              QStringLiteral("4.0.0"));
+              QStringLiteral("5.0.0"));
     EXPECT_EQ(readText(store, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     // The search tables of the current version sit beside the record tables.
     EXPECT_EQ(countRows(store,
@@ -231,6 +233,9 @@ TEST(SchemaVersions, ListTheirRecordClassesInOrder)
     EXPECT_EQ(names(CorvaneSchemaV2::schema()), v2);
     EXPECT_EQ(names(CorvaneSchemaV3::schema()), v2);
     EXPECT_EQ(names(CorvaneSchemaV4::schema()), v2);
+    EXPECT_EQ(names(CorvaneSchemaV5::schema()), v2 + QStringList{QStringLiteral("SegmentRewrite")});
+    EXPECT_EQ(CorvaneSchemaV5::versionIdentifier().toString(), QStringLiteral("5.0.0"));
+    EXPECT_EQ(CorvaneSchemaV5::schema().auxiliaryStatements(), CorvaneSchemaV4::schema().auxiliaryStatements());
     EXPECT_EQ(CorvaneSchemaV3::versionIdentifier().toString(), QStringLiteral("3.0.0"));
     EXPECT_EQ(CorvaneSchemaV4::versionIdentifier().toString(), QStringLiteral("4.0.0"));
     EXPECT_TRUE(CorvaneSchemaV2::schema().auxiliaryStatements().empty());
@@ -240,7 +245,8 @@ TEST(SchemaVersions, ListTheirRecordClassesInOrder)
     EXPECT_EQ(CorvaneSchemaV1::versionIdentifier().toString(), QStringLiteral("1.0.0"));
     EXPECT_EQ(CorvaneSchemaV2::versionIdentifier().toString(), QStringLiteral("2.0.0"));
     const auto &plan = CorvaneMigrationPlan::plan();
-    ASSERT_EQ(plan.schemas.size(), 4u);
+    ASSERT_EQ(plan.schemas.size(), 5u);
+    EXPECT_EQ(plan.schemas[4], &CorvaneSchemaV5::schema());
     EXPECT_EQ(plan.schemas[0], &CorvaneSchemaV1::schema());
     EXPECT_EQ(plan.schemas[1], &CorvaneSchemaV2::schema());
     EXPECT_EQ(plan.schemas[2], &CorvaneSchemaV3::schema());
@@ -325,6 +331,39 @@ TEST(StoreMigration, AVersionOneStoreOpensAtVersionTwoWithEveryRecordIntact)
     const auto reopened = container->mainContext().fetch(byCreation);
     EXPECT_EQ(reopened.front()->takes().size(), 1u);
     EXPECT_EQ(reopened.front()->markers().size(), 1u);
+}
+
+// A 4.0.0 store (before runs over the library could be undone) gains the
+// empty rewrite table and keeps its records.
+TEST(StoreMigration, AVersionFourStoreOpensAtVersionFiveWithTheRewriteTable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    const QUuid segmentId = QUuid::createUuid();
+    {
+        auto container = openStore(path, CorvaneSchemaV4::schema());
+        auto &context = container->mainContext();
+        auto transcript = Transcript::make();
+        context.insert(transcript);
+        auto segment = Segment::make(segmentId, 0, 1, QStringLiteral("the cat sat"));
+        context.insert(segment);
+        segment->setTranscript(transcript);
+        context.save();
+    }
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'SegmentRewrite'")), 0);
+
+    auto container = openStore(path, CorvaneSchemaV5::schema());
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
+              QStringLiteral("5.0.0"));
+    auto &context = container->mainContext();
+    ASSERT_EQ(context.fetch<Segment>().size(), 1u);
+    EXPECT_EQ(context.fetch<Segment>().front()->text(), QStringLiteral("the cat sat"));
+    EXPECT_EQ(context.fetchCount<SegmentRewrite>(), 0);
+    context.insert(SegmentRewrite::make(QUuid::createUuid(), segmentId, QUuid::createUuid(), QStringLiteral("a"),
+                                        QStringLiteral("b")));
+    context.save();
+    container.reset();
+    EXPECT_EQ(openStore(path, CorvaneSchemaV5::schema())->mainContext().fetchCount<SegmentRewrite>(), 1);
 }
 
 // ---------------------------------------------------------------------------

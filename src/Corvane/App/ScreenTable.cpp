@@ -24,6 +24,7 @@
 #include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
 #include "Diagnostics/DiagnosticsService.h"
 #include "Corvane/Screens/Settings/SettingsViewModel.h"
+#include "Corvane/Screens/TranscriptRules/FindReplaceSettingsViewModel.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
@@ -214,11 +215,11 @@ std::unique_ptr<ViewModel> makeLocalModels(const ScreenContext &context, const S
 
 std::unique_ptr<ViewModel> makeOnboarding(const ScreenContext &context, const ScreenRequest &)
 {
-    return std::make_unique<OnboardingViewModel>(context.defaults,
-                                                 LocalModelsViewModel::Services{context.modelCatalog,
-                                                                                context.modelDownloader,
-                                                                                context.speechModels, context.modelsRoot},
-                                                 &OnboardingViewModel::probeMachine);
+    return std::make_unique<OnboardingViewModel>(
+        context.defaults,
+        LocalModelsViewModel::Services{context.modelCatalog, context.modelDownloader, context.speechModels,
+                                       context.modelsRoot},
+        &OnboardingViewModel::probeMachine);
 }
 
 std::unique_ptr<ViewModel> makeMicrophoneSettings(const ScreenContext &context, const ScreenRequest &)
@@ -232,6 +233,11 @@ std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, co
     return std::make_unique<ServicesSettingsViewModel>(ServicesSettingsViewModel::Services{
         *context.credentials, *context.providerConfigs, ProviderModelListFetcher::function(fetcher),
         [] { return QDateTime::currentDateTimeUtc(); }, context.errorAnalytics, context.defaults});
+}
+
+std::unique_ptr<ViewModel> makeFindReplaceSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<FindReplaceSettingsViewModel>(context.store.mainContext());
 }
 
 // A row of each kind; a row whose screen is built says with shows() which
@@ -396,6 +402,9 @@ std::vector<ScreenRoute> rows()
         // Language-model providers, their keys and the cost warning.
         settingsPane(SettingsCategory::services, QStringLiteral("AIServices/ServicesSettingsView"),
                      makeServicesSettings),
+        // Transcript rules.
+        settingsPane(SettingsCategory::findReplace, QStringLiteral("TranscriptRules/FindReplaceSettingsView"),
+                     makeFindReplaceSettings),
     };
 }
 
