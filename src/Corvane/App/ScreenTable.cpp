@@ -17,6 +17,10 @@
 #include "Corvane/Screens/Microphone/MicrophoneSettingsViewModel.h"
 #include "Corvane/Screens/AIServices/ServicesSettingsViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
+#include "Corvane/Screens/Library/TranscriptionsViewModel.h"
+#include "Corvane/Screens/Library/TrashViewModel.h"
+#include "Corvane/Screens/Queue/QueueViewModel.h"
+#include "Platform/AppPaths.h"
 #include "Corvane/AppState/SettingsCategory.h"
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
@@ -49,6 +53,25 @@ std::unique_ptr<ViewModel> makeSearch(const ScreenContext &context, const Screen
 {
     return std::make_unique<SearchViewModel>(context.embeddings, context.store.mainContext(), &context.coordinator,
                                              &context.navigator);
+}
+
+std::unique_ptr<ViewModel> makeTranscriptions(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<TranscriptionsViewModel>(TranscriptionsViewModel::Services{
+        context.store, context.defaults, &context.coordinator, &context.navigator,
+        QUrl::fromLocalFile(AppPaths::recordingsDir())});
+}
+
+std::unique_ptr<ViewModel> makeTrash(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<TrashViewModel>(context.store, QUrl::fromLocalFile(AppPaths::recordingsDir()));
+}
+
+std::unique_ptr<ViewModel> makeQueue(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<QueueViewModel>(QueueViewModel::Services{
+        context.store, &context.coordinator, context.makeCapturePipeline,
+        QUrl::fromLocalFile(AppPaths::recordingsDir())});
 }
 
 std::unique_ptr<ViewModel> makeHome(const ScreenContext &context, const ScreenRequest &)
@@ -302,21 +325,25 @@ std::vector<ScreenRoute> rows()
                           //% "Home"
                           QT_TRID_NOOP("sidebar.destination.home"), QStringLiteral("house"), QStringLiteral("Ctrl+1")),
               QStringLiteral("Home/HomeView"), makeHome),
-        destination(QStringLiteral("queue"),
-                    //% "Queue"
-                    QT_TRID_NOOP("sidebar.destination.queue"), QStringLiteral("tray.full"), QStringLiteral("Ctrl+2")),
-        destination(QStringLiteral("transcriptions"),
-                    //% "Transcriptions"
-                    QT_TRID_NOOP("sidebar.destination.transcriptions"), QStringLiteral("text.append"),
-                    QStringLiteral("Ctrl+3")),
+        shows(destination(QStringLiteral("queue"),
+                          //% "Queue"
+                          QT_TRID_NOOP("sidebar.destination.queue"), QStringLiteral("tray.full"),
+                          QStringLiteral("Ctrl+2")),
+              QStringLiteral("Queue/QueueView"), makeQueue),
+        shows(destination(QStringLiteral("transcriptions"),
+                          //% "Transcriptions"
+                          QT_TRID_NOOP("sidebar.destination.transcriptions"), QStringLiteral("text.append"),
+                          QStringLiteral("Ctrl+3")),
+              QStringLiteral("Library/TranscriptionsView"), makeTranscriptions),
         shows(destination(QStringLiteral("dictations"),
                           //% "Dictations"
                           QT_TRID_NOOP("sidebar.destination.dictations"), QStringLiteral("mic"),
                           QStringLiteral("Ctrl+4"), &AppSettings::dictationsEnabled),
               QStringLiteral("Dictation/DictationsView"), makeDictations),
-        destination(QStringLiteral("recentlyDeleted"),
-                    //% "Recently Deleted"
-                    QT_TRID_NOOP("sidebar.destination.recentlyDeleted"), QStringLiteral("trash")),
+        shows(destination(QStringLiteral("recentlyDeleted"),
+                          //% "Recently Deleted"
+                          QT_TRID_NOOP("sidebar.destination.recentlyDeleted"), QStringLiteral("trash")),
+              QStringLiteral("Library/TrashView"), makeTrash),
         shows(destination(QStringLiteral("search"),
                           //% "Search"
                           QT_TRID_NOOP("sidebar.destination.search"), QStringLiteral("magnifyingglass"),

@@ -28,6 +28,9 @@ Item {
     property string sourceLetter: "M"
     property color sourceColor: StudioPalette.accent
     property int seed: 1
+    // False for a list whose owner handles neither favourites nor the more
+    // menu: the star and the ellipsis are left out (their columns stay).
+    property bool showsActions: true
 
     signal tapped
     signal favoriteToggled
@@ -62,6 +65,7 @@ Item {
             Layout.preferredHeight: 20
             StudioSymbol {
                 objectName: "listRowStar"
+                visible: row.showsActions
                 anchors.centerIn: parent
                 name: row.isFavorited ? "star.fill" : "star"
                 size: 12
@@ -72,6 +76,7 @@ Item {
                                                  : qsTrId("studio.transcriptListRow.a11y.favoriteOff")
             }
             TapHandler {
+                enabled: row.showsActions
                 onTapped: row.favoriteToggled()
             }
         }
@@ -193,6 +198,8 @@ Item {
             Layout.preferredWidth: 28
             Layout.preferredHeight: 20
             StudioSymbol {
+                objectName: "listRowMore"
+                visible: row.showsActions
                 anchors.centerIn: parent
                 name: "ellipsis"
                 size: 14
@@ -201,6 +208,7 @@ Item {
                 Accessible.name: qsTrId("studio.transcriptListRow.a11y.more")
             }
             TapHandler {
+                enabled: row.showsActions
                 onTapped: row.moreRequested()
             }
         }

@@ -1,0 +1,169 @@
+#include "Corvane/Screens/Library/LibraryFormat.h"
+
+#include "Corvane/Screens/Home/HomeRecentCards.h"
+#include "Models/Meeting.h"
+#include "Models/Transcript.h"
+#include "Recording/RecordingBookmark.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+
+namespace Corvane::LibraryFormat {
+
+namespace {
+
+constexpr std::array<const char *, 5> kFilterRaw{"all", "mic", "meet", "dict", "file"};
+
+} // namespace
+
+SourceFilter sourceFilterFromRaw(const QString &raw)
+{
+    for (size_t i = 0; i < kFilterRaw.size(); ++i) {
+        if (raw == QLatin1String(kFilterRaw[i]))
+            return SourceFilter(i);
+    }
+    return SourceFilter::all;
+}
+
+QString rawValue(SourceFilter filter)
+{
+    return QLatin1String(kFilterRaw[size_t(filter)]);
+}
+
+SourceFilter kindOf(const Transcript &transcript)
+{
+    const auto recording = transcript.recording();
+    if (!recording)
+        return SourceFilter::mic;
+    if (recording->meeting())
+        return SourceFilter::meet;
+    switch (recording->source()) {
+    case RecordingSource::dictation:
+        return SourceFilter::dict;
+    case RecordingSource::imported:
+        return SourceFilter::file;
+    case RecordingSource::microphone:
+    case RecordingSource::systemAudio:
+    case RecordingSource::mixed:
+        break;
+    }
+    return SourceFilter::mic;
+}
+
+bool passes(SourceFilter filter, const Transcript &transcript)
+{
+    return filter == SourceFilter::all || kindOf(transcript) == filter;
+}
+
+bool isRows(const QString &density)
+{
+    return density == QLatin1String("rows");
+}
+
+QStringList sortOptionNames()
+{
+    return {QStringLiteral("Newest first"),     QStringLiteral("Oldest first"),  QStringLiteral("Title (A\u2013Z)"),
+            QStringLiteral("Title (Z\u2013A)"), QStringLiteral("Longest first"), QStringLiteral("Shortest first")};
+}
+
+void sort(std::vector<std::shared_ptr<Transcript>> &transcripts, SortOption option)
+{
+    const auto newestFirst = [](const std::shared_ptr<Transcript> &a, const std::shared_ptr<Transcript> &b) {
+        return a->createdAt() > b->createdAt();
+    };
+    const auto length = [](const Transcript &transcript) {
+        const auto recording = transcript.recording();
+        return recording ? recording->durationSeconds() : 0.0;
+    };
+    std::stable_sort(transcripts.begin(), transcripts.end(), newestFirst);
+    switch (option) {
+    case SortOption::dateDescending:
+        return;
+    case SortOption::dateAscending:
+        std::reverse(transcripts.begin(), transcripts.end());
+        return;
+    case SortOption::titleAscending:
+    case SortOption::titleDescending: {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(true);
+        std::vector<std::pair<QString, std::shared_ptr<Transcript>>> keyed;
+        keyed.reserve(transcripts.size());
+        for (auto &transcript : transcripts)
+            keyed.emplace_back(titleOf(*transcript), std::move(transcript));
+        const bool ascending = option == SortOption::titleAscending;
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+            const int order = collator.compare(a.first, b.first);
+            return ascending ? order < 0 : order > 0;
+        });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            transcripts[i] = std::move(keyed[i].second);
+        return;
+    }
+    case SortOption::durationDescending:
+    case SortOption::durationAscending: {
+        const bool longest = option == SortOption::durationDescending;
+        std::stable_sort(transcripts.begin(), transcripts.end(), [&](const auto &a, const auto &b) {
+            return longest ? length(*a) > length(*b) : length(*a) < length(*b);
+        });
+        return;
+    }
+    }
+}
+
+QString titleOf(const Transcript &transcript)
+{
+    const auto recording = transcript.recording();
+    if (recording && !recording->title().isEmpty())
+        return recording->title();
+    //% "Untitled transcript"
+    return qtTrId("transcript.untitled");
+}
+
+int sourceKindOf(const Transcript &transcript)
+{
+    return int(HomeRecentCards::sourceOf(transcript));
+}
+
+QString statusLabel(int sourceKind)
+{
+    switch (HomeRecentCards::Source(sourceKind)) {
+    case HomeRecentCards::Source::zoom:
+        //% "Zoom meeting"
+        return qtTrId("transcriptions.status.zoom");
+    case HomeRecentCards::Source::teams:
+        //% "Teams meeting"
+        return qtTrId("transcriptions.status.teams");
+    case HomeRecentCards::Source::microphone:
+        break;
+    }
+    //% "Microphone"
+    return qtTrId("transcriptions.status.mic");
+}
+
+std::optional<qint64> measuredFileSize(const Recording &recording, const QUrl &recordingsDirectory)
+{
+    const auto bookmark = recording.audioFileURL();
+    if (!bookmark)
+        return std::nullopt;
+    const auto file = RecordingBookmark::resolveBookmark(*bookmark, recordingsDirectory);
+    if (!file || !file->isLocalFile())
+        return std::nullopt;
+    const QFileInfo info(file->toLocalFile());
+    if (!info.isFile())
+        return std::nullopt;
+    return info.size();
+}
+
+QString fileSizeText(std::optional<qint64> bytes)
+{
+    if (!bytes)
+        return {};
+    return QLocale().formattedDataSize(*bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+} // namespace Corvane::LibraryFormat

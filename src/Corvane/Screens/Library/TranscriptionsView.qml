@@ -1,0 +1,212 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The transcript library: a search field and the sort menu in the header; the
+// source chips and the density switch on a bar above the list; the
+// transcripts as a grid of four card columns or as rows under column titles;
+// the empty state when nothing is left to show. A card or a row opens its
+// transcript when transcripts can be opened.
+StudioScreen {
+    id: screen
+
+    required property TranscriptionsViewModel viewModel
+
+    screenModel: screen.viewModel
+
+    toolbar: [
+        TextField {
+            id: field
+            objectName: "librarySearchField"
+            Layout.preferredWidth: 240
+            //% "Search transcripts"
+            placeholderText: qsTrId("search.placeholder.history")
+            text: screen.viewModel.searchText
+            selectByMouse: true
+            onTextEdited: screen.viewModel.searchText = field.text
+        },
+        ToolButton {
+            id: sortButton
+            objectName: "librarySortButton"
+            //% "Sort transcriptions"
+            Accessible.name: qsTrId("transcriptions.sort.label")
+            ToolTip.visible: sortButton.hovered
+            ToolTip.text: qsTrId("transcriptions.sort.label")
+            onClicked: sortMenu.open()
+            contentItem: StudioSymbol {
+                name: "arrow.up.arrow.down"
+                size: 14
+                color: StudioPalette.textDim
+            }
+
+            Menu {
+                id: sortMenu
+                objectName: "librarySortMenu"
+                y: sortButton.height
+                Repeater {
+                    model: screen.viewModel.sortOptionNames
+                    delegate: MenuItem {
+                        required property string modelData
+                        required property int index
+                        objectName: "sortEntry"
+                        text: modelData
+                        checkable: true
+                        checked: index === screen.viewModel.sortOption
+                        onTriggered: screen.viewModel.sortOption = index
+                    }
+                }
+            }
+        }
+    ]
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            objectName: "libraryFilterBar"
+            Layout.fillWidth: true
+            Layout.leftMargin: 22
+            Layout.rightMargin: 22
+            Layout.topMargin: 10
+            Layout.bottomMargin: 10
+            spacing: 16
+
+            StudioFilterChipGroup {
+                objectName: "librarySourceChips"
+                //% "All"
+                options: [{ value: "all", label: qsTrId("transcriptions.filter.all") },
+                          //% "Memos"
+                          { value: "mic", label: qsTrId("transcriptions.filter.mic") },
+                          //% "Meetings"
+                          { value: "meet", label: qsTrId("transcriptions.filter.meet") },
+                          //% "Dictations"
+                          { value: "dict", label: qsTrId("transcriptions.filter.dict") },
+                          //% "Imported"
+                          { value: "file", label: qsTrId("transcriptions.filter.file") }]
+                selection: screen.viewModel.sourceFilter
+                onSelected: value => screen.viewModel.sourceFilter = value
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            LibraryDensityPicker {
+                objectName: "libraryDensity"
+                showsRows: screen.viewModel.showsRows
+                onChosen: rows => screen.viewModel.showsRows = rows
+            }
+        }
+
+        StudioEmptyState {
+            objectName: "libraryEmpty"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: screen.viewModel.transcripts.count === 0
+            systemImage: "doc.text"
+            //% "No transcripts here"
+            title: qsTrId("transcriptions.empty.title")
+            //% "Record a memo, import a file or join a meeting; its transcript appears here."
+            subtitle: qsTrId("transcriptions.empty.subtitle")
+        }
+
+        GridView {
+            id: grid
+            objectName: "libraryCards"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: !screen.viewModel.showsRows && screen.viewModel.transcripts.count > 0
+            leftMargin: 22
+            rightMargin: 12
+            topMargin: 12
+            bottomMargin: 22
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            cellWidth: Math.max(20, Math.floor((grid.width - 34) / 4))
+            cellHeight: 172
+            model: screen.viewModel.transcripts
+            delegate: Item {
+                id: cell
+
+                required property string transcriptId
+                required property string title
+                required property string when
+                required property string duration
+                required property int source
+                required property string snippet
+
+                width: grid.cellWidth
+                height: grid.cellHeight
+
+                StudioTranscriptCard {
+                    objectName: "libraryCard_" + cell.transcriptId
+                    width: cell.width - 10
+                    height: cell.height - 10
+                    source: cell.source
+                    when: cell.when
+                    duration: cell.duration
+                    title: cell.title
+                    snippet: cell.snippet
+                    clickable: screen.viewModel.canOpenTranscripts
+                    onClicked: screen.viewModel.open(cell.transcriptId)
+                }
+            }
+        }
+
+        ListView {
+            id: rows
+            objectName: "libraryRows"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 22
+            Layout.rightMargin: 22
+            visible: screen.viewModel.showsRows && screen.viewModel.transcripts.count > 0
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            bottomMargin: 22
+            model: screen.viewModel.transcripts
+            header: LibraryColumnHeader {
+                width: rows.width
+            }
+            delegate: Column {
+                id: rowCell
+
+                required property string transcriptId
+                required property string title
+                required property string status
+                required property string when
+                required property string duration
+                required property string fileSize
+                required property int source
+                required property bool isTranscribed
+                required property int seed
+
+                width: rows.width
+
+                StudioTranscriptListRow {
+                    objectName: "libraryRow_" + rowCell.transcriptId
+                    width: rowCell.width
+                    title: rowCell.title
+                    status: rowCell.status
+                    when: rowCell.when
+                    duration: rowCell.duration
+                    fileSize: rowCell.fileSize
+                    isTranscribed: rowCell.isTranscribed
+                    sourceLetter: ["M", "Z", "V", "T", "P", "F"][rowCell.source]
+                    sourceColor: [StudioPalette.accent, "#6EA8FF", StudioPalette.green, "#9D7FD8", StudioPalette.red, "#B89CC8"][rowCell.source]
+                    seed: rowCell.seed
+                    showsActions: false
+                    onTapped: screen.viewModel.open(rowCell.transcriptId)
+                }
+                Rectangle {
+                    width: rowCell.width
+                    height: 1
+                    color: StudioPalette.border
+                }
+            }
+        }
+    }
+}

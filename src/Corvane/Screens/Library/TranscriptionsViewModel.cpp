@@ -1,0 +1,222 @@
+#include "Corvane/Screens/Library/TranscriptionsViewModel.h"
+
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/AppState/ScreenNavigator.h"
+#include "Corvane/Screens/Home/HomeRecentCards.h"
+#include "Corvane/Screens/Library/LibrarySettings.h"
+#include "Integrations/Search/LexicalSearchService.h"
+#include "Models/Recording.h"
+#include "Models/Transcript.h"
+#include "Models/TranscriptStatus.h"
+#include "Platform/CorvaneError.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/TextFormat.h"
+#include "Platform/UserDefaults.h"
+
+#include <QLocale>
+#include <QSet>
+
+namespace Corvane {
+
+namespace {
+
+// Segment hits read for one search: enough for any library a person keeps.
+constexpr int kSearchHitLimit = 20000;
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("TranscriptionsList"));
+    return logger;
+}
+
+struct Entry
+{
+    std::shared_ptr<Transcript> transcript;
+    QDateTime now;
+    QUrl recordingsDirectory;
+    int position = 0;
+};
+
+const RoleTable<Entry> &entryRoles()
+{
+    static const RoleTable<Entry> table{
+        {"transcriptId", [](const Entry &entry) { return uuidText(entry.transcript->id()); }},
+        {"title", [](const Entry &entry) { return LibraryFormat::titleOf(*entry.transcript); }},
+        {"when",
+         [](const Entry &entry) { return HomeRecentCards::relativeWhen(entry.transcript->createdAt(), entry.now); }},
+        {"duration",
+         [](const Entry &entry) {
+             const auto recording = entry.transcript->recording();
+             return HomeRecentCards::durationLabel(recording ? recording->durationSeconds() : 0.0);
+         }},
+        {"fileSize",
+         [](const Entry &entry) {
+             const auto recording = entry.transcript->recording();
+             return recording
+                 ? LibraryFormat::fileSizeText(LibraryFormat::measuredFileSize(*recording, entry.recordingsDirectory))
+                 : QString();
+         }},
+        {"status",
+         [](const Entry &entry) { return LibraryFormat::statusLabel(LibraryFormat::sourceKindOf(*entry.transcript)); }},
+        {"source", [](const Entry &entry) { return LibraryFormat::sourceKindOf(*entry.transcript); }},
+        {"snippet", [](const Entry &entry) { return QLocale().toUpper(entry.transcript->language()); }},
+        {"isTranscribed", [](const Entry &entry) { return entry.transcript->status() == TranscriptStatus::complete; }},
+        {"seed", [](const Entry &entry) { return entry.position; }},
+    };
+    return table;
+}
+
+} // namespace
+
+TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *parent)
+    : ViewModel(parent)
+    , m_services(std::move(services))
+{
+    m_transcripts = std::make_unique<RecordListModel>(m_services.store,
+                                                      QStringList{Transcript::entity().name, Recording::entity().name},
+                                                      entryRoles().names(), [this] { return fetchRows(); });
+    m_services.defaults.onChange(LibrarySettings::sourceFilter, this, [this](const QString &) {
+        m_transcripts->refetch();
+        log().debug(u"Source filter %1 shows %2 transcripts", pub(sourceFilter()), qint64(m_transcripts->count()));
+        Q_EMIT sourceFilterChanged();
+    });
+    m_services.defaults.onChange(LibrarySettings::density, this, [this](const QString &) {
+        log().debug(u"Density %1", pub(showsRows() ? QStringLiteral("rows") : QStringLiteral("cards")));
+        Q_EMIT showsRowsChanged();
+    });
+    m_transcripts->refetch();
+    if (m_services.coordinator) {
+        connect(m_services.coordinator, &AppCoordinator::pendingTranscriptIDChanged, this,
+                &TranscriptionsViewModel::openPendingTranscript);
+        openPendingTranscript();
+    }
+}
+
+TranscriptionsViewModel::~TranscriptionsViewModel() = default;
+
+void TranscriptionsViewModel::setSearchText(const QString &value)
+{
+    if (m_searchText == value)
+        return;
+    m_searchText = value;
+    Q_EMIT searchTextChanged();
+    m_transcripts->refetch();
+}
+
+void TranscriptionsViewModel::setSortOption(int value)
+{
+    if (value < 0 || value >= int(LibraryFormat::sortOptionNames().size()) || value == int(m_sortOption))
+        return;
+    m_sortOption = LibraryFormat::SortOption(value);
+    Q_EMIT sortOptionChanged();
+    m_transcripts->refetch();
+}
+
+QString TranscriptionsViewModel::sourceFilter() const
+{
+    return LibraryFormat::rawValue(
+        LibraryFormat::sourceFilterFromRaw(m_services.defaults.value(LibrarySettings::sourceFilter)));
+}
+
+void TranscriptionsViewModel::setSourceFilter(const QString &raw)
+{
+    // Only a chip's raw value is ever stored.
+    const auto filter = LibraryFormat::sourceFilterFromRaw(raw);
+    if (LibraryFormat::rawValue(filter) != raw)
+        return;
+    m_services.defaults.setValue(LibrarySettings::sourceFilter, raw);
+}
+
+bool TranscriptionsViewModel::showsRows() const
+{
+    return LibraryFormat::isRows(m_services.defaults.value(LibrarySettings::density));
+}
+
+void TranscriptionsViewModel::setShowsRows(bool rows)
+{
+    m_services.defaults.setValue(LibrarySettings::density, rows ? QStringLiteral("rows") : QStringLiteral("cards"));
+}
+
+bool TranscriptionsViewModel::canOpenTranscripts() const
+{
+    return m_services.navigator && m_services.navigator->canOpen(QStringLiteral("transcript"));
+}
+
+std::vector<RowListModel::Row> TranscriptionsViewModel::fetchRows()
+{
+    ModelContext &context = m_services.store.mainContext();
+    const auto filter = LibraryFormat::sourceFilterFromRaw(m_services.defaults.value(LibrarySettings::sourceFilter));
+    FetchDescriptor<Transcript> descriptor;
+    descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
+    descriptor.filter = [filter](const Transcript &transcript) {
+        if (transcript.parentTranscriptID())
+            return false;
+        const auto recording = transcript.recording();
+        if (recording && recording->deletedAt())
+            return false;
+        return LibraryFormat::passes(filter, transcript);
+    };
+    auto transcripts = context.fetch(descriptor);
+
+    const QString query = m_searchText.trimmed();
+    if (!query.isEmpty()) {
+        QSet<QUuid> spoken;
+        for (const SearchHit &hit : LexicalSearchService().search(query, context, kSearchHitLimit))
+            spoken.insert(hit.transcriptID);
+        std::erase_if(transcripts, [&](const std::shared_ptr<Transcript> &transcript) {
+            return !spoken.contains(transcript->id())
+                && !LibraryFormat::titleOf(*transcript).contains(query, Qt::CaseInsensitive);
+        });
+    }
+    LibraryFormat::sort(transcripts, m_sortOption);
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::vector<Entry> entries;
+    entries.reserve(transcripts.size());
+    for (auto &transcript : transcripts)
+        entries.push_back({std::move(transcript), now, m_services.recordingsDirectory, int(entries.size()) + 1});
+    return entryRoles().rows(entries, [](const Entry &entry) { return uuidText(entry.transcript->id()); });
+}
+
+void TranscriptionsViewModel::open(const QString &transcriptId)
+{
+    if (!canOpenTranscripts())
+        return;
+    const QUuid id(transcriptId);
+    std::vector<std::shared_ptr<Transcript>> found;
+    try {
+        found = m_services.store.mainContext().fetch<Transcript>({Transcript::Keys::id == id, {}, {}, {}});
+    } catch (const std::exception &error) {
+        log().error(u"open fetch failed for %1: %2", pub(transcriptId), pub(errorDescription(error)));
+        return;
+    }
+    if (!found.empty())
+        m_services.navigator->open({QStringLiteral("transcript"), found.front()->persistentModelID()});
+}
+
+void TranscriptionsViewModel::openPendingTranscript()
+{
+    const std::optional<QUuid> pending = m_services.coordinator->pendingTranscriptID();
+    if (!pending)
+        return;
+    std::vector<std::shared_ptr<Transcript>> found;
+    try {
+        found = m_services.store.mainContext().fetch<Transcript>({Transcript::Keys::id == *pending, {}, {}, {}});
+    } catch (const std::exception &error) {
+        log().error(u"pendingTranscriptID fetch failed for %1: %2. Clearing slot to avoid retry storm.",
+                    pub(uuidText(*pending)), pub(errorDescription(error)));
+        m_services.coordinator->setPendingTranscriptID(std::nullopt);
+        return;
+    }
+    m_services.coordinator->setPendingTranscriptID(std::nullopt);
+    if (found.empty()) {
+        log().error(u"pendingTranscriptID %1 not found in store; staying on list.", pub(uuidText(*pending)));
+        return;
+    }
+    if (m_services.navigator)
+        m_services.navigator->open({QStringLiteral("transcript"), found.front()->persistentModelID()});
+}
+
+} // namespace Corvane

@@ -1,0 +1,98 @@
+#pragma once
+
+// The state behind the transcript library: every transcript whose recording
+// is not in the trash (translations are left out: they are opened from their
+// source transcript), narrowed by a source chip and the search field and
+// ordered by the sort menu, as keyed rows that follow every save of the store
+// (a save while the list is shown keeps its scroll position).
+//
+// Rows: "transcriptId", "title", "when", "duration", "fileSize" (the audio
+// file's measured size; empty when there is no file), "status", "source" (a
+// StudioSourceTag kind), "snippet" (the language, upper-cased),
+// "isTranscribed" and "seed" (the 1-based position shown).
+//
+// The chip and the density are remembered ("transcriptions.sourceFilter",
+// "transcriptions.density"); the search text and the sort order live as long
+// as the screen. The search keeps a transcript whose title contains the text
+// (ignoring case) or one of whose segments contains it (the lexical search:
+// case and diacritics ignored). A transcript that another part of the
+// application asks for (the coordinator's pending transcript id) is opened
+// above the list when the screen starts and whenever one arrives; the slot is
+// cleared whatever the outcome. Main thread only.
+
+#include "Corvane/Screens/Library/LibraryFormat.h"
+#include "Platform/ViewModel/RecordListModel.h"
+#include "Platform/ViewModel/ViewModel.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace Corvane {
+
+class AppCoordinator;
+class ModelContainer;
+class ScreenNavigator;
+class UserDefaults;
+
+class TranscriptionsViewModel : public Corvane::ViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application")
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
+    Q_PROPERTY(int sortOption READ sortOption WRITE setSortOption NOTIFY sortOptionChanged FINAL)
+    Q_PROPERTY(QStringList sortOptionNames READ sortOptionNames CONSTANT FINAL)
+    Q_PROPERTY(QString sourceFilter READ sourceFilter WRITE setSourceFilter NOTIFY sourceFilterChanged FINAL)
+    Q_PROPERTY(bool showsRows READ showsRows WRITE setShowsRows NOTIFY showsRowsChanged FINAL)
+    Q_PROPERTY(Corvane::RowListModel *transcripts READ transcripts CONSTANT FINAL)
+    Q_PROPERTY(bool canOpenTranscripts READ canOpenTranscripts CONSTANT FINAL)
+
+public:
+    struct Services
+    {
+        ModelContainer &store;
+        UserDefaults &defaults;
+        AppCoordinator *coordinator = nullptr; // pending requests; may be null
+        ScreenNavigator *navigator = nullptr;  // opening transcripts; may be null
+        QUrl recordingsDirectory{};            // where moved audio files are looked for
+    };
+
+    explicit TranscriptionsViewModel(Services services, QObject *parent = nullptr);
+    ~TranscriptionsViewModel() override;
+
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &value);
+    int sortOption() const { return int(m_sortOption); }
+    void setSortOption(int value);
+    static QStringList sortOptionNames() { return LibraryFormat::sortOptionNames(); }
+    // The chip as its raw value (an unknown stored text reads "all").
+    QString sourceFilter() const;
+    void setSourceFilter(const QString &raw);
+    bool showsRows() const;
+    void setShowsRows(bool rows);
+    RowListModel *transcripts() { return m_transcripts.get(); }
+    bool canOpenTranscripts() const;
+
+    // Pushes the transcript with this id above the library.
+    Q_INVOKABLE void open(const QString &transcriptId);
+
+Q_SIGNALS:
+    void searchTextChanged();
+    void sortOptionChanged();
+    void sourceFilterChanged();
+    void showsRowsChanged();
+
+private:
+    std::vector<RowListModel::Row> fetchRows();
+    void openPendingTranscript();
+
+    Services m_services;
+    QString m_searchText;
+    LibraryFormat::SortOption m_sortOption = LibraryFormat::SortOption::dateDescending;
+    std::unique_ptr<RecordListModel> m_transcripts;
+};
+
+} // namespace Corvane

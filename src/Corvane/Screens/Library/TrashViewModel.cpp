@@ -1,0 +1,262 @@
+#include "Corvane/Screens/Library/TrashViewModel.h"
+
+#include "Corvane/Screens/Home/HomeRecentCards.h"
+#include "Corvane/Screens/Library/LibraryFormat.h"
+#include "Models/Meeting.h"
+#include "Models/Recording.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/StoreError.h"
+#include "Platform/TextFormat.h"
+#include "Recording/RecordingBookmark.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Corvane {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("TrashViewModel"));
+    return logger;
+}
+
+struct Entry
+{
+    std::shared_ptr<Recording> recording;
+    QDateTime now;
+    QUrl recordingsDirectory;
+};
+
+const RoleTable<Entry> &entryRoles()
+{
+    static const RoleTable<Entry> table{
+        {"recordingId", [](const Entry &entry) { return uuidText(entry.recording->id()); }},
+        {"title",
+         [](const Entry &entry) {
+             //% "Untitled recording"
+             return entry.recording->title().isEmpty() ? qtTrId("trash.untitled") : entry.recording->title();
+         }},
+        {"when",
+         [](const Entry &entry) {
+             return HomeRecentCards::relativeWhen(entry.recording->deletedAt().value_or(QDateTime()), entry.now);
+         }},
+        {"duration",
+         [](const Entry &entry) { return HomeRecentCards::durationLabel(entry.recording->durationSeconds()); }},
+        {"fileSize",
+         [](const Entry &entry) {
+             return LibraryFormat::fileSizeText(
+                 LibraryFormat::measuredFileSize(*entry.recording, entry.recordingsDirectory));
+         }},
+        {"source",
+         [](const Entry &entry) {
+             const auto meeting = entry.recording->meeting();
+             const QString platform = meeting ? meeting->platform().value_or(QString()).toLower() : QString();
+             return platform == QLatin1String("zoom") ? 1 : platform == QLatin1String("teams") ? 3 : 0;
+         }},
+    };
+    return table;
+}
+
+FetchDescriptor<Recording> trashedDescriptor()
+{
+    FetchDescriptor<Recording> descriptor;
+    descriptor.filter = [](const Recording &recording) { return recording.deletedAt().has_value(); };
+    return descriptor;
+}
+
+// Whether `path` lies inside `folder` (both made canonical, links resolved).
+bool isInside(const QString &path, const QString &folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && !canonicalPath.isEmpty()
+        && canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+} // namespace
+
+TrashViewModel::TrashViewModel(ModelContainer &store, QUrl recordingsDirectory, QObject *parent)
+    : ViewModel(parent)
+    , m_store(store)
+    , m_recordingsDirectory(std::move(recordingsDirectory))
+{
+    m_recordings = std::make_unique<RecordListModel>(m_store, QStringList{Recording::entity().name},
+                                                     entryRoles().names(), [this] { return fetchRows(); });
+    m_recordings->refetch();
+}
+
+TrashViewModel::~TrashViewModel() = default;
+
+void TrashViewModel::setSearchText(const QString &value)
+{
+    if (m_searchText == value)
+        return;
+    m_searchText = value;
+    Q_EMIT searchTextChanged();
+    m_recordings->refetch();
+}
+
+std::vector<std::shared_ptr<Recording>> TrashViewModel::trashed()
+{
+    auto recordings = m_store.mainContext().fetch(trashedDescriptor());
+    std::stable_sort(recordings.begin(), recordings.end(), [](const auto &a, const auto &b) {
+        return a->deletedAt().value_or(QDateTime()) > b->deletedAt().value_or(QDateTime());
+    });
+    return recordings;
+}
+
+std::vector<RowListModel::Row> TrashViewModel::fetchRows()
+{
+    auto recordings = trashed();
+    if (m_trashedCount != int(recordings.size())) {
+        m_trashedCount = int(recordings.size());
+        Q_EMIT trashedCountChanged();
+    }
+    const QString query = m_searchText.trimmed();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::vector<Entry> entries;
+    for (auto &recording : recordings) {
+        if (!query.isEmpty() && !recording->title().contains(query, Qt::CaseInsensitive))
+            continue;
+        entries.push_back({std::move(recording), now, m_recordingsDirectory});
+    }
+    return entryRoles().rows(entries, [](const Entry &entry) { return uuidText(entry.recording->id()); });
+}
+
+std::shared_ptr<Recording> TrashViewModel::trashedRecording(const QString &recordingId)
+{
+    const QUuid id(recordingId);
+    for (auto &recording : trashed()) {
+        if (recording->id() == id)
+            return recording;
+    }
+    return nullptr;
+}
+
+bool TrashViewModel::restore(const QString &recordingId)
+{
+    clearError();
+    std::shared_ptr<Recording> recording;
+    try {
+        recording = trashedRecording(recordingId);
+    } catch (const StoreError &error) {
+        log().error(u"restore fetch failed for %1: %2", pub(recordingId), pub(error.message()));
+    }
+    if (!recording) {
+        //% "This recording is no longer in the trash."
+        showError(QT_TRID_NOOP("trash.error.notFound"));
+        return false;
+    }
+    const auto deletedAt = recording->deletedAt();
+    recording->setDeletedAt(std::nullopt);
+    try {
+        m_store.mainContext().save();
+        log().info(u"Restored recording %1 from the trash", pub(recordingId));
+        return true;
+    } catch (const StoreError &error) {
+        log().error(u"restore save failed for %1: %2", pub(recordingId), pub(error.message()));
+    }
+    // The record shows what is stored again.
+    recording->setDeletedAt(deletedAt);
+    //% "The recording could not be restored. Try again."
+    showError(QT_TRID_NOOP("trash.error.restoreFailed"));
+    return false;
+}
+
+bool TrashViewModel::deletePermanently(const QString &recordingId)
+{
+    clearError();
+    std::shared_ptr<Recording> recording;
+    try {
+        recording = trashedRecording(recordingId);
+    } catch (const StoreError &error) {
+        log().error(u"delete fetch failed for %1: %2", pub(recordingId), pub(error.message()));
+    }
+    if (!recording) {
+        showError(QT_TRID_NOOP("trash.error.notFound"));
+        return false;
+    }
+    return removeForever({recording});
+}
+
+bool TrashViewModel::emptyTrash()
+{
+    clearError();
+    std::vector<std::shared_ptr<Recording>> recordings;
+    try {
+        recordings = trashed();
+    } catch (const StoreError &error) {
+        log().error(u"emptyTrash fetch failed: %1", pub(error.message()));
+        //% "The trash could not be emptied. Try again."
+        showError(QT_TRID_NOOP("trash.error.emptyFailed"));
+        return false;
+    }
+    if (recordings.empty())
+        return true;
+    return removeForever(recordings);
+}
+
+bool TrashViewModel::removeForever(const std::vector<std::shared_ptr<Recording>> &recordings)
+{
+    // The rows go first, in a context of their own: a failed save leaves the
+    // screen's context (and every file) exactly as stored.
+    QStringList files;
+    {
+        ModelContext context(m_store);
+        try {
+            for (const auto &shown : recordings) {
+                auto recording = context.model<Recording>(shown->persistentModelID());
+                if (!recording)
+                    continue;
+                files += ownedFiles(*recording);
+                context.deleteModel(recording);
+            }
+            context.save();
+        } catch (const StoreError &error) {
+            log().error(u"permanent delete failed: %1", pub(error.message()));
+            //% "The recording could not be deleted. Try again."
+            showError(QT_TRID_NOOP("trash.error.deleteFailed"));
+            return false;
+        }
+    }
+    log().info(u"Deleted %1 recording(s) permanently", qint64(recordings.size()));
+    removeFiles(files);
+    return true;
+}
+
+QStringList TrashViewModel::ownedFiles(const Recording &recording) const
+{
+    QStringList files;
+    for (const auto &bookmark : {recording.audioFileURL(), recording.videoFileURL()}) {
+        if (!bookmark)
+            continue;
+        const auto url = RecordingBookmark::resolveBookmark(*bookmark, m_recordingsDirectory);
+        if (url && url->isLocalFile())
+            files << url->toLocalFile();
+    }
+    if (const auto sidecar = recording.mixedSidecarFileName(); sidecar && !sidecar->isEmpty())
+        files << QDir(m_recordingsDirectory.toLocalFile()).filePath(*sidecar);
+    return files;
+}
+
+void TrashViewModel::removeFiles(const QStringList &paths) const
+{
+    const QString folder = m_recordingsDirectory.toLocalFile();
+    for (const QString &path : paths) {
+        if (!QFileInfo::exists(path))
+            continue;
+        if (!isInside(path, folder)) {
+            log().info(u"Kept a file outside the recordings folder");
+            continue;
+        }
+        if (!QFile::remove(path))
+            log().error(u"Could not remove a deleted recording's file");
+    }
+}
+
+} // namespace Corvane

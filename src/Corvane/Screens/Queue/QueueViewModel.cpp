@@ -1,0 +1,201 @@
+#include "Corvane/Screens/Queue/QueueViewModel.h"
+
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/Pipeline/PipelineRequests.h"
+#include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Corvane/Screens/Home/HomeRecentCards.h"
+#include "Models/Recording.h"
+#include "Models/Transcript.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/StoreError.h"
+#include "Platform/TextFormat.h"
+#include "Recording/RecordingBookmark.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace Corvane {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("Queue"));
+    return logger;
+}
+
+struct Entry
+{
+    std::shared_ptr<Recording> recording;
+    bool isTranscribing = false;
+    double progress = 0;
+};
+
+const RoleTable<Entry> &entryRoles()
+{
+    static const RoleTable<Entry> table{
+        {"recordingId", [](const Entry &entry) { return uuidText(entry.recording->id()); }},
+        {"title",
+         [](const Entry &entry) {
+             //% "Untitled voice memo"
+             return entry.recording->title().trimmed().isEmpty() ? qtTrId("queue.job.untitledVoiceMemo")
+                                                                 : entry.recording->title();
+         }},
+        {"status", [](const Entry &entry) { return QueueViewModel::statusText(entry.recording->durationSeconds()); }},
+        {"isTranscribing", [](const Entry &entry) { return entry.isTranscribing; }},
+        {"progress", [](const Entry &entry) { return entry.progress; }},
+    };
+    return table;
+}
+
+} // namespace
+
+QueueViewModel::QueueViewModel(Services services, QObject *parent)
+    : ViewModel(parent)
+    , m_services(std::move(services))
+{
+    m_pending = std::make_unique<RecordListModel>(m_services.store, QStringList{Recording::entity().name},
+                                                  entryRoles().names(), [this] { return fetchRows(); });
+    m_pending->refetch();
+}
+
+QueueViewModel::~QueueViewModel() = default;
+
+QString QueueViewModel::statusText(double seconds)
+{
+    //% "Awaiting transcription"
+    QString text = qtTrId("queue.pending.status.awaiting");
+    const QString length = HomeRecentCards::durationLabel(seconds);
+    if (!length.isEmpty())
+        text += QStringLiteral(" \u00B7 ") + length;
+    return QLocale().toUpper(text);
+}
+
+void QueueViewModel::setSearchText(const QString &value)
+{
+    if (m_searchText == value)
+        return;
+    m_searchText = value;
+    Q_EMIT searchTextChanged();
+    m_pending->refetch();
+}
+
+std::vector<RowListModel::Row> QueueViewModel::fetchRows()
+{
+    FetchDescriptor<Recording> descriptor;
+    descriptor.sortBy = {SortDescriptor<Recording>::reverse(Recording::Keys::createdAt)};
+    const QString query = m_searchText.trimmed();
+    descriptor.filter = [query](const Recording &recording) {
+        return Recording::isPendingTranscription(recording)
+            && (query.isEmpty() || recording.title().contains(query, Qt::CaseInsensitive));
+    };
+    std::vector<Entry> entries;
+    for (auto &recording : m_services.store.mainContext().fetch(descriptor)) {
+        const QString id = uuidText(recording->id());
+        entries.push_back({std::move(recording), m_transcribing.contains(id), m_progress.value(id, 0.0)});
+    }
+    return entryRoles().rows(entries, [](const Entry &entry) { return uuidText(entry.recording->id()); });
+}
+
+void QueueViewModel::transcribe(const QString &recordingId)
+{
+    if (!m_services.makePipeline) {
+        log().error(u"transcribe(_:) ignored \u2014 no pipelineFactory wired (preview/test path).");
+        return;
+    }
+    if (m_transcribing.contains(recordingId)) {
+        log().debug(u"transcribe(_:) ignored \u2014 already in flight for this recording.");
+        return;
+    }
+    std::shared_ptr<Recording> recording;
+    try {
+        const QUuid id(recordingId);
+        FetchDescriptor<Recording> descriptor;
+        descriptor.filter = [id](const Recording &candidate) {
+            return candidate.id() == id && Recording::isPendingTranscription(candidate);
+        };
+        const auto found = m_services.store.mainContext().fetch(descriptor);
+        if (!found.empty())
+            recording = found.front();
+    } catch (const StoreError &error) {
+        log().error(u"transcribe(_:) fetch failed for %1: %2", pub(recordingId), pub(error.message()));
+    }
+    if (!recording) {
+        log().error(u"transcribe(_:) \u2014 recording %1 is no longer pending.", pub(recordingId));
+        return;
+    }
+
+    std::optional<QUrl> audio;
+    if (const auto bookmark = recording->audioFileURL())
+        audio = RecordingBookmark::resolveBookmark(*bookmark, m_services.recordingsDirectory);
+    if (!audio || !audio->isLocalFile() || !QFileInfo(audio->toLocalFile()).isFile()) {
+        log().error(u"transcribe(_:) \u2014 could not resolve audio for pending recording %1.",
+                    pub(recordingId.toUpper()));
+        //% "The audio of this recording cannot be found. It may have been moved or deleted."
+        showError(QT_TRID_NOOP("queue.pending.error.audioUnavailable"));
+        return;
+    }
+
+    std::shared_ptr<RecordingPipeline> pipeline = m_services.makePipeline();
+    if (!pipeline) {
+        //% "The recording could not be transcribed. Try again."
+        showError(QT_TRID_NOOP("queue.pending.error.transcribeFailed"));
+        return;
+    }
+    m_transcribing.insert(recordingId);
+    m_progress.insert(recordingId, 0.0);
+    m_pending->refetch();
+    log().info(u"Queue transcribe started for pending recording %1.", pub(recordingId.toUpper()));
+
+    pipeline->setStatus(PipelineStatus::idle());
+    pipeline->setLastAutoExportDestination(std::nullopt);
+    pipeline->setLastEngineSelectionError(std::nullopt);
+    connect(pipeline.get(), &RecordingPipeline::statusChanged, this, [this, recordingId, source = pipeline.get()] {
+        const PipelineStatus &status = source->status();
+        if (status.kind != PipelineStatus::Kind::transcribing || !m_transcribing.contains(recordingId))
+            return;
+        m_progress.insert(recordingId, std::clamp(status.progress, 0.0, 1.0));
+        m_pending->refetch();
+    });
+
+    VoiceMemoRequest request;
+    request.audioURL = *audio;
+    request.title = recording->title();
+    request.hint = DiarizationHint::single;
+    request.existingRecording = recording;
+    run([this, pipeline, recordingId,
+         request = std::move(request)](CancellationToken token) mutable -> QCoro::Task<void> {
+        // The pipeline finishes its save even when the page is gone.
+        auto running = pipeline->transcribeVoiceMemo(std::move(request));
+        const std::shared_ptr<Transcript> transcript = co_await std::move(running);
+        token.throwIfCancelled();
+        finish(recordingId, transcript ? uuidText(transcript->id()) : QString());
+    });
+}
+
+void QueueViewModel::finish(const QString &recordingId, const QString &transcriptId)
+{
+    m_transcribing.remove(recordingId);
+    m_progress.remove(recordingId);
+    m_pending->refetch();
+    if (transcriptId.isEmpty()) {
+        log().error(u"Queue transcribe failed for recording %1.", pub(recordingId.toUpper()));
+        showError(QT_TRID_NOOP("queue.pending.error.transcribeFailed"));
+        Q_EMIT transcriptionFinished(recordingId, false);
+        return;
+    }
+    log().info(u"Queue transcribe completed \u2014 persisted transcript %1.", pub(transcriptId.toUpper()));
+    if (m_lastTranscribedId != transcriptId) {
+        m_lastTranscribedId = transcriptId;
+        Q_EMIT lastTranscribedIdChanged();
+        if (m_services.coordinator)
+            m_services.coordinator->setSelection(SidebarDestination::of(SidebarDestination::Case::transcriptions));
+    }
+    Q_EMIT transcriptionFinished(recordingId, true);
+}
+
+} // namespace Corvane

@@ -1,0 +1,465 @@
+// The transcript library and the trash over a real SQLite file: what the
+// library lists (never the trash, never translations), the source chips by
+// recording source, search through titles and spoken words, the six orders,
+// measured file sizes, the remembered chip and density, a save while listed
+// as a keyed change, the pending transcript request; the trash's restore and
+// permanent deletion (rows and files, only inside the recordings folder), and
+// failed saves that change nothing and say why. Screenshots of both screens
+// in both schemes.
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/AppState/ScreenNavigator.h"
+#include "Corvane/Screens/Library/LibraryFormat.h"
+#include "Corvane/Screens/Library/LibrarySettings.h"
+#include "Corvane/Screens/Library/TranscriptionsViewModel.h"
+#include "Corvane/Screens/Library/TrashViewModel.h"
+#include "Integrations/Search/SearchIndexer.h"
+#include "Models/Meeting.h"
+#include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Transcript.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/TextFormat.h"
+#include "Recording/RecordingBookmark.h"
+
+#include "support/StoreWriteBlock.h"
+#include "support/TempDir.h"
+#include "support/TestUserDefaults.h"
+#include "support/ViewModelTesting.h"
+#include "support/Screens/LibrarySeed.h"
+#include "support/Screens/ScreenFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+const QDateTime kNow = QDateTime::currentDateTimeUtc();
+
+// A transcript of `title` with its recording's source, age, length and
+// (optionally) meeting platform.
+std::shared_ptr<Transcript> add(ModelContext &context, const QString &title, RecordingSource source, int hoursAgo,
+                                double seconds, const QStringList &texts = {},
+                                std::optional<QString> platform = std::nullopt)
+{
+    auto transcript = addTranscript(context, title, texts);
+    transcript->setCreatedAt(kNow.addSecs(-3600 * hoursAgo));
+    transcript->setLanguage(QStringLiteral("en"));
+    transcript->setStatus(TranscriptStatus::complete);
+    auto recording = transcript->recording();
+    recording->setSource(source);
+    recording->setCreatedAt(transcript->createdAt());
+    recording->setDurationSeconds(seconds);
+    if (platform) {
+        auto meeting = Meeting::make();
+        meeting->setPlatform(platform);
+        context.insert(meeting);
+        recording->setMeeting(meeting);
+    }
+    return transcript;
+}
+
+// Writes `bytes` bytes into `path` and gives its bookmark.
+QByteArray fileOfSize(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(bytes, 'x'));
+    file.close();
+    return RecordingBookmark::makeBookmark(QUrl::fromLocalFile(path)).value_or(QByteArray());
+}
+
+class LibraryScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(recordingsFolder()));
+        path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+        container = std::make_unique<ModelContainer>(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                                     ModelConfiguration::file(path));
+        // The spoken words are searched in the index the application keeps.
+        indexer = std::make_unique<SearchIndexer>(*container);
+        seed();
+    }
+
+    QString recordingsFolder() const { return dir.filePath(QStringLiteral("Corvane/recordings")); }
+    QUrl recordingsUrl() const { return QUrl::fromLocalFile(recordingsFolder()); }
+    ModelContext &context() { return container->mainContext(); }
+
+    // Newest first: Standup (meeting on "meet"), Budget memo, Dictated note,
+    // Imported lecture, Zoom sync; plus a trashed memo and a translation.
+    void seed()
+    {
+        ModelContext &c = context();
+        add(c, QStringLiteral("Standup"), RecordingSource::microphone, 1, 600, {QStringLiteral("Blockers first.")},
+            QStringLiteral("meet"));
+        budget = add(c, QStringLiteral("Budget memo"), RecordingSource::microphone, 2, 30,
+                     {QStringLiteral("The café budget grows next quarter.")});
+        budget->recording()->setAudioFileURL(fileOfSize(recordingsFolder() + QStringLiteral("/budget.m4a"), 123456));
+        add(c, QStringLiteral("Dictated note"), RecordingSource::dictation, 3, 5);
+        imported = add(c, QStringLiteral("imported lecture"), RecordingSource::imported, 4, 5400);
+        // Its file is gone.
+        imported->recording()->setAudioFileURL(
+            RecordingBookmark::makeBookmark(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.wav")))));
+        add(c, QStringLiteral("Zoom sync"), RecordingSource::systemAudio, 5, 1800, {}, QStringLiteral("ZOOM"));
+        trashed = add(c, QStringLiteral("Old memo"), RecordingSource::microphone, 6, 60);
+        trashed->recording()->setDeletedAt(kNow.addSecs(-60));
+        auto translation = Transcript::make();
+        translation->setParentTranscriptID(budget->id());
+        c.insert(translation);
+        c.save();
+    }
+
+    std::unique_ptr<TranscriptionsViewModel> library(AppCoordinator *coordinator = nullptr,
+                                                     ScreenNavigator *navigator = nullptr)
+    {
+        return std::make_unique<TranscriptionsViewModel>(
+            TranscriptionsViewModel::Services{*container, *defaults, coordinator, navigator, recordingsUrl()});
+    }
+
+    static QStringList titles(RowListModel &rows)
+    {
+        QStringList result;
+        for (int row = 0; row < rows.count(); ++row)
+            result << rows.value(row, "title").toString();
+        return result;
+    }
+
+    TempDir dir;
+    QString path;
+    std::unique_ptr<ModelContainer> container;
+    std::unique_ptr<SearchIndexer> indexer;
+    TestUserDefaults defaults;
+    std::shared_ptr<Transcript> budget;
+    std::shared_ptr<Transcript> imported;
+    std::shared_ptr<Transcript> trashed;
+};
+
+} // namespace
+
+TEST_F(LibraryScreen, ListsEveryTranscriptOutsideTheTrashNewestFirstWithItsTexts)
+{
+    auto viewModel = library();
+    RowListModel &rows = *viewModel->transcripts();
+    auto tester = checkListModel(rows);
+    EXPECT_EQ(titles(rows), (QStringList{"Standup", "Budget memo", "Dictated note", "imported lecture", "Zoom sync"}));
+    EXPECT_EQ(rows.keyAt(1), uuidText(budget->id()));
+    EXPECT_EQ(rows.value(1, "duration").toString(), QStringLiteral("0:30"));
+    EXPECT_EQ(rows.value(1, "fileSize").toString(), QLocale().formattedDataSize(123456, 1, QLocale::DataSizeSIFormat));
+    EXPECT_EQ(rows.value(1, "snippet").toString(), QStringLiteral("EN"));
+    EXPECT_EQ(rows.value(1, "seed").toInt(), 2);
+    EXPECT_TRUE(rows.value(1, "isTranscribed").toBool());
+    // A file that is gone has no size; a meeting on "meet" shows the
+    // microphone, one on "ZOOM" the zoom badge.
+    EXPECT_EQ(rows.value(3, "fileSize").toString(), QString());
+    EXPECT_EQ(rows.value(3, "duration").toString(), QStringLiteral("1:30:00"));
+    EXPECT_EQ(rows.value(0, "source").toInt(), 0);
+    EXPECT_EQ(rows.value(4, "source").toInt(), 1);
+    EXPECT_EQ(rows.value(4, "status").toString(), LibraryFormat::statusLabel(1));
+}
+
+TEST_F(LibraryScreen, ChipsNarrowByRecordingSourceAndTheChoiceIsRemembered)
+{
+    struct Row
+    {
+        const char *chip;
+        QStringList titles;
+    };
+    const std::vector<Row> cases{
+        {"all", {"Standup", "Budget memo", "Dictated note", "imported lecture", "Zoom sync"}},
+        {"mic", {"Budget memo"}},
+        {"meet", {"Standup", "Zoom sync"}},
+        {"dict", {"Dictated note"}},
+        {"file", {"imported lecture"}},
+    };
+    auto viewModel = library();
+    auto tester = checkListModel(*viewModel->transcripts());
+    for (const Row &row : cases) {
+        SCOPED_TRACE(row.chip);
+        viewModel->setSourceFilter(QString::fromLatin1(row.chip));
+        EXPECT_EQ(viewModel->sourceFilter(), QString::fromLatin1(row.chip));
+        EXPECT_EQ(titles(*viewModel->transcripts()), row.titles);
+    }
+    // The seeds follow the list shown.
+    EXPECT_EQ(viewModel->transcripts()->value(0, "seed").toInt(), 1);
+
+    // A later launch starts with the same chip and density.
+    viewModel->setShowsRows(true);
+    auto reopened = defaults.reopened();
+    EXPECT_EQ(reopened->value(LibrarySettings::sourceFilter), QStringLiteral("file"));
+    EXPECT_EQ(reopened->value(LibrarySettings::density), QStringLiteral("rows"));
+    auto again = std::make_unique<TranscriptionsViewModel>(
+        TranscriptionsViewModel::Services{*container, *reopened, nullptr, nullptr, recordingsUrl()});
+    EXPECT_TRUE(again->showsRows());
+    EXPECT_EQ(titles(*again->transcripts()), QStringList{"imported lecture"});
+}
+
+TEST(LibrarySettingsReading, AStoredTextThatNamesNoCaseReadsAsTheDefault)
+{
+    struct Row
+    {
+        const char *stored;
+        LibraryFormat::SourceFilter filter;
+        bool rows;
+    };
+    const std::vector<Row> cases{
+        {"rows", LibraryFormat::SourceFilter::all, true},   {"Rows", LibraryFormat::SourceFilter::all, false},
+        {"cards", LibraryFormat::SourceFilter::all, false}, {"meet", LibraryFormat::SourceFilter::meet, false},
+        {"MEET", LibraryFormat::SourceFilter::all, false},  {"", LibraryFormat::SourceFilter::all, false},
+    };
+    for (const Row &row : cases) {
+        SCOPED_TRACE(row.stored);
+        EXPECT_EQ(LibraryFormat::sourceFilterFromRaw(QString::fromLatin1(row.stored)), row.filter);
+        EXPECT_EQ(LibraryFormat::isRows(QString::fromLatin1(row.stored)), row.rows);
+    }
+    // The stored text is left as it is.
+    auto defaults = TestUserDefaults::withStored(LibrarySettings::sourceFilter, "\"MEET\"");
+    ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                             ModelConfiguration::inMemory());
+    TranscriptionsViewModel viewModel({container, **defaults});
+    EXPECT_EQ(viewModel.sourceFilter(), QStringLiteral("all"));
+    EXPECT_EQ((*defaults)->value(LibrarySettings::sourceFilter), QStringLiteral("MEET"));
+}
+
+TEST_F(LibraryScreen, SearchFindsTitlesAndSpokenWordsAndSortsInEveryOrder)
+{
+    auto viewModel = library();
+    RowListModel &rows = *viewModel->transcripts();
+    auto tester = checkListModel(rows);
+    struct Search
+    {
+        const char *query;
+        QStringList titles;
+    };
+    const std::vector<Search> searches{
+        {"MEMO", {"Budget memo"}},  {"cafe", {"Budget memo"}}, // spoken, diacritics ignored
+        {"blockers", {"Standup"}},                             // spoken
+        {"  sync ", {"Zoom sync"}},                            // trimmed title match
+        {"nothing like this", {}},  {"", {"Standup", "Budget memo", "Dictated note", "imported lecture", "Zoom sync"}},
+    };
+    for (const Search &search : searches) {
+        SCOPED_TRACE(search.query);
+        viewModel->setSearchText(QString::fromUtf8(search.query));
+        EXPECT_EQ(titles(rows), search.titles);
+    }
+
+    using Sort = LibraryFormat::SortOption;
+    struct Order
+    {
+        Sort option;
+        QStringList titles;
+    };
+    const std::vector<Order> orders{
+        {Sort::dateAscending, {"Zoom sync", "imported lecture", "Dictated note", "Budget memo", "Standup"}},
+        {Sort::titleAscending, {"Budget memo", "Dictated note", "imported lecture", "Standup", "Zoom sync"}},
+        {Sort::titleDescending, {"Zoom sync", "Standup", "imported lecture", "Dictated note", "Budget memo"}},
+        {Sort::durationDescending, {"imported lecture", "Zoom sync", "Standup", "Budget memo", "Dictated note"}},
+        {Sort::durationAscending, {"Dictated note", "Budget memo", "Standup", "Zoom sync", "imported lecture"}},
+        {Sort::dateDescending, {"Standup", "Budget memo", "Dictated note", "imported lecture", "Zoom sync"}},
+    };
+    for (const Order &order : orders) {
+        SCOPED_TRACE(int(order.option));
+        viewModel->setSortOption(int(order.option));
+        EXPECT_EQ(titles(rows), order.titles);
+    }
+    EXPECT_EQ(viewModel->sortOptionNames().at(2), QStringLiteral("Title (A\u2013Z)"));
+}
+
+TEST_F(LibraryScreen, ASaveWhileListedChangesOnlyWhatChangedAndTrashingDropsTheRow)
+{
+    auto viewModel = library();
+    RowListModel &rows = *viewModel->transcripts();
+    auto tester = checkListModel(rows);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+
+    add(context(), QStringLiteral("Fresh memo"), RecordingSource::microphone, 0, 12);
+    context().save();
+    EXPECT_EQ(rows.count(), 6);
+    EXPECT_EQ(rows.value(0, "title").toString(), QStringLiteral("Fresh memo"));
+    EXPECT_EQ(inserted.count(), 1);
+
+    budget->recording()->setDeletedAt(QDateTime::currentDateTimeUtc());
+    context().save();
+    EXPECT_EQ(rows.indexOf(uuidText(budget->id())), -1);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(LibraryScreen, APendingTranscriptOpensAboveTheListAndTheSlotIsClearedEitherWay)
+{
+    AppCoordinator coordinator(SidebarDestination::of(SidebarDestination::Case::transcriptions));
+    ScreenNavigator navigator(coordinator, [](const QString &route) {
+        return route == QLatin1String("transcript") ? ScreenNavigator::Placement::page
+                                                    : ScreenNavigator::Placement::unavailable;
+    });
+    // Asked for before the screen exists.
+    coordinator.setPendingTranscriptID(budget->id());
+    auto viewModel = library(&coordinator, &navigator);
+    EXPECT_FALSE(coordinator.pendingTranscriptID().has_value());
+    ASSERT_EQ(coordinator.detailPath().size(), 1);
+    EXPECT_EQ(coordinator.detailPath().front().record, budget->persistentModelID());
+
+    // One that no transcript has: cleared, and the list stays.
+    coordinator.setDetailPath({});
+    coordinator.setPendingTranscriptID(QUuid::createUuid());
+    EXPECT_FALSE(coordinator.pendingTranscriptID().has_value());
+    EXPECT_TRUE(coordinator.detailPath().isEmpty());
+
+    // A click opens the same way.
+    viewModel->open(uuidText(imported->id()));
+    ASSERT_EQ(coordinator.detailPath().size(), 1);
+    EXPECT_EQ(coordinator.detailPath().front().record, imported->persistentModelID());
+}
+
+namespace {
+
+class TrashScreen : public LibraryScreen
+{
+protected:
+    std::unique_ptr<TrashViewModel> trash() { return std::make_unique<TrashViewModel>(*container, recordingsUrl()); }
+
+    // What another reader of the file finds.
+    std::vector<std::shared_ptr<Recording>> storedRecordings(const QString &title)
+    {
+        reader = std::make_unique<ModelContainer>(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                                  ModelConfiguration::file(path));
+        std::vector<std::shared_ptr<Recording>> found;
+        for (auto &recording : reader->mainContext().fetch<Recording>()) {
+            if (recording->title() == title)
+                found.push_back(recording);
+        }
+        return found;
+    }
+
+    std::unique_ptr<ModelContainer> reader;
+};
+
+} // namespace
+
+TEST_F(TrashScreen, ListsTheTrashedRecordingsAndRestoresOneIntoTheLibrary)
+{
+    budget->recording()->setDeletedAt(kNow);
+    context().save();
+    auto page = trash();
+    auto libraryModel = library();
+    RowListModel &rows = *page->recordings();
+    auto tester = checkListModel(rows);
+    EXPECT_EQ(titles(rows), (QStringList{"Budget memo", "Old memo"}));
+    EXPECT_EQ(page->trashedCount(), 2);
+    EXPECT_FALSE(rows.value(0, "fileSize").toString().isEmpty());
+
+    page->setSearchText(QStringLiteral("OLD"));
+    EXPECT_EQ(titles(rows), QStringList{"Old memo"});
+    EXPECT_EQ(page->trashedCount(), 2);
+    page->setSearchText({});
+
+    ASSERT_TRUE(page->restore(uuidText(budget->recording()->id())));
+    EXPECT_TRUE(page->errorMessage().isEmpty());
+    EXPECT_EQ(titles(rows), QStringList{"Old memo"});
+    EXPECT_NE(libraryModel->transcripts()->indexOf(uuidText(budget->id())), -1);
+    const auto stored = storedRecordings(QStringLiteral("Budget memo"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_FALSE(stored.front()->deletedAt().has_value());
+}
+
+TEST_F(TrashScreen, DeletingPermanentlyRemovesRowsAndOwnFilesButKeepsFilesOutsideTheRecordingsFolder)
+{
+    const QString own = recordingsFolder() + QStringLiteral("/budget.m4a");
+    const QString outside = dir.filePath(QStringLiteral("lecture.wav"));
+    imported->recording()->setAudioFileURL(fileOfSize(outside, 100));
+    budget->recording()->setDeletedAt(kNow);
+    imported->recording()->setDeletedAt(kNow.addSecs(-5));
+    context().save();
+    auto page = trash();
+    auto tester = checkListModel(*page->recordings());
+    const QString budgetRecording = uuidText(budget->recording()->id());
+
+    ASSERT_TRUE(page->deletePermanently(budgetRecording));
+    EXPECT_FALSE(QFile::exists(own));
+    EXPECT_TRUE(storedRecordings(QStringLiteral("Budget memo")).empty());
+    EXPECT_TRUE(reader->mainContext().fetch<Transcript>({Transcript::Keys::id == budget->id(), {}, {}, {}}).empty());
+    EXPECT_EQ(titles(*page->recordings()), (QStringList{"imported lecture", "Old memo"}));
+
+    ASSERT_TRUE(page->emptyTrash());
+    EXPECT_EQ(page->recordings()->count(), 0);
+    EXPECT_EQ(page->trashedCount(), 0);
+    EXPECT_TRUE(QFile::exists(outside)) << "the user's own file is not ours to remove";
+    EXPECT_TRUE(storedRecordings(QStringLiteral("imported lecture")).empty());
+    EXPECT_EQ(storedRecordings(QStringLiteral("Standup")).size(), 1u);
+    // Nothing left: emptying again is no error.
+    EXPECT_TRUE(page->emptyTrash());
+    EXPECT_FALSE(page->deletePermanently(budgetRecording));
+}
+
+TEST_F(TrashScreen, AFailedSaveChangesNothingAndSaysWhy)
+{
+    const QString own = recordingsFolder() + QStringLiteral("/budget.m4a");
+    budget->recording()->setDeletedAt(kNow);
+    context().save();
+    auto page = trash();
+    auto libraryModel = library();
+    const QString id = uuidText(budget->recording()->id());
+    {
+        StoreWriteBlock block(path);
+        EXPECT_FALSE(page->restore(id));
+        EXPECT_FALSE(page->errorMessage().isEmpty());
+        EXPECT_TRUE(budget->recording()->deletedAt().has_value()) << "the record shows what is stored";
+        EXPECT_EQ(libraryModel->transcripts()->indexOf(uuidText(budget->id())), -1);
+
+        EXPECT_FALSE(page->deletePermanently(id));
+        EXPECT_FALSE(page->errorMessage().isEmpty());
+        EXPECT_TRUE(QFile::exists(own));
+        EXPECT_NE(page->recordings()->indexOf(id), -1);
+    }
+    EXPECT_EQ(storedRecordings(QStringLiteral("Budget memo")).size(), 1u);
+    // Once the store takes writes again, the same actions work.
+    EXPECT_TRUE(page->deletePermanently(id));
+    EXPECT_TRUE(page->errorMessage().isEmpty());
+    EXPECT_FALSE(QFile::exists(own));
+}
+
+TEST(LibraryScreenShots, CardsRowsAndTrashInBothSchemes)
+{
+    ScreenFixture fixture;
+    ModelContext &context = fixture.store().mainContext();
+    const QStringList names{"Weekly planning",      "Interview with Maya", "Dictated reminder",
+                            "Lecture on acoustics", "Zoom sync",           "Café opening"};
+    const std::vector<RecordingSource> sources{RecordingSource::microphone,  RecordingSource::microphone,
+                                               RecordingSource::dictation,   RecordingSource::imported,
+                                               RecordingSource::systemAudio, RecordingSource::microphone};
+    for (int i = 0; i < names.size(); ++i)
+        add(context, names[i], sources[size_t(i)], i * 20 + 1, 95.0 * (i + 1), {QStringLiteral("Some words.")},
+            i == 4 ? std::optional<QString>(QStringLiteral("zoom")) : std::nullopt);
+    auto gone = add(context, QStringLiteral("Old standup"), RecordingSource::microphone, 200, 300);
+    gone->recording()->setDeletedAt(QDateTime::currentDateTimeUtc().addDays(-2));
+    context.save();
+
+    for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {
+        const QString suffix = scheme == ScreenFixture::Scheme::light ? QStringLiteral("light")
+                                                                      : QStringLiteral("dark");
+        fixture.defaults().setValue(LibrarySettings::density, QStringLiteral("cards"));
+        ASSERT_NE(fixture.show(QStringLiteral("transcriptions"), {1100, 700}, scheme), nullptr);
+        EXPECT_NE(fixture.item(QStringLiteral("libraryCards")), nullptr);
+        EXPECT_FALSE(fixture.grab(QStringLiteral("library-cards-1100x700-") + suffix).isNull());
+        fixture.defaults().setValue(LibrarySettings::density, QStringLiteral("rows"));
+        ASSERT_NE(fixture.show(QStringLiteral("transcriptions"), {1100, 700}, scheme), nullptr);
+        EXPECT_FALSE(fixture.grab(QStringLiteral("library-rows-1100x700-") + suffix).isNull());
+        ASSERT_NE(fixture.show(QStringLiteral("recentlyDeleted"), {900, 500}, scheme), nullptr);
+        EXPECT_FALSE(fixture.grab(QStringLiteral("trash-900x500-") + suffix).isNull());
+    }
+    fixture.defaults().setValue(LibrarySettings::sourceFilter, QStringLiteral("file"));
+    fixture.defaults().setValue(LibrarySettings::density, QStringLiteral("cards"));
+    ASSERT_NE(fixture.show(QStringLiteral("transcriptions"), {720, 480}), nullptr);
+    EXPECT_FALSE(fixture.grab(QStringLiteral("library-imported-720x480-light")).isNull());
+}
