@@ -26,6 +26,7 @@ class AppEventBus;
 class DiagnosticsService;
 class EmbeddingService;
 class LexicalSearchService;
+class LiveCaptionsServices;
 class ModelCatalog;
 class ModelContainer;
 class ModelDownloader;
@@ -68,6 +69,8 @@ struct ScreenContext
     AnalyticsClient *analytics = nullptr;
     // The audio server's connection; null where there is none (the demo).
     std::shared_ptr<PulseContext> pulse{};
+    // Live captions: the launcher, the engine selection, the session saves.
+    LiveCaptionsServices *liveCaptions = nullptr;
 };
 
 } // namespace Corvane
