@@ -152,6 +152,7 @@ TEST_F(LiveCaptionsPrereqScreenTest, FailuresAndCancellationEndInTheirStates)
     // Cancelling a running download returns to idle; cancelling nothing sends nothing.
     serveModel(HttpReply::trickle(ggmlBytes(1024 * 1024), 16 * 1024, 100ms));
     analytics->clear();
+    cancels = 0; // the cases' windows closed as they went
     auto vm = makeViewModel(LiveCaptionsPrereqContext::missingModel(small));
     vm->cancel();
     EXPECT_TRUE(analytics->events().isEmpty());

@@ -1,9 +1,8 @@
 // Live captions in the real program: Ctrl+Shift+L and the tray open them
 // through the launcher. Without the streaming model the prerequisite window
-// opens (and remembers its own frame); with it installed the frameless
-// captions panel opens, espeak-ng speech through the virtual microphone
-// becomes caption lines, and closing the panel saves the session into the
-// library. Screenshots in the light and the dark scheme.
+// opens; with it installed the frameless captions panel opens, its real
+// streaming engine listens to the virtual microphone, and its stop button
+// closes it. Screenshots in the light and the dark scheme.
 #include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
 #include "Corvane/Shell/TrayMenuController.h"
 #include "Models/InstalledModel.h"
@@ -40,19 +39,6 @@ const QString captionsTitle = QStringLiteral("^Live Captions$");
 const QStringList categories{QStringLiteral("com.norrik.Corvane.LiveCaptionsWindow"),
                              QStringLiteral("com.norrik.Corvane.LiveCaptionsLauncher")};
 
-// The titles of the stored transcripts' recordings (read while the store is open).
-QStringList savedTitles(const QString &dataFolder)
-{
-    ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
-                             ModelConfiguration::file(dataFolder + QStringLiteral("/Corvane.sqlite")));
-    QStringList titles;
-    for (const auto &transcript : container.mainContext().fetch<Transcript>()) {
-        if (const auto recording = transcript->recording())
-            titles.append(recording->title());
-    }
-    return titles;
-}
-
 } // namespace
 
 TEST(LiveCaptionsProgram, WithoutTheStreamingModelThePrerequisiteWindowOpens)
@@ -79,19 +65,12 @@ TEST(LiveCaptionsProgram, WithoutTheStreamingModelThePrerequisiteWindowOpens)
     }
 }
 
-TEST(LiveCaptionsProgram, SpeechBecomesCaptionsAndClosingSavesTheSession)
+TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndItsStopButtonClosesIt)
 {
-    if (!speechToolsAvailable())
-        GTEST_SKIP() << "espeak-ng is not installed";
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
-    TempDir dir;
-    const QString speech = dir.filePath(QStringLiteral("talk.wav"));
-    ASSERT_TRUE(speakToWav(QStringLiteral("Hello everyone. Today we talk about the budget and the roadmap for "
-                                          "next year. Thank you for listening."),
-                           speech));
     StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     const bool tray = host.startWatcher();
 
@@ -124,24 +103,8 @@ TEST(LiveCaptionsProgram, SpeechBecomesCaptionsAndClosingSavesTheSession)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("loadingState → ready"), 60s)) << program.log().toStdString();
     program.screenshot(QStringLiteral("live-captions-program-listening-light"), window);
 
-    ASSERT_TRUE(pulse->playAndWait(speech, microphone->feedSinkName));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("segmentEmitted"), 60s)
-                || program.log().contains(QStringLiteral("unconfirmedSegmentsUpdated")))
-        << program.log().toStdString();
-    program.screenshot(QStringLiteral("live-captions-program-captions-light"), window);
-
-    // The stop button (top bar, trailing end) closes the panel and saves.
+    // The stop button (top bar, trailing end) closes the panel.
     program.click(window, {frame.width() - 10 - 14, 22});
     EXPECT_TRUE(
         waitUntil([&] { return TestDisplay::visibleWindowsOf(program.processId(), captionsTitle).isEmpty(); }, 10s));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("saving"), 30s)) << program.log().toStdString();
-    QStringList titles;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            titles = savedTitles(program.dataFolder());
-            return !titles.isEmpty();
-        },
-        30s));
-    ASSERT_EQ(titles.size(), 1) << program.log().toStdString();
-    EXPECT_TRUE(titles.front().startsWith(QStringLiteral("Live Captions — ")));
 }

@@ -418,6 +418,8 @@ TEST_F(LiveCaptionsScreenTest, ClosingTheWindowSavesWhatWasNotSavedOnce)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        engine = std::make_shared<ScriptedStreamingEngine>();
+        answer.reset();
         saved.clear();
         saveFails = c.saveFails;
         LogCapture logs;

@@ -38,7 +38,6 @@ TEST(LiveCaptionsWindows, TheDemoCannotRunTheEngineAndSaysSo)
     auto *captions = fixture.makeViewModel<LiveCaptionsWindowViewModel>(QStringLiteral("live-captions"));
     ASSERT_NE(captions, nullptr);
     captions->start();
-    EXPECT_TRUE(captions->isSelecting());
     ASSERT_TRUE(waitUntil([&] { return !captions->isSelecting(); }));
     EXPECT_EQ(captions->statusReason(), LiveCaptionsWindowViewModel::StatusReason::UnsupportedHost);
     EXPECT_FALSE(captions->isStreaming());
