@@ -2,13 +2,24 @@
 
 #include "Corvane/App/AppServices.h"
 #include "Corvane/App/ScreenTable.h"
+#include "Corvane/LiveCaptions/LiveCaptionsServices.h"
 #include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Shell/ScreenRoute.h"
+#include "Platform/AppPaths.h"
+#include "Platform/Hardware/Hardware.h"
+#include "Platform/Speech/PulseSpeechAudioSource.h"
+#include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
+#include "Transcription/Selection/StreamingEngineSelector.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace Corvane {
 
 namespace {
+
+const QString liveCaptionsRoute = QStringLiteral("live-captions");
 
 ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes)
 {
@@ -24,6 +35,10 @@ ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes)
             return row->route.startsWith(QLatin1String("settings.")) ? ScreenNavigator::Placement::settingsPane
                                                                      : ScreenNavigator::Placement::page;
         case ScreenRoute::Kind::window:
+            // Screens open captions only through its launcher, which checks
+            // what captions need first.
+            if (row->route == liveCaptionsRoute)
+                return ScreenNavigator::Placement::window;
             break;
         }
         return ScreenNavigator::Placement::unavailable;
@@ -54,6 +69,52 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
 {
     addCaptureServices();
     addLanguageModelServices();
+    addLiveCaptions();
+}
+
+ScreenEnvironment::~ScreenEnvironment() = default;
+
+void ScreenEnvironment::addLiveCaptions()
+{
+    TranscriptionServices &transcription = m_services->transcription;
+    LifecycleServices &lifecycle = m_services->lifecycle;
+    if (!lifecycle.permissionsService || !transcription.modelStore)
+        return;
+    StreamingEngineSelector::Host host{transcription.isCapableHost, Hardware::chipFamily(), transcription.modelsRoot};
+    // Without an audio server there is nothing to caption: the host cannot run it.
+    if (!m_services->recording.pulseContext)
+        host.isCapableHost = false;
+    LiveCaptionsLauncher::Selector selector =
+        [modelStore = transcription.modelStore, prewarm = m_services->recording.whisperPrewarmCoordinator, host,
+         &defaults = *m_services->defaults, pulse = m_services->recording.pulseContext] {
+            return StreamingEngineSelector::selectEngine(*modelStore, prewarm.get(), host, defaults, [pulse] {
+                return std::make_shared<PulseSpeechAudioSource>(QString(), pulse);
+            });
+        };
+    const QString dataFolder = m_services->isDemo && m_services->demoSandbox ? m_services->demoSandbox->path()
+                                                                             : AppPaths::appDataDir();
+    m_liveCaptions = std::make_unique<LiveCaptionsServices>(LiveCaptionsServices::Dependencies{
+        {
+            std::move(selector),
+            *lifecycle.appEventBus,
+            *lifecycle.permissionsService,
+            *transcription.modelStore,
+            *transcription.modelDownloader,
+            *transcription.modelCatalog,
+            m_services->diagnostics.analytics,
+            m_services->diagnostics.errorAnalytics,
+            {},
+        },
+        m_services->persistence.modelContainer->mainContext(),
+        lifecycle.pipelines ? lifecycle.pipelines->makeChain({}) : nullptr,
+        QDir(dataFolder).filePath(QStringLiteral("live-captions-recovery")),
+    });
+    m_context.liveCaptions = m_liveCaptions.get();
+    m_navigator.setWindowOpener([launcher = &m_liveCaptions->launcher()](const QString &route) {
+        if (route == liveCaptionsRoute) {
+            [[maybe_unused]] auto task = launcher->openLiveCaptions();
+        }
+    });
 }
 
 void ScreenEnvironment::addCaptureServices()

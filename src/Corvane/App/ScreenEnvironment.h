@@ -12,6 +12,7 @@
 
 namespace Corvane {
 
+class LiveCaptionsServices;
 class ScreenRoutes;
 struct AppServices;
 
@@ -21,6 +22,7 @@ public:
     // The container must hold every service the context names (production
     // and demo containers do).
     explicit ScreenEnvironment(std::shared_ptr<AppServices> services);
+    ~ScreenEnvironment();
     ScreenEnvironment(const ScreenEnvironment &) = delete;
     ScreenEnvironment &operator=(const ScreenEnvironment &) = delete;
 
@@ -32,11 +34,13 @@ public:
 private:
     void addCaptureServices();
     void addLanguageModelServices();
+    void addLiveCaptions();
 
     std::shared_ptr<AppServices> m_services;
     const ScreenRoutes &m_routes;
     ScreenNavigator m_navigator;
     ScreenContext m_context;
+    std::unique_ptr<LiveCaptionsServices> m_liveCaptions;
 };
 
 } // namespace Corvane

@@ -21,6 +21,10 @@
 #include "Corvane/Screens/Library/TrashViewModel.h"
 #include "Corvane/Screens/Queue/QueueViewModel.h"
 #include "Platform/AppPaths.h"
+#include "Corvane/LiveCaptions/LiveCaptionsServices.h"
+#include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
+#include "Corvane/Screens/LiveCaptions/LiveCaptionsPrereqWindowViewModel.h"
+#include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
 #include "Corvane/AppState/SettingsCategory.h"
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
@@ -263,6 +267,39 @@ std::unique_ptr<ViewModel> makeFindReplaceSettings(const ScreenContext &context,
     return std::make_unique<FindReplaceSettingsViewModel>(context.store.mainContext());
 }
 
+// A captions session over the application's streaming engine; the session
+// is saved under the speaker "You" and checkpointed while it runs.
+std::unique_ptr<ViewModel> makeLiveCaptions(const ScreenContext &context, const ScreenRequest &)
+{
+    if (!context.liveCaptions)
+        throw std::runtime_error("live captions need the audio and model services");
+    LiveCaptionsServices &captions = *context.liveCaptions;
+    auto session = captions.newSession(SpeakerDisplay::you().name, SpeakerDisplay::you().colorHex);
+    auto viewModel = std::make_unique<LiveCaptionsWindowViewModel>(
+        StreamingEngineSelection::unsupportedHost(), [&captions] { return captions.selectEngine(); },
+        std::move(session.save), std::move(session.checkpoint));
+    viewModel->displayWith(context.defaults);
+    return viewModel;
+}
+
+// The prerequisite the launcher found missing (unsupported host when none is pending).
+std::unique_ptr<ViewModel> makeLiveCaptionsPrereq(const ScreenContext &context, const ScreenRequest &)
+{
+    if (!context.liveCaptions)
+        throw std::runtime_error("live captions need the audio and model services");
+    LiveCaptionsLauncher &launcher = context.liveCaptions->launcher();
+    return std::make_unique<LiveCaptionsPrereqWindowViewModel>(launcher.prereqContextToShow(),
+                                                               launcher.prereqServices());
+}
+
+ScreenRoute captionsWindow(ScreenRoute row, bool floating, const SettingKey<QString> &frameKey)
+{
+    row.floating = floating;
+    row.endsOnClose = true;
+    row.frameKey = &frameKey;
+    return row;
+}
+
 // A row of each kind; a row whose screen is built says with shows() which
 // component draws it and how its view model is made.
 ScreenRoute destination(QString route, const char *titleId, QString symbol, QString shortcut = {},
@@ -382,12 +419,18 @@ std::vector<ScreenRoute> rows()
               QStringLiteral("Dictation/DictationDetailView"), makeDictationDetail),
 
         // Auxiliary windows, opened by their id.
-        window(QStringLiteral("live-captions"),
-               //% "Live Captions"
-               QT_TRID_NOOP("liveCaptions.window.title"), QStringLiteral("quote.bubble"), QSize(320, 120)),
-        window(QStringLiteral("live-captions-prereq"),
-               //% "Set Up Live Captions"
-               QT_TRID_NOOP("liveCaptions.prereq.window.title"), QStringLiteral("quote.bubble"), QSize(480, 360)),
+        captionsWindow(shows(window(QStringLiteral("live-captions"),
+                                    //% "Live Captions"
+                                    QT_TRID_NOOP("liveCaptions.window.title"), QStringLiteral("quote.bubble"),
+                                    QSize(600, 280), QSize(1040, 420)),
+                             QStringLiteral("LiveCaptions/LiveCaptionsView"), makeLiveCaptions),
+                       true, LiveCaptionsWindowSettings::frame),
+        captionsWindow(shows(window(QStringLiteral("live-captions-prereq"),
+                                    //% "Set Up Live Captions"
+                                    QT_TRID_NOOP("liveCaptions.prereq.window.title"), QStringLiteral("quote.bubble"),
+                                    QSize(480, 360)),
+                             QStringLiteral("LiveCaptions/LiveCaptionsPrereqView"), makeLiveCaptionsPrereq),
+                       false, LiveCaptionsWindowSettings::prereqFrame),
         window(QStringLiteral("live-dictation"),
                //% "Dictation"
                QT_TRID_NOOP("dictation.liveOverlay.window.title"), QStringLiteral("mic"), QSize(180, 56), true),

@@ -1,8 +1,14 @@
 #include "Corvane/App/WindowRegistry.h"
 
+#include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/UserDefaults.h"
 #include "Platform/ViewModel/ViewModel.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -11,6 +17,33 @@
 #include <exception>
 
 namespace Corvane {
+
+namespace {
+
+// "x,y,w,h" of a frame, and back; none for a text that is not four integers.
+QString frameText(const QRect &frame)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+}
+
+} // namespace
+
+std::optional<QRect> WindowRegistry::parseFrame(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return std::nullopt;
+    return QRect(values[0], values[1], values[2], values[3]);
+}
 
 WindowRegistry::WindowRegistry(QQmlEngine &engine, const ScreenRoutes &routes, const ScreenContext *context,
                                QObject *parent)
@@ -52,9 +85,23 @@ QQuickWindow *WindowRegistry::open(const QString &id)
                 .error(u"The %1 window could not start: %2", pub(id), pub(QString::fromUtf8(error.what())));
         }
     }
+    QVariantMap placement;
+    if (row->floating) {
+        // A panel: no title bar, above other windows (on X11 Qt asks the
+        // window manager for the "above" state).
+        placement.insert(
+            QStringLiteral("flags"),
+            QVariant::fromValue(Qt::WindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)));
+    }
+    if (const auto frame = rememberedFrame(*row)) {
+        placement.insert(QStringLiteral("x"), frame->x());
+        placement.insert(QStringLiteral("y"), frame->y());
+        placement.insert(QStringLiteral("idealWidth"), frame->width());
+        placement.insert(QStringLiteral("idealHeight"), frame->height());
+    }
     QQmlComponent component(&m_engine);
     component.setData("import Corvane.App.Windows\nAuxiliaryWindow {}\n", QUrl());
-    QObject *made = component.createWithInitialProperties({
+    QVariantMap properties({
         {QStringLiteral("windowId"), id},
         {QStringLiteral("windowTitle"), row->title()},
         {QStringLiteral("placeholderWidth"), row->minimumSize.width()},
@@ -65,6 +112,8 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         {QStringLiteral("componentUrl"), viewModel ? row->componentUrl() : QString()},
         {QStringLiteral("screenViewModel"), QVariant::fromValue<QObject *>(viewModel.get())},
     });
+    properties.insert(placement);
+    QObject *made = component.createWithInitialProperties(properties);
     auto *window = qobject_cast<QQuickWindow *>(made);
     if (!window) {
         delete made;
@@ -73,6 +122,7 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         return nullptr;
     }
     m_windows.insert(id, {window, std::move(viewModel)});
+    arrange(*row, *window);
     return window;
 }
 
@@ -85,6 +135,50 @@ void WindowRegistry::dismiss(const QString &id)
     QObject::connect(open.window, &QObject::destroyed, [keep = std::move(open.viewModel)] {});
     open.window->close();
     open.window->deleteLater();
+}
+
+std::optional<QRect> WindowRegistry::rememberedFrame(const ScreenRoute &row) const
+{
+    if (!row.frameKey || !m_context)
+        return std::nullopt;
+    const auto frame = parseFrame(m_context->defaults.value(*row.frameKey));
+    if (!frame)
+        return std::nullopt;
+    // Only while some screen still shows it.
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(*frame))
+            return frame;
+    }
+    return std::nullopt;
+}
+
+void WindowRegistry::arrange(const ScreenRoute &row, QQuickWindow &made)
+{
+    const QString id = row.route;
+    if (row.frameKey && m_context) {
+        UserDefaults &defaults = m_context->defaults;
+        const SettingKey<QString> *key = row.frameKey;
+        auto remember = [&defaults, key, target = QPointer<QQuickWindow>(&made)] {
+            if (target && target->isVisible())
+                defaults.setValue(*key, frameText(target->geometry()));
+        };
+        connect(&made, &QWindow::xChanged, this, remember);
+        connect(&made, &QWindow::yChanged, this, remember);
+        connect(&made, &QWindow::widthChanged, this, remember);
+        connect(&made, &QWindow::heightChanged, this, remember);
+    }
+    if (row.endsOnClose) {
+        // Closing (which hides the window) ends the window and its view
+        // model, once the close is done.
+        connect(&made, &QWindow::visibleChanged, this, [this, id, target = QPointer<QQuickWindow>(&made)](bool shown) {
+            if (shown)
+                return;
+            QTimer::singleShot(0, this, [this, id, target] {
+                if (target && window(id) == target)
+                    dismiss(id);
+            });
+        });
+    }
 }
 
 QQuickWindow *WindowRegistry::window(const QString &id) const

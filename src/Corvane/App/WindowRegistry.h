@@ -6,14 +6,19 @@
 // raises it afterwards; dismiss() closes and forgets it, and its view model
 // goes with it. A window whose screen is not built yet shows a progress
 // indicator at the minimum size its row calls for ("live-dictation" keeps
-// exactly that size).
+// exactly that size). A row may ask for a floating panel (frameless, above
+// other windows), a frame remembered under a setting (restored only while a
+// screen shows it), and an end on close (the window and its view model go).
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <QRect>
+
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 class QQuickWindow;
@@ -22,6 +27,7 @@ namespace Corvane {
 
 class ScreenRoutes;
 class ViewModel;
+struct ScreenRoute;
 struct ScreenContext;
 
 class WindowRegistry : public QObject
@@ -42,7 +48,13 @@ public:
     QQuickWindow *window(const QString &id) const;
     QStringList openIds() const;
 
+    // "x,y,w,h" with a positive size; none otherwise.
+    static std::optional<QRect> parseFrame(const QString &text);
+
 private:
+    void arrange(const ScreenRoute &row, QQuickWindow &window);
+    std::optional<QRect> rememberedFrame(const ScreenRoute &row) const;
+
     struct Open
     {
         QPointer<QQuickWindow> window;

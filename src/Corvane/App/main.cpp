@@ -188,6 +188,10 @@ int main(int argc, char *argv[])
                                                                [&windows](const QString &id) {
                                                                    if (windows)
                                                                        windows->open(id);
+                                                               },
+                                                               [&windows](const QString &id) {
+                                                                   if (windows)
+                                                                       windows->dismiss(id);
                                                                });
         windows = std::make_unique<Corvane::WindowRegistry>(engine, content->screens().routes(),
                                                             &content->screens().context());

@@ -21,7 +21,18 @@ ScreenNavigator::ScreenNavigator(AppCoordinator &coordinator, Resolver resolve, 
 bool ScreenNavigator::canOpen(const QString &route) const
 {
     const Placement placement = m_resolve ? m_resolve(route) : Placement::unavailable;
-    return placement != Placement::unavailable && (placement != Placement::settingsPane || m_bus);
+    switch (placement) {
+    case Placement::settingsPane:
+        return m_bus != nullptr;
+    case Placement::window:
+        return bool(m_openWindow);
+    case Placement::unavailable:
+        return false;
+    case Placement::destination:
+    case Placement::page:
+        break;
+    }
+    return true;
 }
 
 void ScreenNavigator::open(const ScreenRequest &request)
@@ -45,6 +56,10 @@ void ScreenNavigator::open(const ScreenRequest &request)
     case Placement::settingsPane:
         if (m_bus && request.route.startsWith(settingsPrefix))
             m_bus->post(AppEvent::openSettingsPane(request.route.mid(settingsPrefix.size())));
+        return;
+    case Placement::window:
+        if (m_openWindow)
+            m_openWindow(request.route);
         return;
     case Placement::unavailable:
         return;

@@ -255,6 +255,10 @@ LiveCaptionsLauncher::PrereqServices LiveCaptionsLauncher::prereqServices()
             if (self && self->m_services.prewarmAfterInstall)
                 self->m_services.prewarmAfterInstall(handle);
         },
+        [self](const QString &variant) {
+            if (self)
+                self->m_services.eventBus.post(AppEvent::openLocalModelsForVariant(variant));
+        },
     };
 }
 

@@ -79,6 +79,8 @@ public:
         std::function<void()> onCancel;
         std::function<void()> onOpenSystemSettings;
         std::function<void(const PrewarmModelHandle &)> onPrewarmAfterInstall;
+        // Opens the local speech models in Settings at this variant.
+        std::function<void(const QString &variantID)> onManageInSettings = {};
     };
 
     explicit LiveCaptionsLauncher(Services services, QObject *parent = nullptr);

@@ -30,6 +30,7 @@ class KeychainCredentialStore;
 class ProviderConfigStore;
 class EmbeddingService;
 class LexicalSearchService;
+class LiveCaptionsServices;
 class ModelCatalog;
 class ModelContainer;
 class ModelDownloader;
@@ -80,6 +81,8 @@ struct ScreenContext
     ProviderConfigStore *providerConfigs = nullptr;
     std::shared_ptr<HttpSession> httpSession{};
     std::shared_ptr<ErrorAnalytics> errorAnalytics{};
+    // Live captions: the launcher, the engine selection, the session saves.
+    LiveCaptionsServices *liveCaptions = nullptr;
 };
 
 } // namespace Corvane

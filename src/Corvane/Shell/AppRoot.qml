@@ -108,6 +108,12 @@ Item {
         onActivated: root.viewModel.openSettings()
     }
     Shortcut {
+        objectName: "liveCaptionsShortcut"
+        sequence: "Ctrl+Shift+L"
+        enabled: root.viewModel.showsMainInterface && root.viewModel.canOpenLiveCaptions
+        onActivated: root.viewModel.openLiveCaptions()
+    }
+    Shortcut {
         objectName: "quitShortcut"
         sequence: "Ctrl+Q"
         onActivated: Qt.quit()

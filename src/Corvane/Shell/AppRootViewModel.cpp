@@ -1,7 +1,9 @@
 #include "Corvane/Shell/AppRootViewModel.h"
 
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/AppState/ScreenNavigator.h"
 #include "Corvane/AppState/ShellSettings.h"
+#include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Platform/UserDefaults.h"
@@ -36,7 +38,8 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
                             ? std::function<void()>([this] { openExportSettings(); })
                             : std::function<void()>())
     , m_dropTarget(std::move(dependencies.makePipeline), &m_dropResultToast, std::move(dependencies.dropCopyFolder))
-    , m_windowEvents(dependencies.defaults, {m_openSettings})
+    , m_windowEvents(dependencies.defaults,
+                     {m_openSettings, std::move(dependencies.openWindow), std::move(dependencies.dismissWindow)})
 {
     m_sidebar.setCanOpenSettings(canOpenSettings());
     connect(&m_sidebar, &SidebarViewModel::settingsRequested, this, &AppRootViewModel::openSettings);
@@ -73,6 +76,17 @@ void AppRootViewModel::updateOnboarding()
 void AppRootViewModel::completeOnboarding()
 {
     m_defaults.setValue(AppSettings::hasCompletedOnboarding, true);
+}
+
+bool AppRootViewModel::canOpenLiveCaptions() const
+{
+    return m_screens && m_screens->navigator.canOpen(QStringLiteral("live-captions"));
+}
+
+void AppRootViewModel::openLiveCaptions()
+{
+    if (m_screens)
+        m_screens->navigator.open({QStringLiteral("live-captions"), std::nullopt});
 }
 
 void AppRootViewModel::openSettings()

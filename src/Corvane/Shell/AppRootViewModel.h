@@ -54,6 +54,7 @@ class AppRootViewModel : public Corvane::ViewModel
     // Whether there is a settings window to open (the sidebar's and the
     // shortcut's Settings).
     Q_PROPERTY(bool canOpenSettings READ canOpenSettings CONSTANT FINAL)
+    Q_PROPERTY(bool canOpenLiveCaptions READ canOpenLiveCaptions CONSTANT FINAL)
     // The onboarding screen of the route table while onboarding shows; null
     // (the placeholder shows) when there is none.
     Q_PROPERTY(Corvane::ViewModel *onboarding READ onboarding NOTIFY onboardingChanged FINAL)
@@ -86,6 +87,10 @@ public:
         std::function<void()> openSettings;
         // What the sidebar lists besides its destinations; each may be null.
         SidebarViewModel::Sources sidebar = {};
+        // Opens (or raises) / closes an auxiliary window by its id, as the
+        // application's events ask; empty: those events do nothing.
+        std::function<void(const QString &id)> openWindow = {};
+        std::function<void(const QString &id)> dismissWindow = {};
     };
 
     // The defaults and the coordinator must outlive the view model.
@@ -101,6 +106,7 @@ public:
     DropResultToastViewModel *dropResultToast() { return &m_dropResultToast; }
     AudioDropTargetViewModel *dropTarget() { return &m_dropTarget; }
     bool canOpenSettings() const { return static_cast<bool>(m_openSettings); }
+    bool canOpenLiveCaptions() const;
     ViewModel *onboarding() const { return m_onboarding.get(); }
     QString onboardingComponentUrl() const;
 
@@ -109,6 +115,9 @@ public:
     // Opens the settings window at the pane it showed last; nothing when
     // there is none to open.
     Q_INVOKABLE void openSettings();
+    // Live captions, through their launcher (the prerequisite window when
+    // they cannot start); nothing when there are no screens.
+    Q_INVOKABLE void openLiveCaptions();
     // Remembers the export category as the settings window's pane, then
     // opens the settings window; nothing when there is none to open.
     void openExportSettings();

@@ -52,6 +52,15 @@ struct ScreenRoute
     bool fixedSize = false;
     // Windows only: the size a new window opens at; empty for the minimum.
     QSize idealSize;
+    // Windows only: a frameless panel kept above other windows (and on every
+    // desktop where the window manager allows it).
+    bool floating = false;
+    // Windows only: closing the window ends it and its view model (the next
+    // open starts afresh) instead of hiding it.
+    bool endsOnClose = false;
+    // Windows only: the setting under which the window's frame is kept
+    // between showings ("x,y,w,h"); null for none.
+    const SettingKey<QString> *frameKey = nullptr;
 
     QString title() const;
     bool hasScreen() const { return !component.isEmpty(); }

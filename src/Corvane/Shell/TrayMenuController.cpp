@@ -1,6 +1,7 @@
 #include "Corvane/Shell/TrayMenuController.h"
 
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Platform/Logging/Logger.h"
 
 #include <algorithm>
 
@@ -42,6 +43,9 @@ std::vector<TrayMenuItem> TrayMenuController::currentMenu() const
     }
     //% "Open Corvane"
     menu.push_back({openMainWindow, qtTrId("menubar.openCorvane"), true, false});
+    if (m_actions.openLiveCaptions)
+        //% "Show Live Captions"
+        menu.push_back({liveCaptions, qtTrId("menubar.showLiveCaptions"), true, false});
     // Only where the app has a settings window to open.
     if (m_actions.openSettings)
         //% "Settings…"
@@ -70,6 +74,12 @@ void TrayMenuController::trigger(int id)
     case openMainWindow:
         if (m_actions.openMainWindow)
             m_actions.openMainWindow();
+        break;
+    case liveCaptions:
+        if (m_actions.openLiveCaptions) {
+            Logger::make(QStringLiteral("MenuBar")).info(u"MenuBar: Show Live Captions tapped");
+            m_actions.openLiveCaptions();
+        }
         break;
     case settings:
         if (m_actions.openSettings)

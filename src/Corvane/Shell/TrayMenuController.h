@@ -22,13 +22,23 @@ class TrayMenuController : public QObject
     Q_OBJECT
 
 public:
-    enum Entry { stopRecording = 1, separatorAfterStop, openMainWindow, settings, separatorBeforeQuit, quit };
+    enum Entry {
+        stopRecording = 1,
+        separatorAfterStop,
+        openMainWindow,
+        settings,
+        separatorBeforeQuit,
+        quit,
+        liveCaptions
+    };
 
     struct Actions
     {
         std::function<void()> openMainWindow;
         std::function<void()> openSettings;
         std::function<void()> quit;
+        // Live captions through their launcher; empty: the entry is hidden.
+        std::function<void()> openLiveCaptions = {};
     };
 
     // The tray and the coordinator must outlive the controller.

@@ -43,6 +43,18 @@ void WindowEventLoop::handle(const AppEvent &event)
         openSettingsAt(open->category);
     else if (event.as<AppEvent::OpenLocalModelsForVariant>())
         openSettingsAt(SettingsCategories::rawValue(SettingsCategory::localModels));
+    else if (event.as<AppEvent::OpenLiveCaptionsWindow>())
+        openWindow(QStringLiteral("live-captions"));
+    else if (event.as<AppEvent::OpenLiveCaptionsPrereqWindow>())
+        openWindow(QStringLiteral("live-captions-prereq"));
+    else if (event.as<AppEvent::DismissLiveCaptionsPrereqWindow>() && m_actions.dismissWindow)
+        m_actions.dismissWindow(QStringLiteral("live-captions-prereq"));
+}
+
+void WindowEventLoop::openWindow(const QString &id)
+{
+    if (m_actions.openWindow)
+        m_actions.openWindow(id);
 }
 
 void WindowEventLoop::openSettingsAt(const QString &category)

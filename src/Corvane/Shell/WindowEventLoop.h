@@ -4,8 +4,10 @@
 // while the main interface is shown: a request for the settings window stores
 // the pane under "settings.lastCategory" and then opens the window (which
 // shows whatever that key names); a request for the local speech models
-// stores "localModels" first. Events posted while the loop is stopped are not
-// seen later (the bus keeps no history). Main thread.
+// stores "localModels" first; the live captions events open the captions
+// window or its prerequisite window, or close the latter. Events posted
+// while the loop is stopped are not seen later (the bus keeps no history).
+// Main thread.
 
 #include "Platform/Cancellation.h"
 
@@ -30,6 +32,10 @@ public:
         // Opens (or raises) the settings window; empty: the requests are
         // stored but nothing opens.
         std::function<void()> openSettings;
+        // Opens (or raises) / closes the auxiliary window of an id of the
+        // screen table; empty: those requests do nothing.
+        std::function<void(const QString &id)> openWindow;
+        std::function<void(const QString &id)> dismissWindow;
     };
 
     // `defaults` must outlive the loop.
@@ -45,6 +51,7 @@ public:
 private:
     void handle(const AppEvent &event);
     void openSettingsAt(const QString &category);
+    void openWindow(const QString &id);
 
     UserDefaults &m_defaults;
     Actions m_actions;

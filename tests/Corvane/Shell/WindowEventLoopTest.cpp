@@ -20,7 +20,9 @@ namespace {
 struct Loop
 {
     Loop()
-        : loop(*defaults, {[this] { openedOn << defaults->value(AppSettings::settingsLastCategory); }})
+        : loop(*defaults, {[this] { openedOn << defaults->value(AppSettings::settingsLastCategory); },
+                           [this](const QString &id) { windows << QStringLiteral("open ") + id; },
+                           [this](const QString &id) { windows << QStringLiteral("close ") + id; }})
     {
     }
 
@@ -28,6 +30,8 @@ struct Loop
     AppEventBus bus;
     // The stored pane at each opening of the settings window.
     QStringList openedOn;
+    // Each auxiliary window opened or closed, in order.
+    QStringList windows;
     WindowEventLoop loop;
 };
 
@@ -72,4 +76,17 @@ TEST(WindowEventLoop, OtherEventsOpenNothingAndAStoppedLoopSeesNothing)
     QTRY_COMPARE_WITH_TIMEOUT(fixture.openedOn.size(), 1, 2000);
     EXPECT_EQ(fixture.openedOn, QStringList{QStringLiteral("privacy")});
     EXPECT_EQ(fixture.defaults->value(AppSettings::settingsLastCategory), QStringLiteral("privacy"));
+}
+
+TEST(WindowEventLoop, TheCaptionsEventsOpenAndCloseTheirWindows)
+{
+    Loop fixture;
+    fixture.loop.start(&fixture.bus);
+    fixture.bus.post(AppEvent::openLiveCaptionsPrereqWindow());
+    fixture.bus.post(AppEvent::dismissLiveCaptionsPrereqWindow());
+    fixture.bus.post(AppEvent::openLiveCaptionsWindow());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.windows.size(), 3, 2000);
+    EXPECT_EQ(fixture.windows, QStringList({"open live-captions-prereq", "close live-captions-prereq",
+                                            "open live-captions"}));
+    EXPECT_TRUE(fixture.openedOn.isEmpty());
 }

@@ -112,3 +112,32 @@ TEST(StatusNotifierTray, NoWatcherMeansNoIconAndALogLine)
     EXPECT_TRUE(log.contains(QStringLiteral("No StatusNotifierWatcher")));
     EXPECT_TRUE(host.appBus.interface()->registeredServiceNames().value().filter("StatusNotifierItem").isEmpty());
 }
+
+TEST(StatusNotifierTray, TheLiveCaptionsEntryOpensCaptionsWhereTheAppHasThem)
+{
+    TrayHost host;
+    if (!host.bus)
+        GTEST_SKIP() << "no dbus-daemon";
+    ASSERT_TRUE(host.host->startWatcher());
+    StatusNotifierTray tray(QStringLiteral("corvane"), host.appBus);
+    ActiveRecordingsCoordinator recordings;
+    int captions = 0;
+    TrayMenuController::Actions actions;
+    actions.openMainWindow = [] {};
+    actions.quit = [] {};
+    actions.openLiveCaptions = [&captions] { ++captions; };
+    TrayMenuController controller(tray, recordings, actions);
+    QSignalSpy registered(&tray, &StatusNotifierTray::registrationFinished);
+    ASSERT_TRUE(tray.show());
+    ASSERT_TRUE(registered.wait(5000));
+    const QString service = tray.serviceName();
+    const std::vector<std::pair<int, QString>> menu{
+        {TrayMenuController::openMainWindow, "menubar.openCorvane"},
+        {TrayMenuController::liveCaptions, "menubar.showLiveCaptions"},
+        {TrayMenuController::separatorBeforeQuit, "-"},
+        {TrayMenuController::quit, "menubar.quit"},
+    };
+    EXPECT_EQ(host.host->layout(service), menu) << "no settings window: no Settings entry";
+    host.host->click(service, TrayMenuController::liveCaptions);
+    EXPECT_EQ(captions, 1);
+}

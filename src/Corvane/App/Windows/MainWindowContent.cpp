@@ -24,7 +24,7 @@
 namespace Corvane {
 
 MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWindow *window, OpenWindow openWindow,
-                                     QObject *parent)
+                                     DismissWindow dismissWindow, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_screens(std::make_unique<ScreenEnvironment>(m_services))
@@ -64,6 +64,8 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
         openSettings,
         {m_services->recording.activeRecordings.get(), m_services->recording.detectedCalls.get(),
          m_services->persistence.modelContainer ? &m_services->persistence.modelContainer->mainContext() : nullptr},
+        openWindow,
+        std::move(dismissWindow),
     });
 
     if (m_services->recording.activeRecordings) {
@@ -77,6 +79,8 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
             window->requestActivate();
         };
         actions.openSettings = openSettings;
+        if (m_root->canOpenLiveCaptions())
+            actions.openLiveCaptions = [root = m_root.get()] { root->openLiveCaptions(); };
         actions.quit = [] { QCoreApplication::quit(); };
         m_trayMenu = std::make_unique<TrayMenuController>(*m_tray, *m_services->recording.activeRecordings,
                                                           std::move(actions));

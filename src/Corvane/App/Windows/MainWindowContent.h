@@ -37,11 +37,14 @@ class MainWindowContent : public QObject
 public:
     // Opens (or raises) the auxiliary window of an id of the screen table.
     using OpenWindow = std::function<void(const QString &id)>;
+    // Closes the auxiliary window of an id.
+    using DismissWindow = std::function<void(const QString &id)>;
 
     // `window` may be null (no window to open from the tray); `openWindow`
-    // may be empty (no settings window: its entries are hidden).
+    // may be empty (no settings window: its entries are hidden; no captions
+    // window either).
     MainWindowContent(std::shared_ptr<AppServices> services, QWindow *window, OpenWindow openWindow = {},
-                      QObject *parent = nullptr);
+                      DismissWindow dismissWindow = {}, QObject *parent = nullptr);
     ~MainWindowContent() override;
 
     AppRootViewModel *root() const { return m_root.get(); }

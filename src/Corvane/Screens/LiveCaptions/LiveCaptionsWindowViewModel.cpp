@@ -73,24 +73,49 @@ LiveCaptionsWindowViewModel::LiveCaptionsWindowViewModel(StreamingEngineSelectio
     m_loopDone.finish();
 }
 
+namespace {
+
+QCoro::Task<void> saveAfterClose(LiveCaptionsWindowViewModel::PersistSession persist, TranscriptionSegmentList segments,
+                                 std::optional<QString> language, Logger log)
+{
+    try {
+        co_await persist(std::move(segments), std::move(language));
+    } catch (const std::exception &error) {
+        log.error(u"[QTX-1062] Failed to persist Live Captions session: %1", pub(QString::fromUtf8(error.what())));
+    }
+}
+
+} // namespace
+
 LiveCaptionsWindowViewModel::~LiveCaptionsWindowViewModel()
 {
     // Ends the stream task; releasing its engine closes the microphone.
     if (m_streamCancel)
         m_streamCancel->cancel();
+    if (m_didPersistSession || !m_persistSession)
+        return;
+    TranscriptionSegmentList segments = m_accumulated;
+    for (const auto &segment : m_unconfirmed) {
+        if (!isBlank(segment))
+            segments.append(segment);
+    }
+    if (segments.isEmpty())
+        return;
+    m_log.info(u"The captions window closed; saving %1 segments.", pub(qint64(segments.size())));
+    [[maybe_unused]] auto task = saveAfterClose(m_persistSession, std::move(segments), m_language, m_log);
 }
 
 LiveCaptionsWindowViewModel::StatusReason LiveCaptionsWindowViewModel::statusReason() const
 {
     switch (m_status.reason) {
     case StreamingEngineSelection::Reason::real:
-        return StatusReason::real;
+        return StatusReason::Real;
     case StreamingEngineSelection::Reason::missingModel:
-        return StatusReason::missingModel;
+        return StatusReason::MissingModel;
     case StreamingEngineSelection::Reason::unsupportedHost:
         break;
     }
-    return StatusReason::unsupportedHost;
+    return StatusReason::UnsupportedHost;
 }
 
 QString LiveCaptionsWindowViewModel::missingVariantID() const
@@ -106,6 +131,18 @@ qint64 LiveCaptionsWindowViewModel::elapsedMs() const
 QList<CaptionDisplayLine> LiveCaptionsWindowViewModel::displayLines(qsizetype limit) const
 {
     return CaptionLines::displayLines(m_accumulated, m_unconfirmed, limit);
+}
+
+QString LiveCaptionsWindowViewModel::latestLine() const
+{
+    const auto lines = displayLines(1);
+    return lines.isEmpty() ? QString() : lines.front().text;
+}
+
+void LiveCaptionsWindowViewModel::displayWith(UserDefaults &defaults)
+{
+    if (!m_display)
+        m_display = new LiveCaptionsDisplay(defaults, this);
 }
 
 void LiveCaptionsWindowViewModel::start()
@@ -132,11 +169,12 @@ void LiveCaptionsWindowViewModel::beginStreaming()
 {
     if (m_status.isReal()) {
         setStreaming(true);
-        setLoadingState(LoadingState::loading);
+        setLoadingState(LoadingState::Loading);
         m_log.info(u"[DIAG-stream] LC VM loadingState → loading (.real status, sync flip)");
         startClock();
     }
     m_streamTaskRunning = true;
+    setSelecting(true);
     m_streamCancel = std::make_shared<CancellationSource>();
     m_loopDone = AsyncChannel<bool>();
     [[maybe_unused]] auto task = runStream(QPointer(this), m_streamCancel->token(), m_loopDone);
@@ -165,6 +203,7 @@ QCoro::Task<void> LiveCaptionsWindowViewModel::runStream(QPointer<LiveCaptionsWi
                           pub(QString::fromUtf8(error.what())));
         Q_EMIT self->statusChanged();
     }
+    self->setSelecting(false);
     if (token.isCancelled()) {
         self->m_streamTaskRunning = false;
         co_return;
@@ -172,14 +211,14 @@ QCoro::Task<void> LiveCaptionsWindowViewModel::runStream(QPointer<LiveCaptionsWi
     if (!self->m_status.isReal()) {
         self->m_log.info(u"Live Captions opened with non-real streaming status; no subscription started.");
         self->setStreaming(false);
-        self->setLoadingState(LoadingState::idle);
+        self->setLoadingState(LoadingState::Idle);
         self->bankClock();
         self->m_streamTaskRunning = false;
         co_return;
     }
     if (!self->m_isStreaming) {
         self->setStreaming(true);
-        self->setLoadingState(LoadingState::loading);
+        self->setLoadingState(LoadingState::Loading);
         self->m_log.info(u"[DIAG-stream] LC VM loadingState → loading (post-resolver upgrade to .real)");
         self->startClock();
     }
@@ -210,8 +249,8 @@ QCoro::Task<void> LiveCaptionsWindowViewModel::runStream(QPointer<LiveCaptionsWi
 
 void LiveCaptionsWindowViewModel::handle(const TranscriptionEvent &event)
 {
-    if (m_loadingState != LoadingState::ready) {
-        setLoadingState(LoadingState::ready);
+    if (m_loadingState != LoadingState::Ready) {
+        setLoadingState(LoadingState::Ready);
         m_log.info(u"[DIAG-stream] LC VM loadingState → ready (first engine event)");
     }
     if (const auto *emitted = event.as<TranscriptionEvent::SegmentEmitted>()) {
@@ -235,14 +274,14 @@ void LiveCaptionsWindowViewModel::handle(const TranscriptionEvent &event)
             true);
         replaceUnconfirmed({});
         setStreaming(false);
-        setLoadingState(LoadingState::idle);
+        setLoadingState(LoadingState::Idle);
         bankClock();
     } else if (const auto *failed = event.as<TranscriptionEvent::Failed>()) {
         setFailureMessage(failed->message);
         commitUnconfirmed();
         replaceUnconfirmed({});
         setStreaming(false);
-        setLoadingState(LoadingState::idle);
+        setLoadingState(LoadingState::Idle);
         bankClock();
     } else if (event.as<TranscriptionEvent::Started>()) {
         setStreaming(true);
@@ -257,7 +296,7 @@ void LiveCaptionsWindowViewModel::markStopped()
     setStreaming(false);
     commitUnconfirmed();
     replaceUnconfirmed({});
-    setLoadingState(LoadingState::idle);
+    setLoadingState(LoadingState::Idle);
     bankClock();
 }
 
@@ -291,7 +330,7 @@ QCoro::Task<void> LiveCaptionsWindowViewModel::stopAsync()
     if (!self)
         co_return;
     setStreaming(false);
-    setLoadingState(LoadingState::idle);
+    setLoadingState(LoadingState::Idle);
     bankClock();
 }
 
@@ -488,6 +527,14 @@ void LiveCaptionsWindowViewModel::setLoadingState(LoadingState state)
         return;
     m_loadingState = state;
     Q_EMIT loadingStateChanged();
+}
+
+void LiveCaptionsWindowViewModel::setSelecting(bool selecting)
+{
+    if (selecting == m_isSelecting)
+        return;
+    m_isSelecting = selecting;
+    Q_EMIT isSelectingChanged();
 }
 
 void LiveCaptionsWindowViewModel::setPaused(bool paused)

@@ -18,8 +18,12 @@
 // - A failed save is shown and not counted as saved: finish() tries again.
 // - New captions during a search keep the selected hit.
 // Non-real statuses start nothing: the window shows the prerequisite body.
+// - The view model going away (its window closed) saves what was not saved
+//   yet, in a task that outlives it; a failure there is logged (the crash
+//   checkpoint then keeps the captions).
 
 #include "Corvane/Screens/LiveCaptions/CaptionLines.h"
+#include "Corvane/Screens/LiveCaptions/LiveCaptionsDisplay.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -42,6 +46,8 @@ class LiveCaptionsWindowViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged FINAL)
     Q_PROPERTY(LoadingState loadingState READ loadingState NOTIFY loadingStateChanged FINAL)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged FINAL)
+    // The resolver is being asked which engine to use (nothing to show yet).
+    Q_PROPERTY(bool isSelecting READ isSelecting NOTIFY isSelectingChanged FINAL)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY failureMessageChanged FINAL)
     Q_PROPERTY(StatusReason statusReason READ statusReason NOTIFY statusChanged FINAL)
     Q_PROPERTY(QString missingVariantID READ missingVariantID NOTIFY statusChanged FINAL)
@@ -49,13 +55,17 @@ class LiveCaptionsWindowViewModel : public Corvane::ViewModel
     Q_PROPERTY(int currentHitIndex READ currentHitIndex NOTIFY currentHitIndexChanged FINAL)
     Q_PROPERTY(bool isAtLive READ isAtLive WRITE setIsAtLive NOTIFY isAtLiveChanged FINAL)
     Q_PROPERTY(bool didPersistSession READ didPersistSession NOTIFY didPersistSessionChanged FINAL)
-    Q_PROPERTY(RowListModel *lines READ lines CONSTANT FINAL)
-    Q_PROPERTY(RowListModel *searchResults READ searchResults CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *lines READ lines CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *searchResults READ searchResults CONSTANT FINAL)
+    // The newest line (the pending text when there is some), for the compact strip.
+    Q_PROPERTY(QString latestLine READ latestLine NOTIFY sessionChanged FINAL)
+    // How the panel draws; null until displayWith() is called.
+    Q_PROPERTY(Corvane::LiveCaptionsDisplay *display READ display CONSTANT FINAL)
 
 public:
-    enum class LoadingState { idle, loading, ready };
+    enum class LoadingState { Idle, Loading, Ready };
     Q_ENUM(LoadingState)
-    enum class StatusReason { real, missingModel, unsupportedHost };
+    enum class StatusReason { Real, MissingModel, UnsupportedHost };
     Q_ENUM(StatusReason)
 
     using Resolver = std::function<QCoro::Task<StreamingEngineSelection>()>;
@@ -72,6 +82,7 @@ public:
     bool isStreaming() const { return m_isStreaming; }
     LoadingState loadingState() const { return m_loadingState; }
     bool isPaused() const { return m_isPaused; }
+    bool isSelecting() const { return m_isSelecting; }
     QString failureMessage() const { return m_failureMessage; }
     StatusReason statusReason() const;
     QString missingVariantID() const;
@@ -83,6 +94,10 @@ public:
     bool didPersistSession() const { return m_didPersistSession; }
     RowListModel *lines() { return &m_lines; }
     RowListModel *searchResults() { return &m_searchResults; }
+    QString latestLine() const;
+    LiveCaptionsDisplay *display() const { return m_display; }
+    // Draws by the stored captions settings of `defaults` (which must outlive this).
+    void displayWith(UserDefaults &defaults);
 
     const TranscriptionSegmentList &accumulated() const { return m_accumulated; }
     const TranscriptionSegmentList &unconfirmedSegments() const { return m_unconfirmed; }
@@ -111,6 +126,7 @@ Q_SIGNALS:
     void isStreamingChanged();
     void loadingStateChanged();
     void isPausedChanged();
+    void isSelectingChanged();
     void failureMessageChanged();
     void statusChanged();
     void searchQueryChanged();
@@ -135,6 +151,7 @@ private:
     void setStreaming(bool streaming);
     void setLoadingState(LoadingState state);
     void setPaused(bool paused);
+    void setSelecting(bool selecting);
     void setFailureMessage(const QString &message);
     void setCurrentHitIndex(int index);
     void setDidPersistSession(bool persisted);
@@ -150,8 +167,9 @@ private:
     TranscriptionSegmentList m_unconfirmed;
     qsizetype m_confirmedCountAtLastLiveUpdate = 0;
     bool m_isStreaming = false;
-    LoadingState m_loadingState = LoadingState::idle;
+    LoadingState m_loadingState = LoadingState::Idle;
     bool m_isPaused = false;
+    bool m_isSelecting = false;
     qint64 m_elapsedBankedMs = 0;
     std::optional<QElapsedTimer> m_runningSince;
     QString m_failureMessage;
@@ -172,6 +190,7 @@ private:
 
     RowListModel m_lines;
     RowListModel m_searchResults;
+    LiveCaptionsDisplay *m_display = nullptr; // a child
     Logger m_log;
 };
 

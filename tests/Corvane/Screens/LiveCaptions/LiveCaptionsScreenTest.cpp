@@ -113,7 +113,7 @@ protected:
     static void startStreaming(LiveCaptionsWindowViewModel &vm)
     {
         vm.start();
-        ASSERT_TRUE(waitUntil([&] { return vm.loadingState() == LiveCaptionsWindowViewModel::LoadingState::ready; }));
+        ASSERT_TRUE(waitUntil([&] { return vm.loadingState() == LiveCaptionsWindowViewModel::LoadingState::Ready; }));
     }
 };
 
@@ -123,12 +123,12 @@ TEST_F(LiveCaptionsScreenTest, EngineEventsBecomeCaptionLinesAndTheSessionIsSave
 {
     auto vm = makeViewModel();
     auto lines = checkListModel(*vm->lines());
-    EXPECT_EQ(vm->loadingState(), LiveCaptionsWindowViewModel::LoadingState::idle);
+    EXPECT_EQ(vm->loadingState(), LiveCaptionsWindowViewModel::LoadingState::Idle);
     vm->start();
     EXPECT_TRUE(vm->isStreaming()) << "a real status flips at once";
-    EXPECT_NE(vm->loadingState(), LiveCaptionsWindowViewModel::LoadingState::idle)
+    EXPECT_NE(vm->loadingState(), LiveCaptionsWindowViewModel::LoadingState::Idle)
         << "loading, or ready once the engine answered";
-    ASSERT_TRUE(waitUntil([&] { return vm->loadingState() == LiveCaptionsWindowViewModel::LoadingState::ready; }));
+    ASSERT_TRUE(waitUntil([&] { return vm->loadingState() == LiveCaptionsWindowViewModel::LoadingState::Ready; }));
 
     engine->confirm({0, 1, QStringLiteral("Hello")});
     engine->pending({{1, 2, QStringLiteral("the quick brown")}});
@@ -216,7 +216,7 @@ TEST_F(LiveCaptionsScreenTest, DISABLED_PauseAndResumeKeepTimesMonotonicTheClock
     runTask(vm->togglePauseAsync());
     EXPECT_FALSE(vm->isPaused());
     ASSERT_TRUE(waitUntil(
-        [&] { return engine->starts == 2 && vm->loadingState() == LiveCaptionsWindowViewModel::LoadingState::ready; }));
+        [&] { return engine->starts == 2 && vm->loadingState() == LiveCaptionsWindowViewModel::LoadingState::Ready; }));
     EXPECT_EQ(resolutions, 2) << "a resume resolves the engine again";
     // The new engine session counts from zero again.
     engine->confirm({0, 0.5, QStringLiteral("three")});
@@ -270,13 +270,13 @@ TEST_F(LiveCaptionsScreenTest, StatusFromTheResolverDecidesWhetherAnythingStream
         {"missing model stays missing",
          StreamingEngineSelection::missingModel(QStringLiteral("openai_whisper-small.en")),
          StreamingEngineSelection::missingModel(QStringLiteral("openai_whisper-small.en")), false,
-         LiveCaptionsWindowViewModel::StatusReason::missingModel},
+         LiveCaptionsWindowViewModel::StatusReason::MissingModel},
         {"missing model upgraded to real", StreamingEngineSelection::missingModel(QStringLiteral("x")), real(), true,
-         LiveCaptionsWindowViewModel::StatusReason::real},
+         LiveCaptionsWindowViewModel::StatusReason::Real},
         {"resolver fails with a real status: still streams", real(), std::nullopt, true,
-         LiveCaptionsWindowViewModel::StatusReason::real},
+         LiveCaptionsWindowViewModel::StatusReason::Real},
         {"real becomes unsupported", real(), StreamingEngineSelection::unsupportedHost(), false,
-         LiveCaptionsWindowViewModel::StatusReason::unsupportedHost},
+         LiveCaptionsWindowViewModel::StatusReason::UnsupportedHost},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,7 +292,7 @@ TEST_F(LiveCaptionsScreenTest, StatusFromTheResolverDecidesWhetherAnythingStream
             [](TranscriptionSegmentList, std::optional<QString>) -> QCoro::Task<void> { co_return; });
         vm->start();
         ASSERT_TRUE(waitUntil([&] {
-            return !vm->hasStreamTask() || vm->loadingState() == LiveCaptionsWindowViewModel::LoadingState::ready;
+            return !vm->hasStreamTask() || vm->loadingState() == LiveCaptionsWindowViewModel::LoadingState::Ready;
         }));
         EXPECT_EQ(vm->statusReason(), c.reason);
         EXPECT_EQ(engine->starts, c.streams ? 1 : 0);
@@ -400,4 +400,42 @@ TEST_F(LiveCaptionsScreenTest, DestroyedWhileSavingNothingCrashes)
     destroyDuringWork<LiveCaptionsWindowViewModel>(
         std::move(vm), [](LiveCaptionsWindowViewModel &m) { m.finish(); }, [&] { saveGate->open(); });
     // The save is abandoned with the view model; the checkpoint keeps the captions.
+}
+
+TEST_F(LiveCaptionsScreenTest, ClosingTheWindowSavesWhatWasNotSavedOnce)
+{
+    struct Case
+    {
+        const char *name;
+        bool finishFirst;
+        bool saveFails;
+        qsizetype saves;
+    };
+    const std::vector<Case> cases = {
+        {"closed while streaming: confirmed and pending words", false, false, 1},
+        {"already finished: nothing more", true, false, 1},
+        {"the save fails: logged, nothing lost from the checkpoint", false, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = std::make_shared<ScriptedStreamingEngine>();
+        answer.reset();
+        saved.clear();
+        saveFails = c.saveFails;
+        LogCapture logs;
+        {
+            auto vm = makeViewModel();
+            startStreaming(*vm);
+            engine->confirm({0, 1, QStringLiteral("kept")});
+            engine->pending({{1, 2, QStringLiteral("last words")}, {2, 3, QStringLiteral("  ")}});
+            ASSERT_TRUE(waitUntil([&] { return vm->unconfirmedSegments().size() == 2; }));
+            if (c.finishFirst)
+                runTask(vm->finishAsync());
+        }
+        EXPECT_EQ(saved.size(), c.saves);
+        if (!c.finishFirst && !c.saveFails)
+            EXPECT_EQ(texts(saved.front()), QStringList({"kept", "last words"})) << "blank pending text is dropped";
+        if (c.saveFails)
+            EXPECT_EQ(logs.linesContaining(QStringLiteral("Failed to persist Live Captions session")).size(), 1);
+    }
 }

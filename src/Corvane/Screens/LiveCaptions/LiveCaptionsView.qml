@@ -1,0 +1,582 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The captions panel: a top bar (drag to move the frameless window, the
+// on-air time, search, stop), the body the session's state calls for, and a
+// bottom bar (the audio source, pause and resume). Captions follow the live
+// line until the user drags or flicks the list; the jump-to-live pill then
+// brings it back. A failure shows its message beside the captions already
+// confirmed. Ctrl+F searches the captions, Escape leaves the search.
+// Showing the panel starts the session; closing the window saves it. The
+// stored layout picks the default panel, a tall one, or the compact strip
+// (the newest line alone), and the window takes that layout's size.
+Rectangle {
+    id: captions
+
+    required property LiveCaptionsWindowViewModel viewModel
+
+    property bool searchMode: false
+    // The session clock in seconds, refreshed while the panel is shown.
+    property real elapsedSeconds: 0
+    readonly property bool hasCaptions: lineList.count > 0
+    readonly property LiveCaptionsDisplay display: captions.viewModel.display
+    readonly property int captionPointSize: captions.display ? captions.display.captionPointSize : 22
+    readonly property bool showSpeakerNames: captions.display ? captions.display.showSpeakerNames : true
+    readonly property bool compact: captions.display !== null
+                                    && captions.display.layout === LiveCaptionsDisplay.Compact
+    property bool shown: false
+
+    function closeWindow() {
+        if (captions.Window.window)
+            captions.Window.window.close()
+    }
+    function enterSearch() {
+        captions.searchMode = true
+        searchField.forceActiveFocus()
+    }
+    function leaveSearch() {
+        captions.viewModel.searchQuery = ""
+        captions.searchMode = false
+    }
+    // The window takes the layout's minimum size, and on a change of layout
+    // its size (a new window keeps the frame it remembered).
+    function applyLayout(resize) {
+        const window = captions.Window.window
+        if (!window || !captions.display)
+            return
+        window.minimumWidth = captions.display.minimumWidth
+        window.minimumHeight = captions.display.minimumHeight
+        if (resize) {
+            window.width = captions.display.windowWidth
+            window.height = captions.display.windowHeight
+        }
+    }
+    onCompactChanged: {
+        if (captions.compact && captions.searchMode)
+            captions.leaveSearch()
+        captions.viewModel.searchQuery = ""
+    }
+    function jumpToLive() {
+        captions.viewModel.isAtLive = true
+        lineList.positionViewAtEnd()
+    }
+
+    implicitWidth: 1040
+    implicitHeight: 420
+    color: StudioPalette.panel
+    border.width: 1
+    border.color: StudioPalette.borderHi
+
+    Component.onCompleted: {
+        captions.viewModel.start()
+        captions.applyLayout(false)
+        captions.shown = true
+    }
+    readonly property string layoutKey: captions.display
+                                        ? captions.display.windowWidth + "x" + captions.display.windowHeight
+                                        : ""
+    onLayoutKeyChanged: {
+        if (captions.shown)
+            captions.applyLayout(true)
+    }
+
+    Shortcut {
+        sequence: "Ctrl+F"
+        onActivated: captions.enterSearch()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: captions.searchMode
+        onActivated: captions.leaveSearch()
+    }
+
+    PauseAnimation {
+        id: clockTick
+        duration: 500
+        running: true
+        onFinished: {
+            captions.elapsedSeconds = captions.viewModel.elapsedMs() / 1000
+            clockTick.restart()
+        }
+    }
+
+    // The compact strip: the newest line alone.
+    RowLayout {
+        objectName: "compactStrip"
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 10
+        visible: captions.compact
+        spacing: 10
+
+        StudioOnAirPill {
+            visible: captions.viewModel.isStreaming
+            elapsed: captions.elapsedSeconds
+        }
+        StudioText {
+            objectName: "compactLine"
+            Layout.fillWidth: true
+            font: StudioFont.sans(captions.captionPointSize)
+            color: StudioPalette.text
+            elide: Text.ElideLeft
+            text: captions.viewModel.latestLine
+        }
+        LiveCaptionsIconButton {
+            visible: captions.viewModel.isStreaming || captions.viewModel.isPaused
+            symbol: captions.viewModel.isPaused ? "play.fill" : "pause.fill"
+            label: captions.viewModel.isPaused ? qsTrId("liveCaptions.chrome.resume") : qsTrId("liveCaptions.chrome.pause")
+            onClicked: captions.viewModel.togglePause()
+        }
+        LiveCaptionsIconButton {
+            objectName: "expandButton"
+            symbol: "chevron.down"
+            //% "Expand"
+            label: qsTrId("liveCaptions.compact.expand")
+            onClicked: captions.display.layout = LiveCaptionsDisplay.Default
+        }
+        LiveCaptionsIconButton {
+            symbol: "xmark"
+            //% "Close"
+            label: qsTrId("liveCaptions.compact.close")
+            onClicked: captions.closeWindow()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 1
+        spacing: 0
+        visible: !captions.compact
+
+        // The top bar, or the search bar in its place.
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: 44
+
+            DragHandler {
+                target: null
+                onActiveChanged: {
+                    if (active && captions.Window.window)
+                        captions.Window.window.startSystemMove()
+                }
+            }
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 10
+                spacing: 10
+                visible: !captions.searchMode
+
+                StudioOnAirPill {
+                    objectName: "onAirPill"
+                    visible: captions.hasCaptions && captions.viewModel.isStreaming
+                    elapsed: captions.elapsedSeconds
+                }
+                StudioText {
+                    Layout.fillWidth: true
+                    font: StudioFont.mono(10.5, Font.DemiBold)
+                    tracking: 0.8
+                    color: StudioPalette.textFaint
+                    elide: Text.ElideRight
+                    //% "LIVE CAPTIONS"
+                    text: qsTrId("liveCaptions.topBar.title")
+                }
+                LiveCaptionsIconButton {
+                    objectName: "searchButton"
+                    symbol: "magnifyingglass"
+                    //% "Search captions"
+                    label: qsTrId("liveCaptions.topBar.search")
+                    onClicked: captions.enterSearch()
+                }
+                LiveCaptionsIconButton {
+                    objectName: "stopButton"
+                    symbol: "stop.fill"
+                    symbolColor: StudioPalette.red
+                    //% "Stop and save"
+                    label: qsTrId("liveCaptions.topBar.stop")
+                    onClicked: captions.closeWindow()
+                }
+            }
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 10
+                spacing: 8
+                visible: captions.searchMode
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 30
+                    radius: 15
+                    color: StudioPalette.surface
+                    border.width: 1
+                    border.color: StudioPalette.border
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 12
+                        anchors.rightMargin: 6
+                        spacing: 6
+                        StudioSymbol {
+                            name: "magnifyingglass"
+                            size: 12
+                            color: StudioPalette.textDim
+                        }
+                        TextField {
+                            id: searchField
+                            objectName: "searchField"
+                            Layout.fillWidth: true
+                            background: null
+                            color: StudioPalette.text
+                            font.pixelSize: 13
+                            //% "Search captions"
+                            placeholderText: qsTrId("liveCaptions.search.placeholder")
+                            text: captions.viewModel.searchQuery
+                            onTextEdited: captions.viewModel.searchQuery = searchField.text
+                        }
+                        StudioText {
+                            objectName: "hitCount"
+                            font: StudioFont.mono(10.5)
+                            color: StudioPalette.textFaint
+                            //% "%1 results"
+                            text: qsTrId("liveCaptions.search.results.format").arg(captions.viewModel.searchResults.count)
+                        }
+                        LiveCaptionsIconButton {
+                            symbol: "chevron.up"
+                            size: 18
+                            //% "Previous result"
+                            label: qsTrId("liveCaptions.search.prev.accessibilityLabel")
+                            onClicked: captions.viewModel.previousHit()
+                        }
+                        LiveCaptionsIconButton {
+                            symbol: "chevron.down"
+                            size: 18
+                            //% "Next result"
+                            label: qsTrId("liveCaptions.search.next.accessibilityLabel")
+                            onClicked: captions.viewModel.nextHit()
+                        }
+                    }
+                }
+                LiveCaptionsIconButton {
+                    objectName: "closeSearchButton"
+                    symbol: "xmark"
+                    //% "Close search"
+                    label: qsTrId("liveCaptions.search.close.accessibilityLabel")
+                    onClicked: captions.leaveSearch()
+                }
+            }
+
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: StudioPalette.border
+            }
+        }
+
+        // The body.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            readonly property bool showsResults: captions.searchMode && captions.viewModel.searchQuery.length > 0
+            readonly property bool showsLines: !showsResults && captions.hasCaptions
+            readonly property bool blocked: captions.viewModel.failureMessage.length === 0
+                                            && !captions.viewModel.isSelecting
+                                            && captions.viewModel.statusReason !== LiveCaptionsWindowViewModel.Real
+            readonly property bool loading: !blocked && !showsLines && captions.viewModel.failureMessage.length === 0
+                                            && (captions.viewModel.isSelecting
+                                                || captions.viewModel.loadingState === LiveCaptionsWindowViewModel.Loading)
+            id: body
+
+            // The captions.
+            ListView {
+                id: lineList
+                objectName: "captionLines"
+                anchors.fill: parent
+                anchors.leftMargin: 24
+                anchors.rightMargin: 24
+                anchors.topMargin: 12
+                anchors.bottomMargin: 12
+                visible: body.showsLines
+                clip: true
+                spacing: 6
+                model: captions.viewModel.lines
+                boundsBehavior: Flickable.StopAtBounds
+                footer: Item {
+                    width: lineList.width
+                    height: captions.viewModel.failureMessage.length > 0 ? failureRow.implicitHeight + 16 : 0
+                }
+
+                delegate: Row {
+                    id: line
+                    required property string text
+                    required property string speakerName
+                    required property string speakerColor
+                    required property int recency
+                    width: lineList.width
+                    spacing: 12
+                    opacity: line.recency === 0 ? 0.45 : line.recency === 1 ? 0.7 : 1
+
+                    StudioText {
+                        visible: captions.showSpeakerNames
+                        width: 56
+                        topPadding: 8
+                        font: StudioFont.mono(10, Font.DemiBold)
+                        tracking: 0.6
+                        color: line.speakerColor
+                        elide: Text.ElideRight
+                        text: line.speakerName.toUpperCase()
+                    }
+                    StudioText {
+                        width: captions.showSpeakerNames ? line.width - 68 : line.width
+                        wrapMode: Text.WordWrap
+                        font: StudioFont.sans(captions.captionPointSize)
+                        color: line.recency === 3 ? StudioPalette.textDim : StudioPalette.text
+                        text: line.text
+                    }
+                }
+
+                // Only the user's drag or flick leaves the live line.
+                onMovementStarted: captions.viewModel.isAtLive = false
+                onMovementEnded: {
+                    if (lineList.atYEnd)
+                        captions.viewModel.isAtLive = true
+                }
+                onCountChanged: {
+                    if (captions.viewModel.isAtLive)
+                        lineList.positionViewAtEnd()
+                }
+                onContentHeightChanged: {
+                    if (captions.viewModel.isAtLive)
+                        lineList.positionViewAtEnd()
+                }
+            }
+
+            // The failure, beside the captions it kept.
+            Row {
+                id: failureRow
+                objectName: "failureMessage"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 16
+                visible: captions.viewModel.failureMessage.length > 0
+                spacing: 8
+                StudioSymbol {
+                    name: "exclamationmark.triangle.fill"
+                    size: 14
+                    color: StudioPalette.accent
+                }
+                StudioText {
+                    width: failureRow.width - 30
+                    wrapMode: Text.WordWrap
+                    font: StudioFont.sans(13)
+                    color: StudioPalette.accent
+                    //% "Captions stopped: %1"
+                    text: qsTrId("liveCaptions.window.failureFallback").arg(captions.viewModel.failureMessage)
+                }
+            }
+
+            // Jump back to the live line.
+            Rectangle {
+                objectName: "jumpToLive"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 12
+                visible: body.showsLines && !captions.viewModel.isAtLive
+                implicitWidth: jumpRow.implicitWidth + 24
+                implicitHeight: 28
+                radius: 14
+                color: StudioPalette.accent
+
+                RowLayout {
+                    id: jumpRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    StudioSymbol {
+                        name: "arrow.down"
+                        size: 11
+                        color: StudioPalette.background
+                    }
+                    StudioText {
+                        font: StudioFont.sans(12, Font.DemiBold)
+                        color: StudioPalette.background
+                        //% "Jump to live"
+                        text: qsTrId("liveCaptions.tall.jumpToLive")
+                    }
+                }
+                TapHandler {
+                    onTapped: captions.jumpToLive()
+                }
+            }
+
+            // Search results.
+            ListView {
+                id: resultList
+                objectName: "searchResults"
+                anchors.fill: parent
+                anchors.margins: 16
+                visible: body.showsResults
+                clip: true
+                spacing: 4
+                model: captions.viewModel.searchResults
+                currentIndex: captions.viewModel.currentHitIndex
+                onCurrentIndexChanged: resultList.positionViewAtIndex(resultList.currentIndex, ListView.Contain)
+                delegate: Rectangle {
+                    id: hit
+                    required property int index
+                    required property string text
+                    required property string speakerName
+                    required property real timecodeSeconds
+                    width: resultList.width
+                    implicitHeight: hitRow.implicitHeight + 12
+                    radius: 8
+                    color: hit.index === captions.viewModel.currentHitIndex ? StudioPalette.surfaceHi : "transparent"
+                    RowLayout {
+                        id: hitRow
+                        anchors.fill: parent
+                        anchors.leftMargin: 10
+                        anchors.rightMargin: 10
+                        spacing: 12
+                        StudioText {
+                            font: StudioFont.mono(10.5)
+                            color: StudioPalette.textFaint
+                            text: StudioFormat.elapsed(hit.timecodeSeconds)
+                        }
+                        StudioText {
+                            Layout.fillWidth: true
+                            wrapMode: Text.WordWrap
+                            font: StudioFont.sans(14)
+                            color: StudioPalette.text
+                            text: hit.text
+                        }
+                    }
+                }
+            }
+            StudioText {
+                anchors.centerIn: parent
+                visible: body.showsResults && resultList.count === 0
+                font: StudioFont.sans(13)
+                color: StudioPalette.textDim
+                //% "No captions match."
+                text: qsTrId("liveCaptions.search.noResults")
+            }
+
+            // Starting, waiting, or why captions cannot run.
+            Column {
+                objectName: "stateBody"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 460)
+                visible: !body.showsLines && !body.showsResults
+                         && (captions.viewModel.failureMessage.length === 0 || !captions.hasCaptions)
+                spacing: 10
+
+                BusyIndicator {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: body.loading
+                    running: body.loading
+                }
+                StudioSymbol {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: !body.loading && captions.viewModel.failureMessage.length === 0
+                    size: 28
+                    color: StudioPalette.textFaint
+                    name: body.blocked ? (captions.viewModel.statusReason === LiveCaptionsWindowViewModel.MissingModel
+                                          ? "arrow.down.circle" : "laptopcomputer")
+                                       : "captions.bubble"
+                }
+                StudioText {
+                    objectName: "stateText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    font: StudioFont.serif(20)
+                    color: StudioPalette.text
+                    text: body.loading
+                          //% "Starting captions…"
+                          ? qsTrId("liveCaptions.body.loading")
+                          : body.blocked
+                            ? (captions.viewModel.statusReason === LiveCaptionsWindowViewModel.MissingModel
+                               //% "The live captions model is not installed."
+                               ? qsTrId("liveCaptions.body.missingModel")
+                               //% "This computer cannot run live captions."
+                               : qsTrId("liveCaptions.body.unsupportedHost"))
+                            : captions.viewModel.failureMessage.length > 0 ? ""
+                            : captions.viewModel.isPaused
+                              //% "Paused"
+                              ? qsTrId("liveCaptions.body.paused")
+                              //% "Listening… captions appear as people speak."
+                              : qsTrId("liveCaptions.body.idle")
+                    visible: text.length > 0
+                }
+            }
+        }
+
+        // The bottom bar.
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: 40
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: StudioPalette.border
+            }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 10
+                spacing: 8
+
+                Rectangle {
+                    objectName: "sourceChip"
+                    implicitWidth: sourceRow.implicitWidth + 18
+                    implicitHeight: 24
+                    radius: 12
+                    color: StudioPalette.surface
+                    border.width: 1
+                    border.color: StudioPalette.border
+                    RowLayout {
+                        id: sourceRow
+                        anchors.centerIn: parent
+                        spacing: 6
+                        StudioSymbol {
+                            name: "mic"
+                            size: 11
+                            color: StudioPalette.textDim
+                        }
+                        StudioText {
+                            font: StudioFont.sans(11.5)
+                            color: StudioPalette.textDim
+                            //% "System default"
+                            text: qsTrId("liveCaptions.chrome.source.fallback")
+                        }
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                LiveCaptionsIconButton {
+                    objectName: "pauseButton"
+                    visible: captions.viewModel.isStreaming || captions.viewModel.isPaused
+                    size: 24
+                    symbol: captions.viewModel.isPaused ? "play.fill" : "pause.fill"
+                    label: captions.viewModel.isPaused
+                           //% "Resume"
+                           ? qsTrId("liveCaptions.chrome.resume")
+                           //% "Pause"
+                           : qsTrId("liveCaptions.chrome.pause")
+                    onClicked: captions.viewModel.togglePause()
+                }
+            }
+        }
+    }
+}

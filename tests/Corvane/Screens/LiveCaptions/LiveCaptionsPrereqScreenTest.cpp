@@ -1,0 +1,199 @@
+// The captions prerequisite view model installing the streaming model from a
+// loopback model hub into a real installed-model index.
+#include "Corvane/Screens/LiveCaptions/LiveCaptionsPrereqWindowViewModel.h"
+
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Analytics/RecordingAnalyticsClient.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Transcription/SpeechModels/LocalWhisperModelCatalog.h"
+#include "Transcription/SpeechModels/LocalWhisperModelDownloader.h"
+#include "Transcription/SpeechModels/StoredModelStore.h"
+#include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
+
+#include "support/HttpTestServer.h"
+#include "support/RunTask.h"
+#include "support/TempDir.h"
+#include "support/ViewModelTesting.h"
+
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+using VM = LiveCaptionsPrereqWindowViewModel;
+
+namespace {
+
+QByteArray ggmlBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    const char magic[] = {0x6c, 0x6d, 0x67, 0x67}; // "ggml", little-endian
+    std::copy(std::begin(magic), std::end(magic), bytes.begin());
+    return bytes;
+}
+
+class LiveCaptionsPrereqScreenTest : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    HttpTestServer hub;
+    QNetworkAccessManager network;
+    QUrl root = QUrl::fromLocalFile(dir.filePath(QStringLiteral("Models")));
+    ModelContainer container{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                             ModelConfiguration::file(dir.filePath(QStringLiteral("Corvane.sqlite")))};
+    StoredModelStore store{container.mainContext(), root};
+    std::unique_ptr<LocalWhisperModelCatalog> catalog;
+    std::unique_ptr<LocalWhisperModelDownloader> downloader;
+    std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
+    QStringList completed;
+    int cancels = 0;
+    int settingsOpened = 0;
+    QList<PrewarmModelHandle> prewarms;
+    const QString small = QStringLiteral("openai_whisper-small.en");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(hub.listen());
+        hub.route("GET", "/api/models/ggerganov/whisper.cpp",
+                  HttpReply::json(nlohmann::ordered_json{{"siblings", {{{"rfilename", "ggml-small.en.bin"}}}}}));
+        hub.route("GET", "/api/models/distil-whisper/distil-large-v3-ggml",
+                  HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array()}}));
+        catalog = std::make_unique<LocalWhisperModelCatalog>(&network, hub.url());
+        downloader = std::make_unique<LocalWhisperModelDownloader>(&network, hub.url(), root);
+    }
+
+    void serveModel(HttpReply reply)
+    {
+        hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin", reply);
+    }
+
+    std::unique_ptr<VM> makeViewModel(LiveCaptionsPrereqContext context)
+    {
+        return std::make_unique<VM>(context,
+                                    LiveCaptionsLauncher::PrereqServices{
+                                        store, *downloader, *catalog, analytics,
+                                        [this](const QString &variant) { completed.append(variant); },
+                                        [this] { ++cancels; }, [this] { ++settingsOpened; },
+                                        [this](const PrewarmModelHandle &handle) { prewarms.append(handle); }});
+    }
+};
+
+} // namespace
+
+TEST_F(LiveCaptionsPrereqScreenTest, InstallsTheModelAndHandsItToTheLauncherOnce)
+{
+    serveModel(HttpReply::trickle(ggmlBytes(256 * 1024), 64 * 1024, 30ms));
+    auto vm = makeViewModel(LiveCaptionsPrereqContext::missingModel(small));
+    EXPECT_EQ(vm->variantDisplayName(), QStringLiteral("small.en")) << "the bare id before the catalog answers";
+    EXPECT_EQ(vm->sizeLabel(), QString());
+    vm->loadCatalogEntry();
+    ASSERT_TRUE(settle(*vm));
+    ASSERT_TRUE(vm->catalogEntry());
+    EXPECT_EQ(vm->sizeLabel(), QStringLiteral("~%1 MB").arg(vm->catalogEntry()->sizeMB)) << "the size is the catalog's";
+
+    vm->install();
+    EXPECT_EQ(vm->installState(), VM::InstallState::Downloading);
+    vm->install(); // ignored while running
+    ASSERT_TRUE(waitUntil([&] { return vm->installState() == VM::InstallState::Ready; }, 20s));
+    EXPECT_EQ(vm->readyVariantID(), small);
+    ASSERT_EQ(prewarms.size(), 1);
+    EXPECT_EQ(runTask(store.installedModels()).size(), 1u);
+    EXPECT_EQ(analytics->named(QStringLiteral("live_captions_streaming_model_install_started")).size(), 1);
+
+    vm->proceedToFeature();
+    vm->proceedToFeature();
+    EXPECT_EQ(completed, QStringList{small}) << "the captions window is asked for once";
+    vm->handleWindowClosed();
+    EXPECT_EQ(cancels, 0) << "closing after continuing is no cancel";
+}
+
+TEST_F(LiveCaptionsPrereqScreenTest, FailuresAndCancellationEndInTheirStates)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<HttpReply> reply;
+        bool loadCatalog;
+        VM::InstallState state;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"no catalog entry yet", std::nullopt, false, VM::InstallState::Failed,
+         qtTrId("liveCaptions.prereq.error.catalogUnreadable")},
+        {"the hub answers 500", HttpReply::text(500, "boom"), true, VM::InstallState::Failed, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        analytics->clear();
+        if (c.reply)
+            serveModel(*c.reply);
+        auto vm = makeViewModel(LiveCaptionsPrereqContext::missingModel(small));
+        if (c.loadCatalog) {
+            vm->loadCatalogEntry();
+            ASSERT_TRUE(settle(*vm));
+        }
+        vm->install();
+        ASSERT_TRUE(waitUntil([&] { return vm->installState() == c.state; }, 10s));
+        EXPECT_FALSE(vm->failureReason().isEmpty());
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(vm->failureReason(), c.reason);
+            EXPECT_TRUE(analytics->events().isEmpty());
+        } else {
+            const auto failed = analytics->single(QStringLiteral("live_captions_streaming_model_install_failed"));
+            ASSERT_TRUE(failed);
+            EXPECT_EQ(failed->properties.at(QStringLiteral("reason")),
+                      AnalyticsValue(StreamingModelPrefetcher::errorKind(vm->failureReason())));
+        }
+    }
+
+    // Cancelling a running download returns to idle; cancelling nothing sends nothing.
+    serveModel(HttpReply::trickle(ggmlBytes(1024 * 1024), 16 * 1024, 100ms));
+    analytics->clear();
+    cancels = 0; // the cases' windows closed as they went
+    auto vm = makeViewModel(LiveCaptionsPrereqContext::missingModel(small));
+    vm->cancel();
+    EXPECT_TRUE(analytics->events().isEmpty());
+    vm->loadCatalogEntry();
+    ASSERT_TRUE(settle(*vm));
+    vm->install();
+    ASSERT_TRUE(waitUntil([&] { return vm->progress() > 0; }, 10s));
+    vm->handleWindowClosed();
+    ASSERT_TRUE(waitUntil([&] { return vm->installState() == VM::InstallState::Idle; }, 10s));
+    EXPECT_EQ(analytics->named(QStringLiteral("live_captions_streaming_model_install_cancelled")).size(), 1);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(runTask(store.installedModels()).empty());
+}
+
+TEST_F(LiveCaptionsPrereqScreenTest, OtherContextsOnlyRelayTheUsersChoice)
+{
+    for (const auto &context :
+         {LiveCaptionsPrereqContext::unsupportedHost(), LiveCaptionsPrereqContext::micPermissionRequired()}) {
+        auto vm = makeViewModel(context);
+        EXPECT_EQ(vm->variantDisplayName(), QString());
+        vm->loadCatalogEntry();
+        vm->install();
+        vm->proceedToFeature();
+        EXPECT_EQ(vm->installState(), VM::InstallState::Idle);
+        vm->openSystemSettingsForMicrophone();
+        vm->handleWindowClosed();
+    }
+    EXPECT_EQ(settingsOpened, 1) << "only the microphone context opens the settings";
+    EXPECT_EQ(cancels, 2);
+    EXPECT_TRUE(completed.isEmpty());
+}
+
+TEST_F(LiveCaptionsPrereqScreenTest, DestroyedWhileLookingUpTheCatalogNothingCrashes)
+{
+    HttpTestServer slow;
+    ASSERT_TRUE(slow.listen());
+    slow.route("GET", "/api/models/ggerganov/whisper.cpp", HttpReply::hang());
+    LocalWhisperModelCatalog hanging(&network, slow.url());
+    auto vm = std::make_unique<VM>(
+        LiveCaptionsPrereqContext::missingModel(small),
+        LiveCaptionsLauncher::PrereqServices{store, *downloader, hanging, analytics, {}, {}, {}, {}});
+    destroyDuringWork<VM>(
+        std::move(vm), [](VM &m) { m.loadCatalogEntry(); }, [] {});
+}
