@@ -7,11 +7,13 @@
 #include "Corvane/Screens/Onboarding/OnboardingViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
+#include "Recording/Playback/PlaybackController.h"
 #include "Corvane/Screens/AskVault/VaultChatViewModel.h"
 #include "Corvane/Screens/People/PeopleViewModel.h"
 #include "Corvane/Screens/People/PersonDetailViewModel.h"
 #include "Corvane/Screens/Microphone/MicrophoneSettingsViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
+#include "Corvane/AppState/AppEventBus.h"
 #include "Corvane/AppState/SettingsCategory.h"
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
@@ -142,7 +144,22 @@ ScreenRoute::Maker makeComingSoon(SettingsCategory category)
 
 std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, const ScreenRequest &request)
 {
-    return std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, request.record);
+    TranscriptPlayback::ControllerFactory playback;
+    if (context.pulse) {
+        playback = [pulse = context.pulse](const PlaybackSource &source) -> std::unique_ptr<PlaybackControlling> {
+            return std::make_unique<PlaybackController>(source, PlaybackController::audioServerEngines(pulse));
+        };
+    }
+    auto viewModel = std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults,
+                                                                  request.record, std::move(playback));
+    if (context.exporterRegistry && context.vaultStore) {
+        viewModel->setExports(std::make_unique<TranscriptExportViewModel>(
+            context.store.mainContext(), context.defaults, request.record,
+            TranscriptExportViewModel::Services{
+                context.exporterRegistry, context.vaultStore, context.notionConfigStore, revealInFileManager,
+                [&events = context.events] { events.post(AppEvent::openSettings(SettingsCategory::exportFolder)); }}));
+    }
+    return viewModel;
 }
 
 std::unique_ptr<ViewModel> makeAskVault(const ScreenContext &context, const ScreenRequest &)

@@ -34,6 +34,9 @@ class PulseContext;
 class ScreenNavigator;
 class UserDefaults;
 class VaultChatService;
+class ExporterRegistry;
+class ExportFolderStore;
+class NotionIntegrationConfigStore;
 
 struct ScreenContext
 {
@@ -68,6 +71,11 @@ struct ScreenContext
     AnalyticsClient *analytics = nullptr;
     // The audio server's connection; null where there is none (the demo).
     std::shared_ptr<PulseContext> pulse{};
+    // Transcript exports: the exporters, the vault and the Notion settings
+    // (each may be missing; the export menu then offers less or hides).
+    std::shared_ptr<ExporterRegistry> exporterRegistry{};
+    std::shared_ptr<ExportFolderStore> vaultStore{};
+    std::shared_ptr<NotionIntegrationConfigStore> notionConfigStore{};
 };
 
 } // namespace Corvane
