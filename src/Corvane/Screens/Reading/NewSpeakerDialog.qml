@@ -27,8 +27,9 @@ Dialog {
         color: SystemColorToken.controlBackground
         border.color: StudioPalette.border
     }
-    contentItem: TextField {
+    TextField {
         id: nameField
+        width: parent.width
         objectName: "newSpeakerName"
         //% "Name"
         placeholderText: qsTrId("transcript.newSpeaker.placeholder")

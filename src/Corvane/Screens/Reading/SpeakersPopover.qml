@@ -27,7 +27,9 @@ Popup {
         border.color: StudioPalette.border
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        objectName: "speakersList"
+        width: parent.width
         spacing: 8
 
         StudioText {

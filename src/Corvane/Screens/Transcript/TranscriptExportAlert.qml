@@ -66,7 +66,7 @@ Dialog {
         Button {
             objectName: "exportOpenNotion"
             visible: alert.kind === TranscriptExportViewModel.NotionExported
-                     && alert.exports !== null && alert.exports.notionPageUrl.toString().length > 0
+                     && alert.exports !== null && alert.exports.hasNotionPage
             //% "Open in Notion"
             text: qsTrId("notion.toast.open")
             onClicked: {

@@ -48,6 +48,7 @@ class TranscriptExportViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY alertChanged FINAL)
     Q_PROPERTY(QString exportedPath READ exportedPath NOTIFY alertChanged FINAL)
     Q_PROPERTY(QUrl notionPageUrl READ notionPageUrl NOTIFY alertChanged FINAL)
+    Q_PROPERTY(bool hasNotionPage READ hasNotionPage NOTIFY alertChanged FINAL)
 
 public:
     enum class Alert { None, Exported, ExportFailed, ComingSoon, VaultNeeded, NotionExported, NotionFailed };
@@ -78,6 +79,7 @@ public:
     QString alertMessage() const { return m_alertMessage; }
     QString exportedPath() const { return m_exportedPath; }
     QUrl notionPageUrl() const { return m_notionUrl; }
+    bool hasNotionPage() const { return !m_notionUrl.isEmpty(); }
 
     // The menu's label of a format.
     static QString formatLabel(ExportFormat format);

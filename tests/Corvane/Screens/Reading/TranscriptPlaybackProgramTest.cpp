@@ -18,6 +18,8 @@
 #include <QDirIterator>
 #include <QProcess>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace Corvane;
@@ -92,8 +94,12 @@ void playAndExport(ScreenProgram &program, const QString &scheme)
     for (QDirIterator it(vault.path(), {QStringLiteral("*.md")}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();)
         notes << QFileInfo(it.next()).completeBaseName();
-    EXPECT_TRUE(notes.contains(QStringLiteral("Studio interview"))) << notes.join(u',').toStdString();
-    EXPECT_TRUE(notes.contains(QStringLiteral("Studio interview 2"))) << notes.join(u',').toStdString();
+    // Notes are named "<date> <title>"; the second is numbered.
+    const auto named = [&notes](const QString &ending) {
+        return std::count_if(notes.begin(), notes.end(), [&ending](const QString &n) { return n.endsWith(ending); });
+    };
+    EXPECT_EQ(named(QStringLiteral(" Studio interview")), 1) << notes.join(u',').toStdString();
+    EXPECT_EQ(named(QStringLiteral(" Studio interview 2")), 1) << notes.join(u',').toStdString();
 }
 
 const QStringList kCategories{
