@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -94,12 +95,14 @@ void playAndExport(ScreenProgram &program, const QString &scheme)
     for (QDirIterator it(vault.path(), {QStringLiteral("*.md")}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();)
         notes << QFileInfo(it.next()).completeBaseName();
-    // Notes are named "<date> <title>"; the second is numbered.
-    const auto named = [&notes](const QString &ending) {
-        return std::count_if(notes.begin(), notes.end(), [&ending](const QString &n) { return n.endsWith(ending); });
+    // Notes are named "<date> <time> <title>" (beside the source page and
+    // the speaker pages); the second is numbered.
+    const auto named = [&notes](const QString &pattern) {
+        const QRegularExpression name(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d ") + pattern + u'$');
+        return std::count_if(notes.begin(), notes.end(), [&name](const QString &n) { return name.match(n).hasMatch(); });
     };
-    EXPECT_EQ(named(QStringLiteral(" Studio interview")), 1) << notes.join(u',').toStdString();
-    EXPECT_EQ(named(QStringLiteral(" Studio interview 2")), 1) << notes.join(u',').toStdString();
+    EXPECT_EQ(named(QStringLiteral("Studio interview")), 1) << notes.join(u',').toStdString();
+    EXPECT_EQ(named(QStringLiteral("Studio interview 2")), 1) << notes.join(u',').toStdString();
 }
 
 const QStringList kCategories{
