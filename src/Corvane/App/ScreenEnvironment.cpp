@@ -134,6 +134,9 @@ void ScreenEnvironment::addCaptureServices()
     m_context.runningApplications = lifecycle.runningApplications.get();
     m_context.activeRecordings = m_services->recording.activeRecordings.get();
     m_context.analytics = m_services->diagnostics.analytics.get();
+    m_context.exporterRegistry = m_services->integrations.exporterRegistry;
+    m_context.vaultStore = m_services->integrations.vaultStore;
+    m_context.notionConfigStore = m_services->integrations.notionConfigStore;
 }
 
 void ScreenEnvironment::addLanguageModelServices()

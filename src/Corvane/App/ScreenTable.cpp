@@ -11,6 +11,7 @@
 #include "Corvane/Screens/Onboarding/OnboardingViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
+#include "Recording/Playback/PlaybackController.h"
 #include "Corvane/Screens/AskVault/VaultChatViewModel.h"
 #include "Corvane/Screens/People/PeopleViewModel.h"
 #include "Corvane/Screens/People/PersonDetailViewModel.h"
@@ -25,6 +26,7 @@
 #include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsPrereqWindowViewModel.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
+#include "Corvane/AppState/AppEventBus.h"
 #include "Corvane/AppState/SettingsCategory.h"
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
@@ -173,9 +175,28 @@ ScreenRoute::Maker makeComingSoon(SettingsCategory category)
     };
 }
 
+// Playback on the audio server; none without one (the page shows audio as unavailable).
+TranscriptPlayback::ControllerFactory transcriptPlayback(const ScreenContext &context)
+{
+    if (!context.pulse)
+        return {};
+    return [pulse = context.pulse](const PlaybackSource &source) -> std::unique_ptr<PlaybackControlling> {
+        return std::make_unique<PlaybackController>(source, PlaybackController::audioServerEngines(pulse));
+    };
+}
+
 std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, const ScreenRequest &request)
 {
-    return std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, request.record);
+    auto viewModel = std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults,
+                                                                  request.record, transcriptPlayback(context));
+    if (context.exporterRegistry && context.vaultStore) {
+        viewModel->setExports(std::make_unique<TranscriptExportViewModel>(
+            context.store.mainContext(), context.defaults, request.record,
+            TranscriptExportViewModel::Services{
+                context.exporterRegistry, context.vaultStore, context.notionConfigStore, revealInFileManager,
+                [&events = context.events] { events.post(AppEvent::openSettings(SettingsCategory::exportFolder)); }}));
+    }
+    return viewModel;
 }
 
 std::unique_ptr<ViewModel> makeDictations(const ScreenContext &context, const ScreenRequest &)
@@ -195,6 +216,7 @@ std::unique_ptr<ViewModel> makeDictationDetail(const ScreenContext &context, con
                 transcript = stored->persistentModelID();
     }
     return std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, transcript,
+                                                        transcriptPlayback(context), QString(),
                                                         TranscriptReadingViewModel::dictationLastSpeed);
 }
 

@@ -39,6 +39,9 @@ class PulseContext;
 class ScreenNavigator;
 class UserDefaults;
 class VaultChatService;
+class ExporterRegistry;
+class ExportFolderStore;
+class NotionIntegrationConfigStore;
 
 struct ScreenContext
 {
@@ -83,6 +86,11 @@ struct ScreenContext
     std::shared_ptr<ErrorAnalytics> errorAnalytics{};
     // Live captions: the launcher, the engine selection, the session saves.
     LiveCaptionsServices *liveCaptions = nullptr;
+    // Transcript exports: the exporters, the vault and the Notion settings
+    // (each may be missing; the export menu then offers less or hides).
+    std::shared_ptr<ExporterRegistry> exporterRegistry{};
+    std::shared_ptr<ExportFolderStore> vaultStore{};
+    std::shared_ptr<NotionIntegrationConfigStore> notionConfigStore{};
 };
 
 } // namespace Corvane

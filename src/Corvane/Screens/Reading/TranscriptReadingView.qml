@@ -6,10 +6,12 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// A stored transcript's body, read: the playback bar, chips that switch
-// between speaker paragraphs (with marker rules and take breaks) and single
-// segments (with their menus), a field whose text the paragraphs highlight,
-// and the body as a list view. The current paragraph follows the playhead.
+// A stored transcript: the playback bar (the recording's audio when it can be
+// played), chips that switch between speaker paragraphs (with marker rules
+// and take breaks) and single segments (with their menus), the speakers to
+// rename, the export menu and its outcome, a field whose text the paragraphs
+// highlight, and the body as a list view. The current paragraph follows the
+// playhead.
 StudioScreen {
     id: screen
 
@@ -40,6 +42,24 @@ StudioScreen {
             onSelected: value => screen.viewModel.bodyMode = value
         },
         ToolButton {
+            id: speakersButton
+            objectName: "speakersButton"
+            visible: screen.viewModel.speakers.count > 0
+            //% "Speakers"
+            text: qsTrId("transcript.reading.speakers")
+            onClicked: speakersPopover.open()
+
+            SpeakersPopover {
+                id: speakersPopover
+                y: speakersButton.height
+                speakers: screen.viewModel.speakers
+                onRename: (speakerId, name) => screen.viewModel.renameSpeaker(speakerId, name)
+            }
+        },
+        TranscriptExportMenu {
+            exports: screen.viewModel.exports
+        },
+        ToolButton {
             objectName: "startTimestampButton"
             //% "Start Time…"
             text: qsTrId("transcript.reading.startTimestamp")
@@ -56,6 +76,17 @@ StudioScreen {
             onTextEdited: screen.viewModel.searchText = text
         }
     ]
+
+    TranscriptExportAlert {
+        parent: Overlay.overlay
+        exports: screen.viewModel.exports
+    }
+
+    NewSpeakerDialog {
+        id: newSpeakerDialog
+        parent: Overlay.overlay
+        onCreate: (segmentIds, name) => screen.viewModel.reassignToNewSpeaker(segmentIds, name)
+    }
 
     AdjustStartTimestampSheet {
         id: startSheet
@@ -174,6 +205,11 @@ StudioScreen {
                 width: segmentList.width - segmentList.leftMargin - segmentList.rightMargin
                 startTimestampOffset: screen.viewModel.startTimestampOffset
                 speakers: screen.viewModel.speakers
+                canRequestNewSpeaker: true
+                onRequestNewSpeaker: segmentId => {
+                    newSpeakerDialog.segmentIds = [segmentId];
+                    newSpeakerDialog.open();
+                }
                 onReassign: (segmentId, speakerId) => screen.viewModel.reassignSpeaker(segmentId, speakerId)
                 onToggleFavorite: segmentId => screen.viewModel.toggleFavorite(segmentId)
                 onToggleIgnored: segmentId => screen.viewModel.toggleIgnored(segmentId)

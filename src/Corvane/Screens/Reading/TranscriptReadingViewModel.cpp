@@ -11,8 +11,10 @@
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Worker.h"
+#include "Recording/Playback/MixedPlaybackResolver.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -120,12 +122,38 @@ const RoleTable<SegmentRowValue> &segmentRoles()
     return roles;
 }
 
-const RoleTable<BlockSpeaker> &speakerRoles()
+struct SpeakerRowValue
 {
-    static const RoleTable<BlockSpeaker> roles{
-        {"speakerId", [](const BlockSpeaker &s) { return uuidText(s.id); }},
-        {"name", [](const BlockSpeaker &s) { return s.name; }},
-        {"color", [](const BlockSpeaker &s) { return ReadingFormat::speakerColor(s.color); }},
+    BlockSpeaker speaker;
+    int segmentCount = 0;
+};
+
+const RoleTable<SpeakerRowValue> &speakerRoles()
+{
+    static const RoleTable<SpeakerRowValue> roles{
+        {"speakerId", [](const SpeakerRowValue &s) { return uuidText(s.speaker.id); }},
+        {"name", [](const SpeakerRowValue &s) { return s.speaker.name; }},
+        {"color", [](const SpeakerRowValue &s) { return ReadingFormat::speakerColor(s.speaker.color); }},
+        {"storedColor", [](const SpeakerRowValue &s) { return s.speaker.color; }},
+        {"segmentCount", [](const SpeakerRowValue &s) { return s.segmentCount; }},
+    };
+    return roles;
+}
+
+struct FavoriteRowValue
+{
+    QUuid id;
+    double startSeconds = 0;
+    QString timecode;
+    QString text;
+};
+
+const RoleTable<FavoriteRowValue> &favoriteRoles()
+{
+    static const RoleTable<FavoriteRowValue> roles{
+        {"segmentId", [](const FavoriteRowValue &f) { return uuidText(f.id); }},
+        {"timecode", [](const FavoriteRowValue &f) { return f.timecode; }},
+        {"text", [](const FavoriteRowValue &f) { return f.text; }},
     };
     return roles;
 }
@@ -206,13 +234,9 @@ QString untitledMarkerTitle()
 } // namespace
 
 TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
-                                                       std::optional<PersistentIdentifier> transcript, QObject *parent)
-    : TranscriptReadingViewModel(context, defaults, std::move(transcript), lastSpeed, parent)
-{
-}
-
-TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
                                                        std::optional<PersistentIdentifier> transcript,
+                                                       TranscriptPlayback::ControllerFactory playbackFactory,
+                                                       const QString &recordingsDirectory,
                                                        const SettingKey<double> &speedKey, QObject *parent)
     : ViewModel(parent)
     , m_context(context)
@@ -222,6 +246,7 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
     , m_blocks(blockRoles().names())
     , m_segments(segmentRoles().names())
     , m_speakers(speakerRoles().names())
+    , m_favorites(favoriteRoles().names())
     , m_outline(outlineRoles().names())
     , m_outlineTakes(outlineTakeRoles().names())
     , m_outlineNotes(outlineNoteRoles().names())
@@ -231,9 +256,29 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
     , m_speed(ReadingFormat::snapSpeed(defaults.value(speedKey)))
 {
     reload();
+    if (!m_transcript)
+        return;
+    std::optional<PlaybackSource> source;
+    if (const auto recording = m_transcript->recording()) {
+        source = TranscriptPlayback::resolveSource(
+            *recording,
+            recordingsDirectory.isEmpty() ? MixedPlaybackResolver::defaultRecordingsDirectory() : recordingsDirectory);
+        if (!source)
+            log().notice(u"no playable audio for recording %1", pub(uuidText(recording->id())));
+    }
+    m_playback = std::make_unique<TranscriptPlayback>(std::move(playbackFactory), std::move(source),
+                                                      uuidText(m_transcript->id()));
+    m_playback->onTick = [this](double fraction) { setPlaybackPosition(fraction); };
+    m_playback->onEnded = [this] { Q_EMIT playbackStateChanged(); };
 }
 
 TranscriptReadingViewModel::~TranscriptReadingViewModel() = default;
+
+void TranscriptReadingViewModel::togglePlayback()
+{
+    if (m_playback && m_playback->toggle(m_position, m_speed))
+        Q_EMIT playbackStateChanged();
+}
 
 void TranscriptReadingViewModel::reload()
 {
@@ -260,11 +305,17 @@ void TranscriptReadingViewModel::reload()
         for (const BlockSegment &segment : m_source.segments)
             m_totalDuration = std::max(m_totalDuration, segment.endSeconds);
     }
-    std::vector<BlockSpeaker> speakers = m_source.speakers;
-    std::stable_sort(speakers.begin(), speakers.end(), [](const BlockSpeaker &a, const BlockSpeaker &b) {
-        return QString::localeAwareCompare(a.name, b.name) < 0;
+    std::vector<SpeakerRowValue> speakers;
+    for (const BlockSpeaker &speaker : m_source.speakers)
+        speakers.push_back({speaker, 0});
+    for (const BlockSegment &segment : m_source.segments) {
+        if (segment.speaker)
+            ++speakers[size_t(*segment.speaker)].segmentCount;
+    }
+    std::stable_sort(speakers.begin(), speakers.end(), [](const SpeakerRowValue &a, const SpeakerRowValue &b) {
+        return QString::compare(a.speaker.name, b.speaker.name, Qt::CaseInsensitive) < 0;
     });
-    m_speakers.setRows(speakerRoles().rows(speakers, [](const BlockSpeaker &s) { return uuidText(s.id); }));
+    m_speakers.setRows(speakerRoles().rows(speakers, [](const SpeakerRowValue &s) { return uuidText(s.speaker.id); }));
     publishSegments();
     publishMarks();
 
@@ -330,7 +381,21 @@ void TranscriptReadingViewModel::publishSegments()
         const BlockSpeaker *speaker = segment.speaker ? &m_source.speakers[size_t(*segment.speaker)] : nullptr;
         const bool current = segment.startSeconds + offset <= playhead && playhead < segment.endSeconds + offset;
         values.push_back({&segment, speaker, records[i]->isFavorite(), current});
+        if (current && int(i) != m_currentSegment) {
+            m_currentSegment = int(i);
+            log().debug(u"Playhead in segment %1", pub(qsizetype(i + 1)));
+        }
     }
+    std::vector<FavoriteRowValue> favorites;
+    for (const SegmentRowValue &value : values) {
+        if (value.isFavorite)
+            favorites.push_back({value.segment->id, value.segment->startSeconds,
+                                 ReadingFormat::time(value.segment->startSeconds + offset), value.segment->text});
+    }
+    std::stable_sort(favorites.begin(), favorites.end(), [](const FavoriteRowValue &a, const FavoriteRowValue &b) {
+        return a.startSeconds < b.startSeconds;
+    });
+    m_favorites.setRows(favoriteRoles().rows(favorites, [](const FavoriteRowValue &f) { return uuidText(f.id); }));
     m_segments.setRows(segmentRoles().rows(values, [](const SegmentRowValue &v) { return uuidText(v.segment->id); }));
 }
 
@@ -419,6 +484,8 @@ void TranscriptReadingViewModel::seek(double fraction)
     ++m_seekCount;
     m_position = -1; // always announce the committed seek
     setPlaybackPosition(std::clamp(fraction, 0.0, 1.0));
+    if (m_playback)
+        m_playback->seek(m_position);
 }
 
 void TranscriptReadingViewModel::seekToMark(const QString &id)
@@ -469,6 +536,8 @@ void TranscriptReadingViewModel::setPlaybackSpeed(double rate)
 {
     const double snapped = ReadingFormat::snapSpeed(rate);
     m_defaults.setValue(m_speedKey, snapped);
+    if (m_playback)
+        m_playback->setRate(snapped);
     if (snapped == m_speed)
         return;
     m_speed = snapped;
@@ -505,21 +574,118 @@ bool TranscriptReadingViewModel::saveChange(const std::function<void()> &change,
     return true;
 }
 
+std::shared_ptr<Speaker> TranscriptReadingViewModel::speakerById(const QString &speakerId) const
+{
+    const QUuid id(speakerId);
+    if (id.isNull())
+        return nullptr;
+    const auto found = m_context.fetch<Speaker>({Speaker::Keys::id == id, {}, {}, {}});
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<std::shared_ptr<Segment>> TranscriptReadingViewModel::segmentsById(const QStringList &segmentIds) const
+{
+    std::vector<std::shared_ptr<Segment>> found;
+    if (!m_transcript)
+        return found;
+    QSet<QUuid> wanted;
+    for (const QString &id : segmentIds)
+        wanted.insert(QUuid(id));
+    for (const auto &segment : m_transcript->segments()) {
+        if (wanted.contains(segment->id()))
+            found.push_back(segment);
+    }
+    return found;
+}
+
+bool TranscriptReadingViewModel::moveSegments(const std::vector<std::shared_ptr<Segment>> &targets,
+                                              const std::shared_ptr<Speaker> &speaker,
+                                              const std::function<void()> &alsoUndo)
+{
+    const QUuid wanted = speaker ? speaker->id() : QUuid();
+    std::vector<std::pair<std::shared_ptr<Segment>, std::shared_ptr<Speaker>>> moved;
+    for (const auto &target : targets) {
+        const auto previous = target->speaker();
+        if ((previous ? previous->id() : QUuid()) != wanted)
+            moved.emplace_back(target, previous);
+    }
+    if (moved.empty() && !alsoUndo)
+        return true;
+    return saveChange(
+        [&] {
+            for (const auto &[target, previous] : moved)
+                target->setSpeaker(speaker);
+        },
+        [&] {
+            for (const auto &[target, previous] : moved)
+                target->setSpeaker(previous);
+            if (alsoUndo)
+                alsoUndo();
+        });
+}
+
 void TranscriptReadingViewModel::reassignSpeaker(const QString &segmentId, const QString &speakerId)
 {
-    const auto target = segment(segmentId);
-    if (!target)
-        return;
+    reassignSegments({segmentId}, speakerId);
+}
+
+bool TranscriptReadingViewModel::reassignSegments(const QStringList &segmentIds, const QString &speakerId)
+{
+    const auto targets = segmentsById(segmentIds);
+    if (targets.empty())
+        return false;
     std::shared_ptr<Speaker> speaker;
     if (!speakerId.isEmpty()) {
-        const QUuid id(speakerId);
-        const auto found = m_context.fetch<Speaker>({Speaker::Keys::id == id, {}, {}, {}});
-        if (found.empty())
-            return;
-        speaker = found.front();
+        speaker = speakerById(speakerId);
+        if (!speaker)
+            return false;
     }
-    const auto previous = target->speaker();
-    saveChange([&] { target->setSpeaker(speaker); }, [&] { target->setSpeaker(previous); });
+    return moveSegments(targets, speaker);
+}
+
+bool TranscriptReadingViewModel::reassignToNewSpeaker(const QStringList &segmentIds, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    const auto targets = segmentsById(segmentIds);
+    if (trimmed.isEmpty() || targets.empty())
+        return false;
+    auto speaker = Speaker::make(QUuid::createUuid(), trimmed);
+    m_context.insert(speaker);
+    const bool saved = moveSegments(targets, speaker, [&] { m_context.deleteModel(speaker); });
+    log().info(u"create speaker %1: %2", pub(uuidText(speaker->id())), pub(saved ? "saved" : "rolled back"));
+    return saved;
+}
+
+bool TranscriptReadingViewModel::renameSpeaker(const QString &speakerId, const QString &name)
+{
+    const auto speaker = speakerById(speakerId);
+    const QString trimmed = name.trimmed();
+    if (!speaker || trimmed.isEmpty() || trimmed == speaker->name())
+        return false;
+    const QString was = speaker->name();
+    return saveChange([&] { speaker->setName(trimmed); }, [&] { speaker->setName(was); });
+}
+
+bool TranscriptReadingViewModel::recolorSpeaker(const QString &speakerId, const QString &hex)
+{
+    const auto speaker = speakerById(speakerId);
+    const QString trimmed = hex.trimmed();
+    if (!speaker || trimmed.isEmpty() || trimmed == speaker->color())
+        return false;
+    const QString was = speaker->color();
+    return saveChange([&] { speaker->setColor(trimmed); }, [&] { speaker->setColor(was); });
+}
+
+void TranscriptReadingViewModel::jumpToFavorite(const QString &segmentId)
+{
+    const QUuid id(segmentId);
+    for (const BlockSegment &segment : m_source.segments) {
+        if (segment.id == id && m_totalDuration > 0) {
+            log().info(u"Jump to favorite segment %1", pub(segmentId));
+            seek((segment.startSeconds + m_source.startTimestampOffset) / m_totalDuration);
+            return;
+        }
+    }
 }
 
 void TranscriptReadingViewModel::toggleFavorite(const QString &segmentId)

@@ -11,10 +11,13 @@
 // favourite and ignored), each saved at once — a failed save puts the record
 // back as it was and says why.
 //
-// Playing the audio belongs to the full transcript screen: here the audio is
-// never playable, and seeking moves only the reading position.
+// Playback plays the recording's audio (TranscriptPlayback) when there is
+// an audio server and the audio resolves; otherwise the page shows the
+// audio as unavailable and seeking moves only the reading position.
 
 #include "Corvane/Screens/Reading/TranscriptBlocks.h"
+#include "Corvane/Screens/Reading/TranscriptPlayback.h"
+#include "Corvane/Screens/Transcript/TranscriptExportViewModel.h"
 #include "Platform/SettingKey.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
@@ -32,6 +35,7 @@ namespace Corvane {
 
 class ModelContext;
 class Segment;
+class Speaker;
 class Transcript;
 class UserDefaults;
 
@@ -46,13 +50,15 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::RowListModel *blocks READ blocks CONSTANT FINAL)
     Q_PROPERTY(Corvane::RowListModel *segments READ segments CONSTANT FINAL)
     Q_PROPERTY(Corvane::RowListModel *speakers READ speakers CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *favorites READ favorites CONSTANT FINAL)
+    Q_PROPERTY(Corvane::TranscriptExportViewModel *exports READ exports CONSTANT FINAL)
     Q_PROPERTY(BodyMode bodyMode READ bodyMode WRITE setBodyMode NOTIFY bodyModeChanged FINAL)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     Q_PROPERTY(
         double playbackPosition READ playbackPosition WRITE setPlaybackPosition NOTIFY playbackPositionChanged FINAL)
     Q_PROPERTY(double totalDuration READ totalDuration NOTIFY loaded FINAL)
-    Q_PROPERTY(bool hasPlayableAudio READ hasPlayableAudio CONSTANT FINAL)
-    Q_PROPERTY(bool isPlaying READ isPlaying CONSTANT FINAL)
+    Q_PROPERTY(bool hasPlayableAudio READ hasPlayableAudio NOTIFY playbackStateChanged FINAL)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackStateChanged FINAL)
     Q_PROPERTY(QByteArray waveformPeaks READ waveformPeaks NOTIFY loaded FINAL)
     Q_PROPERTY(double playbackSpeed READ playbackSpeed WRITE setPlaybackSpeed NOTIFY playbackSpeedChanged FINAL)
     Q_PROPERTY(double startTimestampOffset READ startTimestampOffset NOTIFY loaded FINAL)
@@ -74,14 +80,18 @@ public:
     enum class BodyMode { Paragraphs, Segments };
     Q_ENUM(BodyMode)
 
+    // Without a controller factory (no audio server) nothing plays.
     TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
-                               std::optional<PersistentIdentifier> transcript, QObject *parent = nullptr);
-    // The same, remembering the speed under `speedKey` (a catalog key that
-    // outlives the view model).
-    TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
-                               std::optional<PersistentIdentifier> transcript, const SettingKey<double> &speedKey,
-                               QObject *parent = nullptr);
+                               std::optional<PersistentIdentifier> transcript,
+                               TranscriptPlayback::ControllerFactory playbackFactory = {},
+                               const QString &recordingsDirectory = {},
+                               const SettingKey<double> &speedKey = lastSpeed, QObject *parent = nullptr);
     ~TranscriptReadingViewModel() override;
+
+    // The export menu's state; none where nothing can be exported (the menu
+    // hides). Set once, by the maker, before the view reads it.
+    TranscriptExportViewModel *exports() const { return m_exports.get(); }
+    void setExports(std::unique_ptr<TranscriptExportViewModel> exports) { m_exports = std::move(exports); }
 
     QString title() const { return m_title; }
     bool isLoaded() const { return m_loaded; }
@@ -97,8 +107,10 @@ public:
     // Moves the reading position without seeking (a scrubber being dragged).
     void setPlaybackPosition(double fraction);
     double totalDuration() const { return m_totalDuration; }
-    bool hasPlayableAudio() const { return false; }
-    bool isPlaying() const { return false; }
+    bool hasPlayableAudio() const { return m_playback && m_playback->isAvailable(); }
+    bool isPlaying() const { return m_playback && m_playback->isPlaying(); }
+    // Pauses when playing, else plays from the playhead at the current speed.
+    Q_INVOKABLE void togglePlayback();
     QByteArray waveformPeaks() const { return m_peaks; }
     double playbackSpeed() const { return m_speed; }
     void setPlaybackSpeed(double rate);
@@ -129,6 +141,21 @@ public:
     Q_INVOKABLE void seekToMark(const QString &id);
     // An empty speakerId unassigns the segment.
     Q_INVOKABLE void reassignSpeaker(const QString &segmentId, const QString &speakerId);
+    // Moves every listed segment (a paragraph) to the speaker in one save:
+    // a failure leaves all of them as they were.
+    Q_INVOKABLE bool reassignSegments(const QStringList &segmentIds, const QString &speakerId);
+    // Makes a speaker named `name` (trimmed; refused when empty) and moves
+    // the listed segments to it, all in one save.
+    Q_INVOKABLE bool reassignToNewSpeaker(const QStringList &segmentIds, const QString &name);
+    // A trimmed, non-empty name that differs from the current one is saved.
+    Q_INVOKABLE bool renameSpeaker(const QString &speakerId, const QString &name);
+    // A trimmed, non-empty colour text that differs from the current one is
+    // saved as it is.
+    Q_INVOKABLE bool recolorSpeaker(const QString &speakerId, const QString &hex);
+    // The favourite segments by start time (segmentId, timecode, text).
+    RowListModel *favorites() { return &m_favorites; }
+    // Moves the playhead to a favourite segment's start.
+    Q_INVOKABLE void jumpToFavorite(const QString &segmentId);
     Q_INVOKABLE void toggleFavorite(const QString &segmentId);
     Q_INVOKABLE void toggleIgnored(const QString &segmentId);
 
@@ -138,6 +165,7 @@ Q_SIGNALS:
     void searchTextChanged();
     void playbackPositionChanged();
     void playbackSpeedChanged();
+    void playbackStateChanged();
     // After each build of the blocks has been published.
     void blocksBuilt();
 
@@ -148,6 +176,10 @@ private:
     void publishMarks();
     double playheadSeconds() const;
     std::shared_ptr<Segment> segment(const QString &segmentId) const;
+    std::shared_ptr<Speaker> speakerById(const QString &speakerId) const;
+    std::vector<std::shared_ptr<Segment>> segmentsById(const QStringList &segmentIds) const;
+    bool moveSegments(const std::vector<std::shared_ptr<Segment>> &targets, const std::shared_ptr<Speaker> &speaker,
+                      const std::function<void()> &alsoUndo = {});
     // Applies `change`, saves, and on failure applies `undo` and shows why.
     bool saveChange(const std::function<void()> &change, const std::function<void()> &undo);
 
@@ -161,6 +193,7 @@ private:
     RowListModel m_blocks;
     RowListModel m_segments;
     RowListModel m_speakers;
+    RowListModel m_favorites;
     RowListModel m_outline;
     RowListModel m_outlineTakes;
     RowListModel m_outlineNotes;
@@ -178,6 +211,9 @@ private:
     double m_speed = 1.0;
     int m_seekCount = 0;
     int m_buildGeneration = 0;
+    int m_currentSegment = -1;
+    std::unique_ptr<TranscriptPlayback> m_playback;
+    std::unique_ptr<TranscriptExportViewModel> m_exports;
 };
 
 } // namespace Corvane

@@ -146,5 +146,39 @@ Item {
             tryVerify(() => ScreenFixture.speakerOfSegment(ids[0]) === "Ben")
             tryCompare(list.itemAtIndex(0), "speakerName", "Ben")
         }
+
+        function test_speakerRenamedFromThePopover() {
+            mouseClick(item("speakersButton"))
+            const popover = item("speakersPopover")
+            tryCompare(popover, "opened", true)
+            const field = findChild(popover.contentItem, "speakerName")
+            compare(field.text, "Ada")
+            field.forceActiveFocus()
+            field.selectAll()
+            keyClick(Qt.Key_Space)       // a blank name is not saved
+            keyClick(Qt.Key_Return)
+            const ids = ScreenFixture.segmentIds(transcriptId)
+            compare(ScreenFixture.speakerOfSegment(ids[0]), "Ada")
+            field.text = " Adele "
+            keyClick(Qt.Key_Return)
+            tryVerify(() => ScreenFixture.speakerOfSegment(ids[0]) === "Adele")
+        }
+
+        function test_exportMenuOffersTheWritableFormatsAndShowsTheOutcome() {
+            const button = item("exportButton")
+            verify(button !== null && button.visible)
+            mouseClick(button)
+            const menu = findChild(button, "exportMenu")
+            tryCompare(menu, "opened", true)
+            const markdown = findChild(menu.contentItem, "exportAs_markdown")
+            verify(markdown !== null)
+            verify(findChild(menu.contentItem, "exportAs_pdf") === null, "nothing offered that cannot be written")
+            markdown.triggered()
+            const alert = item("exportAlert")
+            tryCompare(alert, "visible", true)
+            verify(ScreenFixture.viewModel.exports.alertTitle.length > 0)
+            mouseClick(findChild(alert, "exportAlertOk"))
+            tryCompare(alert, "visible", false)
+        }
     }
 }

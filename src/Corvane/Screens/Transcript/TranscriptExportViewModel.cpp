@@ -1,0 +1,430 @@
+#include "Corvane/Screens/Transcript/TranscriptExportViewModel.h"
+
+#include "Corvane/Pipeline/PipelineSettings.h"
+#include "Export/ExporterRegistry.h"
+#include "Export/TranscriptExportDTO.h"
+#include "Integrations/Destinations/DestinationSubfolder.h"
+#include "Integrations/Destinations/ExportFolderStore.h"
+#include "Integrations/Destinations/VaultIOError.h"
+#include "Integrations/Notion/NotionAPIError.h"
+#include "Integrations/Notion/NotionExporter.h"
+#include "Integrations/Notion/NotionIntegrationConfigStore.h"
+#include "Models/NotionIntegrationConfig.h"
+#include "Models/Transcript.h"
+#include "Platform/CorvaneError.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+
+namespace Corvane {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("TranscriptExport"));
+    return logger;
+}
+
+struct FormatRow
+{
+    ExportFormat format;
+};
+
+const RoleTable<FormatRow> &formatRoles()
+{
+    static const RoleTable<FormatRow> roles{
+        {"format", [](const FormatRow &row) { return rawValue(row.format); }},
+        {"label", [](const FormatRow &row) { return TranscriptExportViewModel::formatLabel(row.format); }},
+    };
+    return roles;
+}
+
+// The menu's vault formats, in menu order.
+constexpr ExportFormat kVaultFormats[] = {ExportFormat::markdown,  ExportFormat::srt,  ExportFormat::vtt,
+                                          ExportFormat::plainText, ExportFormat::json, ExportFormat::csv,
+                                          ExportFormat::html,      ExportFormat::pdf,  ExportFormat::docx,
+                                          ExportFormat::logseq,    ExportFormat::roam};
+
+QString vaultFailureText(const std::exception &error)
+{
+    const auto *vault = dynamic_cast<const VaultIOError *>(&error);
+    if (!vault)
+        return errorDescription(error);
+    switch (vault->code()) {
+    case VaultIOErrorCode::unsupportedFormat:
+        return QStringLiteral("Format not supported yet: %1.")
+            .arg(vault->format() ? rawValue(*vault->format()) : QString());
+    case VaultIOErrorCode::writeFailed:
+        return QStringLiteral("Could not write to %1: %2").arg(vault->path(), vault->reason());
+    case VaultIOErrorCode::notConfigured:
+        return QStringLiteral("Vault is not configured.");
+    case VaultIOErrorCode::noExporterRegistry:
+        return QStringLiteral("Exporter pipeline is not installed.");
+    case VaultIOErrorCode::destinationOutsideVault:
+        return vault->message();
+    }
+    return vault->message();
+}
+
+// What one Notion export came to: the page, or the id of the text that says
+// why not.
+struct NotionOutcome
+{
+    std::optional<QUrl> page;
+    std::optional<QString> externalId;
+    const char *errorId = nullptr;
+};
+
+const char *notionErrorId(const std::exception &error)
+{
+    const auto *api = dynamic_cast<const NotionAPIError *>(&error);
+    if (!api) {
+        //% "Notion could not be reached. Check the connection and try again."
+        return QT_TRID_NOOP("notion.error.networkFailure");
+    }
+    switch (api->code()) {
+    case NotionAPIErrorCode::rateLimited:
+        //% "Notion is busy right now. Try again in a minute."
+        return QT_TRID_NOOP("notion.error.rateLimited");
+    case NotionAPIErrorCode::unauthorized:
+        //% "Notion refused the token. Connect Notion again in Settings."
+        return QT_TRID_NOOP("notion.error.unauthorized");
+    case NotionAPIErrorCode::notFound:
+        //% "The Notion database was not found, or it is not shared with the integration."
+        return QT_TRID_NOOP("notion.error.notFound");
+    case NotionAPIErrorCode::networkFailure:
+        return "notion.error.networkFailure";
+    case NotionAPIErrorCode::serverError:
+    case NotionAPIErrorCode::decodingFailed:
+    case NotionAPIErrorCode::httpStatus:
+    case NotionAPIErrorCode::listTooLarge:
+        break;
+    }
+    //% "Notion could not take the page. Try again later."
+    return QT_TRID_NOOP("notion.error.serverError");
+}
+
+QCoro::Task<NotionOutcome> sendToNotion(std::shared_ptr<RemoteExporter> exporter,
+                                        std::shared_ptr<NotionIntegrationConfigStore> store, TranscriptExportDTO record)
+{
+    std::shared_ptr<NotionIntegrationConfig> config;
+    try {
+        auto reading = store->current();
+        config = co_await std::move(reading);
+    } catch (const std::exception &error) {
+        log().error(u"Notion config read failed: %1", pub(errorDescription(error)));
+        //% "The Notion settings could not be read."
+        const char *reason = QT_TRID_NOOP("notion.error.configReadFailed");
+        co_return NotionOutcome{{}, {}, reason};
+    }
+    if (!config || config->targetDatabaseID().isEmpty()) {
+        //% "Choose a Notion database in Settings first."
+        const char *reason = QT_TRID_NOOP("notion.error.noDatabase");
+        co_return NotionOutcome{{}, {}, reason};
+    }
+    std::optional<QString> token;
+    try {
+        auto reading = store->keychainStore().retrieve(CredentialKey::notionToken);
+        token = co_await std::move(reading);
+    } catch (const std::exception &error) {
+        log().error(u"Notion token read failed: %1", pub(errorDescription(error)));
+        //% "The Notion token could not be read from the keyring."
+        const char *reason = QT_TRID_NOOP("notion.error.tokenReadFailed");
+        co_return NotionOutcome{{}, {}, reason};
+    }
+    if (!token || token->isEmpty()) {
+        //% "Connect Notion in Settings first."
+        const char *reason = QT_TRID_NOOP("notion.error.noToken");
+        co_return NotionOutcome{{}, {}, reason};
+    }
+    QMap<QString, QString> metadata = NotionExporter::propertyMapMetadata(config->propertyMap());
+    if (metadata.value(NotionExporter::corvaneIdKey).isEmpty())
+        metadata.insert(NotionExporter::corvaneIdKey, QStringLiteral("Corvane ID"));
+    try {
+        auto sending = exporter->exportTo(std::move(record), {*token, config->targetDatabaseID(), metadata});
+        const RemoteExportArtifact artifact = co_await std::move(sending);
+        co_return NotionOutcome{artifact.canonicalURL, artifact.externalID, nullptr};
+    } catch (const std::exception &error) {
+        log().error(u"Notion export failed: %1", pub(errorDescription(error)));
+        co_return NotionOutcome{{}, {}, notionErrorId(error)};
+    }
+}
+
+// Whether Notion is set up with a database to export into.
+QCoro::Task<bool> notionConfigured(std::shared_ptr<NotionIntegrationConfigStore> store)
+{
+    try {
+        auto reading = store->current();
+        const auto config = co_await std::move(reading);
+        co_return config && !config->targetDatabaseID().isEmpty();
+    } catch (const std::exception &error) {
+        log().error(u"Notion config refresh failed: %1", pub(errorDescription(error)));
+        co_return false;
+    }
+}
+
+} // namespace
+
+TranscriptExportViewModel::TranscriptExportViewModel(ModelContext &context, UserDefaults &defaults,
+                                                     std::optional<PersistentIdentifier> transcript, Services services,
+                                                     QObject *parent)
+    : ViewModel(parent)
+    , m_context(context)
+    , m_defaults(defaults)
+    , m_record(std::move(transcript))
+    , m_services(std::move(services))
+    , m_formats(formatRoles().names())
+{
+    if (m_services.vault)
+        connect(m_services.vault.get(), &ExportFolderStore::vaultStatusChanged, this,
+                &TranscriptExportViewModel::vaultChanged);
+    publishFormats();
+    refreshNotionConfig();
+}
+
+TranscriptExportViewModel::~TranscriptExportViewModel() = default;
+
+QString TranscriptExportViewModel::formatLabel(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::markdown:
+        //% "Markdown"
+        return qtTrId("export.format.markdown");
+    case ExportFormat::srt:
+        //% "Subtitles (SRT)"
+        return qtTrId("export.format.srt");
+    case ExportFormat::vtt:
+        //% "Subtitles (WebVTT)"
+        return qtTrId("export.format.vtt");
+    case ExportFormat::plainText:
+        //% "Plain Text"
+        return qtTrId("export.format.plain");
+    case ExportFormat::json:
+        //% "JSON"
+        return qtTrId("export.format.json");
+    case ExportFormat::csv:
+        //% "CSV"
+        return qtTrId("export.format.csv");
+    case ExportFormat::html:
+        //% "HTML"
+        return qtTrId("export.format.html");
+    case ExportFormat::pdf:
+        //% "PDF"
+        return qtTrId("export.format.pdf");
+    case ExportFormat::docx:
+        //% "Word Document"
+        return qtTrId("export.format.docx");
+    case ExportFormat::notion:
+        //% "Send to Notion"
+        return qtTrId("notion.export.menuItem");
+    case ExportFormat::logseq:
+        return QStringLiteral("Logseq");
+    case ExportFormat::roam:
+        return QStringLiteral("Roam");
+    case ExportFormat::webhook:
+        return QStringLiteral("Webhook");
+    }
+    return rawValue(format);
+}
+
+bool TranscriptExportViewModel::isVaultConfigured() const
+{
+    return m_services.vault && isConfigured(m_services.vault->vaultStatus());
+}
+
+void TranscriptExportViewModel::publishFormats()
+{
+    std::vector<FormatRow> rows;
+    // Only what can be written is offered: a format without an exporter
+    // would end in a dead end.
+    if (m_services.registry) {
+        for (ExportFormat format : kVaultFormats) {
+            if (m_services.registry->exporter(format))
+                rows.push_back({format});
+        }
+        if (m_notionAvailable && m_services.registry->remoteExporter(ExportFormat::notion))
+            rows.push_back({ExportFormat::notion});
+    }
+    m_formats.setRows(formatRoles().rows(rows, [](const FormatRow &row) { return rawValue(row.format); }));
+}
+
+void TranscriptExportViewModel::refreshNotionConfig()
+{
+    if (!m_services.notion) {
+        m_notionAvailable = false;
+        return;
+    }
+    run([store = m_services.notion] { return notionConfigured(store); },
+        [this](bool available) {
+            if (available == m_notionAvailable)
+                return;
+            m_notionAvailable = available;
+            publishFormats();
+            Q_EMIT notionChanged();
+        });
+}
+
+void TranscriptExportViewModel::setExporting(bool exporting)
+{
+    if (exporting == m_exporting)
+        return;
+    m_exporting = exporting;
+    Q_EMIT isExportingChanged();
+    if (!exporting)
+        Q_EMIT exportFinished();
+}
+
+void TranscriptExportViewModel::showAlert(Alert alert, const QString &title, const QString &message,
+                                          const QString &path, const QUrl &url)
+{
+    m_alert = alert;
+    m_alertTitle = title;
+    m_alertMessage = message;
+    m_exportedPath = path;
+    m_notionUrl = url;
+    Q_EMIT alertChanged();
+}
+
+void TranscriptExportViewModel::dismissAlert()
+{
+    if (m_alert == Alert::None)
+        return;
+    showAlert(Alert::None, {}, {});
+}
+
+std::optional<QString> TranscriptExportViewModel::destinationSubfolder() const
+{
+    return DestinationSubfolder::sanitized(m_defaults.value(PipelineSettings::exportDestinationSubfolder));
+}
+
+bool TranscriptExportViewModel::exportAs(const QString &format)
+{
+    const auto parsed = enumFromRaw<ExportFormat>(format);
+    if (!parsed)
+        return false;
+    return *parsed == ExportFormat::notion ? exportToNotion() : exportToVault(*parsed);
+}
+
+bool TranscriptExportViewModel::exportToVault(ExportFormat format)
+{
+    if (m_exporting)
+        return false;
+    if (!m_services.registry || !m_services.registry->exporter(format)) {
+        log().info(u"Export menu pick (coming soon — no registered exporter): %1", pub(rawValue(format)));
+        //% "Exporting in this format is coming soon."
+        showAlert(Alert::ComingSoon, formatLabel(format), qtTrId("transcript.export.comingSoon.message"));
+        return true;
+    }
+    const auto transcript = m_record ? m_context.model<Transcript>(*m_record) : nullptr;
+    if (!transcript || !m_services.vault)
+        return false;
+    if (!isConfigured(m_services.vault->recheckedStatus())) {
+        log().notice(u"exportToVault skipped — vault not configured");
+        //% "Choose a vault first"
+        const QString title = qtTrId("transcript.export.vaultNeeded.title");
+        //% "Exports are written into your vault folder. Choose one in Settings."
+        showAlert(Alert::VaultNeeded, title, qtTrId("transcript.export.vaultNeeded.message"));
+        return true;
+    }
+    //% "Marker"
+    TranscriptExportDTO record = TranscriptExportDTO::from(*transcript, std::nullopt,
+                                                           qtTrId("export.markdown.untitledMarker"));
+    const QString expected = ExportFolderStore::makeFilenameBase(record) + u'.'
+        + ExportFormats::fileNameExtension(format);
+    setExporting(true);
+    run([vault = m_services.vault, record = std::move(record), format,
+         subfolder = destinationSubfolder()] { return vault->exportTranscript(record, format, subfolder, true); },
+        [this, format, expected](const QString &path) {
+            const QString written = QFileInfo(path).fileName();
+            log().info(u"Exported transcript as %1 to %2", pub(rawValue(format)), priv(path));
+            //% "Exported"
+            const QString title = qtTrId("transcript.export.success.title");
+            //% "Saved in your vault as “%1”."
+            QString message = qtTrId("transcript.export.success.message").arg(written);
+            if (written != expected) {
+                //% "A note of that name was already there, so this one is saved as “%1”."
+                message = qtTrId("export.toast.suffix").arg(written);
+            }
+            showAlert(Alert::Exported, title, message, path);
+            setExporting(false);
+        },
+        [this, format](const std::exception &error) {
+            const QString text = vaultFailureText(error);
+            log().error(u"Vault export failed (%1): %2", pub(rawValue(format)), pub(text));
+            //% "Export failed"
+            showAlert(Alert::ExportFailed, qtTrId("transcript.export.failure.title"), text);
+            setExporting(false);
+        });
+    return true;
+}
+
+bool TranscriptExportViewModel::exportToNotion()
+{
+    if (m_exporting)
+        return false;
+    const auto exporter = m_services.registry ? m_services.registry->remoteExporter(ExportFormat::notion) : nullptr;
+    const auto transcript = m_record ? m_context.model<Transcript>(*m_record) : nullptr;
+    if (!exporter || !m_services.notion || !transcript) {
+        log().error(u"exportToNotion skipped — no Notion exporter or configuration store");
+        return false;
+    }
+    dismissAlert();
+    setExporting(true);
+    run(
+        [exporter, store = m_services.notion,
+         record = TranscriptExportDTO::from(*transcript, std::nullopt, qtTrId("export.markdown.untitledMarker"))] {
+            return sendToNotion(exporter, store, record);
+        },
+        [this](const NotionOutcome &outcome) {
+            if (outcome.errorId) {
+                //% "Notion export failed"
+                showAlert(Alert::NotionFailed, qtTrId("notion.toast.failed"), qtTrId(outcome.errorId));
+            } else {
+                log().info(u"Exported transcript to Notion: %1", pub(outcome.externalId.value_or(QStringLiteral("?"))));
+                //% "Exported to Notion"
+                const QString title = qtTrId("notion.toast.exported");
+                //% "The page is in your Notion database."
+                QString message = qtTrId("notion.toast.exported.message");
+                if (!outcome.page) {
+                    //% "The page is in your Notion database (Notion gave no link to it)."
+                    message = qtTrId("notion.toast.exported.noLink");
+                }
+                showAlert(Alert::NotionExported, title, message, {}, outcome.page.value_or(QUrl()));
+            }
+            setExporting(false);
+        },
+        [this](const std::exception &error) {
+            showAlert(Alert::NotionFailed, qtTrId("notion.toast.failed"), qtTrId(notionErrorId(error)));
+            setExporting(false);
+        });
+    return true;
+}
+
+void TranscriptExportViewModel::revealExported()
+{
+    if (!m_exportedPath.isEmpty() && m_services.reveal)
+        m_services.reveal(m_exportedPath);
+}
+
+void TranscriptExportViewModel::openNotionPage()
+{
+    const QUrl page = m_notionUrl;
+    dismissAlert();
+    // Only a web address of the service's answer is opened.
+    if (page.scheme() == QLatin1String("https"))
+        QDesktopServices::openUrl(page);
+}
+
+void TranscriptExportViewModel::chooseVault()
+{
+    dismissAlert();
+    if (m_services.chooseVault)
+        m_services.chooseVault();
+}
+
+} // namespace Corvane
