@@ -4,6 +4,8 @@
 #include "Corvane/App/ScreenTable.h"
 #include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Shell/ScreenRoute.h"
+#include "Corvane/VoiceMemos/VoiceMemoFlow.h"
+#include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
 
 namespace Corvane {
@@ -62,8 +64,8 @@ void ScreenEnvironment::addCaptureServices()
     m_context.pulse = m_services->recording.pulseContext;
     m_context.microphoneRecorder = m_services->recording.recorder;
     if (lifecycle.pipelines) {
-        m_context.makeCapturePipeline = [factory = std::weak_ptr<PipelineFactory>(lifecycle.pipelines)]()
-            -> std::unique_ptr<RecordingPipeline> {
+        m_context.makeCapturePipeline =
+            [factory = std::weak_ptr<PipelineFactory>(lifecycle.pipelines)]() -> std::unique_ptr<RecordingPipeline> {
             const auto shared = factory.lock();
             return shared ? shared->makeCapturePipeline() : nullptr;
         };
@@ -72,6 +74,32 @@ void ScreenEnvironment::addCaptureServices()
     m_context.runningApplications = lifecycle.runningApplications.get();
     m_context.activeRecordings = m_services->recording.activeRecordings.get();
     m_context.analytics = m_services->diagnostics.analytics.get();
+    addVoiceMemoFlow();
+}
+
+void ScreenEnvironment::addVoiceMemoFlow()
+{
+    AppServices &app = *m_services;
+    if (!app.recording.recorder || !app.lifecycle.permissionsService || !app.recording.activeRecordings)
+        return;
+    m_context.makeVoiceMemoFlow = [&app](const QString &initialTitle) {
+        VoiceMemoFlow::Services services{app.recording.recorder, *app.lifecycle.permissionsService,
+                                         *app.recording.activeRecordings, app.persistence.modelContainer->mainContext(),
+                                         *app.defaults};
+        if (app.lifecycle.pipelines) {
+            services.makePipeline = [factory = std::weak_ptr<PipelineFactory>(
+                                         app.lifecycle.pipelines)]() -> std::shared_ptr<RecordingPipeline> {
+                const auto shared = factory.lock();
+                return shared ? std::shared_ptr<RecordingPipeline>(shared->makeVoiceMemoPipeline()) : nullptr;
+            };
+        }
+        services.modelStore = app.transcription.modelStore;
+        services.analytics = app.diagnostics.analytics;
+        services.errorAnalytics = app.diagnostics.errorAnalytics;
+        services.credentialStore = app.ai.credentialStore;
+        services.appEventBus = app.lifecycle.appEventBus.get();
+        return std::make_shared<VoiceMemoFlow>(std::move(services), initialTitle);
+    };
 }
 
 } // namespace Corvane

@@ -31,6 +31,7 @@ public:
 
 private:
     void addCaptureServices();
+    void addVoiceMemoFlow();
 
     std::shared_ptr<AppServices> m_services;
     const ScreenRoutes &m_routes;

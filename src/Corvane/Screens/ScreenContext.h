@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <QString>
 #include <QUrl>
 
 namespace Corvane {
@@ -34,6 +35,7 @@ class PulseContext;
 class ScreenNavigator;
 class UserDefaults;
 class VaultChatService;
+class VoiceMemoFlow;
 
 struct ScreenContext
 {
@@ -68,6 +70,10 @@ struct ScreenContext
     AnalyticsClient *analytics = nullptr;
     // The audio server's connection; null where there is none (the demo).
     std::shared_ptr<PulseContext> pulse{};
+
+    // A new voice-memo flow over the microphone recorder, named after
+    // `initialTitle` when it is not empty; empty where recording cannot run.
+    std::function<std::shared_ptr<VoiceMemoFlow>(const QString &initialTitle)> makeVoiceMemoFlow{};
 };
 
 } // namespace Corvane
