@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvane.DesignSystem
-import Corvane.Screens
+import Corvane.ViewModel
 
 // The booth's left rail: a caption with the number of takes, then one row
 // per take (name, start time, snippet), the live one marked by an accent

@@ -41,6 +41,8 @@ Rectangle {
         StudioTakesRail {
             objectName: "boothTakesRail"
             Layout.preferredWidth: 240
+            Layout.minimumWidth: 240
+            Layout.maximumWidth: 240
             Layout.fillHeight: true
             takes: booth.viewModel.takes
         }
@@ -189,8 +191,9 @@ Rectangle {
         }
         ColumnLayout {
             objectName: "boothRightRail"
-            Layout.preferredWidth: 260
-            Layout.maximumWidth: 260
+            Layout.preferredWidth: 228
+            Layout.minimumWidth: 228
+            Layout.maximumWidth: 228
             Layout.fillHeight: true
             Layout.margins: 16
             spacing: 14

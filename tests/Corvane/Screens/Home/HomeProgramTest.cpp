@@ -4,6 +4,7 @@
 #include "Models/InstalledModel.h"
 #include "Platform/Store/ModelContext.h"
 
+#include "support/PulseFixture.h"
 #include "support/WhisperTestModel.h"
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/LibrarySeed.h"
@@ -41,6 +42,11 @@ void seedLibrary(ScreenProgram &program)
 // The memo itself is recorded on the voice-memo page (VoiceMemoProgramTest.cpp).
 TEST(HomeProgram, TheRecordButtonOpensTheVoiceMemoPage)
 {
+    // A microphone to allow: without one the button points at the settings.
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Home")});
     seedLibrary(program);
     ASSERT_TRUE(program.start());

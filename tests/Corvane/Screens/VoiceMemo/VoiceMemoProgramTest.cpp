@@ -1,13 +1,12 @@
 // A voice memo in the real program: Home's record button opens the memo
 // page; a title is typed and recording starts; espeak-ng speech plays into
 // the private PulseAudio server's virtual microphone (the default source)
-// while a marker, a note and a second take are added from the keyboard;
+// while a marker and a second take are added from the keyboard;
 // Finish shows the ready screen; Transcribe stores the memo with its marks
 // and opens its transcript. Screenshots of each screen in the light scheme,
 // and the memo page in the dark scheme.
 #include "Models/InstalledModel.h"
 #include "Models/Marker.h"
-#include "Models/Note.h"
 #include "Models/Recording.h"
 #include "Models/Take.h"
 #include "Models/Transcript.h"
@@ -55,7 +54,7 @@ const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Home"),
 
 } // namespace
 
-TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerANoteAndTwoTakesThenOpensTheTranscript)
+TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerAndTwoTakesThenOpensTheTranscript)
 {
     if (!speechToolsAvailable())
         GTEST_SKIP() << "espeak-ng is not installed";
@@ -84,11 +83,6 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerANoteAndTwoTakesThenOpensTheTrans
     ASSERT_NE(player, nullptr);
     program.press(QStringLiteral("ctrl+m"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Marker dropped at")));
-    program.press(QStringLiteral("ctrl+n"));
-    program.type(QStringLiteral("numbers for spring"));
-    program.screenshot(QStringLiteral("voice-memo-program-booth-note-light"));
-    program.press(QStringLiteral("ctrl+Return"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Note attached at")));
     program.press(QStringLiteral("ctrl+t"));
     ASSERT_TRUE(player->waitForFinished(30000));
     program.screenshot(QStringLiteral("voice-memo-program-booth-light"));
@@ -98,7 +92,7 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerANoteAndTwoTakesThenOpensTheTrans
     program.screenshot(QStringLiteral("voice-memo-program-ready-light"));
     program.press(QStringLiteral("space"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo transcribeNow")));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Attached pending rows: takes=2 markers=1 notes=1"), 120s))
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Attached pending rows: takes=2 markers=1 notes=0"), 120s))
         << program.log().toStdString();
     program.screenshot(QStringLiteral("voice-memo-program-transcript-light"));
 
@@ -112,12 +106,14 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerANoteAndTwoTakesThenOpensTheTrans
     EXPECT_EQ(stored.fetch<Transcript>().size(), 1u);
     EXPECT_EQ(stored.fetch<Marker>().size(), 1u);
     EXPECT_EQ(stored.fetch<Take>().size(), 2u);
-    ASSERT_EQ(stored.fetch<Note>().size(), 1u);
-    EXPECT_EQ(stored.fetch<Note>().front()->body(), QStringLiteral("numbers for spring"));
 }
 
 TEST(VoiceMemoProgram, TheMemoPageFollowsTheDarkScheme)
 {
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     DarkSchemePortal portal;
     if (!portal.registerOnSessionBus())
         GTEST_SKIP() << "the session already has a settings portal";

@@ -285,7 +285,7 @@ TEST_F(VoiceMemoScreen, ThePageMayGoWhileAStartIsUnderWay)
     ASSERT_TRUE(context.makeVoiceMemoFlow);
     auto viewModel = std::make_unique<VoiceMemoFlowViewModel>(context.makeVoiceMemoFlow(QString()), fixture.defaults(),
                                                               &context.navigator, &context.coordinator);
-    destroyDuringWork(
+    destroyDuringWork<VoiceMemoFlowViewModel>(
         std::move(viewModel), [](VoiceMemoFlowViewModel &vm) { vm.start(); }, [] { spinFor(300ms); });
     EXPECT_TRUE(waitUntil([&] { return active().recordings().isEmpty(); }, 10s));
 }
@@ -387,6 +387,6 @@ TEST(VoiceMemoBoothWithSpeech, TheMeterFollowsTheVoiceOnTheMicrophone)
 
     viewModel.finish();
     ASSERT_TRUE(waitUntil([&] { return viewModel.screen() == Screen::Ready; }, 15s));
-    EXPECT_GT(viewModel.totalDuration(), 2.0) << "the memo holds the spoken sentence";
+    EXPECT_GT(viewModel.elapsedSeconds(), 2.0) << "the memo holds the spoken sentence";
     EXPECT_DOUBLE_EQ(viewModel.meterLevel(), 0.0) << "a finished memo shows no level";
 }
