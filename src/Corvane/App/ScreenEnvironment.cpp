@@ -8,6 +8,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Hardware/Hardware.h"
 #include "Platform/Speech/PulseSpeechAudioSource.h"
+#include "Corvane/VoiceMemos/VoiceMemoFlow.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
 #include "Transcription/Selection/StreamingEngineSelector.h"
@@ -69,6 +70,7 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
 {
     addCaptureServices();
     addLanguageModelServices();
+    addVoiceMemoFlow();
     addLiveCaptions();
 }
 
@@ -124,8 +126,8 @@ void ScreenEnvironment::addCaptureServices()
     m_context.pulse = m_services->recording.pulseContext;
     m_context.microphoneRecorder = m_services->recording.recorder;
     if (lifecycle.pipelines) {
-        m_context.makeCapturePipeline = [factory = std::weak_ptr<PipelineFactory>(lifecycle.pipelines)]()
-            -> std::unique_ptr<RecordingPipeline> {
+        m_context.makeCapturePipeline =
+            [factory = std::weak_ptr<PipelineFactory>(lifecycle.pipelines)]() -> std::unique_ptr<RecordingPipeline> {
             const auto shared = factory.lock();
             return shared ? shared->makeCapturePipeline() : nullptr;
         };
@@ -145,6 +147,31 @@ void ScreenEnvironment::addLanguageModelServices()
     m_context.providerConfigs = m_services->ai.providerConfigStore.get();
     m_context.httpSession = m_services->ai.httpSession;
     m_context.errorAnalytics = m_services->diagnostics.errorAnalytics;
+}
+
+void ScreenEnvironment::addVoiceMemoFlow()
+{
+    AppServices &app = *m_services;
+    if (!app.recording.recorder || !app.lifecycle.permissionsService || !app.recording.activeRecordings)
+        return;
+    m_context.makeVoiceMemoFlow = [&app](const QString &initialTitle) {
+        VoiceMemoFlow::Services services{app.recording.recorder, *app.lifecycle.permissionsService,
+                                         *app.recording.activeRecordings, app.persistence.modelContainer->mainContext(),
+                                         *app.defaults};
+        if (app.lifecycle.pipelines) {
+            services.makePipeline = [factory = std::weak_ptr<PipelineFactory>(
+                                         app.lifecycle.pipelines)]() -> std::shared_ptr<RecordingPipeline> {
+                const auto shared = factory.lock();
+                return shared ? std::shared_ptr<RecordingPipeline>(shared->makeVoiceMemoPipeline()) : nullptr;
+            };
+        }
+        services.modelStore = app.transcription.modelStore;
+        services.analytics = app.diagnostics.analytics;
+        services.errorAnalytics = app.diagnostics.errorAnalytics;
+        services.credentialStore = app.ai.credentialStore;
+        services.appEventBus = app.lifecycle.appEventBus.get();
+        return std::make_shared<VoiceMemoFlow>(std::move(services), initialTitle);
+    };
 }
 
 } // namespace Corvane

@@ -35,6 +35,7 @@ private:
     void addCaptureServices();
     void addLanguageModelServices();
     void addLiveCaptions();
+    void addVoiceMemoFlow();
 
     std::shared_ptr<AppServices> m_services;
     const ScreenRoutes &m_routes;

@@ -27,6 +27,7 @@
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsPrereqWindowViewModel.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
 #include "Corvane/AppState/AppEventBus.h"
+#include "Corvane/Screens/VoiceMemo/VoiceMemoFlowViewModel.h"
 #include "Corvane/AppState/SettingsCategory.h"
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
@@ -95,6 +96,21 @@ std::unique_ptr<ViewModel> makeHome(const ScreenContext &context, const ScreenRe
         context.activeRecordings,
         context.analytics,
     });
+}
+
+// A new voice memo, named after the title a link left on the coordinator
+// (taken, so the next memo does not reuse it).
+std::unique_ptr<ViewModel> makeVoiceMemo(const ScreenContext &context, const ScreenRequest &)
+{
+    if (!context.makeVoiceMemoFlow)
+        return nullptr;
+    const QString title = context.coordinator.pendingVoiceMemoTitle().value_or(QString());
+    context.coordinator.setPendingVoiceMemoTitle(std::nullopt);
+    auto flow = context.makeVoiceMemoFlow(title);
+    if (!flow)
+        return nullptr;
+    return std::make_unique<VoiceMemoFlowViewModel>(std::move(flow), context.defaults, &context.navigator,
+                                                    &context.coordinator);
 }
 
 // The settings window over every built pane of the table (the page rows
@@ -497,6 +513,11 @@ std::vector<ScreenRoute> rows()
         // Transcript rules.
         settingsPane(SettingsCategory::findReplace, QStringLiteral("TranscriptRules/FindReplaceSettingsView"),
                      makeFindReplaceSettings),
+        // One voice memo from its name to its transcript, pushed above Home.
+        shows(page(QStringLiteral("voiceMemo"),
+                   //% "New Voice Memo"
+                   QT_TRID_NOOP("voiceMemo.new.title"), QStringLiteral("mic")),
+              QStringLiteral("VoiceMemo/VoiceMemoFlowView"), makeVoiceMemo),
     };
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <QString>
 #include <QUrl>
 
 namespace Corvane {
@@ -42,6 +43,7 @@ class VaultChatService;
 class ExporterRegistry;
 class ExportFolderStore;
 class NotionIntegrationConfigStore;
+class VoiceMemoFlow;
 
 struct ScreenContext
 {
@@ -91,6 +93,9 @@ struct ScreenContext
     std::shared_ptr<ExporterRegistry> exporterRegistry{};
     std::shared_ptr<ExportFolderStore> vaultStore{};
     std::shared_ptr<NotionIntegrationConfigStore> notionConfigStore{};
+    // A new voice-memo flow over the microphone recorder, named after
+    // `initialTitle` when it is not empty; empty where recording cannot run.
+    std::function<std::shared_ptr<VoiceMemoFlow>(const QString &initialTitle)> makeVoiceMemoFlow{};
 };
 
 } // namespace Corvane

@@ -323,6 +323,11 @@ void HomeViewModel::toggleRecording()
     }
 }
 
+bool HomeViewModel::opensVoiceMemoPage() const
+{
+    return m_services.navigator && m_services.navigator->canOpen(QStringLiteral("voiceMemo"));
+}
+
 void HomeViewModel::openVoiceMemoFlow()
 {
     setRecordingState(RecordingState::Starting);
@@ -336,6 +341,14 @@ void HomeViewModel::openVoiceMemoFlow()
         if (blocksMicrophone(status)) {
             setRecordingState(RecordingState::Idle);
             openSettingsAt(QStringLiteral("microphone"));
+            co_return;
+        }
+        if (opensVoiceMemoPage()) {
+            // The memo page names, records and reviews the memo itself (and
+            // takes a link's title from the coordinator).
+            setRecordingState(RecordingState::Idle);
+            log().info(u"Opening the voice-memo page");
+            m_services.navigator->open({QStringLiteral("voiceMemo"), std::nullopt});
             co_return;
         }
         auto starting = startVoiceMemo(token);
@@ -729,6 +742,10 @@ void HomeViewModel::takePendingVoiceMemoTitle()
     const std::optional<QString> pending = m_services.coordinator->pendingVoiceMemoTitle();
     if (!pending)
         return;
+    if (opensVoiceMemoPage() && m_recordingState == RecordingState::Idle) {
+        openVoiceMemoFlow(); // the page takes the title
+        return;
+    }
     m_services.coordinator->setPendingVoiceMemoTitle(std::nullopt);
     if (m_recordingState != RecordingState::Idle)
         return; // a memo is already under way; the link's memo would interrupt it

@@ -12,7 +12,10 @@
 // installed.
 //
 // Voice memo: handleAction("voiceMemo") (the omni input's record button and
-// the tile) checks the microphone — denied opens Settings at "microphone"
+// the tile) checks the microphone — denied opens Settings at "microphone" —
+// then opens the voice-memo page when the navigator can show it (a link's
+// title stays on the coordinator for that page). Without that page it checks
+// the microphone the same way — denied opens Settings at "microphone"
 // (stored under "settings.lastCategory") — then records the microphone through
 // the container's recorder; toggleRecording() stops it and a fresh capture
 // pipeline transcribes the file into the library, under the title a link left
@@ -170,6 +173,7 @@ Q_SIGNALS:
 private:
     struct Session;
 
+    bool opensVoiceMemoPage() const;
     void openVoiceMemoFlow();
     QCoro::Task<void> startVoiceMemo(CancellationToken token);
     QCoro::Task<void> stopVoiceMemo(CancellationToken token);

@@ -1,19 +1,10 @@
 // The Home page in the real program: it is the page the main window opens
-// on; its record button records the default microphone (a private PulseAudio
-// server whose virtual microphone hears espeak-ng speech), a second click
-// stops it, and the memo is transcribed into the library and shown among the
-// recent transcripts. Screenshots in the light and the dark scheme.
+// on; its record button opens the voice-memo page. Screenshots in the light
+// and the dark scheme.
 #include "Models/InstalledModel.h"
-#include "Models/Recording.h"
-#include "Models/Transcript.h"
-#include "Persistence/CorvaneMigrationPlan.h"
-#include "Persistence/ModelContainerFactory.h"
-#include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 
 #include "support/PulseFixture.h"
-#include "support/SpeechFixture.h"
-#include "support/TempDir.h"
 #include "support/WhisperTestModel.h"
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/LibrarySeed.h"
@@ -46,53 +37,25 @@ void seedLibrary(ScreenProgram &program)
     });
 }
 
-// The lengths of the stored voice memos (read while the store is open).
-std::vector<double> voiceMemoLengths(const QString &dataFolder)
-{
-    ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
-                             ModelConfiguration::file(dataFolder + QStringLiteral("/Corvane.sqlite")));
-    std::vector<double> lengths;
-    for (const auto &transcript : container.mainContext().fetch<Transcript>()) {
-        const auto recording = transcript->recording();
-        if (recording && recording->title().startsWith(QStringLiteral("Voice Memo at ")))
-            lengths.push_back(recording->durationSeconds());
-    }
-    return lengths;
-}
-
 } // namespace
 
-TEST(HomeProgram, TheRecordButtonRecordsTheMicrophoneIntoAStoredTranscript)
+// The memo itself is recorded on the voice-memo page (VoiceMemoProgramTest.cpp).
+TEST(HomeProgram, TheRecordButtonOpensTheVoiceMemoPage)
 {
-    if (!speechToolsAvailable())
-        GTEST_SKIP() << "espeak-ng is not installed";
+    // A microphone to allow: without one the button points at the settings.
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
-    TempDir dir;
-    const QString speech = dir.filePath(QStringLiteral("memo.wav"));
-    ASSERT_TRUE(speakToWav(QStringLiteral("Hello from the home page. This memo is about the budget."), speech));
-
-    // Made after the sound server, so the program talks to it.
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Home")});
     seedLibrary(program);
     ASSERT_TRUE(program.start());
     program.screenshot(QStringLiteral("home-program-light"));
 
     program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice memo state: recording")));
-    ASSERT_TRUE(pulse->playAndWait(speech, microphone->feedSinkName));
-    program.screenshot(QStringLiteral("home-program-recording-light"));
-    program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice memo state: transcribing")));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice memo state: idle"), std::chrono::seconds(120)));
-    EXPECT_FALSE(program.log().contains(QStringLiteral("Voice memo failed"))) << program.log().toStdString();
-
-    const auto memos = voiceMemoLengths(program.dataFolder());
-    ASSERT_EQ(memos.size(), 1u) << program.log().toStdString();
-    EXPECT_GT(memos.front(), 2.0) << "the memo holds the spoken sentence";
-    program.screenshot(QStringLiteral("home-program-recorded-light"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+    EXPECT_FALSE(program.log().contains(QStringLiteral("Voice memo state: recording")))
+        << "Home itself records nothing";
 }
 
 TEST(HomeProgram, FollowsTheDarkScheme)

@@ -90,7 +90,10 @@ class HomeScreen : public ::testing::Test
 {
 protected:
     // A view model over the fixture's library with services the test controls.
-    std::unique_ptr<HomeViewModel> makeOwn(QHash<PermissionKind, PermissionStatus> permissions = {})
+    // Without `memoPage` Home has no navigator to open the voice-memo page
+    // and records the memo itself.
+    std::unique_ptr<HomeViewModel> makeOwn(QHash<PermissionKind, PermissionStatus> permissions = {},
+                                           bool memoPage = true)
     {
         m_permissions = std::make_unique<FakePermissionsService>(std::move(permissions));
         const ScreenContext &context = fixture.environment().context();
@@ -98,7 +101,7 @@ protected:
             fixture.store(),
             fixture.defaults(),
             &context.coordinator,
-            &context.navigator,
+            memoPage ? &context.navigator : nullptr,
             m_permissions.get(),
             context.microphoneRecorder,
             context.makeCapturePipeline,
@@ -120,11 +123,11 @@ private:
 
 } // namespace
 
-TEST_F(HomeScreen, AVoiceMemoIsRecordedAndTranscribedIntoTheRecents)
+TEST_F(HomeScreen, WithoutTheMemoPageAVoiceMemoIsRecordedAndTranscribedIntoTheRecents)
 {
     installModel(fixture.store().mainContext(), QStringLiteral("Tiny"), true);
-    auto *viewModel = fixture.makeViewModel<HomeViewModel>(QStringLiteral("home"));
-    ASSERT_NE(viewModel, nullptr);
+    const auto owned = makeOwn({}, false);
+    HomeViewModel *viewModel = owned.get();
     const auto recents = checkListModel(*viewModel->recents());
     ActiveRecordingsCoordinator &active = *fixture.services().recording.activeRecordings;
     EXPECT_EQ(viewModel->recents()->count(), 0);
@@ -162,7 +165,7 @@ TEST_F(HomeScreen, AVoiceMemoIsRecordedAndTranscribedIntoTheRecents)
 TEST_F(HomeScreen, LeavingThePageWhileRecordingStopsAndKeepsTheMemo)
 {
     installModel(fixture.store().mainContext(), QStringLiteral("Tiny"), true);
-    auto viewModel = makeOwn();
+    auto viewModel = makeOwn({}, false);
     ActiveRecordingsCoordinator &active = *fixture.services().recording.activeRecordings;
     viewModel->toggleRecording();
     ASSERT_TRUE(waitForState(*viewModel, HomeViewModel::RecordingState::Recording));
@@ -517,7 +520,7 @@ TEST_F(HomeScreen, ALinksVoiceMemoTitleIsTakenOverWhenThePageIsMade)
     installModel(fixture.store().mainContext(), QStringLiteral("Tiny"), true);
     AppCoordinator &coordinator = *fixture.services().lifecycle.appCoordinator;
     coordinator.setPendingVoiceMemoTitle(QStringLiteral("Standup notes"));
-    auto viewModel = makeOwn();
+    auto viewModel = makeOwn({}, false);
     EXPECT_FALSE(coordinator.pendingVoiceMemoTitle().has_value());
     ASSERT_TRUE(waitForState(*viewModel, HomeViewModel::RecordingState::Recording));
     ActiveRecordingsCoordinator &active = *fixture.services().recording.activeRecordings;
@@ -528,6 +531,19 @@ TEST_F(HomeScreen, ALinksVoiceMemoTitleIsTakenOverWhenThePageIsMade)
     ASSERT_TRUE(finished.wait(30000));
     ASSERT_NE(viewModel->lastTranscript(), nullptr);
     EXPECT_EQ(viewModel->lastTranscript()->recording()->title(), QStringLiteral("Standup notes"));
+}
+
+// With the memo page the link's title is left for that page, which opens.
+TEST_F(HomeScreen, ALinksVoiceMemoOpensTheMemoPageWithItsTitle)
+{
+    AppCoordinator &coordinator = *fixture.services().lifecycle.appCoordinator;
+    coordinator.setPendingVoiceMemoTitle(QStringLiteral("Standup notes"));
+    auto viewModel = makeOwn();
+    ASSERT_TRUE(settle(*viewModel));
+    ASSERT_FALSE(coordinator.detailPath().isEmpty());
+    EXPECT_EQ(coordinator.detailPath().back().route, QStringLiteral("voiceMemo"));
+    EXPECT_EQ(coordinator.pendingVoiceMemoTitle(), QStringLiteral("Standup notes"));
+    EXPECT_EQ(viewModel->recordingState(), HomeViewModel::RecordingState::Idle);
 }
 
 TEST_F(HomeScreen, SeeAllShowsTheTranscriptions)

@@ -1,0 +1,295 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The booth while a memo records or is paused: the takes on the left; the
+// clock, the live level, the live transcript (or its placeholder), the mark
+// bar, the marker toast and the note composer in the middle; the levels, the
+// settings that apply on finishing and pause/resume and finish on the right.
+// Ctrl+T, Ctrl+M and Ctrl+N start a take, drop a marker and open a note.
+Rectangle {
+    id: booth
+
+    required property VoiceMemoFlowViewModel viewModel
+
+    color: StudioPalette.background
+
+    Shortcut {
+        sequence: "Ctrl+T"
+        enabled: booth.visible
+        onActivated: booth.viewModel.startNewTake()
+    }
+    Shortcut {
+        sequence: "Ctrl+M"
+        enabled: booth.visible
+        onActivated: booth.viewModel.dropMarker()
+    }
+    Shortcut {
+        sequence: "Ctrl+N"
+        enabled: booth.visible
+        onActivated: booth.viewModel.openNoteComposer()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        StudioTakesRail {
+            objectName: "boothTakesRail"
+            Layout.preferredWidth: 240
+            Layout.minimumWidth: 240
+            Layout.maximumWidth: 240
+            Layout.fillHeight: true
+            takes: booth.viewModel.takes
+        }
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: StudioPalette.border
+        }
+
+        Item {
+            id: stage
+            objectName: "boothStage"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                id: stageHeader
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.margins: 22
+                spacing: 14
+
+                RowLayout {
+                    spacing: 10
+                    Rectangle {
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: booth.viewModel.isPaused ? StudioPalette.textFaint : StudioPalette.red
+                    }
+                    StudioText {
+                        objectName: "boothPhase"
+                        font: StudioFont.mono(10, Font.DemiBold)
+                        tracking: 0.8
+                        color: StudioPalette.textFaint
+                        //% "PAUSED"
+                        text: booth.viewModel.isPaused ? qsTrId("voiceMemo.booth.phase.paused")
+                                                       //% "RECORDING"
+                                                       : qsTrId("voiceMemo.booth.phase.recording")
+                    }
+                    StudioText {
+                        Layout.fillWidth: true
+                        font: StudioFont.sans(13)
+                        color: StudioPalette.textDim
+                        elide: Text.ElideRight
+                        text: booth.viewModel.recordingName
+                    }
+                    StudioText {
+                        objectName: "boothClock"
+                        font: StudioFont.mono(22)
+                        color: StudioPalette.text
+                        text: booth.viewModel.elapsedText
+                    }
+                }
+                StudioLevelWaveform {
+                    id: waveform
+                    objectName: "boothWaveform"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 72
+                    running: !booth.viewModel.isPaused
+                    level: booth.viewModel.meterLevel
+                }
+                StudioText {
+                    objectName: "boothCaptureError"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    wrapMode: Text.Wrap
+                    font: StudioFont.sans(12)
+                    color: StudioPalette.red
+                    text: booth.viewModel.captureErrorText
+                }
+            }
+
+            StudioLiveTranscriptStage {
+                objectName: "boothLiveStage"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: stageHeader.bottom
+                anchors.bottom: markBar.top
+                visible: booth.viewModel.hasLiveTranscript
+                ghost: booth.viewModel.liveGhost
+                faint: booth.viewModel.liveFaint
+                dim: booth.viewModel.liveDim
+                current: booth.viewModel.liveCurrent
+            }
+            StudioText {
+                objectName: "boothTranscriptPlaceholder"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 40, 460)
+                visible: !booth.viewModel.hasLiveTranscript
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font: StudioFont.sans(13)
+                color: StudioPalette.textDim
+                //% "The transcript appears when you finish. Mark the moments that matter as you go."
+                text: qsTrId("voiceMemo.booth.transcriptPlaceholder")
+            }
+
+            StudioMarkBar {
+                id: markBar
+                objectName: "boothMarkBar"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 28
+                activePill: booth.viewModel.activeMarkPill
+                onNewTake: booth.viewModel.startNewTake()
+                onMarker: booth.viewModel.dropMarker()
+                onNote: booth.viewModel.openNoteComposer()
+            }
+
+            StudioMarkerToast {
+                objectName: "boothMarkerToast"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: markBar.top
+                anchors.bottomMargin: 16
+                visible: booth.viewModel.markerToastVisible
+                timecode: booth.viewModel.markerToastTimecode
+                onUndo: booth.viewModel.undoMarker()
+            }
+
+            Loader {
+                objectName: "boothNoteComposerHost"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 84
+                active: booth.viewModel.noteComposerOpen
+                // Saved or cancelled, the keyboard goes back to the mark bar.
+                onActiveChanged: if (!active) markBar.forceActiveFocus()
+                sourceComponent: StudioNoteComposer {
+                    objectName: "boothNoteComposer"
+                    pinnedTimecode: booth.viewModel.noteTimecode
+                    takeLabel: booth.viewModel.noteTakeLabel
+                    text: booth.viewModel.noteBody
+                    onEdited: text => booth.viewModel.noteBody = text
+                    onCancel: booth.viewModel.cancelNoteComposer()
+                    onSave: booth.viewModel.saveNoteComposer()
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: StudioPalette.border
+        }
+        ColumnLayout {
+            objectName: "boothRightRail"
+            Layout.preferredWidth: 228
+            Layout.minimumWidth: 228
+            Layout.maximumWidth: 228
+            Layout.fillHeight: true
+            Layout.margins: 16
+            spacing: 14
+
+            StudioText {
+                font: StudioFont.mono(10, Font.DemiBold)
+                tracking: 0.8
+                color: StudioPalette.textFaint
+                //% "Levels"
+                text: qsTrId("voiceMemo.booth.levels").toUpperCase()
+            }
+            StudioVUMeterStrip {
+                objectName: "boothMeter"
+                Layout.fillWidth: true
+                leftLevel: booth.viewModel.meterLevel
+                rightLevel: booth.viewModel.meterLevel
+                segments: 32
+            }
+            StudioText {
+                objectName: "boothGain"
+                font: StudioFont.mono(11)
+                color: StudioPalette.textFaint
+                text: booth.viewModel.gainLabel
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.leftMargin: -16
+                Layout.rightMargin: -16
+                Layout.preferredHeight: 1
+                color: StudioPalette.border
+            }
+            StudioText {
+                font: StudioFont.mono(10, Font.DemiBold)
+                tracking: 0.8
+                color: StudioPalette.textFaint
+                //% "On finish"
+                text: qsTrId("voiceMemo.booth.onFinish").toUpperCase()
+            }
+            Repeater {
+                //% "Engine"
+                model: [{ label: qsTrId("voiceMemo.booth.engineRow.engine"), value: booth.viewModel.engineDisplay },
+                        //% "Speakers"
+                        { label: qsTrId("voiceMemo.booth.engineRow.speakers"), value: booth.viewModel.speakersDisplay }]
+                RowLayout {
+                    id: settingRow
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 8
+                    StudioText {
+                        font: StudioFont.sans(12)
+                        color: StudioPalette.textDim
+                        text: settingRow.modelData.label
+                    }
+                    Item { Layout.fillWidth: true }
+                    StudioText {
+                        font: StudioFont.sans(12)
+                        color: StudioPalette.text
+                        text: settingRow.modelData.value
+                    }
+                }
+            }
+            StudioText {
+                objectName: "boothMarkCount"
+                font: StudioFont.sans(12)
+                color: StudioPalette.textDim
+                //% "%1 markers · %2 notes"
+                text: qsTrId("voiceMemo.booth.markCount").arg(booth.viewModel.markerCount).arg(booth.viewModel.noteCount)
+            }
+            Item { Layout.fillHeight: true }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Button {
+                    objectName: "boothPauseResume"
+                    Layout.fillWidth: true
+                    //% "Resume"
+                    text: booth.viewModel.isPaused ? qsTrId("voiceMemo.active.resumeButton")
+                                                   //% "Pause"
+                                                   : qsTrId("voiceMemo.active.pauseButton")
+                    //% "Continues recording into this memo"
+                    Accessible.description: booth.viewModel.isPaused ? qsTrId("voiceMemo.active.resumeButton.accessibilityHint")
+                                                                     //% "Pauses the recording; nothing is lost"
+                                                                     : qsTrId("voiceMemo.active.pauseButton.accessibilityHint")
+                    onClicked: booth.viewModel.togglePause()
+                }
+                Button {
+                    objectName: "boothFinish"
+                    Layout.fillWidth: true
+                    highlighted: true
+                    //% "Finish"
+                    text: qsTrId("voiceMemo.active.finishButton")
+                    //% "Stops recording and opens the memo for review"
+                    Accessible.description: qsTrId("voiceMemo.active.finishButton.accessibilityHint")
+                    onClicked: booth.viewModel.finish()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// One voice memo: the new-memo screen, the booth while it records or is
+// paused, the ready screen, then the hand-off, each for the flow's state.
+StudioScreen {
+    id: screen
+
+    required property VoiceMemoFlowViewModel viewModel
+
+    screenModel: screen.viewModel
+    busy: false
+
+    toolbar: [
+        StudioText {
+            objectName: "flowElapsed"
+            visible: screen.viewModel.screen === VoiceMemoFlowViewModel.Active
+            font: StudioFont.mono(13)
+            color: StudioPalette.textDim
+            text: screen.viewModel.elapsedText
+        }
+    ]
+
+    VoiceMemoNewView {
+        objectName: "voiceMemoNew"
+        anchors.fill: parent
+        visible: screen.viewModel.screen === VoiceMemoFlowViewModel.New
+        viewModel: screen.viewModel
+    }
+    VoiceMemoBoothBody {
+        objectName: "voiceMemoBooth"
+        anchors.fill: parent
+        visible: screen.viewModel.screen === VoiceMemoFlowViewModel.Active
+        viewModel: screen.viewModel
+    }
+    VoiceMemoReadyView {
+        objectName: "voiceMemoReady"
+        anchors.fill: parent
+        visible: screen.viewModel.screen === VoiceMemoFlowViewModel.Ready
+        viewModel: screen.viewModel
+    }
+    VoiceMemoHandoffView {
+        objectName: "voiceMemoHandoff"
+        anchors.fill: parent
+        visible: screen.viewModel.screen === VoiceMemoFlowViewModel.Handoff
+    }
+}

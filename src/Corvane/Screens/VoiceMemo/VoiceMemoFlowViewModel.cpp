@@ -1,0 +1,472 @@
+#include "Corvane/Screens/VoiceMemo/VoiceMemoFlowViewModel.h"
+
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/AppState/ScreenNavigator.h"
+#include "Corvane/Screens/VoiceMemo/BoothMeter.h"
+#include "Corvane/Screens/VoiceMemo/VoiceMemoScreenSettings.h"
+#include "Corvane/VoiceMemos/VoiceMemoFlow.h"
+#include "Corvane/VoiceMemos/VoiceMemoFormat.h"
+#include "Platform/UserDefaults.h"
+
+#include <QLocale>
+#include <QTimer>
+
+namespace Corvane {
+
+namespace {
+
+using FlowOperation = QCoro::Task<void> (VoiceMemoFlow::*)();
+
+// The flow stays alive until the operation has returned, even when the page
+// goes while it runs.
+QCoro::Task<void> call(std::shared_ptr<VoiceMemoFlow> flow, FlowOperation operation)
+{
+    co_await ((*flow).*operation)();
+}
+
+QCoro::Task<void> transcribeWithThreshold(std::shared_ptr<VoiceMemoFlow> flow, double threshold)
+{
+    co_await flow->requestTranscribeNow(threshold);
+}
+
+QCoro::Task<void> importInto(std::shared_ptr<VoiceMemoFlow> flow, QUrl file)
+{
+    co_await flow->importFile(std::move(file));
+}
+
+const RoleTable<TakeViewData> &takeRoles()
+{
+    static const RoleTable<TakeViewData> table{
+        {"takeId", [](const TakeViewData &take) { return take.id.toString(QUuid::WithoutBraces); }},
+        {"displayName", [](const TakeViewData &take) { return take.displayName; }},
+        {"startTimecode", [](const TakeViewData &take) { return take.startTimecode; }},
+        {"snippet", [](const TakeViewData &take) { return take.snippet.value_or(QString()); }},
+        {"hasSnippet", [](const TakeViewData &take) { return take.snippet.has_value(); }},
+        {"isLive", [](const TakeViewData &take) { return take.isLive; }},
+    };
+    return table;
+}
+
+} // namespace
+
+VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> flow, UserDefaults &defaults,
+                                               ScreenNavigator *navigator, AppCoordinator *coordinator, QObject *parent)
+    : Corvane::ViewModel(parent)
+    , m_flow(std::move(flow))
+    , m_defaults(defaults)
+    , m_navigator(navigator)
+    , m_coordinator(coordinator)
+    , m_takes(takeRoles().names())
+{
+    VoiceMemoFlow *f = m_flow.get();
+    f->setPlaybackSpeed(m_defaults.value(VoiceMemoScreenSettings::lastSpeed));
+
+    connect(f, &VoiceMemoFlow::stateChanged, this, &VoiceMemoFlowViewModel::stateChanged);
+    connect(f, &VoiceMemoFlow::recordingNameChanged, this, &VoiceMemoFlowViewModel::recordingNameChanged);
+    connect(f, &VoiceMemoFlow::isStartingChanged, this, &VoiceMemoFlowViewModel::isStartingChanged);
+    connect(f, &VoiceMemoFlow::elapsedSecondsChanged, this, &VoiceMemoFlowViewModel::elapsedSecondsChanged);
+    connect(f, &VoiceMemoFlow::currentLevelChanged, this, &VoiceMemoFlowViewModel::currentLevelChanged);
+    connect(f, &VoiceMemoFlow::liveTranscriptWindowChanged, this, &VoiceMemoFlowViewModel::liveTranscriptChanged);
+    connect(f, &VoiceMemoFlow::marksChanged, this, &VoiceMemoFlowViewModel::marksChanged);
+    connect(f, &VoiceMemoFlow::selectedSpeakerModeChanged, this, &VoiceMemoFlowViewModel::settingsChanged);
+    connect(f, &VoiceMemoFlow::engineChoiceChanged, this, &VoiceMemoFlowViewModel::settingsChanged);
+    connect(f, &VoiceMemoFlow::captureErrorChanged, this, &VoiceMemoFlowViewModel::captureErrorChanged);
+    connect(f, &VoiceMemoFlow::playbackChanged, this, &VoiceMemoFlowViewModel::playbackChanged);
+    connect(f, &VoiceMemoFlow::transcriptionChanged, this, &VoiceMemoFlowViewModel::transcriptionChanged);
+    connect(f, &VoiceMemoFlow::discardConfirmationVisibleChanged, this, &VoiceMemoFlowViewModel::discardChanged);
+    connect(f, &VoiceMemoFlow::costWarningChanged, this, &VoiceMemoFlowViewModel::costWarningChanged);
+    connect(f, &VoiceMemoFlow::takesChanged, this, &VoiceMemoFlowViewModel::refreshTakes);
+    connect(f, &VoiceMemoFlow::transcriptionChanged, this, &VoiceMemoFlowViewModel::reportTranscribed);
+    connect(f, &VoiceMemoFlow::didDeferToQueueChanged, this, &VoiceMemoFlowViewModel::reportDeferred);
+    connect(f, &VoiceMemoFlow::shouldOpenSettingsChanged, this, &VoiceMemoFlowViewModel::openSettingsWhenAsked);
+    const auto gain = [this] { setGainLabel(gainLabel()); };
+    connect(f, &VoiceMemoFlow::stateChanged, this, gain);
+    connect(f, &VoiceMemoFlow::currentLevelChanged, this, gain);
+    m_gainLabel = gainLabel();
+    refreshTakes();
+}
+
+VoiceMemoFlowViewModel::~VoiceMemoFlowViewModel()
+{
+    // The flow may outlive the page while an operation finishes; it must
+    // not call back into a view model that is gone.
+    m_flow->disconnect(this);
+}
+
+VoiceMemoFlowViewModel::Screen VoiceMemoFlowViewModel::screen() const
+{
+    return std::visit(
+        [](const auto &state) {
+            using S = std::decay_t<decltype(state)>;
+            if constexpr (std::is_same_v<S, VoiceMemoState::New>)
+                return Screen::New;
+            else if constexpr (std::is_same_v<S, VoiceMemoState::Active> || std::is_same_v<S, VoiceMemoState::Paused>)
+                return Screen::Active;
+            else if constexpr (std::is_same_v<S, VoiceMemoState::Ready>)
+                return Screen::Ready;
+            else
+                return Screen::Handoff;
+        },
+        m_flow->state());
+}
+
+bool VoiceMemoFlowViewModel::isPaused() const
+{
+    return std::holds_alternative<VoiceMemoState::Paused>(m_flow->state());
+}
+
+QString VoiceMemoFlowViewModel::recordingName() const
+{
+    return m_flow->recordingName();
+}
+void VoiceMemoFlowViewModel::setRecordingName(const QString &name)
+{
+    m_flow->setRecordingName(name);
+}
+bool VoiceMemoFlowViewModel::isStarting() const
+{
+    return m_flow->isStarting();
+}
+double VoiceMemoFlowViewModel::elapsedSeconds() const
+{
+    return m_flow->elapsedSeconds();
+}
+QString VoiceMemoFlowViewModel::elapsedText() const
+{
+    return VoiceMemoFormat::formatElapsed(m_flow->elapsedSeconds());
+}
+double VoiceMemoFlowViewModel::currentLevel() const
+{
+    return m_flow->currentLevel();
+}
+double VoiceMemoFlowViewModel::meterLevel() const
+{
+    return BoothMeter::meterValue(m_flow->currentLevel());
+}
+
+QString VoiceMemoFlowViewModel::gainLabel() const
+{
+    if (isPaused())
+        //% "Paused"
+        return qtTrId("voiceMemo.active.paused");
+    return BoothMeter::gainLabel(m_flow->currentLevel());
+}
+
+void VoiceMemoFlowViewModel::setGainLabel(QString label)
+{
+    if (label == m_gainLabel)
+        return;
+    m_gainLabel = std::move(label);
+    Q_EMIT gainLabelChanged();
+}
+
+bool VoiceMemoFlowViewModel::hasLiveTranscript() const
+{
+    const LiveTranscriptWindow &window = m_flow->liveTranscriptWindow();
+    return window.ghost || window.faint || window.dim || !window.current.isEmpty();
+}
+
+QString VoiceMemoFlowViewModel::liveGhost() const
+{
+    return m_flow->liveTranscriptWindow().ghost.value_or(QString());
+}
+QString VoiceMemoFlowViewModel::liveFaint() const
+{
+    return m_flow->liveTranscriptWindow().faint.value_or(QString());
+}
+QString VoiceMemoFlowViewModel::liveDim() const
+{
+    return m_flow->liveTranscriptWindow().dim.value_or(QString());
+}
+QString VoiceMemoFlowViewModel::liveCurrent() const
+{
+    return m_flow->liveTranscriptWindow().current;
+}
+
+QString VoiceMemoFlowViewModel::activeMarkPill() const
+{
+    const auto pill = m_flow->activeMarkPill();
+    if (!pill)
+        return {};
+    switch (*pill) {
+    case MarkPill::newTake:
+        return QStringLiteral("newTake");
+    case MarkPill::marker:
+        return QStringLiteral("marker");
+    case MarkPill::note:
+        return QStringLiteral("note");
+    }
+    return {};
+}
+
+bool VoiceMemoFlowViewModel::markerToastVisible() const
+{
+    return m_flow->markerToast().has_value();
+}
+QString VoiceMemoFlowViewModel::markerToastTimecode() const
+{
+    return m_flow->markerToast() ? m_flow->markerToast()->timecode : QString();
+}
+int VoiceMemoFlowViewModel::markerCount() const
+{
+    return int(m_flow->pendingMarkers().size());
+}
+int VoiceMemoFlowViewModel::noteCount() const
+{
+    return int(m_flow->pendingNotes().size());
+}
+bool VoiceMemoFlowViewModel::noteComposerOpen() const
+{
+    return m_flow->noteComposer().has_value();
+}
+QString VoiceMemoFlowViewModel::noteTimecode() const
+{
+    return m_flow->noteComposer() ? m_flow->noteComposer()->timecode : QString();
+}
+QString VoiceMemoFlowViewModel::noteTakeLabel() const
+{
+    return m_flow->noteComposer() ? m_flow->noteComposer()->takeDisplayName : QString();
+}
+QString VoiceMemoFlowViewModel::noteBody() const
+{
+    return m_flow->noteComposer() ? m_flow->noteComposer()->body : QString();
+}
+void VoiceMemoFlowViewModel::setNoteBody(const QString &body)
+{
+    m_flow->setNoteComposerBody(body);
+}
+
+// What the memo will be transcribed with when it is finished: the flow's
+// own choice, never a stored text that nothing keeps up to date.
+QString VoiceMemoFlowViewModel::engineDisplay() const
+{
+    const CloudSTTEngineChoice &choice = m_flow->engineChoice();
+    if (choice.isLocal())
+        //% "Whisper · local"
+        return qtTrId("voiceMemo.booth.engine.local");
+    return choice.engineLabel();
+}
+
+QString VoiceMemoFlowViewModel::speakersDisplay() const
+{
+    if (multipleSpeakers())
+        //% "Several speakers"
+        return qtTrId("voiceMemo.booth.speakers.multi");
+    //% "One speaker"
+    return qtTrId("voiceMemo.booth.speakers.single");
+}
+
+bool VoiceMemoFlowViewModel::multipleSpeakers() const
+{
+    return m_flow->selectedSpeakerMode() == VoiceMemoSpeakerMode::multi;
+}
+
+void VoiceMemoFlowViewModel::setMultipleSpeakers(bool multiple)
+{
+    m_flow->setSelectedSpeakerMode(multiple ? VoiceMemoSpeakerMode::multi : VoiceMemoSpeakerMode::single);
+}
+
+QString VoiceMemoFlowViewModel::captureErrorText() const
+{
+    const auto error = m_flow->captureError();
+    return error ? qtTrId(textId(*error)) : QString();
+}
+
+bool VoiceMemoFlowViewModel::isPlaying() const
+{
+    return m_flow->isPlaying();
+}
+double VoiceMemoFlowViewModel::playbackPosition() const
+{
+    return m_flow->playbackPosition();
+}
+double VoiceMemoFlowViewModel::playbackSpeed() const
+{
+    return m_flow->playbackSpeed();
+}
+
+void VoiceMemoFlowViewModel::setPlaybackSpeed(double speed)
+{
+    m_flow->setPlaybackSpeed(speed);
+    m_defaults.setValue(VoiceMemoScreenSettings::lastSpeed, m_flow->playbackSpeed());
+}
+
+bool VoiceMemoFlowViewModel::hasPlayableAudio() const
+{
+    return std::holds_alternative<VoiceMemoState::Ready>(m_flow->state());
+}
+
+bool VoiceMemoFlowViewModel::isTranscribing() const
+{
+    return m_flow->isTranscribing();
+}
+QString VoiceMemoFlowViewModel::transcriptionErrorText() const
+{
+    const auto error = m_flow->lastTranscriptionError();
+    return error ? qtTrId(textId(*error)) : QString();
+}
+bool VoiceMemoFlowViewModel::engineFallback() const
+{
+    return m_flow->engineFallback();
+}
+bool VoiceMemoFlowViewModel::discardConfirmationVisible() const
+{
+    return m_flow->discardConfirmationVisible();
+}
+bool VoiceMemoFlowViewModel::costWarningVisible() const
+{
+    return m_flow->costWarningVisible();
+}
+
+QString VoiceMemoFlowViewModel::costWarningText() const
+{
+    const auto usd = m_flow->pendingCostWarningUSD();
+    if (!usd)
+        return {};
+    //% "Transcribing this memo with %1 costs about %2."
+    return qtTrId("voiceMemo.ready.costWarning.message")
+        .arg(m_flow->pendingCostWarningProvider().value_or(QString()),
+             QLocale().toCurrencyString(*usd, QStringLiteral("$")));
+}
+
+void VoiceMemoFlowViewModel::start()
+{
+    run([flow = m_flow] { return call(flow, &VoiceMemoFlow::start); }, [] {});
+}
+
+void VoiceMemoFlowViewModel::togglePause()
+{
+    // Decided when the task runs, like the flow's own guards.
+    const FlowOperation operation = isPaused() ? &VoiceMemoFlow::resume : &VoiceMemoFlow::pause;
+    run([flow = m_flow, operation] { return call(flow, operation); }, [] {});
+}
+
+void VoiceMemoFlowViewModel::finish()
+{
+    run([flow = m_flow] { return call(flow, &VoiceMemoFlow::finish); }, [] {});
+}
+
+void VoiceMemoFlowViewModel::startNewTake()
+{
+    run([flow = m_flow] { return call(flow, &VoiceMemoFlow::startNewTake); }, [] {});
+}
+
+void VoiceMemoFlowViewModel::dropMarker()
+{
+    run([flow = m_flow] { return call(flow, &VoiceMemoFlow::dropMarker); }, [] {});
+}
+
+void VoiceMemoFlowViewModel::undoMarker()
+{
+    m_flow->undoMarker();
+}
+void VoiceMemoFlowViewModel::openNoteComposer()
+{
+    m_flow->openNoteComposer();
+}
+void VoiceMemoFlowViewModel::cancelNoteComposer()
+{
+    m_flow->cancelNoteComposer();
+}
+
+void VoiceMemoFlowViewModel::saveNoteComposer()
+{
+    run([flow = m_flow] { return call(flow, &VoiceMemoFlow::saveNoteComposer); }, [this] { Q_EMIT noteSaved(); });
+}
+
+void VoiceMemoFlowViewModel::clearCaptureError()
+{
+    m_flow->clearCaptureError();
+}
+void VoiceMemoFlowViewModel::togglePlayback()
+{
+    m_flow->togglePlayback();
+}
+void VoiceMemoFlowViewModel::seek(double fraction)
+{
+    m_flow->seek(fraction);
+}
+
+void VoiceMemoFlowViewModel::transcribe()
+{
+    const double threshold = m_defaults.value(VoiceMemoScreenSettings::costWarningThreshold);
+    run([flow = m_flow, threshold] { return transcribeWithThreshold(flow, threshold); }, [] {});
+}
+
+void VoiceMemoFlowViewModel::transcribeLater()
+{
+    m_flow->transcribeLater();
+}
+void VoiceMemoFlowViewModel::discard()
+{
+    m_flow->discard();
+}
+void VoiceMemoFlowViewModel::confirmDiscard()
+{
+    m_flow->confirmDiscard();
+}
+void VoiceMemoFlowViewModel::cancelDiscard()
+{
+    m_flow->setDiscardConfirmationVisible(false);
+}
+
+void VoiceMemoFlowViewModel::confirmCostWarning()
+{
+    run([flow = m_flow] { return call(flow, &VoiceMemoFlow::confirmCostWarning); }, [] {});
+}
+
+void VoiceMemoFlowViewModel::cancelCostWarning()
+{
+    m_flow->cancelCostWarning();
+}
+
+void VoiceMemoFlowViewModel::importFile(const QUrl &file)
+{
+    run([flow = m_flow, file] { return importInto(flow, file); }, [] {});
+}
+
+void VoiceMemoFlowViewModel::refreshTakes()
+{
+    m_takes.setRows(takeRoles().rows(m_flow->takes(),
+                                     [](const TakeViewData &take) { return take.id.toString(QUuid::WithoutBraces); }));
+}
+
+void VoiceMemoFlowViewModel::reportTranscribed()
+{
+    const std::optional<PersistentIdentifier> id = m_flow->transcribedTranscriptID();
+    if (!id || m_reportedTranscript == id)
+        return;
+    m_reportedTranscript = id;
+    // Leaving the page destroys the flow: never from inside its own signal.
+    QTimer::singleShot(0, this, [this, transcript = *id] {
+        if (m_coordinator)
+            m_coordinator->setSelection(SidebarDestination::of(SidebarDestination::Case::transcriptions));
+        if (m_navigator && m_navigator->canOpen(QStringLiteral("transcript")))
+            m_navigator->open({QStringLiteral("transcript"), transcript});
+    });
+}
+
+// Recording cannot start until the microphone is allowed: the flow asks for
+// the settings once; the flag is cleared so the next refusal asks again.
+void VoiceMemoFlowViewModel::openSettingsWhenAsked()
+{
+    if (!m_flow->shouldOpenSettings())
+        return;
+    static const QString microphonePane = QStringLiteral("settings.microphone");
+    if (m_navigator && m_navigator->canOpen(microphonePane))
+        m_navigator->open({microphonePane, std::nullopt});
+    if (m_flow->shouldOpenSettings())
+        m_flow->setShouldOpenSettings(false);
+}
+
+void VoiceMemoFlowViewModel::reportDeferred()
+{
+    if (!m_flow->didDeferToQueue())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_coordinator)
+            m_coordinator->setSelection(SidebarDestination::of(SidebarDestination::Case::queue));
+    });
+}
+
+} // namespace Corvane

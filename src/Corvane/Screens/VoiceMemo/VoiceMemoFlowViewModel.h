@@ -1,0 +1,200 @@
+#pragma once
+
+// The voice-memo page: one memo from its name through the booth (takes,
+// markers, notes, the live level) to the ready screen and the hand-off,
+// over a VoiceMemoFlow that the view model owns while the page is shown.
+//
+// screen follows the flow's state: new → New, active and paused → Active
+// (the same booth; isPaused tells them apart), ready → Ready, transcribing
+// and final → Handoff. The hand-off is reported once per event: a stored
+// transcript selects Transcriptions and opens the transcript page; a memo
+// deferred to the queue selects the queue. Both happen after the signal that
+// carried them has returned, since leaving the page destroys the flow.
+//
+// Leaving the page while recording destroys the flow, which stops the
+// recorder and keeps the memo (with its marks) for the queue.
+//
+// Every operation is the flow's; a call the flow's state does not allow is
+// ignored there (and logged). Main thread only.
+
+#include "Platform/Store/PersistentIdentifier.h"
+#include "Platform/ViewModel/RowListModel.h"
+#include "Platform/ViewModel/ViewModel.h"
+
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace Corvane {
+
+class AppCoordinator;
+class ScreenNavigator;
+class UserDefaults;
+class VoiceMemoFlow;
+
+class VoiceMemoFlowViewModel : public Corvane::ViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application")
+    Q_PROPERTY(Screen screen READ screen NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString recordingName READ recordingName WRITE setRecordingName NOTIFY recordingNameChanged FINAL)
+    Q_PROPERTY(bool isStarting READ isStarting NOTIFY isStartingChanged FINAL)
+    Q_PROPERTY(double elapsedSeconds READ elapsedSeconds NOTIFY elapsedSecondsChanged FINAL)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedSecondsChanged FINAL)
+    Q_PROPERTY(double currentLevel READ currentLevel NOTIFY currentLevelChanged FINAL)
+    Q_PROPERTY(double meterLevel READ meterLevel NOTIFY currentLevelChanged FINAL)
+    Q_PROPERTY(QString gainLabel READ gainLabel NOTIFY gainLabelChanged FINAL)
+    Q_PROPERTY(Corvane::RowListModel *takes READ takes CONSTANT FINAL)
+    Q_PROPERTY(bool hasLiveTranscript READ hasLiveTranscript NOTIFY liveTranscriptChanged FINAL)
+    Q_PROPERTY(QString liveGhost READ liveGhost NOTIFY liveTranscriptChanged FINAL)
+    Q_PROPERTY(QString liveFaint READ liveFaint NOTIFY liveTranscriptChanged FINAL)
+    Q_PROPERTY(QString liveDim READ liveDim NOTIFY liveTranscriptChanged FINAL)
+    Q_PROPERTY(QString liveCurrent READ liveCurrent NOTIFY liveTranscriptChanged FINAL)
+    Q_PROPERTY(QString activeMarkPill READ activeMarkPill NOTIFY marksChanged FINAL)
+    Q_PROPERTY(bool markerToastVisible READ markerToastVisible NOTIFY marksChanged FINAL)
+    Q_PROPERTY(QString markerToastTimecode READ markerToastTimecode NOTIFY marksChanged FINAL)
+    Q_PROPERTY(int markerCount READ markerCount NOTIFY marksChanged FINAL)
+    Q_PROPERTY(int noteCount READ noteCount NOTIFY marksChanged FINAL)
+    Q_PROPERTY(bool noteComposerOpen READ noteComposerOpen NOTIFY marksChanged FINAL)
+    Q_PROPERTY(QString noteTimecode READ noteTimecode NOTIFY marksChanged FINAL)
+    Q_PROPERTY(QString noteTakeLabel READ noteTakeLabel NOTIFY marksChanged FINAL)
+    Q_PROPERTY(QString noteBody READ noteBody WRITE setNoteBody NOTIFY marksChanged FINAL)
+    Q_PROPERTY(QString engineDisplay READ engineDisplay NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(QString speakersDisplay READ speakersDisplay NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(bool multipleSpeakers READ multipleSpeakers WRITE setMultipleSpeakers NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(QString captureErrorText READ captureErrorText NOTIFY captureErrorChanged FINAL)
+    // Playback of the finished memo (the surface a PlaybackBar reads).
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackChanged FINAL)
+    Q_PROPERTY(double playbackPosition READ playbackPosition NOTIFY playbackChanged FINAL)
+    Q_PROPERTY(double playbackSpeed READ playbackSpeed WRITE setPlaybackSpeed NOTIFY playbackChanged FINAL)
+    Q_PROPERTY(double totalDuration READ elapsedSeconds NOTIFY elapsedSecondsChanged FINAL)
+    Q_PROPERTY(bool hasPlayableAudio READ hasPlayableAudio NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QByteArray waveformPeaks READ waveformPeaks CONSTANT FINAL)
+    Q_PROPERTY(bool isTranscribing READ isTranscribing NOTIFY transcriptionChanged FINAL)
+    Q_PROPERTY(QString transcriptionErrorText READ transcriptionErrorText NOTIFY transcriptionChanged FINAL)
+    Q_PROPERTY(bool engineFallback READ engineFallback NOTIFY transcriptionChanged FINAL)
+    Q_PROPERTY(bool discardConfirmationVisible READ discardConfirmationVisible NOTIFY discardChanged FINAL)
+    Q_PROPERTY(bool costWarningVisible READ costWarningVisible NOTIFY costWarningChanged FINAL)
+    Q_PROPERTY(QString costWarningText READ costWarningText NOTIFY costWarningChanged FINAL)
+
+public:
+    enum class Screen { New, Active, Ready, Handoff };
+    Q_ENUM(Screen)
+
+    // `navigator` and `coordinator` may be missing: the hand-off then only
+    // leaves the flow where it is.
+    VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> flow, UserDefaults &defaults,
+                           ScreenNavigator *navigator = nullptr, AppCoordinator *coordinator = nullptr,
+                           QObject *parent = nullptr);
+    ~VoiceMemoFlowViewModel() override;
+
+    VoiceMemoFlow &flow() { return *m_flow; }
+
+    Screen screen() const;
+    bool isPaused() const;
+    QString recordingName() const;
+    void setRecordingName(const QString &name);
+    bool isStarting() const;
+    double elapsedSeconds() const;
+    QString elapsedText() const;
+    double currentLevel() const;
+    double meterLevel() const;
+    QString gainLabel() const;
+    RowListModel *takes() { return &m_takes; }
+    bool hasLiveTranscript() const;
+    QString liveGhost() const;
+    QString liveFaint() const;
+    QString liveDim() const;
+    QString liveCurrent() const;
+    QString activeMarkPill() const;
+    bool markerToastVisible() const;
+    QString markerToastTimecode() const;
+    int markerCount() const;
+    int noteCount() const;
+    bool noteComposerOpen() const;
+    QString noteTimecode() const;
+    QString noteTakeLabel() const;
+    QString noteBody() const;
+    void setNoteBody(const QString &body);
+    QString engineDisplay() const;
+    QString speakersDisplay() const;
+    bool multipleSpeakers() const;
+    void setMultipleSpeakers(bool multiple);
+    QString captureErrorText() const;
+    bool isPlaying() const;
+    double playbackPosition() const;
+    double playbackSpeed() const;
+    void setPlaybackSpeed(double speed);
+    bool hasPlayableAudio() const;
+    QByteArray waveformPeaks() const { return {}; }
+    bool isTranscribing() const;
+    QString transcriptionErrorText() const;
+    bool engineFallback() const;
+    bool discardConfirmationVisible() const;
+    bool costWarningVisible() const;
+    QString costWarningText() const;
+
+    // ---- recording ----
+    Q_INVOKABLE void start();
+    // Pauses a live memo, resumes a paused one.
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void finish();
+    Q_INVOKABLE void startNewTake();
+    Q_INVOKABLE void dropMarker();
+    Q_INVOKABLE void undoMarker();
+    Q_INVOKABLE void openNoteComposer();
+    Q_INVOKABLE void cancelNoteComposer();
+    // Saves the note; noteSaved() follows when the save has returned.
+    Q_INVOKABLE void saveNoteComposer();
+    Q_INVOKABLE void clearCaptureError();
+
+    // ---- review ----
+    Q_INVOKABLE void togglePlayback();
+    Q_INVOKABLE void seek(double fraction);
+    Q_INVOKABLE void transcribe();
+    Q_INVOKABLE void transcribeLater();
+    Q_INVOKABLE void discard();
+    Q_INVOKABLE void confirmDiscard();
+    Q_INVOKABLE void cancelDiscard();
+    Q_INVOKABLE void confirmCostWarning();
+    Q_INVOKABLE void cancelCostWarning();
+    Q_INVOKABLE void importFile(const QUrl &file);
+
+Q_SIGNALS:
+    void stateChanged();
+    void recordingNameChanged();
+    void isStartingChanged();
+    void elapsedSecondsChanged();
+    void currentLevelChanged();
+    void gainLabelChanged();
+    void liveTranscriptChanged();
+    void marksChanged();
+    void settingsChanged();
+    void captureErrorChanged();
+    void playbackChanged();
+    void transcriptionChanged();
+    void discardChanged();
+    void costWarningChanged();
+    void noteSaved();
+
+private:
+    void refreshTakes();
+    void reportTranscribed();
+    void reportDeferred();
+    void openSettingsWhenAsked();
+    void setGainLabel(QString label);
+
+    std::shared_ptr<VoiceMemoFlow> m_flow;
+    UserDefaults &m_defaults;
+    ScreenNavigator *m_navigator;
+    AppCoordinator *m_coordinator;
+    RowListModel m_takes;
+    QString m_gainLabel;
+    std::optional<PersistentIdentifier> m_reportedTranscript;
+};
+
+} // namespace Corvane

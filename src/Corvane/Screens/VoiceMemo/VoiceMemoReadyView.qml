@@ -1,0 +1,191 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The finished memo: its name, length and marks, the playback bar, the
+// speaker mode, and Transcribe now, Transcribe later and Discard (which asks
+// first). A failed run or deferral shows why and keeps the memo.
+Rectangle {
+    id: ready
+
+    required property VoiceMemoFlowViewModel viewModel
+
+    color: StudioPalette.background
+
+    // Transcribing is the usual next step: Space or Return starts it.
+    onVisibleChanged: if (ready.visible) transcribeButton.forceActiveFocus()
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 80, 640)
+        spacing: 18
+
+        StudioText {
+            font: StudioFont.mono(11)
+            tracking: 1.4
+            color: StudioPalette.accent
+            //% "Memo ready"
+            text: qsTrId("voiceMemo.ready.title").toUpperCase()
+        }
+        StudioText {
+            objectName: "readyName"
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            font: StudioFont.serif(36)
+            color: StudioPalette.text
+            //% "Untitled memo"
+            text: ready.viewModel.recordingName.length > 0 ? ready.viewModel.recordingName : qsTrId("voiceMemo.new.titleField.placeholder")
+        }
+        StudioText {
+            objectName: "readySummary"
+            font: StudioFont.sans(13)
+            color: StudioPalette.textDim
+            //% "%1 · %2 takes · %3 markers · %4 notes"
+            text: qsTrId("voiceMemo.ready.summary").arg(ready.viewModel.elapsedText).arg(ready.viewModel.takes.count)
+                  .arg(ready.viewModel.markerCount).arg(ready.viewModel.noteCount)
+        }
+        StudioText {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            font: StudioFont.sans(13)
+            color: StudioPalette.textDim
+            //% "Listen back, then transcribe it now or leave it in the queue for later."
+            text: qsTrId("voiceMemo.ready.helper")
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 56
+            radius: 12
+            color: StudioPalette.surface
+            border.width: 1
+            border.color: StudioPalette.borderHi
+            PlaybackBar {
+                objectName: "readyPlaybackBar"
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                player: ready.viewModel
+            }
+        }
+
+        RowLayout {
+            spacing: 10
+            StudioText {
+                font: StudioFont.sans(12)
+                color: StudioPalette.textDim
+                //% "Speakers"
+                text: qsTrId("voiceMemo.ready.speakerMode.label")
+            }
+            StudioFilterChipGroup {
+                objectName: "readySpeakerMode"
+                //% "One speaker"
+                options: [{ value: false, label: qsTrId("voiceMemo.ready.speakerMode.single") },
+                          //% "Several speakers"
+                          { value: true, label: qsTrId("voiceMemo.ready.speakerMode.multi") }]
+                selection: ready.viewModel.multipleSpeakers
+                onSelected: value => ready.viewModel.multipleSpeakers = value
+            }
+        }
+
+        StudioText {
+            objectName: "readyError"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            wrapMode: Text.Wrap
+            font: StudioFont.sans(12.5)
+            color: StudioPalette.red
+            text: ready.viewModel.transcriptionErrorText.length > 0 ? ready.viewModel.transcriptionErrorText
+                                                                    : ready.viewModel.captureErrorText
+        }
+
+        RowLayout {
+            objectName: "readyCostWarning"
+            Layout.fillWidth: true
+            visible: ready.viewModel.costWarningVisible
+            spacing: 8
+            StudioText {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                font: StudioFont.sans(12.5)
+                color: StudioPalette.text
+                text: ready.viewModel.costWarningText
+            }
+            Button {
+                //% "Transcribe anyway"
+                text: qsTrId("voiceMemo.ready.costWarning.confirm")
+                onClicked: ready.viewModel.confirmCostWarning()
+            }
+            Button {
+                flat: true
+                //% "Cancel"
+                text: qsTrId("voiceMemo.ready.discardConfirm.cancel")
+                onClicked: ready.viewModel.cancelCostWarning()
+            }
+        }
+
+        RowLayout {
+            objectName: "readyDiscardConfirm"
+            Layout.fillWidth: true
+            visible: ready.viewModel.discardConfirmationVisible
+            spacing: 8
+            StudioText {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                font: StudioFont.sans(12.5)
+                color: StudioPalette.text
+                //% "Discard this memo? The recording is deleted."
+                text: qsTrId("voiceMemo.ready.discardConfirm.message")
+            }
+            Button {
+                objectName: "readyDiscardConfirmButton"
+                //% "Discard"
+                text: qsTrId("voiceMemo.ready.discardConfirm.action")
+                onClicked: ready.viewModel.confirmDiscard()
+            }
+            Button {
+                flat: true
+                text: qsTrId("voiceMemo.ready.discardConfirm.cancel")
+                onClicked: ready.viewModel.cancelDiscard()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Button {
+                id: transcribeButton
+                objectName: "readyTranscribe"
+                highlighted: true
+                enabled: !ready.viewModel.isTranscribing
+                //% "Transcribing…"
+                text: ready.viewModel.isTranscribing ? qsTrId("voiceMemo.ready.transcribing")
+                                                     //% "Transcribe now"
+                                                     : qsTrId("voiceMemo.ready.transcribeNow")
+                //% "Turns the memo into a transcript on this computer"
+                Accessible.description: qsTrId("voiceMemo.ready.transcribeNow.accessibilityHint")
+                onClicked: ready.viewModel.transcribe()
+            }
+            Button {
+                objectName: "readyTranscribeLater"
+                enabled: !ready.viewModel.isTranscribing
+                //% "Transcribe later"
+                text: qsTrId("voiceMemo.ready.transcribeLater")
+                onClicked: ready.viewModel.transcribeLater()
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "readyDiscard"
+                flat: true
+                enabled: !ready.viewModel.isTranscribing
+                //% "Discard"
+                text: qsTrId("voiceMemo.ready.discard")
+                //% "Deletes the recording after asking"
+                Accessible.description: qsTrId("voiceMemo.ready.discard.accessibilityHint")
+                onClicked: ready.viewModel.discard()
+            }
+        }
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// The stored settings the voice-memo screens read.
+
+#include "Platform/SettingKey.h"
+
+namespace Corvane {
+
+struct VoiceMemoScreenSettings
+{
+    // A cloud run estimated above this many US dollars asks first.
+    static inline const SettingKey<double> costWarningThreshold{"cloudSTT.costWarningThreshold", 0.5};
+    // The review player's speed, kept for the next memo.
+    static inline const SettingKey<double> lastSpeed{"playback.voiceMemo.lastSpeed", 1.0};
+};
+
+} // namespace Corvane

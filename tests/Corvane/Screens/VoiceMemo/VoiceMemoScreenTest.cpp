@@ -1,0 +1,392 @@
+// The voice-memo page: the booth's level texts and meter; the flow's view
+// model over the demo container (a link's title, recording with markers,
+// notes and takes, pause and resume, the ready screen, transcription handed
+// to the transcript page, deferral to the queue, discard, leaving the page
+// while recording); the booth over the real microphone recorder hearing
+// espeak-ng speech through a PulseAudio virtual microphone (the meter
+// follows the voice); Home opening the page; screenshots of each screen.
+#include "Corvane/App/AppServices.h"
+#include "Corvane/App/ScreenEnvironment.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/Screens/Home/HomeViewModel.h"
+#include "Corvane/Screens/VoiceMemo/BoothMeter.h"
+#include "Corvane/Screens/VoiceMemo/VoiceMemoFlowViewModel.h"
+#include "Corvane/VoiceMemos/VoiceMemoFlow.h"
+#include "Models/InstalledModel.h"
+#include "Models/Marker.h"
+#include "Models/Note.h"
+#include "Models/Recording.h"
+#include "Models/Take.h"
+#include "Models/Transcript.h"
+#include "Permissions/FakePermissionsService.h"
+#include "Platform/Audio/PulseContext.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/UserDefaults.h"
+#include "Recording/MicrophoneRecorder.h"
+#include "Recording/RecordingSettings.h"
+
+#include "support/PulseFixture.h"
+#include "support/RunTask.h"
+#include "support/Screens/ScreenFixture.h"
+#include "support/SpeechFixture.h"
+#include "support/TempDir.h"
+#include "support/ViewModelTesting.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+using Screen = VoiceMemoFlowViewModel::Screen;
+
+namespace {
+
+void installModel(ModelContext &context)
+{
+    context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("Tiny"), QStringLiteral("Tiny"), 75,
+                                        QDateTime::currentDateTimeUtc(), QStringLiteral("Tiny"), std::nullopt, true));
+    context.save();
+}
+
+QStringList column(const RowListModel &model, const char *role)
+{
+    QStringList values;
+    for (int row = 0; row < model.count(); ++row)
+        values << model.value(row, role).toString();
+    return values;
+}
+
+class VoiceMemoScreen : public ::testing::Test
+{
+protected:
+    VoiceMemoFlowViewModel *open()
+    {
+        auto *viewModel = fixture.makeViewModel<VoiceMemoFlowViewModel>(QStringLiteral("voiceMemo"));
+        EXPECT_NE(viewModel, nullptr);
+        return viewModel;
+    }
+
+    // A memo recording in the booth.
+    VoiceMemoFlowViewModel *recording()
+    {
+        VoiceMemoFlowViewModel *viewModel = open();
+        if (!viewModel)
+            return nullptr;
+        viewModel->start();
+        EXPECT_TRUE(waitUntil([&] { return viewModel->screen() == Screen::Active; }, 10s));
+        return viewModel;
+    }
+
+    AppCoordinator &coordinator() { return *fixture.services().lifecycle.appCoordinator; }
+    ActiveRecordingsCoordinator &active() { return *fixture.services().recording.activeRecordings; }
+
+    ScreenFixture fixture;
+};
+
+} // namespace
+
+TEST(BoothMeter, MapsTheRecorderLevelAndCaptionsIt)
+{
+    struct Row
+    {
+        double decibels;
+        double meter;
+        const char *gain;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Row &row :
+         {Row{-160, 0, "Auto · -160 dB"}, Row{-80, 0, "Auto · -80 dB"}, Row{-40, 0.5, "Auto · -40 dB"},
+          Row{-23.5, 0.70625, "Auto · -24 dB"}, Row{-12.5, 0.84375, "Auto · -13 dB"}, Row{-0.4, 0.995, "Auto · 0 dB"},
+          Row{0, 1, "Auto · 0 dB"}, Row{6, 1, "Auto · 6 dB"}, Row{nan, 0, "Auto · -160 dB"}}) {
+        SCOPED_TRACE(row.decibels);
+        EXPECT_DOUBLE_EQ(BoothMeter::meterValue(row.decibels), row.meter);
+        EXPECT_EQ(BoothMeter::gainLabel(row.decibels), QString::fromUtf8(row.gain));
+    }
+}
+
+TEST(BoothMeter, LightsSegmentsFromTheLeftAndReadsDecibels)
+{
+    struct Row
+    {
+        double level;
+        int lit;
+        const char *readout;
+    };
+    for (const Row &row : {Row{0, 0, "-40 dB"}, Row{0.001, 1, "-39 dB"}, Row{0.25, 8, "-12 dB"}, Row{0.5, 16, "-6 dB"},
+                           Row{0.99, 32, "0 dB"}, Row{1.0, 32, "0 dB"}, Row{1.5, 32, "0 dB"}, Row{-0.2, 0, "-99 dB"}}) {
+        SCOPED_TRACE(row.level);
+        int lit = 0;
+        for (int i = 0; i < 32; ++i)
+            lit += BoothMeter::segmentLit(i, 32, row.level) ? 1 : 0;
+        EXPECT_EQ(lit, row.lit);
+        EXPECT_EQ(BoothMeter::decibelReadout(row.level), QString::fromLatin1(row.readout));
+    }
+    // Tones of a full meter: dimmed accent to 22, accent 23–27, red 28–31.
+    EXPECT_EQ(BoothMeter::segmentTone(22, 32, 1.0), 1);
+    EXPECT_EQ(BoothMeter::segmentTone(23, 32, 1.0), 2);
+    EXPECT_EQ(BoothMeter::segmentTone(27, 32, 1.0), 2);
+    EXPECT_EQ(BoothMeter::segmentTone(28, 32, 1.0), 3);
+    EXPECT_EQ(BoothMeter::segmentTone(28, 32, 0.875), 0) << "the first red segment lights above 0.875";
+    EXPECT_EQ(BoothMeter::accessibleValue(0.5, 0), QStringLiteral("L -6 dB R -40 dB"));
+}
+
+TEST_F(VoiceMemoScreen, ANewMemoTakesTheTitleALinkLeft)
+{
+    coordinator().setPendingVoiceMemoTitle(QStringLiteral("Standup notes"));
+    VoiceMemoFlowViewModel *viewModel = open();
+    ASSERT_NE(viewModel, nullptr);
+    EXPECT_EQ(viewModel->screen(), Screen::New);
+    EXPECT_EQ(viewModel->recordingName(), QStringLiteral("Standup notes"));
+    EXPECT_FALSE(coordinator().pendingVoiceMemoTitle().has_value()) << "the next memo does not reuse it";
+    EXPECT_EQ(viewModel->takes()->count(), 0);
+    EXPECT_FALSE(viewModel->hasLiveTranscript());
+    EXPECT_DOUBLE_EQ(viewModel->meterLevel(), 0.0) << "the flow starts at -160 dB";
+}
+
+TEST_F(VoiceMemoScreen, TheBoothRecordsMarkersNotesAndTakesAndTheTranscriptOpens)
+{
+    installModel(fixture.store().mainContext());
+    VoiceMemoFlowViewModel *viewModel = open();
+    ASSERT_NE(viewModel, nullptr);
+    const auto takes = checkListModel(*viewModel->takes());
+    viewModel->setRecordingName(QStringLiteral("Budget memo"));
+    viewModel->start();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->screen() == Screen::Active; }, 10s));
+    ASSERT_EQ(active().recordings().size(), 1);
+    EXPECT_EQ(active().recordings().front().title, QStringLiteral("Budget memo"));
+    ASSERT_EQ(viewModel->takes()->count(), 1);
+    EXPECT_TRUE(viewModel->takes()->value(0, "isLive").toBool());
+    EXPECT_EQ(viewModel->takes()->value(0, "startTimecode").toString(), QStringLiteral("00:00"));
+
+    viewModel->dropMarker();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->markerCount() == 1; }));
+    EXPECT_TRUE(viewModel->markerToastVisible());
+    EXPECT_EQ(viewModel->activeMarkPill(), QStringLiteral("marker"));
+    viewModel->undoMarker();
+    EXPECT_EQ(viewModel->markerCount(), 0);
+    EXPECT_FALSE(viewModel->markerToastVisible());
+    viewModel->dropMarker();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->markerCount() == 1; }));
+
+    viewModel->setNoteBody(QStringLiteral("ignored")); // no composer: nothing changes
+    EXPECT_FALSE(viewModel->noteComposerOpen());
+    viewModel->openNoteComposer();
+    ASSERT_TRUE(viewModel->noteComposerOpen());
+    EXPECT_EQ(viewModel->activeMarkPill(), QStringLiteral("note"));
+    EXPECT_EQ(viewModel->noteBody(), QString());
+    EXPECT_FALSE(viewModel->noteTakeLabel().isEmpty());
+    viewModel->setNoteBody(QStringLiteral("numbers for the second quarter"));
+    QSignalSpy saved(viewModel, &VoiceMemoFlowViewModel::noteSaved);
+    viewModel->saveNoteComposer();
+    ASSERT_TRUE(saved.count() == 1 || saved.wait(5000));
+    EXPECT_EQ(viewModel->noteCount(), 1);
+    EXPECT_FALSE(viewModel->noteComposerOpen());
+
+    viewModel->startNewTake();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->takes()->count() == 2; }));
+    EXPECT_EQ(column(*viewModel->takes(), "isLive"), (QStringList{"false", "true"}))
+        << "the earlier take stops being live";
+
+    viewModel->togglePause();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->isPaused(); }));
+    EXPECT_EQ(viewModel->screen(), Screen::Active) << "paused keeps the booth";
+    //% "Paused"
+    EXPECT_EQ(viewModel->gainLabel(), qtTrId("voiceMemo.active.paused"));
+    viewModel->togglePause();
+    ASSERT_TRUE(waitUntil([&] { return !viewModel->isPaused(); }));
+    EXPECT_TRUE(viewModel->gainLabel().startsWith(QStringLiteral("Auto · ")));
+
+    viewModel->finish();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->screen() == Screen::Ready; }, 10s));
+    EXPECT_TRUE(viewModel->hasPlayableAudio());
+    EXPECT_TRUE(active().recordings().isEmpty() || active().recordings().size() == 1);
+
+    viewModel->transcribe();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !coordinator().detailPath().isEmpty()
+                && coordinator().detailPath().back().route == QStringLiteral("transcript");
+        },
+        30s))
+        << viewModel->transcriptionErrorText().toStdString();
+    EXPECT_EQ(coordinator().selection(), SidebarDestination::of(SidebarDestination::Case::transcriptions));
+    ASSERT_TRUE(coordinator().detailPath().back().record.has_value());
+
+    ModelContext &context = fixture.store().mainContext();
+    const auto transcript = context.model<Transcript>(*coordinator().detailPath().back().record);
+    ASSERT_NE(transcript, nullptr);
+    ASSERT_NE(transcript->recording(), nullptr);
+    EXPECT_EQ(transcript->recording()->title(), QStringLiteral("Budget memo"));
+    EXPECT_EQ(context.fetch<Marker>().size(), 1u);
+    EXPECT_EQ(context.fetch<Take>().size(), 2u);
+    ASSERT_EQ(context.fetch<Note>().size(), 1u);
+    EXPECT_EQ(context.fetch<Note>().front()->body(), QStringLiteral("numbers for the second quarter"));
+}
+
+TEST_F(VoiceMemoScreen, TranscribingLaterSelectsTheQueue)
+{
+    VoiceMemoFlowViewModel *viewModel = recording();
+    ASSERT_NE(viewModel, nullptr);
+    viewModel->finish();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->screen() == Screen::Ready; }, 10s));
+    viewModel->transcribeLater();
+    ASSERT_TRUE(waitUntil(
+        [&] { return coordinator().selection() == SidebarDestination::of(SidebarDestination::Case::queue); }));
+    const auto recordings = fixture.store().mainContext().fetch<Recording>();
+    ASSERT_EQ(recordings.size(), 1u);
+    EXPECT_TRUE(recordings.front()->transcriptionPending());
+}
+
+TEST_F(VoiceMemoScreen, DiscardAsksFirstThenStartsANewMemo)
+{
+    VoiceMemoFlowViewModel *viewModel = recording();
+    ASSERT_NE(viewModel, nullptr);
+    viewModel->finish();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->screen() == Screen::Ready; }, 10s));
+    viewModel->discard();
+    EXPECT_TRUE(viewModel->discardConfirmationVisible());
+    viewModel->cancelDiscard();
+    EXPECT_FALSE(viewModel->discardConfirmationVisible());
+    EXPECT_EQ(viewModel->screen(), Screen::Ready);
+    viewModel->discard();
+    viewModel->confirmDiscard();
+    EXPECT_EQ(viewModel->screen(), Screen::New);
+    EXPECT_TRUE(fixture.store().mainContext().fetch<Recording>().empty());
+}
+
+// Leaving the page closes the microphone; the memo and its marker wait in
+// the queue.
+TEST_F(VoiceMemoScreen, LeavingThePageWhileRecordingKeepsTheMemoForTheQueue)
+{
+    VoiceMemoFlowViewModel *viewModel = recording();
+    ASSERT_NE(viewModel, nullptr);
+    viewModel->dropMarker();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->markerCount() == 1; }));
+    fixture.close();
+    ASSERT_TRUE(waitUntil([&] { return active().recordings().isEmpty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return fixture.store().mainContext().fetch<Recording>().size() == 1; }, 10s));
+    EXPECT_TRUE(fixture.store().mainContext().fetch<Recording>().front()->transcriptionPending());
+    EXPECT_EQ(fixture.store().mainContext().fetch<Marker>().size(), 1u);
+}
+
+// An operation still under way when the page goes finishes on the flow;
+// nothing calls back into the gone view model.
+TEST_F(VoiceMemoScreen, ThePageMayGoWhileAStartIsUnderWay)
+{
+    const ScreenContext &context = fixture.environment().context();
+    ASSERT_TRUE(context.makeVoiceMemoFlow);
+    auto viewModel = std::make_unique<VoiceMemoFlowViewModel>(context.makeVoiceMemoFlow(QString()), fixture.defaults(),
+                                                              &context.navigator, &context.coordinator);
+    destroyDuringWork<VoiceMemoFlowViewModel>(
+        std::move(viewModel), [](VoiceMemoFlowViewModel &vm) { vm.start(); }, [] { spinFor(300ms); });
+    EXPECT_TRUE(waitUntil([&] { return active().recordings().isEmpty(); }, 10s));
+}
+
+TEST_F(VoiceMemoScreen, HomesVoiceMemoActionOpensTheMemoPage)
+{
+    auto *home = fixture.makeViewModel<HomeViewModel>(QStringLiteral("home"));
+    ASSERT_NE(home, nullptr);
+    home->handleAction(QStringLiteral("voiceMemo"));
+    ASSERT_TRUE(settle(*home));
+    ASSERT_FALSE(coordinator().detailPath().isEmpty());
+    EXPECT_EQ(coordinator().detailPath().back().route, QStringLiteral("voiceMemo"));
+    EXPECT_EQ(home->recordingState(), HomeViewModel::RecordingState::Idle) << "Home itself records nothing";
+    EXPECT_TRUE(active().recordings().isEmpty());
+}
+
+TEST(VoiceMemoScreenshots, EachScreenInLightAndDark)
+{
+    for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {
+        const char *suffix = scheme == ScreenFixture::Scheme::dark ? "dark" : "light";
+        ScreenFixture fixture;
+        ASSERT_NE(fixture.show(QStringLiteral("voiceMemo"), {1200, 760}, scheme), nullptr);
+        fixture.grab(QStringLiteral("voice-memo-new-1200x760-%1").arg(QLatin1String(suffix)));
+        auto *viewModel = qobject_cast<VoiceMemoFlowViewModel *>(fixture.viewModel());
+        ASSERT_NE(viewModel, nullptr);
+        viewModel->setRecordingName(QStringLiteral("Product sync"));
+        viewModel->start();
+        ASSERT_TRUE(waitUntil([&] { return viewModel->screen() == Screen::Active; }, 10s));
+        viewModel->dropMarker();
+        ASSERT_TRUE(waitUntil([&] { return viewModel->markerToastVisible(); }));
+        viewModel->startNewTake();
+        ASSERT_TRUE(waitUntil([&] { return viewModel->takes()->count() == 2; }));
+        viewModel->openNoteComposer();
+        viewModel->setNoteBody(QStringLiteral("Pricing question from Dana"));
+        spinFor(200ms);
+        fixture.grab(QStringLiteral("voice-memo-booth-1200x760-%1").arg(QLatin1String(suffix)));
+        viewModel->cancelNoteComposer();
+        viewModel->finish();
+        ASSERT_TRUE(waitUntil([&] { return viewModel->screen() == Screen::Ready; }, 10s));
+        spinFor(100ms);
+        fixture.grab(QStringLiteral("voice-memo-ready-1200x760-%1").arg(QLatin1String(suffix)));
+    }
+}
+
+// The booth over the microphone recorder: while espeak-ng speech plays into
+// the virtual microphone the meter rises with the voice; silence brings it
+// back down. The memo ends ready with what was heard.
+TEST(VoiceMemoBoothWithSpeech, TheMeterFollowsTheVoiceOnTheMicrophone)
+{
+    if (!speechToolsAvailable())
+        GTEST_SKIP() << "espeak-ng is not installed";
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("booth-mic"));
+    ASSERT_TRUE(microphone.has_value());
+    TempDir dir;
+    const QString speech = dir.filePath(QStringLiteral("speech.wav"));
+    ASSERT_TRUE(speakToWav(QStringLiteral("This memo is about the budget for the second quarter."), speech));
+
+    ScreenFixture fixture;
+    fixture.defaults().setValue(RecordingSettings::inputDevice, microphone->sourceName);
+    auto context = std::make_shared<PulseContext>();
+    ASSERT_TRUE(context->connectToServer()) << context->errorString().toStdString();
+    auto recorder = std::make_shared<MicrophoneRecorder>(fixture.defaults(), context);
+    FakePermissionsService permissions({{PermissionKind::microphone, PermissionStatus::granted}});
+    ActiveRecordingsCoordinator activeRecordings;
+    VoiceMemoFlow::Services services{recorder, permissions, activeRecordings, fixture.store().mainContext(),
+                                     fixture.defaults()};
+    VoiceMemoFlowViewModel viewModel(std::make_shared<VoiceMemoFlow>(std::move(services), QStringLiteral("Budget")),
+                                     fixture.defaults());
+
+    viewModel.start();
+    ASSERT_TRUE(waitUntil([&] { return viewModel.screen() == Screen::Active; }, 10s));
+    // Silence first: the meter stays low.
+    double quiet = 0;
+    spinFor(600ms);
+    quiet = viewModel.meterLevel();
+
+    auto player = pulse->play(speech, microphone->feedSinkName);
+    ASSERT_NE(player, nullptr);
+    double loudest = 0;
+    QString loudestGain;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (viewModel.meterLevel() > loudest) {
+                loudest = viewModel.meterLevel();
+                loudestGain = viewModel.gainLabel();
+            }
+            return player->state() == QProcess::NotRunning;
+        },
+        30s));
+    EXPECT_GT(loudest, quiet + 0.2) << "quiet " << quiet << ", loudest " << loudest;
+    EXPECT_GT(loudest, 0.4) << "speech lights more than a third of the meter";
+    EXPECT_NE(loudestGain, QStringLiteral("Auto · -160 dB")) << loudestGain.toStdString();
+
+    viewModel.dropMarker();
+    ASSERT_TRUE(waitUntil([&] { return viewModel.markerCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return viewModel.meterLevel() < loudest - 0.2; }, 10s))
+        << "the meter falls back after the voice";
+
+    viewModel.finish();
+    ASSERT_TRUE(waitUntil([&] { return viewModel.screen() == Screen::Ready; }, 15s));
+    EXPECT_GT(viewModel.elapsedSeconds(), 2.0) << "the memo holds the spoken sentence";
+    EXPECT_DOUBLE_EQ(viewModel.meterLevel(), 0.0) << "a finished memo shows no level";
+}

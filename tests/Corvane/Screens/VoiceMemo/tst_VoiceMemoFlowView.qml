@@ -1,0 +1,107 @@
+import QtQuick
+import QtTest
+import Corvane.Testing
+
+// The voice-memo page driven as a person would: a title typed, Start, a
+// marker from its pill (and its undo toast), a note through Ctrl+N and
+// Ctrl+Return, a second take with Ctrl+T, pause and resume, Finish, then the
+// ready screen's Discard, which asks first and starts a new memo.
+Item {
+    id: root
+    width: 1200
+    height: 760
+
+    TestCase {
+        name: "VoiceMemoFlowView"
+        when: windowShown
+
+        property Item view: null
+
+        function init() {
+            view = ScreenFixture.open("voiceMemo", root)
+            verify(view !== null)
+        }
+
+        function cleanup() {
+            ScreenFixture.close()
+            view = null
+        }
+
+        function item(name) {
+            return findChild(view, name)
+        }
+
+        function test_recordMarkNoteTakeFinishDiscard() {
+            const vm = ScreenFixture.viewModel
+            verify(item("voiceMemoNew").visible)
+            compare(item("voiceMemoBooth").visible, false)
+            const field = item("newMemoTitleField")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_P)
+            keyClick(Qt.Key_L)
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_N)
+            compare(vm.recordingName, "plan")
+
+            mouseClick(item("newMemoStart"))
+            tryCompare(item("voiceMemoBooth"), "visible", true, 10000)
+            compare(item("voiceMemoNew").visible, false)
+            tryCompare(vm.takes, "count", 1)
+
+            mouseClick(item("markPill_marker"))
+            tryCompare(vm, "markerCount", 1)
+            tryCompare(item("boothMarkerToast"), "visible", true)
+            mouseClick(item("markerToastUndo"))
+            tryCompare(vm, "markerCount", 0)
+            compare(item("boothMarkerToast").visible, false)
+            keySequence("Ctrl+M")
+            tryCompare(vm, "markerCount", 1)
+
+            keySequence("Ctrl+N")
+            tryCompare(vm, "noteComposerOpen", true)
+            const composer = item("boothNoteComposer")
+            verify(composer !== null)
+            const noteField = findChild(composer, "noteField")
+            tryCompare(noteField, "activeFocus", true)
+            keyClick(Qt.Key_H)
+            keyClick(Qt.Key_I)
+            compare(vm.noteBody, "hi")
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            tryCompare(vm, "noteCount", 1)
+            tryCompare(vm, "noteComposerOpen", false)
+
+            keySequence("Ctrl+T")
+            tryCompare(vm.takes, "count", 2)
+
+            mouseClick(item("boothPauseResume"))
+            tryCompare(vm, "isPaused", true)
+            mouseClick(item("boothPauseResume"))
+            tryCompare(vm, "isPaused", false)
+
+            mouseClick(item("boothFinish"))
+            tryCompare(item("voiceMemoReady"), "visible", true, 10000)
+            verify(item("readyPlaybackBar").visible)
+
+            compare(item("readyDiscardConfirm").visible, false)
+            mouseClick(item("readyDiscard"))
+            tryCompare(item("readyDiscardConfirm"), "visible", true)
+            mouseClick(item("readyDiscardConfirmButton"))
+            tryCompare(item("voiceMemoNew"), "visible", true)
+        }
+
+        function test_noteComposerEscapeCancels() {
+            const vm = ScreenFixture.viewModel
+            mouseClick(item("newMemoStart"))
+            tryCompare(item("voiceMemoBooth"), "visible", true, 10000)
+            mouseClick(item("markPill_note"))
+            tryCompare(vm, "noteComposerOpen", true)
+            const noteField = findChild(item("boothNoteComposer"), "noteField")
+            tryCompare(noteField, "activeFocus", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(vm, "noteComposerOpen", false)
+            compare(vm.noteCount, 0)
+            mouseClick(item("boothFinish"))
+            tryCompare(item("voiceMemoReady"), "visible", true, 10000)
+        }
+    }
+}
