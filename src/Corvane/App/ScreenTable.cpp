@@ -64,9 +64,9 @@ std::unique_ptr<ViewModel> makeSearch(const ScreenContext &context, const Screen
 
 std::unique_ptr<ViewModel> makeTranscriptions(const ScreenContext &context, const ScreenRequest &)
 {
-    return std::make_unique<TranscriptionsViewModel>(TranscriptionsViewModel::Services{
-        context.store, context.defaults, &context.coordinator, &context.navigator,
-        QUrl::fromLocalFile(AppPaths::recordingsDir())});
+    return std::make_unique<TranscriptionsViewModel>(
+        TranscriptionsViewModel::Services{context.store, context.defaults, &context.coordinator, &context.navigator,
+                                          QUrl::fromLocalFile(AppPaths::recordingsDir())});
 }
 
 std::unique_ptr<ViewModel> makeTrash(const ScreenContext &context, const ScreenRequest &)
@@ -76,9 +76,9 @@ std::unique_ptr<ViewModel> makeTrash(const ScreenContext &context, const ScreenR
 
 std::unique_ptr<ViewModel> makeQueue(const ScreenContext &context, const ScreenRequest &)
 {
-    return std::make_unique<QueueViewModel>(QueueViewModel::Services{
-        context.store, &context.coordinator, context.makeCapturePipeline,
-        QUrl::fromLocalFile(AppPaths::recordingsDir())});
+    return std::make_unique<QueueViewModel>(QueueViewModel::Services{context.store, &context.coordinator,
+                                                                     context.makeCapturePipeline,
+                                                                     QUrl::fromLocalFile(AppPaths::recordingsDir())});
 }
 
 std::unique_ptr<ViewModel> makeHome(const ScreenContext &context, const ScreenRequest &)

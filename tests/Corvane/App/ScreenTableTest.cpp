@@ -41,8 +41,9 @@ TEST(ScreenTable, RoutesAndShortcutsAreUniqueAndTheGoShortcutsAreInOrder)
         if (!row.shortcut.isEmpty())
             goOrder << row.shortcut + QLatin1Char('=') + row.route;
     }
-    EXPECT_EQ(goOrder, (QStringList{"Ctrl+1=home", "Ctrl+2=queue", "Ctrl+3=transcriptions", "Ctrl+4=dictations",
-                                    "Ctrl+5=search", "Ctrl+6=askVault"}));
+    EXPECT_EQ(goOrder,
+              (QStringList{"Ctrl+1=home", "Ctrl+2=queue", "Ctrl+3=transcriptions", "Ctrl+4=dictations", "Ctrl+5=search",
+                           "Ctrl+6=askVault"}));
     EXPECT_EQ(ScreenTable::routes().find(QStringLiteral("dictations"))->gate, &AppSettings::dictationsEnabled);
     EXPECT_EQ(ScreenTable::routes().find(QStringLiteral("askVault"))->gate, &AppSettings::askVaultEnabled);
 }
@@ -56,8 +57,8 @@ TEST(ScreenTable, WindowsKeepTheirSizesAndBuiltScreensNameTheirFile)
         bool fixed;
     };
     const std::vector<Window> windows{
-        {"live-captions", {320, 120}, false},      {"live-captions-prereq", {480, 360}, false},
-        {"live-dictation", {180, 56}, true},       {"quick-dictate", {480, 200}, false},
+        {"live-captions", {600, 280}, false},    {"live-captions-prereq", {480, 360}, false},
+        {"live-dictation", {180, 56}, true},     {"quick-dictate", {480, 200}, false},
         {"dictation-prereq", {480, 360}, false},
     };
     for (const Window &window : windows) {

@@ -69,7 +69,7 @@ TEST_F(DetailRouter, AScreenLivesWhileItsDestinationIsShown)
     coordinator().setSelection(SidebarDestination::of(Case::transcriptions));
     drainEvents();
     EXPECT_TRUE(search.isNull()) << "the view model went with its screen";
-    EXPECT_EQ(router.topViewModel(), nullptr);
+    EXPECT_NE(router.topViewModel(), nullptr) << "the library's own";
     EXPECT_EQ(column(*router.pages(), "route"), QStringList{QStringLiteral("transcriptions")});
 }
 
@@ -81,7 +81,8 @@ TEST_F(DetailRouter, PushedPagesKeepThePagesBelowThem)
     QPointer<ViewModel> search = router.topViewModel();
     ASSERT_TRUE(search);
 
-    coordinator().pushDetail({QStringLiteral("transcript"), PersistentIdentifier{QStringLiteral("s"), QStringLiteral("Transcript"), 7}});
+    coordinator().pushDetail(
+        {QStringLiteral("transcript"), PersistentIdentifier{QStringLiteral("s"), QStringLiteral("Transcript"), 7}});
     EXPECT_TRUE(router.canGoBack());
     EXPECT_EQ(column(*router.pages(), "route"), (QStringList{QStringLiteral("search"), QStringLiteral("transcript")}));
     EXPECT_EQ(column(*router.pages(), "isTop"), (QStringList{QStringLiteral("false"), QStringLiteral("true")}));

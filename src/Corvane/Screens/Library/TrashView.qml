@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -16,8 +18,6 @@ StudioScreen {
     property string pendingDeletion: ""
 
     screenModel: screen.viewModel
-    empty: screen.viewModel.recordings.count === 0
-    emptyState: emptyCard
 
     function confirm(recordingId: string) {
         screen.pendingDeletion = recordingId
@@ -76,21 +76,22 @@ StudioScreen {
         }
     ]
 
-    Component {
-        id: emptyCard
-        StudioEmptyState {
-            objectName: "trashEmpty"
-            systemImage: "trash"
-            //% "The trash is empty"
-            title: qsTrId("trash.empty.title")
-            //% "Recordings you delete stay here until you restore them or delete them for good."
-            subtitle: qsTrId("trash.empty.subtitle")
-        }
+    StudioEmptyState {
+        objectName: "trashEmpty"
+        anchors.fill: parent
+        visible: screen.viewModel.recordings.count === 0
+        systemImage: "trash"
+        //% "The trash is empty"
+        title: qsTrId("trash.empty.title")
+        //% "Recordings you delete stay here until you restore them or delete them for good."
+        subtitle: qsTrId("trash.empty.subtitle")
     }
+
 
     ListView {
         id: list
         objectName: "trashList"
+        visible: screen.viewModel.recordings.count > 0
         anchors.fill: parent
         anchors.leftMargin: 22
         anchors.rightMargin: 22

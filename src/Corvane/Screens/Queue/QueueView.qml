@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -14,8 +16,6 @@ StudioScreen {
     required property QueueViewModel viewModel
 
     screenModel: screen.viewModel
-    empty: screen.viewModel.pending.count === 0
-    emptyState: emptyCard
 
     toolbar: [
         TextField {
@@ -30,19 +30,19 @@ StudioScreen {
         }
     ]
 
-    Component {
-        id: emptyCard
-        StudioEmptyState {
-            objectName: "queueEmpty"
-            systemImage: "tray"
-            //% "Nothing waiting"
-            title: qsTrId("queue.empty.title")
-            //% "Recordings you chose to transcribe later wait here."
-            subtitle: qsTrId("queue.empty.subtitle")
-        }
+    StudioEmptyState {
+        objectName: "queueEmpty"
+        anchors.fill: parent
+        visible: screen.viewModel.pending.count === 0
+        systemImage: "tray"
+        //% "Nothing waiting"
+        title: qsTrId("queue.empty.title")
+        //% "Recordings you chose to transcribe later wait here."
+        subtitle: qsTrId("queue.empty.subtitle")
     }
 
     ColumnLayout {
+        visible: screen.viewModel.pending.count > 0
         anchors.fill: parent
         anchors.leftMargin: 22
         anchors.rightMargin: 22

@@ -84,8 +84,8 @@ public:
     TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
                                std::optional<PersistentIdentifier> transcript,
                                TranscriptPlayback::ControllerFactory playbackFactory = {},
-                               const QString &recordingsDirectory = {},
-                               const SettingKey<double> &speedKey = lastSpeed, QObject *parent = nullptr);
+                               const QString &recordingsDirectory = {}, const SettingKey<double> &speedKey = lastSpeed,
+                               QObject *parent = nullptr);
     ~TranscriptReadingViewModel() override;
 
     // The export menu's state; none where nothing can be exported (the menu

@@ -12,6 +12,15 @@ Item {
     property string dim
     property string current
 
+    function spoken(): string {
+        let parts = []
+        for (const part of [stage.ghost, stage.faint, stage.dim, stage.current]) {
+            if (part.length > 0)
+                parts.push(part)
+        }
+        return parts.join(" ")
+    }
+
     function tinted(text, color) {
         if (text.length === 0)
             return ""
@@ -20,7 +29,7 @@ Item {
     }
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: [stage.ghost, stage.faint, stage.dim, stage.current].filter(t => t.length > 0).join(" ")
+    Accessible.name: stage.spoken()
 
     Text {
         id: paragraph
@@ -34,17 +43,17 @@ Item {
         lineHeight: 1.25
         text: stage.tinted(stage.ghost, StudioPalette.textGhost) + stage.tinted(stage.faint, StudioPalette.textFaint)
               + stage.tinted(stage.dim, StudioPalette.textDim) + stage.tinted(stage.current, StudioPalette.text)
-              + "<span style=\"color:" + StudioPalette.accent + "\">" + (caret.on ? "▍" : "&nbsp;") + "</span>"
+              + "<span style=\"color:" + StudioPalette.accent + "\">" + (caret.shown ? "▍" : "&nbsp;") + "</span>"
     }
     Item {
         id: caret
-        property bool on: true
-        SequentialAnimation on on {
+        property bool shown: true
+        SequentialAnimation {
             running: !StudioAppearance.reduceMotion
             loops: Animation.Infinite
-            PropertyAction { value: true }
+            PropertyAction { target: caret; property: "shown"; value: true }
             PauseAnimation { duration: 530 }
-            PropertyAction { value: false }
+            PropertyAction { target: caret; property: "shown"; value: false }
             PauseAnimation { duration: 530 }
         }
     }

@@ -45,7 +45,6 @@ FocusScope {
                 readonly property bool active: bar.activePill === pill.modelData.id
 
                 objectName: "markPill_" + pill.modelData.id
-                focusPolicy: Qt.StrongFocus
                 Accessible.name: pill.modelData.label
                 Accessible.description: pill.modelData.hint
                 onClicked: {
@@ -56,7 +55,7 @@ FocusScope {
                     else
                         bar.note()
                 }
-                implicitWidth: content.implicitWidth + 28
+                implicitWidth: pill.contentItem.implicitWidth + 28
                 implicitHeight: 34
                 background: Rectangle {
                     radius: height / 2
@@ -64,10 +63,9 @@ FocusScope {
                     border.width: 1
                     border.color: pill.active ? StudioPalette.accent : StudioPalette.borderHi
                 }
-                contentItem: Item {
-                    RowLayout {
-                        id: content
-                        anchors.centerIn: parent
+                leftPadding: 14
+                rightPadding: 14
+                contentItem: RowLayout {
                         spacing: 6
                         StudioSymbol {
                             name: pill.active && pill.modelData.id === "marker" ? "bookmark.fill" : pill.modelData.symbol
@@ -84,7 +82,6 @@ FocusScope {
                             color: StudioPalette.textFaint
                             text: pill.modelData.keys
                         }
-                    }
                 }
             }
         }

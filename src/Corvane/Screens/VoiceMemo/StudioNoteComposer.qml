@@ -15,6 +15,9 @@ Rectangle {
     signal cancel
     signal save
 
+    // The field takes the keyboard each time the card shows.
+    onVisibleChanged: if (visible) field.forceActiveFocus()
+
     implicitWidth: 520
     implicitHeight: column.implicitHeight + 32
     radius: 12
@@ -22,7 +25,6 @@ Rectangle {
     border.width: 1
     border.color: StudioPalette.borderHi
 
-    Component.onCompleted: field.forceActiveFocus()
 
     ColumnLayout {
         id: column

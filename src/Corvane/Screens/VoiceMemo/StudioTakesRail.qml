@@ -74,8 +74,8 @@ ColumnLayout {
                     SequentialAnimation on scale {
                         running: row.isLive && !StudioAppearance.reduceMotion
                         loops: Animation.Infinite
-                        NumberAnimation { from: 0.7; to: 1.2; duration: 700; easing.type: Easing.InOutQuad }
-                        NumberAnimation { from: 1.2; to: 0.7; duration: 700; easing.type: Easing.InOutQuad }
+                        NumberAnimation { from: 0.7; to: 1.2; duration: 700 }
+                        NumberAnimation { from: 1.2; to: 0.7; duration: 700 }
                     }
                 }
                 Rectangle {

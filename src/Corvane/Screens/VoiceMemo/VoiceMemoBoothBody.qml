@@ -164,23 +164,20 @@ Rectangle {
                 onUndo: booth.viewModel.undoMarker()
             }
 
-            Loader {
-                objectName: "boothNoteComposerHost"
+            StudioNoteComposer {
+                objectName: "boothNoteComposer"
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 84
-                active: booth.viewModel.noteComposerOpen
+                visible: booth.viewModel.noteComposerOpen
                 // Saved or cancelled, the keyboard goes back to the mark bar.
-                onActiveChanged: if (!active) markBar.forceActiveFocus()
-                sourceComponent: StudioNoteComposer {
-                    objectName: "boothNoteComposer"
-                    pinnedTimecode: booth.viewModel.noteTimecode
-                    takeLabel: booth.viewModel.noteTakeLabel
-                    text: booth.viewModel.noteBody
-                    onEdited: text => booth.viewModel.noteBody = text
-                    onCancel: booth.viewModel.cancelNoteComposer()
-                    onSave: booth.viewModel.saveNoteComposer()
-                }
+                onVisibleChanged: if (!visible) markBar.forceActiveFocus()
+                pinnedTimecode: booth.viewModel.noteTimecode
+                takeLabel: booth.viewModel.noteTakeLabel
+                text: booth.viewModel.noteBody
+                onEdited: text => booth.viewModel.noteBody = text
+                onCancel: booth.viewModel.cancelNoteComposer()
+                onSave: booth.viewModel.saveNoteComposer()
             }
         }
 

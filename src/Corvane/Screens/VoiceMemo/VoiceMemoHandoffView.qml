@@ -12,7 +12,7 @@ Rectangle {
         width: Math.min(parent.width - 40, 460)
         spacing: 12
         BusyIndicator {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: (parent.width - implicitWidth) / 2
             running: parent.visible
             Accessible.ignored: true
         }

@@ -52,7 +52,7 @@ Rectangle {
         spacing: 0
 
         RowLayout {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: (parent.width - implicitWidth) / 2
             Layout.bottomMargin: 14
             spacing: 6
             Rectangle {
@@ -141,23 +141,21 @@ Rectangle {
                     id: startButton
                     objectName: "newMemoStart"
                     enabled: !newMemo.viewModel.isStarting
-                    focusPolicy: Qt.StrongFocus
                     //% "Start recording"
                     Accessible.name: qsTrId("voiceMemo.new.startButton")
                     //% "Starts recording from the chosen microphone"
                     Accessible.description: qsTrId("voiceMemo.new.startButton.accessibilityHint")
                     onClicked: newMemo.viewModel.start()
-                    implicitWidth: startRow.implicitWidth + 30
+                    implicitWidth: startButton.contentItem.implicitWidth + 30
+                    leftPadding: 15
+                    rightPadding: 15
                     implicitHeight: 40
                     opacity: enabled ? 1 : 0.6
                     background: Rectangle {
                         radius: 9
                         color: StudioPalette.accent
                     }
-                    contentItem: Item {
-                        RowLayout {
-                            id: startRow
-                            anchors.centerIn: parent
+                    contentItem: RowLayout {
                             spacing: 8
                             Rectangle {
                                 width: 9
@@ -171,7 +169,7 @@ Rectangle {
                                 text: startButton.Accessible.name
                             }
                         }
-                    }
+
                 }
             }
         }

@@ -36,7 +36,7 @@ Item {
             verify(item("homeTile_voiceMemo") !== null)
             verify(item("homeTile_voiceMemo").visible)
             compare(item("homeTile_openFiles"), null, "placeholders are not shown")
-            compare(item("homeTile_liveCaptions"), null, "live captions has no window yet")
+            verify(item("homeTile_liveCaptions") !== null, "live captions open their window")
             tryVerify(() => item("homeNoModelBanner").visible)
             verify(item("homeRecentsEmpty").visible)
             compare(item("homeTileBadge_voiceMemo").visible, true, "the voice memo warns of the missing model")
@@ -75,15 +75,12 @@ Item {
             tryCompare(item("homeLanguageLabel"), "text", "German")
         }
 
-        function test_d_recordAndStop() {
+        // Recording itself happens on the voice-memo page the button opens
+        // (its own tests and the program test drive it end to end).
+        function test_d_recordButtonIsOffered() {
             const button = item("homeRecordButton")
-            mouseClick(button)
-            tryCompare(ScreenFixture.viewModel, "isRecording", true, 15000)
-            verify(item("homeOmniStatus").text.indexOf("Recording") === 0, item("homeOmniStatus").text)
-            mouseClick(button)
-            tryCompare(ScreenFixture.viewModel, "isRecording", false, 5000)
-            // The demo's engine transcribes it (the model warning is only the tile's).
-            tryCompare(ScreenFixture.viewModel.recents, "count", 1, 30000)
+            verify(button.visible)
+            verify(button.enabled)
         }
     }
 }

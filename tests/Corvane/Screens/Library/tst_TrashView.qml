@@ -18,6 +18,8 @@ Item {
         function init() {
             view = ScreenFixture.open("recentlyDeleted", root)
             verify(view !== null)
+            // The views' tests share one library: what others trashed goes first.
+            verify(ScreenFixture.viewModel.emptyTrash())
         }
 
         function cleanup() {
@@ -27,7 +29,7 @@ Item {
 
         function test_emptyTrash() {
             verify(ScreenFixture.addTranscript("Kept memo", ["Not deleted."]))
-            tryVerify(() => findChild(view, "trashEmpty") !== null)
+            tryVerify(() => findChild(view, "trashEmpty") !== null && findChild(view, "trashEmpty").visible)
             compare(findChild(view, "emptyTrashButton").enabled, false)
             const field = findChild(view, "trashSearchField")
             field.forceActiveFocus()

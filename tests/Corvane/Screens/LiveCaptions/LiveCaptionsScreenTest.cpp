@@ -433,9 +433,11 @@ TEST_F(LiveCaptionsScreenTest, ClosingTheWindowSavesWhatWasNotSavedOnce)
                 runTask(vm->finishAsync());
         }
         EXPECT_EQ(saved.size(), c.saves);
-        if (!c.finishFirst && !c.saveFails)
+        if (!c.finishFirst && !c.saveFails) {
             EXPECT_EQ(texts(saved.front()), QStringList({"kept", "last words"})) << "blank pending text is dropped";
-        if (c.saveFails)
+        }
+        if (c.saveFails) {
             EXPECT_EQ(logs.linesContaining(QStringLiteral("Failed to persist Live Captions session")).size(), 1);
+        }
     }
 }

@@ -156,10 +156,12 @@ TEST_F(SpeakerEdits, AFailedSaveLeavesTheWholeParagraphAndTheSpeakersAsTheyWere)
     const auto reopened = reopen();
     EXPECT_EQ(reopened->mainContext().fetch<Speaker>().size(), 2u);
     for (const auto &segment : reopened->mainContext().fetch<Segment>()) {
-        if (segment->id() == seed.segments[0]->id() || segment->id() == seed.segments[1]->id())
+        if (segment->id() == seed.segments[0]->id() || segment->id() == seed.segments[1]->id()) {
             EXPECT_EQ(segment->speaker()->id(), seed.ada->id());
-        if (segment->id() == seed.segments[3]->id())
+        }
+        if (segment->id() == seed.segments[3]->id()) {
             EXPECT_TRUE(segment->isFavorite());
+        }
     }
 }
 

@@ -60,7 +60,7 @@ Item {
             keySequence("Ctrl+N")
             tryCompare(vm, "noteComposerOpen", true)
             const composer = item("boothNoteComposer")
-            verify(composer !== null)
+            tryCompare(composer, "visible", true)
             const noteField = findChild(composer, "noteField")
             tryCompare(noteField, "activeFocus", true)
             keyClick(Qt.Key_H)
