@@ -1,6 +1,8 @@
 #include "Integrations/LanguageModels/ProviderSettings/ProviderModelListFetcher.h"
 
+#include "Integrations/LanguageModels/LocalServer/LocalServerFailure.h"
 #include "Integrations/LanguageModels/LocalServer/OllamaModelDiscovery.h"
+#include "Platform/Http/HttpTransportError.h"
 #include "Platform/Http/HttpSession.h"
 #include "Platform/ValueCoding.h"
 
@@ -238,27 +240,24 @@ QCoro::Task<HttpResponse> ProviderModelListFetcher::perform(HttpRequest request)
 
 QString ProviderModelListFetcher::unreachableReason(std::exception_ptr failure)
 {
+    // The local server's reading of a transport failure, except that a cloud
+    // provider's host that refuses, is unknown or hangs up reads "host unreachable".
     try {
         std::rethrow_exception(failure);
     } catch (const HttpTransportError &error) {
-        if (error.timedOut() || error.code() == QNetworkReply::TimeoutError)
-            return QStringLiteral("timeout");
-        switch (error.code()) {
-        case QNetworkReply::ConnectionRefusedError:
-        case QNetworkReply::HostNotFoundError:
-        case QNetworkReply::RemoteHostClosedError:
-            return QStringLiteral("host unreachable");
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::TemporaryNetworkFailureError:
-            return QStringLiteral("offline");
-        default:
-            return error.description();
+        if (!error.timedOut()) {
+            switch (error.code()) {
+            case QNetworkReply::ConnectionRefusedError:
+            case QNetworkReply::HostNotFoundError:
+            case QNetworkReply::RemoteHostClosedError:
+                return QStringLiteral("host unreachable");
+            default:
+                break;
+            }
         }
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
     }
+    return LocalServerFailure::unreachableReason(failure);
 }
 
 void ProviderModelListFetcher::checkHTTPStatus(const HttpResponse &response)
