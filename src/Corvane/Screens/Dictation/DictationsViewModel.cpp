@@ -242,13 +242,11 @@ bool DictationsViewModel::deleteSelected()
         changed.push_back(found.front());
     }
     try {
-        m_services.context.save();
+        m_services.context.saveOrRollBack();
     } catch (const StoreError &error) {
         log().error(u"Dictation soft-delete failed: %1", pub(error.message()));
         // The rows stay where the store has them, and so does the selection,
         // so that the user sees nothing was deleted and can try again.
-        for (const auto &recording : changed)
-            recording->setDeletedAt(std::nullopt);
         //% "The dictations could not be moved to the trash. Try again."
         showError(QT_TRID_NOOP("dictations.error.deleteFailed"));
         return false;

@@ -152,17 +152,15 @@ bool TrashViewModel::restore(const QString &recordingId)
         showError(QT_TRID_NOOP("trash.error.notFound"));
         return false;
     }
-    const auto deletedAt = recording->deletedAt();
     recording->setDeletedAt(std::nullopt);
     try {
-        m_store.mainContext().save();
+        // A failed save puts the record back as stored: still in the trash.
+        m_store.mainContext().saveOrRollBack();
         log().info(u"Restored recording %1 from the trash", pub(recordingId));
         return true;
     } catch (const StoreError &error) {
         log().error(u"restore save failed for %1: %2", pub(recordingId), pub(error.message()));
     }
-    // The record shows what is stored again.
-    recording->setDeletedAt(deletedAt);
     //% "The recording could not be restored. Try again."
     showError(QT_TRID_NOOP("trash.error.restoreFailed"));
     return false;

@@ -628,15 +628,15 @@ std::shared_ptr<Segment> MeetingDetailViewModel::segment(const QString &segmentI
     return nullptr;
 }
 
-bool MeetingDetailViewModel::saveChange(const QString &note, const std::function<void()> &change,
-                                        const std::function<void()> &undo)
+bool MeetingDetailViewModel::saveChange(const QString &note, const std::function<void()> &change)
 {
     change();
     try {
-        m_services.context.save();
+        // A failed save puts every record back as stored, so the page shows
+        // what the file holds and no later save completes this change.
+        m_services.context.saveOrRollBack();
     } catch (const std::exception &error) {
         log().error(u"Save failed for %1: %2", pub(note), pub(errorText(error)));
-        undo();
         reload();
         //% "The change could not be saved."
         showError(QT_TRID_NOOP("meeting.error.saveFailed"));
@@ -653,9 +653,8 @@ void MeetingDetailViewModel::toggleMeetingFavorite()
         return;
     const auto meeting = m_meeting;
     const bool was = meeting->isFavorite();
-    saveChange(
-        QStringLiteral("toggle meeting favorite %1 → %2").arg(noteId(meeting->id()), flagText(!was)),
-        [&] { meeting->setIsFavorite(!was); }, [&] { meeting->setIsFavorite(was); });
+    saveChange(QStringLiteral("toggle meeting favorite %1 → %2").arg(noteId(meeting->id()), flagText(!was)),
+               [&] { meeting->setIsFavorite(!was); });
 }
 
 void MeetingDetailViewModel::toggleFavorite(const QString &segmentId)
@@ -664,9 +663,8 @@ void MeetingDetailViewModel::toggleFavorite(const QString &segmentId)
     if (!target)
         return;
     const bool was = target->isFavorite();
-    saveChange(
-        QStringLiteral("toggle favorite %1 → %2").arg(noteId(target->id()), flagText(!was)),
-        [&] { target->setIsFavorite(!was); }, [&] { target->setIsFavorite(was); });
+    saveChange(QStringLiteral("toggle favorite %1 → %2").arg(noteId(target->id()), flagText(!was)),
+               [&] { target->setIsFavorite(!was); });
 }
 
 void MeetingDetailViewModel::toggleIgnored(const QString &segmentId)
@@ -675,9 +673,8 @@ void MeetingDetailViewModel::toggleIgnored(const QString &segmentId)
     if (!target)
         return;
     const bool was = target->isIgnored();
-    saveChange(
-        QStringLiteral("toggle ignored %1 → %2").arg(noteId(target->id()), flagText(!was)),
-        [&] { target->setIsIgnored(!was); }, [&] { target->setIsIgnored(was); });
+    saveChange(QStringLiteral("toggle ignored %1 → %2").arg(noteId(target->id()), flagText(!was)),
+               [&] { target->setIsIgnored(!was); });
 }
 
 void MeetingDetailViewModel::reassignSpeaker(const QString &segmentId, const QString &speakerId)
@@ -697,9 +694,7 @@ void MeetingDetailViewModel::reassignSpeaker(const QString &segmentId, const QSt
     if ((previous ? std::optional<QUuid>(previous->id()) : std::nullopt)
         == (speaker ? std::optional<QUuid>(speaker->id()) : std::nullopt))
         return;
-    saveChange(
-        QStringLiteral("reassign segment %1").arg(noteId(target->id())), [&] { target->setSpeaker(speaker); },
-        [&] { target->setSpeaker(previous); });
+    saveChange(QStringLiteral("reassign segment %1").arg(noteId(target->id())), [&] { target->setSpeaker(speaker); });
 }
 
 std::shared_ptr<Speaker> MeetingDetailViewModel::createSpeaker(const QString &name)
@@ -711,9 +706,8 @@ std::shared_ptr<Speaker> MeetingDetailViewModel::createSpeaker(const QString &na
     }
     auto speaker = Speaker::make(QUuid::createUuid(), trimmed);
     auto &context = m_services.context;
-    const bool saved = saveChange(
-        QStringLiteral("create speaker %1").arg(noteId(speaker->id())), [&] { context.insert(speaker); },
-        [&] { context.deleteModel(speaker); });
+    const bool saved = saveChange(QStringLiteral("create speaker %1").arg(noteId(speaker->id())),
+                                  [&] { context.insert(speaker); });
     return saved ? speaker : nullptr;
 }
 
@@ -793,10 +787,7 @@ void MeetingDetailViewModel::commitNotes()
     }
     if (value == stored)
         return;
-    const auto previous = meeting->userNotes();
-    if (saveChange(
-            QStringLiteral("user notes %1").arg(noteId(meeting->id())), [&] { meeting->setUserNotes(value); },
-            [&] { meeting->setUserNotes(previous); }))
+    if (saveChange(QStringLiteral("user notes %1").arg(noteId(meeting->id())), [&] { meeting->setUserNotes(value); }))
         m_notesBase = value;
 }
 

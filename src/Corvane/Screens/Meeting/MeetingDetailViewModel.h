@@ -211,8 +211,8 @@ private:
     void commitNotes();
     std::shared_ptr<Segment> segment(const QString &segmentId) const;
     std::optional<QString> storedNotes() const;
-    // Applies `change`, saves, and on failure applies `undo` and shows why.
-    bool saveChange(const QString &note, const std::function<void()> &change, const std::function<void()> &undo);
+    // Applies `change` and saves; on failure the store puts it back and the page says why.
+    bool saveChange(const QString &note, const std::function<void()> &change);
 
     Services m_services;
     std::optional<PersistentIdentifier> m_record;
