@@ -30,13 +30,22 @@ FocusScope {
     // The progress bar; a screen may show work of its own here.
     property bool busy: screen.screenModel !== null && screen.screenModel.busy
     property bool empty: false
-    property Component emptyState: null
+    // An item, not a component: a screen written with bound components
+    // cannot hand a component of its own to this frame to make.
+    property Item emptyState: null
     property bool showsHeader: true
     // Items at the trailing end of the header (search fields, buttons).
     property alias toolbar: toolbarRow.data
     default property alias content: body.data
 
     signal goBack
+
+    onEmptyStateChanged: {
+        if (screen.emptyState === null)
+            return
+        screen.emptyState.parent = emptyHost
+        screen.emptyState.anchors.fill = emptyHost
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -142,11 +151,11 @@ FocusScope {
                 anchors.fill: parent
                 visible: !screen.empty
             }
-            Loader {
+            Item {
+                id: emptyHost
                 objectName: "screenEmptyState"
                 anchors.fill: parent
-                active: screen.empty && screen.emptyState !== null
-                sourceComponent: screen.emptyState
+                visible: screen.empty && screen.emptyState !== null
             }
         }
     }

@@ -86,7 +86,14 @@ ScreenProgram::ScreenProgram(QStringList debugCategories)
     configure([](UserDefaults &defaults) { defaults.setValue(AppSettings::hasCompletedOnboarding, true); });
 }
 
-ScreenProgram::~ScreenProgram() = default;
+ScreenProgram::~ScreenProgram()
+{
+    // A view that declares a component Qt cannot make (a bound document's
+    // header, footer or loader component) silently leaves that part out; the
+    // only trace is this line.
+    EXPECT_FALSE(log().contains(QLatin1String("Component is not ready")))
+        << "a view of the program declares a component Qt could not make";
+}
 
 bool ScreenProgram::preferDarkScheme()
 {
@@ -211,6 +218,20 @@ QImage ScreenProgram::screenshot(const QString &name, const QString &window)
         },
         30s))
         << "the window's content is not drawn";
+    // A page opened by the step before may still be loading or moving: shoot
+    // once the window looks the same twice in a row. A window that never
+    // settles (a spinner, a blinking caret) is shot as it is after a while.
+    QImage previous = image.copy(frame);
+    waitUntil(
+        [&] {
+            spinFor(150ms);
+            image = TestDisplay::screenshot(path);
+            QImage current = image.copy(frame);
+            const bool settled = current == previous;
+            previous = std::move(current);
+            return settled;
+        },
+        3s);
     return image;
 }
 

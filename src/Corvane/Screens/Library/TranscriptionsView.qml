@@ -156,6 +156,16 @@ StudioScreen {
             }
         }
 
+        // Above the rows rather than the list's own header: this document's
+        // components are bound, and Qt 6.4 cannot make a view's header
+        // component from such a document.
+        LibraryColumnHeader {
+            Layout.fillWidth: true
+            Layout.leftMargin: 22
+            Layout.rightMargin: 22
+            visible: rows.visible
+        }
+
         ListView {
             id: rows
             objectName: "libraryRows"
@@ -168,9 +178,6 @@ StudioScreen {
             boundsBehavior: Flickable.StopAtBounds
             bottomMargin: 22
             model: screen.viewModel.transcripts
-            header: LibraryColumnHeader {
-                width: rows.width
-            }
             delegate: Column {
                 id: rowCell
 

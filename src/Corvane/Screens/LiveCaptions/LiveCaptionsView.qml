@@ -310,10 +310,8 @@ Rectangle {
                 spacing: 6
                 model: captions.viewModel.lines
                 boundsBehavior: Flickable.StopAtBounds
-                footer: Item {
-                    width: lineList.width
-                    height: captions.viewModel.failureMessage.length > 0 ? failureRow.implicitHeight + 16 : 0
-                }
+                // Room under the last line for the failure row.
+                bottomMargin: captions.viewModel.failureMessage.length > 0 ? failureRow.implicitHeight + 16 : 0
 
                 delegate: Row {
                     id: line

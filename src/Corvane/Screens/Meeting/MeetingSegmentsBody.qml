@@ -19,7 +19,8 @@ ListView {
     objectName: "meetingSegmentsBody"
     clip: true
     topMargin: 12
-    bottomMargin: 12
+    // Room after the rows for the footer of further recordings.
+    bottomMargin: 12 + (moreRecordings.visible ? moreRecordings.height : 0)
     model: body.viewModel.segments
     ScrollBar.vertical: ScrollBar {
         policy: ScrollBar.AsNeeded
@@ -70,8 +71,13 @@ ListView {
         }
     }
 
-    footer: MoreRecordingsFooter {
+    // A plain child of the list's content placed after the last row: this
+    // document's components are bound, and Qt 6.4 cannot make a view's footer
+    // component from such a document.
+    MoreRecordingsFooter {
+        id: moreRecordings
         x: 20
+        y: body.originY + body.contentHeight
         width: body.width - 40
         viewModel: body.viewModel
         fontSize: body.viewModel.fontSize

@@ -22,7 +22,8 @@ ListView {
     objectName: "meetingTranscriptBody"
     clip: true
     topMargin: 20
-    bottomMargin: 20
+    // Room after the blocks for the footer below.
+    bottomMargin: 20 + bodyFooter.height
     leftMargin: 20
     rightMargin: 20
     spacing: body.compact ? 12 : 20
@@ -102,7 +103,12 @@ ListView {
         }
     }
 
-    footer: ColumnLayout {
+    // A plain child of the list's content placed after the last block: this
+    // document's components are bound, and Qt 6.4 cannot make a view's footer
+    // component from such a document.
+    ColumnLayout {
+        id: bodyFooter
+        y: body.originY + body.contentHeight + body.spacing
         width: body.width - body.leftMargin - body.rightMargin
         spacing: 0
         StudioText {

@@ -16,15 +16,13 @@ StudioScreen {
 
     screenModel: screen.viewModel
     empty: screen.viewModel.people.count === 0
-    emptyState: Component {
-        EmptyState {
-            objectName: "peopleEmpty"
-            systemImage: "person.2"
-            //% "No People Yet"
-            title: qsTrId("people.empty.title")
-            //% "Add people for speaker identification in your meeting transcripts."
-            subtitle: qsTrId("people.empty.subtitle")
-        }
+    emptyState: EmptyState {
+        objectName: "peopleEmpty"
+        systemImage: "person.2"
+        //% "No People Yet"
+        title: qsTrId("people.empty.title")
+        //% "Add people for speaker identification in your meeting transcripts."
+        subtitle: qsTrId("people.empty.subtitle")
     }
 
     ListView {

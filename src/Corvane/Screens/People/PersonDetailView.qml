@@ -19,15 +19,13 @@ StudioScreen {
     screenModel: screen.viewModel
     showsHeader: false
     empty: !screen.viewModel.hasSpeaker
-    emptyState: Component {
-        EmptyState {
-            objectName: "personUnavailable"
-            systemImage: "person.crop.circle.badge.questionmark"
-            //% "Person Not Found"
-            title: qsTrId("personDetail.unavailable.title")
-            //% "This speaker is no longer in your library."
-            subtitle: qsTrId("personDetail.unavailable.subtitle")
-        }
+    emptyState: EmptyState {
+        objectName: "personUnavailable"
+        systemImage: "person.crop.circle.badge.questionmark"
+        //% "Person Not Found"
+        title: qsTrId("personDetail.unavailable.title")
+        //% "This speaker is no longer in your library."
+        subtitle: qsTrId("personDetail.unavailable.subtitle")
     }
 
     ColumnLayout {

@@ -15,7 +15,27 @@ StudioScreen {
     screenModel: screen.viewModel
     busy: screen.viewModel.isSearching
     empty: screen.viewModel.content !== SearchViewModel.Results
-    emptyState: screen.viewModel.content === SearchViewModel.EmptyQuery ? emptyQueryCard : noResultsCard
+    emptyState: Item {
+        SearchEmptyStateCard {
+            anchors.fill: parent
+            visible: screen.viewModel.content === SearchViewModel.EmptyQuery
+            //% "Search your library"
+            title: qsTrId("search.empty.title")
+            //% "Find what was said in any transcript, by meaning or by its exact words."
+            subtitle: qsTrId("search.empty.subtitle")
+            systemImage: "magnifyingglass.circle"
+        }
+        SearchEmptyStateCard {
+            objectName: "searchNoResults"
+            anchors.fill: parent
+            visible: screen.viewModel.content !== SearchViewModel.EmptyQuery
+            //% "No results"
+            title: qsTrId("search.noResults.title")
+            //% "Nothing in your transcripts matches this search. Try other words."
+            subtitle: qsTrId("search.noResults.subtitle")
+            systemImage: "questionmark.circle"
+        }
+    }
 
     toolbar: [
         TextField {
@@ -33,28 +53,6 @@ StudioScreen {
             }
         }
     ]
-
-    Component {
-        id: emptyQueryCard
-        SearchEmptyStateCard {
-            //% "Search your library"
-            title: qsTrId("search.empty.title")
-            //% "Find what was said in any transcript, by meaning or by its exact words."
-            subtitle: qsTrId("search.empty.subtitle")
-            systemImage: "magnifyingglass.circle"
-        }
-    }
-    Component {
-        id: noResultsCard
-        SearchEmptyStateCard {
-            objectName: "searchNoResults"
-            //% "No results"
-            title: qsTrId("search.noResults.title")
-            //% "Nothing in your transcripts matches this search. Try other words."
-            subtitle: qsTrId("search.noResults.subtitle")
-            systemImage: "questionmark.circle"
-        }
-    }
 
     ScrollView {
         id: scroller

@@ -58,39 +58,50 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 model: settings.viewModel.categories
                 section.property: "section"
-                section.delegate: Item {
-                    id: sectionHeader
-                    required property string section
-                    readonly property string title: settings.viewModel.sectionTitle(section)
-                    width: categories.width
-                    // Headerless sections still stand apart from the one before.
-                    implicitHeight: title.length > 0 ? label.implicitHeight : (section === "top" ? 0 : 14)
-                    StudioSidebarSectionLabel {
-                        id: label
-                        objectName: "settingsSection_" + sectionHeader.section
-                        width: parent.width
-                        visible: sectionHeader.title.length > 0
-                        title: sectionHeader.title
-                    }
-                }
-                delegate: T.AbstractButton {
-                    id: row
+                // Each row draws its section's title above itself when it
+                // starts a section: this document's components are bound, and
+                // Qt 6.4 cannot make a view's section component from such a
+                // document.
+                delegate: Column {
+                    id: entry
                     required property string route
                     required property string title
                     required property string systemImage
                     required property bool isSelected
-                    objectName: "settingsCategory_" + route
+                    required property string section
+                    readonly property bool startsSection: entry.ListView.section !== entry.ListView.previousSection
+                    readonly property string sectionTitle: settings.viewModel.sectionTitle(entry.section)
                     width: categories.width
-                    padding: 0
-                    hoverEnabled: true
-                    implicitHeight: implicitContentHeight
-                    Accessible.name: title
-                    Accessible.role: Accessible.PageTab
-                    onClicked: settings.viewModel.select(route)
-                    contentItem: StudioSidebarNavItem {
-                        systemImage: row.systemImage
-                        title: row.title
-                        selected: row.isSelected
+
+                    Item {
+                        width: entry.width
+                        visible: entry.startsSection
+                        // Headerless sections still stand apart from the one before.
+                        implicitHeight: entry.sectionTitle.length > 0 ? label.implicitHeight
+                                                                      : (entry.section === "top" ? 0 : 14)
+                        StudioSidebarSectionLabel {
+                            id: label
+                            objectName: "settingsSection_" + entry.section
+                            width: parent.width
+                            visible: entry.sectionTitle.length > 0
+                            title: entry.sectionTitle
+                        }
+                    }
+                    T.AbstractButton {
+                        id: row
+                        objectName: "settingsCategory_" + entry.route
+                        width: entry.width
+                        padding: 0
+                        hoverEnabled: true
+                        implicitHeight: implicitContentHeight
+                        Accessible.name: entry.title
+                        Accessible.role: Accessible.PageTab
+                        onClicked: settings.viewModel.select(entry.route)
+                        contentItem: StudioSidebarNavItem {
+                            systemImage: entry.systemImage
+                            title: entry.title
+                            selected: entry.isSelected
+                        }
                     }
                 }
             }

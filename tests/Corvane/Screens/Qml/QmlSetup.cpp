@@ -10,9 +10,25 @@
 
 namespace {
 
+// A view that declares a component Qt cannot make (in Qt 6.4, a header,
+// footer, section or loader component of a document whose components are
+// bound) leaves that part out and only warns; these tests fail on it.
+QtMessageHandler previousHandler = nullptr;
+
+void failOnUnmadeComponent(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    previousHandler(type, context, message);
+    if (message.contains(QLatin1String("Cannot instantiate bound component"))
+        || message.contains(QLatin1String("Component is not ready")))
+        qFatal("A view declares a component that Qt could not make (see the warning above)");
+}
+
 class Setup : public QObject
 {
     Q_OBJECT
+
+public:
+    Setup() { previousHandler = qInstallMessageHandler(&failOnUnmadeComponent); }
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)

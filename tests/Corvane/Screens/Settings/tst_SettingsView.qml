@@ -32,7 +32,11 @@ Item {
         }
 
         function test_aRowShowsItsPane() {
-            // The list makes its rows once it is laid out.
+            // The list makes its rows once it is laid out; About is the last
+            // row, below the fold under the section titles.
+            const categories = item("settingsCategories")
+            tryVerify(() => categories.height > 0)
+            categories.positionViewAtEnd()
             tryVerify(() => item("settingsCategory_settings.about") !== null)
             const about = item("settingsCategory_settings.about")
             verify(about.visible)
