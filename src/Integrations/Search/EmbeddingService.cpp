@@ -13,6 +13,7 @@
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
 #include "Platform/TextFormat.h"
+#include "Platform/Worker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,11 +127,27 @@ QCoro::Task<std::vector<SearchHit>> EmbeddingService::query(QString text, int li
     if (queryVector.empty() || limit <= 0)
         co_return std::vector<SearchHit>{};
 
-    auto &database = m_context.container().database();
+    auto &container = m_context.container();
+    auto &database = container.database();
+    const QString version = m_provider->modelVersion();
+    const int dimensions = int(queryVector.size());
     std::vector<double> scores;
     try {
+        if (!container.configuration().isStoredInMemoryOnly
+            && m_vectors->needsFullLoad(database, version, dimensions)) {
+            // Reading every vector of a large library takes a while: a worker
+            // reads them through a connection of its own, and the window
+            // stays responsive.
+            auto load = runOnWorker([path = container.configuration().storePath, version, dimensions] {
+                SqliteDatabase own(path, SqliteDatabase::OpenMode::existingOnly);
+                return StoredVectorMatrix::read(own, version, dimensions);
+            });
+            StoredVectorMatrix::Snapshot snapshot = co_await std::move(load);
+            token.throwIfCancelled();
+            m_vectors->adopt(std::move(snapshot));
+        }
         // Every row of this model version is a candidate, scored in memory.
-        m_vectors->refresh(database, m_provider->modelVersion(), int(queryVector.size()));
+        m_vectors->refresh(database, version, dimensions);
         scores = m_vectors->matrix().scores(queryVector);
     } catch (const SqliteError &error) {
         log().error(u"query() embedding fetch failed: %1. Returning no hits.", pub(error.message()));

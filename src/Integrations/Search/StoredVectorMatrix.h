@@ -11,9 +11,11 @@
 // length is never comparable with the query) and of the given model version
 // are kept.
 //
-// Main thread only (it reads through the container's connection). refresh()
-// throws SqliteError when the store fails; the copy is then dropped and the
-// next refresh starts over.
+// refresh() runs on the main thread (it reads through the container's
+// connection) and throws SqliteError when the store fails; the copy is then
+// dropped and the next refresh starts over. The first whole read of a large
+// library is the slow part, so a caller may make it with read() on a worker
+// thread through a connection of its own and hand the result to adopt().
 
 #include "Platform/Embeddings/EmbeddingMatrix.h"
 
@@ -26,15 +28,36 @@ class SqliteDatabase;
 class StoredVectorMatrix
 {
 public:
+    // Every stored row of one model version, as one read transaction saw it.
+    struct Snapshot
+    {
+        EmbeddingMatrix matrix;
+        QString modelVersion;
+        qint64 generation = -1;
+        qint64 readUpTo = 0;
+    };
+
+    // Reads a whole snapshot through `database`, a connection the caller
+    // owns (any thread). Throws SqliteError.
+    static Snapshot read(SqliteDatabase &database, const QString &modelVersion, int dimensions);
+
+    // Whether the next refresh would read everything again: nothing held
+    // yet, another version or length, or a row changed or deleted since.
+    bool needsFullLoad(SqliteDatabase &database, const QString &modelVersion, int dimensions);
+    // Holds `snapshot`; the next refresh appends what was stored after it,
+    // or reads everything again when rows changed since it was read.
+    void adopt(Snapshot snapshot);
+
     void refresh(SqliteDatabase &database, const QString &modelVersion, int dimensions);
 
     const EmbeddingMatrix &matrix() const { return m_matrix; }
     // How many times the whole matrix was read (tests check that appends
     // and unchanged stores do not reload).
     int fullLoadCount() const { return m_fullLoads; }
+    int adoptedCount() const { return m_adopted; }
 
 private:
-    void appendRows(SqliteDatabase &database, qint64 after, qint64 upTo);
+    bool isStale(qint64 generation, const QString &modelVersion, int dimensions) const;
 
     EmbeddingMatrix m_matrix;
     QString m_modelVersion;
@@ -42,6 +65,7 @@ private:
     qint64 m_generation = -1;
     qint64 m_readUpTo = 0; // the highest row id the copy has looked at
     int m_fullLoads = 0;
+    int m_adopted = 0;
 };
 
 } // namespace Corvane

@@ -1,6 +1,7 @@
 // The semantic index in memory: scores equal to the cosine of every stored
 // vector taken one by one, and a copy that follows the store (rows added,
-// changed or deleted, on this connection or another).
+// changed or deleted, on this connection or another), also when its first
+// whole read was made through a connection of its own.
 
 #include "Integrations/Search/EmbeddingService.h"
 #include "Integrations/Search/StoredVectorMatrix.h"
@@ -198,6 +199,44 @@ TEST_F(StoredVectorMatrixTest, FollowsAddedChangedAndDeletedRows)
     // The changed row holds its new vector.
     const auto scores = vectors.matrix().scores(std::vector<float>(kDimensions, 1.0f));
     EXPECT_DOUBLE_EQ(scores.front(), 1.0);
+}
+
+TEST_F(StoredVectorMatrixTest, ASnapshotReadThroughItsOwnConnectionIsHeldAndThenFollowed)
+{
+    {
+        SqliteDatabase own(path, SqliteDatabase::OpenMode::existingOnly);
+        vectors.adopt(StoredVectorMatrix::read(own, version(), kDimensions));
+    }
+    EXPECT_EQ(heldKeys(), storedKeys());
+    EXPECT_FALSE(vectors.needsFullLoad(container->database(), version(), kDimensions));
+    EXPECT_TRUE(vectors.needsFullLoad(container->database(), QStringLiteral("another-model"), kDimensions));
+    EXPECT_TRUE(vectors.needsFullLoad(container->database(), version(), kDimensions + 1));
+
+    // A row stored after the snapshot is appended; nothing is read whole.
+    insertRow(version(), SegmentEmbedding::encodeVector(std::vector<float>(kDimensions, 0.75f)));
+    refresh();
+    EXPECT_EQ(heldKeys(), storedKeys());
+    EXPECT_EQ(vectors.fullLoadCount(), 0);
+
+    // A row deleted after it is noticed, and everything is read again.
+    container->database().query(
+        QStringLiteral(R"(DELETE FROM "SegmentEmbedding" WHERE "_pk" = (SELECT min("_pk") FROM "SegmentEmbedding"))"));
+    EXPECT_TRUE(vectors.needsFullLoad(container->database(), version(), kDimensions));
+    refresh();
+    EXPECT_EQ(heldKeys(), storedKeys());
+    EXPECT_EQ(vectors.fullLoadCount(), 1);
+}
+
+TEST_F(StoredVectorMatrixTest, ASnapshotOfAFileThatIsNoLibraryFailsAndLeavesTheHeldCopy)
+{
+    refresh();
+    const std::vector<qint64> before = heldKeys();
+    const QString other = dir.filePath(QStringLiteral("Other.sqlite"));
+    SqliteDatabase empty(other, SqliteDatabase::OpenMode::createIfMissing);
+    EXPECT_THROW(StoredVectorMatrix::read(empty, version(), kDimensions), SqliteError);
+    // The connection is left without a transaction open.
+    EXPECT_NO_THROW(empty.execute(QStringLiteral("CREATE TABLE t (x)")));
+    EXPECT_EQ(heldKeys(), before);
 }
 
 TEST_F(StoredVectorMatrixTest, QueriesSeeWhatWasIndexedOrDeletedSinceTheLastQuery)
