@@ -108,6 +108,7 @@ ListView {
     // component from such a document.
     ColumnLayout {
         id: bodyFooter
+        x: body.leftMargin
         y: body.originY + body.contentHeight + body.spacing
         width: body.width - body.leftMargin - body.rightMargin
         spacing: 0
