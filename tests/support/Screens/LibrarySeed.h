@@ -3,14 +3,17 @@
 // Records for screens to show: a transcript with its recording's title and
 // one segment per text (4 s each), inserted into `context` (save it after).
 
+#include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
+#include "Models/Speaker.h"
 #include "Models/Transcript.h"
 #include "Platform/Store/ModelContext.h"
 
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace Corvane::Testing {
 
@@ -33,6 +36,48 @@ inline std::shared_ptr<Transcript> addTranscript(ModelContext &context, const QS
         start += 4;
     }
     return transcript;
+}
+
+// An ended meeting, "Weekly sync": the recording "Room" whose transcript has
+// four lines said in turn by Ana and Bo, and a further recording "Hallway"
+// with an empty transcript.
+inline std::shared_ptr<Meeting> addTwoSpeakerMeeting(ModelContext &context)
+{
+    auto meeting = Meeting::make(QUuid::createUuid(), QStringLiteral("Weekly sync"));
+    meeting->setEndedAt(QDateTime::currentDateTimeUtc());
+    context.insert(meeting);
+    auto ana = Speaker::make(QUuid::createUuid(), QStringLiteral("Ana"), QStringLiteral("#6EA8FF"));
+    auto bo = Speaker::make(QUuid::createUuid(), QStringLiteral("Bo"), QStringLiteral("#E58A5B"));
+    context.insert(ana);
+    context.insert(bo);
+    const auto recording = [&](const QString &title) {
+        auto made = Recording::make();
+        made->setTitle(title);
+        context.insert(made);
+        made->setMeeting(meeting);
+        return made;
+    };
+    auto transcript = Transcript::make();
+    context.insert(transcript);
+    transcript->setRecording(recording(QStringLiteral("Room")));
+    const std::vector<std::pair<const char *, std::shared_ptr<Speaker>>> lines{
+        {"Good morning. Let's go through the launch checklist.", ana},
+        {"The budget review moved to Friday.", bo},
+        {"Then the design freeze stays on Wednesday.", ana},
+        {"Agreed. I'll send the notes after the call.", bo},
+    };
+    double start = 0;
+    for (const auto &[text, speaker] : lines) {
+        auto segment = Segment::make(QUuid::createUuid(), start, start + 5, QString::fromUtf8(text));
+        context.insert(segment);
+        segment->setTranscript(transcript);
+        segment->setSpeaker(speaker);
+        start += 6;
+    }
+    auto hallway = Transcript::make();
+    context.insert(hallway);
+    hallway->setRecording(recording(QStringLiteral("Hallway")));
+    return meeting;
 }
 
 } // namespace Corvane::Testing

@@ -4,14 +4,10 @@
 // them. Screenshots in the light and the dark scheme.
 #include "Corvane/AppState/ShellSettings.h"
 #include "Corvane/Meetings/MeetingOpenStorage.h"
-#include "Models/Meeting.h"
-#include "Models/Recording.h"
-#include "Models/Segment.h"
-#include "Models/Speaker.h"
-#include "Models/Transcript.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenProgram.h"
 
 #include <gtest/gtest.h>
@@ -28,44 +24,7 @@ void seedMeeting(ScreenProgram &program)
 {
     QString openMeeting;
     program.seed([&](ModelContext &context) {
-        auto meeting = Meeting::make(QUuid::createUuid(), QStringLiteral("Weekly sync"));
-        meeting->setEndedAt(QDateTime::currentDateTimeUtc());
-        context.insert(meeting);
-        auto ana = Speaker::make(QUuid::createUuid(), QStringLiteral("Ana"), QStringLiteral("#6EA8FF"));
-        auto bo = Speaker::make(QUuid::createUuid(), QStringLiteral("Bo"), QStringLiteral("#E58A5B"));
-        context.insert(ana);
-        context.insert(bo);
-        const auto recording = [&](const QString &title) {
-            auto made = Recording::make();
-            made->setTitle(title);
-            context.insert(made);
-            made->setMeeting(meeting);
-            return made;
-        };
-        auto transcript = Transcript::make();
-        context.insert(transcript);
-        transcript->setRecording(recording(QStringLiteral("Room")));
-        struct Line
-        {
-            double start;
-            const char *text;
-            const std::shared_ptr<Speaker> &speaker;
-        };
-        const std::vector<Line> lines{
-            {0, "Good morning. Let's go through the launch checklist.", ana},
-            {6, "The budget review moved to Friday.", bo},
-            {12, "Then the design freeze stays on Wednesday.", ana},
-            {18, "Agreed. I'll send the notes after the call.", bo},
-        };
-        for (const Line &line : lines) {
-            auto segment = Segment::make(QUuid::createUuid(), line.start, line.start + 5, QString::fromUtf8(line.text));
-            context.insert(segment);
-            segment->setTranscript(transcript);
-            segment->setSpeaker(line.speaker);
-        }
-        auto hallway = Transcript::make();
-        context.insert(hallway);
-        hallway->setRecording(recording(QStringLiteral("Hallway")));
+        const auto meeting = addTwoSpeakerMeeting(context);
         context.save();
         openMeeting = MeetingOpenStorage::encode(meeting->persistentModelID());
     });
