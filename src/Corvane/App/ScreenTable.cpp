@@ -39,13 +39,9 @@
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Workspace/DesktopShell.h"
 
-#include <QClipboard>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
@@ -153,35 +149,16 @@ std::unique_ptr<ViewModel> makeAboutSettings(const ScreenContext &context, const
 
 std::unique_ptr<ViewModel> makeAdvancedSettings(const ScreenContext &context, const ScreenRequest &)
 {
-    return std::make_unique<AdvancedSettingsViewModel>(
-        AdvancedSettingsViewModel::Dependencies{context.defaults, context.speechModels, context.navigator,
-                                                QCoreApplication::applicationFilePath(), [](const QString &text) {
-                                                    if (QClipboard *clipboard = QGuiApplication::clipboard())
-                                                        clipboard->setText(text);
-                                                }});
-}
-
-// Shows `path` selected in the desktop's file manager; where none answers on
-// the session bus, opens the folder that holds it.
-void revealInFileManager(const QString &path)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher *finished) {
-        finished->deleteLater();
-        if (finished->isError())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-    });
+    return std::make_unique<AdvancedSettingsViewModel>(AdvancedSettingsViewModel::Dependencies{
+        context.defaults, context.speechModels, context.navigator, QCoreApplication::applicationFilePath(),
+        [](const QString &text) { DesktopShell::setClipboardText(text); }});
 }
 
 std::unique_ptr<ViewModel> makePrivacySettings(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<PrivacySettingsViewModel>(PrivacySettingsViewModel::Dependencies{
         context.defaults, context.diagnostics, [](const QUrl &url) { QDesktopServices::openUrl(url); },
-        revealInFileManager});
+        DesktopShell::revealInFileManager});
 }
 
 ScreenRoute::Maker makeComingSoon(SettingsCategory category)
@@ -208,9 +185,10 @@ std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, c
     if (context.exporterRegistry && context.vaultStore) {
         viewModel->setExports(std::make_unique<TranscriptExportViewModel>(
             context.store.mainContext(), context.defaults, request.record,
-            TranscriptExportViewModel::Services{
-                context.exporterRegistry, context.vaultStore, context.notionConfigStore, revealInFileManager,
-                [&events = context.events] { events.post(AppEvent::openSettings(SettingsCategory::exportFolder)); }}));
+            TranscriptExportViewModel::Services{context.exporterRegistry, context.vaultStore, context.notionConfigStore,
+                                                DesktopShell::revealInFileManager, [&events = context.events] {
+                                                    events.post(AppEvent::openSettings(SettingsCategory::exportFolder));
+                                                }}));
     }
     return viewModel;
 }
@@ -236,23 +214,12 @@ std::unique_ptr<ViewModel> makeDictationDetail(const ScreenContext &context, con
                                                         TranscriptReadingViewModel::dictationLastSpeed);
 }
 
-// The clipboard's text set in one step (never cleared first); false when
-// the clipboard does not hold it afterwards.
-bool setClipboardText(const QString &text)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    clipboard->setText(text);
-    return clipboard->text() == text;
-}
-
 std::unique_ptr<ViewModel> makeMeetingDetail(const ScreenContext &context, const ScreenRequest &request)
 {
-    return std::make_unique<MeetingDetailViewModel>(MeetingDetailViewModel::Services{context.store.mainContext(),
-                                                                                     context.defaults, setClipboardText,
-                                                                                     &context.navigator},
-                                                    request.record);
+    return std::make_unique<MeetingDetailViewModel>(
+        MeetingDetailViewModel::Services{context.store.mainContext(), context.defaults, DesktopShell::setClipboardText,
+                                         &context.navigator},
+        request.record);
 }
 
 std::unique_ptr<ViewModel> makeAskVault(const ScreenContext &context, const ScreenRequest &)

@@ -43,8 +43,9 @@ TEST(MeetingProgram, TheSidebarsOpenMeetingRowOpensTheMeetingPage)
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         ScreenProgram program(kCategories);
         seedMeeting(program);
-        if (dark)
+        if (dark) {
             ASSERT_TRUE(program.preferDarkScheme());
+        }
         ASSERT_TRUE(program.start());
         program.screenshot(QStringLiteral("meeting-program-sidebar-") + scheme);
         program.click(kSidebarOpenMeeting);

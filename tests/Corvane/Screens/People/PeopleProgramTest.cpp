@@ -27,8 +27,9 @@ TEST(PeopleProgram, TheSidebarOpensAPersonAndThePeoplePage)
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});
         program.seed([](ModelContext &context) { addTwoSpeakerMeeting(context); });
-        if (dark)
+        if (dark) {
             ASSERT_TRUE(program.preferDarkScheme());
+        }
         ASSERT_TRUE(program.start());
         program.click(kSidebarFirstPerson);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected person")));
