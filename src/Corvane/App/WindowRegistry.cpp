@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <exception>
 
 namespace Corvane {
@@ -43,6 +44,37 @@ std::optional<QRect> WindowRegistry::parseFrame(const QString &text)
     if (values[2] <= 0 || values[3] <= 0)
         return std::nullopt;
     return QRect(values[0], values[1], values[2], values[3]);
+}
+
+QRect WindowRegistry::placement(const std::optional<QRect> &remembered, QSize size, QSize minimum,
+                                const QList<QRect> &areas)
+{
+    if (areas.isEmpty())
+        return remembered.value_or(QRect(QPoint(0, 0), size));
+    if (!remembered) {
+        QRect centred(QPoint(0, 0), size);
+        centred.moveCenter(areas.front().center());
+        // Larger than the screen: its top-left corner stays on it.
+        centred.moveTopLeft(
+            QPoint(std::max(centred.left(), areas.front().left()), std::max(centred.top(), areas.front().top())));
+        return centred;
+    }
+    const QRect *best = &areas.front();
+    qint64 bestOverlap = -1;
+    for (const QRect &area : areas) {
+        const QRect overlap = area.intersected(*remembered);
+        const qint64 covered = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        if (covered > bestOverlap) {
+            bestOverlap = covered;
+            best = &area;
+        }
+    }
+    QRect frame(remembered->topLeft(),
+                QSize(std::clamp(remembered->width(), minimum.width(), std::max(minimum.width(), best->width())),
+                      std::clamp(remembered->height(), minimum.height(), std::max(minimum.height(), best->height()))));
+    frame.moveLeft(std::clamp(frame.left(), best->left(), std::max(best->left(), best->right() - frame.width() + 1)));
+    frame.moveTop(std::clamp(frame.top(), best->top(), std::max(best->top(), best->bottom() - frame.height() + 1)));
+    return frame;
 }
 
 WindowRegistry::WindowRegistry(QQmlEngine &engine, const ScreenRoutes &routes, const ScreenContext *context,
@@ -93,11 +125,21 @@ QQuickWindow *WindowRegistry::open(const QString &id)
             QStringLiteral("flags"),
             QVariant::fromValue(Qt::WindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)));
     }
-    if (const auto frame = rememberedFrame(*row)) {
-        placement.insert(QStringLiteral("x"), frame->x());
-        placement.insert(QStringLiteral("y"), frame->y());
-        placement.insert(QStringLiteral("idealWidth"), frame->width());
-        placement.insert(QStringLiteral("idealHeight"), frame->height());
+    {
+        // Wholly on a screen: a remembered frame partly off every screen is
+        // moved onto the one it overlaps most.
+        QList<QRect> areas;
+        for (QScreen *screen : QGuiApplication::screens())
+            areas.append(screen->availableGeometry());
+        if (QScreen *primary = QGuiApplication::primaryScreen())
+            areas.prepend(primary->availableGeometry());
+        const QSize minimum = row->minimumSize;
+        const QSize ideal = row->idealSize.isEmpty() ? minimum : row->idealSize;
+        const QRect frame = WindowRegistry::placement(rememberedFrame(*row), ideal.expandedTo(minimum), minimum, areas);
+        placement.insert(QStringLiteral("x"), frame.x());
+        placement.insert(QStringLiteral("y"), frame.y());
+        placement.insert(QStringLiteral("idealWidth"), frame.width());
+        placement.insert(QStringLiteral("idealHeight"), frame.height());
     }
     QQmlComponent component(&m_engine);
     component.setData("import Corvane.App.Windows\nAuxiliaryWindow {}\n", QUrl());

@@ -8,14 +8,18 @@
 // indicator at the minimum size its row calls for ("live-dictation" keeps
 // exactly that size). A row may ask for a floating panel (frameless, above
 // other windows), a frame remembered under a setting (restored only while a
-// screen shows it), and an end on close (the window and its view model go).
+// screen shows it, and moved wholly onto that screen), and an end on close
+// (the window and its view model go). A window without a remembered frame
+// opens centred on the primary screen.
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <QList>
 #include <QRect>
+#include <QSize>
 
 #include <memory>
 #include <optional>
@@ -50,6 +54,12 @@ public:
 
     // "x,y,w,h" with a positive size; none otherwise.
     static std::optional<QRect> parseFrame(const QString &text);
+    // Where a window of at least `minimum` opens: its remembered frame, moved
+    // (and shrunk, never below `minimum`) wholly into the screen area it
+    // overlaps most, or `size` centred in the first area (the primary
+    // screen's). No area: the remembered frame, or `size` at the origin.
+    static QRect placement(const std::optional<QRect> &remembered, QSize size, QSize minimum,
+                           const QList<QRect> &areas);
 
 private:
     void arrange(const ScreenRoute &row, QQuickWindow &window);

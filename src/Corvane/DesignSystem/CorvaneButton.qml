@@ -34,22 +34,29 @@ T.Button {
         StudioSpring {}
     }
 
-    contentItem: Row {
-        spacing: 4
+    // Centred, so a button stretched by its layout keeps its title in the middle.
+    contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
 
-        StudioSymbol {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: control.systemImage.length > 0
-            name: control.systemImage
-            size: 13
-            color: control.foreground
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: control.text
-            font: control.font
-            color: control.foreground
-            textFormat: Text.PlainText
+        Row {
+            anchors.centerIn: parent
+            spacing: 4
+
+            StudioSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: control.systemImage.length > 0
+                name: control.systemImage
+                size: 13
+                color: control.foreground
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.text
+                font: control.font
+                color: control.foreground
+                textFormat: Text.PlainText
+            }
         }
     }
 

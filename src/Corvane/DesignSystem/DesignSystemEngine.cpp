@@ -4,11 +4,21 @@
 #include "Corvane/DesignSystem/SymbolImageProvider.h"
 
 #include <QQmlEngine>
+#include <QQuickStyle>
 
 namespace Corvane {
 
 void installDesignSystem(QQmlEngine &engine, StudioAppearance *appearance)
 {
+    // One style for every window, whatever the desktop asks through its
+    // environment: the stock controls draw from StudioWindow's palette, and
+    // Fusion draws every part of them (fills, bevels, text, the disabled
+    // look) from that palette.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        return true;
+    }();
+    (void)styled;
     StudioAppearance::attach(engine, appearance);
     engine.addImageProvider(QStringLiteral("corvane.symbol"), new SymbolImageProvider);
 }

@@ -2,7 +2,9 @@
 
 // Prepares a QML engine for the design system: attaches the app's
 // appearance (StudioAppearance) and adds the symbol image provider that
-// StudioSymbol draws with. Call once per engine, before loading QML; the
+// StudioSymbol draws with. The first call also picks the stock controls'
+// style for the process (Fusion, drawn from StudioWindow's palette). Call
+// once per engine, before loading QML; the
 // appearance must outlive the engine. Fonts are registered separately, once
 // per process (StudioFontRegistration).
 

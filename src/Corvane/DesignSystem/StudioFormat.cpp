@@ -37,8 +37,10 @@ QString StudioFormat::elapsed(double seconds)
 
 double StudioFormat::unitFraction(double progress)
 {
-    const double atMostOne = std::isnan(progress) ? 1.0 : std::min(progress, 1.0);
-    return std::max(atMostOne, 0.0);
+    // Not a number is progress nobody knows yet: nothing done, never "100 %".
+    if (std::isnan(progress))
+        return 0.0;
+    return std::clamp(progress, 0.0, 1.0);
 }
 
 QString StudioFormat::percent(double progress)

@@ -31,8 +31,7 @@ public:
     // even). Negative and non-finite times show 00:00.
     Q_INVOKABLE static QString elapsed(double seconds);
 
-    // A job's progress as drawn: at most 1 (not a number counts as 1), then
-    // at least 0.
+    // A job's progress as drawn: clamped to 0…1; not a number counts as 0.
     Q_INVOKABLE static double unitFraction(double progress);
 
     // A fraction as a whole percentage of the current locale (0.5 gives

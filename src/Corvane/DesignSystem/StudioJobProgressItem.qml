@@ -7,7 +7,8 @@ import Corvane.DesignSystem
 // accent), a 4-high bar whose fill runs from accentDeep to accent over a
 // surface track, and the status upper-cased (mono 10 semibold, tracking 0.8,
 // in textFaint), 6 apart. An indeterminate job has neither percentage nor
-// bar. Progress outside 0…1 is clamped as it is drawn. One accessibility
+// bar. Progress outside 0…1 is clamped as it is drawn, and progress that is
+// not a number is drawn as none (0 %). One accessibility
 // element: the file name, then the status (with the percentage when known).
 Item {
     id: item

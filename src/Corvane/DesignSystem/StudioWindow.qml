@@ -1,27 +1,91 @@
 import QtQuick
 import QtQuick.Controls
+import Corvane.DesignSystem
 
 // A top-level window of the application. The stock controls a screen uses
-// (buttons, switches, text fields, menus) draw with the design system's
-// colours, so they read in the dark scheme as well as in the light one.
+// (buttons, switches, text fields, combo boxes, menus, dialogs once open)
+// draw with the design system's colours, so they read in the dark scheme as
+// well as in the light one. The controls' style (Fusion, set by
+// installDesignSystem) shades bevels and gradients from these roles, so
+// every role is opaque: the palette's translucent surfaces and texts are laid
+// over the background here. Each colour group is set on its own: a role
+// bound at the palette's top level overwrites the disabled group whenever it
+// changes, and a disabled control must look disabled.
 ApplicationWindow {
-    palette.window: StudioPalette.background
-    palette.windowText: StudioPalette.text
-    palette.base: StudioPalette.surface
-    palette.alternateBase: StudioPalette.surfaceHi
-    palette.text: StudioPalette.text
-    palette.placeholderText: StudioPalette.textFaint
-    palette.button: StudioPalette.surfaceHi
-    palette.buttonText: StudioPalette.text
-    palette.brightText: StudioPalette.background
-    palette.highlight: StudioPalette.accent
-    palette.highlightedText: StudioPalette.background
-    palette.toolTipBase: StudioPalette.surfaceMax
-    palette.toolTipText: StudioPalette.text
-    palette.light: StudioPalette.surfaceMax
-    palette.midlight: StudioPalette.surfaceHi
-    palette.mid: StudioPalette.border
-    palette.dark: StudioPalette.borderHi
-    palette.shadow: StudioPalette.borderHi
-    palette.link: StudioPalette.accent
+    id: studioWindow
+
+    readonly property color lowOpaque: Qt.tint(StudioPalette.background, StudioPalette.surface)
+    readonly property color surfaceOpaque: Qt.tint(StudioPalette.background, StudioPalette.surfaceHi)
+    readonly property color buttonOpaque: Qt.tint(StudioPalette.background, StudioPalette.surfaceMax)
+    readonly property color lightOpaque: Qt.lighter(studioWindow.buttonOpaque, 1.15)
+    readonly property color borderOpaque: Qt.tint(StudioPalette.background, StudioPalette.borderHi)
+    readonly property color shadowOpaque: Qt.darker(StudioPalette.background, 1.6)
+    readonly property color faintOpaque: Qt.tint(StudioPalette.background, StudioPalette.textFaint)
+    readonly property color ghostOpaque: Qt.tint(StudioPalette.background, StudioPalette.textGhost)
+
+    palette {
+        active {
+            window: StudioPalette.background
+            windowText: StudioPalette.text
+            base: studioWindow.surfaceOpaque
+            alternateBase: studioWindow.lowOpaque
+            text: StudioPalette.text
+            placeholderText: studioWindow.faintOpaque
+            button: studioWindow.buttonOpaque
+            buttonText: StudioPalette.text
+            brightText: StudioPalette.background
+            highlight: StudioPalette.accent
+            highlightedText: StudioPalette.background
+            toolTipBase: studioWindow.buttonOpaque
+            toolTipText: StudioPalette.text
+            light: studioWindow.lightOpaque
+            midlight: studioWindow.buttonOpaque
+            mid: studioWindow.borderOpaque
+            dark: studioWindow.borderOpaque
+            shadow: studioWindow.shadowOpaque
+            link: StudioPalette.accent
+        }
+        inactive {
+            window: StudioPalette.background
+            windowText: StudioPalette.text
+            base: studioWindow.surfaceOpaque
+            alternateBase: studioWindow.lowOpaque
+            text: StudioPalette.text
+            placeholderText: studioWindow.faintOpaque
+            button: studioWindow.buttonOpaque
+            buttonText: StudioPalette.text
+            brightText: StudioPalette.background
+            highlight: StudioPalette.accent
+            highlightedText: StudioPalette.background
+            toolTipBase: studioWindow.buttonOpaque
+            toolTipText: StudioPalette.text
+            light: studioWindow.lightOpaque
+            midlight: studioWindow.buttonOpaque
+            mid: studioWindow.borderOpaque
+            dark: studioWindow.borderOpaque
+            shadow: studioWindow.shadowOpaque
+            link: StudioPalette.accent
+        }
+        disabled {
+            window: StudioPalette.background
+            windowText: studioWindow.faintOpaque
+            base: studioWindow.lowOpaque
+            alternateBase: studioWindow.lowOpaque
+            text: studioWindow.faintOpaque
+            placeholderText: studioWindow.ghostOpaque
+            button: studioWindow.surfaceOpaque
+            buttonText: studioWindow.faintOpaque
+            brightText: StudioPalette.background
+            highlight: StudioPalette.accentDeep
+            highlightedText: studioWindow.faintOpaque
+            toolTipBase: studioWindow.buttonOpaque
+            toolTipText: StudioPalette.text
+            light: studioWindow.lightOpaque
+            midlight: studioWindow.surfaceOpaque
+            mid: studioWindow.borderOpaque
+            dark: studioWindow.borderOpaque
+            shadow: studioWindow.shadowOpaque
+            link: StudioPalette.accentDeep
+        }
+    }
 }

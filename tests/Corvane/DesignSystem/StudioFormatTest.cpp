@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Corvane;
 
@@ -55,7 +56,8 @@ TEST(StudioFormatTest, JobProgressIsClampedForTheBarAndBothTexts)
         {0.5, 0.5, "50%", "50% \u2014 Transcribing"},
         {1.7, 1, "100%", "100% \u2014 Transcribing"},
         {-0.2, 0, "0%", "0% \u2014 Transcribing"},
-        {std::nan(""), 1, "100%", "100% \u2014 Transcribing"},
+        {std::nan(""), 0, "0%", "0% \u2014 Transcribing"}, // unknown is not done
+        {std::numeric_limits<double>::infinity(), 1, "100%", "100% \u2014 Transcribing"},
     };
     for (const Row &row : cases) {
         SCOPED_TRACE(row.progress);

@@ -2,7 +2,10 @@
 #include "Corvane/DesignSystem/SymbolTable.h"
 #include "support/LogCapture.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <gtest/gtest.h>
 
@@ -22,6 +25,31 @@ TEST(SymbolTableTest, EveryNameResolvesToADrawableFileInEveryWeight)
             EXPECT_TRUE(QSvgRenderer(*path).isValid()) << path->toStdString();
         }
     }
+}
+
+// A name missing from the table draws nothing at run time, so every symbol a
+// view names literally must be in it.
+TEST(SymbolTableTest, EverySymbolTheViewsNameIsInTheTable)
+{
+    const QRegularExpression literal(
+        QStringLiteral(R"re(\b(?:systemImage|symbol|symbolName|name)\s*:\s*"([a-z0-9]+(?:\.[a-z0-9]+)+|[a-z]+)")re"));
+    QStringList missing;
+    int seen = 0;
+    QDirIterator files(QStringLiteral(CORVANE_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = literal.globalMatch(text); match.hasNext();) {
+            const QString name = match.next().captured(1);
+            ++seen;
+            if (!SymbolTable::resourcePath(name))
+                missing.append(QFileInfo(file.fileName()).fileName() + QStringLiteral(": ") + name);
+        }
+    }
+    EXPECT_GT(seen, 50) << "the views were not found under " CORVANE_SOURCE_DIR "/src";
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST(SymbolTableTest, FillSuffixTakesTheFillWeight)

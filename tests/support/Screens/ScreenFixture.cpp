@@ -178,11 +178,22 @@ QQuickItem *ScreenFixture::show(const QString &route, QSize size, Scheme scheme,
     m_appearance->setSchemeOverride(scheme == Scheme::dark ? StudioAppearance::SchemeOverride::Dark
                                                            : StudioAppearance::SchemeOverride::Light);
     m_window.reset();
-    m_window = std::make_unique<QQuickWindow>();
+    // The application's own window type, so stock controls get the palette
+    // they get there; the main window's background under the screen.
+    QQmlComponent windowComponent(m_engine.get());
+    windowComponent.setData("import QtQuick\nimport Corvane.DesignSystem\n"
+                            "StudioWindow { background: Rectangle { color: SystemColorToken.windowBackground } }\n",
+                            QUrl());
+    QObject *madeWindow = windowComponent.create();
+    m_window.reset(qobject_cast<QQuickWindow *>(madeWindow));
+    if (!m_window) {
+        delete madeWindow;
+        ADD_FAILURE() << "the screen window could not be made: " << windowComponent.errorString().toStdString();
+        return nullptr;
+    }
     m_window->resize(size);
-    // The main window's background, under the screen as in the application.
-    m_window->setColor(scheme == Scheme::dark ? QColor(QStringLiteral("#242424")) : QColor(QStringLiteral("#FAFAFA")));
-    QQuickItem *view = open(route, m_window->contentItem(), std::move(record));
+    auto *content = m_window->property("contentItem").value<QQuickItem *>();
+    QQuickItem *view = open(route, content ? content : m_window->contentItem(), std::move(record));
     if (!view)
         return nullptr;
     m_window->show();

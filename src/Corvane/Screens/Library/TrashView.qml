@@ -152,14 +152,16 @@ StudioScreen {
                     color: StudioPalette.textFaint
                     text: entry.fileSize
                 }
-                Button {
+                CorvaneButton {
                     objectName: "restoreButton"
+                    variant: CorvaneButton.Secondary
                     //% "Restore"
                     text: qsTrId("trash.restore")
                     onClicked: screen.viewModel.restore(entry.recordingId)
                 }
-                Button {
+                CorvaneButton {
                     objectName: "deleteButton"
+                    variant: CorvaneButton.Destructive
                     Layout.rightMargin: 14
                     //% "Delete Permanently"
                     text: qsTrId("trash.deletePermanently")

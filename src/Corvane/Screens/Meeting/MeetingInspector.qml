@@ -78,7 +78,7 @@ Rectangle {
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 spacing: 8
-                Switch {
+                StudioSwitch {
                     objectName: "speakerGroupingSwitch"
                     Layout.fillWidth: true
                     //% "Group by speaker"
@@ -170,7 +170,7 @@ Rectangle {
                     onValueModified: inspector.viewModel.fontSize = value
                 }
             }
-            Switch {
+            StudioSwitch {
                 objectName: "favoritesOnlySwitch"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
@@ -180,7 +180,7 @@ Rectangle {
                 checked: inspector.viewModel.favoritesOnly
                 onToggled: inspector.viewModel.favoritesOnly = checked
             }
-            Switch {
+            StudioSwitch {
                 objectName: "groupWithoutSpeakersSwitch"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16

@@ -62,6 +62,7 @@ Item {
 
         Item {
             Layout.preferredWidth: 20
+            Layout.minimumWidth: 20
             Layout.preferredHeight: 20
             StudioSymbol {
                 objectName: "listRowStar"
@@ -82,6 +83,7 @@ Item {
         }
         Rectangle {
             Layout.preferredWidth: 24
+            Layout.minimumWidth: 24
             Layout.preferredHeight: 24
             radius: 6
             color: Qt.rgba(row.sourceColor.r, row.sourceColor.g, row.sourceColor.b, 0.22)
@@ -94,8 +96,15 @@ Item {
                 text: row.sourceLetter
             }
         }
+        // The columns' widths never depend on a row's texts, so they line up
+        // under LibraryColumnHeader: the title takes what the fixed columns
+        // leave (at least 160), and only the speakers give way when narrow.
         ColumnLayout {
+            objectName: "listRowTitleColumn"
             Layout.fillWidth: true
+            Layout.preferredWidth: 160
+            Layout.minimumWidth: 160
+            Layout.maximumWidth: 100000
             spacing: 2
             RowLayout {
                 Layout.fillWidth: true
@@ -148,12 +157,15 @@ Item {
         StudioText {
             objectName: "listRowWhen"
             Layout.preferredWidth: 100
+            Layout.minimumWidth: 100
             font: StudioFont.mono(11.5)
             color: StudioPalette.textFaint
             text: row.when
         }
         RowLayout {
             Layout.preferredWidth: 110
+            Layout.minimumWidth: 110
+            Layout.maximumWidth: 110
             spacing: 6
             StudioWaveform {
                 Layout.preferredWidth: 64
@@ -171,6 +183,8 @@ Item {
         }
         RowLayout {
             Layout.preferredWidth: 200
+            Layout.minimumWidth: 60
+            Layout.maximumWidth: 200
             spacing: 6
             StudioAvatarStack {
                 people: row.speakers
@@ -189,6 +203,7 @@ Item {
         StudioText {
             objectName: "listRowSize"
             Layout.preferredWidth: 70
+            Layout.minimumWidth: 70
             horizontalAlignment: Text.AlignRight
             font: StudioFont.mono(11)
             color: StudioPalette.textFaint
@@ -196,6 +211,7 @@ Item {
         }
         Item {
             Layout.preferredWidth: 28
+            Layout.minimumWidth: 28
             Layout.preferredHeight: 20
             StudioSymbol {
                 objectName: "listRowMore"

@@ -46,8 +46,9 @@ Dialog {
     }
     footer: DialogButtonBox {
         background: null
-        Button {
+        CorvaneButton {
             objectName: "exportReveal"
+            variant: CorvaneButton.Secondary
             visible: alert.kind === TranscriptExportViewModel.Exported
             //% "Show in Folder"
             text: qsTrId("transcript.export.reveal")
@@ -56,15 +57,17 @@ Dialog {
                 alert.exports?.dismissAlert();
             }
         }
-        Button {
+        CorvaneButton {
             objectName: "exportChooseVault"
+            variant: CorvaneButton.Secondary
             visible: alert.kind === TranscriptExportViewModel.VaultNeeded
             //% "Choose Vault…"
             text: qsTrId("transcript.export.chooseVault")
             onClicked: alert.exports?.chooseVault()
         }
-        Button {
+        CorvaneButton {
             objectName: "exportOpenNotion"
+            variant: CorvaneButton.Secondary
             visible: alert.kind === TranscriptExportViewModel.NotionExported
                      && alert.exports !== null && alert.exports.hasNotionPage
             //% "Open in Notion"
@@ -73,7 +76,7 @@ Dialog {
                 alert.exports?.openNotionPage();
             }
         }
-        Button {
+        CorvaneButton {
             objectName: "exportAlertOk"
             //% "OK"
             text: qsTrId("common.ok")

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 
@@ -31,7 +30,7 @@ Item {
         anchors.bottomMargin: 4
         spacing: 12
 
-        Switch {
+        StudioSwitch {
             objectName: "ruleActive"
             checked: row.active
             Accessible.name: row.pattern
@@ -45,7 +44,8 @@ Item {
                 spacing: 4
                 StudioText {
                     objectName: "rulePattern"
-                    Layout.maximumWidth: 220
+                    // A fixed column, so every row's arrow and replacement line up.
+                    Layout.preferredWidth: 200
                     font: StudioFont.sans(13)
                     color: StudioPalette.text
                     elide: Text.ElideRight
@@ -60,7 +60,7 @@ Item {
                 }
                 StudioText {
                     objectName: "ruleReplacement"
-                    Layout.maximumWidth: 220
+                    Layout.preferredWidth: 200
                     font: StudioFont.sans(13)
                     color: StudioPalette.text
                     elide: Text.ElideRight
@@ -98,19 +98,18 @@ Item {
                 }
             }
         }
-        Button {
+        CorvaneButton {
             objectName: "ruleEdit"
-            flat: true
+            variant: CorvaneButton.Secondary
             //% "Edit"
             text: qsTrId("common.edit")
             onClicked: row.edit()
         }
-        Button {
+        CorvaneButton {
             objectName: "ruleDelete"
-            flat: true
+            variant: CorvaneButton.Destructive
             //% "Delete"
             text: qsTrId("common.delete")
-            palette.buttonText: SystemColorToken.red
             onClicked: row.remove()
         }
     }

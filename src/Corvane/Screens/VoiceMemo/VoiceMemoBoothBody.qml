@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
@@ -263,9 +262,11 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                Button {
+                CorvaneButton {
                     objectName: "boothPauseResume"
                     Layout.fillWidth: true
+                    variant: CorvaneButton.Secondary
+                    systemImage: booth.viewModel.isPaused ? "play" : "pause"
                     //% "Resume"
                     text: booth.viewModel.isPaused ? qsTrId("voiceMemo.active.resumeButton")
                                                    //% "Pause"
@@ -276,10 +277,10 @@ Rectangle {
                                                                      : qsTrId("voiceMemo.active.pauseButton.accessibilityHint")
                     onClicked: booth.viewModel.togglePause()
                 }
-                Button {
+                CorvaneButton {
                     objectName: "boothFinish"
                     Layout.fillWidth: true
-                    highlighted: true
+                    systemImage: "stop.fill"
                     //% "Finish"
                     text: qsTrId("voiceMemo.active.finishButton")
                     //% "Stops recording and opens the memo for review"

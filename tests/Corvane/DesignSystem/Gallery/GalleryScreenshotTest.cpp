@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Corvane_DesignSystemPlugin)
 
@@ -240,6 +241,82 @@ TEST_F(DesignSystemGallery, PaddingsMatchTheDesign)
     const QColor zoom("#6EA8FF");
     EXPECT_TRUE(near(pixel(image, "card", 15, 23), zoom));
     EXPECT_FALSE(near(pixel(image, "card", 12, 23), zoom, 10));
+}
+
+// The stock controls in the application's window: their fill follows the
+// scheme, their text stands out of it, a disabled one stands out less, and
+// a dialog's controls get the same colours as the window's.
+TEST_F(DesignSystemGallery, StockControlsReadInBothSchemesAndLookDisabledWhenDisabled)
+{
+    ASSERT_NE(s_window, nullptr);
+    const int before = int(s_engine->rootObjects().size());
+    s_engine->load(QUrl::fromLocalFile(QStringLiteral(CORVANE_STOCK_CONTROLS_QML)));
+    ASSERT_EQ(int(s_engine->rootObjects().size()), before + 1);
+    auto *window = qobject_cast<QQuickWindow *>(s_engine->rootObjects().constLast());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    // The fill beside the text, and how far the most distant pixel inside
+    // (the text) is from it in lightness.
+    struct Look
+    {
+        QColor fill;
+        int contrast = 0;
+    };
+    auto look = [window](const QImage &image, const char *name) -> std::optional<Look> {
+        auto *found = window->findChild<QQuickItem *>(QString::fromLatin1(name));
+        if (!found)
+            return std::nullopt;
+        const double ratio = image.devicePixelRatio();
+        auto at = [&](double x, double y) {
+            const QPointF scene = found->mapToScene(QPointF(x, y));
+            return image.pixelColor(int(scene.x() * ratio), int(scene.y() * ratio));
+        };
+        Look result;
+        // Above the text, inside the bevel.
+        result.fill = at(found->width() / 2, std::max(3.0, found->height() * 0.15));
+        for (double y = found->height() * 0.3; y < found->height() * 0.7; y += 1)
+            for (double x = 8; x < found->width() - 8; x += 1)
+                result.contrast = std::max(result.contrast, std::abs(at(x, y).lightness() - result.fill.lightness()));
+        return result;
+    };
+
+    for (const Scheme &scheme : {Scheme{"light", StudioAppearance::SchemeOverride::Light},
+                                 Scheme{"dark", StudioAppearance::SchemeOverride::Dark}}) {
+        SCOPED_TRACE(scheme.name);
+        s_appearance->setSchemeOverride(scheme.override);
+        // A dialog takes the window's colours when it opens.
+        QObject *dialog = window->findChild<QObject *>(QStringLiteral("stockDialog"));
+        ASSERT_NE(dialog, nullptr);
+        QMetaObject::invokeMethod(dialog, "close");
+        QMetaObject::invokeMethod(dialog, "open");
+        QTest::qWait(300);
+        const QImage image = window->grabWindow();
+        image.save(
+            QStringLiteral(CORVANE_ARTEFACTS_DIR "/stock-controls-%1.png").arg(QString::fromLatin1(scheme.name)));
+        const bool dark = scheme.override == StudioAppearance::SchemeOverride::Dark;
+        for (const char *name : {"stockButton", "stockCombo", "stockField", "dialogButton"}) {
+            SCOPED_TRACE(name);
+            const auto enabled = look(image, name);
+            ASSERT_TRUE(enabled);
+            if (dark) {
+                EXPECT_LT(enabled->fill.lightness(), 110) << enabled->fill.name().toStdString();
+            } else {
+                EXPECT_GT(enabled->fill.lightness(), 150) << enabled->fill.name().toStdString();
+            }
+            EXPECT_GE(enabled->contrast, 110);
+        }
+        const std::pair<const char *, const char *> pairs[] = {{"stockButton", "stockButtonDisabled"},
+                                                               {"stockCombo", "stockComboDisabled"}};
+        for (const auto &[on, off] : pairs) {
+            SCOPED_TRACE(off);
+            const auto enabled = look(image, on);
+            const auto disabled = look(image, off);
+            ASSERT_TRUE(enabled && disabled);
+            EXPECT_LT(disabled->contrast, enabled->contrast - 40);
+        }
+    }
+    window->hide();
 }
 
 } // namespace

@@ -68,5 +68,36 @@ Item {
             mouseClick(item("densityCards"))
             tryCompare(item("libraryCards"), "visible", true)
         }
+
+        // Every row's cells start where their column title does, whatever
+        // the title's length, at a wide and a narrow width.
+        function test_rowsLineUpUnderTheColumnTitles() {
+            verify(ScreenFixture.addTranscript("Q", ["Short."]))
+            verify(ScreenFixture.addTranscript("A much longer title for a planning meeting about the budget",
+                                               ["Long."]))
+            mouseClick(item("densityRows"))
+            const rows = item("libraryRows")
+            tryCompare(rows, "visible", true)
+            tryCompare(rows, "count", 2)
+            for (const width of [1100, 760]) {
+                root.width = width
+                wait(0)
+                const whenTitle = findChild(rows.headerItem, "columnTitle_when")
+                const sizeTitle = findChild(rows.headerItem, "columnTitle_size")
+                const titleTitle = findChild(rows.headerItem, "columnTitleTitle")
+                for (let i = 0; i < rows.count; ++i) {
+                    const row = rows.itemAtIndex(i)
+                    verify(row !== null)
+                    const when = findChild(row, "listRowWhen")
+                    compare(when.mapToItem(rows, 0, 0).x, whenTitle.mapToItem(rows, 0, 0).x, "when column at " + width)
+                    compare(findChild(row, "listRowSize").mapToItem(rows, 0, 0).x, sizeTitle.mapToItem(rows, 0, 0).x,
+                            "size column at " + width)
+                    const titleColumn = findChild(row, "listRowTitleColumn")
+                    compare(titleColumn.width, titleTitle.width, "title column at " + width)
+                    verify(titleColumn.width >= 160, "the title keeps room at " + width)
+                }
+            }
+            root.width = 1100
+        }
     }
 }

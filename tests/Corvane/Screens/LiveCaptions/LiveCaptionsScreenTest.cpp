@@ -98,7 +98,9 @@ protected:
                 ++resolutions;
                 if (!answer)
                     throw std::runtime_error("model index unreadable");
-                co_return *answer;
+                // A copy: QCoro moves from an lvalue handed to co_return, which
+                // would empty the stored answer for the next engine session.
+                co_return StreamingEngineSelection(*answer);
             },
             [this](TranscriptionSegmentList segments, std::optional<QString>) -> QCoro::Task<void> {
                 if (saveGate)
@@ -155,8 +157,7 @@ TEST_F(LiveCaptionsScreenTest, EngineEventsBecomeCaptionLinesAndTheSessionIsSave
     EXPECT_EQ(logs.linesContaining(QStringLiteral("session already persisted")).size(), 1);
 }
 
-// Disabled: a second engine session in one process does not reach ready in time; under investigation.
-TEST_F(LiveCaptionsScreenTest, DISABLED_AbandonedHypothesesBecomeConfirmedText)
+TEST_F(LiveCaptionsScreenTest, AbandonedHypothesesBecomeConfirmedText)
 {
     struct Case
     {
@@ -195,8 +196,7 @@ TEST_F(LiveCaptionsScreenTest, DISABLED_AbandonedHypothesesBecomeConfirmedText)
     }
 }
 
-// Disabled: the resumed engine session does not reach ready in time; under investigation.
-TEST_F(LiveCaptionsScreenTest, DISABLED_PauseAndResumeKeepTimesMonotonicTheClockFrozenAndTheTail)
+TEST_F(LiveCaptionsScreenTest, PauseAndResumeKeepTimesMonotonicTheClockFrozenAndTheTail)
 {
     auto vm = makeViewModel();
     startStreaming(*vm);

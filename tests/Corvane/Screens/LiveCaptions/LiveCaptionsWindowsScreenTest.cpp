@@ -71,6 +71,40 @@ TEST(LiveCaptionsWindows, ARememberedFrameIsFourIntegersWithASize)
     }
 }
 
+TEST(LiveCaptionsWindows, AWindowOpensWhollyOnAScreen)
+{
+    const QRect left(0, 0, 1920, 1080);
+    const QRect right(1920, 0, 1280, 1024);
+    const QSize minimum(480, 360);
+    struct Row
+    {
+        const char *name;
+        std::optional<QRect> remembered;
+        QSize size;
+        QList<QRect> areas;
+        QRect placed;
+    };
+    const std::vector<Row> rows{
+        {"none: centred on the first screen", std::nullopt, {480, 360}, {left, right}, {720, 360, 480, 360}},
+        {"on screen: kept", QRect(100, 200, 500, 400), {480, 360}, {left}, {100, 200, 500, 400}},
+        {"past the right edge: moved in", QRect(1700, 100, 480, 360), {480, 360}, {left}, {1440, 100, 480, 360}},
+        {"above and left of the screen: moved in", QRect(-200, -50, 480, 360), {480, 360}, {left}, {0, 0, 480, 360}},
+        {"below the bottom: moved up", QRect(300, 1000, 480, 360), {480, 360}, {left}, {300, 720, 480, 360}},
+        {"across two screens: onto the one it covers most",
+         QRect(1800, 100, 600, 360),
+         {480, 360},
+         {left, right},
+         {1920, 100, 600, 360}},
+        {"larger than the screen: shrunk to it", QRect(0, 0, 2500, 1200), {480, 360}, {left}, {0, 0, 1920, 1080}},
+        {"smaller than the minimum: grown", QRect(10, 10, 100, 50), {480, 360}, {left}, {10, 10, 480, 360}},
+        {"no screen: as remembered", QRect(5000, 5000, 480, 360), {480, 360}, {}, {5000, 5000, 480, 360}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(WindowRegistry::placement(row.remembered, row.size, minimum, row.areas), row.placed);
+    }
+}
+
 TEST(LiveCaptionsWindows, BothWindowsRenderInBothSchemes)
 {
     struct Row

@@ -78,6 +78,31 @@ Item {
             compare(vm.rules.count, 0)
         }
 
+        function addRule(pattern, replacement) {
+            const vm = ScreenFixture.viewModel
+            vm.add()
+            vm.editor.pattern = pattern
+            vm.editor.replacement = replacement
+            verify(vm.commitDraft())
+        }
+
+        // Every row's replacement (and the arrow before it) starts at the
+        // same place, whatever the length of its pattern.
+        function test_rowsLineUpInColumns() {
+            addRule("a", "b")
+            addRule("a considerably longer pattern", "c")
+            const list = item("findReplaceRules")
+            tryCompare(list, "count", 2)
+            let starts = []
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                verify(row !== null)
+                const replacement = findChild(row, "ruleReplacement")
+                starts.push(replacement.mapToItem(list, 0, 0).x)
+            }
+            compare(starts[0], starts[1])
+        }
+
         function test_theRegexSwitchDisablesWholeWordAndShowsTheError() {
             const vm = ScreenFixture.viewModel
             vm.add()
