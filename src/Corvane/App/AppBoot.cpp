@@ -25,6 +25,7 @@
 #include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/LocalAICommands/CommandHelperLifecycleService.h"
 #include "Integrations/LocalAICommands/LocalAICommandsSettings.h"
+#include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
 #include "Integrations/TextRules/IgnoredRuleSeed.h"
 #include "Integrations/WatchFolders/BackgroundIngestScheduler.h"
 #include "Integrations/WatchFolders/MultiWatchFolderService.h"
@@ -145,6 +146,8 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
 
     // A dismissal of the command helper's banner lasts for one launch.
     defaults.setValue(LocalAICommandsSettings::helperBannerDismissedThisLaunch, false);
+    // Older captions font-size names, before any captions window reads them.
+    LiveCaptionsWindowSettings::migrateLegacyFontSize(defaults);
 
     // Once per launch, when analytics runs and the flag asks for it.
     if (services->diagnostics.analytics && defaults.value(AppSettings::analyticsLaunchEvent))

@@ -3,6 +3,7 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/Home/HomeViewModel.h"
+#include "Corvane/Screens/Dictation/DictationSettingsViewModel.h"
 #include "Corvane/Screens/Dictation/DictationsViewModel.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
@@ -25,6 +26,7 @@
 #include "Corvane/LiveCaptions/LiveCaptionsServices.h"
 #include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsPrereqWindowViewModel.h"
+#include "Corvane/Screens/LiveCaptions/LiveCaptionsSettingsViewModel.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
 #include "Corvane/AppState/AppEventBus.h"
 #include "Corvane/Screens/VoiceMemo/VoiceMemoFlowViewModel.h"
@@ -267,6 +269,17 @@ std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, co
         [] { return QDateTime::currentDateTimeUtc(); }, context.errorAnalytics, context.defaults});
 }
 
+std::unique_ptr<ViewModel> makeDictationSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<DictationSettingsViewModel>(DictationSettingsViewModel::Services{
+        context.defaults, context.permissions, context.providerConfigs, &context.speechModels, context.credentials});
+}
+
+std::unique_ptr<ViewModel> makeLiveCaptionsSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<LiveCaptionsSettingsViewModel>(context.defaults, context.speechModels);
+}
+
 std::unique_ptr<ViewModel> makeFindReplaceSettings(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<FindReplaceSettingsViewModel>(context.store.mainContext());
@@ -480,6 +493,12 @@ std::vector<ScreenRoute> rows()
         // Transcript rules.
         settingsPane(SettingsCategory::findReplace, QStringLiteral("TranscriptRules/FindReplaceSettingsView"),
                      makeFindReplaceSettings),
+        // Hotkey dictation: the key, the engine, the text delivery and the history.
+        settingsPane(SettingsCategory::dictation, QStringLiteral("Dictation/DictationSettingsView"),
+                     makeDictationSettings),
+        // The streaming model and the look of live captions.
+        settingsPane(SettingsCategory::liveCaptions, QStringLiteral("LiveCaptions/LiveCaptionsSettingsView"),
+                     makeLiveCaptionsSettings),
         // One voice memo from its name to its transcript, pushed above Home.
         shows(page(QStringLiteral("voiceMemo"),
                    //% "New Voice Memo"

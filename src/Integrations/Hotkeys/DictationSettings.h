@@ -31,6 +31,22 @@ struct DictationSettings
     static inline const SettingKey<QString> engineID{"dictation.engineID"};
     // Milliseconds between typed characters: 5 to 50, anything else 10.
     static inline const SettingKey<qint64> characterDelayMs{"dictation.paste.characterDelayMs", 0};
+    // Whether the settings offer a choice of dictation engine; off only hides
+    // the choice (engineID stays and is used).
+    static inline const SettingKey<bool> customModelEnabled{"dictation.customModel.enabled", true};
+    // The language-model service chosen for dictation: empty for none, else a
+    // provider record's UUID.
+    static inline const SettingKey<QString> aiServiceProviderConfigID{"dictation.aiService.providerConfigID"};
+
+    static constexpr qint64 minCharacterDelayMs = 5;
+    static constexpr qint64 maxCharacterDelayMs = 50;
+    static constexpr qint64 defaultCharacterDelayMs = 10;
+    // The delay a stored value gives: 5 to 50 stays, anything else (0 and
+    // absent included) is 10.
+    static constexpr qint64 effectiveCharacterDelayMs(qint64 stored)
+    {
+        return stored >= minCharacterDelayMs && stored <= maxCharacterDelayMs ? stored : defaultCharacterDelayMs;
+    }
 };
 
 } // namespace Corvane

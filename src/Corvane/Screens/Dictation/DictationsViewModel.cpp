@@ -160,9 +160,9 @@ void DictationsViewModel::setSetupSheetPresented(bool presented)
 
 bool DictationsViewModel::canSetUp() const
 {
-    // Both places the call to action may lead must exist.
-    return m_services.navigator && m_services.navigator->canOpen(setupRoute)
-        && m_services.navigator->canOpen(settingsRoute);
+    // The Dictation pane is enough: without the setup wizard it is where
+    // setting up leads (it says what keyboard listening needs).
+    return m_services.navigator && m_services.navigator->canOpen(settingsRoute);
 }
 
 bool DictationsViewModel::canOpenDictations() const
@@ -183,7 +183,9 @@ void DictationsViewModel::setupDictation()
 
 void DictationsViewModel::routeSetup(bool granted)
 {
-    if (!granted) {
+    const bool paneOnly = m_services.navigator && !m_services.navigator->canOpen(setupRoute)
+        && m_services.navigator->canOpen(settingsRoute);
+    if (!granted && !paneOnly) {
         setSetupSheetPresented(true);
         return;
     }

@@ -85,7 +85,8 @@ public:
     bool canOpenDictations() const;
 
     // Decides where setting dictation up starts: the Dictation settings pane
-    // when keyboard listening is granted, else the setup wizard.
+    // when keyboard listening is granted (or when there is no setup wizard to
+    // open), else the setup wizard.
     Q_INVOKABLE void setupDictation();
     // Enters or leaves select mode; leaving empties the selection.
     Q_INVOKABLE void toggleSelectMode();

@@ -28,13 +28,8 @@ double LiveCaptionsDisplay::panelOpacity() const
 
 int LiveCaptionsDisplay::pointSizeFor(const QString &stored)
 {
-    if (stored == QLatin1String("s"))
-        return 14;
-    if (stored == QLatin1String("m"))
-        return 18;
-    if (stored == QLatin1String("xl"))
-        return 28;
-    return 22;
+    static constexpr int sizes[] = {14, 18, 22, 28};
+    return sizes[LiveCaptionsWindowSettings::fontSizeIndex(stored)];
 }
 
 LiveCaptionsDisplay::Layout LiveCaptionsDisplay::layoutFor(const QString &stored)

@@ -370,6 +370,18 @@ TEST_F(DictationsScreen, SettingUpLeadsToTheDictationPaneOnlyWhenKeyboardListeni
     }
 }
 
+TEST(DictationsScreens, WithoutASetupWizardSettingUpOpensTheDictationPane)
+{
+    ScreenFixture fixture;
+    auto *list = fixture.makeViewModel<DictationsViewModel>(QStringLiteral("dictations"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->canSetUp());
+    list->setupDictation();
+    ASSERT_TRUE(settle(*list));
+    EXPECT_FALSE(list->isSetupSheetPresented());
+    EXPECT_EQ(fixture.defaults().value(AppSettings::settingsLastCategory), QStringLiteral("dictation"));
+}
+
 TEST_F(DictationsScreen, AnAnswerAfterThePageWentChangesNothing)
 {
     GatedPermissions permissions;
@@ -391,7 +403,7 @@ TEST(DictationsScreens, TheRouteTableOpensADictationAtTheSpeedDictationsRemember
     auto *list = fixture.makeViewModel<DictationsViewModel>(QStringLiteral("dictations"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->canOpenDictations()) << "the route table has a dictation page";
-    EXPECT_FALSE(list->canSetUp()) << "hidden until the setup wizard and the Dictation pane exist";
+    EXPECT_TRUE(list->canSetUp()) << "the Dictation pane exists";
     list->openDictation(uuidText(spoken->id()));
     const auto &path = fixture.services().lifecycle.appCoordinator->detailPath();
     ASSERT_EQ(path.size(), 1);
