@@ -16,8 +16,9 @@
 namespace Corvane {
 
 // The automatic-recording setting of one calendar (`calendarID`) or one
-// meeting application (`bundleID`). The store keeps no uniqueness: look rules
-// up with MeetingAutoRecordRules, which resolves duplicates one fixed way.
+// meeting application (`bundleID`). The store keeps at most one rule per
+// non-empty calendar id and per non-empty application id (a second one is
+// refused when saved); stores of older versions had their duplicates merged.
 class MeetingAutoRecordRule final : public PersistentModel
 {
 public:

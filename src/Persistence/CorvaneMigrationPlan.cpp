@@ -5,6 +5,7 @@
 #include "Persistence/CorvaneSchemaV3.h"
 #include "Persistence/CorvaneSchemaV4.h"
 #include "Persistence/CorvaneSchemaV5.h"
+#include "Persistence/CorvaneSchemaV6.h"
 
 namespace Corvane {
 
@@ -12,7 +13,7 @@ const std::vector<const Schema *> &CorvaneMigrationPlan::schemas()
 {
     static const std::vector<const Schema *> schemas = {&CorvaneSchemaV1::schema(), &CorvaneSchemaV2::schema(),
                                                         &CorvaneSchemaV3::schema(), &CorvaneSchemaV4::schema(),
-                                                        &CorvaneSchemaV5::schema()};
+                                                        &CorvaneSchemaV5::schema(), &CorvaneSchemaV6::schema()};
     return schemas;
 }
 

@@ -4,7 +4,7 @@
 
 namespace Corvane {
 
-// Schema 5.0.0 (current): 4.0.0 plus "SegmentRewrite", the segment texts a
+// Schema 5.0.0: 4.0.0 plus "SegmentRewrite", the segment texts a
 // run of the find-and-replace rules over the library changed (before and
 // after), so that the run can be undone. A 4.0.0 store gains the empty table.
 class CorvaneSchemaV5

@@ -16,6 +16,8 @@
 #include "Persistence/CorvaneSchemaV3.h"
 #include "Persistence/CorvaneSchemaV4.h"
 #include "Persistence/CorvaneSchemaV5.h"
+#include "Persistence/CorvaneSchemaV6.h"
+#include "Models/MeetingAutoRecordRule.h"
 #include "Models/SegmentRewrite.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/SqliteDatabase.h"
@@ -100,7 +102,7 @@ TEST(ModelContainerFactory, FirstLaunchCreatesTheFolderAndAStoreAtTheCurrentVers
     EXPECT_EQ(ModelContainerFactory::storePath(), store);
     EXPECT_TRUE(QFileInfo(store).isFile());
     EXPECT_EQ(readText(store, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
-              QStringLiteral("5.0.0"));
+              QStringLiteral("6.0.0"));
     EXPECT_EQ(readText(store, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     // The search tables of the current version sit beside the record tables.
     EXPECT_EQ(countRows(store,
@@ -245,7 +247,10 @@ TEST(SchemaVersions, ListTheirRecordClassesInOrder)
     EXPECT_EQ(CorvaneSchemaV1::versionIdentifier().toString(), QStringLiteral("1.0.0"));
     EXPECT_EQ(CorvaneSchemaV2::versionIdentifier().toString(), QStringLiteral("2.0.0"));
     const auto &plan = CorvaneMigrationPlan::plan();
-    ASSERT_EQ(plan.schemas.size(), 5u);
+    EXPECT_EQ(names(CorvaneSchemaV6::schema()), names(CorvaneSchemaV5::schema()));
+    EXPECT_EQ(CorvaneSchemaV6::versionIdentifier().toString(), QStringLiteral("6.0.0"));
+    ASSERT_EQ(plan.schemas.size(), 6u);
+    EXPECT_EQ(plan.schemas[5], &CorvaneSchemaV6::schema());
     EXPECT_EQ(plan.schemas[4], &CorvaneSchemaV5::schema());
     EXPECT_EQ(plan.schemas[0], &CorvaneSchemaV1::schema());
     EXPECT_EQ(plan.schemas[1], &CorvaneSchemaV2::schema());
@@ -364,6 +369,58 @@ TEST(StoreMigration, AVersionFourStoreOpensAtVersionFiveWithTheRewriteTable)
     context.save();
     container.reset();
     EXPECT_EQ(openStore(path, CorvaneSchemaV5::schema())->mainContext().fetchCount<SegmentRewrite>(), 1);
+}
+
+// A 5.0.0 store let auto-record rules share a key. Opening it keeps the rule
+// stored first for each application and calendar (the one every look-up
+// already returned), leaves rules with an empty key alone, and from then on
+// the store refuses a second rule for a key.
+TEST(StoreMigration, AVersionFiveStoreKeepsOneAutoRecordRulePerApplicationAndCalendar)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    const QString zoom = QStringLiteral("us.zoom.Zoom");
+    const QString work = QStringLiteral("work");
+    QUuid firstZoom;
+    QUuid firstWork;
+    {
+        auto container = openStore(path, CorvaneSchemaV5::schema());
+        auto &context = container->mainContext();
+        auto zoomRule = MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, zoom, true, true);
+        firstZoom = zoomRule->id();
+        context.insert(zoomRule);
+        auto workRule = MeetingAutoRecordRule::make(QUuid::createUuid(), work, std::nullopt, true, false);
+        firstWork = workRule->id();
+        context.insert(workRule);
+        context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, zoom, false, false));
+        context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), work, std::nullopt, false, false));
+        context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, zoom, true, false));
+        context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, QString(), true, false));
+        context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, QString(), false, false));
+        context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), QStringLiteral("home"), std::nullopt));
+        context.save();
+        ASSERT_EQ(context.fetchCount<MeetingAutoRecordRule>(), 8);
+    }
+
+    auto container = openStore(path, CorvaneSchemaV6::schema());
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
+              QStringLiteral("6.0.0"));
+    auto &context = container->mainContext();
+    EXPECT_EQ(context.fetchCount<MeetingAutoRecordRule>(), 5);
+    const auto zoomRule = MeetingAutoRecordRule::forApplication(context, zoom);
+    ASSERT_NE(zoomRule, nullptr);
+    EXPECT_EQ(zoomRule->id(), firstZoom);
+    EXPECT_TRUE(zoomRule->alwaysRecord());
+    const auto workRule = MeetingAutoRecordRule::forCalendar(context, work);
+    ASSERT_NE(workRule, nullptr);
+    EXPECT_EQ(workRule->id(), firstWork);
+    EXPECT_TRUE(workRule->enabled());
+
+    // A second rule for a key is refused, and the refused insert can be undone.
+    context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, zoom, true, true));
+    EXPECT_THROW(context.save(), StoreError);
+    context.rollback();
+    EXPECT_EQ(context.fetchCount<MeetingAutoRecordRule>(), 5);
 }
 
 // ---------------------------------------------------------------------------

@@ -38,6 +38,8 @@
 #include "Diagnostics/DiagnosticsService.h"
 #include "Corvane/Screens/Settings/SettingsViewModel.h"
 #include "Corvane/Screens/TranscriptRules/FindReplaceSettingsViewModel.h"
+#include "Corvane/Screens/RecordMeetings/RecordMeetingsViewModel.h"
+#include "Recording/Meetings/LiveApplicationInstallationProbe.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
@@ -259,6 +261,19 @@ std::unique_ptr<ViewModel> makeOnboarding(const ScreenContext &context, const Sc
 std::unique_ptr<ViewModel> makeMicrophoneSettings(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<MicrophoneSettingsViewModel>(*context.permissions, context.pulse, context.defaults);
+}
+
+// Without a permissions service (no capture services) the pane is not built.
+std::unique_ptr<ViewModel> makeRecordMeetingsSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    if (!context.permissions)
+        return nullptr;
+    auto makeApps = [&context] {
+        return std::make_unique<RecordMeetingsAppsViewModel>(RecordMeetingsAppsViewModel::Services{
+            *context.permissions, context.store.mainContext(), LiveApplicationInstallationProbe::applicationFolders()});
+    };
+    return std::make_unique<RecordMeetingsViewModel>(*context.permissions, context.defaults, context.meetingLifecycle,
+                                                     makeApps);
 }
 
 std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, const ScreenRequest &)
@@ -499,6 +514,9 @@ std::vector<ScreenRoute> rows()
         // The streaming model and the look of live captions.
         settingsPane(SettingsCategory::liveCaptions, QStringLiteral("LiveCaptions/LiveCaptionsSettingsView"),
                      makeLiveCaptionsSettings),
+        // Meeting recording: the screen-recording permission and the auto-stop delay.
+        settingsPane(SettingsCategory::recordMeetings, QStringLiteral("RecordMeetings/RecordMeetingsSettingsView"),
+                     makeRecordMeetingsSettings),
         // One voice memo from its name to its transcript, pushed above Home.
         shows(page(QStringLiteral("voiceMemo"),
                    //% "New Voice Memo"

@@ -1,5 +1,6 @@
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
 
+#include "Corvane/DesignSystem/AppIconImageProvider.h"
 #include "Corvane/DesignSystem/StudioAppearance.h"
 #include "Corvane/DesignSystem/SymbolImageProvider.h"
 
@@ -21,6 +22,7 @@ void installDesignSystem(QQmlEngine &engine, StudioAppearance *appearance)
     (void)styled;
     StudioAppearance::attach(engine, appearance);
     engine.addImageProvider(QStringLiteral("corvane.symbol"), new SymbolImageProvider);
+    engine.addImageProvider(QStringLiteral("corvane.appicon"), new AppIconImageProvider);
 }
 
 } // namespace Corvane

@@ -32,6 +32,7 @@ class ProviderConfigStore;
 class EmbeddingService;
 class LexicalSearchService;
 class LiveCaptionsServices;
+class MeetingLifecycle;
 class ModelCatalog;
 class ModelContainer;
 class ModelDownloader;
@@ -96,6 +97,9 @@ struct ScreenContext
     // A new voice-memo flow over the microphone recorder, named after
     // `initialTitle` when it is not empty; empty where recording cannot run.
     std::function<std::shared_ptr<VoiceMemoFlow>(const QString &initialTitle)> makeVoiceMemoFlow{};
+    // The running meeting lifecycle (the auto-stop delay reaches it live);
+    // empty without meeting services.
+    std::weak_ptr<MeetingLifecycle> meetingLifecycle{};
 };
 
 } // namespace Corvane

@@ -1,0 +1,85 @@
+import QtQuick
+import QtTest
+import Corvane.Testing
+
+// The meeting-recording pane over the demo (nothing asked yet): the request
+// button turns the permission row to granted without reopening the pane, and
+// a delay clicked in the picker becomes the one selected, and the meeting
+// apps link opens the per-application rules, locked until screen recording
+// is allowed, with Back returning to the pane.
+Item {
+    id: root
+    width: 640
+    height: 420
+
+    TestCase {
+        name: "RecordMeetingsSettingsView"
+        when: windowShown
+
+        property Item view: null
+
+        function init() {
+            view = ScreenFixture.open("settings.recordMeetings", root)
+            verify(view !== null)
+        }
+
+        function cleanup() {
+            ScreenFixture.close()
+            view = null
+        }
+
+        function item(name) {
+            return findChild(view, name)
+        }
+
+        function test_requestingAccessShowsTheGrantedRow() {
+            tryCompare(ScreenFixture.viewModel, "busy", false)
+            const action = item("permissionAction")
+            compare(item("permissionLabel").text, "Screen recording has not been requested yet.")
+            compare(action.text, "Request Access")
+            verify(item("permissionRow").visible)
+            compare(item("grantedRow").visible, false)
+            mouseClick(action)
+            tryCompare(item("grantedRow"), "visible", true)
+            compare(item("permissionRow").visible, false)
+            compare(item("grantedLabel").text, "Screen recording is allowed.")
+        }
+
+        function test_clickingADelaySelectsIt() {
+            verify(item("autoStop30").checked)
+            mouseClick(item("autoStop5"))
+            compare(ScreenFixture.viewModel.autoStopDelay, 5)
+            verify(item("autoStop5").checked)
+            compare(item("autoStop30").checked, false)
+            // Put back for the other tests of this library.
+            mouseClick(item("autoStop30"))
+            compare(ScreenFixture.viewModel.autoStopDelay, 30)
+        }
+
+        function test_theAppsLinkOpensTheRulesAndBackReturns() {
+            const link = item("appsLink")
+            verify(link.visible)
+            mouseClick(link)
+            const apps = item("appsPane")
+            tryCompare(apps, "visible", true)
+            const rows = findChild(apps, "appRows")
+            tryCompare(rows, "count", 6)
+            const meet = findChild(apps, "appRow-com.google.Meet.web")
+            verify(meet !== null)
+            compare(findChild(meet, "appName").text, "Google Meet")
+            compare(findChild(meet, "appSubtitle").text, "In a web browser")
+            // Screen recording is not allowed yet: the switches are locked.
+            verify(findChild(apps, "screenRecordingCallout").visible)
+            compare(findChild(meet, "ruleSwitch").enabled, false)
+            mouseClick(findChild(apps, "grantScreenRecording"))
+            tryCompare(findChild(meet, "ruleSwitch"), "enabled", true)
+            compare(findChild(meet, "alwaysRecordSwitch").enabled, false)
+            mouseClick(findChild(meet, "ruleSwitch"))
+            tryCompare(findChild(meet, "alwaysRecordSwitch"), "enabled", true)
+            verify(findChild(meet, "ruleSwitch").checked)
+            mouseClick(findChild(apps, "appsBack"))
+            tryCompare(apps, "visible", false)
+            verify(item("appsLink").visible)
+        }
+    }
+}
