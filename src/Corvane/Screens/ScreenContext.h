@@ -44,6 +44,8 @@ class ExporterRegistry;
 class ExportFolderStore;
 class NotionIntegrationConfigStore;
 class VoiceMemoFlow;
+class SummaryProviderRouter;
+class ChatProviderResolver;
 
 struct ScreenContext
 {
@@ -96,6 +98,10 @@ struct ScreenContext
     // A new voice-memo flow over the microphone recorder, named after
     // `initialTitle` when it is not empty; empty where recording cannot run.
     std::function<std::shared_ptr<VoiceMemoFlow>(const QString &initialTitle)> makeVoiceMemoFlow{};
+    // The transcript page's AI tabs: who summarises a transcript (its own
+    // configuration first) and who answers its chat; null where there are none.
+    std::shared_ptr<SummaryProviderRouter> summaryRouter{};
+    std::shared_ptr<ChatProviderResolver> chatRouter{};
 };
 
 } // namespace Corvane
