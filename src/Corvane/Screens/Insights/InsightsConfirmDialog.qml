@@ -31,9 +31,15 @@ Dialog {
         text: dialog.message
     }
     footer: Row {
-        layoutDirection: Qt.RightToLeft
         spacing: 8
         padding: 12
+        CorvaneButton {
+            objectName: "cancelButton"
+            variant: CorvaneButton.Secondary
+            //% "Cancel"
+            text: qsTrId("common.cancel")
+            onClicked: dialog.reject()
+        }
         CorvaneButton {
             objectName: "confirmButton"
             variant: CorvaneButton.Destructive
@@ -42,13 +48,6 @@ Dialog {
                 dialog.close();
                 dialog.confirmed();
             }
-        }
-        CorvaneButton {
-            objectName: "cancelButton"
-            variant: CorvaneButton.Secondary
-            //% "Cancel"
-            text: qsTrId("common.cancel")
-            onClicked: dialog.reject()
         }
     }
 }

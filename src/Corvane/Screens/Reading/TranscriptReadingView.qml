@@ -149,7 +149,14 @@ StudioScreen {
                     //% "Video"
                     qsTrId("transcript.tabs.video")]
                 anchors.centerIn: parent
-                options: screen.viewModel.availableTabs.map(tab => ({ value: tab, label: tabStrip.labels[tab] }))
+
+                function optionsFor(tabs: var): var {
+                    let options = [];
+                    for (let i = 0; i < tabs.length; ++i)
+                        options.push({ value: tabs[i], label: tabStrip.labels[tabs[i]] });
+                    return options;
+                }
+                options: tabStrip.optionsFor(screen.viewModel.availableTabs)
                 selection: screen.viewModel.selectedTab
                 onSelected: value => screen.viewModel.selectedTab = value
             }
