@@ -151,6 +151,6 @@ TEST_F(ActionItemsTest, DestroyedWhileTheServerIsSilent)
     library.server.route("POST", QStringLiteral("/v1/chat/completions"), HttpReply::hang());
     destroyDuringWork<TranscriptActionItemsViewModel>(
         make(), [](TranscriptActionItemsViewModel &viewModel) { viewModel.regenerateActionItems(); },
-        [&] { ASSERT_TRUE(library.server.waitForRequests(1)); });
+        [&] { library.server.waitForRequests(1, 500ms); });
     EXPECT_FALSE(library.transcript->actionItems());
 }

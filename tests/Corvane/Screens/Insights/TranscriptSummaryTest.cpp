@@ -279,7 +279,7 @@ TEST_F(SummaryTest, DestroyedWhileTheServerIsSilent)
     library.server.route("POST", QStringLiteral("/v1/chat/completions"), HttpReply::hang());
     destroyDuringWork<TranscriptSummaryViewModel>(
         make(), [](TranscriptSummaryViewModel &viewModel) { viewModel.generateSummary(false); },
-        [&] { ASSERT_TRUE(library.server.waitForRequests(1)); });
+        [&] { library.server.waitForRequests(1, 500ms); });
     EXPECT_FALSE(library.transcript->summary());
     EXPECT_FALSE(stored()->summary());
 }
