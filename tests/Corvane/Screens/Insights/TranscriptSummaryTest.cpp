@@ -262,7 +262,7 @@ TEST_F(SummaryTest, ATemplateAdoptsItsProviderAndRunsAgain)
     auto viewModel = make();
     const auto checker = checkListModel(*viewModel->templates());
     ASSERT_EQ(viewModel->templates()->count(), 2);
-    EXPECT_EQ(viewModel->templates()->value(1, "title").toString(), QStringLiteral("List every decision with i"))
+    EXPECT_EQ(viewModel->templates()->value(1, "title").toString(), QStringLiteral("List every decision with its own"))
         << "an untitled prompt is named by the start of its body";
 
     viewModel->applyTemplate(uuidText(prompt->id()));
