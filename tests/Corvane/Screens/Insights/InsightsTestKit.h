@@ -23,6 +23,7 @@
 #include "Platform/Credentials/FakeKeychainCredentialStore.h"
 #include "Platform/Analytics/ErrorAnalytics.h"
 #include "Platform/Http/HttpSession.h"
+#include "Platform/Localization/Translations.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 
@@ -54,7 +55,11 @@ inline std::string artefactAskedFor(const RecordedRequest &request)
     const auto body = request.json();
     if (body.contains("response_format") && body["response_format"].contains("json_schema"))
         return body["response_format"]["json_schema"]["name"];
-    return {};
+    // Kinds without a schema mode name the list in their instructions.
+    const std::string text = body.dump();
+    if (text.find("ecision") != std::string::npos && text.find("ction item") == std::string::npos)
+        return "decisions";
+    return text.find("ction item") != std::string::npos ? "action_items" : "summary";
 }
 
 class RecordingErrors final : public ErrorAnalytics
@@ -68,6 +73,8 @@ struct InsightsLibrary
 {
     InsightsLibrary()
     {
+        static const bool translated = installTranslations(*QCoreApplication::instance());
+        Q_UNUSED(translated);
         EXPECT_TRUE(server.listen());
         transcript = Transcript::make();
         context().insert(transcript);
