@@ -1,6 +1,7 @@
 #include "Corvane/App/ScreenEnvironment.h"
 
 #include "Corvane/App/AppServices.h"
+#include "Integrations/LanguageModels/Routing/ChatProviderRouter.h"
 #include "Corvane/App/ScreenTable.h"
 #include "Corvane/LiveCaptions/LiveCaptionsServices.h"
 #include "Corvane/Pipeline/PipelineFactory.h"
@@ -148,6 +149,8 @@ void ScreenEnvironment::addLanguageModelServices()
     m_context.providerConfigs = m_services->ai.providerConfigStore.get();
     m_context.httpSession = m_services->ai.httpSession;
     m_context.errorAnalytics = m_services->diagnostics.errorAnalytics;
+    m_context.summaryRouter = m_services->ai.summaryRouter;
+    m_context.chatRouter = m_services->ai.chatRouter;
 }
 
 void ScreenEnvironment::addVoiceMemoFlow()

@@ -1,6 +1,7 @@
 #include "Corvane/App/ScreenTable.h"
 
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/AppState/ScreenNavigator.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/Home/HomeViewModel.h"
 #include "Corvane/Screens/Dictation/DictationSettingsViewModel.h"
@@ -12,6 +13,7 @@
 #include "Corvane/Screens/Onboarding/OnboardingViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
+#include "Integrations/LanguageModels/Routing/SummaryProviderRouter.h"
 #include "Recording/Playback/PlaybackController.h"
 #include "Corvane/Screens/AskVault/VaultChatViewModel.h"
 #include "Corvane/Screens/People/PeopleViewModel.h"
@@ -182,10 +184,34 @@ TranscriptPlayback::ControllerFactory transcriptPlayback(const ScreenContext &co
     };
 }
 
+// The AI tabs' services, over the summary router; none without one.
+std::optional<TranscriptInsightsServices> transcriptInsights(const ScreenContext &context)
+{
+    if (!context.summaryRouter)
+        return std::nullopt;
+    TranscriptInsightsServices services;
+    services.summaryProvider = [router = context.summaryRouter](std::optional<QUuid> configID) {
+        return router->provider(configID);
+    };
+    services.configs = context.providerConfigs;
+    services.defaultProviderName = context.summaryRouter->defaultProvider()
+        ? context.summaryRouter->defaultProvider()->displayName()
+        : QString();
+    if (context.navigator.canOpen(QStringLiteral("settings.services")))
+        services.openProviderSettings = [&navigator = context.navigator] {
+            navigator.open({QStringLiteral("settings.services")});
+        };
+    services.chat = context.chatRouter;
+    services.errorAnalytics = context.errorAnalytics;
+    return services;
+}
+
 std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, const ScreenRequest &request)
 {
     auto viewModel = std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults,
                                                                   request.record, transcriptPlayback(context));
+    if (auto insights = transcriptInsights(context))
+        viewModel->setInsights(std::move(*insights));
     if (context.exporterRegistry && context.vaultStore) {
         viewModel->setExports(std::make_unique<TranscriptExportViewModel>(
             context.store.mainContext(), context.defaults, request.record,

@@ -45,6 +45,8 @@ class ExporterRegistry;
 class ExportFolderStore;
 class NotionIntegrationConfigStore;
 class VoiceMemoFlow;
+class SummaryProviderRouter;
+class ChatProviderResolver;
 
 struct ScreenContext
 {
@@ -100,6 +102,10 @@ struct ScreenContext
     // The running meeting lifecycle (the auto-stop delay reaches it live);
     // empty without meeting services.
     std::weak_ptr<MeetingLifecycle> meetingLifecycle{};
+    // The transcript page's AI tabs: who summarises a transcript (its own
+    // configuration first) and who answers its chat; null where there are none.
+    std::shared_ptr<SummaryProviderRouter> summaryRouter{};
+    std::shared_ptr<ChatProviderResolver> chatRouter{};
 };
 
 } // namespace Corvane

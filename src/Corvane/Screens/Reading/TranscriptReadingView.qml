@@ -125,11 +125,87 @@ StudioScreen {
             color: StudioPalette.border
         }
 
+        // The page's tabs; shown when there is more than the transcript to offer.
+        Item {
+            id: tabStripRow
+            visible: screen.viewModel.availableTabs.length > 1
+            Layout.fillWidth: true
+            Layout.preferredHeight: tabStrip.implicitHeight + 16
+
+            StudioFilterChipGroup {
+                id: tabStrip
+                objectName: "tabStrip"
+                readonly property var labels: [
+                    //% "Transcript"
+                    qsTrId("transcript.tabs.transcript"),
+                    //% "Highlights"
+                    qsTrId("transcript.tabs.highlights"),
+                    //% "Action Items"
+                    qsTrId("transcript.tabs.actionItems"),
+                    //% "Chat"
+                    qsTrId("transcript.tabs.chat"),
+                    //% "Translation"
+                    qsTrId("transcript.tabs.translation"),
+                    //% "Video"
+                    qsTrId("transcript.tabs.video")]
+                anchors.centerIn: parent
+
+                function optionsFor(tabs: var): var {
+                    let options = [];
+                    for (let i = 0; i < tabs.length; ++i)
+                        options.push({ value: tabs[i], label: tabStrip.labels[tabs[i]] });
+                    return options;
+                }
+                options: tabStrip.optionsFor(screen.viewModel.availableTabs)
+                selection: screen.viewModel.selectedTab
+                onSelected: value => screen.viewModel.selectedTab = value
+            }
+        }
+        Rectangle {
+            visible: tabStripRow.visible
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: StudioPalette.border
+        }
+
+        Loader {
+            objectName: "highlightsTabLoader"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            active: screen.viewModel.selectedTab === TranscriptReadingViewModel.Highlights
+            visible: active
+            sourceComponent: HighlightsTab {
+                vm: screen.viewModel.summary
+            }
+        }
+        Loader {
+            objectName: "actionItemsTabLoader"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            active: screen.viewModel.selectedTab === TranscriptReadingViewModel.ActionItems
+            visible: active
+            sourceComponent: ActionItemsTab {
+                vm: screen.viewModel.actionItems
+            }
+        }
+
+        Loader {
+            objectName: "chatTabLoader"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            active: screen.viewModel.selectedTab === TranscriptReadingViewModel.Chat
+            visible: active
+            sourceComponent: ChatTab {
+                vm: screen.viewModel.chat
+            }
+        }
+
         RowLayout {
             objectName: "readingBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: screen.viewModel.bodyMode === TranscriptReadingViewModel.Paragraphs
+            visible: screen.viewModel.selectedTab === TranscriptReadingViewModel.Transcript
+                     && screen.viewModel.bodyMode === TranscriptReadingViewModel.Paragraphs
             spacing: 0
 
             ColumnLayout {
@@ -193,7 +269,8 @@ StudioScreen {
             objectName: "segmentList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments
+            visible: screen.viewModel.selectedTab === TranscriptReadingViewModel.Transcript
+                     && screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments
             clip: true
             leftMargin: 20
             rightMargin: 28

@@ -448,6 +448,45 @@ QStringList TranscriptReadingViewModel::axisLabels() const
     return labels;
 }
 
+void TranscriptReadingViewModel::setSelectedTab(TranscriptTab tab)
+{
+    if (tab == m_selectedTab || !availableTabs().contains(int(tab)))
+        return;
+    m_selectedTab = tab;
+    Q_EMIT selectedTabChanged();
+}
+
+QList<int> TranscriptReadingViewModel::availableTabs() const
+{
+    QList<int> tabs{int(TranscriptTab::Transcript)};
+    if (m_insights && m_transcript)
+        tabs << int(TranscriptTab::Highlights) << int(TranscriptTab::ActionItems);
+    if (m_insights && m_insights->chat && m_transcript)
+        tabs << int(TranscriptTab::Chat);
+    return tabs;
+}
+
+TranscriptSummaryViewModel *TranscriptReadingViewModel::summary()
+{
+    if (!m_summary && m_insights && m_record && m_transcript)
+        m_summary = std::make_unique<TranscriptSummaryViewModel>(m_context, m_defaults, *m_record, *m_insights);
+    return m_summary.get();
+}
+
+TranscriptActionItemsViewModel *TranscriptReadingViewModel::actionItems()
+{
+    if (!m_actionItems && m_insights && m_record && m_transcript)
+        m_actionItems = std::make_unique<TranscriptActionItemsViewModel>(m_context, *m_record, *m_insights);
+    return m_actionItems.get();
+}
+
+TranscriptChatViewModel *TranscriptReadingViewModel::chat()
+{
+    if (!m_chat && m_insights && m_insights->chat && m_record && m_transcript)
+        m_chat = std::make_unique<TranscriptChatViewModel>(m_context, *m_record, *m_insights);
+    return m_chat.get();
+}
+
 void TranscriptReadingViewModel::setBodyMode(BodyMode mode)
 {
     if (mode == m_bodyMode)

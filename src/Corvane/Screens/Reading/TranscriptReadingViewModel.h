@@ -17,6 +17,10 @@
 
 #include "Corvane/Screens/Reading/TranscriptBlocks.h"
 #include "Corvane/Screens/Reading/TranscriptPlayback.h"
+#include "Corvane/Screens/Insights/TranscriptActionItemsViewModel.h"
+#include "Corvane/Screens/Insights/TranscriptChatViewModel.h"
+#include "Corvane/Screens/Insights/TranscriptInsightsServices.h"
+#include "Corvane/Screens/Insights/TranscriptSummaryViewModel.h"
 #include "Corvane/Screens/Transcript/TranscriptExportViewModel.h"
 #include "Platform/SettingKey.h"
 #include "Platform/Store/PersistentIdentifier.h"
@@ -71,6 +75,11 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::RowListModel *timelineTakes READ timelineTakes CONSTANT FINAL)
     Q_PROPERTY(QStringList axisLabels READ axisLabels NOTIFY loaded FINAL)
     Q_PROPERTY(QList<double> previewStarts READ previewStarts NOTIFY loaded FINAL)
+    Q_PROPERTY(TranscriptTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged FINAL)
+    Q_PROPERTY(QList<int> availableTabs READ availableTabs NOTIFY loaded FINAL)
+    Q_PROPERTY(Corvane::TranscriptSummaryViewModel *summary READ summary CONSTANT FINAL)
+    Q_PROPERTY(Corvane::TranscriptActionItemsViewModel *actionItems READ actionItems CONSTANT FINAL)
+    Q_PROPERTY(Corvane::TranscriptChatViewModel *chat READ chat CONSTANT FINAL)
 
 public:
     static inline const SettingKey<double> lastSpeed{"playback.transcript.lastSpeed", 1.0};
@@ -79,6 +88,9 @@ public:
 
     enum class BodyMode { Paragraphs, Segments };
     Q_ENUM(BodyMode)
+    // The page's tabs, in the order the tab strip shows them.
+    enum class TranscriptTab { Transcript, Highlights, ActionItems, Chat, Translation, Video };
+    Q_ENUM(TranscriptTab)
 
     // Without a controller factory (no audio server) nothing plays.
     TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
@@ -92,6 +104,21 @@ public:
     // hides). Set once, by the maker, before the view reads it.
     TranscriptExportViewModel *exports() const { return m_exports.get(); }
     void setExports(std::unique_ptr<TranscriptExportViewModel> exports) { m_exports = std::move(exports); }
+
+    // The AI tabs' services; without them only the transcript tab is offered.
+    // Set once, by the maker, before the view reads it.
+    void setInsights(TranscriptInsightsServices services) { m_insights = std::move(services); }
+
+    TranscriptTab selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(TranscriptTab tab);
+    // The tabs offered, in order (as TranscriptTab values): the transcript,
+    // then the AI tabs that can work here. Tabs not built yet are left out.
+    QList<int> availableTabs() const;
+    // Each made on first read and kept while the page is open; null where
+    // the tab is not offered.
+    TranscriptSummaryViewModel *summary();
+    TranscriptActionItemsViewModel *actionItems();
+    TranscriptChatViewModel *chat();
 
     QString title() const { return m_title; }
     bool isLoaded() const { return m_loaded; }
@@ -162,6 +189,7 @@ public:
 Q_SIGNALS:
     void loaded();
     void bodyModeChanged();
+    void selectedTabChanged();
     void searchTextChanged();
     void playbackPositionChanged();
     void playbackSpeedChanged();
@@ -214,6 +242,11 @@ private:
     int m_currentSegment = -1;
     std::unique_ptr<TranscriptPlayback> m_playback;
     std::unique_ptr<TranscriptExportViewModel> m_exports;
+    std::optional<TranscriptInsightsServices> m_insights;
+    TranscriptTab m_selectedTab = TranscriptTab::Transcript;
+    std::unique_ptr<TranscriptSummaryViewModel> m_summary;
+    std::unique_ptr<TranscriptActionItemsViewModel> m_actionItems;
+    std::unique_ptr<TranscriptChatViewModel> m_chat;
 };
 
 } // namespace Corvane

@@ -1,0 +1,133 @@
+#pragma once
+
+// The chat about one stored transcript (the chat tab). The user's questions
+// and the replies are ChatMessage records of the transcript; each reply is
+// streamed from the chat provider chosen for the transcript
+// (chatProviderConfigID, else the user's default chat configuration, else
+// the local model server), with the transcript's segments as context.
+//
+// - send() refuses a blank text and a send while one is under way
+//   (isSendingChatMessage is raised before anything is awaited). The
+//   question is stored at once; the reply grows in inProgressContent and is
+//   stored when it completes, or with what came when the stream ends early.
+// - A provider that is not available shows "no provider configured" and, where
+//   it can be opened, a way to the settings; nothing canned is ever stored.
+// - A failure keeps the partial reply, shows a message and is reported as
+//   "error_occurred"; cancel() stores the partial reply marked "[Cancelled]".
+// - regenerate() asks the last question again, reusing the stored question;
+//   the old reply is replaced only when the new one completes.
+// - clear() deletes the transcript's chat.
+// Destroying the view model cancels a running reply. Main thread only.
+
+#include "Corvane/Screens/Insights/TranscriptInsightsServices.h"
+#include "Integrations/LanguageModels/Contracts/ChatTurn.h"
+#include "Models/ChatMessage.h"
+#include "Platform/Cancellation.h"
+#include "Platform/Store/PersistentIdentifier.h"
+#include "Platform/ViewModel/RecordListModel.h"
+#include "Platform/ViewModel/RowListModel.h"
+#include "Platform/ViewModel/ViewModel.h"
+
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace Corvane {
+
+class ChatError;
+class ModelContext;
+class ProviderConfig;
+class Segment;
+class Transcript;
+
+class TranscriptChatViewModel : public Corvane::ViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the transcript page")
+    Q_PROPERTY(Corvane::RowListModel *messages READ messages CONSTANT FINAL)
+    Q_PROPERTY(bool isSendingChatMessage READ isSendingChatMessage NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isStreamingChat READ isStreamingChat NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString inProgressContent READ inProgressContent NOTIFY inProgressContentChanged FINAL)
+    Q_PROPERTY(QString inProgressStyledText READ inProgressStyledText NOTIFY inProgressContentChanged FINAL)
+    Q_PROPERTY(QString chatErrorMessage READ chatErrorMessage NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isProviderMissing READ isProviderMissing NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool canOpenSettings READ canOpenSettings CONSTANT FINAL)
+    Q_PROPERTY(bool canRegenerate READ canRegenerate NOTIFY stateChanged FINAL)
+    Q_PROPERTY(Corvane::RowListModel *providers READ providers CONSTANT FINAL)
+    Q_PROPERTY(QString providerTitle READ providerTitle NOTIFY providerChanged FINAL)
+
+public:
+    static inline const QString instruction = QStringLiteral(
+        "You are a research assistant helping the user understand a transcript. Answer their questions concisely "
+        "and accurately, using only information from the transcript below. If the transcript doesn't contain the "
+        "answer, say so directly.");
+
+    TranscriptChatViewModel(ModelContext &context, PersistentIdentifier transcript, TranscriptInsightsServices services,
+                            QObject *parent = nullptr);
+    ~TranscriptChatViewModel() override;
+
+    // Rows "messageId", "isUser", "content", "styledText" (answers through
+    // the inline-only renderer), oldest first; follows every save.
+    RowListModel *messages() { return &m_messages; }
+    bool isSendingChatMessage() const { return m_sending; }
+    bool isStreamingChat() const { return m_streaming; }
+    QString inProgressContent() const { return m_inProgress; }
+    QString inProgressStyledText() const;
+    QString chatErrorMessage() const { return m_errorText; }
+    bool isProviderMissing() const { return m_providerMissing; }
+    bool canOpenSettings() const { return bool(m_services.openProviderSettings); }
+    bool canRegenerate() const;
+    // Rows "configId", "title", "isEnabled", "isChecked": the default first.
+    RowListModel *providers() { return &m_providers; }
+    QString providerTitle() const;
+
+    // True when the text was taken (not blank, nothing under way).
+    Q_INVOKABLE bool send(const QString &text);
+    Q_INVOKABLE void cancel();
+    Q_INVOKABLE void regenerate();
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void copyMessage(const QString &messageId);
+    // An empty id goes back to the default chat provider.
+    Q_INVOKABLE void chooseProvider(const QString &configId);
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void openSettings();
+
+    // The transcript's messages, oldest first.
+    std::vector<std::shared_ptr<ChatMessage>> conversation() const;
+    static QString systemPrompt(const Transcript &transcript);
+    static QString failureText(const ChatError &error);
+
+Q_SIGNALS:
+    void stateChanged();
+    void inProgressContentChanged();
+    void providerChanged();
+
+private:
+    void startReply(const QString &question, QList<ChatTurn> turns, std::shared_ptr<ChatMessage> replacing);
+    QCoro::Task<void> reply(QString question, QList<ChatTurn> turns, std::shared_ptr<ChatMessage> replacing,
+                            CancellationToken token);
+    std::shared_ptr<Transcript> transcript() const;
+    void storeReply(const QString &content, const std::shared_ptr<ChatMessage> &replacing);
+    void fail(const ChatError &error, const std::shared_ptr<ChatMessage> &replacing);
+    void finish();
+    bool save(const char *note);
+    void setInProgress(const QString &text);
+    void setError(const QString &text, bool providerMissing = false);
+    void publishProviders();
+
+    ModelContext &m_context;
+    PersistentIdentifier m_record;
+    TranscriptInsightsServices m_services;
+    RecordListModel m_messages;
+    RowListModel m_providers;
+    std::vector<std::shared_ptr<ProviderConfig>> m_configs;
+    bool m_sending = false;
+    bool m_streaming = false;
+    QString m_inProgress;
+    QString m_errorText;
+    bool m_providerMissing = false;
+    std::unique_ptr<CancellationSource> m_reply;
+};
+
+} // namespace Corvane

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the transcript page's AI tabs are given: the summary provider that
+// answers for a transcript (its own configuration first, else the default),
+// the stored provider configurations (for the provider menu and the price),
+// the default provider's name, and a way to the providers' settings pane
+// (empty where it cannot be opened; the button then hides).
+
+#include "Integrations/LanguageModels/Contracts/ChatProviderResolver.h"
+#include "Integrations/LanguageModels/Contracts/SummaryError.h"
+#include "Integrations/LanguageModels/Contracts/SummaryProvider.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Corvane {
+
+class ErrorAnalytics;
+class ProviderConfigStore;
+
+struct TranscriptInsightsServices
+{
+    using SummaryProviderFor =
+        std::function<QCoro::Task<std::shared_ptr<SummaryProvider>>(std::optional<QUuid> configID)>;
+
+    SummaryProviderFor summaryProvider;
+    ProviderConfigStore *configs = nullptr;
+    QString defaultProviderName;
+    std::function<void()> openProviderSettings;
+    // Who answers the chat; null where there is no chat.
+    std::shared_ptr<ChatProviderResolver> chat;
+    std::shared_ptr<ErrorAnalytics> errorAnalytics;
+};
+
+namespace InsightsText {
+
+// The one line a summary provider's failure is shown as.
+QString summaryFailure(const SummaryError &error);
+// What an unavailable provider is shown as.
+QString providerMissing();
+// True when `message` reads as a failure to reach the provider.
+bool isNetworkError(const QString &message);
+
+} // namespace InsightsText
+
+} // namespace Corvane

@@ -1,0 +1,111 @@
+import QtQuick
+import QtTest
+import Corvane.Testing
+
+// The transcript page's tab strip and its AI tabs over the demo container:
+// the strip offers the transcript, highlights, action items and chat (the
+// tabs not built yet are not offered); switching shows each tab in place of the body;
+// the highlights tab's empty state and control row; the action items tab
+// asks before it extracts again, and Cancel starts nothing; a question typed
+// in the chat tab is sent with Return and answered (by the demo's provider).
+Item {
+    id: root
+    width: 900
+    height: 700
+
+    TestCase {
+        name: "TranscriptInsightsTabs"
+        when: windowShown
+
+        property Item view: null
+
+        function init() {
+            const transcriptId = ScreenFixture.addReadingTranscript("Insights interview")
+            verify(transcriptId.length > 0)
+            view = ScreenFixture.openTranscript("transcript", root, transcriptId)
+            verify(view !== null)
+            tryCompare(ScreenFixture.viewModel, "isLoaded", true)
+        }
+
+        function cleanup() {
+            ScreenFixture.close()
+            view = null
+        }
+
+        function item(name) {
+            return findChild(view, name)
+        }
+
+        function chip(label) {
+            const row = item("tabStrip").children[0]
+            for (let i = 0; i < row.children.length; ++i) {
+                const candidate = row.children[i]
+                if (candidate.objectName === "filterChip" && candidate.modelData.label === label)
+                    return candidate
+            }
+            return null
+        }
+
+        function test_theStripOffersTheBuiltTabsAndSwitches() {
+            const strip = item("tabStrip")
+            verify(strip.visible)
+            compare(strip.options.map(o => o.label), ["Transcript", "Highlights", "Action Items", "Chat"])
+            verify(item("readingBody").visible)
+
+            mouseClick(chip("Highlights"))
+            tryCompare(ScreenFixture.viewModel, "selectedTab", 1)
+            tryVerify(() => item("highlightsTab") !== null)
+            verify(!item("readingBody").visible)
+            const empty = item("highlightsEmpty")
+            verify(empty.visible)
+            compare(empty.title, "No summary yet")
+            verify(item("regenerateButton").enabled)
+            compare(item("providerMenuButton").text, "Fake (canned)")
+
+            mouseClick(chip("Action Items"))
+            tryVerify(() => item("actionItemsTab") !== null)
+            compare(item("highlightsTab"), null, "the tab view goes when another is shown")
+            verify(item("actionItemsEmpty").visible)
+
+            mouseClick(chip("Transcript"))
+            tryVerify(() => item("readingBody").visible)
+        }
+
+        function test_extractingActionItemsAgainAsksFirst() {
+            mouseClick(chip("Action Items"))
+            tryVerify(() => item("actionItemsTab") !== null)
+            const vm = ScreenFixture.viewModel.actionItems
+            mouseClick(item("regenerateActionItems"))
+            const dialog = findChild(view, "regenerateConfirm")
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(root.Window.window.contentItem, "cancelButton"))
+            tryCompare(dialog, "visible", false)
+            compare(vm.isRegeneratingActionItems, false, "Cancel starts nothing")
+
+            mouseClick(item("regenerateActionItems"))
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(root.Window.window.contentItem, "confirmButton"))
+            compare(vm.isRegeneratingActionItems, true)
+            tryCompare(vm, "isRegeneratingActionItems", false)
+        }
+
+        function test_aQuestionIsSentAndAnswered() {
+            mouseClick(chip("Chat"))
+            tryVerify(() => item("chatTab") !== null)
+            const vm = ScreenFixture.viewModel.chat
+            verify(item("chatSuggestions").visible)
+            const composer = item("chatComposer")
+            mouseClick(composer)
+            tryCompare(composer, "activeFocus", true)
+            keyClick("W")
+            keyClick("h")
+            keyClick("o")
+            compare(composer.text, "Who")
+            keyClick(Qt.Key_Return)
+            compare(composer.text, "", "a sent question leaves the composer")
+            tryCompare(vm.messages, "count", 2)
+            tryCompare(vm, "isSendingChatMessage", false)
+            verify(!item("chatSuggestions").visible)
+        }
+    }
+}
