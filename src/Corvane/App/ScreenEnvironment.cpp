@@ -147,6 +147,8 @@ void ScreenEnvironment::addLanguageModelServices()
     m_context.providerConfigs = m_services->ai.providerConfigStore.get();
     m_context.httpSession = m_services->ai.httpSession;
     m_context.errorAnalytics = m_services->diagnostics.errorAnalytics;
+    m_context.translationRouter = m_services->ai.translationRouter;
+    m_context.translationCostEstimator = m_services->ai.translationCostEstimator;
 }
 
 void ScreenEnvironment::addVoiceMemoFlow()

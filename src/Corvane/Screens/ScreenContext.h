@@ -44,6 +44,8 @@ class ExporterRegistry;
 class ExportFolderStore;
 class NotionIntegrationConfigStore;
 class VoiceMemoFlow;
+class TranslationProviderRouter;
+class TranslationCostEstimator;
 
 struct ScreenContext
 {
@@ -96,6 +98,10 @@ struct ScreenContext
     // A new voice-memo flow over the microphone recorder, named after
     // `initialTitle` when it is not empty; empty where recording cannot run.
     std::function<std::shared_ptr<VoiceMemoFlow>(const QString &initialTitle)> makeVoiceMemoFlow{};
+    // Translation: the providers by kind (with the default) and what a DeepL
+    // translation would cost; missing where nothing translates.
+    std::shared_ptr<TranslationProviderRouter> translationRouter{};
+    std::shared_ptr<TranslationCostEstimator> translationCostEstimator{};
 };
 
 } // namespace Corvane

@@ -60,6 +60,14 @@ StudioScreen {
             exports: screen.viewModel.exports
         },
         ToolButton {
+            id: translationButton
+            objectName: "translationButton"
+            visible: screen.viewModel.translation !== null && !screen.viewModel.isMissing
+            checkable: true
+            //% "Translation"
+            text: qsTrId("transcript.tab.translation")
+        },
+        ToolButton {
             objectName: "startTimestampButton"
             //% "Start Time…"
             text: qsTrId("transcript.reading.startTimestamp")
@@ -79,6 +87,10 @@ StudioScreen {
 
     TranscriptExportAlert {
         parent: Overlay.overlay
+        exports: screen.viewModel.exports
+    }
+
+    SubtitleExportSheet {
         exports: screen.viewModel.exports
     }
 
@@ -125,11 +137,22 @@ StudioScreen {
             color: StudioPalette.border
         }
 
+        Loader {
+            objectName: "translationLoader"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: active
+            active: translationButton.checked
+            sourceComponent: TranscriptTranslationView {
+                viewModel: screen.viewModel.translation
+            }
+        }
+
         RowLayout {
             objectName: "readingBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: screen.viewModel.bodyMode === TranscriptReadingViewModel.Paragraphs
+            visible: screen.viewModel.bodyMode === TranscriptReadingViewModel.Paragraphs && !translationButton.checked
             spacing: 0
 
             ColumnLayout {
@@ -193,7 +216,7 @@ StudioScreen {
             objectName: "segmentList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments
+            visible: screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments && !translationButton.checked
             clip: true
             leftMargin: 20
             rightMargin: 28

@@ -18,6 +18,7 @@
 #include "Corvane/Screens/Reading/TranscriptBlocks.h"
 #include "Corvane/Screens/Reading/TranscriptPlayback.h"
 #include "Corvane/Screens/Transcript/TranscriptExportViewModel.h"
+#include "Corvane/Screens/Transcript/TranscriptTranslationViewModel.h"
 #include "Platform/SettingKey.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
@@ -52,6 +53,8 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::RowListModel *speakers READ speakers CONSTANT FINAL)
     Q_PROPERTY(Corvane::RowListModel *favorites READ favorites CONSTANT FINAL)
     Q_PROPERTY(Corvane::TranscriptExportViewModel *exports READ exports CONSTANT FINAL)
+    // The translation tab's state; none where nothing translates.
+    Q_PROPERTY(Corvane::TranscriptTranslationViewModel *translation READ translation CONSTANT FINAL)
     Q_PROPERTY(BodyMode bodyMode READ bodyMode WRITE setBodyMode NOTIFY bodyModeChanged FINAL)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     Q_PROPERTY(
@@ -92,6 +95,11 @@ public:
     // hides). Set once, by the maker, before the view reads it.
     TranscriptExportViewModel *exports() const { return m_exports.get(); }
     void setExports(std::unique_ptr<TranscriptExportViewModel> exports) { m_exports = std::move(exports); }
+    TranscriptTranslationViewModel *translation() const { return m_translation.get(); }
+    void setTranslation(std::unique_ptr<TranscriptTranslationViewModel> translation)
+    {
+        m_translation = std::move(translation);
+    }
 
     QString title() const { return m_title; }
     bool isLoaded() const { return m_loaded; }
@@ -214,6 +222,7 @@ private:
     int m_currentSegment = -1;
     std::unique_ptr<TranscriptPlayback> m_playback;
     std::unique_ptr<TranscriptExportViewModel> m_exports;
+    std::unique_ptr<TranscriptTranslationViewModel> m_translation;
 };
 
 } // namespace Corvane
