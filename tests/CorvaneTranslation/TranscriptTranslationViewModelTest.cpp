@@ -145,7 +145,9 @@ TEST_F(TranslationTab, TargetsSnapToTheProvidersOwnList)
 
 TEST_F(TranslationTab, AnExpensiveTranslationWaitsForConfirmation)
 {
-    // 30 000 characters with no usage known cost 0.60 USD.
+    // 30 000 characters beyond a used-up allowance cost 0.60 USD.
+    deepL.headerCount = "500000";
+    deepL.usageCount = 500000;
     const auto transcript = storeTranscript({QString(30000, u'a'), QStringLiteral("x")});
     struct Case
     {
@@ -190,13 +192,18 @@ TEST_F(TranslationTab, ASecondRequestWhileOneRunsIsRefused)
 {
     const auto transcript = storeTranscript({QStringLiteral("Hallo")});
     auto model = open(transcript);
-    auto first = model->translate();
-    EXPECT_TRUE(model->isTranslating());
-    model->setTargetLanguage(QStringLiteral("it"));
-    EXPECT_EQ(model->targetLanguage(), "fr") << "the target is fixed while a run goes on";
-    runTask(model->translate());
-    runTask(std::move(first));
-    EXPECT_EQ(deepL.translateRequests().size(), 1);
+    bool refused = false;
+    QObject::connect(model.get(), &TranscriptTranslationViewModel::isTranslatingChanged, model.get(), [&] {
+        if (!model->isTranslating() || refused)
+            return;
+        model->setTargetLanguage(QStringLiteral("it"));
+        EXPECT_EQ(model->targetLanguage(), "fr") << "the target is fixed while a run goes on";
+        runTask(model->translate());
+        refused = true;
+    });
+    model->refresh();
+    ASSERT_TRUE(settle(*model));
+    EXPECT_TRUE(refused);
     EXPECT_EQ(Transcript::translatedCopies(context, transcript->id()).size(), 1u);
 }
 
