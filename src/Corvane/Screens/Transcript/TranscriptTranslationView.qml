@@ -101,12 +101,12 @@ Item {
                 visible: column.loading || column.error !== "" || column.body === ""
                 spacing: 8
                 BusyIndicator {
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.leftMargin: Math.max(0, (parent.width - implicitWidth) / 2)
                     visible: column.loading
                     running: column.loading
                 }
                 StudioSymbol {
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.leftMargin: Math.max(0, (parent.width - implicitWidth) / 2)
                     visible: !column.loading
                     name: column.error !== "" ? "exclamationmark.triangle" : "text.bubble"
                     size: 28
