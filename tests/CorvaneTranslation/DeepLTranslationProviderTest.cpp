@@ -1,7 +1,7 @@
 #include "CorvaneTranslation/DeepLTranslationProvider.h"
 #include "CorvaneTranslation/TranslationError.h"
 #include "CorvaneTranslation/TranslationSettings.h"
-#include "DeepLStub.h"
+#include "support/DeepLStub.h"
 #include "Platform/Credentials/FakeKeychainCredentialStore.h"
 #include "Platform/Credentials/KeychainError.h"
 #include "Platform/Http/HttpSession.h"

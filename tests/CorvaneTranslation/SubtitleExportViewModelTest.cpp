@@ -3,7 +3,7 @@
 #include "Corvane/Screens/Transcript/SubtitleExportViewModel.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
 #include "CorvaneTranslation/TranslationSettings.h"
-#include "DeepLStub.h"
+#include "support/DeepLStub.h"
 #include "Export/ExporterRegistry.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"

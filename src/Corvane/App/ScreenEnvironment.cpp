@@ -151,6 +151,8 @@ void ScreenEnvironment::addLanguageModelServices()
     m_context.errorAnalytics = m_services->diagnostics.errorAnalytics;
     m_context.summaryRouter = m_services->ai.summaryRouter;
     m_context.chatRouter = m_services->ai.chatRouter;
+    m_context.translationRouter = m_services->ai.translationRouter;
+    m_context.translationCostEstimator = m_services->ai.translationCostEstimator;
 }
 
 void ScreenEnvironment::addVoiceMemoFlow()

@@ -8,6 +8,7 @@
 #include "Corvane/Screens/Dictation/DictationsViewModel.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
+#include "Platform/Analytics/ErrorAnalytics.h"
 #include "Corvane/Screens/Meeting/MeetingDetailViewModel.h"
 #include "Corvane/Screens/Models/LocalModelsViewModel.h"
 #include "Corvane/Screens/Onboarding/OnboardingViewModel.h"
@@ -206,6 +207,26 @@ std::optional<TranscriptInsightsServices> transcriptInsights(const ScreenContext
     return services;
 }
 
+// The subtitle sheet's state over the default translation provider; none
+// without a translation router (SRT and VTT then go to the vault).
+std::function<std::unique_ptr<SubtitleExportViewModel>(std::shared_ptr<Transcript>)>
+subtitleExportMaker(const ScreenContext &context)
+{
+    if (!context.translationRouter || !context.exporterRegistry)
+        return {};
+    return [&store = context.store, router = context.translationRouter, registry = context.exporterRegistry,
+            analytics = context.errorAnalytics](std::shared_ptr<Transcript> transcript) {
+        SubtitleExportViewModel::FailureReporter report;
+        if (analytics) {
+            report = [analytics](ErrorDomain domain, ErrorKind kind, bool retryable) {
+                analytics->record({domain, kind, 0, retryable, true, std::nullopt});
+            };
+        }
+        return std::make_unique<SubtitleExportViewModel>(std::move(transcript), store.mainContext(), *router,
+                                                         *registry, std::move(report));
+    };
+}
+
 std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, const ScreenRequest &request)
 {
     auto viewModel = std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults,
@@ -215,10 +236,18 @@ std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, c
     if (context.exporterRegistry && context.vaultStore) {
         viewModel->setExports(std::make_unique<TranscriptExportViewModel>(
             context.store.mainContext(), context.defaults, request.record,
-            TranscriptExportViewModel::Services{context.exporterRegistry, context.vaultStore, context.notionConfigStore,
-                                                DesktopShell::revealInFileManager, [&events = context.events] {
-                                                    events.post(AppEvent::openSettings(SettingsCategory::exportFolder));
-                                                }}));
+            TranscriptExportViewModel::Services{
+                context.exporterRegistry, context.vaultStore, context.notionConfigStore, DesktopShell::revealInFileManager,
+                [&events = context.events] { events.post(AppEvent::openSettings(SettingsCategory::exportFolder)); },
+                subtitleExportMaker(context)}));
+    }
+    if (context.translationRouter && request.record) {
+        if (auto transcript = context.store.mainContext().model<Transcript>(*request.record)) {
+            viewModel->setTranslation(std::make_unique<TranscriptTranslationViewModel>(
+                TranscriptTranslationViewModel::Services{context.store.mainContext(), context.defaults,
+                                                         context.translationRouter, context.translationCostEstimator},
+                std::move(transcript)));
+        }
     }
     return viewModel;
 }

@@ -47,6 +47,8 @@ class NotionIntegrationConfigStore;
 class VoiceMemoFlow;
 class SummaryProviderRouter;
 class ChatProviderResolver;
+class TranslationProviderRouter;
+class TranslationCostEstimator;
 
 struct ScreenContext
 {
@@ -106,6 +108,10 @@ struct ScreenContext
     // configuration first) and who answers its chat; null where there are none.
     std::shared_ptr<SummaryProviderRouter> summaryRouter{};
     std::shared_ptr<ChatProviderResolver> chatRouter{};
+    // Translation: the providers by kind (with the default) and what a DeepL
+    // translation would cost; missing where nothing translates.
+    std::shared_ptr<TranslationProviderRouter> translationRouter{};
+    std::shared_ptr<TranslationCostEstimator> translationCostEstimator{};
 };
 
 } // namespace Corvane

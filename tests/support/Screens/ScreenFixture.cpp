@@ -316,6 +316,16 @@ bool QmlScreenFixture::addSpeaker(const QString &name, const QString &title, con
     }
 }
 
+QString QmlScreenFixture::makeFolder()
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid())
+        return {};
+    const QString path = folder->path();
+    m_folders.push_back(std::move(folder));
+    return path;
+}
+
 bool QmlScreenFixture::addDictation(const QString &title, const QStringList &texts)
 {
     try {

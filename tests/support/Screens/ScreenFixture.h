@@ -22,8 +22,11 @@
 #include <QQuickItem>
 #include <QSize>
 
+#include <QTemporaryDir>
+
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QQmlEngine;
 class QQuickWindow;
@@ -134,6 +137,9 @@ public:
     // Stores a dictation titled `title` (made now) whose transcript has a
     // segment per text; false when it cannot be saved.
     Q_INVOKABLE bool addDictation(const QString &title, const QStringList &texts);
+    // A new empty folder, removed with the fixture (a destination to write
+    // into); empty when none can be made.
+    Q_INVOKABLE QString makeFolder();
 
     // Readies a Qt Quick test's engine: the modules' import paths, the design
     // system over the fixture's appearance, and this singleton.
@@ -145,6 +151,7 @@ Q_SIGNALS:
 private:
     ScreenFixture &m_fixture;
     std::optional<PersistentIdentifier> m_record;
+    std::vector<std::unique_ptr<QTemporaryDir>> m_folders;
 };
 
 } // namespace Corvane::Testing

@@ -173,6 +173,11 @@ QString ScreenProgram::dataFolder() const
     return m_program->dataFolder();
 }
 
+QString ScreenProgram::configFolder() const
+{
+    return m_home.filePath(QStringLiteral("xdg_config_home"));
+}
+
 void ScreenProgram::click(QPoint point)
 {
     const QRect frame = TestDisplay::geometry(m_window);

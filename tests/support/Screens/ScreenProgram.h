@@ -64,6 +64,8 @@ public:
     QString mainWindow() const { return m_window; }
     // The program's data folder (its library, its speech models under "Models").
     QString dataFolder() const;
+    // The program's settings folder (XDG_CONFIG_HOME), there before start().
+    QString configFolder() const;
     qint64 processId() const;
     // A mapped window of the program whose title matches `titlePattern` (a
     // regular expression); empty when none appears in time.

@@ -82,6 +82,10 @@ StudioScreen {
         exports: screen.viewModel.exports
     }
 
+    SubtitleExportSheet {
+        exports: screen.viewModel.exports
+    }
+
     NewSpeakerDialog {
         id: newSpeakerDialog
         parent: Overlay.overlay
@@ -168,35 +172,64 @@ StudioScreen {
             color: StudioPalette.border
         }
 
+        // Each tab is made the first time it is shown and kept while the page
+        // lives. Made from its file, not from a component of this document:
+        // this document's components are bound, and Qt 6.4 cannot make them
+        // in a loader.
         Loader {
+            id: highlightsLoader
             objectName: "highlightsTabLoader"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            active: screen.viewModel.selectedTab === TranscriptReadingViewModel.Highlights
-            visible: active
-            sourceComponent: HighlightsTab {
-                vm: screen.viewModel.summary
+            readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Highlights
+            visible: highlightsLoader.shown
+            onShownChanged: {
+                if (highlightsLoader.shown && highlightsLoader.source.toString().length === 0)
+                    highlightsLoader.setSource(Qt.resolvedUrl("../Insights/HighlightsTab.qml"), {
+                        "vm": screen.viewModel.summary
+                    })
             }
         }
         Loader {
+            id: actionItemsLoader
             objectName: "actionItemsTabLoader"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            active: screen.viewModel.selectedTab === TranscriptReadingViewModel.ActionItems
-            visible: active
-            sourceComponent: ActionItemsTab {
-                vm: screen.viewModel.actionItems
+            readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.ActionItems
+            visible: actionItemsLoader.shown
+            onShownChanged: {
+                if (actionItemsLoader.shown && actionItemsLoader.source.toString().length === 0)
+                    actionItemsLoader.setSource(Qt.resolvedUrl("../Insights/ActionItemsTab.qml"), {
+                        "vm": screen.viewModel.actionItems
+                    })
             }
         }
-
         Loader {
+            id: chatLoader
             objectName: "chatTabLoader"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            active: screen.viewModel.selectedTab === TranscriptReadingViewModel.Chat
-            visible: active
-            sourceComponent: ChatTab {
-                vm: screen.viewModel.chat
+            readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Chat
+            visible: chatLoader.shown
+            onShownChanged: {
+                if (chatLoader.shown && chatLoader.source.toString().length === 0)
+                    chatLoader.setSource(Qt.resolvedUrl("../Insights/ChatTab.qml"), {
+                        "vm": screen.viewModel.chat
+                    })
+            }
+        }
+        Loader {
+            id: translationLoader
+            objectName: "translationLoader"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Translation
+            visible: translationLoader.shown
+            onShownChanged: {
+                if (translationLoader.shown && translationLoader.source.toString().length === 0)
+                    translationLoader.setSource(Qt.resolvedUrl("../Transcript/TranscriptTranslationView.qml"), {
+                        "viewModel": screen.viewModel.translation
+                    })
             }
         }
 

@@ -463,6 +463,8 @@ QList<int> TranscriptReadingViewModel::availableTabs() const
         tabs << int(TranscriptTab::Highlights) << int(TranscriptTab::ActionItems);
     if (m_insights && m_insights->chat && m_transcript)
         tabs << int(TranscriptTab::Chat);
+    if (m_translation && m_transcript)
+        tabs << int(TranscriptTab::Translation);
     return tabs;
 }
 

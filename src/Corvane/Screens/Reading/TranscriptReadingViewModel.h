@@ -22,6 +22,7 @@
 #include "Corvane/Screens/Insights/TranscriptInsightsServices.h"
 #include "Corvane/Screens/Insights/TranscriptSummaryViewModel.h"
 #include "Corvane/Screens/Transcript/TranscriptExportViewModel.h"
+#include "Corvane/Screens/Transcript/TranscriptTranslationViewModel.h"
 #include "Platform/SettingKey.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
@@ -56,6 +57,8 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::RowListModel *speakers READ speakers CONSTANT FINAL)
     Q_PROPERTY(Corvane::RowListModel *favorites READ favorites CONSTANT FINAL)
     Q_PROPERTY(Corvane::TranscriptExportViewModel *exports READ exports CONSTANT FINAL)
+    // The translation tab's state; none where nothing translates.
+    Q_PROPERTY(Corvane::TranscriptTranslationViewModel *translation READ translation CONSTANT FINAL)
     Q_PROPERTY(BodyMode bodyMode READ bodyMode WRITE setBodyMode NOTIFY bodyModeChanged FINAL)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     Q_PROPERTY(
@@ -104,6 +107,11 @@ public:
     // hides). Set once, by the maker, before the view reads it.
     TranscriptExportViewModel *exports() const { return m_exports.get(); }
     void setExports(std::unique_ptr<TranscriptExportViewModel> exports) { m_exports = std::move(exports); }
+    TranscriptTranslationViewModel *translation() const { return m_translation.get(); }
+    void setTranslation(std::unique_ptr<TranscriptTranslationViewModel> translation)
+    {
+        m_translation = std::move(translation);
+    }
 
     // The AI tabs' services; without them only the transcript tab is offered.
     // Set once, by the maker, before the view reads it.
@@ -247,6 +255,7 @@ private:
     std::unique_ptr<TranscriptSummaryViewModel> m_summary;
     std::unique_ptr<TranscriptActionItemsViewModel> m_actionItems;
     std::unique_ptr<TranscriptChatViewModel> m_chat;
+    std::unique_ptr<TranscriptTranslationViewModel> m_translation;
 };
 
 } // namespace Corvane

@@ -1,34 +1,26 @@
 #include "Corvane/Screens/Transcript/SubtitleExportViewModel.h"
 
+#include "Corvane/Screens/Transcript/TranslationSiblings.h"
 #include "CorvaneTranslation/TranslationError.h"
 #include "CorvaneTranslation/TranslationProvider.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
-#include "CorvaneTranslation/WhisperTranslationProvider.h"
 #include "Export/ExporterRegistry.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
 #include "Models/Transcript.h"
-#include "Platform/Bookmark.h"
 #include "Platform/Store/ModelContext.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <algorithm>
 
 namespace Corvane {
 
 namespace {
-
-struct SiblingSegment
-{
-    double startSeconds = 0;
-    double endSeconds = 0;
-    QString text;
-    bool isIgnored = false;
-};
 
 std::vector<std::shared_ptr<Segment>> sortedByStart(std::vector<std::shared_ptr<Segment>> segments)
 {
@@ -37,60 +29,20 @@ std::vector<std::shared_ptr<Segment>> sortedByStart(std::vector<std::shared_ptr<
     return segments;
 }
 
-// Text providers translate every segment that is not ignored, exactly one
-// translation each; ignored segments keep their text and their mark.
-QCoro::Task<QList<SiblingSegment>> translateTexts(std::shared_ptr<TranslationProvider> provider,
-                                                  std::vector<std::shared_ptr<Segment>> source,
-                                                  TranslationLanguage sourceLanguage, TranslationLanguage target)
+struct TargetRow
 {
-    QList<SiblingSegment> out;
-    QStringList texts;
-    for (const auto &segment : source) {
-        out.append({segment->startSeconds(), segment->endSeconds(), segment->text(), segment->isIgnored()});
-        if (!segment->isIgnored())
-            texts.append(segment->text());
-    }
-    auto task = provider->translateBatch(texts, sourceLanguage, target);
-    const QStringList translations = co_await std::move(task);
-    if (translations.size() != texts.size()) {
-        throw TranslationError::providerUnavailable(
-            QStringLiteral("The provider returned %1 translations for %2 segments.")
-                .arg(translations.size())
-                .arg(texts.size()));
-    }
-    qsizetype next = 0;
-    for (SiblingSegment &segment : out) {
-        if (!segment.isIgnored)
-            segment.text = translations[next++];
-    }
-    co_return out;
-}
+    TranslationLanguage language;
+    bool selected = false;
+};
 
-// Speech providers translate the recording's audio and bring their own times.
-QCoro::Task<QList<SiblingSegment>> translateSpeech(std::shared_ptr<TranslationProvider> provider,
-                                                   std::shared_ptr<Recording> recording,
-                                                   std::optional<TranslationLanguage> spokenLanguage,
-                                                   TranslationLanguage target)
+const RoleTable<TargetRow> &targetRoles()
 {
-    QString audioPath;
-    if (recording && recording->audioFileURL()) {
-        try {
-            const Bookmark::Resolved resolved = Bookmark::resolve(*recording->audioFileURL());
-            if (!resolved.isStale)
-                audioPath = resolved.path;
-        } catch (const CorvaneError &) {
-        }
-    }
-    if (audioPath.isEmpty()) {
-        throw TranslationError::providerUnavailable(
-            QStringLiteral("The recording's audio is not available to translate from speech."));
-    }
-    auto task = provider->translateAudio(audioPath, spokenLanguage, target);
-    const QList<TranslatedSegment> segments = co_await std::move(task);
-    QList<SiblingSegment> out;
-    for (const TranslatedSegment &segment : segments)
-        out.append({segment.startSeconds, segment.endSeconds, segment.text, false});
-    co_return out;
+    static const RoleTable<TargetRow> roles{
+        {"code", [](const TargetRow &row) { return row.language.bcp47; }},
+        {"label", [](const TargetRow &row) { return row.language.displayName; }},
+        {"selected", [](const TargetRow &row) { return row.selected; }},
+    };
+    return roles;
 }
 
 } // namespace
@@ -105,8 +57,39 @@ SubtitleExportViewModel::SubtitleExportViewModel(std::shared_ptr<Transcript> tra
     , m_router(router)
     , m_exporterRegistry(exporterRegistry)
     , m_reportFailure(std::move(reportFailure))
+    , m_targets(targetRoles().names())
     , m_log(Logger::make(QStringLiteral("SubtitleExport")))
 {
+    connect(&m_router, &TranslationProviderRouter::providersChanged, this, [this] {
+        publishTargets();
+        Q_EMIT targetsChanged();
+    });
+    publishTargets();
+}
+
+void SubtitleExportViewModel::publishTargets()
+{
+    std::vector<TargetRow> rows;
+    for (const TranslationLanguage &language : availableTargets())
+        rows.push_back({language, m_selectedTargets.contains(language.bcp47)});
+    m_targets.setRows(targetRoles().rows(rows, [](const TargetRow &row) { return row.language.bcp47; }));
+}
+
+QUrl SubtitleExportViewModel::documentsFolder()
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+void SubtitleExportViewModel::chooseDestination(const QUrl &folder)
+{
+    if (!folder.isLocalFile() || folder.toLocalFile().isEmpty())
+        return;
+    setDestination(QDir::cleanPath(folder.toLocalFile()));
+}
+
+bool SubtitleExportViewModel::hasTranslationProvider() const
+{
+    return m_router.defaultProvider() != nullptr;
 }
 
 SubtitleExportViewModel::~SubtitleExportViewModel() = default;
@@ -141,6 +124,7 @@ void SubtitleExportViewModel::setSelectedTargets(const QStringList &codes)
         return;
     const bool could = canExport();
     m_selectedTargets = unique;
+    publishTargets();
     Q_EMIT selectedTargetsChanged();
     if (could != canExport())
         Q_EMIT canExportChanged();
@@ -300,17 +284,7 @@ TranscriptExportDTO SubtitleExportViewModel::makeExportDTO(const std::vector<std
 
 QString SubtitleExportViewModel::siblingModelTag(TranslationProviderKind providerKind, const QString &targetCode)
 {
-    switch (providerKind) {
-    case TranslationProviderKind::whisperLocal:
-        return WhisperTranslationProvider::kModelStamp;
-    case TranslationProviderKind::deepl:
-        return QStringLiteral("deepl:") + targetCode.toUpper();
-    case TranslationProviderKind::appleLocal:
-        return QStringLiteral("apple-translation:") + targetCode;
-    case TranslationProviderKind::fake:
-        return QStringLiteral("fake:") + targetCode;
-    }
-    return {};
+    return TranslationSiblings::modelTag(providerKind, targetCode);
 }
 
 QCoro::Task<std::shared_ptr<Transcript>> SubtitleExportViewModel::findOrCreateSibling(QString targetCode,
@@ -338,40 +312,18 @@ QCoro::Task<std::shared_ptr<Transcript>> SubtitleExportViewModel::findOrCreateSi
     QPointer<SubtitleExportViewModel> self(this);
     const auto transcript = m_transcript;
 
-    QList<SiblingSegment> translated;
-    if (provider->translatesAudio()) {
-        // A transcript without a language leaves the spoken language to detection.
-        const std::optional<TranslationLanguage> spoken = transcript->language().isEmpty() ? std::nullopt
-                                                                                           : std::optional(source);
-        auto task = translateSpeech(provider, transcript->recording(), spoken, target);
-        translated = co_await std::move(task);
-    } else {
-        auto task = translateTexts(provider, sortedByStart(transcript->segments()), source, target);
-        translated = co_await std::move(task);
-    }
+    // Text goes out as the source language ("en" when unknown); speech
+    // without a known language is left to detection.
+    const std::optional<TranslationLanguage> from = provider->translatesAudio() && transcript->language().isEmpty()
+        ? std::nullopt
+        : std::optional(source);
+    auto translating = TranslationSiblings::translate(provider, transcript, from, target);
+    const QList<TranslationSiblings::Cue> translated = co_await std::move(translating);
     if (!self)
         throw CancelledError(ErrorDomain::export_);
-
-    auto sibling = Transcript::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), targetCode,
-                                    siblingModelTag(provider->kind(), targetCode), TranscriptStatus::complete);
-    sibling->setParentTranscriptID(transcript->id());
-    sibling->setTargetLanguage(targetCode);
-    std::vector<std::shared_ptr<Segment>> segments;
-    segments.reserve(std::size_t(translated.size()));
-    for (const SiblingSegment &s : translated) {
-        segments.push_back(
-            Segment::make(QUuid::createUuid(), s.startSeconds, s.endSeconds, s.text, false, false, s.isIgnored));
-    }
-    sibling->setSegments(segments);
-    m_modelContext.insert(sibling);
-    try {
-        m_modelContext.save();
-    } catch (...) {
-        // Leave nothing pending: a later save must not store a copy this run
-        // reported as failed.
-        m_modelContext.deleteModel(sibling);
-        throw;
-    }
+    const auto sibling = TranslationSiblings::store(m_modelContext, *transcript, targetCode,
+                                                    siblingModelTag(provider->kind(), targetCode), translated);
+    const auto segments = sibling->segments();
     log.info(u"Persisted translation sibling for %1 with %2 segments", pub(targetCode), pub(qint64(segments.size())));
     co_return sibling;
 }

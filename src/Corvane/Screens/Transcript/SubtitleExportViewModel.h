@@ -30,9 +30,12 @@
 #include "Export/TranscriptExportDTO.h"
 #include "Platform/ErrorTaxonomy.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -49,6 +52,8 @@ class TranslationProviderRouter;
 class SubtitleExportViewModel : public Corvane::ViewModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application")
     Q_PROPERTY(QString format READ formatName WRITE setFormatName NOTIFY formatChanged FINAL)
     Q_PROPERTY(
         QStringList selectedTargets READ selectedTargets WRITE setSelectedTargets NOTIFY selectedTargetsChanged FINAL)
@@ -59,6 +64,12 @@ class SubtitleExportViewModel : public Corvane::ViewModel
     Q_PROPERTY(QStringList lastWrittenFiles READ lastWrittenFiles NOTIFY lastWrittenFilesChanged FINAL)
     Q_PROPERTY(QString sourceLanguageDisplayName READ sourceLanguageDisplayName CONSTANT FINAL)
     Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged FINAL)
+    // The offered targets as rows: code, label (the display name), selected.
+    Q_PROPERTY(Corvane::RowListModel *targets READ targets CONSTANT FINAL)
+    // No provider can translate now (nothing offered; the sheet says so).
+    // Where the folder chooser opens, every time.
+    Q_PROPERTY(QUrl documentsFolder READ documentsFolder CONSTANT FINAL)
+    Q_PROPERTY(bool hasTranslationProvider READ hasTranslationProvider NOTIFY targetsChanged FINAL)
 
 public:
     // Called once per reported failure: domain, kind, retryable.
@@ -86,6 +97,12 @@ public:
     QString sourceLanguageDisplayName() const;
     QList<TranslationLanguage> availableTargets() const;
     bool canExport() const;
+    RowListModel *targets() { return &m_targets; }
+    bool hasTranslationProvider() const;
+    static QUrl documentsFolder();
+    // The folder chooser's answer: a local folder becomes the destination;
+    // anything else (no folder, a remote location) changes nothing.
+    Q_INVOKABLE void chooseDestination(const QUrl &folder);
 
     Q_INVOKABLE void toggleTarget(const QString &code);
     // Starts a run (as view-model work).
@@ -108,10 +125,12 @@ Q_SIGNALS:
     void lastErrorChanged();
     void lastWrittenFilesChanged();
     void canExportChanged();
+    void targetsChanged();
 
 private:
     QCoro::Task<std::shared_ptr<Transcript>> findOrCreateSibling(QString targetCode, QString targetDisplayName);
     QStringList runOrder() const;
+    void publishTargets();
 
     void setIsExporting(bool value);
     void setStatusText(const QString &value);
@@ -133,6 +152,7 @@ private:
     QString m_statusText;
     QString m_lastError;
     QStringList m_lastWrittenFiles;
+    RowListModel m_targets;
     Logger m_log;
 };
 

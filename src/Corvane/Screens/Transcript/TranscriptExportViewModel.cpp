@@ -307,7 +307,35 @@ bool TranscriptExportViewModel::exportAs(const QString &format)
     const auto parsed = enumFromRaw<ExportFormat>(format);
     if (!parsed)
         return false;
-    return *parsed == ExportFormat::notion ? exportToNotion() : exportToVault(*parsed);
+    if (*parsed == ExportFormat::notion)
+        return exportToNotion();
+    if ((*parsed == ExportFormat::srt || *parsed == ExportFormat::vtt) && m_services.makeSubtitleExport)
+        return openSubtitleExport(*parsed);
+    return exportToVault(*parsed);
+}
+
+bool TranscriptExportViewModel::openSubtitleExport(ExportFormat format)
+{
+    if (!m_services.makeSubtitleExport || (m_subtitleExport && m_subtitleExport->isExporting()))
+        return false;
+    const auto transcript = m_record ? m_context.model<Transcript>(*m_record) : nullptr;
+    if (!transcript)
+        return false;
+    auto sheet = m_services.makeSubtitleExport(transcript);
+    if (!sheet)
+        return false;
+    sheet->setFormat(format);
+    m_subtitleExport.reset(sheet.release());
+    Q_EMIT subtitleExportChanged();
+    return true;
+}
+
+void TranscriptExportViewModel::closeSubtitleExport()
+{
+    if (!m_subtitleExport || m_subtitleExport->isExporting())
+        return;
+    m_subtitleExport.reset();
+    Q_EMIT subtitleExportChanged();
 }
 
 bool TranscriptExportViewModel::exportToVault(ExportFormat format)

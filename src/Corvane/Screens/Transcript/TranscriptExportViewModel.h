@@ -12,7 +12,12 @@
 // A Notion export reads the configuration and the token afresh each time.
 // Exports from one screen never overlap: a pick while one runs is refused
 // (the menu is disabled meanwhile), so the alert always belongs to one pick.
+//
+// Where subtitles can be translated (a maker is given), SRT and VTT open the
+// subtitle export sheet over a fresh SubtitleExportViewModel instead of
+// writing into the vault; the sheet's state lives until closeSubtitleExport().
 
+#include "Corvane/Screens/Transcript/SubtitleExportViewModel.h"
 #include "Export/ExportFormat.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
@@ -32,6 +37,7 @@ class ExporterRegistry;
 class ModelContext;
 class NotionIntegrationConfig;
 class NotionIntegrationConfigStore;
+class Transcript;
 class UserDefaults;
 
 class TranscriptExportViewModel : public Corvane::ViewModel
@@ -49,6 +55,8 @@ class TranscriptExportViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString exportedPath READ exportedPath NOTIFY alertChanged FINAL)
     Q_PROPERTY(QUrl notionPageUrl READ notionPageUrl NOTIFY alertChanged FINAL)
     Q_PROPERTY(bool hasNotionPage READ hasNotionPage NOTIFY alertChanged FINAL)
+    // The open subtitle export sheet's state; null while the sheet is closed.
+    Q_PROPERTY(Corvane::SubtitleExportViewModel *subtitleExport READ subtitleExport NOTIFY subtitleExportChanged FINAL)
 
 public:
     enum class Alert { None, Exported, ExportFailed, ComingSoon, VaultNeeded, NotionExported, NotionFailed };
@@ -63,6 +71,9 @@ public:
         std::function<void(const QString &path)> reveal;
         // Opens the settings pane where the vault is chosen.
         std::function<void()> chooseVault;
+        // Makes the subtitle sheet's state for a transcript; none where
+        // subtitles cannot be translated (SRT and VTT then go to the vault).
+        std::function<std::unique_ptr<SubtitleExportViewModel>(std::shared_ptr<Transcript>)> makeSubtitleExport;
     };
 
     TranscriptExportViewModel(ModelContext &context, UserDefaults &defaults,
@@ -80,6 +91,7 @@ public:
     QString exportedPath() const { return m_exportedPath; }
     QUrl notionPageUrl() const { return m_notionUrl; }
     bool hasNotionPage() const { return !m_notionUrl.isEmpty(); }
+    SubtitleExportViewModel *subtitleExport() const { return m_subtitleExport.get(); }
 
     // The menu's label of a format.
     static QString formatLabel(ExportFormat format);
@@ -95,6 +107,11 @@ public:
     Q_INVOKABLE void revealExported();
     Q_INVOKABLE void chooseVault();
     Q_INVOKABLE void openNotionPage();
+    // Opens the subtitle sheet with a fresh state in `format`; false when
+    // subtitles cannot be translated here or the transcript is gone.
+    bool openSubtitleExport(ExportFormat format);
+    // Drops the sheet's state (refused while its export runs).
+    Q_INVOKABLE void closeSubtitleExport();
 
 Q_SIGNALS:
     void isExportingChanged();
@@ -103,6 +120,7 @@ Q_SIGNALS:
     void alertChanged();
     // After each export has ended, whatever its outcome.
     void exportFinished();
+    void subtitleExportChanged();
 
 private:
     void publishFormats();
@@ -123,6 +141,12 @@ private:
     QString m_alertMessage;
     QString m_exportedPath;
     QUrl m_notionUrl;
+    // Deleted later: the closing sheet may still read it in this event.
+    struct DeleteLater
+    {
+        void operator()(QObject *object) const { object->deleteLater(); }
+    };
+    std::unique_ptr<SubtitleExportViewModel, DeleteLater> m_subtitleExport;
 };
 
 } // namespace Corvane

@@ -5,6 +5,8 @@
 // failure title, a pick while an export runs is refused, and the Notion
 // export maps each answer of the service to its own text.
 #include "Corvane/Screens/Transcript/TranscriptExportViewModel.h"
+#include "CorvaneTranslation/FakeTranslationProvider.h"
+#include "CorvaneTranslation/TranslationProviderRouter.h"
 #include "Export/ExporterRegistry.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/Notion/FakeNotionIntegrationConfigStore.h"
@@ -65,13 +67,21 @@ protected:
             *keychain);
     }
 
-    std::unique_ptr<TranscriptExportViewModel> open()
+    // With `subtitles`, SRT and VTT open the subtitle sheet over the demo
+    // translation provider.
+    std::unique_ptr<TranscriptExportViewModel> open(bool subtitles = false)
     {
+        TranscriptExportViewModel::Services services{registry, vault, notionConfig,
+                                                     [this](const QString &path) { revealed = path; },
+                                                     [this] { ++vaultRequests; }};
+        if (subtitles) {
+            services.makeSubtitleExport = [this](std::shared_ptr<Transcript> transcript) {
+                return std::make_unique<SubtitleExportViewModel>(std::move(transcript), fixture.store().mainContext(),
+                                                                 translationRouter, *registry);
+            };
+        }
         auto viewModel = std::make_unique<TranscriptExportViewModel>(
-            fixture.store().mainContext(), *defaults, seed.transcript->persistentModelID(),
-            TranscriptExportViewModel::Services{registry, vault, notionConfig,
-                                                [this](const QString &path) { revealed = path; },
-                                                [this] { ++vaultRequests; }});
+            fixture.store().mainContext(), *defaults, seed.transcript->persistentModelID(), std::move(services));
         EXPECT_TRUE(settle(*viewModel));
         return viewModel;
     }
@@ -95,6 +105,8 @@ protected:
     std::shared_ptr<FakeNotionIntegrationConfigStore> notionConfig;
     QString revealed;
     int vaultRequests = 0;
+    TranslationProviderRouter translationRouter{
+        *defaults, nullptr, nullptr, std::make_shared<FakeTranslationProvider>(std::chrono::milliseconds(0))};
 };
 
 } // namespace
@@ -236,4 +248,65 @@ TEST_F(ExportScreen, NotionWithoutTokenOrDatabaseSaysWhatIsMissing)
     ASSERT_TRUE(settle(*viewModel));
     EXPECT_EQ(viewModel->alertMessage(), qtTrId("notion.error.noToken"));
     EXPECT_FALSE(notion->lastConfig);
+}
+
+TEST_F(ExportScreen, SubtitleFormatsOpenTheSheetAndWriteNothingIntoTheVault)
+{
+    for (const QString format : {QStringLiteral("srt"), QStringLiteral("vtt")}) {
+        SCOPED_TRACE(format.toStdString());
+        auto viewModel = open(true);
+        ASSERT_TRUE(viewModel->exportAs(format));
+        ASSERT_NE(viewModel->subtitleExport(), nullptr);
+        EXPECT_EQ(viewModel->subtitleExport()->formatName(), format);
+        EXPECT_FALSE(viewModel->isExporting());
+        EXPECT_EQ(viewModel->alert(), TranscriptExportViewModel::Alert::None);
+        EXPECT_TRUE(QDir(vaultDir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+        viewModel->closeSubtitleExport();
+        EXPECT_EQ(viewModel->subtitleExport(), nullptr);
+    }
+}
+
+TEST_F(ExportScreen, TheSheetOffersTargetsWritesTheFilesAndStaysOpenUntilClosed)
+{
+    auto viewModel = open(true);
+    ASSERT_TRUE(viewModel->exportAs(QStringLiteral("srt")));
+    SubtitleExportViewModel &sheet = *viewModel->subtitleExport();
+    const auto tester = checkListModel(*sheet.targets());
+    ASSERT_GT(sheet.targets()->count(), 0);
+    EXPECT_TRUE(sheet.hasTranslationProvider());
+    const int french = sheet.targets()->indexOf(QStringLiteral("fr"));
+    ASSERT_GE(french, 0);
+    EXPECT_FALSE(sheet.targets()->value(french, "selected").toBool());
+    sheet.toggleTarget(QStringLiteral("fr"));
+    EXPECT_TRUE(sheet.targets()->value(french, "selected").toBool());
+    EXPECT_FALSE(sheet.canExport());
+
+    // Only a local folder becomes the destination.
+    TempDir out;
+    sheet.chooseDestination(QUrl(QStringLiteral("https://example.com/folder")));
+    sheet.chooseDestination(QUrl());
+    EXPECT_TRUE(sheet.destination().isEmpty());
+    sheet.chooseDestination(QUrl::fromLocalFile(out.path() + QStringLiteral("/")));
+    EXPECT_EQ(sheet.destination(), QDir::cleanPath(out.path()));
+    ASSERT_TRUE(sheet.canExport());
+
+    sheet.startExport();
+    EXPECT_TRUE(sheet.isExporting());
+    viewModel->closeSubtitleExport(); // refused while the run goes on
+    EXPECT_EQ(viewModel->subtitleExport(), &sheet);
+    ASSERT_TRUE(settle(sheet));
+    EXPECT_TRUE(sheet.lastError().isEmpty()) << sheet.lastError().toStdString();
+    EXPECT_EQ(sheet.lastWrittenFiles().size(), 2);
+    for (const QString &file : sheet.lastWrittenFiles())
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+TEST_F(ExportScreen, WithoutTranslationSubtitlesStillGoIntoTheVault)
+{
+    vault->persistAndAdopt(vaultDir.path());
+    auto viewModel = open();
+    ASSERT_TRUE(viewModel->exportAs(QStringLiteral("srt")));
+    EXPECT_EQ(viewModel->subtitleExport(), nullptr);
+    ASSERT_TRUE(settle(*viewModel));
+    EXPECT_EQ(viewModel->alert(), TranscriptExportViewModel::Alert::Exported);
 }

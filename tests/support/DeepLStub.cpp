@@ -1,4 +1,4 @@
-#include "DeepLStub.h"
+#include "support/DeepLStub.h"
 
 #include <gtest/gtest.h>
 
