@@ -49,7 +49,7 @@ Item {
         function test_theStripOffersTheBuiltTabsAndSwitches() {
             const strip = item("tabStrip")
             verify(strip.visible)
-            compare(strip.options.map(o => o.label), ["Transcript", "Highlights", "Action Items", "Chat"])
+            compare(strip.options.map(o => o.label), ["Transcript", "Highlights", "Action Items", "Chat", "Translation"])
             verify(item("readingBody").visible)
 
             mouseClick(chip("Highlights"))
@@ -64,7 +64,7 @@ Item {
 
             mouseClick(chip("Action Items"))
             tryVerify(() => item("actionItemsTab") !== null)
-            compare(item("highlightsTab"), null, "the tab view goes when another is shown")
+            verify(!item("highlightsTabLoader").visible, "the tab view hides when another is shown")
             verify(item("actionItemsEmpty").visible)
 
             mouseClick(chip("Transcript"))

@@ -3,7 +3,7 @@ import QtTest
 import Corvane.Testing
 
 // The translation tab over the stored interview with the demo provider: the
-// page's Translation button shows it, the source column holds the
+// page's Translation tab shows it, the source column holds the
 // transcript's text, the target column the stored translation with its
 // count, and another target translates again.
 Item {
@@ -34,10 +34,20 @@ Item {
             return findChild(view, name)
         }
 
+        function chip(label) {
+            const row = item("tabStrip").children[0]
+            for (let i = 0; i < row.children.length; ++i) {
+                const candidate = row.children[i]
+                if (candidate.objectName === "filterChip" && candidate.modelData.label === label)
+                    return candidate
+            }
+            return null
+        }
+
         function test_translatesAndShowsBothColumns() {
-            const button = item("translationButton")
-            verify(button !== null && button.visible)
-            mouseClick(button)
+            const tab = chip("Translation")
+            verify(tab !== null && tab.visible)
+            mouseClick(tab)
             tryVerify(() => item("translationTab") !== null)
             compare(item("readingBody").visible, false)
             const vm = ScreenFixture.viewModel.translation
