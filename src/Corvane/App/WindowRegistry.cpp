@@ -98,6 +98,12 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         placement.insert(QStringLiteral("y"), frame->y());
         placement.insert(QStringLiteral("idealWidth"), frame->width());
         placement.insert(QStringLiteral("idealHeight"), frame->height());
+    } else if (row->place) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QSize size = row->idealSize.isEmpty() ? row->minimumSize : row->idealSize;
+        const QPoint origin = row->place(screen ? screen->availableGeometry() : QRect(), size);
+        placement.insert(QStringLiteral("x"), origin.x());
+        placement.insert(QStringLiteral("y"), origin.y());
     }
     QQmlComponent component(&m_engine);
     component.setData("import Corvane.App.Windows\nAuxiliaryWindow {}\n", QUrl());

@@ -8,6 +8,9 @@
 // needs a service that is not here yet (and fill it where the context is
 // made, Corvane/App/ScreenEnvironment.cpp).
 
+#include "Corvane/Dictation/DictationEngineChoice.h"
+#include "Corvane/Dictation/DictationStreamingSelection.h"
+
 #include <functional>
 #include <memory>
 #include <QString>
@@ -44,6 +47,8 @@ class ExporterRegistry;
 class ExportFolderStore;
 class NotionIntegrationConfigStore;
 class VoiceMemoFlow;
+class PasteService;
+class QuickDictateLauncher;
 
 struct ScreenContext
 {
@@ -96,6 +101,13 @@ struct ScreenContext
     // A new voice-memo flow over the microphone recorder, named after
     // `initialTitle` when it is not empty; empty where recording cannot run.
     std::function<std::shared_ptr<VoiceMemoFlow>(const QString &initialTitle)> makeVoiceMemoFlow{};
+    // Quick dictate: its launcher (which holds the captured target), the
+    // live preview's engine, the engine of the final pass, the paste service
+    // (each may be missing where dictation cannot run).
+    QuickDictateLauncher *quickDictate = nullptr;
+    std::function<QCoro::Task<DictationStreamingSelection>()> selectDictationPreview{};
+    std::function<QCoro::Task<DictationEngineChoice>()> selectDictationEngine{};
+    std::shared_ptr<PasteService> pasteService{};
 };
 
 } // namespace Corvane
