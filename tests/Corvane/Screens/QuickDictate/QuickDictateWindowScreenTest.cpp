@@ -130,7 +130,9 @@ protected:
     {
         return std::make_unique<QuickDictateWindowViewModel>(
             QuickDictateWindowViewModel::Services{
-                [this]() -> QCoro::Task<DictationStreamingSelection> { co_return selection; },
+                [this]() -> QCoro::Task<DictationStreamingSelection> {
+                    co_return DictationStreamingSelection(selection);
+                },
                 [this]() -> QCoro::Task<DictationEngineChoice> {
                     ++batchSelections;
                     co_return DictationEngineChoice{batch, QStringLiteral("local-whisper")};
