@@ -27,6 +27,9 @@ Rectangle {
     color: StudioPalette.background
 
     Component.onCompleted: {
+        // Opened from the tray, the window must take the keyboard itself.
+        if (quick.Window.window)
+            quick.Window.window.requestActivate()
         editor.forceActiveFocus()
         quick.viewModel.start()
     }
