@@ -3,7 +3,12 @@
 #include "Corvane/App/AppServices.h"
 #include "Integrations/LanguageModels/Routing/ChatProviderRouter.h"
 #include "Corvane/App/ScreenTable.h"
+#include "Corvane/Dictation/Engines/DictationEngineSelector.h"
+#include "Corvane/Dictation/FrontmostTarget.h"
+#include "Corvane/Dictation/QuickDictateLauncher.h"
 #include "Corvane/LiveCaptions/LiveCaptionsServices.h"
+#include "Integrations/Hotkeys/LiveDictationStatus.h"
+#include "Transcription/FakeTranscriptionEngine.h"
 #include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/AppPaths.h"
@@ -14,6 +19,7 @@
 #include "Platform/UserDefaults.h"
 #include "Transcription/Selection/StreamingEngineSelector.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -73,6 +79,7 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     addLanguageModelServices();
     addVoiceMemoFlow();
     addLiveCaptions();
+    addQuickDictate();
 }
 
 ScreenEnvironment::~ScreenEnvironment() = default;
@@ -83,17 +90,7 @@ void ScreenEnvironment::addLiveCaptions()
     LifecycleServices &lifecycle = m_services->lifecycle;
     if (!lifecycle.permissionsService || !transcription.modelStore)
         return;
-    StreamingEngineSelector::Host host{transcription.isCapableHost, Hardware::chipFamily(), transcription.modelsRoot};
-    // Without an audio server there is nothing to caption: the host cannot run it.
-    if (!m_services->recording.pulseContext)
-        host.isCapableHost = false;
-    LiveCaptionsLauncher::Selector selector =
-        [modelStore = transcription.modelStore, prewarm = m_services->recording.whisperPrewarmCoordinator, host,
-         &defaults = *m_services->defaults, pulse = m_services->recording.pulseContext] {
-            return StreamingEngineSelector::selectEngine(*modelStore, prewarm.get(), host, defaults, [pulse] {
-                return std::make_shared<PulseSpeechAudioSource>(QString(), pulse);
-            });
-        };
+    LiveCaptionsLauncher::Selector selector = streamingSelector();
     const QString dataFolder = m_services->isDemo && m_services->demoSandbox ? m_services->demoSandbox->path()
                                                                              : AppPaths::appDataDir();
     m_liveCaptions = std::make_unique<LiveCaptionsServices>(LiveCaptionsServices::Dependencies{
@@ -118,6 +115,55 @@ void ScreenEnvironment::addLiveCaptions()
             [[maybe_unused]] auto task = launcher->openLiveCaptions();
         }
     });
+}
+
+std::function<QCoro::Task<StreamingEngineSelection>()> ScreenEnvironment::streamingSelector() const
+{
+    TranscriptionServices &transcription = m_services->transcription;
+    StreamingEngineSelector::Host host{transcription.isCapableHost, Hardware::chipFamily(), transcription.modelsRoot};
+    // Without an audio server there is nothing to hear: the host cannot stream.
+    if (!m_services->recording.pulseContext)
+        host.isCapableHost = false;
+    return [modelStore = transcription.modelStore, prewarm = m_services->recording.whisperPrewarmCoordinator, host,
+            &defaults = *m_services->defaults, pulse = m_services->recording.pulseContext] {
+        return StreamingEngineSelector::selectEngine(*modelStore, prewarm.get(), host, defaults, [pulse] {
+            return std::make_shared<PulseSpeechAudioSource>(QString(), pulse);
+        });
+    };
+}
+
+void ScreenEnvironment::addQuickDictate()
+{
+    AppServices &app = *m_services;
+    LifecycleServices &lifecycle = app.lifecycle;
+    TranscriptionServices &transcription = app.transcription;
+    if (!lifecycle.permissionsService || !lifecycle.pasteService || !transcription.modelStore)
+        return;
+    m_quickDictate = std::make_unique<QuickDictateLauncher>(QuickDictateLauncher::Services{
+        *lifecycle.appEventBus,
+        *lifecycle.permissionsService,
+        app.diagnostics.analytics,
+        &FrontmostTarget::capture,
+        qint32(QCoreApplication::applicationPid()),
+    });
+    m_context.quickDictate = m_quickDictate.get();
+    m_context.pasteService = lifecycle.pasteService;
+    m_context.selectDictationPreview = [&defaults = *app.defaults, streaming = streamingSelector()] {
+        return DictationStreamingSelection::select(DictationEngineSelector::storedEngineID(defaults), streaming);
+    };
+    if (app.isDemo) {
+        m_context.selectDictationEngine = []() -> QCoro::Task<DictationEngineChoice> {
+            co_return DictationEngineChoice{std::make_shared<FakeTranscriptionEngine>(), QStringLiteral("fake")};
+        };
+    } else if (lifecycle.liveDictationStatus) {
+        m_context.selectDictationEngine = [&defaults = *app.defaults, modelStore = transcription.modelStore,
+                                           credentials = app.ai.credentialStore, status = lifecycle.liveDictationStatus,
+                                           capable = transcription.isCapableHost, root = transcription.modelsRoot] {
+            return DictationEngineSelector::selectEngine(
+                DictationEngineSelector::storedEngineID(defaults),
+                DictationEngineSelector::Services{*modelStore, credentials, *status, capable, root});
+        };
+    }
 }
 
 void ScreenEnvironment::addCaptureServices()

@@ -8,11 +8,17 @@
 #include "Corvane/AppState/ScreenNavigator.h"
 #include "Corvane/Screens/ScreenContext.h"
 
+#include "Transcription/Selection/StreamingEngineSelection.h"
+
+#include <QCoroTask>
+
+#include <functional>
 #include <memory>
 
 namespace Corvane {
 
 class LiveCaptionsServices;
+class QuickDictateLauncher;
 class ScreenRoutes;
 struct AppServices;
 
@@ -36,12 +42,16 @@ private:
     void addLanguageModelServices();
     void addLiveCaptions();
     void addVoiceMemoFlow();
+    void addQuickDictate();
+    // What can stream speech on this machine now (the captions' and the dictation preview's choice).
+    std::function<QCoro::Task<StreamingEngineSelection>()> streamingSelector() const;
 
     std::shared_ptr<AppServices> m_services;
     const ScreenRoutes &m_routes;
     ScreenNavigator m_navigator;
     ScreenContext m_context;
     std::unique_ptr<LiveCaptionsServices> m_liveCaptions;
+    std::unique_ptr<QuickDictateLauncher> m_quickDictate;
 };
 
 } // namespace Corvane

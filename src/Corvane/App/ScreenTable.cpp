@@ -31,6 +31,9 @@
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsPrereqWindowViewModel.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsSettingsViewModel.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
+#include "Corvane/Dictation/QuickDictateLauncher.h"
+#include "Corvane/Screens/QuickDictate/QuickDictatePlacement.h"
+#include "Corvane/Screens/QuickDictate/QuickDictateWindowViewModel.h"
 #include "Corvane/AppState/AppEventBus.h"
 #include "Corvane/Screens/VoiceMemo/VoiceMemoFlowViewModel.h"
 #include "Corvane/AppState/SettingsCategory.h"
@@ -380,6 +383,25 @@ std::unique_ptr<ViewModel> makeLiveCaptionsPrereq(const ScreenContext &context, 
                                                                launcher.prereqServices());
 }
 
+// A quick-dictate editor for the target its launcher captured (none when
+// the window was opened some other way).
+std::unique_ptr<ViewModel> makeQuickDictate(const ScreenContext &context, const ScreenRequest &)
+{
+    DictationTarget target = context.quickDictate ? context.quickDictate->takeTarget() : DictationTarget();
+    return std::make_unique<QuickDictateWindowViewModel>(
+        QuickDictateWindowViewModel::Services{context.selectDictationPreview, context.selectDictationEngine,
+                                              context.microphoneRecorder, context.pasteService, context.defaults},
+        std::move(target));
+}
+
+// Closing the editor ends its dictation; it opens centred, a third down the screen.
+ScreenRoute quickDictateWindow(ScreenRoute row)
+{
+    row.endsOnClose = true;
+    row.place = &QuickDictatePlacement::editorOrigin;
+    return row;
+}
+
 ScreenRoute captionsWindow(ScreenRoute row, bool floating, const SettingKey<QString> &frameKey)
 {
     row.floating = floating;
@@ -522,9 +544,11 @@ std::vector<ScreenRoute> rows()
         window(QStringLiteral("live-dictation"),
                //% "Dictation"
                QT_TRID_NOOP("dictation.liveOverlay.window.title"), QStringLiteral("mic"), QSize(180, 56), true),
-        window(QStringLiteral("quick-dictate"),
-               //% "Quick Dictate"
-               QT_TRID_NOOP("dictation.quickDictate.window.title"), QStringLiteral("mic"), QSize(480, 200)),
+        quickDictateWindow(shows(window(QStringLiteral("quick-dictate"),
+                                        //% "Quick Dictate"
+                                        QT_TRID_NOOP("dictation.quickDictate.window.title"), QStringLiteral("mic"),
+                                        QSize(480, 200)),
+                                 QStringLiteral("QuickDictate/QuickDictateView"), makeQuickDictate)),
         window(QStringLiteral("dictation-prereq"),
                //% "Set Up Dictation"
                QT_TRID_NOOP("dictation.prereq.window.title"), QStringLiteral("mic"), QSize(480, 360)),

@@ -134,12 +134,16 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         if (QScreen *primary = QGuiApplication::primaryScreen())
             areas.prepend(primary->availableGeometry());
         const QSize minimum = row->minimumSize;
-        const QSize ideal = row->idealSize.isEmpty() ? minimum : row->idealSize;
-        const QRect frame = WindowRegistry::placement(rememberedFrame(*row), ideal.expandedTo(minimum), minimum, areas);
-        placement.insert(QStringLiteral("x"), frame.x());
-        placement.insert(QStringLiteral("y"), frame.y());
-        placement.insert(QStringLiteral("idealWidth"), frame.width());
-        placement.insert(QStringLiteral("idealHeight"), frame.height());
+        const QSize ideal = (row->idealSize.isEmpty() ? minimum : row->idealSize).expandedTo(minimum);
+        std::optional<QRect> frame = rememberedFrame(*row);
+        // A window with a place of its own opens there the first time.
+        if (!frame && row->place && !areas.isEmpty())
+            frame = QRect(row->place(areas.front(), ideal), ideal);
+        const QRect placed = WindowRegistry::placement(frame, ideal, minimum, areas);
+        placement.insert(QStringLiteral("x"), placed.x());
+        placement.insert(QStringLiteral("y"), placed.y());
+        placement.insert(QStringLiteral("idealWidth"), placed.width());
+        placement.insert(QStringLiteral("idealHeight"), placed.height());
     }
     QQmlComponent component(&m_engine);
     component.setData("import Corvane.App.Windows\nAuxiliaryWindow {}\n", QUrl());

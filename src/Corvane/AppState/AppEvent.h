@@ -61,8 +61,15 @@ struct AppEvent
         bool operator==(const DismissLiveCaptionsPrereqWindow &) const = default;
     };
 
+    // Open the quick-dictate window (its launcher captured the target first).
+    struct OpenQuickDictateWindow
+    {
+        bool operator==(const OpenQuickDictateWindow &) const = default;
+    };
+
     using Payload = std::variant<RecordingFinished, MeetingLifecycle, OpenSettings, OpenLocalModelsForVariant,
-                                 OpenLiveCaptionsWindow, OpenLiveCaptionsPrereqWindow, DismissLiveCaptionsPrereqWindow>;
+                                 OpenLiveCaptionsWindow, OpenLiveCaptionsPrereqWindow, DismissLiveCaptionsPrereqWindow,
+                                 OpenQuickDictateWindow>;
     Payload payload;
 
     static AppEvent recordingFinished() { return {RecordingFinished{}}; }
@@ -79,6 +86,7 @@ struct AppEvent
     static AppEvent openLiveCaptionsWindow() { return {OpenLiveCaptionsWindow{}}; }
     static AppEvent openLiveCaptionsPrereqWindow() { return {OpenLiveCaptionsPrereqWindow{}}; }
     static AppEvent dismissLiveCaptionsPrereqWindow() { return {DismissLiveCaptionsPrereqWindow{}}; }
+    static AppEvent openQuickDictateWindow() { return {OpenQuickDictateWindow{}}; }
 
     template<typename Case>
     const Case *as() const

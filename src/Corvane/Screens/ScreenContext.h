@@ -8,6 +8,9 @@
 // needs a service that is not here yet (and fill it where the context is
 // made, Corvane/App/ScreenEnvironment.cpp).
 
+#include "Corvane/Dictation/DictationEngineChoice.h"
+#include "Corvane/Dictation/DictationStreamingSelection.h"
+
 #include <functional>
 #include <memory>
 #include <QString>
@@ -49,6 +52,8 @@ class SummaryProviderRouter;
 class ChatProviderResolver;
 class TranslationProviderRouter;
 class TranslationCostEstimator;
+class PasteService;
+class QuickDictateLauncher;
 
 struct ScreenContext
 {
@@ -112,6 +117,13 @@ struct ScreenContext
     // translation would cost; missing where nothing translates.
     std::shared_ptr<TranslationProviderRouter> translationRouter{};
     std::shared_ptr<TranslationCostEstimator> translationCostEstimator{};
+    // Quick dictate: its launcher (which holds the captured target), the
+    // live preview's engine, the engine of the final pass, the paste service
+    // (each may be missing where dictation cannot run).
+    QuickDictateLauncher *quickDictate = nullptr;
+    std::function<QCoro::Task<DictationStreamingSelection>()> selectDictationPreview{};
+    std::function<QCoro::Task<DictationEngineChoice>()> selectDictationEngine{};
+    std::shared_ptr<PasteService> pasteService{};
 };
 
 } // namespace Corvane

@@ -12,6 +12,8 @@
 #include "Corvane/AppState/ScreenRequest.h"
 #include "Platform/SettingKey.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -61,6 +63,10 @@ struct ScreenRoute
     // Windows only: the setting under which the window's frame is kept
     // between showings ("x,y,w,h"); null for none.
     const SettingKey<QString> *frameKey = nullptr;
+    // Windows only: where a window without a remembered frame opens, from
+    // the available area of the primary screen and the window's size; null
+    // leaves it to the window manager.
+    QPoint (*place)(const QRect &available, const QSize &size) = nullptr;
 
     QString title() const;
     bool hasScreen() const { return !component.isEmpty(); }

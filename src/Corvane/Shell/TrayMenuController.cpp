@@ -46,6 +46,9 @@ std::vector<TrayMenuItem> TrayMenuController::currentMenu() const
     if (m_actions.openLiveCaptions)
         //% "Show Live Captions"
         menu.push_back({liveCaptions, qtTrId("menubar.showLiveCaptions"), true, false});
+    if (m_actions.openQuickDictate)
+        //% "Quick Dictate"
+        menu.push_back({quickDictate, qtTrId("menubar.quickDictate"), true, false});
     // Only where the app has a settings window to open.
     if (m_actions.openSettings)
         //% "Settings…"
@@ -79,6 +82,13 @@ void TrayMenuController::trigger(int id)
         if (m_actions.openLiveCaptions) {
             Logger::make(QStringLiteral("MenuBar")).info(u"MenuBar: Show Live Captions tapped");
             m_actions.openLiveCaptions();
+        }
+        break;
+    case quickDictate:
+        // The launcher captures the active window before any of ours shows.
+        if (m_actions.openQuickDictate) {
+            Logger::make(QStringLiteral("MenuBar")).info(u"MenuBar: Quick Dictate tapped");
+            m_actions.openQuickDictate();
         }
         break;
     case settings:

@@ -29,7 +29,8 @@ public:
         settings,
         separatorBeforeQuit,
         quit,
-        liveCaptions
+        liveCaptions,
+        quickDictate
     };
 
     struct Actions
@@ -39,6 +40,8 @@ public:
         std::function<void()> quit;
         // Live captions through their launcher; empty: the entry is hidden.
         std::function<void()> openLiveCaptions = {};
+        // Quick dictate through its launcher; empty: the entry is hidden.
+        std::function<void()> openQuickDictate = {};
     };
 
     // The tray and the coordinator must outlive the controller.

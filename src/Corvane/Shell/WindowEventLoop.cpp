@@ -47,6 +47,8 @@ void WindowEventLoop::handle(const AppEvent &event)
         openWindow(QStringLiteral("live-captions"));
     else if (event.as<AppEvent::OpenLiveCaptionsPrereqWindow>())
         openWindow(QStringLiteral("live-captions-prereq"));
+    else if (event.as<AppEvent::OpenQuickDictateWindow>())
+        openWindow(QStringLiteral("quick-dictate"));
     else if (event.as<AppEvent::DismissLiveCaptionsPrereqWindow>() && m_actions.dismissWindow)
         m_actions.dismissWindow(QStringLiteral("live-captions-prereq"));
 }

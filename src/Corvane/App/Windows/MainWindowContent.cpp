@@ -4,6 +4,7 @@
 #include "Corvane/App/ScreenEnvironment.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Corvane/App/Windows/AppMeetingToasts.h"
+#include "Corvane/Dictation/QuickDictateLauncher.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/Shell/AppRootViewModel.h"
@@ -81,6 +82,11 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
         actions.openSettings = openSettings;
         if (m_root->canOpenLiveCaptions())
             actions.openLiveCaptions = [root = m_root.get()] { root->openLiveCaptions(); };
+        const ScreenRoute *quickDictate = m_screens->routes().find(QStringLiteral("quick-dictate"));
+        if (QuickDictateLauncher *launcher = m_screens->context().quickDictate;
+            launcher && quickDictate && quickDictate->hasScreen()) {
+            actions.openQuickDictate = [launcher] { [[maybe_unused]] auto task = launcher->openQuickDictate(); };
+        }
         actions.quit = [] { QCoreApplication::quit(); };
         m_trayMenu = std::make_unique<TrayMenuController>(*m_tray, *m_services->recording.activeRecordings,
                                                           std::move(actions));

@@ -1,0 +1,190 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The quick-dictate editor: a banner when no live preview can run, the text
+// being dictated (editable), and a footer with where the dictation stands.
+// Return pastes the text into the window that was active before, Escape
+// cancels; either closes the window. Closing it any other way cancels too.
+Rectangle {
+    id: quick
+
+    required property QuickDictateWindowViewModel viewModel
+
+    readonly property int status: quick.viewModel.streamingStatus
+    readonly property int state: quick.viewModel.state
+
+    function closeWindow() {
+        if (quick.Window.window)
+            quick.Window.window.close()
+    }
+
+    implicitWidth: 480
+    implicitHeight: 200
+    color: StudioPalette.background
+
+    Component.onCompleted: {
+        // Opened from the tray, the window must take the keyboard itself.
+        if (quick.Window.window)
+            quick.Window.window.requestActivate()
+        editor.forceActiveFocus()
+        quick.viewModel.start()
+    }
+
+    // The view model says when the dictation is over.
+    readonly property bool dismissed: quick.viewModel.dismissed
+    onDismissedChanged: if (quick.dismissed) quick.closeWindow()
+
+    Column {
+        anchors.fill: parent
+
+        // Why there is no live preview.
+        Rectangle {
+            objectName: "previewBanner"
+            width: parent.width
+            height: quick.status === QuickDictateWindowViewModel.Live ? 0 : bannerRow.implicitHeight + 12
+            visible: quick.status !== QuickDictateWindowViewModel.Live
+            color: StudioPalette.surface
+
+            Row {
+                id: bannerRow
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                readonly property color tint: quick.status === QuickDictateWindowViewModel.MissingModel
+                                              ? SystemColorToken.orange : StudioPalette.textDim
+                StudioSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 12
+                    color: bannerRow.tint
+                    name: quick.status === QuickDictateWindowViewModel.MissingModel ? "arrow.down.circle"
+                        : quick.status === QuickDictateWindowViewModel.CloudPreviewUnavailable ? "cloud"
+                        : "laptopcomputer"
+                    Accessible.ignored: true
+                }
+                StudioText {
+                    objectName: "previewBannerText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    font: StudioFont.sans(11)
+                    color: bannerRow.tint
+                    text: quick.status === QuickDictateWindowViewModel.MissingModel
+                          //% "No live preview: the streaming model is not installed. Your words appear when you press Return."
+                          ? qsTrId("dictation.quickDictate.preview.missingModel")
+                          : quick.status === QuickDictateWindowViewModel.CloudPreviewUnavailable
+                            //% "No live preview with a cloud dictation engine. Your words appear when you press Return."
+                            ? qsTrId("dictation.quickDictate.preview.cloudPreviewUnavailable")
+                            //% "No live preview on this computer. Your words appear when you press Return."
+                            : qsTrId("dictation.quickDictate.preview.unsupportedHost")
+                }
+            }
+        }
+
+        ScrollView {
+            width: parent.width
+            height: parent.height - y - divider.height - footer.height
+
+            TextArea {
+                id: editor
+                objectName: "quickDictateEditor"
+                padding: 12
+                wrapMode: TextEdit.Wrap
+                selectByMouse: true
+                font: StudioFont.sans(20)
+                color: StudioPalette.text
+                selectionColor: StudioPalette.accentDim
+                background: null
+                //% "Start speaking…"
+                placeholderText: qsTrId("dictation.quickDictate.editor.placeholder")
+                placeholderTextColor: StudioPalette.textFaint
+                text: quick.viewModel.liveText
+                onTextChanged: quick.viewModel.liveText = editor.text
+                //% "Dictated text"
+                Accessible.name: qsTrId("dictation.quickDictate.editor.accessibilityLabel")
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        event.accepted = true
+                        quick.viewModel.commit()
+                    } else if (event.key === Qt.Key_Escape) {
+                        event.accepted = true
+                        quick.viewModel.cancel()
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            id: divider
+            width: parent.width
+            height: 1
+            color: StudioPalette.border
+        }
+
+        Item {
+            id: footer
+            width: parent.width
+            height: Math.max(statusRow.implicitHeight, hint.implicitHeight) + 16
+
+            Row {
+                id: statusRow
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                readonly property color tint: quick.state === QuickDictateWindowViewModel.Recording
+                                              ? SystemColorToken.orange
+                                              : quick.state === QuickDictateWindowViewModel.Committed
+                                                ? StudioPalette.green
+                                                : quick.state === QuickDictateWindowViewModel.Failed
+                                                  ? StudioPalette.red : StudioPalette.textDim
+                StudioSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: quick.state !== QuickDictateWindowViewModel.Idle
+                    size: 12
+                    color: statusRow.tint
+                    name: quick.state === QuickDictateWindowViewModel.Recording ? "waveform"
+                        : quick.state === QuickDictateWindowViewModel.Transcribing ? "ellipsis"
+                        : quick.state === QuickDictateWindowViewModel.Committed ? "checkmark.circle"
+                        : quick.state === QuickDictateWindowViewModel.Cancelled ? "xmark.circle"
+                        : "exclamationmark.triangle"
+                    Accessible.ignored: true
+                }
+                StudioText {
+                    objectName: "quickDictateStatus"
+                    anchors.verticalCenter: parent.verticalCenter
+                    font: StudioFont.sans(11)
+                    color: statusRow.tint
+                    text: quick.state === QuickDictateWindowViewModel.Recording
+                          //% "Listening"
+                          ? qsTrId("dictation.quickDictate.status.recording")
+                          : quick.state === QuickDictateWindowViewModel.Transcribing
+                            //% "Transcribing"
+                            ? qsTrId("dictation.quickDictate.status.transcribing")
+                            : quick.state === QuickDictateWindowViewModel.Committed
+                              //% "Pasted"
+                              ? qsTrId("dictation.quickDictate.status.committed")
+                              : quick.state === QuickDictateWindowViewModel.Cancelled
+                                //% "Cancelled"
+                                ? qsTrId("dictation.quickDictate.status.cancelled")
+                                : quick.state === QuickDictateWindowViewModel.Failed
+                                  ? quick.viewModel.failureReason
+                                  //% "Ready"
+                                  : qsTrId("dictation.quickDictate.status.idle")
+                }
+            }
+
+            StudioText {
+                id: hint
+                objectName: "quickDictateHint"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                font: StudioFont.sans(11)
+                color: StudioPalette.textDim
+                //% "Return to paste · Esc to cancel"
+                text: qsTrId("dictation.quickDictate.footer.hint")
+            }
+        }
+    }
+}

@@ -1,0 +1,402 @@
+#include "Corvane/Screens/QuickDictate/QuickDictateWindowViewModel.h"
+
+#include "Integrations/Hotkeys/DictationSettings.h"
+#include "Integrations/TextDelivery/KnownPasteRefusers.h"
+#include "Integrations/TextDelivery/PasteError.h"
+#include "Integrations/TextDelivery/PasteService.h"
+#include "Platform/UserDefaults.h"
+#include "Recording/AudioRecorder.h"
+#include "Transcription/TranscriptionEngine.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <exception>
+
+namespace Corvane {
+
+namespace {
+
+QString whatOf(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+// Quick dictate keeps no audio: its capture goes once the text is known.
+void deleteCapture(const std::optional<QUrl> &capture, const Logger &log)
+{
+    if (!capture || !capture->isLocalFile())
+        return;
+    const QString path = capture->toLocalFile();
+    if (QFile::exists(path) && !QFile::remove(path))
+        log.error(u"Could not delete the quick-dictate capture %1.", pub(path));
+}
+
+// What the window leaves running when it closes without a commit or cancel.
+QCoro::Task<void> stopLeftovers(std::shared_ptr<StreamingTranscriptionEngine> engine,
+                                std::shared_ptr<AudioRecorder> recorder, Logger log)
+{
+    if (engine)
+        co_await engine->stop();
+    if (!recorder)
+        co_return;
+    try {
+        deleteCapture(co_await recorder->stop(), log);
+    } catch (const std::exception &error) {
+        log.error(u"Recorder.stop failed after the window closed: %1", pub(whatOf(error)));
+    }
+}
+
+QCoro::Task<QString> transcribeAgain(std::function<QCoro::Task<DictationEngineChoice>()> selectBatchEngine,
+                                     std::optional<QUrl> capture, QString liveText, Logger log)
+{
+    if (!capture || !selectBatchEngine)
+        co_return liveText;
+    DictationEngineChoice choice;
+    try {
+        choice = co_await selectBatchEngine();
+    } catch (const std::exception &error) {
+        log.error(u"Batch re-transcription failed; falling back to liveText: %1", pub(whatOf(error)));
+        co_return liveText;
+    }
+    if (!choice.engine) {
+        log.error(u"Batch re-transcription failed; falling back to liveText: %1", pub(QStringLiteral("no engine")));
+        co_return liveText;
+    }
+    TranscriptionEventStream stream = choice.engine->transcribe(*capture, QStringLiteral("en"));
+    std::optional<TranscriptionResultDTO> result;
+    while (const std::optional<TranscriptionEvent> event = co_await stream.next()) {
+        if (const auto *completed = event->as<TranscriptionEvent::Completed>()) {
+            result = completed->result;
+        } else if (const auto *failed = event->as<TranscriptionEvent::Failed>()) {
+            log.error(u"Batch re-transcription failed; falling back to liveText: %1", pub(failed->message));
+            co_return liveText;
+        }
+    }
+    if (!result)
+        co_return liveText;
+    const QString text = QuickDictateWindowViewModel::joinedText(result->segments);
+    co_return text.isEmpty() ? liveText : text;
+}
+
+QString pasteFailureReason(const PasteError &error)
+{
+    switch (error.code()) {
+    case PasteErrorCode::targetAppGone:
+        return QStringLiteral("The target app is no longer running.");
+    case PasteErrorCode::synthesisFailed:
+        return QStringLiteral("Failed to synthesise the paste event.");
+    case PasteErrorCode::pasteboardWriteFailed:
+        return QStringLiteral("Couldn't write to the clipboard.");
+    case PasteErrorCode::noTarget:
+        break;
+    }
+    return QStringLiteral("No window was active when Quick Dictate opened; nothing was pasted.");
+}
+
+} // namespace
+
+QuickDictateWindowViewModel::QuickDictateWindowViewModel(Services services, DictationTarget target, QObject *parent)
+    : ViewModel(parent)
+    , m_services(std::move(services))
+    , m_target(std::move(target))
+    , m_log(Logger::make(QStringLiteral("QuickDictateWindowViewModel")))
+{
+}
+
+QuickDictateWindowViewModel::~QuickDictateWindowViewModel()
+{
+    if (m_previewCancel)
+        m_previewCancel->cancel();
+    if (!m_engine && !m_isRecordingAudio)
+        return;
+    m_log.info(u"The quick-dictate window closed without a commit; stopping the preview and the microphone.");
+    [[maybe_unused]] auto task = stopLeftovers(m_engine, m_isRecordingAudio ? m_services.recorder : nullptr, m_log);
+}
+
+void QuickDictateWindowViewModel::setLiveText(const QString &text)
+{
+    if (text == m_liveText)
+        return;
+    m_liveText = text;
+    m_userEdited = true;
+    Q_EMIT liveTextChanged();
+}
+
+void QuickDictateWindowViewModel::start()
+{
+    [[maybe_unused]] auto task = startAsync();
+}
+
+void QuickDictateWindowViewModel::commit()
+{
+    [[maybe_unused]] auto task = commitAsync();
+}
+
+void QuickDictateWindowViewModel::cancel()
+{
+    [[maybe_unused]] auto task = cancelAsync();
+}
+
+QCoro::Task<void> QuickDictateWindowViewModel::startAsync()
+{
+    if (m_state != State::Idle || m_previewCancel || m_ending)
+        co_return;
+    const QPointer<QuickDictateWindowViewModel> self(this);
+    // Marks the start as taken before the first suspension.
+    m_previewCancel = std::make_shared<CancellationSource>();
+    DictationStreamingSelection selection;
+    try {
+        if (m_services.selectPreview)
+            selection = co_await m_services.selectPreview();
+    } catch (const std::exception &error) {
+        m_log.error(u"QuickDictate preview selection failed: %1", pub(whatOf(error)));
+    }
+    if (!self || m_ending)
+        co_return;
+
+    switch (selection.reason) {
+    case DictationStreamingSelection::Reason::real:
+        if (selection.isReal()) {
+            setStreamingStatus(StreamingStatus::Live);
+            m_engine = selection.engine;
+            [[maybe_unused]] auto reader = readPreview(self, m_engine->startStreaming(QStringLiteral("en")),
+                                                       m_previewCancel->token());
+            break;
+        }
+        setStreamingStatus(StreamingStatus::UnsupportedHost);
+        break;
+    case DictationStreamingSelection::Reason::missingModel:
+        m_log.error(u"QuickDictate started with .missingModel — launcher bypass? variant=%1", pub(selection.variantID));
+        setStreamingStatus(StreamingStatus::MissingModel);
+        break;
+    case DictationStreamingSelection::Reason::unsupportedHost:
+        m_log.notice(u"QuickDictate started on unsupported host — preview disabled.");
+        setStreamingStatus(StreamingStatus::UnsupportedHost);
+        break;
+    case DictationStreamingSelection::Reason::cloudPreviewUnavailable:
+        m_log.notice(u"QuickDictate started with cloud preview unavailable — preview disabled. engineID=%1",
+                     pub(selection.engineID));
+        setStreamingStatus(StreamingStatus::CloudPreviewUnavailable);
+        break;
+    }
+    if (m_state == State::Idle)
+        setState(State::Recording);
+
+    const std::shared_ptr<AudioRecorder> recorder = m_services.recorder;
+    if (!recorder)
+        co_return;
+    const Logger log = m_log;
+    try {
+        co_await recorder->start(AudioCaptureSource::microphone);
+    } catch (const std::exception &error) {
+        if (self)
+            m_log.error(u"Audio recorder start failed; commit will fall back to liveText: %1", pub(whatOf(error)));
+        co_return;
+    }
+    if (!self || m_ending) {
+        // Closed or ended while the microphone opened: nothing may keep it.
+        try {
+            deleteCapture(co_await recorder->stop(), log);
+        } catch (const std::exception &) {
+        }
+        co_return;
+    }
+    setRecordingAudio(true);
+}
+
+QCoro::Task<void> QuickDictateWindowViewModel::readPreview(QPointer<QuickDictateWindowViewModel> self,
+                                                           TranscriptionEventStream stream, CancellationToken token)
+{
+    while (true) {
+        const std::optional<TranscriptionEvent> event = co_await stream.next(token);
+        if (!event)
+            break;
+        if (self)
+            self->handlePreview(*event);
+    }
+}
+
+void QuickDictateWindowViewModel::handlePreview(const TranscriptionEvent &event)
+{
+    if (const auto *emitted = event.as<TranscriptionEvent::SegmentEmitted>()) {
+        appendPreview(emitted->segment.text);
+    } else if (const auto *failed = event.as<TranscriptionEvent::Failed>()) {
+        m_log.error(u"QuickDictate streaming failed: %1", pub(failed->message));
+        if (!m_ending)
+            setState(State::Failed, failed->message);
+    }
+}
+
+void QuickDictateWindowViewModel::appendPreview(const QString &text)
+{
+    if (!m_liveText.isEmpty())
+        m_liveText += QLatin1Char(' ');
+    m_liveText += text;
+    Q_EMIT liveTextChanged();
+}
+
+QCoro::Task<void> QuickDictateWindowViewModel::stopPreview()
+{
+    const std::shared_ptr<StreamingTranscriptionEngine> engine = std::exchange(m_engine, nullptr);
+    const std::shared_ptr<CancellationSource> cancel = m_previewCancel;
+    if (engine)
+        co_await engine->stop();
+    if (cancel)
+        cancel->cancel();
+}
+
+QCoro::Task<std::optional<QUrl>> QuickDictateWindowViewModel::stopCapture()
+{
+    if (!m_isRecordingAudio)
+        co_return std::nullopt;
+    setRecordingAudio(false);
+    const std::shared_ptr<AudioRecorder> recorder = m_services.recorder;
+    const Logger log = m_log;
+    try {
+        co_return co_await recorder->stop();
+    } catch (const std::exception &error) {
+        log.error(u"Recorder.stop failed; falling back to liveText: %1", pub(whatOf(error)));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> QuickDictateWindowViewModel::commitAsync()
+{
+    if (m_ending)
+        co_return;
+    m_ending = true;
+    const QPointer<QuickDictateWindowViewModel> self(this);
+    const Logger log = m_log;
+    if (m_liveText.isEmpty() && !m_isRecordingAudio) {
+        co_await stopPreview();
+        if (self)
+            finishCancelled();
+        co_return;
+    }
+    setState(State::Transcribing);
+    co_await stopPreview();
+    if (!self)
+        co_return;
+    const std::optional<QUrl> capture = co_await stopCapture();
+    if (!self) {
+        deleteCapture(capture, log);
+        co_return;
+    }
+    // The user's own text is what they want pasted.
+    QString text = m_liveText;
+    if (!m_userEdited)
+        text = co_await transcribeAgain(m_services.selectBatchEngine, capture, m_liveText, log);
+    deleteCapture(capture, log);
+    if (!self)
+        co_return;
+    if (text.trimmed().isEmpty()) {
+        m_log.info(u"QuickDictate heard nothing; nothing to paste.");
+        finishCancelled();
+        co_return;
+    }
+
+    const DictationTarget target = m_target;
+    const PasteMode mode = resolvedPasteMode(m_services.defaults, target);
+    const std::shared_ptr<PasteService> paste = m_services.pasteService;
+    try {
+        if (!target.isCaptured() || !paste)
+            throw PasteError::noTarget();
+        co_await paste->paste(text, target, mode);
+        if (!self)
+            co_return;
+        setState(State::Committed);
+        m_log.info(u"QuickDictate committed to pid %1 (%2 chars)", pub(qint64(target.pid)), pub(qint64(text.size())));
+    } catch (const PasteError &error) {
+        if (!self)
+            co_return;
+        m_log.error(u"QuickDictate paste failed: %1", pub(whatOf(error)));
+        setState(State::Failed, pasteFailureReason(error));
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        m_log.error(u"QuickDictate paste failed unexpectedly: %1", pub(whatOf(error)));
+        setState(State::Failed, whatOf(error));
+    }
+    dismiss();
+}
+
+QCoro::Task<void> QuickDictateWindowViewModel::cancelAsync()
+{
+    if (m_ending)
+        co_return;
+    m_ending = true;
+    const QPointer<QuickDictateWindowViewModel> self(this);
+    const Logger log = m_log;
+    co_await stopPreview();
+    if (!self)
+        co_return;
+    const std::optional<QUrl> capture = co_await stopCapture();
+    deleteCapture(capture, log);
+    if (self)
+        finishCancelled();
+}
+
+void QuickDictateWindowViewModel::finishCancelled()
+{
+    setState(State::Cancelled);
+    m_log.info(u"QuickDictate cancelled by user.");
+    dismiss();
+}
+
+void QuickDictateWindowViewModel::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    Q_EMIT dismissedChanged();
+}
+
+PasteMode QuickDictateWindowViewModel::resolvedPasteMode(const UserDefaults &defaults, const DictationTarget &target)
+{
+    const QString stored = defaults.value(DictationSettings::pasteMode);
+    if (stored == QLatin1String("characterByCharacter"))
+        return PasteMode::characterByCharacter;
+    const std::optional<QString> application = target.applicationID.isEmpty()
+        ? std::nullopt
+        : std::optional<QString>(target.applicationID);
+    return KnownPasteRefusers::contains(application) ? PasteMode::characterByCharacter : PasteMode::verbatim;
+}
+
+QString QuickDictateWindowViewModel::joinedText(TranscriptionSegmentList segments)
+{
+    std::stable_sort(segments.begin(), segments.end(),
+                     [](const auto &a, const auto &b) { return a.startSeconds < b.startSeconds; });
+    QStringList texts;
+    texts.reserve(segments.size());
+    for (const auto &segment : segments)
+        texts.append(segment.text);
+    return texts.join(QLatin1Char(' ')).trimmed();
+}
+
+void QuickDictateWindowViewModel::setState(State state, const QString &reason)
+{
+    if (state == m_state && reason == m_failureReason)
+        return;
+    m_state = state;
+    m_failureReason = reason;
+    Q_EMIT stateChanged();
+}
+
+void QuickDictateWindowViewModel::setStreamingStatus(StreamingStatus status)
+{
+    if (status == m_streamingStatus)
+        return;
+    m_streamingStatus = status;
+    Q_EMIT streamingStatusChanged();
+}
+
+void QuickDictateWindowViewModel::setRecordingAudio(bool recording)
+{
+    if (recording == m_isRecordingAudio)
+        return;
+    m_isRecordingAudio = recording;
+    Q_EMIT isRecordingAudioChanged();
+}
+
+} // namespace Corvane

@@ -1,0 +1,142 @@
+#pragma once
+
+// The quick-dictate window: a small editor in which the user speaks, watches
+// a streaming preview of the words, may correct them, and then commits the
+// text into the window that was active before quick dictate was asked for,
+// or cancels. Nothing is stored: no recording, transcript or history entry.
+//
+// - The target is fixed when the model is made (the launcher captures it
+//   before any of our windows activates); a target that is our own process
+//   counts as none, and a commit without a target fails visibly.
+// - start() chooses the preview (a cloud dictation engine, a missing model
+//   or a host that cannot stream leave only a banner), then captures the
+//   microphone to a file. A capture that cannot start leaves the typed text.
+// - Confirmed preview segments are appended to liveText with one space.
+// - commit(): text the user edited is pasted as it stands; otherwise the
+//   captured file is transcribed once more by the dictation engine and that
+//   text is pasted (the live text when the pass fails or finds nothing). An
+//   empty result pastes nothing and ends like cancel. The paste service
+//   brings the target to the front and waits (bounded) until it is active.
+// - cancel(), and the window closing without a commit, stop the preview
+//   engine and the microphone.
+// - The captured file is deleted once the dictation ends, whichever way.
+// - A second commit or cancel while one runs is ignored.
+
+#include "Corvane/Dictation/DictationEngineChoice.h"
+#include "Corvane/Dictation/DictationStreamingSelection.h"
+#include "Integrations/TextDelivery/DictationTarget.h"
+#include "Integrations/TextDelivery/PasteMode.h"
+#include "Platform/Logging/Logger.h"
+#include "Platform/ViewModel/ViewModel.h"
+#include "Transcription/TranscriptionEvent.h"
+#include "Transcription/TranscriptionEventStream.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Corvane {
+
+class AudioRecorder;
+class PasteService;
+class UserDefaults;
+
+class QuickDictateWindowViewModel : public Corvane::ViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the quick-dictate window")
+    Q_PROPERTY(QString liveText READ liveText WRITE setLiveText NOTIFY liveTextChanged FINAL)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged FINAL)
+    // The reason of the failed state, shown verbatim.
+    Q_PROPERTY(QString failureReason READ failureReason NOTIFY stateChanged FINAL)
+    Q_PROPERTY(StreamingStatus streamingStatus READ streamingStatus NOTIFY streamingStatusChanged FINAL)
+    Q_PROPERTY(bool isRecordingAudio READ isRecordingAudio NOTIFY isRecordingAudioChanged FINAL)
+    // The dictation is over (committed, cancelled or failed to paste): the window closes.
+    Q_PROPERTY(bool dismissed READ isDismissed NOTIFY dismissedChanged FINAL)
+
+public:
+    enum class State { Idle, Recording, Transcribing, Committed, Cancelled, Failed };
+    Q_ENUM(State)
+    enum class StreamingStatus { Live, MissingModel, CloudPreviewUnavailable, UnsupportedHost };
+    Q_ENUM(StreamingStatus)
+
+    struct Services
+    {
+        // The preview engine, or why there is none.
+        std::function<QCoro::Task<DictationStreamingSelection>()> selectPreview;
+        // The engine of the final pass over the captured file (no engine: the live text is pasted).
+        std::function<QCoro::Task<DictationEngineChoice>()> selectBatchEngine;
+        std::shared_ptr<AudioRecorder> recorder; // may be null: nothing is captured
+        std::shared_ptr<PasteService> pasteService;
+        UserDefaults &defaults;
+    };
+
+    QuickDictateWindowViewModel(Services services, DictationTarget target, QObject *parent = nullptr);
+    ~QuickDictateWindowViewModel() override;
+
+    QString liveText() const { return m_liveText; }
+    // From the editor: marks the text as the user's own.
+    void setLiveText(const QString &text);
+    State state() const { return m_state; }
+    QString failureReason() const { return m_failureReason; }
+    StreamingStatus streamingStatus() const { return m_streamingStatus; }
+    bool isRecordingAudio() const { return m_isRecordingAudio; }
+    bool isDismissed() const { return m_dismissed; }
+    const DictationTarget &target() const { return m_target; }
+    bool userEdited() const { return m_userEdited; }
+    bool isPreviewRunning() const { return bool(m_engine); }
+
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void commit();
+    Q_INVOKABLE void cancel();
+    QCoro::Task<void> startAsync();
+    QCoro::Task<void> commitAsync();
+    QCoro::Task<void> cancelAsync();
+
+    // "characterByCharacter" when stored so or when the target refuses pastes; else verbatim.
+    static PasteMode resolvedPasteMode(const UserDefaults &defaults, const DictationTarget &target);
+    // Segments ordered by start, joined by one space, trimmed.
+    static QString joinedText(TranscriptionSegmentList segments);
+
+Q_SIGNALS:
+    void liveTextChanged();
+    void stateChanged();
+    void streamingStatusChanged();
+    void isRecordingAudioChanged();
+    void dismissedChanged();
+
+private:
+    static QCoro::Task<void> readPreview(QPointer<QuickDictateWindowViewModel> self, TranscriptionEventStream stream,
+                                         CancellationToken token);
+    QCoro::Task<void> stopPreview();
+    // Stops the capture this model started; its file, or nothing.
+    QCoro::Task<std::optional<QUrl>> stopCapture();
+    QCoro::Task<QString> finalText(std::optional<QUrl> capture);
+    void handlePreview(const TranscriptionEvent &event);
+    void appendPreview(const QString &text);
+    void setState(State state, const QString &reason = {});
+    void setStreamingStatus(StreamingStatus status);
+    void setRecordingAudio(bool recording);
+    void finishCancelled();
+    void dismiss();
+
+    Services m_services;
+    DictationTarget m_target;
+    QString m_liveText;
+    bool m_userEdited = false;
+    State m_state = State::Idle;
+    QString m_failureReason;
+    StreamingStatus m_streamingStatus = StreamingStatus::Live;
+    bool m_isRecordingAudio = false;
+    bool m_ending = false; // a commit or cancel is under way or done
+    bool m_dismissed = false;
+
+    std::shared_ptr<StreamingTranscriptionEngine> m_engine;
+    std::shared_ptr<CancellationSource> m_previewCancel;
+    Logger m_log;
+};
+
+} // namespace Corvane

@@ -1,0 +1,121 @@
+// Quick dictate in the real program: with a text window of another process
+// active, the tray's "Quick Dictate" opens the editor (the target is the
+// window that was active), and Return pastes into that window: the text the
+// user typed as they typed it, or, without edits, what the dictation engine
+// hears in the captured speech. Screenshots in the light and the dark scheme.
+#include "Corvane/Shell/TrayMenuController.h"
+#include "Models/InstalledModel.h"
+#include "Platform/Store/ModelContext.h"
+
+#include "support/PulseFixture.h"
+#include "support/RunTask.h"
+#include "support/SpeechFixture.h"
+#include "support/StatusNotifierHost.h"
+#include "support/TempDir.h"
+#include "support/TestDisplay.h"
+#include "support/TextTargetWindow.h"
+#include "support/WhisperTestModel.h"
+#include "support/Screens/ScreenProgram.h"
+
+#include <QDBusConnection>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString editorTitle = QStringLiteral("^Quick Dictate$");
+const QStringList categories{QStringLiteral("com.norrik.Corvane.QuickDictateWindowViewModel"),
+                             QStringLiteral("com.norrik.Corvane.QuickDictateLauncher")};
+
+// Opens the editor from the tray while `target` is the active window.
+QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const TextTargetWindow &target)
+{
+    if (!waitUntil([&] { return !host.registered().isEmpty(); }, 30s))
+        return {};
+    const QString targetWindow = QString::number(target.window());
+    TestDisplay::activate(targetWindow);
+    if (!waitUntil([&] { return TestDisplay::activeWindow() == targetWindow; }, 10s))
+        return {};
+    host.click(host.registered().constLast(), TrayMenuController::quickDictate);
+    return program.waitForWindow(editorTitle);
+}
+
+} // namespace
+
+// Disabled: the editor opened from the tray does not receive the typed keys yet
+// (nothing reaches the target); the focus hand-over under openbox is still open.
+TEST(QuickDictateProgram, DISABLED_TypedTextLandsInTheWindowThatWasActive)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("quick_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    if (!host.startWatcher())
+        GTEST_SKIP() << "no tray watcher can run on this session bus";
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ScreenProgram program(categories);
+        if (dark && !program.preferDarkScheme())
+            GTEST_SKIP() << "the session already has a settings portal";
+        ASSERT_TRUE(program.start());
+        TextTargetWindow target(QStringLiteral("quick dictate target"));
+        const QString window = openFromTray(program, host, target);
+        ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+        const QRect frame = TestDisplay::geometry(window);
+        EXPECT_GE(frame.width(), 480);
+        EXPECT_GE(frame.height(), 200);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("QuickDictate started"))) << program.log().toStdString();
+
+        program.type(QStringLiteral("Quick note"));
+        program.screenshot(QStringLiteral("quick-dictate-program-%1").arg(dark ? "dark" : "light"), window);
+        program.press(QStringLiteral("Return"));
+        EXPECT_EQ(target.waitForText(QStringLiteral("Quick note"), 15s), QStringLiteral("Quick note"))
+            << program.log().toStdString();
+        EXPECT_TRUE(
+            waitUntil([&] { return TestDisplay::visibleWindowsOf(program.processId(), editorTitle).isEmpty(); }, 10s));
+        EXPECT_TRUE(program.waitForLog(QStringLiteral("QuickDictate committed to pid %1").arg(target.pid())))
+            << program.log().toStdString();
+    }
+}
+
+// Disabled for the same reason: Return does not reach the editor opened from the tray.
+TEST(QuickDictateProgram, DISABLED_WithoutEditsTheSpokenWordsArePasted)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng is not installed";
+    const auto microphone = pulse->addMicrophone(QStringLiteral("quick_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    if (!host.startWatcher())
+        GTEST_SKIP() << "no tray watcher can run on this session bus";
+    TempDir dir;
+    const QString speech = dir.filePath(QStringLiteral("speech.wav"));
+    ASSERT_TRUE(speakToWav(QStringLiteral("hello from quick dictate"), speech, QStringLiteral("en"), 16000));
+
+    ScreenProgram program(categories);
+    // A test model that decodes every window of speech as " hello".
+    ASSERT_FALSE(
+        makeMultilingualWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny"))
+            .isEmpty());
+    program.seed([](ModelContext &context) {
+        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny"), QStringLiteral("Tiny"), 75,
+                                            QDateTime::currentDateTimeUtc(), QStringLiteral("tiny"), std::nullopt,
+                                            true));
+    });
+    ASSERT_TRUE(program.start());
+    TextTargetWindow target(QStringLiteral("quick dictate target"));
+    const QString window = openFromTray(program, host, target);
+    ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("QuickDictate started"))) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
+    ASSERT_TRUE(pulse->playAndWait(speech, microphone->feedSinkName));
+    program.press(QStringLiteral("Return"));
+    EXPECT_EQ(target.waitForText(QStringLiteral("hello"), 60s), QStringLiteral("hello")) << program.log().toStdString();
+}

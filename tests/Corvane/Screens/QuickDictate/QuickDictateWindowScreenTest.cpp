@@ -1,0 +1,429 @@
+// The quick-dictate editor: a scripted streaming engine, batch engine and
+// microphone stand in for the hardware; the paste service records what
+// would be pasted. Everything after their events is the real view model.
+#include "Corvane/Screens/QuickDictate/QuickDictateWindowViewModel.h"
+#include "Corvane/Screens/QuickDictate/QuickDictatePlacement.h"
+
+#include "Integrations/Hotkeys/DictationSettings.h"
+#include "Integrations/TextDelivery/FakePasteService.h"
+#include "Integrations/TextDelivery/PasteError.h"
+#include "Recording/AudioRecorder.h"
+#include "Transcription/TranscriptionEngine.h"
+
+#include "support/RunTask.h"
+#include "support/TempDir.h"
+#include "support/TestUserDefaults.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+using State = QuickDictateWindowViewModel::State;
+using Status = QuickDictateWindowViewModel::StreamingStatus;
+
+namespace {
+
+class PreviewEngine final : public StreamingTranscriptionEngine
+{
+public:
+    int stops = 0;
+    TranscriptionEventStream startStreaming(const std::optional<QString> &) override
+    {
+        m_stream = TranscriptionEventStream();
+        m_stream->send(TranscriptionEvent::started());
+        return *m_stream;
+    }
+    QCoro::Task<void> stop() override
+    {
+        ++stops;
+        if (m_stream)
+            m_stream->finish();
+        m_stream.reset();
+        co_return;
+    }
+    void confirm(const QString &text) { m_stream->send(TranscriptionEvent::segmentEmitted({0, 1, text})); }
+    void fail(const QString &message) { m_stream->send(TranscriptionEvent::failed(message)); }
+
+private:
+    std::optional<TranscriptionEventStream> m_stream;
+};
+
+// Reports the scripted events for any file, and remembers which it was given.
+class BatchEngine final : public TranscriptionEngine
+{
+public:
+    std::vector<TranscriptionEvent> events;
+    QList<QUrl> files;
+    TranscriptionEventStream transcribe(const QUrl &audioURL, const std::optional<QString> &) override
+    {
+        files.append(audioURL);
+        TranscriptionEventStream stream;
+        for (const auto &event : events)
+            stream.send(event);
+        stream.finish();
+        return stream;
+    }
+};
+
+// Each capture leaves a small file behind, as the microphone recorder does.
+class CaptureRecorder final : public AudioRecorder
+{
+public:
+    explicit CaptureRecorder(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+    bool failStart = false;
+    bool running = false;
+    int stops = 0;
+    QString file;
+
+    QCoro::Task<void> start(AudioCaptureSource) override
+    {
+        if (failStart)
+            throw std::runtime_error("no microphone");
+        running = true;
+        file = m_folder + QStringLiteral("/capture-%1.wav").arg(stops);
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write("RIFF");
+        co_return;
+    }
+    QCoro::Task<QUrl> stop() override
+    {
+        ++stops;
+        if (!running)
+            throw std::runtime_error("not running");
+        running = false;
+        co_return QUrl::fromLocalFile(file);
+    }
+    AsyncChannel<RecorderState> state() override { return {}; }
+
+private:
+    QString m_folder;
+};
+
+TranscriptionEvent completed(TranscriptionSegmentList segments)
+{
+    return TranscriptionEvent::completed({QStringLiteral("en"), QStringLiteral("batch"), std::move(segments)});
+}
+
+class QuickDictateWindowTest : public ::testing::Test
+{
+protected:
+    TempDir folder;
+    TestUserDefaults defaults;
+    std::shared_ptr<PreviewEngine> preview = std::make_shared<PreviewEngine>();
+    std::shared_ptr<BatchEngine> batch = std::make_shared<BatchEngine>();
+    std::shared_ptr<CaptureRecorder> recorder = std::make_shared<CaptureRecorder>(folder.path());
+    std::shared_ptr<FakePasteService> paste = std::make_shared<FakePasteService>();
+    DictationStreamingSelection selection = DictationStreamingSelection::from(
+        StreamingEngineSelection::real(preview, QStringLiteral("tiny")));
+    DictationTarget target{4242, 77, QStringLiteral("gedit")};
+    int batchSelections = 0;
+
+    std::unique_ptr<QuickDictateWindowViewModel> make()
+    {
+        return std::make_unique<QuickDictateWindowViewModel>(
+            QuickDictateWindowViewModel::Services{
+                [this]() -> QCoro::Task<DictationStreamingSelection> {
+                    co_return DictationStreamingSelection(selection);
+                },
+                [this]() -> QCoro::Task<DictationEngineChoice> {
+                    ++batchSelections;
+                    co_return DictationEngineChoice{batch, QStringLiteral("local-whisper")};
+                },
+                recorder, paste, *defaults},
+            target);
+    }
+
+    std::unique_ptr<QuickDictateWindowViewModel> started()
+    {
+        auto model = make();
+        runTask(model->startAsync());
+        EXPECT_EQ(model->state(), State::Recording);
+        return model;
+    }
+};
+
+TEST_F(QuickDictateWindowTest, PreviewSegmentsAreJoinedWithOneSpaceAfterTypedText)
+{
+    auto model = started();
+    EXPECT_TRUE(model->isRecordingAudio());
+    preview->confirm(QStringLiteral("Hello"));
+    preview->confirm(QStringLiteral(" there "));
+    ASSERT_TRUE(waitUntil([&] { return model->liveText() == QStringLiteral("Hello  there "); }));
+    EXPECT_FALSE(model->userEdited());
+    model->setLiveText(QStringLiteral("Typed"));
+    preview->confirm(QStringLiteral("more"));
+    ASSERT_TRUE(waitUntil([&] { return model->liveText() == QStringLiteral("Typed more"); }));
+    EXPECT_TRUE(model->userEdited());
+}
+
+// Without edits the captured file is transcribed again; what is pasted then.
+TEST_F(QuickDictateWindowTest, CommitPastesTheBatchPassOrFallsBackToTheLiveText)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<TranscriptionEvent> events;
+        QString pasted;
+    };
+    const std::vector<Case> cases{
+        {"segments in start order",
+         {completed({{2, 3, QStringLiteral("world")}, {0, 1, QStringLiteral(" Hello")}})},
+         QStringLiteral("Hello world")},
+        {"the later completion counts",
+         {completed({{0, 1, QStringLiteral("first")}}), completed({{0, 1, QStringLiteral("second")}})},
+         QStringLiteral("second")},
+        {"white space only: the live text", {completed({{0, 1, QStringLiteral("  ")}})}, QStringLiteral("live words")},
+        {"failed pass: the live text",
+         {TranscriptionEvent::failed(QStringLiteral("decoder"))},
+         QStringLiteral("live words")},
+        {"no result: the live text", {}, QStringLiteral("live words")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        paste = std::make_shared<FakePasteService>();
+        batch->events = c.events;
+        auto model = started();
+        preview->confirm(QStringLiteral("live words"));
+        ASSERT_TRUE(waitUntil([&] { return !model->liveText().isEmpty(); }));
+        const QString capture = recorder->file;
+        QSignalSpy dismissed(model.get(), &QuickDictateWindowViewModel::dismissedChanged);
+        runTask(model->commitAsync());
+        ASSERT_EQ(paste->pastes().size(), 1);
+        EXPECT_EQ(paste->pastes().front().text, c.pasted);
+        EXPECT_EQ(paste->pastes().front().pid, 4242);
+        EXPECT_EQ(batch->files.back(), QUrl::fromLocalFile(capture));
+        EXPECT_EQ(model->state(), State::Committed);
+        EXPECT_EQ(dismissed.size(), 1);
+        EXPECT_FALSE(QFile::exists(capture)) << "quick dictate keeps no audio";
+        EXPECT_FALSE(recorder->running);
+        EXPECT_FALSE(model->isPreviewRunning());
+    }
+}
+
+TEST_F(QuickDictateWindowTest, EditedTextIsPastedAsTheUserLeftIt)
+{
+    batch->events = {completed({{0, 1, QStringLiteral("what the engine heard")}})};
+    auto model = started();
+    preview->confirm(QStringLiteral("teh text"));
+    ASSERT_TRUE(waitUntil([&] { return !model->liveText().isEmpty(); }));
+    model->setLiveText(QStringLiteral("the text"));
+    const QString capture = recorder->file;
+    runTask(model->commitAsync());
+    ASSERT_EQ(paste->pastes().size(), 1);
+    EXPECT_EQ(paste->pastes().front().text, QStringLiteral("the text"));
+    EXPECT_EQ(batchSelections, 0);
+    EXPECT_FALSE(QFile::exists(capture));
+}
+
+TEST_F(QuickDictateWindowTest, ACaptureThatCannotStartLeavesTheLiveText)
+{
+    recorder->failStart = true;
+    auto model = started();
+    EXPECT_FALSE(model->isRecordingAudio());
+    preview->confirm(QStringLiteral("only preview"));
+    ASSERT_TRUE(waitUntil([&] { return !model->liveText().isEmpty(); }));
+    runTask(model->commitAsync());
+    ASSERT_EQ(paste->pastes().size(), 1);
+    EXPECT_EQ(paste->pastes().front().text, QStringLiteral("only preview"));
+    EXPECT_EQ(batchSelections, 0);
+}
+
+// Nothing heard and nothing typed: nothing is pasted, the window closes.
+TEST_F(QuickDictateWindowTest, AnEmptyCommitEndsLikeCancel)
+{
+    for (const bool capturing : {false, true}) {
+        SCOPED_TRACE(capturing ? "audio captured, silent pass" : "no audio");
+        recorder->failStart = !capturing;
+        batch->events = {completed({})};
+        auto model = started();
+        QSignalSpy dismissed(model.get(), &QuickDictateWindowViewModel::dismissedChanged);
+        runTask(model->commitAsync());
+        EXPECT_TRUE(paste->pastes().isEmpty());
+        EXPECT_EQ(model->state(), State::Cancelled);
+        EXPECT_EQ(dismissed.size(), 1);
+        EXPECT_EQ(preview->stops, capturing ? 2 : 1);
+    }
+}
+
+TEST_F(QuickDictateWindowTest, AFailedPasteShowsItsReasonAndStillCloses)
+{
+    struct Case
+    {
+        const char *name;
+        std::exception_ptr error;
+        DictationTarget target;
+        QString reason;
+    };
+    const DictationTarget captured{4242, 77, {}};
+    const std::vector<Case> cases{
+        {"target gone", std::make_exception_ptr(PasteError::targetAppGone(4242)), captured,
+         QStringLiteral("The target app is no longer running.")},
+        {"synthesis", std::make_exception_ptr(PasteError::synthesisFailed(-1)), captured,
+         QStringLiteral("Failed to synthesise the paste event.")},
+        {"clipboard", std::make_exception_ptr(PasteError::pasteboardWriteFailed()), captured,
+         QStringLiteral("Couldn't write to the clipboard.")},
+        {"another error", std::make_exception_ptr(std::runtime_error("X server went away")), captured,
+         QStringLiteral("X server went away")},
+        {"no target captured", nullptr, DictationTarget{},
+         QStringLiteral("No window was active when Quick Dictate opened; nothing was pasted.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        paste = std::make_shared<FakePasteService>(c.error);
+        target = c.target;
+        recorder->failStart = true;
+        auto model = started();
+        model->setLiveText(QStringLiteral("words"));
+        QSignalSpy dismissed(model.get(), &QuickDictateWindowViewModel::dismissedChanged);
+        runTask(model->commitAsync());
+        EXPECT_EQ(model->state(), State::Failed);
+        EXPECT_EQ(model->failureReason(), c.reason);
+        EXPECT_EQ(dismissed.size(), 1);
+        EXPECT_TRUE(paste->pastes().isEmpty());
+    }
+}
+
+TEST_F(QuickDictateWindowTest, CancelStopsTheMicrophoneAndThePreviewAndDeletesTheCapture)
+{
+    auto model = started();
+    const QString capture = recorder->file;
+    ASSERT_TRUE(QFile::exists(capture));
+    QSignalSpy dismissed(model.get(), &QuickDictateWindowViewModel::dismissedChanged);
+    runTask(model->cancelAsync());
+    EXPECT_EQ(model->state(), State::Cancelled);
+    EXPECT_EQ(preview->stops, 1);
+    EXPECT_FALSE(recorder->running);
+    EXPECT_FALSE(QFile::exists(capture));
+    EXPECT_EQ(dismissed.size(), 1);
+    // A commit after the cancel (or a second of either) does nothing.
+    runTask(model->commitAsync());
+    runTask(model->cancelAsync());
+    EXPECT_TRUE(paste->pastes().isEmpty());
+    EXPECT_EQ(recorder->stops, 1);
+    EXPECT_EQ(dismissed.size(), 1);
+}
+
+TEST_F(QuickDictateWindowTest, ClosingTheWindowWithoutACommitStopsEverything)
+{
+    auto model = started();
+    const QString capture = recorder->file;
+    model.reset();
+    ASSERT_TRUE(waitUntil([&] { return !recorder->running; }));
+    EXPECT_EQ(preview->stops, 1);
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(capture); }));
+    EXPECT_TRUE(paste->pastes().isEmpty());
+}
+
+TEST_F(QuickDictateWindowTest, OnlyOneCommitRunsAtATime)
+{
+    auto model = started();
+    model->setLiveText(QStringLiteral("once"));
+    model->commit();
+    model->commit();
+    runTask(model->commitAsync());
+    ASSERT_TRUE(waitUntil([&] { return model->state() == State::Committed; }));
+    EXPECT_EQ(paste->pastes().size(), 1);
+}
+
+// A preview failure is shown, yet the capture goes on and Return pastes.
+TEST_F(QuickDictateWindowTest, APreviewFailureIsShownAndCommitStillWorks)
+{
+    batch->events = {completed({{0, 1, QStringLiteral("from the file")}})};
+    auto model = started();
+    preview->fail(QStringLiteral("model crashed"));
+    ASSERT_TRUE(waitUntil([&] { return model->state() == State::Failed; }));
+    EXPECT_EQ(model->failureReason(), QStringLiteral("model crashed"));
+    runTask(model->commitAsync());
+    ASSERT_EQ(paste->pastes().size(), 1);
+    EXPECT_EQ(paste->pastes().front().text, QStringLiteral("from the file"));
+}
+
+TEST_F(QuickDictateWindowTest, WithoutAPreviewABannerReasonIsSetAndTheCaptureStillRuns)
+{
+    struct Case
+    {
+        DictationStreamingSelection selection;
+        Status status;
+    };
+    const std::vector<Case> cases{
+        {DictationStreamingSelection::from(StreamingEngineSelection::missingModel(QStringLiteral("tiny"))),
+         Status::MissingModel},
+        {DictationStreamingSelection::from(StreamingEngineSelection::unsupportedHost()), Status::UnsupportedHost},
+        {DictationStreamingSelection::cloudPreviewUnavailable(QStringLiteral("cloud-groq")),
+         Status::CloudPreviewUnavailable},
+    };
+    for (const Case &c : cases) {
+        selection = c.selection;
+        auto model = started();
+        EXPECT_EQ(model->streamingStatus(), c.status);
+        EXPECT_TRUE(model->isRecordingAudio());
+        EXPECT_FALSE(model->isPreviewRunning());
+        // A second start does nothing.
+        runTask(model->startAsync());
+        runTask(model->cancelAsync());
+    }
+}
+
+TEST(QuickDictateSelection, ACloudDictationEngineHasNoPreview)
+{
+    int asked = 0;
+    const auto streaming = [&asked]() -> QCoro::Task<StreamingEngineSelection> {
+        ++asked;
+        co_return StreamingEngineSelection::missingModel(QStringLiteral("tiny"));
+    };
+    const auto cloud = runTask(DictationStreamingSelection::select(QStringLiteral("cloud-groq"), streaming));
+    EXPECT_EQ(cloud.reason, DictationStreamingSelection::Reason::cloudPreviewUnavailable);
+    EXPECT_EQ(cloud.engineID, QStringLiteral("cloud-groq"));
+    EXPECT_EQ(asked, 0);
+    const auto local = runTask(DictationStreamingSelection::select(QStringLiteral("local-whisper"), streaming));
+    EXPECT_EQ(local.reason, DictationStreamingSelection::Reason::missingModel);
+    EXPECT_EQ(local.variantID, QStringLiteral("tiny"));
+}
+
+TEST(QuickDictatePasteMode, StoredModeOrARefusingTargetTypesTheText)
+{
+    struct Case
+    {
+        const char *stored;
+        QString application;
+        PasteMode mode;
+    };
+    const std::vector<Case> cases{
+        {nullptr, QStringLiteral("gedit"), PasteMode::verbatim},
+        {"verbatim", QStringLiteral("xterm"), PasteMode::characterByCharacter},
+        {"characterByCharacter", QStringLiteral("gedit"), PasteMode::characterByCharacter},
+        {"sideways", {}, PasteMode::verbatim},
+        {"verbatim", QStringLiteral("XTerm"), PasteMode::verbatim},
+    };
+    for (const Case &c : cases) {
+        TestUserDefaults defaults;
+        if (c.stored)
+            defaults->setValue(DictationSettings::pasteMode, QString::fromLatin1(c.stored));
+        EXPECT_EQ(QuickDictateWindowViewModel::resolvedPasteMode(*defaults, {1, 2, c.application}), c.mode)
+            << (c.stored ? c.stored : "absent") << " " << c.application.toStdString();
+    }
+}
+
+TEST(QuickDictateEditorPlacement, TheEditorOpensCentredAThirdDownTheAvailableArea)
+{
+    struct Case
+    {
+        QRect available;
+        QPoint origin;
+    };
+    const std::vector<Case> cases{
+        {{0, 25, 1440, 875}, {480, 25 + 291}}, {{1920, 0, 1280, 1024}, {1920 + 400, 341}}, {{}, {0, 0}}, // no screen
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QuickDictatePlacement::editorOrigin(c.available, {480, 200}), c.origin);
+}
+
+} // namespace
