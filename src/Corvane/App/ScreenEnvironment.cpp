@@ -72,6 +72,7 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     addLanguageModelServices();
     addVoiceMemoFlow();
     addLiveCaptions();
+    m_context.updates = m_services->lifecycle.updateCheckScheduler.get();
 }
 
 ScreenEnvironment::~ScreenEnvironment() = default;

@@ -44,6 +44,7 @@ class ExporterRegistry;
 class ExportFolderStore;
 class NotionIntegrationConfigStore;
 class VoiceMemoFlow;
+class UpdateCheckScheduler;
 
 struct ScreenContext
 {
@@ -96,6 +97,8 @@ struct ScreenContext
     // A new voice-memo flow over the microphone recorder, named after
     // `initialTitle` when it is not empty; empty where recording cannot run.
     std::function<std::shared_ptr<VoiceMemoFlow>(const QString &initialTitle)> makeVoiceMemoFlow{};
+    // The update checker of "check for updates"; null where there is none.
+    UpdateCheckScheduler *updates = nullptr;
 };
 
 } // namespace Corvane
