@@ -43,7 +43,7 @@ public:
     QCoro::Task<std::shared_ptr<NotionIntegrationConfig>> current() override
     {
         throw std::runtime_error("the settings file is unreadable");
-        co_return nullptr;
+        co_return std::shared_ptr<NotionIntegrationConfig>();
     }
     QCoro::Task<void> save(std::shared_ptr<NotionIntegrationConfig>) override { co_return; }
     QCoro::Task<void> remove() override { co_return; }
@@ -60,7 +60,7 @@ public:
     QCoro::Task<std::shared_ptr<NotionIntegrationConfig>> current() override
     {
         co_await gate.wait();
-        co_return nullptr;
+        co_return std::shared_ptr<NotionIntegrationConfig>();
     }
     QCoro::Task<void> save(std::shared_ptr<NotionIntegrationConfig>) override { co_return; }
     QCoro::Task<void> remove() override { co_return; }
@@ -125,7 +125,7 @@ TEST(ExportSettings, TheStatusRowsFollowTheVault)
 
     // The folder goes away: the next launch finds it missing.
     ASSERT_TRUE(QDir(pane.folder.path()).removeRecursively());
-    ExportSettingsViewModel later({*pane.defaults, std::make_shared<ExportFolderStore>(*pane.defaults)});
+    ExportSettingsViewModel later({*pane.defaults, std::make_shared<ExportFolderStore>(*pane.defaults), {}});
     EXPECT_EQ(later.vaultState(), State::Unavailable);
     EXPECT_EQ(later.unavailableReason(), ExportSettingsViewModel::UnavailableReason::MissingDirectory);
     EXPECT_TRUE(later.vaultPath().isEmpty());
