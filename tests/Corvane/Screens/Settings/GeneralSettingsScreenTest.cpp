@@ -98,7 +98,7 @@ TEST(GeneralSettings, TheSwitchWritesTheCheckersFlagAndLogsEachWrite)
     EXPECT_FALSE(updates.defaults->value(AppSettings::updatesAutomaticChecks)) << "the last write wins";
     EXPECT_EQ(changed.size(), 3);
     EXPECT_EQ(log.linesContaining(QStringLiteral("automaticallyChecksForUpdates set to")).size(), 3);
-    ASSERT_TRUE((*updates.defaults)->sync());
+    ASSERT_TRUE(updates.defaults->sync());
     EXPECT_FALSE(updates.defaults.reopened()->value(AppSettings::updatesAutomaticChecks)) << "kept for the next start";
 }
 
