@@ -80,6 +80,7 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     addVoiceMemoFlow();
     addLiveCaptions();
     addQuickDictate();
+    m_context.updates = m_services->lifecycle.updateCheckScheduler.get();
 }
 
 ScreenEnvironment::~ScreenEnvironment() = default;

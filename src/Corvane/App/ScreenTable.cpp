@@ -2,6 +2,7 @@
 
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/ScreenNavigator.h"
+#include "Corvane/App/UpdateCheckScheduler.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/Home/HomeViewModel.h"
 #include "Corvane/Screens/Dictation/DictationSettingsViewModel.h"
@@ -41,6 +42,8 @@
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
 #include "Corvane/Screens/Settings/ComingSoonSettingsViewModel.h"
 #include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
+#include "Corvane/Screens/Settings/UpdatesSettingsViewModel.h"
+#include "Corvane/Screens/Export/ExportSettingsViewModel.h"
 #include "Diagnostics/DiagnosticsService.h"
 #include "Corvane/Screens/Settings/SettingsViewModel.h"
 #include "Corvane/Screens/TranscriptRules/FindReplaceSettingsViewModel.h"
@@ -169,6 +172,26 @@ std::unique_ptr<ViewModel> makePrivacySettings(const ScreenContext &context, con
     return std::make_unique<PrivacySettingsViewModel>(PrivacySettingsViewModel::Dependencies{
         context.defaults, context.diagnostics, [](const QUrl &url) { QDesktopServices::openUrl(url); },
         DesktopShell::revealInFileManager});
+}
+
+// One check the user asked for; the checker announces what it found.
+QCoro::Task<void> checkForUpdates(UpdateCheckScheduler *updates)
+{
+    co_await updates->checkOnRequest();
+}
+
+std::unique_ptr<ViewModel> makeGeneralSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    UpdatesSettingsViewModel::Dependencies dependencies{context.defaults};
+    if (UpdateCheckScheduler *updates = context.updates)
+        dependencies.checkNow = [updates] { return checkForUpdates(updates); };
+    return std::make_unique<UpdatesSettingsViewModel>(std::move(dependencies));
+}
+
+std::unique_ptr<ViewModel> makeExportSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<ExportSettingsViewModel>(ExportSettingsViewModel::Dependencies{
+        context.defaults, context.vaultStore, context.notionConfigStore, context.analytics});
 }
 
 ScreenRoute::Maker makeComingSoon(SettingsCategory category)
@@ -601,6 +624,9 @@ std::vector<ScreenRoute> rows()
                    //% "New Voice Memo"
                    QT_TRID_NOOP("voiceMemo.new.title"), QStringLiteral("mic")),
               QStringLiteral("VoiceMemo/VoiceMemoFlowView"), makeVoiceMemo),
+        // The general panes.
+        settingsPane(SettingsCategory::general, QStringLiteral("Settings/GeneralSettingsView"), makeGeneralSettings),
+        settingsPane(SettingsCategory::exportFolder, QStringLiteral("Export/ExportSettingsView"), makeExportSettings),
     };
 }
 

@@ -54,6 +54,7 @@ class TranslationProviderRouter;
 class TranslationCostEstimator;
 class PasteService;
 class QuickDictateLauncher;
+class UpdateCheckScheduler;
 
 struct ScreenContext
 {
@@ -124,6 +125,8 @@ struct ScreenContext
     std::function<QCoro::Task<DictationStreamingSelection>()> selectDictationPreview{};
     std::function<QCoro::Task<DictationEngineChoice>()> selectDictationEngine{};
     std::shared_ptr<PasteService> pasteService{};
+    // The update checker of "check for updates"; null where there is none.
+    UpdateCheckScheduler *updates = nullptr;
 };
 
 } // namespace Corvane

@@ -61,7 +61,7 @@ TEST(SettingsProgram, CtrlCommaTheTrayAndTheSidebarOpenOneSettingsWindow)
 
 TEST(SettingsProgram, EachPaneOpensAtTheStoredCategory)
 {
-    for (const char *pane : {"advanced", "privacy"}) {
+    for (const char *pane : {"advanced", "privacy", "general", "export"}) {
         SCOPED_TRACE(pane);
         ScreenProgram program;
         program.configure([pane](UserDefaults &defaults) {
@@ -91,4 +91,25 @@ TEST(SettingsProgram, TheWindowFollowsTheDarkScheme)
     // The pane, clear of its centred content, and the sidebar are dark.
     EXPECT_LT(image.pixelColor(frame.topLeft() + QPoint(frame.width() - 30, 30)).lightness(), 60);
     EXPECT_LT(image.pixelColor(frame.topLeft() + QPoint(40, frame.height() - 30)).lightness(), 60);
+}
+
+TEST(SettingsProgram, TheGeneralPanesFollowTheDarkScheme)
+{
+    for (const char *pane : {"general", "export"}) {
+        SCOPED_TRACE(pane);
+        ScreenProgram program;
+        if (!program.preferDarkScheme())
+            GTEST_SKIP() << "the session already has a settings portal";
+        program.configure([pane](UserDefaults &defaults) {
+            defaults.setValue(AppSettings::settingsLastCategory, QString::fromLatin1(pane));
+        });
+        ASSERT_TRUE(program.start());
+        program.press(QStringLiteral("ctrl+comma"));
+        const QString window = program.waitForWindow(settingsTitle);
+        ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+        const QImage image =
+            program.screenshot(QStringLiteral("settings-program-%1-dark").arg(QString::fromLatin1(pane)), window);
+        const QRect frame = TestDisplay::geometry(window);
+        EXPECT_LT(image.pixelColor(frame.topLeft() + QPoint(frame.width() - 30, frame.height() - 30)).lightness(), 60);
+    }
 }

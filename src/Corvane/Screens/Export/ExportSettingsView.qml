@@ -1,0 +1,239 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The export pane: the vault (status and "Choose Folder"), the destination
+// subfolder as typed, the vault's layout, and, while the vault is usable,
+// the switches of the automatic export. Footers in the secondary style.
+Item {
+    id: pane
+
+    required property ExportSettingsViewModel viewModel
+    property string title
+
+    readonly property bool configured: pane.viewModel.vaultState === ExportSettingsViewModel.Configured
+    readonly property bool unavailable: pane.viewModel.vaultState === ExportSettingsViewModel.Unavailable
+
+    Component.onCompleted: pane.viewModel.appear()
+
+    FolderDialog {
+        id: folderDialog
+        //% "Choose the Vault Folder"
+        title: qsTrId("export.settings.vault.dialogTitle")
+        onAccepted: pane.viewModel.chooseVault(folderDialog.selectedFolder)
+        onRejected: pane.viewModel.chooseVault("")
+    }
+
+    SettingsForm {
+        anchors.fill: parent
+        title: pane.title
+
+        SettingsGroup {
+            //% "Vault"
+            title: qsTrId("export.settings.vault.section")
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                spacing: 12
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 4
+                    RowLayout {
+                        spacing: 6
+                        StudioSymbol {
+                            objectName: "exportVaultIcon"
+                            name: pane.configured ? "checkmark.seal.fill"
+                                : pane.unavailable ? "exclamationmark.triangle.fill" : "questionmark.folder"
+                            size: 14
+                            color: pane.configured ? StudioPalette.accent
+                                : pane.unavailable ? SystemColorToken.orange : StudioPalette.text
+                        }
+                        StudioText {
+                            objectName: "exportVaultStatus"
+                            Layout.fillWidth: true
+                            font: StudioFont.sans(13)
+                            color: pane.unavailable ? SystemColorToken.orange : StudioPalette.text
+                            //% "Vault unavailable"
+                            text: pane.configured ? pane.viewModel.vaultName
+                                : pane.unavailable ? qsTrId("export.settings.vault.statusUnavailable")
+                                //% "No vault chosen"
+                                : qsTrId("export.settings.vault.statusUnconfigured")
+                        }
+                    }
+                    StudioText {
+                        objectName: "exportVaultDetail"
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        font: StudioFont.sans(11)
+                        color: SystemColorToken.secondary
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                        text: pane.configured ? pane.viewModel.vaultPath : pane.unavailableText
+                    }
+                }
+                CorvaneButton {
+                    objectName: "exportChooseVault"
+                    Layout.alignment: Qt.AlignTop
+                    visible: pane.viewModel.canChooseVault
+                    variant: CorvaneButton.Secondary
+                    //% "Choose Folder…"
+                    text: qsTrId("export.settings.chooseVault")
+                    onClicked: folderDialog.open()
+                }
+            }
+            Footer {
+                //% "Exported notes are written into this folder, for example a notes vault."
+                text: qsTrId("export.settings.vault.choosePathHint")
+            }
+            Footer {
+                objectName: "exportVaultError"
+                visible: pane.viewModel.errorMessage.length > 0
+                color: SystemColorToken.orange
+                text: pane.viewModel.errorMessage
+            }
+        }
+
+        SettingsGroup {
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                StudioText {
+                    font: StudioFont.sans(13)
+                    color: StudioPalette.text
+                    //% "Destination subfolder"
+                    text: qsTrId("export.settings.destinationSubfolder.label")
+                }
+                TextField {
+                    id: subfolder
+                    objectName: "exportDestinationSubfolder"
+                    Layout.fillWidth: true
+                    //% "Meetings/2025"
+                    placeholderText: qsTrId("export.settings.destinationSubfolder.placeholder")
+                    text: pane.viewModel.destinationSubfolder
+                    onTextEdited: pane.viewModel.destinationSubfolder = subfolder.text
+                }
+            }
+            Footer {
+                //% "A folder below the vault for exported notes. Leave it empty to use raw/."
+                text: qsTrId("export.settings.destinationSubfolder.footnote")
+            }
+        }
+
+        SettingsGroup {
+            //% "Layout"
+            title: qsTrId("export.settings.layout.header")
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                spacing: 8
+                Repeater {
+                    model: pane.viewModel.layoutFolders
+                    delegate: RowLayout {
+                        id: folderRow
+                        required property string name
+                        required property string description
+                        Layout.fillWidth: true
+                        spacing: 8
+                        StudioSymbol {
+                            name: "folder"
+                            size: 14
+                            color: SystemColorToken.secondary
+                        }
+                        StudioText {
+                            objectName: "exportLayoutFolder"
+                            font: StudioFont.mono(13)
+                            color: StudioPalette.text
+                            text: folderRow.name + "/"
+                        }
+                        StudioText {
+                            Layout.fillWidth: true
+                            wrapMode: Text.WordWrap
+                            font: StudioFont.sans(11)
+                            color: SystemColorToken.secondary
+                            text: folderRow.description
+                        }
+                    }
+                }
+            }
+        }
+
+        SettingsGroup {
+            objectName: "exportAutoExport"
+            visible: pane.configured
+            //% "Automatic Export"
+            title: qsTrId("autoExport.settings.section")
+            Switch {
+                objectName: "exportAutoExportEnabled"
+                Layout.fillWidth: true
+                //% "Export each new transcript to the vault"
+                text: qsTrId("autoExport.settings.enable.title")
+                checked: pane.viewModel.autoExportEnabled
+                onToggled: pane.viewModel.autoExportEnabled = checked
+            }
+            Footer {
+                //% "When a transcription finishes, its Markdown note is written into the vault."
+                text: qsTrId("autoExport.settings.enable.footer")
+            }
+            Switch {
+                objectName: "exportAutoExportSourcePage"
+                Layout.fillWidth: true
+                enabled: pane.viewModel.autoExportEnabled
+                //% "Also write the source page"
+                text: qsTrId("autoExport.settings.sourcePage.title")
+                checked: pane.viewModel.autoExportCreateSourcePage
+                onToggled: pane.viewModel.autoExportCreateSourcePage = checked
+            }
+            Footer {
+                //% "The source page in source/ records where the note came from."
+                text: qsTrId("autoExport.settings.sourcePage.footer")
+            }
+            Switch {
+                objectName: "exportAutoExportNotion"
+                Layout.fillWidth: true
+                visible: pane.viewModel.hasNotion
+                enabled: pane.viewModel.autoExportEnabled && pane.viewModel.notionConnected
+                //% "Also export to Notion"
+                text: qsTrId("notion.autoExport.subToggle")
+                checked: pane.viewModel.autoExportNotionEnabled
+                onToggled: pane.viewModel.autoExportNotionEnabled = checked
+            }
+            Footer {
+                objectName: "exportNotionHint"
+                visible: pane.viewModel.hasNotion && !pane.viewModel.notionConnected
+                //% "Connect Notion and choose a database in Integrations to export there too."
+                text: qsTrId("notion.autoExport.disabled.hint")
+            }
+        }
+    }
+
+    readonly property string unavailableText: {
+        switch (pane.viewModel.unavailableReason) {
+        case ExportSettingsViewModel.BookmarkResolveFailed:
+            //% "The chosen folder can no longer be found. Choose it again."
+            return qsTrId("export.settings.vault.unavailable.bookmarkResolveFailed")
+        case ExportSettingsViewModel.MissingDirectory:
+            //% "The folder is missing. Reconnect its disk or choose another folder."
+            return qsTrId("export.settings.vault.unavailable.missingDirectory")
+        case ExportSettingsViewModel.NoReadPermission:
+            //% "Corvane cannot read or write this folder."
+            return qsTrId("export.settings.vault.unavailable.noReadPermission")
+        default:
+            return ""
+        }
+    }
+
+    component Footer: StudioText {
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        font: StudioFont.sans(11)
+        color: SystemColorToken.secondary
+    }
+}
