@@ -226,7 +226,7 @@ std::optional<TranscriptInsightsServices> transcriptInsights(const ScreenContext
         : QString();
     if (context.navigator.canOpen(QStringLiteral("settings.services")))
         services.openProviderSettings = [&navigator = context.navigator] {
-            navigator.open({QStringLiteral("settings.services")});
+            navigator.open({QStringLiteral("settings.services"), std::nullopt});
         };
     services.chat = context.chatRouter;
     services.errorAnalytics = context.errorAnalytics;

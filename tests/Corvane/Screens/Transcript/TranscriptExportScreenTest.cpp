@@ -73,7 +73,7 @@ protected:
     {
         TranscriptExportViewModel::Services services{registry, vault, notionConfig,
                                                      [this](const QString &path) { revealed = path; },
-                                                     [this] { ++vaultRequests; }};
+                                                     [this] { ++vaultRequests; }, {}};
         if (subtitles) {
             services.makeSubtitleExport = [this](std::shared_ptr<Transcript> transcript) {
                 return std::make_unique<SubtitleExportViewModel>(std::move(transcript), fixture.store().mainContext(),
@@ -252,7 +252,7 @@ TEST_F(ExportScreen, NotionWithoutTokenOrDatabaseSaysWhatIsMissing)
 
 TEST_F(ExportScreen, SubtitleFormatsOpenTheSheetAndWriteNothingIntoTheVault)
 {
-    for (const QString format : {QStringLiteral("srt"), QStringLiteral("vtt")}) {
+    for (const QString &format : {QStringLiteral("srt"), QStringLiteral("vtt")}) {
         SCOPED_TRACE(format.toStdString());
         auto viewModel = open(true);
         ASSERT_TRUE(viewModel->exportAs(format));
