@@ -10,6 +10,8 @@
 #include "Models/Transcript.h"
 #include "Persistence/ModelContainerFactory.h"
 
+#include "Platform/Store/StoreError.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -184,27 +186,31 @@ TEST(AutoRecordRules, DuplicateRulesResolveToTheFirstStoredRowForEveryCaller)
     context.insert(storedFirst);
     context.insert(storedSecond);
     context.insert(app);
-    // Unsaved rows already answer in the same order.
+    // Unsaved rows answer in stored order.
     EXPECT_EQ(MeetingAutoRecordRule::forCalendar(context, calendar), storedFirst);
-    context.save();
-
-    EXPECT_EQ(MeetingAutoRecordRule::forCalendar(context, calendar), storedFirst);
-    auto other = container->makeContext();
-    EXPECT_EQ(MeetingAutoRecordRule::forCalendar(*other, calendar)->id(), storedFirst->id());
     EXPECT_EQ(MeetingAutoRecordRule::forApplication(context, QStringLiteral("us.zoom.xos")), app);
     EXPECT_FALSE(MeetingAutoRecordRule::forApplication(context, QStringLiteral("US.ZOOM.XOS")));
     EXPECT_FALSE(MeetingAutoRecordRule::forCalendar(context, QStringLiteral("us.zoom.xos")));
+
+    // The store keeps one rule per calendar: the save is refused, and
+    // nothing of it is written.
+    EXPECT_THROW(context.saveOrRollBack(), StoreError);
+    auto other = container->makeContext();
+    EXPECT_TRUE(MeetingAutoRecordRule::all(*other).empty());
+
+    context.insert(storedFirst);
+    context.insert(app);
+    context.save();
+    EXPECT_EQ(MeetingAutoRecordRule::forCalendar(*container->makeContext(), calendar)->id(), storedFirst->id());
     const auto all = MeetingAutoRecordRule::all(context);
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0], storedFirst);
-    EXPECT_EQ(all[1], storedSecond);
-    EXPECT_EQ(all[2], app);
+    EXPECT_EQ(all[1], app);
 }
 
 TEST(AutoRecordRules, ChangingTheRuleALookUpReturnedKeepsItTheAnswer)
 {
-    // Two rows for one application (an old seed plus a settings insert): the
-    // settings screen toggles the row the look-up returned, and the next
+    // The settings screen toggles the row the look-up returned, and the next
     // look-up must return that same row, saved or not, in any context.
     const QString zoom = QStringLiteral("us.zoom.xos");
     const struct Case
@@ -217,8 +223,6 @@ TEST(AutoRecordRules, ChangingTheRuleALookUpReturnedKeepsItTheAnswer)
         auto container = ModelContainerFactory::makeInMemoryContainer();
         auto &context = container->mainContext();
         context.insert(MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, zoom, false, false, kBase));
-        context.insert(
-            MeetingAutoRecordRule::make(QUuid::createUuid(), std::nullopt, zoom, false, false, kBase.addSecs(60)));
         context.save();
 
         for (const bool enable : {true, false, true}) {

@@ -199,7 +199,10 @@ TEST(AppRoot, WithoutASettingsWindowTheSuggestionOnlyOffersItsDismissal)
 TEST(AppRoot, WithoutAnExportPaneTheSuggestionOnlyOffersItsDismissal)
 {
     TestUserDefaults defaults;
-    Root root(defaults, true, ScreenTable::routes());
+    std::vector<ScreenRoute> rows = ScreenTable::routes().rows();
+    std::erase_if(rows, [](const ScreenRoute &row) { return row.route == QLatin1String("settings.export"); });
+    const ScreenRoutes withoutExportPane(std::move(rows));
+    Root root(defaults, true, withoutExportPane);
     EXPECT_FALSE(root.model.autoExportNudge()->canOpenSettings());
     EXPECT_TRUE(root.model.canOpenSettings()) << "the window itself still opens";
 }

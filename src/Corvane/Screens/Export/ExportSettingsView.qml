@@ -43,7 +43,6 @@ Item {
                 spacing: 12
                 ColumnLayout {
                     Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
                     spacing: 4
                     RowLayout {
                         spacing: 6
@@ -80,7 +79,6 @@ Item {
                 }
                 CorvaneButton {
                     objectName: "exportChooseVault"
-                    Layout.alignment: Qt.AlignTop
                     visible: pane.viewModel.canChooseVault
                     variant: CorvaneButton.Secondary
                     //% "Choose Folder…"

@@ -160,6 +160,8 @@ StudioScreen {
         // components are bound, and Qt 6.4 cannot make a view's header
         // component from such a document.
         LibraryColumnHeader {
+            id: columnHeader
+            objectName: "libraryColumnHeader"
             Layout.fillWidth: true
             Layout.leftMargin: 22
             Layout.rightMargin: 22

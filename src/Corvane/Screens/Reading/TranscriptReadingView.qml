@@ -184,7 +184,7 @@ StudioScreen {
             readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Highlights
             visible: highlightsLoader.shown
             onShownChanged: {
-                if (highlightsLoader.shown && highlightsLoader.source.toString().length === 0)
+                if (highlightsLoader.shown && highlightsLoader.status === Loader.Null)
                     highlightsLoader.setSource(Qt.resolvedUrl("../Insights/HighlightsTab.qml"), {
                         "vm": screen.viewModel.summary
                     })
@@ -198,7 +198,7 @@ StudioScreen {
             readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.ActionItems
             visible: actionItemsLoader.shown
             onShownChanged: {
-                if (actionItemsLoader.shown && actionItemsLoader.source.toString().length === 0)
+                if (actionItemsLoader.shown && actionItemsLoader.status === Loader.Null)
                     actionItemsLoader.setSource(Qt.resolvedUrl("../Insights/ActionItemsTab.qml"), {
                         "vm": screen.viewModel.actionItems
                     })
@@ -212,7 +212,7 @@ StudioScreen {
             readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Chat
             visible: chatLoader.shown
             onShownChanged: {
-                if (chatLoader.shown && chatLoader.source.toString().length === 0)
+                if (chatLoader.shown && chatLoader.status === Loader.Null)
                     chatLoader.setSource(Qt.resolvedUrl("../Insights/ChatTab.qml"), {
                         "vm": screen.viewModel.chat
                     })
@@ -226,7 +226,7 @@ StudioScreen {
             readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Translation
             visible: translationLoader.shown
             onShownChanged: {
-                if (translationLoader.shown && translationLoader.source.toString().length === 0)
+                if (translationLoader.shown && translationLoader.status === Loader.Null)
                     translationLoader.setSource(Qt.resolvedUrl("../Transcript/TranscriptTranslationView.qml"), {
                         "viewModel": screen.viewModel.translation
                     })

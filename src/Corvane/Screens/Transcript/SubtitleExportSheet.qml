@@ -84,7 +84,6 @@ Dialog {
     component SectionCaption: StudioText {
         font: StudioFont.sans(11, Font.DemiBold)
         color: SystemColorToken.secondary
-        font.capitalization: Font.AllUppercase
     }
 
     ScrollView {
@@ -108,7 +107,7 @@ Dialog {
                 spacing: 8
                 SectionCaption {
                     //% "Format"
-                    text: qsTrId("translation.export.subtitles.format.label")
+                    text: qsTrId("translation.export.subtitles.format.label").toUpperCase()
                 }
                 RowLayout {
                     spacing: 16
@@ -139,7 +138,7 @@ Dialog {
                 SectionCaption {
                     Layout.bottomMargin: 4
                     //% "Languages"
-                    text: qsTrId("translation.export.subtitles.languages.label")
+                    text: qsTrId("translation.export.subtitles.languages.label").toUpperCase()
                 }
                 RowLayout {
                     Layout.fillWidth: true
@@ -192,7 +191,7 @@ Dialog {
                 spacing: 8
                 SectionCaption {
                     //% "Destination"
-                    text: qsTrId("translation.export.subtitles.destination.label")
+                    text: qsTrId("translation.export.subtitles.destination.label").toUpperCase()
                 }
                 RowLayout {
                     Layout.fillWidth: true

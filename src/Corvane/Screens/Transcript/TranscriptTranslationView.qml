@@ -50,9 +50,8 @@ Item {
             spacing: 8
             StudioText {
                 font: StudioFont.sans(11, Font.DemiBold)
-                font.capitalization: Font.AllUppercase
                 color: SystemColorToken.secondary
-                text: column.title
+                text: column.title.toUpperCase()
             }
             Rectangle {
                 implicitWidth: badge.implicitWidth + 16

@@ -188,7 +188,9 @@ TEST(ExportSettings, TheAutomaticExportSwitchesAreUsableOnlyAsFarAsTheyMayBe)
         // Stored as "on" before: an unusable switch must not change it.
         pane.defaults->setValue(PipelineSettings::autoExportNotionEnabled, true);
         auto model = pane.open();
-        EXPECT_EQ(model->notionConnected(), c.notionWrites);
+        // Connected means a database is chosen, whatever the vault and the
+        // main switch say.
+        EXPECT_EQ(model->notionConnected(), c.notion && !c.notion->targetDatabaseID().isEmpty());
 
         model->setAutoExportCreateSourcePage(false);
         model->setAutoExportNotionEnabled(false);
@@ -241,7 +243,7 @@ TEST(ExportSettings, TheSubfolderIsStoredAsTypedAndReadThroughTheSharedRule)
         {QStringLiteral("../x"), std::nullopt},
         {QStringLiteral("a/../b"), std::nullopt},
         {QStringLiteral("a/.."), std::nullopt},
-        {QStringLiteral("/ a /"), QStringLiteral(" a ")},
+        {QStringLiteral("/ a /"), QStringLiteral("a")},
         {QStringLiteral(" /x/ "), QStringLiteral("x")},
     };
     Pane pane;

@@ -78,13 +78,14 @@ Item {
             mouseClick(item("densityRows"))
             const rows = item("libraryRows")
             tryCompare(rows, "visible", true)
-            tryCompare(rows, "count", 2)
+            // The Qt Quick tests share one library: at least these two.
+            tryVerify(() => rows.count >= 2)
             for (const width of [1100, 760]) {
                 root.width = width
                 wait(0)
-                const whenTitle = findChild(rows.headerItem, "columnTitle_when")
-                const sizeTitle = findChild(rows.headerItem, "columnTitle_size")
-                const titleTitle = findChild(rows.headerItem, "columnTitleTitle")
+                const whenTitle = findChild(item("libraryColumnHeader"), "columnTitle_when")
+                const sizeTitle = findChild(item("libraryColumnHeader"), "columnTitle_size")
+                const titleTitle = findChild(item("libraryColumnHeader"), "columnTitleTitle")
                 for (let i = 0; i < rows.count; ++i) {
                     const row = rows.itemAtIndex(i)
                     verify(row !== null)

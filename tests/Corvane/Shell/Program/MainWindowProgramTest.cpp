@@ -246,6 +246,7 @@ TEST_F(MainWindowProgram, TrayMenuBringsTheWindowForwardAndQuits)
     const std::vector<std::pair<int, QString>> menu{
         {TrayMenuController::openMainWindow, QStringLiteral("Open Corvane")},
         {TrayMenuController::liveCaptions, QStringLiteral("Show Live Captions")},
+        {TrayMenuController::quickDictate, QStringLiteral("Quick Dictate")},
         {TrayMenuController::settings, QStringLiteral("Settings…")},
         {TrayMenuController::separatorBeforeQuit, QStringLiteral("-")},
         {TrayMenuController::quit, QStringLiteral("Quit Corvane")}};
