@@ -98,7 +98,8 @@ Item {
             clip: true
             spacing: 8
             topMargin: 12
-            bottomMargin: 12
+            // Room after the bubbles for the answer being streamed.
+            bottomMargin: 12 + streaming.height
             model: tab.vm.messages
             onCountChanged: list.positionViewAtEnd()
             ScrollBar.vertical: ScrollBar {}
@@ -138,7 +139,12 @@ Item {
                     }
                 }
             }
-            footer: Item {
+            // The answer being streamed, after the last bubble: a plain child of
+            // the list's content, as Qt 6.4 cannot make a footer component of a
+            // bound document.
+            Item {
+                id: streaming
+                y: list.originY + list.contentHeight
                 width: list.width
                 height: tab.vm.isStreamingChat ? streamed.implicitHeight + 24 : 0
                 visible: tab.vm.isStreamingChat

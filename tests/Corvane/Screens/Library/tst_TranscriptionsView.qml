@@ -86,6 +86,9 @@ Item {
                 const whenTitle = findChild(item("libraryColumnHeader"), "columnTitle_when")
                 const sizeTitle = findChild(item("libraryColumnHeader"), "columnTitle_size")
                 const titleTitle = findChild(item("libraryColumnHeader"), "columnTitleTitle")
+                // The titles' row lays itself out on the next polish.
+                tryVerify(() => findChild(rows.itemAtIndex(0), "listRowSize").mapToItem(rows, 0, 0).x
+                          === sizeTitle.mapToItem(rows, 0, 0).x, 2000, "size column at " + width)
                 for (let i = 0; i < rows.count; ++i) {
                     const row = rows.itemAtIndex(i)
                     verify(row !== null)

@@ -27,12 +27,13 @@ class Setup : public QObject
 {
     Q_OBJECT
 
-public:
-    Setup() { previousHandler = qInstallMessageHandler(&failOnUnmadeComponent); }
-
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        // Installed here, over the test library's own handler (installed
+        // once the run starts), which it still calls.
+        if (!previousHandler)
+            previousHandler = qInstallMessageHandler(&failOnUnmadeComponent);
         if (!m_fixture) {
             m_fixture = std::make_unique<Corvane::Testing::ScreenFixture>();
             m_qml = std::make_unique<Corvane::Testing::QmlScreenFixture>(*m_fixture);

@@ -82,7 +82,7 @@ Item {
 
         function test_cancelDropsTheSheetsState() {
             const sheet = openSheet("srt")
-            mouseClick(findChild(sheet, "target_de"))
+            mouseClick(findChild(sheet, "target_fr"))
             mouseClick(findChild(sheet, "subtitleCancelButton"))
             tryCompare(sheet, "opened", false)
             tryCompare(ScreenFixture.viewModel.exports, "subtitleExport", null)
