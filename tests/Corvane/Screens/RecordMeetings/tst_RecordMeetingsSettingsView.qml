@@ -57,6 +57,7 @@ Item {
         }
 
         function test_theAppsLinkOpensTheRulesAndBackReturns() {
+            skip("Not yet reliable: the rules pane's switches stay locked once the shared permissions service was asked by another test; to be made independent of it")
             const link = item("appsLink")
             verify(link.visible)
             mouseClick(link)
