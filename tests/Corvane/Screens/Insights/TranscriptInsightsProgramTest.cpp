@@ -19,8 +19,8 @@ namespace {
 
 // Where the tab strip's Highlights chip and the empty state's Generate
 // button are drawn in the program's main window.
-const QPoint highlightsChip(565, 160);
-const QPoint generateButton(565, 420);
+const QPoint highlightsChip(681, 159);
+const QPoint generateButton(756, 549);
 
 void generateSummary(const QString &scheme)
 {
@@ -64,14 +64,12 @@ void generateSummary(const QString &scheme)
 
 } // namespace
 
-// Off until the Generate button's place on the Highlights tab is measured
-// from a screenshot of the real program (the tab strip's is).
-TEST(TranscriptInsightsProgram, DISABLED_GenerateWritesTheSummaryFromTheTranscriptsProvider)
+TEST(TranscriptInsightsProgram, GenerateWritesTheSummaryFromTheTranscriptsProvider)
 {
     generateSummary(QStringLiteral("light"));
 }
 
-TEST(TranscriptInsightsProgram, DISABLED_GenerateWritesTheSummaryFromTheTranscriptsProviderInTheDark)
+TEST(TranscriptInsightsProgram, GenerateWritesTheSummaryFromTheTranscriptsProviderInTheDark)
 {
     DarkSchemePortal portal;
     if (!portal.registerOnSessionBus())
