@@ -3,7 +3,7 @@
 #include "Corvane/Screens/Transcript/SubtitleExportViewModel.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
 #include "CorvaneTranslation/TranslationSettings.h"
-#include "support/DeepLStub.h"
+#include "CorvaneTranslation/DeepLLoopback.h"
 #include "Export/ExporterRegistry.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
@@ -60,11 +60,8 @@ class SubtitleExportFixture : public ::testing::Test
 protected:
     SubtitleExportFixture()
     {
-        defaults->setValue(TranslationSettings::deepLFreeBaseURL, deepL.origin());
         defaults->setValue(TranslationSettings::defaultProviderID, QStringLiteral("deepl"));
-        router.setProvider(
-            TranslationProviderKind::deepl,
-            std::make_shared<DeepLTranslationProvider>(keychain, CredentialKey::translationDeepL, session, *defaults));
+        deepL.serve(*defaults, router);
     }
 
     // A German transcript of `count` segments 1 s long, 2 s apart, starting at
@@ -115,11 +112,8 @@ protected:
         ModelConfiguration::file(storeDir.filePath(QStringLiteral("store.sqlite"))));
     ModelContext context{*container};
     TestUserDefaults defaults;
-    DeepLStub deepL;
-    std::shared_ptr<HttpSession> session = std::make_shared<HttpSession>(HttpSession::Configuration{});
-    std::shared_ptr<FakeKeychainCredentialStore> keychain = std::make_shared<FakeKeychainCredentialStore>(
-        FakeKeychainCredentialStore::Storage{{CredentialKey::translationDeepL, QStringLiteral("k:fx")}});
-    TranslationProviderRouter router{*defaults, keychain, nullptr};
+    DeepLLoopback deepL;
+    TranslationProviderRouter router{*defaults, deepL.keychain, nullptr};
     ExporterRegistry registry{ExporterRegistry::defaultFileExporters()};
     QList<Report> reports;
     std::vector<std::shared_ptr<Recording>> recordings;

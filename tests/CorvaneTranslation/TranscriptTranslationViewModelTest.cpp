@@ -9,7 +9,7 @@
 #include "CorvaneTranslation/TranslationCostEstimator.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
 #include "CorvaneTranslation/TranslationSettings.h"
-#include "support/DeepLStub.h"
+#include "CorvaneTranslation/DeepLLoopback.h"
 #include "Models/Segment.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
@@ -33,13 +33,7 @@ namespace {
 class TranslationTab : public ::testing::Test
 {
 protected:
-    TranslationTab()
-    {
-        defaults->setValue(TranslationSettings::deepLFreeBaseURL, deepL.origin());
-        router->setProvider(
-            TranslationProviderKind::deepl,
-            std::make_shared<DeepLTranslationProvider>(keychain, CredentialKey::translationDeepL, session, *defaults));
-    }
+    TranslationTab() { deepL.serve(*defaults, *router); }
 
     // A German transcript, its segments stored out of order; the last one
     // is ignored.
@@ -74,12 +68,9 @@ protected:
         ModelConfiguration::file(storeDir.filePath(QStringLiteral("store.sqlite"))));
     ModelContext context{*container};
     TestUserDefaults defaults;
-    DeepLStub deepL;
-    std::shared_ptr<HttpSession> session = std::make_shared<HttpSession>(HttpSession::Configuration{});
-    std::shared_ptr<FakeKeychainCredentialStore> keychain = std::make_shared<FakeKeychainCredentialStore>(
-        FakeKeychainCredentialStore::Storage{{CredentialKey::translationDeepL, QStringLiteral("k:fx")}});
-    std::shared_ptr<TranslationProviderRouter> router = std::make_shared<TranslationProviderRouter>(*defaults, keychain,
-                                                                                                    nullptr);
+    DeepLLoopback deepL;
+    std::shared_ptr<TranslationProviderRouter> router = std::make_shared<TranslationProviderRouter>(
+        *defaults, deepL.keychain, nullptr);
     std::shared_ptr<TranslationCostEstimator> estimator = std::make_shared<TranslationCostEstimator>();
 };
 
@@ -222,7 +213,7 @@ TEST_F(TranslationTab, AShortAnswerShowsWhyAndStoresNothing)
 TEST_F(TranslationTab, WithoutAProviderNothingIsSent)
 {
     const auto transcript = storeTranscript({QStringLiteral("Hallo")});
-    auto empty = std::make_shared<TranslationProviderRouter>(*defaults, keychain, nullptr);
+    auto empty = std::make_shared<TranslationProviderRouter>(*defaults, deepL.keychain, nullptr);
     auto model = open(transcript, empty);
     EXPECT_FALSE(model->hasProvider());
     EXPECT_EQ(model->providers()->count(), 0);

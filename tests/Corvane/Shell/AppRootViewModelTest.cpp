@@ -25,26 +25,11 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// The application's table with an export settings pane (the suggestion's
-// target) among its rows.
-const ScreenRoutes &withExportPane()
-{
-    static const ScreenRoutes table = [] {
-        std::vector<ScreenRoute> rows = ScreenTable::routes().rows();
-        ScreenRoute pane;
-        pane.route = QStringLiteral("settings.export");
-        pane.kind = ScreenRoute::Kind::page;
-        pane.component = QStringLiteral("Settings/ExportSettingsView");
-        rows.push_back(std::move(pane));
-        return ScreenRoutes(std::move(rows));
-    }();
-    return table;
-}
-
 struct Root
 {
     // `settingsWindow`: whether the application has a settings window to open.
-    explicit Root(TestUserDefaults &defaults, bool settingsWindow = true, const ScreenRoutes &routes = withExportPane())
+    explicit Root(TestUserDefaults &defaults, bool settingsWindow = true,
+                  const ScreenRoutes &routes = ScreenTable::routes())
         : model({*defaults,
                  coordinator,
                  routes,

@@ -496,7 +496,7 @@ Item {
                 text: titledSwitch.subtitle
             }
         }
-        Switch {
+        StudioSwitch {
             objectName: titledSwitch.switchName
             checked: titledSwitch.checked
             Accessible.name: titledSwitch.title

@@ -127,32 +127,42 @@ Item {
         SettingsGroup {
             //% "Layout"
             title: qsTrId("export.settings.layout.header")
-            ColumnLayout {
+            // Positioned rather than laid out: a repeated row layout with a
+            // wrapping description was placed over its neighbour.
+            Column {
+                id: layoutFolders
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 Layout.bottomMargin: 4
                 spacing: 8
                 Repeater {
                     model: pane.viewModel.layoutFolders
-                    delegate: RowLayout {
+                    delegate: Item {
                         id: folderRow
                         required property string name
                         required property string description
-                        Layout.fillWidth: true
-                        spacing: 8
+                        width: layoutFolders.width
+                        height: Math.max(folderName.height, folderDescription.height)
                         StudioSymbol {
+                            id: folderIcon
+                            anchors.verticalCenter: folderName.verticalCenter
                             name: "folder"
                             size: 14
                             color: SystemColorToken.secondary
                         }
                         StudioText {
+                            id: folderName
                             objectName: "exportLayoutFolder"
+                            x: folderIcon.width + 8
                             font: StudioFont.mono(13)
                             color: StudioPalette.text
                             text: folderRow.name + "/"
                         }
                         StudioText {
-                            Layout.fillWidth: true
+                            id: folderDescription
+                            x: folderName.x + folderName.width + 8
+                            width: folderRow.width - x
+                            anchors.baseline: folderName.baseline
                             wrapMode: Text.WordWrap
                             font: StudioFont.sans(11)
                             color: SystemColorToken.secondary
@@ -168,7 +178,7 @@ Item {
             visible: pane.configured
             //% "Automatic Export"
             title: qsTrId("autoExport.settings.section")
-            Switch {
+            StudioSwitch {
                 objectName: "exportAutoExportEnabled"
                 Layout.fillWidth: true
                 //% "Export each new transcript to the vault"
@@ -180,7 +190,7 @@ Item {
                 //% "When a transcription finishes, its Markdown note is written into the vault."
                 text: qsTrId("autoExport.settings.enable.footer")
             }
-            Switch {
+            StudioSwitch {
                 objectName: "exportAutoExportSourcePage"
                 Layout.fillWidth: true
                 enabled: pane.viewModel.autoExportEnabled
@@ -193,7 +203,7 @@ Item {
                 //% "The source page in source/ records where the note came from."
                 text: qsTrId("autoExport.settings.sourcePage.footer")
             }
-            Switch {
+            StudioSwitch {
                 objectName: "exportAutoExportNotion"
                 Layout.fillWidth: true
                 visible: pane.viewModel.hasNotion

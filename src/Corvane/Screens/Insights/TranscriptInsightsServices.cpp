@@ -1,8 +1,31 @@
 #include "Corvane/Screens/Insights/TranscriptInsightsServices.h"
 
+#include "Models/ProviderConfig.h"
 #include "Platform/Overloaded.h"
+#include "Platform/TextFormat.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
+
+namespace Corvane {
+
+std::optional<std::optional<QUuid>> enabledProviderChoice(const std::vector<std::shared_ptr<ProviderConfig>> &configs,
+                                                          const QString &configId)
+{
+    if (configId.isEmpty())
+        return std::optional<QUuid>();
+    const std::optional<QUuid> chosen = parseUuid(configId);
+    if (!chosen)
+        return std::nullopt;
+    const auto it = std::find_if(configs.begin(), configs.end(),
+                                 [&](const auto &config) { return config->id() == *chosen; });
+    if (it == configs.end() || !(*it)->isEnabled())
+        return std::nullopt;
+    return chosen;
+}
+
+} // namespace Corvane
 
 namespace Corvane::InsightsText {
 

@@ -18,10 +18,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Corvane {
 
 class ErrorAnalytics;
+class ProviderConfig;
 class ProviderConfigStore;
 
 struct TranscriptInsightsServices
@@ -37,6 +39,12 @@ struct TranscriptInsightsServices
     std::shared_ptr<ChatProviderResolver> chat;
     std::shared_ptr<ErrorAnalytics> errorAnalytics;
 };
+
+// The provider a tab's menu choice names. An empty id is the default provider
+// (an empty inner optional); no answer when the id is not a UUID or names no
+// enabled configuration, so the stored choice is left as it is.
+std::optional<std::optional<QUuid>> enabledProviderChoice(const std::vector<std::shared_ptr<ProviderConfig>> &configs,
+                                                          const QString &configId);
 
 namespace InsightsText {
 

@@ -381,15 +381,10 @@ void TranscriptSummaryViewModel::chooseProvider(const QString &configId)
     const auto record = transcript();
     if (!record)
         return;
-    const std::optional<QUuid> chosen = configId.isEmpty() ? std::nullopt : parseUuid(configId);
-    if (!configId.isEmpty() && !chosen)
+    const auto choice = enabledProviderChoice(m_configs, configId);
+    if (!choice)
         return;
-    if (chosen) {
-        const auto it = std::find_if(m_configs.begin(), m_configs.end(),
-                                     [&](const auto &config) { return config->id() == *chosen; });
-        if (it == m_configs.end() || !(*it)->isEnabled())
-            return;
-    }
+    const std::optional<QUuid> chosen = *choice;
     if (record->summaryProviderConfigID() == chosen)
         return;
     if (saveChange([&](Transcript &t) { t.setSummaryProviderConfigID(chosen); })) {

@@ -196,7 +196,7 @@ Item {
             font: StudioFont.sans(13)
             text: labelled.label
         }
-        Switch {
+        StudioSwitch {
             objectName: labelled.switchName
             checked: labelled.checked
             Accessible.name: labelled.label

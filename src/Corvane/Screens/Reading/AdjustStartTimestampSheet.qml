@@ -70,7 +70,7 @@ Dialog {
             //% "Seconds added to every segment time where the transcript shows it, up to a day either way."
             text: qsTrId("transcript.startTimestamp.composer.help")
         }
-        Switch {
+        StudioSwitch {
             id: previewSwitch
             objectName: "previewSwitch"
             //% "Preview"

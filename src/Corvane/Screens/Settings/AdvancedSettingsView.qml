@@ -28,7 +28,7 @@ Item {
         SettingsGroup {
             //% "Performance"
             title: qsTrId("settings.advanced.perf.section.title")
-            Switch {
+            StudioSwitch {
                 objectName: "advancedPrewarm"
                 Layout.fillWidth: true
                 //% "Keep the default model ready"

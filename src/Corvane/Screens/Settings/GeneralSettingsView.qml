@@ -35,7 +35,7 @@ Item {
                     Layout.fillWidth: true
                 }
             }
-            Switch {
+            StudioSwitch {
                 objectName: "updatesAutomaticallyCheck"
                 Layout.fillWidth: true
                 //% "Check for updates automatically"

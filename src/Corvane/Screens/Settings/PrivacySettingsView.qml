@@ -21,7 +21,7 @@ Item {
         SettingsGroup {
             //% "Diagnostics"
             title: qsTrId("settings.privacy.section.diagnostics")
-            Switch {
+            StudioSwitch {
                 objectName: "privacyShare"
                 Layout.fillWidth: true
                 //% "Keep diagnostic reports"
