@@ -8,6 +8,8 @@
 #include "Corvane/Dictation/QuickDictateLauncher.h"
 #include "Corvane/LiveCaptions/LiveCaptionsServices.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
+#include "Integrations/MeetingHooks/RealContactsAttendeeMatcher.h"
+#include "Permissions/PermissionsSettings.h"
 #include "Transcription/FakeTranscriptionEngine.h"
 #include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Shell/ScreenRoute.h"
@@ -81,6 +83,9 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     addLiveCaptions();
     addQuickDictate();
     m_context.updates = m_services->lifecycle.updateCheckScheduler.get();
+    // The folder is read at every search, so a change in settings applies at once.
+    m_context.contactsMatcher = std::make_shared<RealContactsAttendeeMatcher>(
+        [&defaults = *m_services->defaults] { return defaults.value(PermissionsSettings::contactsFolder); });
 }
 
 ScreenEnvironment::~ScreenEnvironment() = default;

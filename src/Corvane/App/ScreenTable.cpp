@@ -20,6 +20,7 @@
 #include "Corvane/Screens/AskVault/VaultChatViewModel.h"
 #include "Corvane/Screens/People/PeopleViewModel.h"
 #include "Corvane/Screens/People/PersonDetailViewModel.h"
+#include "Corvane/Screens/People/SpeakersSettingsViewModel.h"
 #include "Corvane/Screens/Microphone/MicrophoneSettingsViewModel.h"
 #include "Corvane/Screens/AIServices/ServicesSettingsViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
@@ -320,8 +321,16 @@ std::unique_ptr<ViewModel> makePeople(const ScreenContext &context, const Screen
 
 std::unique_ptr<ViewModel> makePerson(const ScreenContext &context, const ScreenRequest &request)
 {
-    return std::make_unique<PersonDetailViewModel>(context.store.mainContext(), request.record, &context.navigator,
-                                                   &context.coordinator);
+    auto page = std::make_unique<PersonDetailViewModel>(context.store.mainContext(), request.record,
+                                                        &context.navigator, &context.coordinator);
+    page->setNameSources({context.permissions, context.contactsMatcher});
+    return page;
+}
+
+std::unique_ptr<ViewModel> makeSpeakersSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<SpeakersSettingsViewModel>(context.defaults, context.store.mainContext(),
+                                                       SpeakerNameSources{context.permissions, context.contactsMatcher});
 }
 
 std::unique_ptr<ViewModel> makeLocalModels(const ScreenContext &context, const ScreenRequest &)
@@ -627,6 +636,8 @@ std::vector<ScreenRoute> rows()
         // The general panes.
         settingsPane(SettingsCategory::general, QStringLiteral("Settings/GeneralSettingsView"), makeGeneralSettings),
         settingsPane(SettingsCategory::exportFolder, QStringLiteral("Export/ExportSettingsView"), makeExportSettings),
+        // The speakers: the own-voice switch and every speaker's edit sheet.
+        settingsPane(SettingsCategory::people, QStringLiteral("People/SpeakersSettingsView"), makeSpeakersSettings),
     };
 }
 

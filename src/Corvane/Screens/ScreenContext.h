@@ -50,6 +50,7 @@ class NotionIntegrationConfigStore;
 class VoiceMemoFlow;
 class SummaryProviderRouter;
 class ChatProviderResolver;
+class ContactsAttendeeMatcher;
 class TranslationProviderRouter;
 class TranslationCostEstimator;
 class PasteService;
@@ -127,6 +128,8 @@ struct ScreenContext
     std::shared_ptr<PasteService> pasteService{};
     // The update checker of "check for updates"; null where there is none.
     UpdateCheckScheduler *updates = nullptr;
+    // The contacts search of the speaker name suggestions; null where there is none.
+    std::shared_ptr<ContactsAttendeeMatcher> contactsMatcher{};
 };
 
 } // namespace Corvane

@@ -192,7 +192,7 @@ SpeakerEditViewModel *PersonDetailViewModel::editor()
 {
     if (!m_speaker)
         return nullptr;
-    m_editor = std::make_unique<SpeakerEditViewModel>(m_context, m_speaker);
+    m_editor = std::make_unique<SpeakerEditViewModel>(m_context, m_speaker, m_nameSources);
     return m_editor.get();
 }
 

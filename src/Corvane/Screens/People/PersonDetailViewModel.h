@@ -63,6 +63,8 @@ public:
                           ScreenNavigator *navigator = nullptr, AppCoordinator *coordinator = nullptr,
                           QObject *parent = nullptr);
     ~PersonDetailViewModel() override;
+    // Where the edit sheet's name suggestions find contacts (none by default).
+    void setNameSources(SpeakerNameSources sources) { m_nameSources = std::move(sources); }
 
     bool hasSpeaker() const { return m_speaker != nullptr; }
     QString name() const;
@@ -96,6 +98,7 @@ private:
     int m_segmentCount = 0;
     QString m_shown; // what the header showed last, to notify on a real change only
     RecordListModel m_groups;
+    SpeakerNameSources m_nameSources;
     std::unique_ptr<SpeakerEditViewModel> m_editor;
 };
 

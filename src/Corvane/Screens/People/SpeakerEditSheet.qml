@@ -9,7 +9,8 @@ import Corvane.Screens
 // The speaker edit sheet over a draft: the name, one of eight colours, one of
 // six symbols, and Delete (after a confirmation). Done saves once and closes;
 // a save that fails keeps the sheet open with the reason. Cancel closes and
-// changes nothing.
+// changes nothing. Suggest opens the name suggestions, whose choice lands in
+// the draft.
 Dialog {
     id: sheet
 
@@ -47,12 +48,24 @@ Dialog {
             //% "Name"
             text: qsTrId("settings.speakers.edit.nameLabel")
         }
-        TextField {
-            objectName: "speakerName"
+        RowLayout {
             Layout.fillWidth: true
-            selectByMouse: true
-            text: sheet.editor ? sheet.editor.name : ""
-            onTextEdited: sheet.editor.name = text
+            spacing: 8
+            TextField {
+                objectName: "speakerName"
+                Layout.fillWidth: true
+                selectByMouse: true
+                text: sheet.editor ? sheet.editor.name : ""
+                onTextEdited: sheet.editor.name = text
+            }
+            CorvaneButton {
+                objectName: "speakerSuggestName"
+                variant: CorvaneButton.Secondary
+                //% "Suggest…"
+                text: qsTrId("settings.speakers.edit.suggestName")
+                systemImage: "person.crop.circle.fill"
+                onClicked: nameSuggest.openFor(sheet.editor.nameSuggest())
+            }
         }
         StudioText {
             font: StudioFont.sans(12, Font.DemiBold)
@@ -175,6 +188,10 @@ Dialog {
                     sheet.accept()
             }
         }
+    }
+
+    SpeakerNameSuggestSheet {
+        id: nameSuggest
     }
 
     Dialog {

@@ -1,5 +1,6 @@
 #include "Corvane/Screens/People/SpeakerEditViewModel.h"
 
+#include "Corvane/Screens/People/SpeakerNameSuggestViewModel.h"
 #include "Models/Speaker.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContext.h"
@@ -18,15 +19,34 @@ const Logger &log()
 
 } // namespace
 
-SpeakerEditViewModel::SpeakerEditViewModel(ModelContext &context, std::shared_ptr<Speaker> speaker, QObject *parent)
+SpeakerEditViewModel::SpeakerEditViewModel(ModelContext &context, std::shared_ptr<Speaker> speaker,
+                                           SpeakerNameSources names, QObject *parent)
     : ViewModel(parent)
     , m_context(context)
     , m_speaker(std::move(speaker))
     , m_name(m_speaker->name())
     , m_colorHex(m_speaker->color())
     , m_avatarSymbol(m_speaker->avatarSymbol())
+    , m_contactIdentifier(m_speaker->contactIdentifier())
+    , m_names(std::move(names))
     , m_segmentCount(int(m_speaker->segments().size()))
 {
+}
+
+SpeakerEditViewModel::~SpeakerEditViewModel() = default;
+
+SpeakerNameSuggestViewModel *SpeakerEditViewModel::nameSuggest()
+{
+    m_nameSuggest = std::make_unique<SpeakerNameSuggestViewModel>(m_name, m_names);
+    connect(m_nameSuggest.get(), &SpeakerNameSuggestViewModel::chosen, this, &SpeakerEditViewModel::applySuggestion);
+    return m_nameSuggest.get();
+}
+
+void SpeakerEditViewModel::applySuggestion(const QString &name, const QString &contactIdentifier)
+{
+    if (!contactIdentifier.isEmpty())
+        m_contactIdentifier = contactIdentifier;
+    setName(name);
 }
 
 void SpeakerEditViewModel::setName(const QString &value)
@@ -81,6 +101,7 @@ bool SpeakerEditViewModel::save()
     m_speaker->setName(m_name);
     m_speaker->setColor(m_colorHex);
     m_speaker->setAvatarSymbol(m_avatarSymbol);
+    m_speaker->setContactIdentifier(m_contactIdentifier);
     if (saveOrRollBack(u"speaker edit"))
         return true;
     // The record shows what is stored again; the draft stays for another try.

@@ -8,9 +8,15 @@
 // edit; nothing looks saved that is not. deleteSpeaker() removes the speaker
 // (its segments become unassigned) and saves; a failure shows why.
 //
+// nameSuggest() opens the name suggestions over the draft name; what the
+// user chooses there becomes the draft name (and, for a contact, the draft
+// link to it), saved with the rest by Done.
+//
 // The offered colours (palette) and symbols (symbols) are fixed; a swatch or
 // tile is selected when the draft equals it exactly. Main thread only.
 
+#include "Corvane/Screens/People/SpeakerNameSources.h"
+#include "Corvane/Screens/People/SpeakerNameSuggestViewModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QString>
@@ -18,6 +24,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 namespace Corvane {
 
@@ -37,7 +44,9 @@ class SpeakerEditViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString deleteMessage READ deleteMessage CONSTANT FINAL)
 
 public:
-    SpeakerEditViewModel(ModelContext &context, std::shared_ptr<Speaker> speaker, QObject *parent = nullptr);
+    SpeakerEditViewModel(ModelContext &context, std::shared_ptr<Speaker> speaker, SpeakerNameSources names = {},
+                         QObject *parent = nullptr);
+    ~SpeakerEditViewModel() override;
 
     QString name() const { return m_name; }
     void setName(const QString &value);
@@ -47,8 +56,15 @@ public:
     void setAvatarSymbol(const QString &value);
     static QStringList palette();
     static QStringList symbols();
+    std::optional<QString> contactIdentifier() const { return m_contactIdentifier; }
     // The confirmation text with the speaker's name and segment count.
     QString deleteMessage() const;
+
+    // New name suggestions for the draft name (owned here, replacing the
+    // previous ones); a choice there sets the draft.
+    Q_INVOKABLE Corvane::SpeakerNameSuggestViewModel *nameSuggest();
+    // A chosen name; a non-empty identifier also links the contact.
+    void applySuggestion(const QString &name, const QString &contactIdentifier);
 
     // True once the draft is saved (the sheet closes); false with errorMessage set.
     Q_INVOKABLE bool save();
@@ -65,6 +81,9 @@ private:
     QString m_name;
     QString m_colorHex;
     QString m_avatarSymbol;
+    std::optional<QString> m_contactIdentifier;
+    SpeakerNameSources m_names;
+    std::unique_ptr<SpeakerNameSuggestViewModel> m_nameSuggest;
     int m_segmentCount = 0;
 };
 

@@ -1,0 +1,156 @@
+#include "Corvane/Screens/People/SpeakerNameSuggestViewModel.h"
+
+#include "Integrations/MeetingHooks/ContactsAttendeeMatcher.h"
+#include "Permissions/PermissionsService.h"
+#include "Platform/Logging/Logger.h"
+
+#include <QImage>
+
+namespace Corvane {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("SpeakerNameSuggestPicker"));
+    return logger;
+}
+
+// A photo the view can show, or nothing when the data is not an image.
+QString thumbnailUrl(const std::optional<QByteArray> &data)
+{
+    if (!data || data->isEmpty() || QImage::fromData(*data).isNull())
+        return {};
+    return QStringLiteral("data:image;base64,") + QString::fromLatin1(data->toBase64());
+}
+
+const RoleTable<ContactMatch> &contactRoles()
+{
+    static const RoleTable<ContactMatch> table{
+        {"identifier", [](const ContactMatch &c) { return c.identifier; }},
+        {"displayName", [](const ContactMatch &c) { return c.displayName; }},
+        {"organizationName", [](const ContactMatch &c) { return c.organizationName.value_or(QString()); }},
+        {"thumbnail", [](const ContactMatch &c) { return thumbnailUrl(c.thumbnailImageData); }},
+    };
+    return table;
+}
+
+} // namespace
+
+SpeakerNameSuggestViewModel::SpeakerNameSuggestViewModel(QString currentName, SpeakerNameSources sources,
+                                                         QObject *parent)
+    : ViewModel(parent)
+    , m_sources(std::move(sources))
+    , m_draftName(std::move(currentName))
+    , m_results(contactRoles().names())
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setTimerType(Qt::PreciseTimer);
+    m_debounce.setInterval(kDebounceMilliseconds);
+    connect(&m_debounce, &QTimer::timeout, this, &SpeakerNameSuggestViewModel::search);
+}
+
+SpeakerNameSuggestViewModel::~SpeakerNameSuggestViewModel() = default;
+
+void SpeakerNameSuggestViewModel::setDraftName(const QString &value)
+{
+    if (m_draftName == value)
+        return;
+    m_draftName = value;
+    Q_EMIT draftNameChanged();
+}
+
+void SpeakerNameSuggestViewModel::setContactsQuery(const QString &value)
+{
+    if (m_contactsQuery == value)
+        return;
+    m_contactsQuery = value;
+    Q_EMIT contactsQueryChanged();
+    // A pending search and a running one's result are both for an older text.
+    ++m_generation;
+    m_debounce.start();
+}
+
+void SpeakerNameSuggestViewModel::setStatus(PermissionStatus permission)
+{
+    const ContactsStatus next = permission == PermissionStatus::notDetermined ? ContactsStatus::NotDetermined
+        : permission == PermissionStatus::denied                              ? ContactsStatus::Denied
+                                                                              : ContactsStatus::Granted;
+    if (m_status == next)
+        return;
+    m_status = next;
+    Q_EMIT contactsStatusChanged();
+}
+
+void SpeakerNameSuggestViewModel::start()
+{
+    if (!m_sources.permissions)
+        return;
+    run([permissions = m_sources.permissions] { return permissions->status(PermissionKind::contacts); },
+        [this](PermissionStatus status) { setStatus(status); });
+}
+
+void SpeakerNameSuggestViewModel::requestAccess()
+{
+    if (!m_sources.permissions)
+        return;
+    run([permissions = m_sources.permissions] { return permissions->request(PermissionKind::contacts); },
+        [this](PermissionStatus status) { setStatus(status); });
+}
+
+void SpeakerNameSuggestViewModel::openSettings()
+{
+    // The section keeps what it shows until the picker is opened again.
+    if (m_sources.permissions)
+        m_sources.permissions->openSystemSettings(PermissionKind::contacts);
+}
+
+void SpeakerNameSuggestViewModel::search()
+{
+    if (!m_sources.contacts)
+        return;
+    const quint64 generation = m_generation;
+    run([contacts = m_sources.contacts, query = m_contactsQuery] { return contacts->searchContacts(query); },
+        [this, generation](QList<ContactMatch> matches) {
+            if (generation == m_generation)
+                setContacts({matches.begin(), matches.end()});
+            Q_EMIT searchFinished();
+        },
+        [this](const std::exception &) {
+            // The matcher logs its own failure.
+            setContacts({});
+            Q_EMIT searchFinished();
+        });
+}
+
+void SpeakerNameSuggestViewModel::setContacts(std::vector<ContactMatch> value)
+{
+    m_contacts = std::move(value);
+    m_results.setRows(contactRoles().rows(m_contacts, [](const ContactMatch &c) { return c.identifier; }));
+}
+
+void SpeakerNameSuggestViewModel::saveTypedName()
+{
+    const QString name = m_draftName.trimmed();
+    if (name.isEmpty())
+        return;
+    Q_EMIT chosen(name, QString());
+}
+
+void SpeakerNameSuggestViewModel::chooseContact(const QString &identifier)
+{
+    for (const auto &contact : m_contacts) {
+        if (contact.identifier == identifier) {
+            log().info(u"Speaker named from contact %1", priv(contact.identifier));
+            Q_EMIT chosen(nameOf(contact), contact.identifier);
+            return;
+        }
+    }
+}
+
+QString SpeakerNameSuggestViewModel::nameOf(const ContactMatch &contact)
+{
+    return contact.givenName.isEmpty() ? contact.displayName : contact.givenName;
+}
+
+} // namespace Corvane
