@@ -81,6 +81,9 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     addLiveCaptions();
     addQuickDictate();
     m_context.updates = m_services->lifecycle.updateCheckScheduler.get();
+    m_context.watchFolderStore = m_services->integrations.watchFolderStore.get();
+    m_context.watchSpoolReader = m_services->integrations.watchSpoolReader.get();
+    m_context.watchHelperLifecycle = m_services->integrations.watchHelperLifecycle.get();
 }
 
 ScreenEnvironment::~ScreenEnvironment() = default;

@@ -41,6 +41,7 @@
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
 #include "Corvane/Screens/Settings/ComingSoonSettingsViewModel.h"
+#include "Corvane/Screens/WatchedFolders/WatchedFoldersSettingsViewModel.h"
 #include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
 #include "Corvane/Screens/Settings/UpdatesSettingsViewModel.h"
 #include "Corvane/Screens/Export/ExportSettingsViewModel.h"
@@ -357,6 +358,16 @@ std::unique_ptr<ViewModel> makeRecordMeetingsSettings(const ScreenContext &conte
                                                      makeApps);
 }
 
+// Without the watched-folder list (no integration services) the pane is not built.
+std::unique_ptr<ViewModel> makeWatchedFoldersSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    if (!context.watchFolderStore)
+        return nullptr;
+    return std::make_unique<WatchedFoldersSettingsViewModel>(WatchedFoldersSettingsViewModel::Services{
+        *context.watchFolderStore, context.defaults, context.watchHelperLifecycle, context.watchSpoolReader,
+        context.errorAnalytics.get()});
+}
+
 std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, const ScreenRequest &)
 {
     auto fetcher = std::make_shared<ProviderModelListFetcher>(context.httpSession);
@@ -627,6 +638,9 @@ std::vector<ScreenRoute> rows()
         // The general panes.
         settingsPane(SettingsCategory::general, QStringLiteral("Settings/GeneralSettingsView"), makeGeneralSettings),
         settingsPane(SettingsCategory::exportFolder, QStringLiteral("Export/ExportSettingsView"), makeExportSettings),
+        // The watched folders, their destinations and background watching.
+        settingsPane(SettingsCategory::watchedFolders, QStringLiteral("WatchedFolders/WatchedFoldersSettingsView"),
+                     makeWatchedFoldersSettings),
     };
 }
 

@@ -55,6 +55,9 @@ class TranslationCostEstimator;
 class PasteService;
 class QuickDictateLauncher;
 class UpdateCheckScheduler;
+class WatchFolderStore;
+class WatchSpoolReader;
+class CorvaneWatchHelperLifecycleService;
 
 struct ScreenContext
 {
@@ -127,6 +130,11 @@ struct ScreenContext
     std::shared_ptr<PasteService> pasteService{};
     // The update checker of "check for updates"; null where there is none.
     UpdateCheckScheduler *updates = nullptr;
+    // Watched folders: the list, the spool the watch helper fills and the
+    // helper's login item (each null where there is none).
+    WatchFolderStore *watchFolderStore = nullptr;
+    WatchSpoolReader *watchSpoolReader = nullptr;
+    CorvaneWatchHelperLifecycleService *watchHelperLifecycle = nullptr;
 };
 
 } // namespace Corvane
