@@ -86,6 +86,9 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     // The folder is read at every search, so a change in settings applies at once.
     m_context.contactsMatcher = std::make_shared<RealContactsAttendeeMatcher>(
         [&defaults = *m_services->defaults] { return defaults.value(PermissionsSettings::contactsFolder); });
+    m_context.watchFolderStore = m_services->integrations.watchFolderStore.get();
+    m_context.watchSpoolReader = m_services->integrations.watchSpoolReader.get();
+    m_context.watchHelperLifecycle = m_services->integrations.watchHelperLifecycle.get();
 }
 
 ScreenEnvironment::~ScreenEnvironment() = default;

@@ -42,6 +42,7 @@
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
 #include "Corvane/Screens/Settings/ComingSoonSettingsViewModel.h"
+#include "Corvane/Screens/WatchedFolders/WatchedFoldersSettingsViewModel.h"
 #include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
 #include "Corvane/Screens/Settings/UpdatesSettingsViewModel.h"
 #include "Corvane/Screens/Export/ExportSettingsViewModel.h"
@@ -366,6 +367,16 @@ std::unique_ptr<ViewModel> makeRecordMeetingsSettings(const ScreenContext &conte
                                                      makeApps);
 }
 
+// Without the watched-folder list (no integration services) the pane is not built.
+std::unique_ptr<ViewModel> makeWatchedFoldersSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    if (!context.watchFolderStore)
+        return nullptr;
+    return std::make_unique<WatchedFoldersSettingsViewModel>(WatchedFoldersSettingsViewModel::Services{
+        *context.watchFolderStore, context.defaults, context.watchHelperLifecycle, context.watchSpoolReader,
+        context.errorAnalytics.get()});
+}
+
 std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, const ScreenRequest &)
 {
     auto fetcher = std::make_shared<ProviderModelListFetcher>(context.httpSession);
@@ -638,6 +649,9 @@ std::vector<ScreenRoute> rows()
         settingsPane(SettingsCategory::exportFolder, QStringLiteral("Export/ExportSettingsView"), makeExportSettings),
         // The speakers: the own-voice switch and every speaker's edit sheet.
         settingsPane(SettingsCategory::people, QStringLiteral("People/SpeakersSettingsView"), makeSpeakersSettings),
+        // The watched folders, their destinations and background watching.
+        settingsPane(SettingsCategory::watchedFolders, QStringLiteral("WatchedFolders/WatchedFoldersSettingsView"),
+                     makeWatchedFoldersSettings),
     };
 }
 

@@ -1,5 +1,7 @@
 #include "Corvane/Pipeline/RecordingPipeline.h"
 
+#include "Integrations/Destinations/DestinationSubfolder.h"
+
 #include "Platform/CorvaneError.h"
 #include "Platform/TextFormat.h"
 
@@ -467,7 +469,10 @@ QCoro::Task<void> RecordingPipeline::importWatchedFile(QUrl file, std::optional<
     FullPipelineRequest request;
     request.source = RecordingSource::imported;
     request.originalFileName = ownName;
-    request.destinationSubfolder = destinationSubfolder;
+    // Cleaned here too: a list file written by hand or by an older version
+    // may hold a folder with ".." in it, which must never leave the vault.
+    request.destinationSubfolder =
+        destinationSubfolder ? DestinationSubfolder::sanitized(*destinationSubfolder) : std::nullopt;
     request.title = title;
     if (const auto moved = relocateIntoVault(file)) {
         m_log.info(u"Watch ingest relocated %1 → %2", priv(ownName), priv(moved->toLocalFile()));

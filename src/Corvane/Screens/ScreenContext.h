@@ -56,6 +56,9 @@ class TranslationCostEstimator;
 class PasteService;
 class QuickDictateLauncher;
 class UpdateCheckScheduler;
+class WatchFolderStore;
+class WatchSpoolReader;
+class CorvaneWatchHelperLifecycleService;
 
 struct ScreenContext
 {
@@ -130,6 +133,11 @@ struct ScreenContext
     UpdateCheckScheduler *updates = nullptr;
     // The contacts search of the speaker name suggestions; null where there is none.
     std::shared_ptr<ContactsAttendeeMatcher> contactsMatcher{};
+    // Watched folders: the list, the spool the watch helper fills and the
+    // helper's login item (each null where there is none).
+    WatchFolderStore *watchFolderStore = nullptr;
+    WatchSpoolReader *watchSpoolReader = nullptr;
+    CorvaneWatchHelperLifecycleService *watchHelperLifecycle = nullptr;
 };
 
 } // namespace Corvane
