@@ -55,6 +55,8 @@ class TranslationCostEstimator;
 class PasteService;
 class QuickDictateLauncher;
 class UpdateCheckScheduler;
+class TranscriptionEngine;
+enum class CloudSTTProvider;
 
 struct ScreenContext
 {
@@ -127,6 +129,10 @@ struct ScreenContext
     std::shared_ptr<PasteService> pasteService{};
     // The update checker of "check for updates"; null where there is none.
     UpdateCheckScheduler *updates = nullptr;
+    // The cloud speech engine real transcriptions would use for a provider,
+    // built from the keychain as it is now (none when something it needs is
+    // not stored); empty where there is no keychain.
+    std::function<QCoro::Task<std::unique_ptr<TranscriptionEngine>>(CloudSTTProvider)> selectCloudSpeechEngine{};
 };
 
 } // namespace Corvane
