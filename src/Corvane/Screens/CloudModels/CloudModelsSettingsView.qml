@@ -42,7 +42,7 @@ StudioScreen {
                 id: tileGrid
                 objectName: "providerTiles"
                 Layout.fillWidth: true
-                columns: Math.max(1, Math.floor((width + 12) / (160 + 12)))
+                columns: Math.max(1, Math.floor((scroller.availableWidth - 40 + 12) / (160 + 12)))
                 columnSpacing: 12
                 rowSpacing: 12
                 Repeater {
