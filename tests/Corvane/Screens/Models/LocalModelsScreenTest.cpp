@@ -1,4 +1,5 @@
 #include "Corvane/App/AppSettings.h"
+#include "Platform/UserDefaults.h"
 #include "Corvane/Screens/Models/LocalModelsViewModel.h"
 
 #include "Persistence/CorvaneMigrationPlan.h"
