@@ -19,7 +19,10 @@
 #include "Corvane/VoiceMemos/VoiceMemoFlow.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
+#include "Transcription/Selection/CloudSTTEngineSelector.h"
 #include "Transcription/Selection/StreamingEngineSelector.h"
+#include "Platform/Http/HttpSession.h"
+#include "Platform/Credentials/KeychainCredentialStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -208,6 +211,12 @@ void ScreenEnvironment::addLanguageModelServices()
     m_context.chatRouter = m_services->ai.chatRouter;
     m_context.translationRouter = m_services->ai.translationRouter;
     m_context.translationCostEstimator = m_services->ai.translationCostEstimator;
+    if (std::shared_ptr<KeychainCredentialStore> keychain = m_services->ai.credentialStore) {
+        m_context.selectCloudSpeechEngine = [keychain](CloudSTTProvider provider) {
+            return CloudSTTEngineSelector::selectEngine(provider, keychain,
+                                                        std::make_shared<HttpSession>(HttpSession::Configuration{}));
+        };
+    }
 }
 
 void ScreenEnvironment::addVoiceMemoFlow()

@@ -43,6 +43,7 @@
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
 #include "Corvane/Screens/Settings/ComingSoonSettingsViewModel.h"
 #include "Corvane/Screens/WatchedFolders/WatchedFoldersSettingsViewModel.h"
+#include "Corvane/Screens/CloudModels/CloudModelsSettingsViewModel.h"
 #include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
 #include "Corvane/Screens/Settings/UpdatesSettingsViewModel.h"
 #include "Corvane/Screens/Export/ExportSettingsViewModel.h"
@@ -57,6 +58,7 @@
 #include "Platform/Workspace/DesktopShell.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
@@ -194,6 +196,14 @@ std::unique_ptr<ViewModel> makeExportSettings(const ScreenContext &context, cons
 {
     return std::make_unique<ExportSettingsViewModel>(ExportSettingsViewModel::Dependencies{
         context.defaults, context.vaultStore, context.notionConfigStore, context.analytics});
+}
+
+// The cloud speech pane; its check's silence goes to the user's temporary folder.
+std::unique_ptr<ViewModel> makeCloudModelsSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<CloudModelsSettingsViewModel>(
+        context.defaults,
+        CloudSTTConfigForm::Services{context.credentials, context.selectCloudSpeechEngine, QDir::tempPath()});
 }
 
 ScreenRoute::Maker makeComingSoon(SettingsCategory category)
@@ -652,6 +662,9 @@ std::vector<ScreenRoute> rows()
         // The watched folders, their destinations and background watching.
         settingsPane(SettingsCategory::watchedFolders, QStringLiteral("WatchedFolders/WatchedFoldersSettingsView"),
                      makeWatchedFoldersSettings),
+        // Cloud speech: the providers' keys, the connection check, the cost warning and the default engine.
+        settingsPane(SettingsCategory::cloudModels, QStringLiteral("CloudModels/CloudModelsSettingsView"),
+                     makeCloudModelsSettings),
     };
 }
 

@@ -59,6 +59,8 @@ class UpdateCheckScheduler;
 class WatchFolderStore;
 class WatchSpoolReader;
 class CorvaneWatchHelperLifecycleService;
+class TranscriptionEngine;
+enum class CloudSTTProvider;
 
 struct ScreenContext
 {
@@ -138,6 +140,10 @@ struct ScreenContext
     WatchFolderStore *watchFolderStore = nullptr;
     WatchSpoolReader *watchSpoolReader = nullptr;
     CorvaneWatchHelperLifecycleService *watchHelperLifecycle = nullptr;
+    // The cloud speech engine real transcriptions would use for a provider,
+    // built from the keychain as it is now (none when something it needs is
+    // not stored); empty where there is no keychain.
+    std::function<QCoro::Task<std::unique_ptr<TranscriptionEngine>>(CloudSTTProvider)> selectCloudSpeechEngine{};
 };
 
 } // namespace Corvane

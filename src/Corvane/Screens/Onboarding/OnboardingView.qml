@@ -24,6 +24,45 @@ Rectangle {
         onActivated: onboarding.viewModel.continueToModel()
     }
 
+    // Where the walk-through stands: the machine's check, the model, done
+    // (never reached here: finishing leaves onboarding).
+    readonly property bool onModelStep: onboarding.viewModel.stage === OnboardingViewModel.Model
+
+    RowLayout {
+        id: header
+        objectName: "onboardingHeader"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: 52
+        anchors.leftMargin: 72
+        anchors.rightMargin: 72
+        spacing: 16
+
+        Item {
+            Layout.fillWidth: true
+        }
+        CorvaneMark {
+            size: 34
+        }
+        OnboardingStepIndicator {
+            objectName: "onboardingSteps"
+            steps: [{
+                    //% "COMPUTER"
+                    "label": qsTrId("onboarding.steps.permissions"),
+                    "state": onboarding.onModelStep ? OnboardingStepIndicator.Done : OnboardingStepIndicator.Active
+                }, {
+                    //% "MODEL"
+                    "label": qsTrId("onboarding.steps.model"),
+                    "state": onboarding.onModelStep ? OnboardingStepIndicator.Active : OnboardingStepIndicator.Pending
+                }, {
+                    //% "DONE"
+                    "label": qsTrId("onboarding.steps.done"),
+                    "state": OnboardingStepIndicator.Pending
+                }]
+        }
+    }
+
     BusyIndicator {
         objectName: "onboardingChecking"
         anchors.centerIn: parent
@@ -145,7 +184,11 @@ Rectangle {
 
     ModelPickerView {
         objectName: "onboardingModelStep"
-        anchors.fill: parent
+        anchors.top: header.bottom
+        anchors.topMargin: 16
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         visible: onboarding.viewModel.stage === OnboardingViewModel.Model
         viewModel: onboarding.viewModel.models
         closesWindow: false

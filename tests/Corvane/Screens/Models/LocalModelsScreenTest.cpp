@@ -1,3 +1,5 @@
+#include "Corvane/App/AppSettings.h"
+#include "Platform/UserDefaults.h"
 #include "Corvane/Screens/Models/LocalModelsViewModel.h"
 
 #include "Persistence/CorvaneMigrationPlan.h"
@@ -336,3 +338,33 @@ TEST(LocalModelsScreen, DestroyedDuringARefreshTouchesNothing)
     fixture.close(); // gone while the refresh waits on the store
     drainEvents();
 }
+
+// The pane in the settings window, in both schemes: every row's icon,
+// title and caption start at the row's left, its control at the right edge.
+class LocalModelsPaneShot : public testing::TestWithParam<ScreenFixture::Scheme>
+{
+};
+
+TEST_P(LocalModelsPaneShot, ThePaneInTheSettingsWindow)
+{
+    ScreenFixture fixture;
+    fixture.defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("localModels"));
+    ASSERT_NE(fixture.show(QStringLiteral("settings"), {900, 600}, GetParam()), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return fixture.item(QStringLiteral("downloadButton")) != nullptr; }));
+    QQuickItem *button = fixture.item(QStringLiteral("downloadButton"));
+    QQuickItem *row = button->parentItem();
+    while (row && !row->objectName().startsWith(QStringLiteral("modelRow_")))
+        row = row->parentItem();
+    ASSERT_NE(row, nullptr);
+    QTest::qWait(0);
+    const QRectF pill = button->mapRectToItem(row, QRectF(0, 0, button->width(), button->height()));
+    EXPECT_NEAR(pill.right(), row->width() - 16, 1.0) << "the control sits at the row's right edge";
+    QQuickItem *caption = fixture.item(QStringLiteral("modelCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_NEAR(caption->mapToItem(row, QPointF(0, 0)).x(), 16 + 36 + 16, 1.0) << "the texts follow the icon";
+    fixture.grab(GetParam() == ScreenFixture::Scheme::dark ? QStringLiteral("localModels-900x600-dark")
+                                                           : QStringLiteral("localModels-900x600-light"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, LocalModelsPaneShot,
+                         testing::Values(ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark));

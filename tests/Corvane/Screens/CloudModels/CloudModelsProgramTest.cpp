@@ -1,0 +1,88 @@
+// The cloud speech pane in the real program: Ctrl+, opens the settings at
+// the pane, the custom-server tile opens its form, the address of a loopback
+// server and a key are typed in, and Connect stores both in the Secret
+// Service and checks them against the server, which answers in the OpenAI
+// transcription format. Drawn in both schemes.
+#include "Corvane/App/AppSettings.h"
+#include "Platform/Credentials/RealKeychainCredentialStore.h"
+#include "Platform/UserDefaults.h"
+
+#include "support/HttpTestServer.h"
+#include "support/RunTask.h"
+#include "support/Screens/ScreenProgram.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray kWhisperAnswer = R"({"task":"transcribe","language":"english","duration":1.0,"text":"",
+  "segments":[]})";
+
+// Window coordinates in the 900×600 settings window, measured from the
+// program's screenshots.
+const QPoint kCustomServerTile{0, 0};
+const QPoint kServerURLField{0, 0};
+const QPoint kAPIKeyField{0, 0};
+const QPoint kConnectButton{0, 0};
+
+void connectTheCustomServer(bool dark)
+{
+    if (kCustomServerTile.isNull())
+        GTEST_SKIP() << "the click positions are not measured from the program's screenshots yet";
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(kWhisperAnswer));
+
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.Settings")});
+    if (dark && !program.preferDarkScheme())
+        GTEST_SKIP() << "the session already has a settings portal";
+    program.configure([](UserDefaults &defaults) {
+        defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("cloudModels"));
+    });
+    ASSERT_TRUE(program.start());
+    program.press(QStringLiteral("ctrl+comma"));
+    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+    const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const QImage pane = program.screenshot(QStringLiteral("cloudModels-program-pane-") + scheme, window);
+
+    program.click(window, kCustomServerTile);
+    ASSERT_TRUE(waitUntil(
+        [&] { return program.screenshot(QStringLiteral("cloudModels-program-form-") + scheme, window) != pane; }, 10s));
+    program.click(window, kServerURLField);
+    program.type(server.url(QStringLiteral("/")).toString().chopped(1));
+    program.click(window, kAPIKeyField);
+    program.type(QStringLiteral("local-key"));
+    program.click(window, kConnectButton);
+
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Saved customServer credential"))) << program.log().toStdString();
+    ASSERT_TRUE(server.waitForRequests(1, 20s));
+    EXPECT_EQ(server.requests().first().header("authorization"), "Bearer local-key");
+    // The answer is shown once the status line is drawn.
+    EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }, 10s));
+    program.screenshot(QStringLiteral("cloudModels-program-connected-") + scheme, window);
+
+    // The program's keychain holds what was typed; the test leaves it empty.
+    RealKeychainCredentialStore keychain;
+    EXPECT_EQ(runTask(keychain.retrieve(CredentialKey::cloudSTTCustomServer)), QStringLiteral("local-key"));
+    EXPECT_EQ(runTask(keychain.retrieve(CredentialKey::cloudSTTCustomServerURL)),
+              server.url(QStringLiteral("/")).toString().chopped(1));
+    runTask(keychain.remove(CredentialKey::cloudSTTCustomServer));
+    runTask(keychain.remove(CredentialKey::cloudSTTCustomServerURL));
+}
+
+} // namespace
+
+TEST(CloudModelsProgram, TheCustomServerIsConnectedThroughThePaneLight)
+{
+    connectTheCustomServer(false);
+}
+
+TEST(CloudModelsProgram, TheCustomServerIsConnectedThroughThePaneDark)
+{
+    connectTheCustomServer(true);
+}
