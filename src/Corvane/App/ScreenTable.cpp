@@ -22,7 +22,9 @@
 #include "Corvane/Screens/People/PersonDetailViewModel.h"
 #include "Corvane/Screens/People/SpeakersSettingsViewModel.h"
 #include "Corvane/Screens/Microphone/MicrophoneSettingsViewModel.h"
+#include "Corvane/Screens/AIServices/PromptsSettingsViewModel.h"
 #include "Corvane/Screens/AIServices/ServicesSettingsViewModel.h"
+#include "Corvane/Screens/SearchIndex/SearchSettingsViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/Screens/Library/TranscriptionsViewModel.h"
 #include "Corvane/Screens/Library/TrashViewModel.h"
@@ -247,8 +249,8 @@ std::optional<TranscriptInsightsServices> transcriptInsights(const ScreenContext
 
 // The subtitle sheet's state over the default translation provider; none
 // without a translation router (SRT and VTT then go to the vault).
-std::function<std::unique_ptr<SubtitleExportViewModel>(std::shared_ptr<Transcript>)>
-subtitleExportMaker(const ScreenContext &context)
+std::function<std::unique_ptr<SubtitleExportViewModel>(std::shared_ptr<Transcript>)> subtitleExportMaker(
+    const ScreenContext &context)
 {
     if (!context.translationRouter || !context.exporterRegistry)
         return {};
@@ -260,8 +262,8 @@ subtitleExportMaker(const ScreenContext &context)
                 analytics->record({domain, kind, 0, retryable, true, std::nullopt});
             };
         }
-        return std::make_unique<SubtitleExportViewModel>(std::move(transcript), store.mainContext(), *router,
-                                                         *registry, std::move(report));
+        return std::make_unique<SubtitleExportViewModel>(std::move(transcript), store.mainContext(), *router, *registry,
+                                                         std::move(report));
     };
 }
 
@@ -275,7 +277,8 @@ std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, c
         viewModel->setExports(std::make_unique<TranscriptExportViewModel>(
             context.store.mainContext(), context.defaults, request.record,
             TranscriptExportViewModel::Services{
-                context.exporterRegistry, context.vaultStore, context.notionConfigStore, DesktopShell::revealInFileManager,
+                context.exporterRegistry, context.vaultStore, context.notionConfigStore,
+                DesktopShell::revealInFileManager,
                 [&events = context.events] { events.post(AppEvent::openSettings(SettingsCategory::exportFolder)); },
                 subtitleExportMaker(context)}));
     }
@@ -409,6 +412,16 @@ std::unique_ptr<ViewModel> makeLiveCaptionsSettings(const ScreenContext &context
 std::unique_ptr<ViewModel> makeFindReplaceSettings(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<FindReplaceSettingsViewModel>(context.store.mainContext());
+}
+
+std::unique_ptr<ViewModel> makePromptsSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<PromptsSettingsViewModel>(context.store.mainContext());
+}
+
+std::unique_ptr<ViewModel> makeSearchSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<SearchSettingsViewModel>(context.embeddings, context.defaults);
 }
 
 // A captions session over the application's streaming engine; the session
@@ -597,11 +610,11 @@ std::vector<ScreenRoute> rows()
         window(QStringLiteral("live-dictation"),
                //% "Dictation"
                QT_TRID_NOOP("dictation.liveOverlay.window.title"), QStringLiteral("mic"), QSize(180, 56), true),
-        quickDictateWindow(shows(window(QStringLiteral("quick-dictate"),
-                                        //% "Quick Dictate"
-                                        QT_TRID_NOOP("dictation.quickDictate.window.title"), QStringLiteral("mic"),
-                                        QSize(480, 200)),
-                                 QStringLiteral("QuickDictate/QuickDictateView"), makeQuickDictate)),
+        quickDictateWindow(
+            shows(window(QStringLiteral("quick-dictate"),
+                         //% "Quick Dictate"
+                         QT_TRID_NOOP("dictation.quickDictate.window.title"), QStringLiteral("mic"), QSize(480, 200)),
+                  QStringLiteral("QuickDictate/QuickDictateView"), makeQuickDictate)),
         window(QStringLiteral("dictation-prereq"),
                //% "Set Up Dictation"
                QT_TRID_NOOP("dictation.prereq.window.title"), QStringLiteral("mic"), QSize(480, 360)),
@@ -665,6 +678,10 @@ std::vector<ScreenRoute> rows()
         // Cloud speech: the providers' keys, the connection check, the cost warning and the default engine.
         settingsPane(SettingsCategory::cloudModels, QStringLiteral("CloudModels/CloudModelsSettingsView"),
                      makeCloudModelsSettings),
+        // The prompt library summaries are written with.
+        settingsPane(SettingsCategory::prompts, QStringLiteral("AIServices/PromptsSettingsView"), makePromptsSettings),
+        // The semantic-search index: automatic indexing, its counts and a rebuild.
+        settingsPane(SettingsCategory::search, QStringLiteral("SearchIndex/SearchSettingsView"), makeSearchSettings),
     };
 }
 
