@@ -54,6 +54,7 @@ class TranslationProviderRouter;
 class TranslationCostEstimator;
 class PasteService;
 class QuickDictateLauncher;
+class LiveDictationStatus;
 class UpdateCheckScheduler;
 
 struct ScreenContext
@@ -127,6 +128,9 @@ struct ScreenContext
     std::shared_ptr<PasteService> pasteService{};
     // The update checker of "check for updates"; null where there is none.
     UpdateCheckScheduler *updates = nullptr;
+    // Where hotkey dictation stands (the live overlay follows it); null where
+    // dictation cannot run.
+    LiveDictationStatus *liveDictationStatus = nullptr;
 };
 
 } // namespace Corvane
