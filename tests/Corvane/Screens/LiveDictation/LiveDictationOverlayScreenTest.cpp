@@ -14,6 +14,7 @@
 #include "support/TestUserDefaults.h"
 #include "support/Screens/ScreenFixture.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
 

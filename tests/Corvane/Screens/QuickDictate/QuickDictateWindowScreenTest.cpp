@@ -16,6 +16,7 @@
 #include "support/Screens/ScreenFixture.h"
 
 #include <QFile>
+#include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
 
