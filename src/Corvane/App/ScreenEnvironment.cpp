@@ -184,6 +184,7 @@ void ScreenEnvironment::addCaptureServices()
     m_context.permissions = lifecycle.permissionsService.get();
     m_context.pulse = m_services->recording.pulseContext;
     m_context.microphoneRecorder = m_services->recording.recorder;
+    m_context.liveDictationStatus = lifecycle.liveDictationStatus.get();
     if (lifecycle.pipelines) {
         m_context.makeCapturePipeline =
             [factory = std::weak_ptr<PipelineFactory>(lifecycle.pipelines)]() -> std::unique_ptr<RecordingPipeline> {

@@ -36,6 +36,8 @@
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsSettingsViewModel.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
 #include "Corvane/Dictation/QuickDictateLauncher.h"
+#include "Corvane/Screens/LiveDictation/LiveDictationOverlayPlacement.h"
+#include "Corvane/Screens/LiveDictation/LiveDictationOverlayViewModel.h"
 #include "Corvane/Screens/QuickDictate/QuickDictatePlacement.h"
 #include "Corvane/Screens/QuickDictate/QuickDictateWindowViewModel.h"
 #include "Corvane/AppState/AppEventBus.h"
@@ -460,11 +462,31 @@ std::unique_ptr<ViewModel> makeQuickDictate(const ScreenContext &context, const 
         std::move(target));
 }
 
-// Closing the editor ends its dictation; it opens centred, a third down the screen.
+// Closing the editor ends its dictation; it opens centred, a third down the
+// screen, ready for typing.
 ScreenRoute quickDictateWindow(ScreenRoute row)
 {
     row.endsOnClose = true;
+    row.takesKeyboard = true;
     row.place = &QuickDictatePlacement::editorOrigin;
+    return row;
+}
+
+// The overlay of hotkey dictation over the shared status and the microphone's levels.
+std::unique_ptr<ViewModel> makeLiveDictationOverlay(const ScreenContext &context, const ScreenRequest &)
+{
+    if (!context.liveDictationStatus)
+        throw std::runtime_error("the live dictation overlay needs the dictation status");
+    return std::make_unique<LiveDictationOverlayViewModel>(*context.liveDictationStatus, context.microphoneRecorder);
+}
+
+// The overlay never takes the mouse or the keyboard from the window being
+// dictated into; it opens where the overlay position setting says.
+ScreenRoute liveDictationWindow(ScreenRoute row)
+{
+    row.clickThrough = true;
+    row.endsOnClose = true;
+    row.placeFromSettings = &LiveDictationOverlayPlacement::originFromSettings;
     return row;
 }
 
@@ -607,9 +629,11 @@ std::vector<ScreenRoute> rows()
                                     QSize(480, 360)),
                              QStringLiteral("LiveCaptions/LiveCaptionsPrereqView"), makeLiveCaptionsPrereq),
                        false, LiveCaptionsWindowSettings::prereqFrame),
-        window(QStringLiteral("live-dictation"),
-               //% "Dictation"
-               QT_TRID_NOOP("dictation.liveOverlay.window.title"), QStringLiteral("mic"), QSize(180, 56), true),
+        liveDictationWindow(shows(window(QStringLiteral("live-dictation"),
+                                         //% "Dictation"
+                                         QT_TRID_NOOP("dictation.liveOverlay.window.title"), QStringLiteral("mic"),
+                                         QSize(180, 96), true),
+                                  QStringLiteral("LiveDictation/LiveDictationOverlayView"), makeLiveDictationOverlay)),
         quickDictateWindow(
             shows(window(QStringLiteral("quick-dictate"),
                          //% "Quick Dictate"

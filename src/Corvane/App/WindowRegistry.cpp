@@ -2,6 +2,8 @@
 
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Shell/ScreenRoute.h"
+#include "Platform/Input/InputError.h"
+#include "Platform/Input/X11WindowFocus.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -25,6 +27,23 @@ namespace {
 QString frameText(const QRect &frame)
 {
     return QStringLiteral("%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+}
+
+// Gives `window` the keyboard. Qt's own request carries this program's last
+// input time, which is older than the user's last action in the window that
+// is active when the user opened ours from the tray or a global shortcut, so
+// an X11 window manager keeps the focus where it was; the user did ask for
+// this window, so the request is made on their behalf.
+void takeKeyboard(QWindow &window)
+{
+    window.requestActivate();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    try {
+        X11WindowFocus::requestActivation(uint32_t(window.winId()));
+    } catch (const InputError &error) {
+        Logger::make(QStringLiteral("App")).error(u"Cannot activate a window: %1", pub(error.message()));
+    }
 }
 
 } // namespace
@@ -100,7 +119,11 @@ QQuickWindow *WindowRegistry::open(const QString &id)
     if (QQuickWindow *existing = window(id)) {
         existing->show();
         existing->raise();
-        existing->requestActivate();
+        const ScreenRoute *row = m_routes.find(id);
+        if (row && row->takesKeyboard)
+            takeKeyboard(*existing);
+        else
+            existing->requestActivate();
         return existing;
     }
     const ScreenRoute *row = m_routes.find(id);
@@ -118,7 +141,13 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         }
     }
     QVariantMap placement;
-    if (row->floating) {
+    if (row->clickThrough) {
+        placement.insert(
+            QStringLiteral("flags"),
+            QVariant::fromValue(Qt::WindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                                | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)));
+        placement.insert(QStringLiteral("transparent"), true);
+    } else if (row->floating) {
         // A panel: no title bar, above other windows (on X11 Qt asks the
         // window manager for the "above" state).
         placement.insert(
@@ -137,7 +166,9 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         const QSize ideal = (row->idealSize.isEmpty() ? minimum : row->idealSize).expandedTo(minimum);
         std::optional<QRect> frame = rememberedFrame(*row);
         // A window with a place of its own opens there the first time.
-        if (!frame && row->place && !areas.isEmpty())
+        if (!frame && row->placeFromSettings && m_context && !areas.isEmpty())
+            frame = QRect(row->placeFromSettings(m_context->defaults, areas.front(), ideal), ideal);
+        else if (!frame && row->place && !areas.isEmpty())
             frame = QRect(row->place(areas.front(), ideal), ideal);
         const QRect placed = WindowRegistry::placement(frame, ideal, minimum, areas);
         placement.insert(QStringLiteral("x"), placed.x());
@@ -212,6 +243,18 @@ void WindowRegistry::arrange(const ScreenRoute &row, QQuickWindow &made)
         connect(&made, &QWindow::yChanged, this, remember);
         connect(&made, &QWindow::widthChanged, this, remember);
         connect(&made, &QWindow::heightChanged, this, remember);
+    }
+    if (row.takesKeyboard) {
+        // Once the window manager shows the window (its first frame).
+        auto first = std::make_shared<QMetaObject::Connection>();
+        *first = connect(
+            &made, &QQuickWindow::frameSwapped, this,
+            [first, target = QPointer<QQuickWindow>(&made)] {
+                QObject::disconnect(*first);
+                if (target)
+                    takeKeyboard(*target);
+            },
+            Qt::QueuedConnection);
     }
     if (row.endsOnClose) {
         // Closing (which hides the window) ends the window and its view

@@ -9,8 +9,10 @@
 // exactly that size). A row may ask for a floating panel (frameless, above
 // other windows), a frame remembered under a setting (restored only while a
 // screen shows it, and moved wholly onto that screen), and an end on close
-// (the window and its view model go). A window without a remembered frame
-// opens centred on the primary screen.
+// (the window and its view model go), a click-through panel (transparent,
+// never taking the mouse or the keyboard), or the keyboard on opening (asked
+// of the window manager on the user's behalf). A window without a remembered
+// frame opens where its row places it, else centred on the primary screen.
 
 #include <QHash>
 #include <QObject>

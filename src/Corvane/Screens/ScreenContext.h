@@ -55,6 +55,7 @@ class TranslationProviderRouter;
 class TranslationCostEstimator;
 class PasteService;
 class QuickDictateLauncher;
+class LiveDictationStatus;
 class UpdateCheckScheduler;
 class WatchFolderStore;
 class WatchSpoolReader;
@@ -144,6 +145,9 @@ struct ScreenContext
     // built from the keychain as it is now (none when something it needs is
     // not stored); empty where there is no keychain.
     std::function<QCoro::Task<std::unique_ptr<TranscriptionEngine>>(CloudSTTProvider)> selectCloudSpeechEngine{};
+    // Where hotkey dictation stands (the live overlay follows it); null where
+    // dictation cannot run.
+    LiveDictationStatus *liveDictationStatus = nullptr;
 };
 
 } // namespace Corvane

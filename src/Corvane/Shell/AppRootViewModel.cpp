@@ -38,6 +38,7 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
                             ? std::function<void()>([this] { openExportSettings(); })
                             : std::function<void()>())
     , m_dropTarget(std::move(dependencies.makePipeline), &m_dropResultToast, std::move(dependencies.dropCopyFolder))
+    , m_overlayPresenter({dependencies.openWindow, dependencies.dismissWindow})
     , m_windowEvents(dependencies.defaults,
                      {m_openSettings, std::move(dependencies.openWindow), std::move(dependencies.dismissWindow)})
 {
@@ -120,9 +121,11 @@ void AppRootViewModel::update()
             m_dictationFeed = connect(m_dictationStatus, &LiveDictationStatus::currentStateChanged, this,
                                       [this] { m_dictationErrorToast.handle(m_dictationStatus->currentState()); });
         m_autoExportNudge.observe(m_appEventBus);
+        m_overlayPresenter.observe(m_dictationStatus);
         m_windowEvents.start(m_appEventBus);
     } else {
         m_windowEvents.stop();
+        m_overlayPresenter.stop();
         m_memoryPressureToast.stop();
         m_routeChangeToast.stop();
         m_dictationErrorToast.stop();

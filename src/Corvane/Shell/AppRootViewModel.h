@@ -7,14 +7,15 @@
 // settings while it lives, also when another part of the application writes
 // them. The toast feeds (audio-route changes of the meeting recorder,
 // dictation failures, memory pressure, the application events behind the
-// automatic-export suggestion) run only while the main interface is shown.
-// Main thread.
+// automatic-export suggestion) and the live dictation overlay run only while
+// the main interface is shown. Main thread.
 
 #include "Corvane/Shell/AudioDropTargetViewModel.h"
 #include "Corvane/Shell/AutoExportNudgeViewModel.h"
 #include "Corvane/Shell/DetailRouterViewModel.h"
 #include "Corvane/Shell/DictationErrorToastViewModel.h"
 #include "Corvane/Shell/DropResultToastViewModel.h"
+#include "Corvane/Shell/LiveDictationOverlayPresenter.h"
 #include "Corvane/Shell/MemoryPressureToastViewModel.h"
 #include "Corvane/Shell/RouteChangeToastViewModel.h"
 #include "Corvane/Shell/SidebarViewModel.h"
@@ -149,6 +150,8 @@ private:
     AutoExportNudgeViewModel m_autoExportNudge;
     DropResultToastViewModel m_dropResultToast;
     AudioDropTargetViewModel m_dropTarget;
+    // The overlay of hotkey dictation, while the main interface is shown.
+    LiveDictationOverlayPresenter m_overlayPresenter;
     // Window requests from the event bus, while the main interface is shown.
     WindowEventLoop m_windowEvents;
 };

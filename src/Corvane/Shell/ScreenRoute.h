@@ -23,6 +23,7 @@
 
 namespace Corvane {
 
+class UserDefaults;
 class ViewModel;
 struct ScreenContext;
 
@@ -67,6 +68,17 @@ struct ScreenRoute
     // the available area of the primary screen and the window's size; null
     // leaves it to the window manager.
     QPoint (*place)(const QRect &available, const QSize &size) = nullptr;
+    // Windows only: the window takes the keyboard when it opens, also when
+    // it was asked for without an input event of this program (a tray menu
+    // entry, a global shortcut), which window managers' focus-stealing
+    // prevention would otherwise leave inactive behind the active window.
+    bool takesKeyboard = false;
+    // Windows only: a transparent panel that never takes the mouse or the
+    // keyboard (clicks reach the windows under it), kept above other windows.
+    bool clickThrough = false;
+    // Windows only: like `place`, from the settings as they are when the
+    // window opens (taking precedence over `place`).
+    QPoint (*placeFromSettings)(const UserDefaults &defaults, const QRect &available, const QSize &size) = nullptr;
 
     QString title() const;
     bool hasScreen() const { return !component.isEmpty(); }

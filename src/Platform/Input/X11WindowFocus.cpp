@@ -19,6 +19,25 @@ std::optional<uint32_t> readActiveWindow(X11Display &connection)
     return window;
 }
 
+// The window manager's activation request, as a pager sends it: managers
+// obey it without their focus-stealing checks, which would otherwise judge
+// the request by the requesting program's last input time.
+void sendActivation(X11Display &connection, uint32_t window)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = connection.atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // source: a pager
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[2] = XCB_WINDOW_NONE;
+    xcb_send_event(connection.raw(), 0, connection.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    connection.flush();
+}
+
 } // namespace
 
 std::optional<uint32_t> X11WindowFocus::activeWindow()
@@ -51,18 +70,7 @@ bool X11WindowFocus::activate(uint32_t window, std::chrono::milliseconds timeout
     X11Display connection;
     if (readActiveWindow(connection) == window)
         return true;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = connection.atom("_NET_ACTIVE_WINDOW");
-    message.data.data32[0] = 2; // source: a pager, which managers obey without focus-stealing checks
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    message.data.data32[2] = XCB_WINDOW_NONE;
-    xcb_send_event(connection.raw(), 0, connection.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    connection.flush();
+    sendActivation(connection, window);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -70,6 +78,12 @@ bool X11WindowFocus::activate(uint32_t window, std::chrono::milliseconds timeout
             return true;
     }
     return false;
+}
+
+void X11WindowFocus::requestActivation(uint32_t window)
+{
+    X11Display connection;
+    sendActivation(connection, window);
 }
 
 } // namespace Corvane

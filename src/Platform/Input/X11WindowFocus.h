@@ -25,6 +25,10 @@ public:
     // Asks the window manager to activate `window` and waits until it is the
     // active window; false when it did not become active in time.
     static bool activate(uint32_t window, std::chrono::milliseconds timeout);
+    // Asks the window manager to activate `window` on the user's behalf (a
+    // window the user has just asked for, from a tray menu or a shortcut
+    // that gave this program no input event) and returns at once.
+    static void requestActivation(uint32_t window);
 };
 
 } // namespace Corvane

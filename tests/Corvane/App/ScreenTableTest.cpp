@@ -58,7 +58,7 @@ TEST(ScreenTable, WindowsKeepTheirSizesAndBuiltScreensNameTheirFile)
     };
     const std::vector<Window> windows{
         {"live-captions", {600, 280}, false},    {"live-captions-prereq", {480, 360}, false},
-        {"live-dictation", {180, 56}, true},     {"quick-dictate", {480, 200}, false},
+        {"live-dictation", {180, 96}, true},     {"quick-dictate", {480, 200}, false},
         {"dictation-prereq", {480, 360}, false},
     };
     for (const Window &window : windows) {

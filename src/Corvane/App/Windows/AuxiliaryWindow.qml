@@ -20,6 +20,8 @@ StudioWindow {
     // Empty while the window's screen is not built.
     required property string componentUrl
     required property QtObject screenViewModel
+    // A panel that draws its own shape over whatever is behind it.
+    property bool transparent: false
 
     width: Math.max(placeholderWidth, idealWidth)
     height: Math.max(placeholderHeight, idealHeight)
@@ -29,6 +31,7 @@ StudioWindow {
     maximumHeight: fixedSize ? placeholderHeight : 16777215
     visible: true
     title: windowTitle
+    color: window.transparent ? "transparent" : StudioPalette.background
 
     Loader {
         id: screen

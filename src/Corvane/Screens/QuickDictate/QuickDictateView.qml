@@ -27,9 +27,6 @@ Rectangle {
     color: StudioPalette.background
 
     Component.onCompleted: {
-        // Opened from the tray, the window must take the keyboard itself.
-        if (quick.Window.window)
-            quick.Window.window.requestActivate()
         editor.forceActiveFocus()
         quick.viewModel.start()
     }
@@ -49,14 +46,18 @@ Rectangle {
             visible: quick.status !== QuickDictateWindowViewModel.Live
             color: StudioPalette.surface
 
+            // The text wraps inside the window's width (the window may be
+            // narrower than one line of it).
             Row {
                 id: bannerRow
                 x: 12
+                width: parent.width - 24
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 readonly property color tint: quick.status === QuickDictateWindowViewModel.MissingModel
                                               ? SystemColorToken.orange : StudioPalette.textDim
                 StudioSymbol {
+                    id: bannerSymbol
                     anchors.verticalCenter: parent.verticalCenter
                     size: 12
                     color: bannerRow.tint
@@ -68,6 +69,8 @@ Rectangle {
                 StudioText {
                     objectName: "previewBannerText"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: bannerRow.width - bannerSymbol.width - bannerRow.spacing
+                    wrapMode: Text.WordWrap
                     font: StudioFont.sans(11)
                     color: bannerRow.tint
                     text: quick.status === QuickDictateWindowViewModel.MissingModel

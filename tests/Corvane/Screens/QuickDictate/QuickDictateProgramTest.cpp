@@ -31,7 +31,9 @@ const QString editorTitle = QStringLiteral("^Quick Dictate$");
 const QStringList categories{QStringLiteral("com.norrik.Corvane.QuickDictateWindowViewModel"),
                              QStringLiteral("com.norrik.Corvane.QuickDictateLauncher")};
 
-// Opens the editor from the tray while `target` is the active window.
+// Opens the editor from the tray while `target` is the active window; the
+// editor once it has the keyboard (the tray's click gives the program no
+// input event of its own, so this is what the window manager decides).
 QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const TextTargetWindow &target)
 {
     if (!waitUntil([&] { return !host.registered().isEmpty(); }, 30s))
@@ -41,14 +43,17 @@ QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const Tex
     if (!waitUntil([&] { return TestDisplay::activeWindow() == targetWindow; }, 10s))
         return {};
     host.click(host.registered().constLast(), TrayMenuController::quickDictate);
-    return program.waitForWindow(editorTitle);
+    const QString editor = program.waitForWindow(editorTitle);
+    if (editor.isEmpty() || !waitUntil([&] { return TestDisplay::activeWindow() == editor; }, 10s)) {
+        ADD_FAILURE() << "the editor did not become the active window: " << TestDisplay::activeWindow().toStdString();
+        return {};
+    }
+    return editor;
 }
 
 } // namespace
 
-// Disabled: the editor opened from the tray does not receive the typed keys yet
-// (nothing reaches the target); the focus hand-over under openbox is still open.
-TEST(QuickDictateProgram, DISABLED_TypedTextLandsInTheWindowThatWasActive)
+TEST(QuickDictateProgram, TypedTextLandsInTheWindowThatWasActive)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("quick_mic"));
@@ -83,8 +88,7 @@ TEST(QuickDictateProgram, DISABLED_TypedTextLandsInTheWindowThatWasActive)
     }
 }
 
-// Disabled for the same reason: Return does not reach the editor opened from the tray.
-TEST(QuickDictateProgram, DISABLED_WithoutEditsTheSpokenWordsArePasted)
+TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))

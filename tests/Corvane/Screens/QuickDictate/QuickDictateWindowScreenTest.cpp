@@ -13,8 +13,11 @@
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
+#include "support/Screens/ScreenFixture.h"
 
 #include <QFile>
+#include <QImage>
+#include <QQuickItem>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -427,3 +430,36 @@ TEST(QuickDictateEditorPlacement, TheEditorOpensCentredAThirdDownTheAvailableAre
 }
 
 } // namespace
+
+// The editor over the demo (which cannot stream) at its opening size and a
+// narrower one: the banner's reason wraps inside the window in both schemes.
+TEST(QuickDictateWindowScreen, TheBannerWrapsInsideTheWindow)
+{
+    struct Row
+    {
+        const char *name;
+        QSize size;
+        ScreenFixture::Scheme scheme;
+    };
+    const std::vector<Row> rows{
+        {"quick-dictate-480x200-light", {480, 200}, ScreenFixture::Scheme::light},
+        {"quick-dictate-480x200-dark", {480, 200}, ScreenFixture::Scheme::dark},
+        {"quick-dictate-360x220-dark", {360, 220}, ScreenFixture::Scheme::dark},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ScreenFixture fixture;
+        QQuickItem *view = fixture.show(QStringLiteral("quick-dictate"), row.size, row.scheme);
+        ASSERT_NE(view, nullptr);
+        QQuickItem *banner = fixture.item(QStringLiteral("previewBanner"));
+        QQuickItem *text = fixture.item(QStringLiteral("previewBannerText"));
+        ASSERT_NE(banner, nullptr);
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(banner->isVisible());
+        const QRectF drawn = text->mapRectToItem(
+            view, QRectF(0, 0, text->property("contentWidth").toReal(), text->property("contentHeight").toReal()));
+        EXPECT_LE(drawn.right(), row.size.width() - 12);
+        EXPECT_LE(drawn.bottom(), banner->mapRectToItem(view, banner->boundingRect()).bottom());
+        fixture.grab(QString::fromLatin1(row.name));
+    }
+}

@@ -4,7 +4,7 @@ import Corvane.Testing
 import Corvane.Screens
 
 // The quick-dictate editor over the demo, which cannot stream: the banner
-// says there is no live preview, the editor has the focus and takes typing,
+// says there is no live preview (wrapped inside the window), the editor has the focus and takes typing,
 // and Escape ends the dictation without pasting.
 Item {
     id: root
@@ -32,7 +32,13 @@ Item {
             tryVerify(() => editor.activeFocus)
             tryCompare(view.viewModel, "state", QuickDictateWindowViewModel.Recording)
             verify(findChild(view, "previewBanner").visible)
-            verify(findChild(view, "previewBannerText").text.length > 0)
+            const bannerText = findChild(view, "previewBannerText")
+            verify(bannerText.text.length > 0)
+            // The reason wraps inside the window instead of running off its edge.
+            const banner = findChild(view, "previewBanner")
+            verify(bannerText.mapToItem(banner, bannerText.width, 0).x <= banner.width)
+            verify(bannerText.contentWidth <= bannerText.width)
+            verify(banner.height >= bannerText.contentHeight)
             verify(findChild(view, "quickDictateStatus").text.length > 0)
             verify(findChild(view, "quickDictateHint").text.length > 0)
         }
