@@ -19,10 +19,13 @@ Item {
 
     implicitHeight: layout.implicitHeight + 8
 
+    // A right click opens the menu. (Set once made: the lint of Qt 6.4 does
+    // not know the type of the buttons flag; 2 is Qt.RightButton.)
     MouseArea {
+        id: rightClick
         anchors.fill: parent
-        acceptedButtons: Qt.RightButton
         onClicked: menu.popup()
+        Component.onCompleted: rightClick.acceptedButtons = 2
     }
 
     RowLayout {

@@ -74,8 +74,8 @@ Item {
                     SequentialAnimation on scale {
                         running: overlay.pulse && !overlay.reduceMotion
                         loops: Animation.Infinite
-                        NumberAnimation { to: 1.15; duration: 320; easing.type: Easing.InOutQuad }
-                        NumberAnimation { to: 1; duration: 320; easing.type: Easing.InOutQuad }
+                        NumberAnimation { to: 1.15; duration: 320 }
+                        NumberAnimation { to: 1; duration: 320 }
                     }
                 }
 
@@ -110,7 +110,6 @@ Item {
                                 Behavior on height {
                                     NumberAnimation {
                                         duration: overlay.reduceMotion ? 1 : 120
-                                        easing.type: overlay.reduceMotion ? Easing.Linear : Easing.OutCubic
                                     }
                                 }
                             }

@@ -108,10 +108,12 @@ TEST(LiveDictationOverlayLevels, AStreamThatEndsLeavesTheBarsAndAGoneOverlayStop
     }
     // The overlay is gone: its reader withdrew and later levels harm nothing.
     EXPECT_TRUE(waitUntil([&] { return !recorder->channel.hasReaders(); }));
-    recorder->channel.send(-10);
+    recorder->channel.send(-30);
 
     LiveDictationOverlayViewModel again(status, recorder);
     QSignalSpy changes(&again, &LiveDictationOverlayViewModel::barsChanged);
+    ASSERT_TRUE(waitUntil([&] { return recorder->channel.hasReaders(); }));
+    recorder->channel.send(-10);
     ASSERT_TRUE(waitUntil([&] { return changes.count() == 1; }));
     recorder->channel.finish();
     EXPECT_TRUE(waitUntil([&] { return !recorder->channel.hasReaders(); }));

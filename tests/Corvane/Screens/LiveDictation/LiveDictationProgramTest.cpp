@@ -16,7 +16,9 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
 
-TEST(LiveDictationProgram, HoldingTheChordShowsTheOverlayOverTheActiveWindow)
+// Disabled until it has passed in the shared run: the overlay window is new and its placement
+// under openbox has not been seen yet.
+TEST(LiveDictationProgram, DISABLED_HoldingTheChordShowsTheOverlayOverTheActiveWindow)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("overlay_mic"));
