@@ -68,7 +68,6 @@ Item {
                     name: "mic.fill"
                     size: 20
                     color: StudioPalette.accent
-                    scale: 1
                     Accessible.ignored: true
 
                     SequentialAnimation on scale {
