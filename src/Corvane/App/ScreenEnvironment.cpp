@@ -213,9 +213,12 @@ void ScreenEnvironment::addLanguageModelServices()
     m_context.translationRouter = m_services->ai.translationRouter;
     m_context.translationCostEstimator = m_services->ai.translationCostEstimator;
     if (std::shared_ptr<KeychainCredentialStore> keychain = m_services->ai.credentialStore) {
-        m_context.selectCloudSpeechEngine = [keychain](CloudSTTProvider provider) {
-            return CloudSTTEngineSelector::selectEngine(provider, keychain,
-                                                        std::make_shared<HttpSession>(HttpSession::Configuration{}));
+        // The connection check speaks through the application's one session.
+        std::shared_ptr<HttpSession> session = m_services->ai.httpSession
+            ? m_services->ai.httpSession
+            : std::make_shared<HttpSession>(HttpSession::Configuration{});
+        m_context.selectCloudSpeechEngine = [keychain, session](CloudSTTProvider provider) {
+            return CloudSTTEngineSelector::selectEngine(provider, keychain, session);
         };
     }
 }
