@@ -132,12 +132,17 @@ function(corvane_add_tests name)
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 240 ${extra_properties})
   # LOCKED_TESTS <regex>: only the tests whose names match take the lock
   # (the program tests of a suite whose other tests may run side by side).
+  # The others show their windows on the run's second display (TestMain), so
+  # none of them can lie over a window a locked test is clicking.
   if(ARG_LOCKED_TESTS)
     set(locks_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_locks.cmake")
+    set(windows_environment ${ARG_ENVIRONMENT} CORVANE_TEST_DISPLAY=windows)
     file(WRITE "${locks_file}"
       "foreach(test IN LISTS test_${lower}_TESTS)\n"
       "  if(test MATCHES \"${ARG_LOCKED_TESTS}\")\n"
       "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK desktop-session)\n"
+      "  else()\n"
+      "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${windows_environment}\")\n"
       "  endif()\n"
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${locks_file}")
@@ -248,8 +253,16 @@ function(corvane_add_qml_test name)
   if(NOT ARG_LABELS)
     set(ARG_LABELS "${name}")
   endif()
-  add_test(NAME qmltest_${lower} COMMAND qmltest_${lower})
-  set_tests_properties(qmltest_${lower} PROPERTIES
-    LABELS "${ARG_LABELS};Qml" TIMEOUT 240
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # One test per tst_*.qml file, each in its own process: a file's cases
+  # start from a fresh fixture whatever other files changed, and the files
+  # run side by side.
+  file(GLOB_RECURSE qml_tests CONFIGURE_DEPENDS "${ARG_SOURCE_DIR}/tst_*.qml")
+  foreach(qml_test IN LISTS qml_tests)
+    get_filename_component(case_name "${qml_test}" NAME_WE)
+    string(REGEX REPLACE "^tst_" "" case_name "${case_name}")
+    add_test(NAME qmltest_${lower}.${case_name} COMMAND qmltest_${lower} -input "${qml_test}")
+    set_tests_properties(qmltest_${lower}.${case_name} PROPERTIES
+      LABELS "${ARG_LABELS};Qml" TIMEOUT 240
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
 endfunction()

@@ -35,31 +35,50 @@ start_test_services() {
     echo "warning: PulseAudio did not start; audio tests will fail" >&2
   fi
 
-  # A display for tests that open windows.
+  # A display for tests that open windows. Tests that drive the desktop the
+  # way a person does (focus, clicks, the active window) take the run's
+  # "desktop-session" lock and use DISPLAY; the others that show windows of
+  # their own (screenshots in the test process) get a second display, so
+  # their windows never lie over a window a locked test is clicking.
   if [ -z "${DISPLAY:-}" ]; then
-    local n=99
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    # A window manager, so the display keeps a client list, an active window
-    # and window titles the way a desktop session does.
-    if command -v openbox >/dev/null 2>&1; then
-      openbox --sm-disable >/dev/null 2>&1 &
-      WM_PID=$!
-      for _ in $(seq 1 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.1
-      done
-    fi
+    start_test_display
+    export DISPLAY="$TEST_DISPLAY"
+    DESKTOP_XVFB_PID=$TEST_XVFB_PID DESKTOP_WM_PID=$TEST_WM_PID
+    start_test_display
+    export CORVANE_WINDOWS_DISPLAY="$TEST_DISPLAY"
+    WINDOWS_XVFB_PID=$TEST_XVFB_PID WINDOWS_WM_PID=$TEST_WM_PID
+  fi
+}
+
+# Starts an X server on the first free display number, with a window manager
+# so the display keeps a client list, an active window and window titles the
+# way a desktop session does. Sets TEST_DISPLAY, TEST_XVFB_PID and TEST_WM_PID.
+start_test_display() {
+  # Xvfb picks a free display number itself and writes it once it accepts
+  # connections, so runs started side by side never race for a number.
+  local number_file
+  number_file="$(mktemp "$TEST_SERVICES_DIR/display.XXXXXX")"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  TEST_XVFB_PID=$!
+  TEST_WM_PID=
+  for _ in $(seq 1 100); do [ -s "$number_file" ] && break; sleep 0.1; done
+  TEST_DISPLAY=":$(head -n 1 "$number_file")"
+  if command -v openbox >/dev/null 2>&1; then
+    DISPLAY="$TEST_DISPLAY" openbox --sm-disable >/dev/null 2>&1 &
+    TEST_WM_PID=$!
+    for _ in $(seq 1 50); do
+      DISPLAY="$TEST_DISPLAY" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      sleep 0.1
+    done
   fi
 }
 
 stop_test_services() {
   pulseaudio --kill >/dev/null 2>&1 || true
-  [ -n "${WM_PID:-}" ] && kill "$WM_PID" >/dev/null 2>&1 || true
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" >/dev/null 2>&1 || true
+  local pid
+  for pid in "${DESKTOP_WM_PID:-}" "${WINDOWS_WM_PID:-}" "${DESKTOP_XVFB_PID:-}" "${WINDOWS_XVFB_PID:-}"; do
+    [ -n "$pid" ] && kill "$pid" >/dev/null 2>&1 || true
+  done
   [ -n "${KEYRING_PID:-}" ] && kill "$KEYRING_PID" >/dev/null 2>&1 || true
   [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" >/dev/null 2>&1 || true
   [ -n "${TEST_SERVICES_DIR:-}" ] && rm -rf "$TEST_SERVICES_DIR"

@@ -26,7 +26,9 @@ WatchIngestHost::WatchIngestHost(std::shared_ptr<AppServices> services, QObject 
         m_controller->reapply();
         applyHelperSwitch(enabled);
     });
-    applyHelperSwitch(m_services->defaults->value(AppSettings::watchEnabled));
+    // Only a change of the switch registers or removes the helper: at start
+    // the helper is left as it is, since the watched-folders pane installs it
+    // on its own ("run in background") whatever this switch says.
     connect(m_services->integrations.watchFolderStore.get(), &WatchFolderStore::foldersChanged, this,
             [this] { m_controller->reapply(); });
     m_controller->run(m_stop->token());

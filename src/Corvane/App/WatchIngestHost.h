@@ -9,9 +9,10 @@
 // Destruction stops the run and every watcher. The demo container gets none.
 //
 // The watch helper, which keeps watching while the application is closed,
-// follows the same switch: it is registered at log-in while "watch.enabled"
-// is on (checked at creation and at every change) and unregistered when it
-// goes off. When the application quits with watching on, the host hands over
+// follows changes of the same switch: it is registered at log-in when
+// "watch.enabled" is turned on and unregistered when it is turned off. At
+// creation it is left alone, so a helper the watched-folders pane installed
+// stays installed across starts. When the application quits with watching on, the host hands over
 // to it (handOverToHelper(), or at quit after handOverAtQuit()): the helper
 // is started at once, so files that arrive before the next log-in reach the
 // spool and the next start. A failure is logged by the helper's service and

@@ -154,6 +154,24 @@ TEST_F(WatchFolderIngestControllerTest, FilesArrivingWhileTheApplicationIsNotAct
     EXPECT_EQ(watching(), 1);
 }
 
+// A helper installed from the watched-folders pane (its own "run in
+// background" switch) stays installed when the application starts with
+// "watch.enabled" off: only a change of that switch registers or removes it.
+TEST_F(WatchFolderIngestControllerTest, AStartLeavesAHelperThePaneInstalled)
+{
+    controller.reset();
+    auto &helper = *services->integrations.watchHelperLifecycle;
+    helper.install();
+    ASSERT_TRUE(helper.isInstalled());
+    {
+        WatchIngestHost host(services);
+        EXPECT_TRUE(helper.isInstalled()) << "the start kept the helper";
+        EXPECT_EQ(watching(), 0) << "the app's own watchers still follow \"watch.enabled\"";
+    }
+    EXPECT_TRUE(helper.isInstalled());
+    helper.uninstall();
+}
+
 // Quitting hands the watching over to the helper: started at once, it spools
 // what arrives after the application has gone, for the next start to import.
 // With watching off there is nothing to hand over.

@@ -154,9 +154,17 @@ TEST(FakeLiveSummaryEngineTest, RotatesCannedTextsUntilStopped)
     LiveSummarySegmentStream segments;
     LiveSummaryEventStream events = engine.start(segments, QUuid::createUuid());
     segments.send(LiveSummarySegment{0, 1, QStringLiteral("ignored")});
-    runTask(pause(75));
+    // Read until the texts came round once (however slowly the machine
+    // runs), then stop; the rest of the stream follows.
+    std::vector<LiveSummaryStreamEvent> all;
+    for (int i = 0; i < 4; ++i) {
+        const auto event = runTask(events.next());
+        ASSERT_TRUE(event.has_value());
+        all.push_back(*event);
+    }
     runTask(engine.stop());
-    const auto all = collect(events);
+    for (auto &event : collect(events))
+        all.push_back(std::move(event));
     ASSERT_GE(all.size(), 5u);
     EXPECT_EQ(all.front(), LiveSummaryStreamEvent(LiveSummaryEvent::Started{}));
     EXPECT_EQ(all.at(1),

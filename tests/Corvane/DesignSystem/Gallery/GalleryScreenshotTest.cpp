@@ -88,8 +88,17 @@ protected:
     QImage grab(const Scheme &scheme)
     {
         s_appearance->setSchemeOverride(scheme.override);
-        QTest::qWait(300);
+        // Colours animate into the new scheme: take the picture once two
+        // grabs in a row agree (however slowly the machine draws), at most 5 s.
         QImage image = s_window->grabWindow();
+        for (int i = 0; i < 50; ++i) {
+            QTest::qWait(100);
+            QImage next = s_window->grabWindow();
+            const bool settled = next == image;
+            image = std::move(next);
+            if (settled && i >= 2)
+                break;
+        }
         image.save(QStringLiteral(CORVANE_ARTEFACTS_DIR "/gallery-%1.png").arg(QString::fromLatin1(scheme.name)));
         return image;
     }

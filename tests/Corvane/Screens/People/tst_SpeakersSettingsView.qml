@@ -51,7 +51,6 @@ Item {
         }
 
         function test_aRowOpensTheSheetAndASuggestedNameRenamesTheSpeaker() {
-            skip("Not yet reliable in the shared run: the rename is read back from a row other views' tests also change")
             compare(item("speakersEmpty").visible, false)
             const row = item("speakerRow")
             compare(findChild(row, "speakerRowName").text, "Ada")

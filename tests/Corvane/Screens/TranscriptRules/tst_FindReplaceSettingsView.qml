@@ -89,19 +89,28 @@ Item {
         // Every row's replacement (and the arrow before it) starts at the
         // same place, whatever the length of its pattern.
         function test_rowsLineUpInColumns() {
-            skip("Not yet reliable: in the shared library run the rows are not made when it looks at them")
             addRule("a", "b")
             addRule("a considerably longer pattern", "c")
             const list = item("findReplaceRules")
             tryCompare(list, "count", 2)
             let starts = []
+            let ids = []
             for (let i = 0; i < list.count; ++i) {
+                // The list makes its rows at its next layout.
+                tryVerify(() => list.itemAtIndex(i) !== null)
                 const row = list.itemAtIndex(i)
-                verify(row !== null)
+                ids.push(row.ruleId)
                 const replacement = findChild(row, "ruleReplacement")
                 starts.push(replacement.mapToItem(list, 0, 0).x)
             }
             compare(starts[0], starts[1])
+            // The library is this file's: leave it as the next case expects.
+            const vm = ScreenFixture.viewModel
+            for (const id of ids) {
+                vm.requestDelete(id)
+                vm.confirmDelete()
+            }
+            compare(vm.rules.count, 0)
         }
 
         function test_theRegexSwitchDisablesWholeWordAndShowsTheError() {
