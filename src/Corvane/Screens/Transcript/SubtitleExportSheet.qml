@@ -169,17 +169,24 @@ Dialog {
                     //% "No translation provider is set up. Add a DeepL key in Settings, or install a speech model to translate into English."
                     text: qsTrId("translation.export.subtitles.noProvider")
                 }
-                Repeater {
-                    model: sheet.vm ? sheet.vm.targets : null
-                    delegate: CheckBox {
-                        required property string code
-                        required property string label
-                        required property bool selected
-                        objectName: "target_" + code
-                        text: label
-                        checked: selected
-                        palette.windowText: SystemColorToken.primary
-                        onToggled: sheet.vm?.toggleTarget(code)
+                // The targets wrap in rows: one per line would not fit the
+                // sheet with a provider's full list.
+                Flow {
+                    objectName: "targetLanguages"
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Repeater {
+                        model: sheet.vm ? sheet.vm.targets : null
+                        delegate: CheckBox {
+                            required property string code
+                            required property string label
+                            required property bool selected
+                            objectName: "target_" + code
+                            text: label
+                            checked: selected
+                            palette.windowText: SystemColorToken.primary
+                            onToggled: sheet.vm?.toggleTarget(code)
+                        }
                     }
                 }
             }

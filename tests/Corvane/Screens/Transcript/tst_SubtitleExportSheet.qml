@@ -34,6 +34,22 @@ Item {
             return findChild(view, name)
         }
 
+        // A target's check box: made by a repeater, it is a child of the
+        // sheet's layout only as an item, which findChild() does not search.
+        function target(sheet, code) {
+            const search = node => {
+                if (node.objectName === "target_" + code)
+                    return node
+                for (let i = 0; i < node.children.length; ++i) {
+                    const found = search(node.children[i])
+                    if (found)
+                        return found
+                }
+                return null
+            }
+            return search(sheet.contentItem)
+        }
+
         function openSheet(format) {
             const button = item("exportButton")
             verify(button !== null && button.visible)
@@ -45,11 +61,13 @@ Item {
             entry.triggered()
             const sheet = item("subtitleExportSheet")
             tryCompare(sheet, "opened", true)
+            // Clicks need the target languages laid out in their rows.
+            tryVerify(() => target(sheet, "fr") !== null && target(sheet, "da") !== null
+                      && target(sheet, "fr").y !== target(sheet, "da").y)
             return sheet
         }
 
         function test_exportWritesTheFilesAndCloses() {
-            skip("Not yet reliable: the demo provider's targets are not the ones this test names; to be measured against the demo container")
             const sheet = openSheet("vtt")
             const vm = ScreenFixture.viewModel.exports.subtitleExport
             verify(vm !== null)
@@ -64,7 +82,7 @@ Item {
 
             mouseClick(findChild(sheet, "formatSrt"))
             compare(vm.format, "srt")
-            const french = findChild(sheet, "target_fr")
+            const french = target(sheet, "fr")
             verify(french !== null)
             mouseClick(french)
             compare(vm.selectedTargets, ["fr"])
@@ -82,9 +100,8 @@ Item {
         }
 
         function test_cancelDropsTheSheetsState() {
-            skip("Not yet reliable: the demo provider's targets are not the ones this test names; to be measured against the demo container")
             const sheet = openSheet("srt")
-            mouseClick(findChild(sheet, "target_fr"))
+            mouseClick(target(sheet, "fr"))
             mouseClick(findChild(sheet, "subtitleCancelButton"))
             tryCompare(sheet, "opened", false)
             tryCompare(ScreenFixture.viewModel.exports, "subtitleExport", null)
