@@ -152,7 +152,6 @@ TEST_F(SearchSettingsScreen, AnEmptyLibraryShowsNoneAndSkipsTheRebuild)
 
 TEST_F(SearchSettingsScreen, ARebuildGoesInChunksOfTwoHundred)
 {
-    GTEST_SKIP() << "Crashes when the table empties the library between its cases: under investigation";
     const struct
     {
         int segments;
@@ -216,7 +215,6 @@ TEST_F(SearchSettingsScreen, SegmentsThatCannotBeIndexedAreCountedAndNeverPassed
 
 TEST_F(SearchSettingsScreen, AChunkThatCannotBeSavedCountsAsFailed)
 {
-    GTEST_SKIP() << "After a failed save the next rebuild does not store the chunk yet: under investigation";
     seed(250);
     auto viewModel = make();
     {
