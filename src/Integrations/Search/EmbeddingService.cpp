@@ -5,6 +5,7 @@
 #include "Models/Segment.h"
 #include "Models/SegmentEmbedding.h"
 #include "Models/Transcript.h"
+#include "Platform/CorvaneError.h"
 #include "Platform/Embeddings/EmbeddingError.h"
 #include "Platform/Embeddings/EmbeddingProvider.h"
 #include "Platform/Logging/Logger.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace Corvane {
 
@@ -75,10 +77,50 @@ bool EmbeddingService::hasRow(const QUuid &segmentID, const QString &version)
     }
 }
 
+namespace {
+
+// One text's vector, or why it has none.
+struct Embedded
+{
+    std::vector<float> vector;
+    std::optional<QString> failure;
+};
+
+struct ToEmbed
+{
+    std::shared_ptr<Segment> segment;
+    QUuid transcriptID;
+    QString text;
+    Embedded embedded;
+};
+
+// Embeds every text with a plain computation on the calling thread: a
+// failure stays with its text, cancellation stops at once.
+std::vector<Embedded> computeAll(const EmbeddingProvider::Computation &compute, const QStringList &texts,
+                                 const CancellationToken &token)
+{
+    std::vector<Embedded> results;
+    results.reserve(std::size_t(texts.size()));
+    for (const QString &text : texts) {
+        token.throwIfCancelled();
+        try {
+            results.push_back(Embedded{compute(text), std::nullopt});
+        } catch (const CancelledError &) {
+            throw;
+        } catch (const std::exception &error) {
+            results.push_back(Embedded{{}, errorDescription(error)});
+        }
+    }
+    return results;
+}
+
+} // namespace
+
 QCoro::Task<void> EmbeddingService::indexSegments(std::vector<std::shared_ptr<Segment>> segments,
                                                   CancellationToken token)
 {
     const QString version = m_provider->modelVersion();
+    std::vector<ToEmbed> batch;
     for (const auto &segment : segments) {
         token.throwIfCancelled();
         if (!segment || segment->isDeleted())
@@ -86,33 +128,64 @@ QCoro::Task<void> EmbeddingService::indexSegments(std::vector<std::shared_ptr<Se
         const auto transcript = segment->transcript();
         if (!transcript || transcript->isDeleted())
             continue;
-        const QUuid segmentID = segment->id();
-        if (hasRow(segmentID, version))
+        if (hasRow(segment->id(), version))
             continue;
-        std::vector<float> vector;
-        try {
-            auto embedding = m_provider->embed(segment->text());
-            vector = co_await std::move(embedding);
-        } catch (const CancelledError &) {
-            throw;
-        } catch (const std::exception &error) {
-            const auto *known = dynamic_cast<const CorvaneError *>(&error);
+        batch.push_back(ToEmbed{segment, transcript->id(), segment->text(), {}});
+    }
+    if (batch.empty())
+        co_return;
+
+    // Nothing enters the context until every vector is there, so a batch that
+    // is cancelled or fails leaves no unsaved rows behind for a later save.
+    if (const auto compute = m_provider->computation()) {
+        QStringList texts;
+        texts.reserve(qsizetype(batch.size()));
+        for (const auto &item : batch)
+            texts << item.text;
+        auto embedding = runOnWorker([compute, texts = std::move(texts), token] {
+            return computeAll(compute, texts, token);
+        });
+        auto results = co_await std::move(embedding);
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            batch[i].embedded = std::move(results[i]);
+    } else {
+        for (auto &item : batch) {
+            token.throwIfCancelled();
+            try {
+                auto embedding = m_provider->embed(item.text);
+                item.embedded.vector = co_await std::move(embedding);
+            } catch (const CancelledError &) {
+                throw;
+            } catch (const std::exception &error) {
+                item.embedded.failure = errorDescription(error);
+            }
+        }
+    }
+    token.throwIfCancelled();
+
+    bool inserted = false;
+    for (const auto &item : batch) {
+        const QUuid segmentID = item.segment->id();
+        if (item.embedded.failure) {
             log().error(u"indexSegments embed failed for segment %1: %2", pub(uuidText(segmentID)),
-                        pub(known ? known->message() : QString::fromUtf8(error.what())));
+                        pub(*item.embedded.failure));
             continue;
         }
-        token.throwIfCancelled();
         // Another call may have stored this segment while we waited.
-        if (segment->isDeleted() || hasRow(segmentID, version))
+        if (item.segment->isDeleted() || hasRow(segmentID, version))
             continue;
-        m_context.insert(SegmentEmbedding::make(QUuid::createUuid(), segmentID, transcript->id(),
-                                                SegmentEmbedding::encodeVector(vector), version,
+        m_context.insert(SegmentEmbedding::make(QUuid::createUuid(), segmentID, item.transcriptID,
+                                                SegmentEmbedding::encodeVector(item.embedded.vector), version,
                                                 QDateTime::currentDateTimeUtc()));
+        inserted = true;
     }
+    if (!inserted)
+        co_return;
     try {
-        m_context.save();
+        m_context.saveOrRollBack();
     } catch (const StoreError &error) {
-        log().error(u"indexSegments save failed: %1. Indexed rows for this batch may be lost.", pub(error.message()));
+        log().error(u"indexSegments save failed: %1. The batch's rows were discarded.", pub(error.message()));
+        throw;
     }
 }
 

@@ -9,9 +9,14 @@
 // stored it meanwhile: the row is unique per segment and version, so a second
 // one is never stored). Segments that are deleted or belong to no transcript
 // are not indexed (their hits could never open). An embedding failure skips
-// the segment (logged; a later call retries it); a failed save is logged.
-// Fails only with CancelledError, checked before each segment and after each
-// embedding, and then saves nothing.
+// the segment (logged; a later call retries it). The vectors of a provider
+// that hands out its computation are made on a worker thread; the rows are
+// inserted and saved here, once every vector is there. A failed save discards
+// the unsaved work of the context (rows that stayed pending would be stored
+// by some later, unrelated save, and a later call would take them for
+// stored), is logged and throws its StoreError. Cancellation (CancelledError)
+// is checked before each segment and while embedding; a cancelled call
+// leaves nothing in the context.
 //
 // query(): trims the text (blank: no hits, the provider is not asked), embeds
 // it (its failure reaches the caller), scores every row of the current model

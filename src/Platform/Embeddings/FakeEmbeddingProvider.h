@@ -17,6 +17,7 @@ public:
     QString modelVersion() const override { return QStringLiteral("fake-hash-v1"); }
     QCoro::Task<bool> isAvailable() override;
     QCoro::Task<std::vector<float>> embed(QString text) override;
+    Computation computation() const override { return &vectorOf; }
 
     static std::vector<float> vectorOf(const QString &text);
 };

@@ -29,6 +29,7 @@ public:
     QString modelVersion() const override { return version(); }
     QCoro::Task<bool> isAvailable() override;
     QCoro::Task<std::vector<float>> embed(QString text) override;
+    Computation computation() const override { return &vectorOf; }
 
     // The computation itself, for callers that batch (indexing, benches).
     static std::vector<float> vectorOf(const QString &text);

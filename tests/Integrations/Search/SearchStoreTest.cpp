@@ -2,7 +2,8 @@
 // (EmbeddingService), "contains" search (LexicalSearchService) and the
 // full-text index kept by the SearchIndexer, seeded with accented text,
 // literal "%" and "_", an orphan segment, a deleted segment and two speakers
-// who share a name.
+// who share a name. Indexing also meets a store that refuses writes, a
+// cancellation halfway through a batch, and embeds away from the GUI thread.
 
 #include "Integrations/Search/EmbeddingService.h"
 #include "Integrations/Search/LexicalSearchService.h"
@@ -11,16 +12,22 @@
 #include "Persistence/CorvaneSchemaV2.h"
 #include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
 #include "Platform/Store/SqliteDatabase.h"
+#include "Platform/Store/StoreError.h"
 #include "Platform/TextFormat.h"
 #include "SearchTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/RunTask.h"
+#include "support/StoreWriteBlock.h"
 
 #include <gtest/gtest.h>
 
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <set>
 
 namespace Corvane {
 namespace {
@@ -126,6 +133,106 @@ TEST_F(SearchStoreTest, OverlappingIndexRunsStoreOneRowPerSegment)
                                                            HashedNgramEmbeddingProvider::version()));
     EXPECT_NO_THROW(container->mainContext().save());
     EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SegmentEmbedding")")), 6);
+}
+
+TEST_F(SearchStoreTest, AFailedSaveThrowsAndLeavesNoRowsForALaterSave)
+{
+    LogCapture logs;
+    {
+        StoreWriteBlock fullDisk(path);
+        EXPECT_THROW(indexAll(), StoreError);
+        EXPECT_TRUE(logs.contains(QStringLiteral("indexSegments save failed: ")));
+        EXPECT_FALSE(container->mainContext().hasChanges()) << "the batch's rows were discarded";
+    }
+    // An unrelated save afterwards stores none of them...
+    library.interview->recording()->setTitle(QStringLiteral("Hiring panel"));
+    container->mainContext().save();
+    EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SegmentEmbedding")")), 0);
+    // ...and the next run stores them all.
+    indexAll();
+    EXPECT_EQ(embeddings->indexedCount(), 6);
+}
+
+// The app's own embedding, awaited one text at a time; cancels its caller's
+// token while embedding the second text.
+class CancellingEmbeddingProvider final : public EmbeddingProvider
+{
+public:
+    explicit CancellingEmbeddingProvider(CancellationSource &source)
+        : m_source(source)
+    {
+    }
+    int dimensionCount() const override { return HashedNgramEmbeddingProvider::kDimensions; }
+    QString modelVersion() const override { return HashedNgramEmbeddingProvider::version(); }
+    QCoro::Task<bool> isAvailable() override { co_return true; }
+    QCoro::Task<std::vector<float>> embed(QString text) override
+    {
+        if (++m_calls == 2)
+            m_source.cancel();
+        co_return HashedNgramEmbeddingProvider::vectorOf(text);
+    }
+
+private:
+    CancellationSource &m_source;
+    int m_calls = 0;
+};
+
+TEST_F(SearchStoreTest, ACancelledRunLeavesNothingBehind)
+{
+    CancellationSource source;
+    EmbeddingService cancelling(std::make_shared<CancellingEmbeddingProvider>(source), container->mainContext());
+    EXPECT_THROW(runTask(cancelling.indexSegments(cancelling.allSegments(), source.token())), CancelledError);
+    EXPECT_FALSE(container->mainContext().hasChanges()) << "a later save would store what the run embedded";
+    container->mainContext().save();
+    EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SegmentEmbedding")")), 0);
+}
+
+// The app's own embedding, noting the threads its computation runs on.
+class ThreadNotingEmbeddingProvider final : public EmbeddingProvider
+{
+public:
+    int dimensionCount() const override { return HashedNgramEmbeddingProvider::kDimensions; }
+    QString modelVersion() const override { return HashedNgramEmbeddingProvider::version(); }
+    QCoro::Task<bool> isAvailable() override { co_return true; }
+    QCoro::Task<std::vector<float>> embed(QString text) override
+    {
+        note();
+        co_return HashedNgramEmbeddingProvider::vectorOf(text);
+    }
+    Computation computation() const override
+    {
+        return [this](const QString &text) {
+            note();
+            return HashedNgramEmbeddingProvider::vectorOf(text);
+        };
+    }
+
+    std::set<QThread *> threads() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_threads;
+    }
+
+private:
+    void note() const
+    {
+        const std::lock_guard lock(m_mutex);
+        m_threads.insert(QThread::currentThread());
+    }
+
+    mutable std::mutex m_mutex;
+    mutable std::set<QThread *> m_threads;
+};
+
+TEST_F(SearchStoreTest, IndexingEmbedsAwayFromTheGuiThread)
+{
+    const auto provider = std::make_shared<ThreadNotingEmbeddingProvider>();
+    EmbeddingService service(provider, container->mainContext());
+    runTask(service.indexSegments(service.allSegments()));
+    EXPECT_EQ(service.indexedCount(), 6);
+    const auto threads = provider->threads();
+    EXPECT_FALSE(threads.empty());
+    EXPECT_FALSE(threads.contains(QThread::currentThread()));
 }
 
 TEST_F(SearchStoreTest, SemanticQueryRanksTheMatchingSegmentFirst)

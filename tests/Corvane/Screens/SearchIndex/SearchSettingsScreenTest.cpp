@@ -33,18 +33,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The app's own embedding, failing for texts that name "unembeddable".
+// The app's own embedding (computed on a worker, as the app's is), failing
+// for texts that name "unembeddable".
 class SometimesFailingEmbedding final : public EmbeddingProvider
 {
 public:
     int dimensionCount() const override { return HashedNgramEmbeddingProvider::kDimensions; }
     QString modelVersion() const override { return HashedNgramEmbeddingProvider::version(); }
     QCoro::Task<bool> isAvailable() override { co_return true; }
-    QCoro::Task<std::vector<float>> embed(QString text) override
+    QCoro::Task<std::vector<float>> embed(QString text) override { co_return vectorOf(text); }
+    Computation computation() const override { return &vectorOf; }
+
+private:
+    static std::vector<float> vectorOf(const QString &text)
     {
         if (text.contains(QLatin1String("unembeddable")))
             throw std::runtime_error("the model refused this text");
-        co_return HashedNgramEmbeddingProvider::vectorOf(text);
+        return HashedNgramEmbeddingProvider::vectorOf(text);
     }
 };
 
@@ -76,14 +81,17 @@ protected:
     Run rebuild(SearchSettingsViewModel &viewModel, std::function<void(int)> afterChunk = {})
     {
         Run run;
-        QObject::connect(&viewModel, &SearchSettingsViewModel::chunkIndexed, &viewModel, [&](int size) {
-            run.chunks.push_back(size);
-            run.progress.push_back(viewModel.reindexProgress());
-            if (afterChunk)
-                afterChunk(int(run.chunks.size()));
-        });
+        // Only for this rebuild: the handler refers to this call's locals.
+        const auto recording =
+            QObject::connect(&viewModel, &SearchSettingsViewModel::chunkIndexed, &viewModel, [&](int size) {
+                run.chunks.push_back(size);
+                run.progress.push_back(viewModel.reindexProgress());
+                if (afterChunk)
+                    afterChunk(int(run.chunks.size()));
+            });
         viewModel.reindex();
         EXPECT_TRUE(waitUntil([&] { return !viewModel.isReindexing(); }, 60s));
+        QObject::disconnect(recording);
         return run;
     }
 
@@ -144,7 +152,6 @@ TEST_F(SearchSettingsScreen, AnEmptyLibraryShowsNoneAndSkipsTheRebuild)
 
 TEST_F(SearchSettingsScreen, ARebuildGoesInChunksOfTwoHundred)
 {
-    GTEST_SKIP() << "Crashes when the table empties the library between its cases: under investigation";
     const struct
     {
         int segments;
@@ -208,7 +215,6 @@ TEST_F(SearchSettingsScreen, SegmentsThatCannotBeIndexedAreCountedAndNeverPassed
 
 TEST_F(SearchSettingsScreen, AChunkThatCannotBeSavedCountsAsFailed)
 {
-    GTEST_SKIP() << "After a failed save the next rebuild does not store the chunk yet: under investigation";
     seed(250);
     auto viewModel = make();
     {
