@@ -22,7 +22,7 @@ using namespace Corvane::Testing;
 
 namespace {
 
-const QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(12, 0), QTimeZone::UTC);
+const QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
 
 LocalAIIngestRunRecord run(const QString &title, qint64 succeeded, qint64 failed, qint64 skipped, int minutesAgo = 5)
 {
