@@ -144,7 +144,6 @@ Item {
                     width: banner.width - 16
                     spacing: 8
                     StudioSymbol {
-                        Layout.alignment: Qt.AlignTop
                         name: "exclamationmark.triangle.fill"
                         size: 14
                         color: SystemColorToken.yellow

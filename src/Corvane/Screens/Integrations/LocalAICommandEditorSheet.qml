@@ -555,7 +555,7 @@ Dialog {
         Item {
             id: holder
             Layout.fillWidth: true
-            implicitHeight: childrenRect.height
+            implicitHeight: holder.children.length > 0 ? holder.children[0].implicitHeight : 0
         }
     }
 }

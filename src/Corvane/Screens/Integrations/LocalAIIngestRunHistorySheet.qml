@@ -226,7 +226,6 @@ Dialog {
                             }
                             Rectangle {
                                 objectName: "runCapsule"
-                                Layout.alignment: Qt.AlignTop
                                 implicitWidth: capsuleText.implicitWidth + 16
                                 implicitHeight: capsuleText.implicitHeight + 4
                                 radius: height / 2
