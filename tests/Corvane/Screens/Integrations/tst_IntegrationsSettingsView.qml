@@ -50,7 +50,10 @@ Item {
             verify(!save.enabled)
             verify(!validation.visible)
 
-            mouseClick(findChild(sheet.contentItem, "preset_customShell"))
+            const preset = findChild(sheet.contentItem, "preset_customShell")
+            verify(preset !== null)
+            preset.clicked()
+            compare(model.editor.name, "Custom shell script")
             tryCompare(findChild(sheet.contentItem, "commandNameField"), "text", "Custom shell script")
             compare(path.text, "/bin/sh")
             compare(findChild(sheet.contentItem, "argumentsField").text.split("\n")[0], "-c")
@@ -67,7 +70,7 @@ Item {
 
             // The log file's name shows only while output goes to the log.
             verify(!findChild(sheet.contentItem, "logFilenameField").visible)
-            mouseClick(findChild(sheet.contentItem, "outputPicker_appendToLog"))
+            findChild(sheet.contentItem, "outputPicker_appendToLog").clicked()
             tryVerify(() => findChild(sheet.contentItem, "logFilenameField").visible)
             compare(findChild(sheet.contentItem, "logFilenameField").text, "log.md")
 
