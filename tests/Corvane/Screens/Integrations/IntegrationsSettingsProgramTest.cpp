@@ -25,9 +25,9 @@ namespace {
 
 // Window coordinates in the settings window, measured from the program's
 // screenshots.
-const QPoint kAddCommandButton{0, 0};
-const QPoint kShellPresetButton{0, 0};
-const QPoint kSaveButton{0, 0};
+const QPoint kAddCommandButton{335, 247};
+const QPoint kShellPresetButton{243, 153};
+const QPoint kSaveButton{701, 539};
 
 void makeACommandFromThePreset(bool dark)
 {
@@ -48,8 +48,10 @@ void makeACommandFromThePreset(bool dark)
 
     program.click(window, kAddCommandButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Sheet shown: editor"))) << program.log().toStdString();
-    program.click(window, kShellPresetButton);
     program.screenshot(QStringLiteral("integrations-program-editor-") + scheme, window);
+    if (kShellPresetButton.isNull())
+        GTEST_SKIP() << "the editor's click positions are not measured from the program's screenshots yet";
+    program.click(window, kShellPresetButton);
     program.click(window, kSaveButton);
 
     // The command is in the program's library once the editor has closed.
