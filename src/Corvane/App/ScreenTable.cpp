@@ -47,6 +47,7 @@
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
 #include "Corvane/Screens/Settings/ComingSoonSettingsViewModel.h"
 #include "Corvane/Screens/WatchedFolders/WatchedFoldersSettingsViewModel.h"
+#include "Corvane/Screens/Integrations/IntegrationsSettingsViewModel.h"
 #include "Corvane/Screens/CloudModels/CloudModelsSettingsViewModel.h"
 #include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
 #include "Corvane/Screens/Settings/UpdatesSettingsViewModel.h"
@@ -392,6 +393,16 @@ std::unique_ptr<ViewModel> makeWatchedFoldersSettings(const ScreenContext &conte
         context.errorAnalytics.get()});
 }
 
+// The local AI commands need their store and the keychain of their secrets.
+std::unique_ptr<ViewModel> makeIntegrationsSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    if (!context.localAICommandStore || !context.credentials)
+        return nullptr;
+    return std::make_unique<IntegrationsSettingsViewModel>(IntegrationsSettingsViewModel::Services{
+        context.defaults, *context.localAICommandStore, *context.credentials, context.vaultStore.get(),
+        context.runHistoryStore, context.commandHelper});
+}
+
 std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, const ScreenRequest &)
 {
     auto fetcher = std::make_shared<ProviderModelListFetcher>(context.httpSession);
@@ -699,6 +710,9 @@ std::vector<ScreenRoute> rows()
         // The watched folders, their destinations and background watching.
         settingsPane(SettingsCategory::watchedFolders, QStringLiteral("WatchedFolders/WatchedFoldersSettingsView"),
                      makeWatchedFoldersSettings),
+        // Local AI commands: the list, their editor, the run history and the helper's banner.
+        settingsPane(SettingsCategory::integrations, QStringLiteral("Integrations/IntegrationsSettingsView"),
+                     makeIntegrationsSettings),
         // Cloud speech: the providers' keys, the connection check, the cost warning and the default engine.
         settingsPane(SettingsCategory::cloudModels, QStringLiteral("CloudModels/CloudModelsSettingsView"),
                      makeCloudModelsSettings),

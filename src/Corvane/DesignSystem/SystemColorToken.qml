@@ -21,6 +21,8 @@ QtObject {
     readonly property color accentAlternate: accent
     readonly property color red: dark ? "#FF453A" : "#FF3B30"
     readonly property color orange: dark ? "#FF9F0A" : "#FF9500"
+    readonly property color yellow: dark ? "#FFD60A" : "#FFCC00"
+    readonly property color green: dark ? "#32D74B" : "#28CD41"
     readonly property color primary: dark ? Qt.rgba(1, 1, 1, 0.85) : Qt.rgba(0, 0, 0, 0.85)
     readonly property color secondary: dark ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0, 0, 0, 0.5)
     readonly property color white: "#FFFFFF"

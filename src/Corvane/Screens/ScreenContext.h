@@ -60,6 +60,9 @@ class UpdateCheckScheduler;
 class WatchFolderStore;
 class WatchSpoolReader;
 class CorvaneWatchHelperLifecycleService;
+class CommandHelperLifecycleService;
+class LocalAICommandConfigStore;
+class LocalAIIngestRunHistoryStore;
 class TranscriptionEngine;
 enum class CloudSTTProvider;
 
@@ -141,6 +144,12 @@ struct ScreenContext
     WatchFolderStore *watchFolderStore = nullptr;
     WatchSpoolReader *watchSpoolReader = nullptr;
     CorvaneWatchHelperLifecycleService *watchHelperLifecycle = nullptr;
+    // Local AI commands: their stored configurations, the run history kept in
+    // the vault and the command helper's login item (each null where there
+    // is none).
+    LocalAICommandConfigStore *localAICommandStore = nullptr;
+    LocalAIIngestRunHistoryStore *runHistoryStore = nullptr;
+    CommandHelperLifecycleService *commandHelper = nullptr;
     // The cloud speech engine real transcriptions would use for a provider,
     // built from the keychain as it is now (none when something it needs is
     // not stored); empty where there is no keychain.

@@ -24,10 +24,10 @@ const Logger &settingsLog()
 const RoleTable<LocalAICommand> &commandRoles()
 {
     static const RoleTable<LocalAICommand> table{
-        {"id", [](const LocalAICommand &c) { return c.id.toString(QUuid::WithoutBraces); }},
+        {"commandId", [](const LocalAICommand &c) { return c.id.toString(QUuid::WithoutBraces); }},
         {"name", [](const LocalAICommand &c) { return c.name; }},
         {"executablePath", [](const LocalAICommand &c) { return c.executablePath; }},
-        {"enabled", [](const LocalAICommand &c) { return c.enabled; }},
+        {"commandEnabled", [](const LocalAICommand &c) { return c.enabled; }},
     };
     return table;
 }
@@ -41,6 +41,29 @@ LocalAIIngestSettingsViewModel::LocalAIIngestSettingsViewModel(LocalAICommandCon
     , m_saver(std::make_shared<LocalAICommandSaver>(configStore, keychain))
     , m_commandRows(commandRoles().names())
 {
+}
+
+namespace {
+
+// A saver together with the keychain wrapper it writes through.
+struct OwningSaver
+{
+    std::shared_ptr<LocalAIIngestKeychain> keychain;
+    LocalAICommandSaver saver;
+};
+
+} // namespace
+
+LocalAIIngestSettingsViewModel::LocalAIIngestSettingsViewModel(LocalAICommandConfigStore &configStore,
+                                                               std::shared_ptr<LocalAIIngestKeychain> keychain,
+                                                               QObject *parent)
+    : ViewModel(parent)
+    , m_configStore(configStore)
+    , m_commandRows(commandRoles().names())
+{
+    LocalAIIngestKeychain &wrapper = *keychain;
+    auto owner = std::make_shared<OwningSaver>(OwningSaver{std::move(keychain), {configStore, wrapper}});
+    m_saver = std::shared_ptr<LocalAICommandSaver>(owner, &owner->saver);
 }
 
 void LocalAIIngestSettingsViewModel::load()
@@ -70,13 +93,17 @@ void LocalAIIngestSettingsViewModel::save(const LocalAICommandDraft *draft)
     run(
         [saver = m_saver, command = draft->makeCommand({}), rows = draft->environmentVariables(),
          previous = std::move(previous)]() { return saver->save(command, rows, previous); },
-        [this](LocalAICommand) { load(); },
-        [this](const std::exception &error) {
+        [this](LocalAICommand stored) {
+            Q_EMIT saveFinished(stored.id, true);
+            load();
+        },
+        [this, id = draft->id()](const std::exception &error) {
             // The saver has logged the keychain or store failure already.
             const auto *saveError = dynamic_cast<const LocalAICommandSaveError *>(&error);
             setLastErrorKey(saveError && saveError->code() == LocalAICommandSaveErrorCode::duplicateVariableName
                                 ? QString(duplicateVariableNameKey)
                                 : QString(saveFailedKey));
+            Q_EMIT saveFinished(id, false);
         });
 }
 
@@ -140,7 +167,9 @@ void LocalAIIngestSettingsViewModel::setCommands(std::vector<LocalAICommand> com
 
 void LocalAIIngestSettingsViewModel::setLastErrorKey(std::optional<QString> key)
 {
-    if (m_lastErrorKey == key)
+    // A repeated failure is shown again: the run that failed cleared the
+    // message when it started.
+    if (m_lastErrorKey == key && (!key || !errorMessage().isEmpty()))
         return;
     m_lastErrorKey = std::move(key);
     if (!m_lastErrorKey) {

@@ -44,12 +44,17 @@ class LocalAIIngestSettingsViewModel : public Corvane::ViewModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
-    // The commands in their stored order: roles "id", "name", "executablePath", "enabled".
+    // The commands in their stored order: roles "commandId", "name", "executablePath",
+    // "commandEnabled".
     Q_PROPERTY(Corvane::RowListModel *commandRows READ commandRows CONSTANT FINAL)
 
 public:
     LocalAIIngestSettingsViewModel(LocalAICommandConfigStore &configStore, LocalAIIngestKeychain &keychain,
                                    QObject *parent = nullptr);
+    // Keeps the keychain wrapper alive as long as a save or delete started
+    // here runs, also after the view model is gone.
+    LocalAIIngestSettingsViewModel(LocalAICommandConfigStore &configStore,
+                                   std::shared_ptr<LocalAIIngestKeychain> keychain, QObject *parent = nullptr);
 
     const std::vector<LocalAICommand> &commands() const { return m_commands; }
     RowListModel *commandRows() { return &m_commandRows; }
@@ -75,6 +80,9 @@ public:
 
 Q_SIGNALS:
     void commandsChanged();
+    // A save() ended: stored (`ok`) or refused with nothing changed (the
+    // error is shown). Emitted only while the view model lives.
+    void saveFinished(const QUuid &commandID, bool ok);
 
 private:
     void setCommands(std::vector<LocalAICommand> commands);

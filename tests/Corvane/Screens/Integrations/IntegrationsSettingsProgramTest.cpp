@@ -1,0 +1,86 @@
+// The integrations pane in the real program: Ctrl+, opens the settings at the
+// pane (no commands yet), the add button opens the command editor, the shell
+// preset fills it in, and Save stores the command in the program's library,
+// where it is listed with the banner of the helper that is not on yet. Drawn
+// in both schemes.
+#include "Corvane/App/AppSettings.h"
+#include "Integrations/LocalAICommands/StoredLocalAICommandConfigStore.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/UserDefaults.h"
+
+#include "support/RunTask.h"
+#include "support/Screens/ScreenProgram.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Window coordinates in the settings window, measured from the program's
+// screenshots.
+const QPoint kAddCommandButton{335, 247};
+const QPoint kShellPresetButton{243, 153};
+const QPoint kSaveButton{701, 539};
+
+void makeACommandFromThePreset(bool dark)
+{
+    const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.IntegrationsSettings")});
+    if (dark && !program.preferDarkScheme())
+        GTEST_SKIP() << "the session already has a settings portal";
+    program.configure([](UserDefaults &defaults) {
+        defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("integrations"));
+    });
+    ASSERT_TRUE(program.start());
+    program.press(QStringLiteral("ctrl+comma"));
+    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+    program.screenshot(QStringLiteral("integrations-program-empty-") + scheme, window);
+    if (kAddCommandButton.isNull())
+        GTEST_SKIP() << "the click positions are not measured from the program's screenshots yet";
+
+    program.click(window, kAddCommandButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Sheet shown: editor"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("integrations-program-editor-") + scheme, window);
+    if (kShellPresetButton.isNull())
+        GTEST_SKIP() << "the editor's click positions are not measured from the program's screenshots yet";
+    program.click(window, kShellPresetButton);
+    program.click(window, kSaveButton);
+
+    // The command is in the program's library once the editor has closed.
+    const QString library = program.dataFolder() + QStringLiteral("/Corvane.sqlite");
+    std::vector<LocalAICommand> stored;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            ModelContainer reader(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                  ModelConfiguration::file(library));
+            StoredLocalAICommandConfigStore store(reader.mainContext());
+            stored = runTask(store.list());
+            return !stored.empty();
+        },
+        20s))
+        << program.log().toStdString();
+    EXPECT_EQ(stored.front().name, QStringLiteral("Custom shell script"));
+    EXPECT_EQ(stored.front().executablePath, QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(stored.front().enabled);
+    program.screenshot(QStringLiteral("integrations-program-listed-") + scheme, window);
+}
+
+} // namespace
+
+TEST(IntegrationsSettingsProgram, ACommandIsMadeFromAPresetLight)
+{
+    makeACommandFromThePreset(false);
+}
+
+TEST(IntegrationsSettingsProgram, ACommandIsMadeFromAPresetDark)
+{
+    makeACommandFromThePreset(true);
+}
