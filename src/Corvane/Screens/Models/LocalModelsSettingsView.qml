@@ -92,8 +92,6 @@ StudioScreen {
                                 StudioText {
                                     id: installedTitle
                                     objectName: "installedTitle"
-                                    Layout.fillWidth: true
-                                    Layout.maximumWidth: installedTitle.implicitWidth
                                     elide: Text.ElideRight
                                     text: installedRow.displayName
                                     font: StudioFont.sans(14, Font.Medium)

@@ -50,8 +50,6 @@ Rectangle {
                 StudioText {
                     id: title
                     objectName: "modelTitle"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: title.implicitWidth
                     text: row.displayName
                     font: StudioFont.sans(14, Font.Medium)
                     tracking: -0.2
