@@ -6,78 +6,83 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// The prompts pane: the prompts summaries are written with, newest first,
-// each with Edit, Duplicate and Delete (after a confirmation); New Prompt in
-// the header opens the editor. With no prompt the empty state shows instead
-// of the list. Failed saves show in the banner (and in the editor).
-StudioScreen {
-    id: screen
+// The prompts pane: one card with the prompts summaries are written with,
+// newest first, each with Edit, Duplicate and Delete (after a confirmation),
+// and New Prompt under them, which opens the editor. With no prompt the
+// card shows the empty state instead of rows. Failed saves show above the
+// card (and in the editor).
+Item {
+    id: pane
 
     required property PromptsSettingsViewModel viewModel
+    property string title
 
-    screenModel: screen.viewModel
-    toolbar: [
-        CorvaneButton {
-            objectName: "newPrompt"
-            systemImage: "plus"
-            //% "New Prompt"
-            text: qsTrId("settings.prompts.new")
-            onClicked: screen.viewModel.newPrompt()
-        }
-    ]
-
-    EmptyState {
-        objectName: "promptsEmpty"
-        anchors.centerIn: parent
-        width: Math.min(parent.width, 480)
-        height: parent.height
-        visible: screen.viewModel.prompts.count === 0
-        systemImage: "text.bubble"
-        //% "No Prompts"
-        title: qsTrId("settings.prompts.empty.title")
-        //% "Create a prompt to shape how summaries are written."
-        subtitle: qsTrId("settings.prompts.empty.subtitle")
-    }
-
-    ColumnLayout {
+    SettingsForm {
         anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
-        spacing: 8
-        visible: screen.viewModel.prompts.count > 0
+        title: pane.title
 
         StudioText {
-            objectName: "promptsSubtitle"
+            objectName: "promptsError"
             Layout.fillWidth: true
-            wrapMode: Text.Wrap
+            visible: pane.viewModel.errorMessage.length > 0
+            wrapMode: Text.WordWrap
             font: StudioFont.sans(12)
-            color: SystemColorToken.secondary
-            //% "Prompts are the instructions a summary is written with. Choose one for a transcript in its Highlights tab."
-            text: qsTrId("settings.prompts.subtitle")
+            color: SystemColorToken.red
+            text: pane.viewModel.errorMessage
         }
-        ListView {
-            id: list
-            objectName: "promptsList"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            model: screen.viewModel.prompts
-            spacing: 6
-            delegate: PromptRow {
-                id: promptRow
-                width: list.width
-                onEdit: screen.viewModel.edit(promptRow.promptId)
-                onDuplicate: screen.viewModel.duplicate(promptRow.promptId)
-                onRemove: screen.viewModel.requestDelete(promptRow.promptId)
+
+        SettingsGroup {
+            //% "Prompt Library"
+            title: qsTrId("settings.prompts.library.header")
+
+            EmptyState {
+                objectName: "promptsEmpty"
+                Layout.fillWidth: true
+                visible: pane.viewModel.prompts.count === 0
+                systemImage: "text.bubble"
+                //% "No Prompts"
+                title: qsTrId("settings.prompts.empty.title")
+                //% "Create a prompt to shape how summaries are written."
+                subtitle: qsTrId("settings.prompts.empty.subtitle")
+            }
+            Repeater {
+                id: list
+                objectName: "promptsList"
+                model: pane.viewModel.prompts
+                delegate: PromptRow {
+                    id: promptRow
+                    Layout.fillWidth: true
+                    onEdit: pane.viewModel.edit(promptRow.promptId)
+                    onDuplicate: pane.viewModel.duplicate(promptRow.promptId)
+                    onRemove: pane.viewModel.requestDelete(promptRow.promptId)
+                }
+            }
+            CorvaneButton {
+                objectName: "newPrompt"
+                Layout.topMargin: 4
+                variant: CorvaneButton.Secondary
+                systemImage: "plus"
+                //% "New Prompt"
+                text: qsTrId("settings.prompts.new")
+                onClicked: pane.viewModel.newPrompt()
+            }
+            StudioText {
+                objectName: "promptsSubtitle"
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                font: StudioFont.sans(11)
+                color: SystemColorToken.secondary
+                //% "Prompts are the instructions a summary is written with. Choose one for a transcript in its Highlights tab."
+                text: qsTrId("settings.prompts.subtitle")
             }
         }
     }
 
     PromptEditorSheet {
-        editor: screen.viewModel.editor
-        errorMessage: screen.viewModel.errorMessage
-        onSaveRequested: screen.viewModel.save()
-        onCancelRequested: screen.viewModel.cancelEdit()
+        editor: pane.viewModel.editor
+        errorMessage: pane.viewModel.errorMessage
+        onSaveRequested: pane.viewModel.save()
+        onCancelRequested: pane.viewModel.cancelEdit()
     }
 
     Dialog {
@@ -85,10 +90,10 @@ StudioScreen {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        visible: screen.viewModel.deletionPending
+        visible: pane.viewModel.deletionPending
         //% "Delete “%1”?"
-        title: qsTrId("settings.prompts.delete.alert.title").arg(screen.viewModel.pendingDeletionTitle)
-        onRejected: screen.viewModel.cancelDelete()
+        title: qsTrId("settings.prompts.delete.alert.title").arg(pane.viewModel.pendingDeletionTitle)
+        onRejected: pane.viewModel.cancelDelete()
         background: Rectangle {
             radius: 10
             color: SystemColorToken.windowBackground
@@ -113,13 +118,13 @@ StudioScreen {
                     objectName: "deletePromptCancel"
                     variant: CorvaneButton.Secondary
                     text: qsTrId("common.cancel")
-                    onClicked: screen.viewModel.cancelDelete()
+                    onClicked: pane.viewModel.cancelDelete()
                 }
                 CorvaneButton {
                     objectName: "deletePromptConfirm"
                     variant: CorvaneButton.Destructive
                     text: qsTrId("common.delete")
-                    onClicked: screen.viewModel.confirmDelete()
+                    onClicked: pane.viewModel.confirmDelete()
                 }
             }
         }

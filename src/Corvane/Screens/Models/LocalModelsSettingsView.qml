@@ -21,8 +21,9 @@ StudioScreen {
     Component.onCompleted: screen.viewModel.refresh()
 
     toolbar: [
-        Button {
+        CorvaneButton {
             objectName: "cancelAllDownloads"
+            variant: CorvaneButton.Secondary
             visible: screen.viewModel.runningDownloads >= 2
             //% "Cancel All Downloads"
             text: qsTrId("settings.localModels.cancelAll")
@@ -66,54 +67,84 @@ StudioScreen {
                     Layout.fillWidth: true
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
-                    implicitHeight: installedLayout.implicitHeight + 20
-                    radius: 10
+                    implicitHeight: installedLayout.implicitHeight + 24
+                    radius: 12
                     color: StudioPalette.surface
                     border.color: StudioPalette.border
 
+                    // The same frame as a catalog row: icon, the texts taking
+                    // the spare width, the actions at the right edge.
                     RowLayout {
                         id: installedLayout
                         anchors.fill: parent
-                        anchors.margins: 10
-                        spacing: 12
-                        StudioSymbol {
-                            name: "cpu"
-                            color: StudioPalette.textDim
-                        }
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 16
+                        anchors.topMargin: 12
+                        anchors.bottomMargin: 12
+                        spacing: 16
+                        ModelIconTile {}
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
-                            StudioText {
-                                text: installedRow.displayName
-                                font: StudioFont.sans(13, Font.Medium)
+                            spacing: 4
+                            RowLayout {
+                                Layout.fillWidth: true
+                                spacing: 8
+                                StudioText {
+                                    id: installedTitle
+                                    objectName: "installedTitle"
+                                    elide: Text.ElideRight
+                                    text: installedRow.displayName
+                                    font: StudioFont.sans(14, Font.Medium)
+                                    tracking: -0.2
+                                }
+                                Rectangle {
+                                    objectName: "defaultBadge"
+                                    visible: installedRow.isDefault
+                                    implicitWidth: defaultText.implicitWidth + 12
+                                    implicitHeight: defaultText.implicitHeight + 4
+                                    radius: height / 2
+                                    color: StudioPalette.accentDim
+                                    StudioText {
+                                        id: defaultText
+                                        anchors.centerIn: parent
+                                        //% "Default"
+                                        text: qsTrId("settings.localModels.row.default").toUpperCase()
+                                        font: StudioFont.mono(10, Font.DemiBold)
+                                        tracking: 0.8
+                                        color: StudioPalette.accent
+                                    }
+                                }
+                                Item {
+                                    Layout.fillWidth: true
+                                }
                             }
                             StudioText {
+                                objectName: "installedCaption"
+                                Layout.fillWidth: true
+                                elide: Text.ElideRight
                                 text: installedRow.caption
                                 font: StudioFont.mono(11)
+                                tracking: 0.4
                                 color: StudioPalette.textFaint
                             }
                         }
-                        StudioText {
-                            visible: installedRow.isDefault
-                            //% "Default"
-                            text: qsTrId("settings.localModels.row.default")
-                            color: StudioPalette.accent
-                        }
-                        Button {
+                        CorvaneButton {
                             visible: installedRow.status === "needsRedownload"
                             //% "Download Again"
                             text: qsTrId("settings.localModels.row.redownload")
                             onClicked: screen.viewModel.redownload(installedRow.variantId)
                         }
-                        Button {
+                        CorvaneButton {
                             objectName: "makeDefault"
                             visible: !installedRow.isDefault && installedRow.status === "installed"
+                            variant: CorvaneButton.Secondary
                             //% "Make Default"
                             text: qsTrId("settings.localModels.row.makeDefault")
                             onClicked: screen.viewModel.setDefault(installedRow.variantId)
                         }
-                        Button {
+                        CorvaneButton {
                             objectName: "deleteModel"
+                            variant: CorvaneButton.Destructive
                             //% "Delete"
                             text: qsTrId("settings.localModels.row.delete")
                             onClicked: {

@@ -35,25 +35,21 @@ Rectangle {
         anchors.bottomMargin: 12
         spacing: 16
 
-        Rectangle {
-            Layout.preferredWidth: 36
-            Layout.preferredHeight: 36
-            radius: 8
-            color: StudioPalette.accentDim
-            StudioSymbol {
-                anchors.centerIn: parent
-                name: "cpu"
-                size: 16
-                color: StudioPalette.accent
-            }
-        }
+        ModelIconTile {}
 
+        // The texts take the width the icon and the control leave. Every
+        // child fills too: a column whose children all keep their preferred
+        // width cannot grow, and the row then spreads the spare width into
+        // gaps between its cells instead.
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 8
                 StudioText {
+                    id: title
+                    objectName: "modelTitle"
                     text: row.displayName
                     font: StudioFont.sans(14, Font.Medium)
                     tracking: -0.2
@@ -75,9 +71,15 @@ Rectangle {
                         color: StudioPalette.accent
                     }
                 }
+                // Keeps the badge beside the title, however wide the row.
+                Item {
+                    Layout.fillWidth: true
+                }
             }
             StudioText {
                 objectName: "modelCaption"
+                Layout.fillWidth: true
+                elide: Text.ElideRight
                 text: row.caption
                 font: StudioFont.mono(11)
                 tracking: 0.4

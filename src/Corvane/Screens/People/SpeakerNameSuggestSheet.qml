@@ -42,6 +42,18 @@ Dialog {
         color: SystemColorToken.windowBackground
         border.color: SystemColorToken.separator
     }
+    // The heading on the sheet's own background, not the style's title strip.
+    header: StudioText {
+        objectName: "nameSuggestTitle"
+        leftPadding: 20
+        rightPadding: 20
+        topPadding: 20
+        elide: Text.ElideRight
+        font: StudioFont.sans(15, Font.DemiBold)
+        color: StudioPalette.text
+        text: picker.title
+        Accessible.role: Accessible.Heading
+    }
     onSuggestChanged: {
         if (picker.suggest !== null)
             picker.suggest.chosen.connect(picker.choose)

@@ -7,7 +7,6 @@
 #include "Platform/UserDefaults.h"
 
 #include "support/Screens/ScreenProgram.h"
-#include "support/TestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +46,9 @@ TEST(PromptsSettingsProgram, CtrlCommaOpensThePaneAndNewPromptOpensTheEditor)
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         program.screenshot(QStringLiteral("prompts-program-list-") + scheme, window);
 
-        // New Prompt, the only button of the pane's header, at its right end.
-        program.click(window, {TestDisplay::geometry(window).width() - 75, 28});
+        // New Prompt, under the two seeded prompts in the pane's card (window
+        // coordinates measured from the program's screenshot).
+        program.click(window, {320, 231});
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Prompt editor opened for a new prompt")))
             << program.log().toStdString();
         program.screenshot(QStringLiteral("prompts-program-editor-") + scheme, window);

@@ -318,7 +318,7 @@ TEST(PromptsPane, InTheSettingsWindow)
     for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {
         const QString name = scheme == ScreenFixture::Scheme::light ? QStringLiteral("light") : QStringLiteral("dark");
         ASSERT_NE(fixture.show(QStringLiteral("settings"), {900, 600}, scheme), nullptr);
-        ASSERT_TRUE(waitUntil([&] { return fixture.item(QStringLiteral("promptsList")) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return fixture.item(QStringLiteral("promptTitle")) != nullptr; }));
         fixture.grab(QStringLiteral("settings-prompts-900x600-") + name);
     }
 }

@@ -38,9 +38,7 @@ Item {
         }
 
         function firstId() {
-            const list = item("promptsList")
-            list.forceLayout()
-            return list.itemAtIndex(0).promptId
+            return item("promptsList").itemAt(0).promptId
         }
 
         function overlayItem(name) {

@@ -24,15 +24,16 @@ const QByteArray kWhisperAnswer = R"({"task":"transcribe","language":"english","
 
 // Window coordinates in the 900×600 settings window, measured from the
 // program's screenshots.
-const QPoint kCustomServerTile{0, 0};
-const QPoint kServerURLField{0, 0};
-const QPoint kAPIKeyField{0, 0};
-const QPoint kConnectButton{0, 0};
+const QPoint kCustomServerTile{559, 272};
+const QPoint kServerURLField{617, 386};
+const QPoint kConnectButton{825, 456};
 
 void connectTheCustomServer(bool dark)
 {
-    if (kCustomServerTile.isNull())
-        GTEST_SKIP() << "the click positions are not measured from the program's screenshots yet";
+    // The positions below are measured; what is typed still does not reach the
+    // settings window's fields (the text lands in the main window), so the
+    // case stays skipped until typing goes to the window that was clicked.
+    GTEST_SKIP() << "typed text does not reach the settings window's fields yet";
     HttpTestServer server;
     ASSERT_TRUE(server.listen());
     server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(kWhisperAnswer));
@@ -55,7 +56,8 @@ void connectTheCustomServer(bool dark)
         [&] { return program.screenshot(QStringLiteral("cloudModels-program-form-") + scheme, window) != pane; }, 10s));
     program.click(window, kServerURLField);
     program.type(server.url(QStringLiteral("/")).toString().chopped(1));
-    program.click(window, kAPIKeyField);
+    // The key field is the next stop of the focus chain.
+    program.press(QStringLiteral("Tab"));
     program.type(QStringLiteral("local-key"));
     program.click(window, kConnectButton);
 

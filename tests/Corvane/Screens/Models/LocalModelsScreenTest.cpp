@@ -345,9 +345,7 @@ class LocalModelsPaneShot : public testing::TestWithParam<ScreenFixture::Scheme>
 {
 };
 
-// Disabled until the row layout is mended: it checks the gap after the icon and the
-// Download button at the trailing edge, which the rows do not yet meet.
-TEST_P(LocalModelsPaneShot, DISABLED_ThePaneInTheSettingsWindow)
+TEST_P(LocalModelsPaneShot, ThePaneInTheSettingsWindow)
 {
     ScreenFixture fixture;
     fixture.defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("localModels"));
