@@ -2,9 +2,16 @@
 // another process active, holding the dictation chord (pressed through XTEST
 // by xdotool, as a keyboard would) opens the overlay at the top of the
 // screen without taking the keyboard from that window; the take ends when
-// the chord is released and the overlay goes after its short stay.
-// Screenshots in the light and the dark scheme.
+// the chord is released and the overlay goes after its short stay. The test
+// display has no compositor, so the overlay is shaped to its capsule: what
+// lies around the capsule stays visible, and a click on the capsule itself
+// still reaches the window below. Screenshots in the light and the dark
+// scheme.
+#include "Integrations/Hotkeys/DictationSettings.h"
+#include "Platform/UserDefaults.h"
+
 #include "support/PulseFixture.h"
+#include "support/QtPrinters.h"
 #include "support/RunTask.h"
 #include "support/TestDisplay.h"
 #include "support/TextTargetWindow.h"
@@ -16,15 +23,52 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
 
-// Disabled until it has passed in the shared run: the overlay window is new and its placement
-// under openbox has not been seen yet.
-TEST(LiveDictationProgram, DISABLED_HoldingTheChordShowsTheOverlayOverTheActiveWindow)
+namespace {
+
+const QString overlayTitle = QStringLiteral("^Dictation$");
+const QString chord = QStringLiteral("ctrl+alt+super+d");
+// The capsule in the 180 × 96 overlay: a 20 px microphone and the 80 × 22
+// meter 12 px apart, padded 18 px across and 10 px down, 8 px from the top.
+const QRect capsule(16, 8, 148, 42);
+
+// The target window stretched across the top of the screen and active, so
+// the overlay opens over it.
+void spreadUnderTheOverlay(const TextTargetWindow &target)
+{
+    const QString window = QString::number(target.window());
+    TestDisplay::xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window,
+                          QString::number(TestDisplay::size().width()), QStringLiteral("400")});
+    TestDisplay::xdotool(
+        {QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"), QStringLiteral("0")});
+    TestDisplay::activate(window);
+}
+
+// The overlay's shape once it is the capsule's (or as it is after a while).
+QRect capsuleShape(const QString &overlay)
+{
+    QRect shape;
+    waitUntil(
+        [&] {
+            shape = TestDisplay::shapeExtents(overlay);
+            return shape == capsule;
+        },
+        10s);
+    return shape;
+}
+
+bool overlayGone(const ScreenProgram &program)
+{
+    return waitUntil([&] { return TestDisplay::visibleWindowsOf(program.processId(), overlayTitle).isEmpty(); }, 30s);
+}
+
+} // namespace
+
+TEST(LiveDictationProgram, HoldingTheChordShowsTheOverlayOverTheActiveWindow)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("overlay_mic"));
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
-    const QString overlayTitle = QStringLiteral("^Dictation$");
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         ScreenProgram program({QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator")});
@@ -34,10 +78,10 @@ TEST(LiveDictationProgram, DISABLED_HoldingTheChordShowsTheOverlayOverTheActiveW
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed"))) << program.log().toStdString();
         TextTargetWindow target(QStringLiteral("overlay target"));
         const QString targetWindow = QString::number(target.window());
-        TestDisplay::activate(targetWindow);
+        spreadUnderTheOverlay(target);
         ASSERT_TRUE(waitUntil([&] { return TestDisplay::activeWindow() == targetWindow; }, 10s));
 
-        TestDisplay::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+super+d")});
+        TestDisplay::xdotool({QStringLiteral("keydown"), chord});
         const QString overlay = program.waitForWindow(overlayTitle);
         ASSERT_FALSE(overlay.isEmpty()) << program.log().toStdString();
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
@@ -48,12 +92,56 @@ TEST(LiveDictationProgram, DISABLED_HoldingTheChordShowsTheOverlayOverTheActiveW
         EXPECT_EQ(frame.left(), (TestDisplay::size().width() - 180) / 2);
         EXPECT_EQ(frame.top(), 24);
         EXPECT_EQ(TestDisplay::activeWindow(), targetWindow);
-        program.screenshot(QStringLiteral("live-dictation-program-%1").arg(dark ? "dark" : "light"), overlay);
+        // Only the capsule is drawn: below it the target window shows, not black.
+        EXPECT_EQ(capsuleShape(overlay), capsule);
+        const QImage shot = program.screenshot(QStringLiteral("live-dictation-program-%1").arg(dark ? "dark" : "light"),
+                                               overlay);
+        ASSERT_FALSE(shot.isNull());
+        const QRect below(frame.left(), frame.top() + capsule.bottom() + 4, frame.width(),
+                          frame.height() - capsule.bottom() - 4);
+        EXPECT_GT(TestDisplay::drawnShare(shot, below), 0.99) << "the overlay's see-through part is drawn black";
 
         TestDisplay::xdotool({QStringLiteral("keyup"), QStringLiteral("d"), QStringLiteral("ctrl+alt+super")});
-        EXPECT_TRUE(
-            waitUntil([&] { return TestDisplay::visibleWindowsOf(program.processId(), overlayTitle).isEmpty(); }, 30s))
-            << program.log().toStdString();
+        EXPECT_TRUE(overlayGone(program)) << program.log().toStdString();
         EXPECT_EQ(TestDisplay::activeWindow(), targetWindow);
     }
+}
+
+// In toggle mode the take runs with no key held, so a plain click can be
+// made on the capsule while the overlay shows.
+TEST(LiveDictationProgram, AClickOnTheOverlayReachesTheWindowBelow)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("overlay_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator")});
+    program.configure(
+        [](UserDefaults &defaults) { defaults.setValue(DictationSettings::activationMode, QStringLiteral("toggle")); });
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed"))) << program.log().toStdString();
+    TextTargetWindow target(QStringLiteral("overlay target"));
+    const QString targetWindow = QString::number(target.window());
+    spreadUnderTheOverlay(target);
+    ASSERT_TRUE(waitUntil([&] { return TestDisplay::activeWindow() == targetWindow; }, 10s));
+
+    TestDisplay::xdotool({QStringLiteral("key"), chord});
+    const QString overlay = program.waitForWindow(overlayTitle);
+    ASSERT_FALSE(overlay.isEmpty()) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
+    ASSERT_EQ(capsuleShape(overlay), capsule);
+
+    const QPoint onCapsule = TestDisplay::geometry(overlay).topLeft() + capsule.center();
+    ASSERT_TRUE(TestDisplay::geometry(targetWindow).contains(onCapsule))
+        << "the target window does not lie under the overlay";
+    TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onCapsule.x()),
+                          QString::number(onCapsule.y())});
+    TestDisplay::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(target.waitForPress(onCapsule, 10s)) << "the click stayed with the overlay";
+    EXPECT_EQ(TestDisplay::activeWindow(), targetWindow);
+    EXPECT_FALSE(TestDisplay::visibleWindowsOf(program.processId(), overlayTitle).isEmpty())
+        << "the overlay closed before the click";
+
+    TestDisplay::xdotool({QStringLiteral("key"), chord});
+    EXPECT_TRUE(overlayGone(program)) << program.log().toStdString();
 }

@@ -32,8 +32,9 @@ const QStringList categories{QStringLiteral("com.norrik.Corvane.QuickDictateWind
                              QStringLiteral("com.norrik.Corvane.QuickDictateLauncher")};
 
 // Opens the editor from the tray while `target` is the active window; the
-// editor once it has the keyboard (the tray's click gives the program no
-// input event of its own, so this is what the window manager decides).
+// editor once typed keys reach it: the window manager made it the active
+// window (the tray's click gives the program no input event of its own) and
+// the program says the editor holds the focus there.
 QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const TextTargetWindow &target)
 {
     if (!waitUntil([&] { return !host.registered().isEmpty(); }, 30s))
@@ -48,14 +49,14 @@ QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const Tex
         ADD_FAILURE() << "the editor did not become the active window: " << TestDisplay::activeWindow().toStdString();
         return {};
     }
+    if (!program.waitForLog(QStringLiteral("QuickDictate editor has the keyboard")))
+        return {};
     return editor;
 }
 
 } // namespace
 
-// Both stay disabled: opened from the tray under openbox the window still does not always take
-// the keyboard in the shared run, although the activation request now goes out.
-TEST(QuickDictateProgram, DISABLED_TypedTextLandsInTheWindowThatWasActive)
+TEST(QuickDictateProgram, TypedTextLandsInTheWindowThatWasActive)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("quick_mic"));
@@ -78,9 +79,9 @@ TEST(QuickDictateProgram, DISABLED_TypedTextLandsInTheWindowThatWasActive)
         EXPECT_GE(frame.height(), 200);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("QuickDictate started"))) << program.log().toStdString();
 
-        program.type(QStringLiteral("Quick note"));
+        program.type(QStringLiteral("Quick note"), window);
         program.screenshot(QStringLiteral("quick-dictate-program-%1").arg(dark ? "dark" : "light"), window);
-        program.press(QStringLiteral("Return"));
+        program.press(QStringLiteral("Return"), window);
         EXPECT_EQ(target.waitForText(QStringLiteral("Quick note"), 15s), QStringLiteral("Quick note"))
             << program.log().toStdString();
         EXPECT_TRUE(
@@ -90,7 +91,7 @@ TEST(QuickDictateProgram, DISABLED_TypedTextLandsInTheWindowThatWasActive)
     }
 }
 
-TEST(QuickDictateProgram, DISABLED_WithoutEditsTheSpokenWordsArePasted)
+TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
@@ -122,6 +123,6 @@ TEST(QuickDictateProgram, DISABLED_WithoutEditsTheSpokenWordsArePasted)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("QuickDictate started"))) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
     ASSERT_TRUE(pulse->playAndWait(speech, microphone->feedSinkName));
-    program.press(QStringLiteral("Return"));
+    program.press(QStringLiteral("Return"), window);
     EXPECT_EQ(target.waitForText(QStringLiteral("hello"), 60s), QStringLiteral("hello")) << program.log().toStdString();
 }
