@@ -32,6 +32,8 @@ public:
                         const QString &field = QStringLiteral("first"));
     // Waits until a mouse press at `at` (screen coordinates) reached the window.
     bool waitForPress(QPoint at, std::chrono::milliseconds timeout);
+    // Every press reported so far, oldest first.
+    QList<QPoint> presses() const { return m_presses; }
     void kill();
 
 private:
