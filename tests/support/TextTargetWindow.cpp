@@ -46,6 +46,8 @@ void TextTargetWindow::readOutput()
         if (parts.value(0) == "READY" && parts.size() >= 3) {
             m_window = parts[1].toUInt();
             m_pid = parts[2].toInt();
+        } else if (parts.value(0) == "PRESS" && parts.size() >= 3) {
+            m_presses.append(QPoint(parts[1].toInt(), parts[2].toInt()));
         } else if (parts.value(0) == "TEXT" && parts.size() >= 2) {
             m_texts[QString::fromLatin1(parts[1])] = QString::fromUtf8(QByteArray::fromBase64(parts.value(2)));
         }
@@ -70,6 +72,21 @@ QString TextTargetWindow::waitForText(const QString &expected, std::chrono::mill
         m_process.waitForReadyRead(30);
     }
     return text(field);
+}
+
+bool TextTargetWindow::waitForPress(QPoint at, std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    while (true) {
+        m_process.waitForReadyRead(0);
+        readOutput();
+        if (m_presses.contains(at))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        m_process.waitForReadyRead(30);
+    }
 }
 
 } // namespace Corvane::Testing

@@ -492,10 +492,12 @@ std::unique_ptr<ViewModel> makeLiveDictationOverlay(const ScreenContext &context
 }
 
 // The overlay never takes the mouse or the keyboard from the window being
-// dictated into; it opens where the overlay position setting says.
+// dictated into; it opens where the overlay position setting says. Without a
+// compositor only the capsule and its caption are the window.
 ScreenRoute liveDictationWindow(ScreenRoute row)
 {
     row.clickThrough = true;
+    row.shapeItems = {QStringLiteral("liveDictationCapsule"), QStringLiteral("liveDictationCaptionBox")};
     row.endsOnClose = true;
     row.placeFromSettings = &LiveDictationOverlayPlacement::originFromSettings;
     return row;

@@ -2,6 +2,8 @@
 
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Shell/ScreenRoute.h"
+#include "Corvane/Shell/WindowShape.h"
+#include "Platform/Input/X11Compositor.h"
 #include "Platform/Input/InputError.h"
 #include "Platform/Input/X11WindowFocus.h"
 #include "Platform/Logging/Logger.h"
@@ -43,6 +45,20 @@ void takeKeyboard(QWindow &window)
         X11WindowFocus::requestActivation(uint32_t(window.winId()));
     } catch (const InputError &error) {
         Logger::make(QStringLiteral("App")).error(u"Cannot activate a window: %1", pub(error.message()));
+    }
+}
+
+// Whether see-through pixels show what lies below. Only X11 can lack a
+// compositor; a display that cannot be asked is taken as one without.
+bool compositorRuns()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    try {
+        return X11Compositor::isRunning();
+    } catch (const InputError &error) {
+        Logger::make(QStringLiteral("App")).error(u"Cannot ask for a compositing manager: %1", pub(error.message()));
+        return false;
     }
 }
 
@@ -243,6 +259,13 @@ void WindowRegistry::arrange(const ScreenRoute &row, QQuickWindow &made)
         connect(&made, &QWindow::yChanged, this, remember);
         connect(&made, &QWindow::widthChanged, this, remember);
         connect(&made, &QWindow::heightChanged, this, remember);
+    }
+    if (!row.shapeItems.isEmpty() && !compositorRuns()) {
+        if (WindowShape::clipToItems(made, row.shapeItems))
+            Logger::make(QStringLiteral("App"))
+                .debug(u"No compositing manager: the %1 window is clipped to its shape", pub(id));
+        else
+            Logger::make(QStringLiteral("App")).error(u"The %1 window has none of the items of its shape", pub(id));
     }
     if (row.takesKeyboard) {
         // Once the window manager shows the window (its first frame).

@@ -1,16 +1,14 @@
 #include "Corvane/Shell/QuickMeetingToastPanelHost.h"
 
 #include "Corvane/Shell/MeetingToastViewModel.h"
+#include "Corvane/Shell/WindowShape.h"
 #include "Platform/Logging/Logger.h"
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPainterPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegion>
 #include <QScreen>
 
 namespace Corvane {
@@ -28,24 +26,10 @@ QScreen *screenUnderPointer()
 
 // Only the card belongs to the window: the space around it stays see-through
 // on a desktop without a compositor (where a transparent fill shows black),
-// and clicks there reach what lies below. Follows the card's geometry.
+// and clicks there reach what lies below.
 void clipToCard(QQuickWindow &window)
 {
-    QQuickItem *card = window.findChild<QQuickItem *>(QStringLiteral("meetingToastCard"));
-    if (!card)
-        return;
-    const auto fit = [window = QPointer<QQuickWindow>(&window), card = QPointer<QQuickItem>(card)] {
-        if (!window || !card || card->width() <= 0 || card->height() <= 0)
-            return;
-        const qreal radius = card->property("radius").toReal();
-        QPainterPath outline;
-        outline.addRoundedRect(card->mapRectToScene(QRectF(0, 0, card->width(), card->height())), radius, radius);
-        window->setMask(QRegion(outline.toFillPolygon().toPolygon()));
-    };
-    for (auto changed :
-         {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
-        QObject::connect(card, changed, &window, fit);
-    fit();
+    WindowShape::clipToItems(window, {QStringLiteral("meetingToastCard")});
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -79,6 +80,10 @@ struct ScreenRoute
     // Windows only: like `place`, from the settings as they are when the
     // window opens (taking precedence over `place`).
     QPoint (*placeFromSettings)(const UserDefaults &defaults, const QRect &available, const QSize &size) = nullptr;
+    // Windows only: the items (by objectName) a transparent panel consists
+    // of. Where no compositing manager runs, the window is clipped to their
+    // rounded outlines, since its see-through parts would show black there.
+    QStringList shapeItems;
 
     QString title() const;
     bool hasScreen() const { return !component.isEmpty(); }

@@ -35,6 +35,7 @@ X11Display::X11Display()
         xcb_screen_next(&screens);
     m_root = screens.data->root;
     m_rootVisual = screens.data->root_visual;
+    m_screenNumber = screenNumber;
 }
 
 X11Display::~X11Display()

@@ -32,6 +32,8 @@ public:
     xcb_connection_t *raw() const { return m_connection; }
     uint32_t root() const { return m_root; }
     uint32_t rootVisual() const { return m_rootVisual; }
+    // The screen of $DISPLAY ("…:0.1" is screen 1).
+    int screenNumber() const { return m_screenNumber; }
 
     uint32_t atom(const char *name);
     QString atomName(uint32_t atom);
@@ -75,6 +77,7 @@ private:
     xcb_connection_t *m_connection = nullptr;
     uint32_t m_root = 0;
     uint32_t m_rootVisual = 0;
+    int m_screenNumber = 0;
 };
 
 } // namespace Corvane

@@ -162,10 +162,36 @@ bool ScreenProgram::start(const QStringList &arguments)
     return !m_window.isEmpty();
 }
 
+namespace {
+
+void pressKeys(const QString &keys)
+{
+    TestDisplay::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+void typeText(const QString &text)
+{
+    TestDisplay::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+void makeActive(const QString &window)
+{
+    if (TestDisplay::activeWindow() != window)
+        TestDisplay::activate(window);
+}
+
+} // namespace
+
 void ScreenProgram::press(const QString &keys)
 {
     TestDisplay::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
-    TestDisplay::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    pressKeys(keys);
+}
+
+void ScreenProgram::press(const QString &keys, const QString &window)
+{
+    makeActive(window);
+    pressKeys(keys);
 }
 
 QString ScreenProgram::dataFolder() const
@@ -189,7 +215,13 @@ void ScreenProgram::click(QPoint point)
 void ScreenProgram::type(const QString &text)
 {
     TestDisplay::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
-    TestDisplay::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    typeText(text);
+}
+
+void ScreenProgram::type(const QString &text, const QString &window)
+{
+    makeActive(window);
+    typeText(text);
 }
 
 QString ScreenProgram::log()

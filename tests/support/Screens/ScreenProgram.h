@@ -78,6 +78,11 @@ public:
     // corner (negative coordinates count from its right and bottom edges).
     void click(QPoint point);
     void type(const QString &text);
+    // The same into another window of the program (an editor that took the
+    // keyboard when it opened), made the active window first when it is not;
+    // the main window is left alone.
+    void press(const QString &keys, const QString &window);
+    void type(const QString &text, const QString &window);
     // Everything the program wrote to its error channel so far.
     QString log();
     bool waitForLog(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));

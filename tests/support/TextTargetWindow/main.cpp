@@ -1,9 +1,11 @@
 // A window with two text fields for delivery tests: the first has the focus
-// at start. Prints "READY <window id> <pid>" once shown, and "TEXT <field>
-// <base64 of its text>" after every change, so a test can follow what
-// arrived where.
+// at start. Prints "READY <window id> <pid>" once shown, "TEXT <field>
+// <base64 of its text>" after every change, and "PRESS <x> <y>" (on the
+// screen) for every mouse press it gets, so a test can follow what arrived
+// where.
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -11,9 +13,30 @@
 
 #include <cstdio>
 
+namespace {
+
+// Reports every mouse press that reaches a widget of this program.
+class PressReporter : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            std::printf("PRESS %d %d\n", at.x(), at.y());
+            std::fflush(stdout);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    PressReporter presses;
+    app.installEventFilter(&presses);
     QWidget window;
     window.setWindowTitle(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("Corvane text target"));
     auto *layout = new QVBoxLayout(&window);

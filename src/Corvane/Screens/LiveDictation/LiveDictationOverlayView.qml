@@ -33,10 +33,13 @@ Item {
         spacing: 8
 
         Item {
+            id: capsule
             objectName: "liveDictationCapsule"
             anchors.horizontalCenter: parent.horizontalCenter
             width: capsuleRow.implicitWidth + 36
             height: capsuleRow.implicitHeight + 20
+            // Its outline: the window is clipped to it without a compositor.
+            readonly property real radius: height / 2
 
             // The capsule's own shadow (the window has none).
             Rectangle {
@@ -51,7 +54,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                radius: height / 2
+                radius: capsule.radius
                 color: Qt.tint(StudioPalette.background, StudioPalette.surface)
                 border.width: 0.5
                 border.color: Qt.rgba(StudioPalette.text.r, StudioPalette.text.g, StudioPalette.text.b, 0.08)

@@ -31,6 +31,10 @@ Rectangle {
         quick.viewModel.start()
     }
 
+    // Typing reaches the editor once its window is active and it holds the focus.
+    readonly property bool editorHasKeyboard: editor.activeFocus && quick.Window.active
+    onEditorHasKeyboardChanged: quick.viewModel.noteEditorKeyboard(quick.editorHasKeyboard)
+
     // The view model says when the dictation is over.
     readonly property bool dismissed: quick.viewModel.dismissed
     onDismissedChanged: if (quick.dismissed) quick.closeWindow()

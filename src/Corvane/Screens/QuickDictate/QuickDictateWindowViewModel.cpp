@@ -138,6 +138,14 @@ void QuickDictateWindowViewModel::cancel()
     [[maybe_unused]] auto task = cancelAsync();
 }
 
+void QuickDictateWindowViewModel::noteEditorKeyboard(bool hasKeyboard)
+{
+    if (hasKeyboard)
+        m_log.debug(u"QuickDictate editor has the keyboard");
+    else
+        m_log.debug(u"QuickDictate editor lost the keyboard");
+}
+
 QCoro::Task<void> QuickDictateWindowViewModel::startAsync()
 {
     if (m_state != State::Idle || m_previewCancel || m_ending)
@@ -158,6 +166,7 @@ QCoro::Task<void> QuickDictateWindowViewModel::startAsync()
     switch (selection.reason) {
     case DictationStreamingSelection::Reason::real:
         if (selection.isReal()) {
+            m_log.info(u"QuickDictate started with a live preview.");
             setStreamingStatus(StreamingStatus::Live);
             m_engine = selection.engine;
             [[maybe_unused]] auto reader = readPreview(self, m_engine->startStreaming(QStringLiteral("en")),

@@ -92,6 +92,9 @@ public:
     Q_INVOKABLE void start();
     Q_INVOKABLE void commit();
     Q_INVOKABLE void cancel();
+    // From the view: whether typed keys reach the editor (its window is
+    // active and the editor holds the focus). Only logged.
+    Q_INVOKABLE void noteEditorKeyboard(bool hasKeyboard);
     QCoro::Task<void> startAsync();
     QCoro::Task<void> commitAsync();
     QCoro::Task<void> cancelAsync();

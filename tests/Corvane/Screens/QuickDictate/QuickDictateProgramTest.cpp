@@ -32,8 +32,9 @@ const QStringList categories{QStringLiteral("com.norrik.Corvane.QuickDictateWind
                              QStringLiteral("com.norrik.Corvane.QuickDictateLauncher")};
 
 // Opens the editor from the tray while `target` is the active window; the
-// editor once it has the keyboard (the tray's click gives the program no
-// input event of its own, so this is what the window manager decides).
+// editor once typed keys reach it: the window manager made it the active
+// window (the tray's click gives the program no input event of its own) and
+// the program says the editor holds the focus there.
 QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const TextTargetWindow &target)
 {
     if (!waitUntil([&] { return !host.registered().isEmpty(); }, 30s))
@@ -48,13 +49,16 @@ QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const Tex
         ADD_FAILURE() << "the editor did not become the active window: " << TestDisplay::activeWindow().toStdString();
         return {};
     }
+    if (!program.waitForLog(QStringLiteral("QuickDictate editor has the keyboard")))
+        return {};
     return editor;
 }
 
 } // namespace
 
-// Both stay disabled: opened from the tray under openbox the window still does not always take
-// the keyboard in the shared run, although the activation request now goes out.
+// Disabled: the light run passes; in the dark run (a second program on the same session bus)
+// the editor does not become the active window after the tray click; not yet understood
+// (a stale tray registration of the first program is a suspect).
 TEST(QuickDictateProgram, DISABLED_TypedTextLandsInTheWindowThatWasActive)
 {
     CORVANE_REQUIRE_PULSE(pulse);
@@ -78,9 +82,9 @@ TEST(QuickDictateProgram, DISABLED_TypedTextLandsInTheWindowThatWasActive)
         EXPECT_GE(frame.height(), 200);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("QuickDictate started"))) << program.log().toStdString();
 
-        program.type(QStringLiteral("Quick note"));
+        program.type(QStringLiteral("Quick note"), window);
         program.screenshot(QStringLiteral("quick-dictate-program-%1").arg(dark ? "dark" : "light"), window);
-        program.press(QStringLiteral("Return"));
+        program.press(QStringLiteral("Return"), window);
         EXPECT_EQ(target.waitForText(QStringLiteral("Quick note"), 15s), QStringLiteral("Quick note"))
             << program.log().toStdString();
         EXPECT_TRUE(
@@ -90,7 +94,7 @@ TEST(QuickDictateProgram, DISABLED_TypedTextLandsInTheWindowThatWasActive)
     }
 }
 
-TEST(QuickDictateProgram, DISABLED_WithoutEditsTheSpokenWordsArePasted)
+TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
@@ -122,6 +126,8 @@ TEST(QuickDictateProgram, DISABLED_WithoutEditsTheSpokenWordsArePasted)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("QuickDictate started"))) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
     ASSERT_TRUE(pulse->playAndWait(speech, microphone->feedSinkName));
-    program.press(QStringLiteral("Return"));
-    EXPECT_EQ(target.waitForText(QStringLiteral("hello"), 60s), QStringLiteral("hello")) << program.log().toStdString();
+    program.press(QStringLiteral("Return"), window);
+    // The test model hears " hello" in every window of speech.
+    EXPECT_TRUE(waitUntil([&] { return target.text().startsWith(QStringLiteral("hello")); }, 60s))
+        << target.text().toStdString() << program.log().toStdString();
 }
