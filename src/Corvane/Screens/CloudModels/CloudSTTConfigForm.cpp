@@ -220,9 +220,10 @@ void CloudSTTConfigForm::testConnection()
                 lastFailure = failed->message;
         }
         token.throwIfCancelled();
-        if (completed)
+        if (completed) {
+            m_log.info(u"Connection check of %1 answered with a transcript", pub(rawValue(m_provider)));
             setStatus(Ok);
-        else if (lastFailure)
+        } else if (lastFailure)
             setStatus(Failed, *lastFailure);
         else
             //% "The service did not answer with a transcript."

@@ -30,10 +30,6 @@ const QPoint kConnectButton{825, 456};
 
 void connectTheCustomServer(bool dark)
 {
-    // The positions below are measured; what is typed still does not reach the
-    // settings window's fields (the text lands in the main window), so the
-    // case stays skipped until typing goes to the window that was clicked.
-    GTEST_SKIP() << "typed text does not reach the settings window's fields yet";
     HttpTestServer server;
     ASSERT_TRUE(server.listen());
     server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(kWhisperAnswer));
@@ -55,17 +51,20 @@ void connectTheCustomServer(bool dark)
     ASSERT_TRUE(waitUntil(
         [&] { return program.screenshot(QStringLiteral("cloudModels-program-form-") + scheme, window) != pane; }, 10s));
     program.click(window, kServerURLField);
-    program.type(server.url(QStringLiteral("/")).toString().chopped(1));
+    // Keys go to the settings window (the program's main window would
+    // otherwise be given the keyboard first).
+    program.type(server.url(QStringLiteral("/")).toString().chopped(1), window);
     // The key field is the next stop of the focus chain.
-    program.press(QStringLiteral("Tab"));
-    program.type(QStringLiteral("local-key"));
+    program.press(QStringLiteral("Tab"), window);
+    program.type(QStringLiteral("local-key"), window);
     program.click(window, kConnectButton);
 
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Saved customServer credential"))) << program.log().toStdString();
     ASSERT_TRUE(server.waitForRequests(1, 20s));
     EXPECT_EQ(server.requests().first().header("authorization"), "Bearer local-key");
-    // The answer is shown once the status line is drawn.
-    EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }, 10s));
+    // The check ends with the answer (the application's HTTP session may keep
+    // the connection open for the next request).
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("answered with a transcript"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("cloudModels-program-connected-") + scheme, window);
 
     // The program's keychain holds what was typed; the test leaves it empty.
