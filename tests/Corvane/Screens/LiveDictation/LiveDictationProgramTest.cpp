@@ -30,8 +30,8 @@ namespace {
 const QString overlayTitle = QStringLiteral("^Dictation$");
 const QString chord = QStringLiteral("ctrl+alt+super+d");
 // The target window stretched across the top of the screen and active, so
-// the overlay opens over it.
-void spreadUnderTheOverlay(const TextTargetWindow &target)
+// the overlay opens over it; false when it never becomes active.
+bool spreadUnderTheOverlay(const TextTargetWindow &target)
 {
     const QString window = QString::number(target.window());
     TestDisplay::xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window,
@@ -39,6 +39,19 @@ void spreadUnderTheOverlay(const TextTargetWindow &target)
     TestDisplay::xdotool(
         {QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"), QStringLiteral("0")});
     TestDisplay::activate(window);
+    return waitUntil([&] { return TestDisplay::activeWindow() == window; }, 10s);
+}
+
+// The overlay once the take it shows has started (empty, with the
+// program's log in a failure, when it never opens).
+QString overlayOfTheTake(ScreenProgram &program)
+{
+    const QString overlay = program.waitForWindow(overlayTitle);
+    if (overlay.isEmpty() || !program.waitForLog(QStringLiteral("Recording started"))) {
+        ADD_FAILURE() << "no take showed the overlay\n" << program.log().toStdString();
+        return {};
+    }
+    return overlay;
 }
 
 // The overlay's shape once it is clipped: the capsule, 8 px from the top,
@@ -77,13 +90,11 @@ TEST(LiveDictationProgram, HoldingTheChordShowsTheOverlayOverTheActiveWindow)
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed"))) << program.log().toStdString();
         TextTargetWindow target(QStringLiteral("overlay target"));
         const QString targetWindow = QString::number(target.window());
-        spreadUnderTheOverlay(target);
-        ASSERT_TRUE(waitUntil([&] { return TestDisplay::activeWindow() == targetWindow; }, 10s));
+        ASSERT_TRUE(spreadUnderTheOverlay(target));
 
         TestDisplay::xdotool({QStringLiteral("keydown"), chord});
-        const QString overlay = program.waitForWindow(overlayTitle);
-        ASSERT_FALSE(overlay.isEmpty()) << program.log().toStdString();
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
+        const QString overlay = overlayOfTheTake(program);
+        ASSERT_FALSE(overlay.isEmpty());
         // Centred at the top of the screen, 24 px down; the keyboard stays
         // with the window being dictated into.
         const QRect frame = TestDisplay::geometry(overlay);
@@ -127,13 +138,11 @@ TEST(LiveDictationProgram, DISABLED_AClickOnTheOverlayReachesTheWindowBelow)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed"))) << program.log().toStdString();
     TextTargetWindow target(QStringLiteral("overlay target"));
     const QString targetWindow = QString::number(target.window());
-    spreadUnderTheOverlay(target);
-    ASSERT_TRUE(waitUntil([&] { return TestDisplay::activeWindow() == targetWindow; }, 10s));
+    ASSERT_TRUE(spreadUnderTheOverlay(target));
 
     TestDisplay::xdotool({QStringLiteral("key"), chord});
-    const QString overlay = program.waitForWindow(overlayTitle);
-    ASSERT_FALSE(overlay.isEmpty()) << program.log().toStdString();
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
+    const QString overlay = overlayOfTheTake(program);
+    ASSERT_FALSE(overlay.isEmpty());
     const QRect capsule = capsuleShape(overlay);
     ASSERT_TRUE(capsule.isValid()) << "the overlay is not clipped to its capsule";
 
