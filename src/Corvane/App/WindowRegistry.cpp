@@ -158,10 +158,13 @@ QQuickWindow *WindowRegistry::open(const QString &id)
     }
     QVariantMap placement;
     if (row->clickThrough) {
-        placement.insert(
-            QStringLiteral("flags"),
-            QVariant::fromValue(Qt::WindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                                | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)));
+        // Not managed by the window manager: a window manager puts even a
+        // frameless window in a frame of its own, and that frame takes the
+        // clicks the window itself lets through.
+        placement.insert(QStringLiteral("flags"),
+                         QVariant::fromValue(Qt::WindowFlags(
+                             Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                             | Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint)));
         placement.insert(QStringLiteral("transparent"), true);
     } else if (row->floating) {
         // A panel: no title bar, above other windows (on X11 Qt asks the

@@ -122,10 +122,7 @@ TEST(LiveDictationProgram, HoldingTheChordShowsTheOverlayOverTheActiveWindow)
 
 // In toggle mode the take runs with no key held, so a plain click can be
 // made on the capsule while the overlay shows.
-// Disabled: it fails under Xvfb + openbox. The target window reports a click beside the
-// overlay, but a click on the capsule never reaches it: the empty input region Qt gives the
-// window does not make openbox's frame (shaped to the capsule) let the click through.
-TEST(LiveDictationProgram, DISABLED_AClickOnTheOverlayReachesTheWindowBelow)
+TEST(LiveDictationProgram, AClickOnTheOverlayReachesTheWindowBelow)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("overlay_mic"));
