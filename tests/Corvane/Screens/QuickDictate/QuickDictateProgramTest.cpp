@@ -34,16 +34,19 @@ const QStringList categories{QStringLiteral("com.norrik.Corvane.QuickDictateWind
 // Opens the editor from the tray while `target` is the active window; the
 // editor once typed keys reach it: the window manager made it the active
 // window (the tray's click gives the program no input event of its own) and
-// the program says the editor holds the focus there.
-QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const TextTargetWindow &target)
+// the program says the editor holds the focus there. `known` is how many
+// items the tray held before this program started: the host keeps the items
+// of programs that have gone, so this program's item is the one after them.
+QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const TextTargetWindow &target,
+                     qsizetype known)
 {
-    if (!waitUntil([&] { return !host.registered().isEmpty(); }, 30s))
+    if (!waitUntil([&] { return host.registered().size() > known; }, 30s))
         return {};
     const QString targetWindow = QString::number(target.window());
     TestDisplay::activate(targetWindow);
     if (!waitUntil([&] { return TestDisplay::activeWindow() == targetWindow; }, 10s))
         return {};
-    host.click(host.registered().constLast(), TrayMenuController::quickDictate);
+    host.click(host.registered().at(known), TrayMenuController::quickDictate);
     const QString editor = program.waitForWindow(editorTitle);
     if (editor.isEmpty() || !waitUntil([&] { return TestDisplay::activeWindow() == editor; }, 10s)) {
         ADD_FAILURE() << "the editor did not become the active window: " << TestDisplay::activeWindow().toStdString();
@@ -56,10 +59,7 @@ QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const Tex
 
 } // namespace
 
-// Disabled: the light run passes; in the dark run (a second program on the same session bus)
-// the editor does not become the active window after the tray click; not yet understood
-// (a stale tray registration of the first program is a suspect).
-TEST(QuickDictateProgram, DISABLED_TypedTextLandsInTheWindowThatWasActive)
+TEST(QuickDictateProgram, TypedTextLandsInTheWindowThatWasActive)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("quick_mic"));
@@ -73,9 +73,10 @@ TEST(QuickDictateProgram, DISABLED_TypedTextLandsInTheWindowThatWasActive)
         ScreenProgram program(categories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
+        const qsizetype known = host.registered().size();
         ASSERT_TRUE(program.start());
         TextTargetWindow target(QStringLiteral("quick dictate target"));
-        const QString window = openFromTray(program, host, target);
+        const QString window = openFromTray(program, host, target, known);
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         const QRect frame = TestDisplay::geometry(window);
         EXPECT_GE(frame.width(), 480);
@@ -119,9 +120,10 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
                                             QDateTime::currentDateTimeUtc(), QStringLiteral("tiny"), std::nullopt,
                                             true));
     });
+    const qsizetype known = host.registered().size();
     ASSERT_TRUE(program.start());
     TextTargetWindow target(QStringLiteral("quick dictate target"));
-    const QString window = openFromTray(program, host, target);
+    const QString window = openFromTray(program, host, target, known);
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("QuickDictate started"))) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
