@@ -37,7 +37,7 @@ struct Checker
 {
     OllamaStub stub;
     LocalLLMHealthChecker checker{std::make_shared<HttpSession>(HttpSession::Configuration{}),
-                                  LocalLLMHealthPollingConfig{25ms, 300ms}};
+                                  LocalLLMHealthPollingConfig{25ms, 1500ms}}; // a loaded machine answers late
     LocalConfigSnapshot ollama = snapshot(ProviderKind::ollama, stub.baseURL());
 };
 
@@ -97,17 +97,22 @@ TEST(LocalLLMHealthCheckerTest, PollsUntilStoppedAndPublishesEveryResult)
     const LocalConfigSnapshot custom = snapshot(ProviderKind::custom, std::nullopt);
     c.checker.start({snapshot(ProviderKind::openAI, std::nullopt), c.ollama, custom});
     EXPECT_TRUE(c.checker.isPolling());
-    runTask(pause(80));
+    // Two passes at least, each result published even when unchanged;
+    // however slowly the machine runs, the test waits for them.
+    std::vector<LocalHealthEvent> events;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            while (auto event = c.checker.events().tryReceive())
+                events.push_back(*event);
+            return events.size() >= 4;
+        },
+        10s));
     c.checker.stop();
     EXPECT_FALSE(c.checker.isPolling());
     const int requestsAtStop = c.stub.server.requestCount();
     runTask(pause(60));
     EXPECT_LE(c.stub.server.requestCount(), requestsAtStop + 1);
 
-    std::vector<LocalHealthEvent> events;
-    while (auto event = c.checker.events().tryReceive())
-        events.push_back(*event);
-    ASSERT_GE(events.size(), 4u); // at least two passes, each result published even when unchanged
     EXPECT_EQ(events.at(0), (LocalHealthEvent{c.ollama.id, LocalHealth::Up{}}));
     EXPECT_EQ(events.at(1), (LocalHealthEvent{custom.id, down("invalid base URL")}));
     EXPECT_EQ(events.at(2), events.at(0));
