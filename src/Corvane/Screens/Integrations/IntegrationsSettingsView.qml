@@ -230,20 +230,29 @@ Item {
                 onClicked: pane.viewModel.showRunHistory()
             }
 
-            RowLayout {
+            // Placed by hand rather than in a row layout: beside a wrapping
+            // text the layout centred the symbol on a height the text no
+            // longer had, and drew it over the button below.
+            Item {
                 objectName: "commandsEmpty"
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 Layout.bottomMargin: 4
+                implicitHeight: Math.max(emptySymbol.height, emptyText.implicitHeight)
                 visible: commandRows.count === 0
-                spacing: 8
                 StudioSymbol {
+                    id: emptySymbol
+                    anchors.left: parent.left
+                    anchors.verticalCenter: emptyText.lineCount > 1 ? undefined : parent.verticalCenter
                     name: "wand.and.rays"
                     size: 16
                     color: SystemColorToken.secondary
                 }
                 StudioText {
-                    Layout.fillWidth: true
+                    id: emptyText
+                    anchors.left: emptySymbol.right
+                    anchors.leftMargin: 8
+                    anchors.right: parent.right
                     wrapMode: Text.WordWrap
                     font: StudioFont.sans(13)
                     color: StudioPalette.text

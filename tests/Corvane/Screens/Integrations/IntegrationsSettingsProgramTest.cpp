@@ -1,8 +1,8 @@
 // The integrations pane in the real program: Ctrl+, opens the settings at the
 // pane (no commands yet), the add button opens the command editor, the shell
 // preset fills it in, and Save stores the command in the program's library,
-// where it is listed with the banner of the helper that is not on yet. Drawn
-// in both schemes.
+// where it is listed with the banner of the helper that is not on yet; the run
+// history then opens over the pane. Drawn in both schemes.
 #include "Corvane/App/AppSettings.h"
 #include "Integrations/LocalAICommands/StoredLocalAICommandConfigStore.h"
 #include "Persistence/CorvaneMigrationPlan.h"
@@ -28,6 +28,7 @@ namespace {
 const QPoint kAddCommandButton{335, 247};
 const QPoint kShellPresetButton{243, 153};
 const QPoint kSaveButton{701, 539};
+const QPoint kRunHistoryButton{325, 165};
 
 void makeACommandFromThePreset(bool dark)
 {
@@ -71,6 +72,11 @@ void makeACommandFromThePreset(bool dark)
     EXPECT_EQ(stored.front().executablePath, QStringLiteral("/bin/sh"));
     EXPECT_TRUE(stored.front().enabled);
     program.screenshot(QStringLiteral("integrations-program-listed-") + scheme, window);
+
+    // With a command stored, the run history opens (empty: nothing has run).
+    program.click(window, kRunHistoryButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Sheet shown: runHistory"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("integrations-program-history-") + scheme, window);
 }
 
 } // namespace
