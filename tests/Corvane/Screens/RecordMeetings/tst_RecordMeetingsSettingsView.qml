@@ -57,7 +57,6 @@ Item {
         }
 
         function test_theAppsLinkOpensTheRulesAndBackReturns() {
-            skip("Not yet reliable: the rules pane's switches stay locked once the shared permissions service was asked by another test; to be made independent of it")
             const link = item("appsLink")
             verify(link.visible)
             mouseClick(link)
@@ -78,6 +77,9 @@ Item {
             }
             tryCompare(findChild(meet, "ruleSwitch"), "enabled", true)
             compare(findChild(meet, "alwaysRecordSwitch").enabled, false)
+            // The rows are laid out at the next frame: a click computed from
+            // the geometry before it lands where the switch no longer is.
+            waitForRendering(root)
             mouseClick(findChild(meet, "ruleSwitch"))
             tryCompare(findChild(meet, "alwaysRecordSwitch"), "enabled", true)
             verify(findChild(meet, "ruleSwitch").checked)
