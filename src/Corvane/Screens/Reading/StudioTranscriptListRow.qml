@@ -162,7 +162,10 @@ Item {
             color: StudioPalette.textFaint
             text: row.when
         }
+        // A nested layout fills by default; these two must not, or they
+        // share the spare width differently from the column titles' cells.
         RowLayout {
+            Layout.fillWidth: false
             Layout.preferredWidth: 110
             Layout.minimumWidth: 110
             Layout.maximumWidth: 110
@@ -182,6 +185,7 @@ Item {
             }
         }
         RowLayout {
+            Layout.fillWidth: false
             Layout.preferredWidth: 200
             Layout.minimumWidth: 60
             Layout.maximumWidth: 200

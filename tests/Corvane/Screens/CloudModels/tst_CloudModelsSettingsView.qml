@@ -20,6 +20,8 @@ Item {
         function init() {
             view = ScreenFixture.open("settings.cloudModels", root)
             verify(view !== null)
+            // Clicks are placed from the laid-out geometry of the next frame.
+            waitForRendering(root)
         }
 
         function cleanup() {
@@ -31,15 +33,19 @@ Item {
             return findChild(view, name)
         }
 
-        function type(field, text) {
+        // Types into the field after clicking it; with `replace` the text
+        // typed replaces what the field holds.
+        function type(field, text, replace) {
+            waitForRendering(root) // a form just shown is laid out at the next frame
             mouseClick(field)
             tryCompare(field, "activeFocus", true)
+            if (replace)
+                field.selectAll()
             for (let i = 0; i < text.length; ++i)
                 keyClick(text[i])
         }
 
         function test_aTileOpensItsFormAndACheckShowsTheFailure() {
-            skip("the tiles lay out in one column here, so the lower controls are outside the test window")
             compare(item("providerForm").visible, false)
             mouseClick(item("tile-customServer"))
             tryCompare(item("providerForm"), "visible", true)
@@ -53,9 +59,7 @@ Item {
             compare(item("saveButton").enabled, false)
             compare(item("connectButton").enabled, false)
 
-            const url = item("serverURLField")
-            url.selectAll()
-            type(url, "http://127.0.0.1:9")
+            type(item("serverURLField"), "http://127.0.0.1:9", true)
             compare(item("serverURLProblem").visible, false)
             verify(item("connectButton").enabled)
             mouseClick(item("connectButton"))
@@ -66,7 +70,6 @@ Item {
         }
 
         function test_theCostStepperStoresItsSteps() {
-            skip("the tiles lay out in one column here, so the lower controls are outside the test window")
             const vm = ScreenFixture.viewModel
             const before = vm.costWarningThreshold
             mouseClick(item("costWarningUp"))

@@ -72,7 +72,6 @@ Item {
         // Every row's cells start where their column title does, whatever
         // the title's length, at a wide and a narrow width.
         function test_rowsLineUpUnderTheColumnTitles() {
-            skip("Not yet reliable: at 760 wide the size column of the rows and of the titles above them still differ")
             verify(ScreenFixture.addTranscript("Q", ["Short."]))
             verify(ScreenFixture.addTranscript("A much longer title for a planning meeting about the budget",
                                                ["Long."]))
@@ -83,7 +82,7 @@ Item {
             tryVerify(() => rows.count >= 2)
             for (const width of [1100, 760]) {
                 root.width = width
-                wait(0)
+                waitForRendering(root)
                 const whenTitle = findChild(item("libraryColumnHeader"), "columnTitle_when")
                 const sizeTitle = findChild(item("libraryColumnHeader"), "columnTitle_size")
                 const titleTitle = findChild(item("libraryColumnHeader"), "columnTitleTitle")
