@@ -9,7 +9,7 @@ import Corvane.Screens
 // and Save (Return in the title field). Save waits for a title besides
 // spaces and tabs; what is typed is stored as typed. A save that fails keeps
 // the sheet open with the reason.
-Dialog {
+StudioSheet {
     id: sheet
 
     property PromptEditorViewModel editor: null
@@ -18,21 +18,11 @@ Dialog {
     signal cancelRequested
 
     objectName: "promptEditor"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: Math.max(460, implicitWidth)
     height: Math.max(320, implicitHeight)
-    modal: true
     focus: true
-    padding: 20
-    closePolicy: Popup.CloseOnEscape
     visible: sheet.editor !== null && sheet.editor.open
     onRejected: sheet.cancelRequested()
-    background: Rectangle {
-        radius: 10
-        color: SystemColorToken.windowBackground
-        border.color: SystemColorToken.separator
-    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -4,7 +4,7 @@ import Corvane.DesignSystem
 
 // A confirmation before the AI tabs replace content or spend money: a
 // message, Cancel (only closes) and a destructive confirming button.
-Dialog {
+StudioSheet {
     id: dialog
 
     property string message
@@ -12,10 +12,7 @@ Dialog {
 
     signal confirmed
 
-    modal: true
-    anchors.centerIn: parent
     width: 380
-    closePolicy: Popup.CloseOnEscape
 
     background: Rectangle {
         radius: StudioMetrics.radiusCard

@@ -129,8 +129,11 @@ void IntegrationsSettingsViewModel::openEditor(std::unique_ptr<LocalAICommandDra
 
 void IntegrationsSettingsViewModel::saveEditor()
 {
-    if (!m_editor || !m_editor->canSave())
+    if (!m_editor || !m_editor->canSave()) {
+        paneLog().debug(u"Save ignored: no command that can be saved is open");
         return;
+    }
+    paneLog().debug(u"Saving the command");
     m_editor->beginSave();
     m_commands.save(&m_editor->draft());
 }
@@ -145,6 +148,7 @@ void IntegrationsSettingsViewModel::onSaveFinished(const QUuid &commandID, bool 
 {
     if (!m_editor || m_editor->id() != commandID || !m_editor->saving())
         return;
+    paneLog().debug(u"Command save finished: %1", pub(ok ? QStringLiteral("saved") : QStringLiteral("failed")));
     if (ok) {
         closeEditor();
         return;

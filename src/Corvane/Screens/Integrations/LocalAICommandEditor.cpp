@@ -1,6 +1,7 @@
 #include "Corvane/Screens/Integrations/LocalAICommandEditor.h"
 
 #include "Integrations/LocalAICommands/LocalAICommandDraft.h"
+#include "Platform/Logging/Logger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,12 @@
 namespace Corvane {
 
 namespace {
+
+const Logger &editorLog()
+{
+    static const auto log = Logger::make(QStringLiteral("IntegrationsSettings"));
+    return log;
+}
 
 const RoleTable<EnvVarDraftRow> &rowRoles()
 {
@@ -193,6 +200,7 @@ void LocalAICommandEditor::setEnabled(bool value)
 void LocalAICommandEditor::applyPreset(const QString &presetId)
 {
     m_draft->applyPreset(presetId);
+    editorLog().debug(u"Preset applied: %1%2", pub(presetId), pub(m_canSave ? QString() : QStringLiteral(" (not valid yet)")));
 }
 
 void LocalAICommandEditor::chooseExecutable(const QUrl &file)

@@ -14,20 +14,15 @@ import Corvane.Screens
 // off while the command is invalid or a save runs; a refused save keeps the
 // sheet and the edits, with the reason above the buttons. Escape or Cancel
 // drops the edits.
-Dialog {
+StudioSheet {
     id: sheet
 
     property IntegrationsSettingsViewModel viewModel: null
     readonly property LocalAICommandEditor editor: sheet.viewModel !== null ? sheet.viewModel.editor : null
 
     objectName: "commandEditor"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: Math.min(600, parent ? parent.width - 40 : 600)
     height: Math.min(640, parent ? parent.height - 40 : 640)
-    modal: true
-    padding: 20
-    closePolicy: Popup.CloseOnEscape
     onEditorChanged: sheet.editor !== null ? sheet.open() : sheet.close()
     // Escape (or anything else that closes it) cancels the edit.
     onClosed: {
@@ -35,11 +30,6 @@ Dialog {
             sheet.viewModel.closeEditor();
     }
     onOpened: sheet.viewModel.sheetShown("editor")
-    background: Rectangle {
-        radius: 10
-        color: SystemColorToken.windowBackground
-        border.color: SystemColorToken.separator
-    }
 
     FileDialog {
         id: executableDialog

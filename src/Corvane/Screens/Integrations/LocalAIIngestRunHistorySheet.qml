@@ -11,7 +11,7 @@ import Corvane.Screens
 // opens its commands (outcome, duration, exit code, error, output sample).
 // Clear empties the history after a confirmation; Done closes the sheet.
 // Open while the pane has a run history model.
-Dialog {
+StudioSheet {
     id: sheet
 
     property IntegrationsSettingsViewModel viewModel: null
@@ -20,24 +20,14 @@ Dialog {
     readonly property alias clearAlert: clearAlert
 
     objectName: "runHistorySheet"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: Math.min(600, parent ? parent.width - 40 : 600)
     height: Math.min(620, parent ? parent.height - 40 : 620)
-    modal: true
-    padding: 20
-    closePolicy: Popup.CloseOnEscape
     onHistoryChanged: sheet.history !== null ? sheet.open() : sheet.close()
     onClosed: {
         if (sheet.history !== null)
             sheet.viewModel.closeRunHistory();
     }
     onOpened: sheet.viewModel.sheetShown("runHistory")
-    background: Rectangle {
-        radius: 10
-        color: SystemColorToken.windowBackground
-        border.color: SystemColorToken.separator
-    }
 
     Dialog {
         id: clearAlert

@@ -11,7 +11,7 @@ import Corvane.Screens
 // a save that fails keeps the sheet open with the reason. Cancel closes and
 // changes nothing. Suggest opens the name suggestions, whose choice lands in
 // the draft.
-Dialog {
+StudioSheet {
     id: sheet
 
     property SpeakerEditViewModel editor: null
@@ -24,19 +24,9 @@ Dialog {
     }
 
     objectName: "speakerEditSheet"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: 420
-    modal: true
-    padding: 20
-    closePolicy: Popup.CloseOnEscape
     //% "Edit Speaker"
     title: qsTrId("settings.speakers.edit.title")
-    background: Rectangle {
-        radius: 10
-        color: SystemColorToken.windowBackground
-        border.color: SystemColorToken.separator
-    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -11,7 +11,7 @@ import Corvane.Screens
 // ask for access, the way to settings after a refusal, or a search field
 // with one row per found contact. A choice closes the sheet; Cancel closes
 // it and changes nothing.
-Dialog {
+StudioSheet {
     id: picker
 
     property SpeakerNameSuggestViewModel suggest: null
@@ -29,19 +29,9 @@ Dialog {
     }
 
     objectName: "speakerNameSuggest"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: 400
-    modal: true
-    padding: 20
-    closePolicy: Popup.CloseOnEscape
     //% "Suggest a Name"
     title: qsTrId("speaker.nameSuggest.title")
-    background: Rectangle {
-        radius: 10
-        color: SystemColorToken.windowBackground
-        border.color: SystemColorToken.separator
-    }
     // The heading on the sheet's own background, not the style's title strip.
     header: StudioText {
         objectName: "nameSuggestTitle"

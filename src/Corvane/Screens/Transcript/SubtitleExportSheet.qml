@@ -12,7 +12,7 @@ import Corvane.Screens
 // the files go to, the run's progress and its error. Open while the export
 // menu holds a sheet state; Cancel and a successful export drop it, a failed
 // export keeps the sheet open with the reason so it can be tried again.
-Dialog {
+StudioSheet {
     id: sheet
 
     property TranscriptExportViewModel exports: null
@@ -20,20 +20,12 @@ Dialog {
     readonly property bool exporting: sheet.vm !== null && sheet.vm.isExporting
 
     objectName: "subtitleExportSheet"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: Math.min(580, Math.max(520, parent ? parent.width - 40 : 580))
     height: Math.min(Math.max(500, implicitHeight), parent ? parent.height - 40 : 500)
-    modal: true
     padding: 0
     closePolicy: sheet.exporting ? Popup.NoAutoClose : Popup.CloseOnEscape
     visible: sheet.vm !== null
     onClosed: sheet.exports?.closeSubtitleExport()
-    background: Rectangle {
-        radius: 10
-        color: SystemColorToken.windowBackground
-        border.color: SystemColorToken.separator
-    }
 
     // A run that ends without an error closes the sheet.
     onExportingChanged: {

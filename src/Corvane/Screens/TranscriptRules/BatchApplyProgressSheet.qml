@@ -8,7 +8,7 @@ import Corvane.Screens
 // explanation, a progress bar and "N of M transcripts" with Cancel; once
 // finished the summary "Applied to N of M transcripts" (saved ones only),
 // what could not be saved, and Done. Escape does nothing while it runs.
-Dialog {
+StudioSheet {
     id: sheet
 
     property BatchApplyRun run: null
@@ -18,19 +18,10 @@ Dialog {
     signal doneRequested
 
     objectName: "batchApplySheet"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: 420
-    modal: true
-    padding: 20
     visible: sheet.shown
     closePolicy: sheet.run !== null && sheet.run.finished ? Popup.CloseOnEscape : Popup.NoAutoClose
     onRejected: sheet.doneRequested()
-    background: Rectangle {
-        radius: 10
-        color: SystemColorToken.windowBackground
-        border.color: SystemColorToken.separator
-    }
 
     readonly property bool finished: sheet.run !== null && sheet.run.finished
 

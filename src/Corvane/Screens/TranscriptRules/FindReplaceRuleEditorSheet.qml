@@ -10,7 +10,7 @@ import Corvane.Screens
 // with the expression's error when it has one. Save is offered once the
 // pattern holds something besides spaces (Return in a text field saves too);
 // a save that fails keeps the sheet open with the reason.
-Dialog {
+StudioSheet {
     id: sheet
 
     property FindReplaceRuleEditorViewModel editor: null
@@ -19,13 +19,8 @@ Dialog {
     signal cancelRequested
 
     objectName: "findReplaceRuleEditor"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: 480
     height: Math.max(420, implicitHeight)
-    modal: true
-    padding: 20
-    closePolicy: Popup.CloseOnEscape
     visible: sheet.editor !== null && sheet.editor.open
     onRejected: sheet.cancelRequested()
     title: sheet.editor !== null && sheet.editor.isExisting
@@ -33,11 +28,6 @@ Dialog {
         ? qsTrId("settings.findReplace.rule.title.edit")
         //% "New Rule"
         : qsTrId("settings.findReplace.rule.title.add")
-    background: Rectangle {
-        radius: 10
-        color: SystemColorToken.windowBackground
-        border.color: SystemColorToken.separator
-    }
 
     ColumnLayout {
         anchors.fill: parent

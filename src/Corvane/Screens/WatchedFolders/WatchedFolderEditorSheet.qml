@@ -9,27 +9,17 @@ import Corvane.Screens
 // The editor of one watched folder: its name and its destination subfolder
 // below the vault. Open while the view model edits a folder; Save is off
 // while the name is blank; closing it any other way cancels the edit.
-Dialog {
+StudioSheet {
     id: sheet
 
     property WatchedFoldersSettingsViewModel viewModel: null
     readonly property bool editing: sheet.viewModel !== null && sheet.viewModel.editingId.length > 0
 
     objectName: "watchedFolderEditor"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: 480
     height: 360
-    modal: true
-    padding: 20
-    closePolicy: Popup.CloseOnEscape
     //% "Edit Watched Folder"
     title: qsTrId("settings.watchedFolders.editSheet.title")
-    background: Rectangle {
-        radius: 10
-        color: SystemColorToken.windowBackground
-        border.color: SystemColorToken.separator
-    }
 
     onEditingChanged: {
         if (!sheet.editing) {

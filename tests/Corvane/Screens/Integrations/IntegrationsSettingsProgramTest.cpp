@@ -53,21 +53,23 @@ void makeACommandFromThePreset(bool dark)
     if (kShellPresetButton.isNull())
         GTEST_SKIP() << "the editor's click positions are not measured from the program's screenshots yet";
     program.click(window, kShellPresetButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Preset applied: customShell")))
+        << program.log().toStdString();
     program.click(window, kSaveButton);
 
-    // The command is in the program's library once the editor has closed.
+    // The command is in the program's library once the save has finished.
+    // The file is read once then: opening it over and over while the program
+    // writes could hold off the program's own write.
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Command save finished: saved"))) << program.log().toStdString();
     const QString library = program.dataFolder() + QStringLiteral("/Corvane.sqlite");
     std::vector<LocalAICommand> stored;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            ModelContainer reader(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
-                                  ModelConfiguration::file(library));
-            StoredLocalAICommandConfigStore store(reader.mainContext());
-            stored = runTask(store.list());
-            return !stored.empty();
-        },
-        20s))
-        << program.log().toStdString();
+    {
+        ModelContainer reader(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                              ModelConfiguration::file(library));
+        StoredLocalAICommandConfigStore store(reader.mainContext());
+        stored = runTask(store.list());
+    }
+    ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front().name, QStringLiteral("Custom shell script"));
     EXPECT_EQ(stored.front().executablePath, QStringLiteral("/bin/sh"));
     EXPECT_TRUE(stored.front().enabled);
