@@ -608,3 +608,61 @@ TEST_F(IgnoredSegmentsScreen, ThePaneInTheSettingsWindow)
         fixture.grab(QStringLiteral("settings-ignoredSegments-900x600-") + name);
     }
 }
+
+TEST_F(IgnoredSegmentsScreen, ARowShowsItsPatternAndItsTagsInOrder)
+{
+    struct Case
+    {
+        const char *name;
+        RuleSpec rule;
+        QString shownPattern;
+        QStringList tags; // visible tags, left to right
+    };
+    const Case cases[] = {
+        {"every tag", {"\\bäh\\b", true, QStringLiteral("de"), true, RecordingSource::dictation, true}, "\\bäh\\b",
+         {"Regex", "Default", "Dictation", "DE"}},
+        {"an empty pattern and language", {"", false, QStringLiteral("")}, "—", {}},
+        {"a source only", {" um ", false, std::nullopt, false, RecordingSource::systemAudio}, " um ",
+         {"System audio"}},
+    };
+    const char *tagNames[] = {"ruleTagRegex", "ruleTagDefault", "ruleTagSource", "ruleLanguage"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenFixture fixture;
+        auto &store = fixture.store().mainContext();
+        for (const auto &rule : store.fetch<IgnoredRule>())
+            store.deleteModel(rule);
+        const auto &spec = c.rule;
+        const auto rule = IgnoredRule::make(QUuid::createUuid(), spec.pattern, spec.regex, spec.language, spec.active,
+                                            spec.seeded, monday, spec.source);
+        store.insert(rule);
+        store.save();
+        ASSERT_NE(fixture.show(QStringLiteral("settings.ignoredSegments"), {700, 400}), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return fixture.item(QStringLiteral("rulePattern")) != nullptr; }));
+        EXPECT_EQ(fixture.item(QStringLiteral("rulePattern"))->property("text").toString(), c.shownPattern);
+        std::vector<std::pair<qreal, QString>> shown;
+        for (const char *name : tagNames) {
+            const QQuickItem *tag = fixture.item(QString::fromLatin1(name));
+            ASSERT_NE(tag, nullptr) << name;
+            if (tag->isVisible())
+                shown.emplace_back(tag->x(), tag->property("text").toString());
+        }
+        std::sort(shown.begin(), shown.end());
+        QStringList tags;
+        for (const auto &[x, text] : shown)
+            tags << text;
+        EXPECT_EQ(tags, c.tags);
+
+        // Editing a default rule shows the note about defaults; others do not.
+        auto *viewModel = qobject_cast<IgnoredSegmentsSettingsViewModel *>(fixture.viewModel());
+        ASSERT_NE(viewModel, nullptr);
+        viewModel->edit(uuidText(rule->id()));
+        ASSERT_TRUE(waitUntil([&] { return fixture.item(QStringLiteral("ruleSeededNote")) != nullptr; }));
+        EXPECT_EQ(fixture.item(QStringLiteral("ruleSeededNote"))->isVisible(), spec.seeded);
+        EXPECT_EQ(fixture.item(QStringLiteral("ruleSave"))->property("text").toString(), QStringLiteral("Update"));
+        EXPECT_EQ(fixture.item(QStringLiteral("ruleSave"))->isEnabled(), !spec.pattern.trimmed().isEmpty());
+        if (spec.seeded)
+            fixture.grab(QStringLiteral("settings-ignoredSegments-editor-default-light"));
+        viewModel->cancelEdit();
+    }
+}
