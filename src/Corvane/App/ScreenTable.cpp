@@ -696,8 +696,8 @@ std::vector<ScreenRoute> rows()
         // Transcript rules.
         settingsPane(SettingsCategory::findReplace, QStringLiteral("TranscriptRules/FindReplaceSettingsView"),
                      makeFindReplaceSettings),
-        settingsPane(SettingsCategory::ignoredSegments,
-                     QStringLiteral("TranscriptRules/IgnoredSegmentsSettingsView"), makeIgnoredSegmentsSettings),
+        settingsPane(SettingsCategory::ignoredSegments, QStringLiteral("TranscriptRules/IgnoredSegmentsSettingsView"),
+                     makeIgnoredSegmentsSettings),
         // Hotkey dictation: the key, the engine, the text delivery and the history.
         settingsPane(SettingsCategory::dictation, QStringLiteral("Dictation/DictationSettingsView"),
                      makeDictationSettings),

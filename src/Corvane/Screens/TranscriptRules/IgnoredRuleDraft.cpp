@@ -19,8 +19,8 @@ std::optional<QString> IgnoredRuleDraft::storedLanguage() const
 const std::vector<std::optional<RecordingSource>> &IgnoredRuleDraft::sourceChoices()
 {
     using S = RecordingSource;
-    static const std::vector<std::optional<S>> choices{std::nullopt, S::dictation, S::microphone,
-                                                       S::mixed,         S::systemAudio, S::imported};
+    static const std::vector<std::optional<S>> choices{std::nullopt, S::dictation,   S::microphone,
+                                                       S::mixed,     S::systemAudio, S::imported};
     return choices;
 }
 

@@ -98,8 +98,8 @@ void IgnoredRuleEditorViewModel::refresh()
         if (!m_sampleText.isEmpty() && m_patternError.isEmpty()) {
             // The sample has no language or source: only the pattern is tried.
             const auto rule = IgnoredRule::make(m_draft->id, m_draft->pattern, m_draft->regex);
-            m_sampleHidden = !IgnoredRuleEngine().matchingIndexes({rule}, {m_sampleText}, std::nullopt, std::nullopt)
-                                  .empty();
+            m_sampleHidden =
+                !IgnoredRuleEngine().matchingIndexes({rule}, {m_sampleText}, std::nullopt, std::nullopt).empty();
         }
     }
     Q_EMIT changed();

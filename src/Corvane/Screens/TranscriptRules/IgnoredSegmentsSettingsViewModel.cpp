@@ -25,7 +25,8 @@ const RoleTable<std::shared_ptr<IgnoredRule>> &ruleRoles()
         {"regex", [](const R &r) { return r->regex(); }},
         {"seeded", [](const R &r) { return r->seeded(); }},
         {"source", [](const R &r) { return r->source() ? rawValue(*r->source()) : QString(); }},
-        {"sourceTitle", [](const R &r) { return r->source() ? IgnoredRuleDraft::sourceTitle(r->source()) : QString(); }},
+        {"sourceTitle",
+         [](const R &r) { return r->source() ? IgnoredRuleDraft::sourceTitle(r->source()) : QString(); }},
         {"language", [](const R &r) { return r->language().value_or(QString()); }},
         {"active", [](const R &r) { return r->active(); }},
     };

@@ -66,9 +66,9 @@ TEST(IgnoredSegmentsSettingsProgram, CtrlCommaOpensThePaneAndARuleIsAddedThrough
         program.screenshot(QStringLiteral("ignoredSegments-program-added-") + scheme, window);
 
         // What the program stored.
-        ModelContainer library(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
-                               ModelConfiguration::file(QDir(program.dataFolder()).filePath(
-                                   QStringLiteral("Corvane.sqlite"))));
+        ModelContainer library(
+            ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+            ModelConfiguration::file(QDir(program.dataFolder()).filePath(QStringLiteral("Corvane.sqlite"))));
         bool found = false;
         for (const auto &rule : library.mainContext().fetch<IgnoredRule>())
             found = found || rule->pattern() == QStringLiteral("you know");

@@ -262,8 +262,8 @@ TEST_F(IgnoredSegmentsScreen, AddingStoresTheDraftAsTyped)
 
 TEST_F(IgnoredSegmentsScreen, EditingKeepsTheIdentityAndTheDefaultMarkAndCancelStoresNothing)
 {
-    const auto rule =
-        storeRule({QStringLiteral("um"), false, std::nullopt, true, RecordingSource::dictation, /*seeded*/ true});
+    const auto rule = storeRule(
+        {QStringLiteral("um"), false, std::nullopt, true, RecordingSource::dictation, /*seeded*/ true});
     IgnoredSegmentsSettingsViewModel viewModel(context());
     IgnoredRuleEditorViewModel &editor = *viewModel.editor();
     const QString id = uuidText(rule->id());
@@ -456,8 +456,11 @@ TEST_F(IgnoredSegmentsScreen, TheRunHidesWhatTheRulesMatchForTheTranscriptsSourc
          "en",
          RecordingSource::microphone,
          {}},
-        {"a rule for dictation applies to dictation", {{"um", false, std::nullopt, true, dictation}}, "en",
-         dictation, {"um"}},
+        {"a rule for dictation applies to dictation",
+         {{"um", false, std::nullopt, true, dictation}},
+         "en",
+         dictation,
+         {"um"}},
         {"without a recording only rules without a source apply",
          {{"um", false, std::nullopt, true, dictation}, {"[MUSIC]"}},
          "en",
@@ -465,11 +468,13 @@ TEST_F(IgnoredSegmentsScreen, TheRunHidesWhatTheRulesMatchForTheTranscriptsSourc
          {"[MUSIC]"}},
         {"a rule for German skips English", {{"äh", false, QStringLiteral("de")}}, "en", dictation, {}},
         {"the language is compared exactly", {{"äh", false, QStringLiteral("de")}}, "DE", dictation, {}},
-        {"a rule for German applies to German", {{"äh", false, QStringLiteral("de")}}, "de", dictation,
+        {"a rule for German applies to German",
+         {{"äh", false, QStringLiteral("de")}},
+         "de",
+         dictation,
          {"Guten Tag, äh"}},
         {"an expression matches anywhere", {{"sum+ary", true}}, "en", dictation, {"the summary in number two"}},
-        {"an expression that does not compile is skipped", {{"(um", true}, {"[MUSIC]"}}, "en", dictation,
-         {"[MUSIC]"}},
+        {"an expression that does not compile is skipped", {{"(um", true}, {"[MUSIC]"}}, "en", dictation, {"[MUSIC]"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,8 +485,8 @@ TEST_F(IgnoredSegmentsScreen, TheRunHidesWhatTheRulesMatchForTheTranscriptsSourc
             transcript->recording()->setSource(*c.source);
         std::vector<std::shared_ptr<IgnoredRule>> rules;
         for (const RuleSpec &spec : c.rules)
-            rules.push_back(IgnoredRule::make(QUuid::createUuid(), spec.pattern, spec.regex, spec.language,
-                                              spec.active, false, monday, spec.source));
+            rules.push_back(IgnoredRule::make(QUuid::createUuid(), spec.pattern, spec.regex, spec.language, spec.active,
+                                              false, monday, spec.source));
         const auto revert = applyIgnoredRules(*transcript, rules);
         QStringList hidden;
         for (const auto &segment : transcript->segments()) {
@@ -593,8 +598,8 @@ TEST_F(IgnoredSegmentsScreen, ThePaneInTheSettingsWindow)
     auto &store = fixture.store().mainContext();
     for (const auto &rule : store.fetch<IgnoredRule>())
         store.deleteModel(rule);
-    store.insert(IgnoredRule::make(QUuid::createUuid(), QStringLiteral("[SILENCE]"), false, std::nullopt, true, true,
-                                   monday));
+    store.insert(
+        IgnoredRule::make(QUuid::createUuid(), QStringLiteral("[SILENCE]"), false, std::nullopt, true, true, monday));
     store.insert(IgnoredRule::make(QUuid::createUuid(), QStringLiteral("um"), false, std::nullopt, true, true,
                                    monday.addSecs(60), RecordingSource::dictation));
     store.insert(IgnoredRule::make(QUuid::createUuid(), QStringLiteral("\\b(äh|öh)\\b"), true, QStringLiteral("de"),
@@ -619,11 +624,12 @@ TEST_F(IgnoredSegmentsScreen, ARowShowsItsPatternAndItsTagsInOrder)
         QStringList tags; // visible tags, left to right
     };
     const Case cases[] = {
-        {"every tag", {"\\bäh\\b", true, QStringLiteral("de"), true, RecordingSource::dictation, true}, "\\bäh\\b",
+        {"every tag",
+         {"\\bäh\\b", true, QStringLiteral("de"), true, RecordingSource::dictation, true},
+         "\\bäh\\b",
          {"Regex", "Default", "Dictation", "DE"}},
         {"an empty pattern and language", {"", false, QStringLiteral("")}, "—", {}},
-        {"a source only", {" um ", false, std::nullopt, false, RecordingSource::systemAudio}, " um ",
-         {"System audio"}},
+        {"a source only", {" um ", false, std::nullopt, false, RecordingSource::systemAudio}, " um ", {"System audio"}},
     };
     const char *tagNames[] = {"ruleTagRegex", "ruleTagDefault", "ruleTagSource", "ruleLanguage"};
     for (const Case &c : cases) {
