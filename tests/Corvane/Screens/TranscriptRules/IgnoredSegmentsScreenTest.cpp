@@ -8,6 +8,7 @@
 // segments the rules hide per source and language, whole words only, a
 // second run changes nothing, a failed batch save counts as failed.
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/Screens/Reading/TranscriptBlocks.h"
 #include "Corvane/Screens/TranscriptRules/ApplyIgnoredRules.h"
 #include "Corvane/Screens/TranscriptRules/IgnoredSegmentsSettingsViewModel.h"
 #include "Models/IgnoredRule.h"
@@ -507,9 +508,12 @@ TEST_F(IgnoredSegmentsScreen, TheRunHidesWhatTheRulesMatchForTheTranscriptsSourc
 
 TEST_F(IgnoredSegmentsScreen, ARunOverTheLibraryHidesSegmentsOnceAndKeepsWhatWasHidden)
 {
-    for (int i = 0; i < 250; ++i)
-        storeTranscript({QStringLiteral("um"), QStringLiteral("the summary"), QStringLiteral("[MUSIC]")},
-                        QStringLiteral("en"), RecordingSource::dictation, i);
+    std::shared_ptr<Transcript> first;
+    for (int i = 0; i < 250; ++i) {
+        auto made = storeTranscript({QStringLiteral("um"), QStringLiteral("the summary"), QStringLiteral("[MUSIC]")},
+                                    QStringLiteral("en"), RecordingSource::dictation, i);
+        first = first ? first : made;
+    }
     // One segment the user hid by hand.
     auto byHand = storeTranscript({QStringLiteral("off the record")}, QStringLiteral("en"), RecordingSource::mixed);
     byHand->segments().front()->setIsIgnored(true);
@@ -533,6 +537,17 @@ TEST_F(IgnoredSegmentsScreen, ARunOverTheLibraryHidesSegmentsOnceAndKeepsWhatWas
     EXPECT_EQ(storedIgnoredTexts(), (QStringList{QStringLiteral("off the record"), QStringLiteral("um")}));
     viewModel.closeBatch();
     EXPECT_FALSE(viewModel.showsBatch());
+
+    // The transcript page reads the hidden segment no more.
+    QStringList paragraphs;
+    for (const auto &block : MarginaliaBlocks::blocks(
+             readBlockSource(*first), [](const BlockSpeaker *) { return QColor(); },
+             [](const BlockSpeaker *) { return QString(); }, -1, [](double) { return QString(); }, QString())) {
+        if (const auto *paragraph = std::get_if<ParagraphData>(&block))
+            paragraphs << paragraph->body;
+    }
+    EXPECT_FALSE(paragraphs.join(u' ').contains(QStringLiteral("um "))) << paragraphs.join(u'|').toStdString();
+    EXPECT_TRUE(paragraphs.join(u' ').contains(QStringLiteral("the summary"))) << paragraphs.join(u'|').toStdString();
 
     // Again: nothing left to hide.
     runToEnd(viewModel);
