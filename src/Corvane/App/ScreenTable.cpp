@@ -55,6 +55,7 @@
 #include "Diagnostics/DiagnosticsService.h"
 #include "Corvane/Screens/Settings/SettingsViewModel.h"
 #include "Corvane/Screens/TranscriptRules/FindReplaceSettingsViewModel.h"
+#include "Corvane/Screens/TranscriptRules/IgnoredSegmentsSettingsViewModel.h"
 #include "Corvane/Screens/RecordMeetings/RecordMeetingsViewModel.h"
 #include "Recording/Meetings/LiveApplicationInstallationProbe.h"
 #include "Corvane/Shell/ScreenRoute.h"
@@ -427,6 +428,11 @@ std::unique_ptr<ViewModel> makeFindReplaceSettings(const ScreenContext &context,
     return std::make_unique<FindReplaceSettingsViewModel>(context.store.mainContext());
 }
 
+std::unique_ptr<ViewModel> makeIgnoredSegmentsSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<IgnoredSegmentsSettingsViewModel>(context.store.mainContext());
+}
+
 std::unique_ptr<ViewModel> makePromptsSettings(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<PromptsSettingsViewModel>(context.store.mainContext());
@@ -690,6 +696,8 @@ std::vector<ScreenRoute> rows()
         // Transcript rules.
         settingsPane(SettingsCategory::findReplace, QStringLiteral("TranscriptRules/FindReplaceSettingsView"),
                      makeFindReplaceSettings),
+        settingsPane(SettingsCategory::ignoredSegments, QStringLiteral("TranscriptRules/IgnoredSegmentsSettingsView"),
+                     makeIgnoredSegmentsSettings),
         // Hotkey dictation: the key, the engine, the text delivery and the history.
         settingsPane(SettingsCategory::dictation, QStringLiteral("Dictation/DictationSettingsView"),
                      makeDictationSettings),

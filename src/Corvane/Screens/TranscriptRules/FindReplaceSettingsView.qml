@@ -94,43 +94,14 @@ StudioScreen {
         onCancelRequested: screen.viewModel.cancelEdit()
     }
 
-    Dialog {
-        objectName: "deleteRuleConfirmation"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        visible: screen.viewModel.deletionPending
+    RuleDeleteConfirmation {
+        shown: screen.viewModel.deletionPending
         //% "Delete this rule?"
         title: qsTrId("settings.findReplace.delete.alert.title")
-        onRejected: screen.viewModel.cancelDelete()
-        ColumnLayout {
-            spacing: 16
-            Label {
-                Layout.preferredWidth: 360
-                wrapMode: Text.WordWrap
-                //% "Transcripts it already changed keep their text. New transcripts are no longer changed by it."
-                text: qsTrId("settings.findReplace.delete.alert.message")
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                Item {
-                    Layout.fillWidth: true
-                }
-                CorvaneButton {
-                    objectName: "deleteRuleCancel"
-                    variant: CorvaneButton.Secondary
-                    text: qsTrId("common.cancel")
-                    onClicked: screen.viewModel.cancelDelete()
-                }
-                CorvaneButton {
-                    objectName: "deleteRuleConfirm"
-                    variant: CorvaneButton.Destructive
-                    text: qsTrId("common.delete")
-                    onClicked: screen.viewModel.confirmDelete()
-                }
-            }
-        }
+        //% "Transcripts it already changed keep their text. New transcripts are no longer changed by it."
+        message: qsTrId("settings.findReplace.delete.alert.message")
+        onCancelRequested: screen.viewModel.cancelDelete()
+        onDeleteRequested: screen.viewModel.confirmDelete()
     }
 
     BatchApplyProgressSheet {

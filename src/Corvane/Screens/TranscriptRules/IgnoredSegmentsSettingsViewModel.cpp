@@ -1,0 +1,264 @@
+#include "Corvane/Screens/TranscriptRules/IgnoredSegmentsSettingsViewModel.h"
+
+#include "Corvane/Screens/TranscriptRules/ApplyIgnoredRules.h"
+#include "Models/IgnoredRule.h"
+#include "Models/Transcript.h"
+#include "Platform/CorvaneError.h"
+#include "Platform/RawEnum.h"
+#include "Platform/Store/FetchDescriptor.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/TextFormat.h"
+
+#include <algorithm>
+
+namespace Corvane {
+
+namespace {
+
+const RoleTable<std::shared_ptr<IgnoredRule>> &ruleRoles()
+{
+    using R = std::shared_ptr<IgnoredRule>;
+    static const RoleTable<R> table{
+        {"ruleId", [](const R &r) { return uuidText(r->id()); }},
+        {"pattern", [](const R &r) { return r->pattern(); }},
+        {"regex", [](const R &r) { return r->regex(); }},
+        {"seeded", [](const R &r) { return r->seeded(); }},
+        {"source", [](const R &r) { return r->source() ? rawValue(*r->source()) : QString(); }},
+        {"sourceTitle",
+         [](const R &r) { return r->source() ? IgnoredRuleDraft::sourceTitle(r->source()) : QString(); }},
+        {"language", [](const R &r) { return r->language().value_or(QString()); }},
+        {"active", [](const R &r) { return r->active(); }},
+    };
+    return table;
+}
+
+FetchDescriptor<IgnoredRule> oldestFirst()
+{
+    FetchDescriptor<IgnoredRule> descriptor;
+    descriptor.sortBy = {SortDescriptor<IgnoredRule>::forward(IgnoredRule::Keys::createdAt)};
+    return descriptor;
+}
+
+// What an update overwrites, to put back when its save fails.
+struct StoredFields
+{
+    QString pattern;
+    bool regex;
+    std::optional<QString> language;
+    bool active;
+    std::optional<RecordingSource> source;
+
+    static StoredFields of(const IgnoredRule &rule)
+    {
+        return {rule.pattern(), rule.regex(), rule.language(), rule.active(), rule.source()};
+    }
+    void writeTo(IgnoredRule &rule) const
+    {
+        rule.setPattern(pattern);
+        rule.setRegex(regex);
+        rule.setLanguage(language);
+        rule.setActive(active);
+        rule.setSource(source);
+    }
+};
+
+} // namespace
+
+IgnoredSegmentsSettingsViewModel::IgnoredSegmentsSettingsViewModel(ModelContext &context, QObject *parent)
+    : ViewModel(parent)
+    , m_context(context)
+    , m_log(Logger::make(QStringLiteral("IgnoredSegmentsSettings")))
+    , m_batch(context)
+    , m_rules(context.container(), {IgnoredRule::entity().name}, ruleRoles().names(), [this] { return fetch(); })
+{
+    m_rules.refetch();
+}
+
+IgnoredSegmentsSettingsViewModel::~IgnoredSegmentsSettingsViewModel() = default;
+
+std::vector<std::shared_ptr<IgnoredRule>> IgnoredSegmentsSettingsViewModel::storedRules()
+{
+    return m_context.fetch(oldestFirst());
+}
+
+std::vector<RowListModel::Row> IgnoredSegmentsSettingsViewModel::fetch()
+{
+    const auto rules = storedRules();
+    const bool canApply = std::any_of(rules.begin(), rules.end(), [](const auto &rule) { return rule->active(); });
+    if (canApply != m_canApply) {
+        m_canApply = canApply;
+        Q_EMIT rulesChanged();
+    }
+    return ruleRoles().rows(rules, [](const auto &rule) { return uuidText(rule->id()); });
+}
+
+std::shared_ptr<IgnoredRule> IgnoredSegmentsSettingsViewModel::rule(const QString &ruleId)
+{
+    const QUuid id(ruleId);
+    if (id.isNull())
+        return nullptr;
+    try {
+        const auto found = m_context.fetch<IgnoredRule>({IgnoredRule::Keys::id == id, {}, {}, {}});
+        return found.empty() ? nullptr : found.front();
+    } catch (const std::exception &error) {
+        m_log.error(u"fetch failed for rule %1 — %2", pub(ruleId), pub(errorDescription(error)));
+        //% "The rules could not be read."
+        showError(QT_TRID_NOOP("settings.ignoredSegments.error.fetchFailed"));
+        return nullptr;
+    }
+}
+
+bool IgnoredSegmentsSettingsViewModel::save(QStringView failureLine, const char *errorId)
+{
+    try {
+        m_context.save();
+        clearError();
+        return true;
+    } catch (const std::exception &error) {
+        m_log.error(failureLine, pub(errorDescription(error)));
+        showError(errorId);
+        return false;
+    }
+}
+
+void IgnoredSegmentsSettingsViewModel::add()
+{
+    m_editor.setDraft(IgnoredRuleDraft{});
+    m_log.debug(u"Ignored rule editor opened for a new rule");
+}
+
+void IgnoredSegmentsSettingsViewModel::edit(const QString &ruleId)
+{
+    if (const auto found = rule(ruleId))
+        m_editor.setDraft(IgnoredRuleDraft::of(*found));
+}
+
+void IgnoredSegmentsSettingsViewModel::cancelEdit()
+{
+    m_editor.setDraft(std::nullopt);
+}
+
+bool IgnoredSegmentsSettingsViewModel::commitDraft()
+{
+    const std::optional<IgnoredRuleDraft> draft = m_editor.draft();
+    if (!draft)
+        return false;
+    if (!draft->canSave()) {
+        m_editor.setDraft(std::nullopt);
+        return false;
+    }
+    //% "The change could not be saved, so the rules stay as they were."
+    const char *saveFailed = QT_TRID_NOOP("settings.ignoredSegments.error.saveFailed");
+    if (draft->isExisting) {
+        const auto stored = rule(uuidText(draft->id));
+        if (!stored) {
+            // Deleted meanwhile (or unreadable, and then the banner says so).
+            m_editor.setDraft(std::nullopt);
+            return false;
+        }
+        const StoredFields before = StoredFields::of(*stored);
+        draft->writeTo(*stored);
+        if (!save(u"commitDraft update failed: %1", saveFailed)) {
+            before.writeTo(*stored);
+            return false;
+        }
+        m_log.info(u"Updated IgnoredRule %1", pub(uuidText(draft->id)));
+    } else {
+        auto inserted = IgnoredRule::make(draft->id);
+        draft->writeTo(*inserted);
+        inserted->setSeeded(false);
+        inserted->setCreatedAt(QDateTime::currentDateTimeUtc());
+        m_context.insert(inserted);
+        if (!save(u"commitDraft insert failed: %1", saveFailed)) {
+            m_context.deleteModel(inserted);
+            return false;
+        }
+        m_log.info(u"Inserted IgnoredRule %1", pub(uuidText(draft->id)));
+    }
+    m_editor.setDraft(std::nullopt);
+    return true;
+}
+
+void IgnoredSegmentsSettingsViewModel::toggleActive(const QString &ruleId)
+{
+    const auto stored = rule(ruleId);
+    if (!stored)
+        return;
+    stored->setActive(!stored->active());
+    if (!save(u"toggleActive save failed: %1", QT_TRID_NOOP("settings.ignoredSegments.error.saveFailed"))) {
+        stored->setActive(!stored->active());
+        // The switch flipped on screen; the list tells it the stored value.
+        m_rules.refetch();
+    }
+}
+
+void IgnoredSegmentsSettingsViewModel::requestDelete(const QString &ruleId)
+{
+    const auto stored = rule(ruleId);
+    if (stored == m_pendingDeletion)
+        return;
+    m_pendingDeletion = stored;
+    Q_EMIT pendingDeletionChanged();
+}
+
+void IgnoredSegmentsSettingsViewModel::cancelDelete()
+{
+    if (!m_pendingDeletion)
+        return;
+    m_pendingDeletion.reset();
+    Q_EMIT pendingDeletionChanged();
+}
+
+void IgnoredSegmentsSettingsViewModel::confirmDelete()
+{
+    const auto doomed = std::exchange(m_pendingDeletion, nullptr);
+    if (!doomed)
+        return;
+    Q_EMIT pendingDeletionChanged();
+    const QUuid id = doomed->id();
+    // Deleted through a context of its own: when the save fails the context
+    // goes with its pending delete, and the rule stays as stored.
+    ModelContext scratch(m_context.container());
+    try {
+        for (const auto &found : scratch.fetch<IgnoredRule>({IgnoredRule::Keys::id == id, {}, {}, {}}))
+            scratch.deleteModel(found);
+        scratch.save();
+        clearError();
+        m_log.info(u"Deleted IgnoredRule %1", pub(uuidText(id)));
+    } catch (const std::exception &error) {
+        m_log.error(u"confirmDelete save failed: %1", pub(errorDescription(error)));
+        //% "The rule could not be deleted."
+        showError(QT_TRID_NOOP("settings.ignoredSegments.error.deleteFailed"));
+    }
+}
+
+void IgnoredSegmentsSettingsViewModel::applyToLibrary()
+{
+    if (m_batch.isRunning() || !m_canApply)
+        return;
+    std::vector<std::shared_ptr<IgnoredRule>> rules;
+    try {
+        rules = storedRules();
+    } catch (const std::exception &error) {
+        m_log.error(u"reading the rules for a library run failed — %1", pub(errorDescription(error)));
+        showError(QT_TRID_NOOP("settings.ignoredSegments.error.fetchFailed"));
+        return;
+    }
+    if (!m_showsBatch) {
+        m_showsBatch = true;
+        Q_EMIT showsBatchChanged();
+    }
+    // The sheet is modal: the rules cannot change while it runs.
+    m_batch.start([rules = std::move(rules)](Transcript &transcript) { return applyIgnoredRules(transcript, rules); });
+}
+
+void IgnoredSegmentsSettingsViewModel::closeBatch()
+{
+    if (m_batch.isRunning() || !m_showsBatch)
+        return;
+    m_showsBatch = false;
+    Q_EMIT showsBatchChanged();
+}
+
+} // namespace Corvane
