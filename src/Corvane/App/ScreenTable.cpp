@@ -54,6 +54,7 @@
 #include "Corvane/Screens/Export/ExportSettingsViewModel.h"
 #include "Diagnostics/DiagnosticsService.h"
 #include "Corvane/Screens/Settings/SettingsViewModel.h"
+#include "Corvane/Screens/TranscriptRules/CustomVocabularySettingsViewModel.h"
 #include "Corvane/Screens/TranscriptRules/FindReplaceSettingsViewModel.h"
 #include "Corvane/Screens/RecordMeetings/RecordMeetingsViewModel.h"
 #include "Recording/Meetings/LiveApplicationInstallationProbe.h"
@@ -427,6 +428,11 @@ std::unique_ptr<ViewModel> makeFindReplaceSettings(const ScreenContext &context,
     return std::make_unique<FindReplaceSettingsViewModel>(context.store.mainContext());
 }
 
+std::unique_ptr<ViewModel> makeCustomVocabularySettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<CustomVocabularySettingsViewModel>(context.store.mainContext());
+}
+
 std::unique_ptr<ViewModel> makePromptsSettings(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<PromptsSettingsViewModel>(context.store.mainContext());
@@ -690,6 +696,8 @@ std::vector<ScreenRoute> rows()
         // Transcript rules.
         settingsPane(SettingsCategory::findReplace, QStringLiteral("TranscriptRules/FindReplaceSettingsView"),
                      makeFindReplaceSettings),
+        settingsPane(SettingsCategory::customVocabulary,
+                     QStringLiteral("TranscriptRules/CustomVocabularySettingsView"), makeCustomVocabularySettings),
         // Hotkey dictation: the key, the engine, the text delivery and the history.
         settingsPane(SettingsCategory::dictation, QStringLiteral("Dictation/DictationSettingsView"),
                      makeDictationSettings),
