@@ -54,6 +54,7 @@
 #include "Corvane/Screens/Export/ExportSettingsViewModel.h"
 #include "Diagnostics/DiagnosticsService.h"
 #include "Corvane/Screens/Settings/SettingsViewModel.h"
+#include "Corvane/Screens/TranscriptRules/CustomVocabularySettingsViewModel.h"
 #include "Corvane/Screens/TranscriptRules/FindReplaceSettingsViewModel.h"
 #include "Corvane/Screens/TranscriptRules/IgnoredSegmentsSettingsViewModel.h"
 #include "Corvane/Screens/RecordMeetings/RecordMeetingsViewModel.h"
@@ -433,6 +434,11 @@ std::unique_ptr<ViewModel> makeIgnoredSegmentsSettings(const ScreenContext &cont
     return std::make_unique<IgnoredSegmentsSettingsViewModel>(context.store.mainContext());
 }
 
+std::unique_ptr<ViewModel> makeCustomVocabularySettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<CustomVocabularySettingsViewModel>(context.store.mainContext());
+}
+
 std::unique_ptr<ViewModel> makePromptsSettings(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<PromptsSettingsViewModel>(context.store.mainContext());
@@ -698,6 +704,8 @@ std::vector<ScreenRoute> rows()
                      makeFindReplaceSettings),
         settingsPane(SettingsCategory::ignoredSegments, QStringLiteral("TranscriptRules/IgnoredSegmentsSettingsView"),
                      makeIgnoredSegmentsSettings),
+        settingsPane(SettingsCategory::customVocabulary,
+                     QStringLiteral("TranscriptRules/CustomVocabularySettingsView"), makeCustomVocabularySettings),
         // Hotkey dictation: the key, the engine, the text delivery and the history.
         settingsPane(SettingsCategory::dictation, QStringLiteral("Dictation/DictationSettingsView"),
                      makeDictationSettings),

@@ -17,7 +17,12 @@ Item {
 
     signal ctaTriggered
 
-    implicitWidth: column.implicitWidth + 40
+    // As wide as the unwrapped title (a long subtitle wraps at 400); the
+    // texts fill the column, so the column's own implicit width cannot say.
+    readonly property real naturalWidth: Math.max(titleText.implicitWidth, Math.min(subtitleText.implicitWidth, 400),
+                                                  cta.implicitWidth, 48)
+
+    implicitWidth: naturalWidth + 40
     implicitHeight: column.implicitHeight + 64
     Accessible.role: Accessible.StaticText
     Accessible.name: title + "\n" + subtitle + (ctaLabel.length > 0 ? "\n" + ctaLabel : "")
@@ -25,7 +30,7 @@ Item {
     Column {
         id: column
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, state.width - 40)
+        width: Math.max(0, Math.min(state.naturalWidth, state.width - 40))
         spacing: 12
 
         StudioSymbol {
@@ -42,6 +47,7 @@ Item {
             kind: Math.max(0, state.illustration)
         }
         Text {
+            id: titleText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: state.title
@@ -51,6 +57,7 @@ Item {
             textFormat: Text.PlainText
         }
         Text {
+            id: subtitleText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: state.subtitle
