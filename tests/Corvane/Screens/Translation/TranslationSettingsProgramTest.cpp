@@ -22,7 +22,7 @@ namespace {
 // Window coordinates in the 900×600 settings window, measured from the
 // program's screenshots.
 const QPoint kKeyField{460, 268};
-const QPoint kConnectButton{470, 312};
+const QPoint kConnectButton{330, 314};
 
 void connectDeepL(bool dark)
 {

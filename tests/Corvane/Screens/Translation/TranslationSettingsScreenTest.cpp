@@ -23,6 +23,8 @@
 #include <QLocale>
 #include <QUuid>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 using namespace Corvane;
@@ -161,6 +163,11 @@ struct KeyCase
     bool refused;           // shown as a problem
 };
 
+void PrintTo(const KeyCase &c, std::ostream *out)
+{
+    *out << c.label;
+}
+
 class DeepLKeyInput : public testing::TestWithParam<KeyCase>
 {
 };
@@ -286,6 +293,11 @@ struct ServiceCase
     QByteArray body;
     const char *messagePart;
 };
+
+void PrintTo(const ServiceCase &c, std::ostream *out)
+{
+    *out << c.label;
+}
 
 class DeepLConnectionFailure : public testing::TestWithParam<ServiceCase>
 {
@@ -551,12 +563,12 @@ TEST(TranslationSettingsPaneTest, TheCostThresholdStepsByFiveCentsBetweenItsLimi
 
 TEST(DeepLConnectButtonTest, AnOutcomeShowsThenRestsAndANewPressCancelsTheRest)
 {
-    Gate gate;
+    auto gate = std::make_unique<Gate>();
     int runs = 0;
     DeepLConnectButtonModel button([&]() -> QCoro::Task<DeepLConnectButtonModel::Outcome> {
-        ++runs;
-        co_await gate.wait();
-        co_return DeepLConnectButtonModel::Outcome{runs > 1, runs > 1 ? QString() : QStringLiteral("no")};
+        const int run = ++runs;
+        co_await gate->wait();
+        co_return DeepLConnectButtonModel::Outcome{run > 1, run > 1 ? QString() : QStringLiteral("no")};
     });
     button.setOutcomeHold(1h);
     EXPECT_EQ(button.status(), DeepLConnectButtonModel::Idle);
@@ -565,18 +577,23 @@ TEST(DeepLConnectButtonTest, AnOutcomeShowsThenRestsAndANewPressCancelsTheRest)
     EXPECT_EQ(button.status(), DeepLConnectButtonModel::Testing);
     button.activate(); // disabled while testing
     EXPECT_EQ(runs, 1);
-    gate.open();
+    gate->open();
     ASSERT_TRUE(waitUntil([&] { return button.status() == DeepLConnectButtonModel::Failure; }));
     EXPECT_EQ(button.message(), QStringLiteral("no"));
     EXPECT_TRUE(button.resetPending());
 
-    // A new press while the outcome shows: its rest is cancelled.
+    // A new press while the outcome shows: its rest is cancelled, and the
+    // progress stays however long the test takes.
+    gate = std::make_unique<Gate>();
     button.activate();
+    EXPECT_EQ(button.status(), DeepLConnectButtonModel::Testing);
     EXPECT_FALSE(button.resetPending());
+    gate->open();
     ASSERT_TRUE(waitUntil([&] { return button.status() == DeepLConnectButtonModel::Success; }));
     EXPECT_EQ(button.message(), QString());
     EXPECT_TRUE(button.resetPending());
 
+    // The outcome gives way to rest once its time is up.
     button.setOutcomeHold(1ms);
     button.activate();
     ASSERT_TRUE(waitUntil([&] { return button.status() == DeepLConnectButtonModel::Idle; }));

@@ -64,7 +64,11 @@ Item {
             compare(item("deepLRowStatus").text, "Ready")
             compare(item("deepLUsage").visible, false)
 
-            mouseClick(item("deepLRemoveButton"))
+            // Clicked once the row is laid out again with the button in it.
+            const remove = item("deepLRemoveButton")
+            tryVerify(() => remove.width > 0 && remove.x > item("deepLSaveButton").x)
+            waitForRendering(remove)
+            mouseClick(remove)
             tryCompare(vm, "hasStoredKey", false)
             tryCompare(vm, "deepLAvailable", false)
             compare(item("deepLRemoveButton").visible, false)
