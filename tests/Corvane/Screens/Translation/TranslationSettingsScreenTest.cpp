@@ -4,18 +4,26 @@
 // answering in the service's documented shapes (or with an error, garbage,
 // or not at all).
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/App/ScreenEnvironment.h"
+#include "Corvane/AppState/AppEventBus.h"
+#include "Corvane/AppState/ScreenNavigator.h"
+#include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
+#include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Screens/Translation/TranslationSettingsViewModel.h"
 #include "CorvaneTranslation/DeepLTranslationProvider.h"
 #include "CorvaneTranslation/FakeTranslationProvider.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
 #include "CorvaneTranslation/TranslationSettings.h"
 #include "Platform/Credentials/KeychainError.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
 #include "Platform/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/Http/HttpSession.h"
 #include "Platform/UserDefaults.h"
 #include "support/DeepLStub.h"
 #include "support/Gate.h"
 #include "support/RunTask.h"
+#include "support/Screens/ReadingSeed.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
@@ -614,4 +622,24 @@ TEST(TranslationSettingsScreenshots, ThePaneInTheSettingsWindow)
         fixture.grab(QStringLiteral("translation-settings-900x600-")
                      + (scheme == ScreenFixture::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
+}
+
+// The transcript's translation tab sends the user here: it posts the pane's
+// category, which the window-event loop stores and opens.
+TEST(TranslationSettingsScreens, TheTranslationTabOpensThisPane)
+{
+    ScreenFixture fixture;
+    ModelContext &context = fixture.store().mainContext();
+    const ReadingSeed seed = addReadingTranscript(context);
+    context.save();
+    auto *reading = fixture.makeViewModel<TranscriptReadingViewModel>(QStringLiteral("transcript"),
+                                                                      seed.transcript->persistentModelID());
+    ASSERT_NE(reading, nullptr);
+    ASSERT_NE(reading->translation(), nullptr);
+    ASSERT_TRUE(reading->translation()->canOpenSettings());
+    EXPECT_TRUE(fixture.environment().context().navigator.canOpen(QStringLiteral("settings.translation")));
+
+    auto events = fixture.environment().context().events.subscribe();
+    reading->translation()->openSettings();
+    EXPECT_EQ(events.tryReceive(), AppEvent::openSettings(SettingsCategory::translation));
 }
