@@ -643,3 +643,23 @@ TEST(TranslationSettingsScreens, TheTranslationTabOpensThisPane)
     reading->translation()->openSettings();
     EXPECT_EQ(events.tryReceive(), AppEvent::openSettings(SettingsCategory::translation));
 }
+
+TEST(TranslationSettingsScreenshots, TheTranslationTabWithItsSettingsButton)
+{
+    ScreenFixture fixture;
+    ModelContext &context = fixture.store().mainContext();
+    const ReadingSeed seed = addReadingTranscript(context);
+    context.save();
+    ASSERT_NE(fixture.show(QStringLiteral("transcript"), {1100, 700}, ScreenFixture::Scheme::light,
+                           seed.transcript->persistentModelID()),
+              nullptr);
+    auto *reading = qobject_cast<TranscriptReadingViewModel *>(fixture.viewModel());
+    ASSERT_NE(reading, nullptr);
+    reading->setSelectedTab(TranscriptReadingViewModel::TranscriptTab::Translation);
+    ASSERT_TRUE(waitUntil([&] { return fixture.item(QStringLiteral("translationSettingsButton")) != nullptr; }, 10s));
+    QQuickItem *button = fixture.item(QStringLiteral("translationSettingsButton"));
+    EXPECT_TRUE(button->isVisible());
+    // The demo translates at once; the shot waits for its text.
+    ASSERT_TRUE(waitUntil([&] { return !reading->translation()->isTranslating(); }, 10s));
+    fixture.grab(QStringLiteral("translation-tab-settings-button-1100x700-light"));
+}
