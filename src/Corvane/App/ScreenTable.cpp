@@ -49,6 +49,7 @@
 #include "Corvane/Screens/WatchedFolders/WatchedFoldersSettingsViewModel.h"
 #include "Corvane/Screens/Integrations/IntegrationsSettingsViewModel.h"
 #include "Corvane/Screens/CloudModels/CloudModelsSettingsViewModel.h"
+#include "Corvane/Screens/Translation/TranslationSettingsViewModel.h"
 #include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
 #include "Corvane/Screens/Settings/UpdatesSettingsViewModel.h"
 #include "Corvane/Screens/Export/ExportSettingsViewModel.h"
@@ -213,6 +214,12 @@ std::unique_ptr<ViewModel> makeCloudModelsSettings(const ScreenContext &context,
         CloudSTTConfigForm::Services{context.credentials, context.selectCloudSpeechEngine, QDir::tempPath()});
 }
 
+std::unique_ptr<ViewModel> makeTranslationSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<TranslationSettingsViewModel>(
+        TranslationSettingsViewModel::Services{context.defaults, context.credentials, context.translationRouter});
+}
+
 ScreenRoute::Maker makeComingSoon(SettingsCategory category)
 {
     return [category](const ScreenContext &, const ScreenRequest &) -> std::unique_ptr<ViewModel> {
@@ -290,8 +297,10 @@ std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, c
     if (context.translationRouter && request.record) {
         if (auto transcript = context.store.mainContext().model<Transcript>(*request.record)) {
             viewModel->setTranslation(std::make_unique<TranscriptTranslationViewModel>(
-                TranscriptTranslationViewModel::Services{context.store.mainContext(), context.defaults,
-                                                         context.translationRouter, context.translationCostEstimator},
+                TranscriptTranslationViewModel::Services{
+                    context.store.mainContext(), context.defaults, context.translationRouter,
+                    context.translationCostEstimator,
+                    [&events = context.events] { events.post(AppEvent::openSettings(SettingsCategory::translation)); }},
                 std::move(transcript)));
         }
     }
@@ -738,6 +747,10 @@ std::vector<ScreenRoute> rows()
         settingsPane(SettingsCategory::prompts, QStringLiteral("AIServices/PromptsSettingsView"), makePromptsSettings),
         // The semantic-search index: automatic indexing, its counts and a rebuild.
         settingsPane(SettingsCategory::search, QStringLiteral("SearchIndex/SearchSettingsView"), makeSearchSettings),
+        // Translation: the providers' readiness, the DeepL key with its test and usage, the default provider and
+        // the cost threshold.
+        settingsPane(SettingsCategory::translation, QStringLiteral("Translation/TranslationSettingsView"),
+                     makeTranslationSettings),
     };
 }
 

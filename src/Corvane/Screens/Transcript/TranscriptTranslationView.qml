@@ -195,8 +195,9 @@ Item {
             Layout.fillWidth: true
             Layout.margins: 12
             spacing: 12
-            visible: tab.viewModel.hasProvider
+            visible: tab.viewModel.hasProvider || tab.viewModel.canOpenSettings
             StudioText {
+                visible: tab.viewModel.hasProvider
                 font: StudioFont.sans(12)
                 color: SystemColorToken.secondary
                 //% "Provider"
@@ -204,6 +205,7 @@ Item {
             }
             ComboBox {
                 objectName: "providerPicker"
+                visible: tab.viewModel.hasProvider
                 model: tab.viewModel.providers
                 textRole: "label"
                 valueRole: "kind"
@@ -218,6 +220,7 @@ Item {
                 Layout.fillWidth: true
             }
             StudioText {
+                visible: tab.viewModel.hasProvider
                 font: StudioFont.sans(12)
                 color: SystemColorToken.secondary
                 //% "Translate into"
@@ -225,6 +228,7 @@ Item {
             }
             ComboBox {
                 objectName: "languagePicker"
+                visible: tab.viewModel.hasProvider
                 Layout.maximumWidth: 220
                 Layout.preferredWidth: 220
                 model: tab.viewModel.targets
@@ -236,6 +240,15 @@ Item {
                     tab.viewModel.targetLanguage = currentValue
                     tab.refresh()
                 }
+            }
+            CorvaneButton {
+                objectName: "translationSettingsButton"
+                visible: tab.viewModel.canOpenSettings
+                variant: CorvaneButton.Secondary
+                systemImage: "gearshape"
+                //% "Translation Settings…"
+                text: qsTrId("transcript.translation.openSettings")
+                onClicked: tab.viewModel.openSettings()
             }
         }
         Rectangle {

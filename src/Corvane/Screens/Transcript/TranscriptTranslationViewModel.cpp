@@ -298,6 +298,12 @@ void TranscriptTranslationViewModel::cancelCostWarning()
     Q_EMIT costChanged();
 }
 
+void TranscriptTranslationViewModel::openSettings()
+{
+    if (m_services.openSettings)
+        m_services.openSettings();
+}
+
 QCoro::Task<void> TranscriptTranslationViewModel::translate(bool confirmed)
 {
     if (m_translating)

@@ -28,6 +28,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,6 +62,7 @@ class TranscriptTranslationViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool isTranslating READ isTranslating NOTIFY isTranslatingChanged FINAL)
     Q_PROPERTY(bool isShowingCostWarning READ isShowingCostWarning NOTIFY costChanged FINAL)
     Q_PROPERTY(QString costWarningText READ costWarningText NOTIFY costChanged FINAL)
+    Q_PROPERTY(bool canOpenSettings READ canOpenSettings CONSTANT FINAL)
 
 public:
     struct Services
@@ -70,6 +72,8 @@ public:
         std::shared_ptr<TranslationProviderRouter> router;
         // None: nothing is priced, so nothing asks for confirmation.
         std::shared_ptr<TranslationCostEstimator> estimator;
+        // Opens the translation settings; empty where there are none.
+        std::function<void()> openSettings{};
     };
 
     TranscriptTranslationViewModel(Services services, std::shared_ptr<Transcript> transcript,
@@ -101,6 +105,9 @@ public:
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void confirmCostWarning();
     Q_INVOKABLE void cancelCostWarning();
+    bool canOpenSettings() const { return static_cast<bool>(m_services.openSettings); }
+    // The translation settings (providers, the DeepL key, the threshold).
+    Q_INVOKABLE void openSettings();
     // One run; `confirmed` skips the cost check.
     QCoro::Task<void> translate(bool confirmed = false);
 
