@@ -11,7 +11,7 @@ import Corvane.Screens
 // with the expression's error when it has one. Save is offered once the
 // pattern holds something besides spaces (Return in a text field saves
 // too); a save that fails keeps the sheet open with the reason.
-Dialog {
+StudioSheet {
     id: sheet
 
     property IgnoredRuleEditorViewModel editor: null
@@ -27,13 +27,8 @@ Dialog {
     }
 
     objectName: "ignoredRuleEditor"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: 480
     height: Math.max(400, implicitHeight)
-    modal: true
-    padding: 20
-    closePolicy: Popup.CloseOnEscape
     visible: sheet.editor !== null && sheet.editor.open
     onRejected: sheet.cancelRequested()
     title: sheet.existing
@@ -41,11 +36,6 @@ Dialog {
         ? qsTrId("settings.ignoredSegments.rule.title.edit")
         //% "New Ignored Segment"
         : qsTrId("settings.ignoredSegments.rule.title.add")
-    background: Rectangle {
-        radius: 10
-        color: SystemColorToken.windowBackground
-        border.color: SystemColorToken.separator
-    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -5,7 +5,7 @@ import Corvane.DesignSystem
 
 // The confirmation before a rule is deleted: a title, a message that does
 // not name the rule, Cancel and Delete. Escape and a click outside cancel.
-Dialog {
+StudioSheet {
     id: dialog
 
     property bool shown: false
@@ -14,9 +14,7 @@ Dialog {
     signal deleteRequested
 
     objectName: "deleteRuleConfirmation"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     visible: dialog.shown
     onRejected: dialog.cancelRequested()
 

@@ -13,7 +13,7 @@ import Corvane.Screens
 // draft. Save (Update for a stored term) is offered once the term holds
 // something besides spaces (Return in a field other than the new spelling's
 // saves too); a save that fails keeps the sheet open with the reason.
-Dialog {
+StudioSheet {
     id: sheet
 
     property VocabularyTermEditorViewModel editor: null
@@ -22,13 +22,8 @@ Dialog {
     signal cancelRequested
 
     objectName: "vocabularyTermEditor"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: 480
     height: Math.max(460, implicitHeight)
-    modal: true
-    padding: 20
-    closePolicy: Popup.CloseOnEscape
     visible: sheet.editor !== null && sheet.editor.open
     onRejected: sheet.cancelRequested()
     title: sheet.editor !== null && sheet.editor.isExisting
@@ -36,11 +31,6 @@ Dialog {
         ? qsTrId("settings.customVocabulary.term.title.edit")
         //% "New Term"
         : qsTrId("settings.customVocabulary.term.title.add")
-    background: Rectangle {
-        radius: 10
-        color: SystemColorToken.windowBackground
-        border.color: SystemColorToken.separator
-    }
 
     ColumnLayout {
         anchors.fill: parent
