@@ -4,7 +4,10 @@
 #include "Permissions/PermissionsService.h"
 #include "Platform/Logging/Logger.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace Corvane {
 
@@ -16,12 +19,38 @@ const Logger &log()
     return logger;
 }
 
-// A photo the view can show, or nothing when the data is not an image.
+// The side of a contact's photo, in pixels: twice the 32 points it is drawn
+// at, so it stays sharp on a double-density screen.
+constexpr int thumbnailSide = 64;
+
+// A contact's photo as the view shows it: the centre square of the picture
+// in a circle, outside it transparent (PNG). Nothing when the data is not an
+// image.
 QString thumbnailUrl(const std::optional<QByteArray> &data)
 {
-    if (!data || data->isEmpty() || QImage::fromData(*data).isNull())
+    if (!data || data->isEmpty())
         return {};
-    return QStringLiteral("data:image;base64,") + QString::fromLatin1(data->toBase64());
+    const QImage photo = QImage::fromData(*data);
+    if (photo.isNull())
+        return {};
+    const int side = std::min(photo.width(), photo.height());
+    const QImage square = photo.copy((photo.width() - side) / 2, (photo.height() - side) / 2, side, side)
+                              .scaled(thumbnailSide, thumbnailSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage round(thumbnailSide, thumbnailSide, QImage::Format_ARGB32_Premultiplied);
+    round.fill(Qt::transparent);
+    {
+        QPainter painter(&round);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(0, 0, thumbnailSide, thumbnailSide));
+        painter.setClipPath(circle);
+        painter.drawImage(0, 0, square);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    round.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 const RoleTable<ContactMatch> &contactRoles()

@@ -185,7 +185,14 @@ TEST_F(SpeakerNames, AContactFromTheVCardFolderNamesAndLinksTheSpeaker)
     const int lovelace = results.keyAt(0) == QStringLiteral("ada-1") ? 0 : 1;
     EXPECT_EQ(results.value(lovelace, "displayName").toString(), QStringLiteral("Ada Lovelace"));
     EXPECT_EQ(results.value(lovelace, "organizationName").toString(), QStringLiteral("Analytical Engines"));
-    EXPECT_TRUE(results.value(lovelace, "thumbnail").toString().startsWith(QStringLiteral("data:image;base64,")));
+    // The photo comes round: its colour in the middle, nothing in the corners.
+    const QString thumbnail = results.value(lovelace, "thumbnail").toString();
+    ASSERT_TRUE(thumbnail.startsWith(QStringLiteral("data:image/png;base64,"))) << thumbnail.left(40).toStdString();
+    const QImage round = QImage::fromData(QByteArray::fromBase64(thumbnail.section(u',', 1).toLatin1()));
+    ASSERT_EQ(round.size(), QSize(64, 64));
+    EXPECT_EQ(round.pixelColor(32, 32), QColor(Qt::red));
+    EXPECT_EQ(round.pixelColor(1, 1).alpha(), 0);
+    EXPECT_EQ(round.pixelColor(62, 62).alpha(), 0);
     EXPECT_EQ(results.value(1 - lovelace, "displayName").toString(), QStringLiteral("Adaptive Labs"));
     EXPECT_EQ(results.value(1 - lovelace, "thumbnail").toString(), QString());
 
