@@ -42,8 +42,7 @@ LocalAICommandEditor::LocalAICommandEditor(std::unique_ptr<LocalAICommandDraft> 
     connect(d, &LocalAICommandDraft::nameChanged, this, &LocalAICommandEditor::nameChanged);
     connect(d, &LocalAICommandDraft::executablePathChanged, this, &LocalAICommandEditor::executablePathChanged);
     connect(d, &LocalAICommandDraft::argumentsTextChanged, this, &LocalAICommandEditor::argumentsTextChanged);
-    connect(d, &LocalAICommandDraft::outputBehaviorKindChanged, this,
-            &LocalAICommandEditor::outputBehaviorKindChanged);
+    connect(d, &LocalAICommandDraft::outputBehaviorKindChanged, this, &LocalAICommandEditor::outputBehaviorKindChanged);
     connect(d, &LocalAICommandDraft::appendToLogFilenameChanged, this,
             &LocalAICommandEditor::appendToLogFilenameChanged);
     connect(d, &LocalAICommandDraft::writeToWikiFilenameTemplateChanged, this,
@@ -200,7 +199,8 @@ void LocalAICommandEditor::setEnabled(bool value)
 void LocalAICommandEditor::applyPreset(const QString &presetId)
 {
     m_draft->applyPreset(presetId);
-    editorLog().debug(u"Preset applied: %1%2", pub(presetId), pub(m_canSave ? QString() : QStringLiteral(" (not valid yet)")));
+    editorLog().debug(u"Preset applied: %1%2", pub(presetId),
+                      pub(m_canSave ? QString() : QStringLiteral(" (not valid yet)")));
 }
 
 void LocalAICommandEditor::chooseExecutable(const QUrl &file)

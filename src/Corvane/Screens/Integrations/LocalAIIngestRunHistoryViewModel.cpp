@@ -100,8 +100,7 @@ const RoleTable<RunView> &runRoles()
 } // namespace
 
 LocalAIIngestRunHistoryViewModel::LocalAIIngestRunHistoryViewModel(LocalAIIngestRunHistoryStore &store,
-                                                                   ExportFolderStore &vault, Clock now,
-                                                                   QObject *parent)
+                                                                   ExportFolderStore &vault, Clock now, QObject *parent)
     : ViewModel(parent)
     , m_store(store)
     , m_vault(vault)

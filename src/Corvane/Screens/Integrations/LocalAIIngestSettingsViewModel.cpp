@@ -90,8 +90,7 @@ void LocalAIIngestSettingsViewModel::save(const LocalAICommandDraft *draft)
                                      [&](const auto &command) { return command.id == draft->id(); });
     if (stored != m_commands.end())
         previous = stored->environmentVariables;
-    run(
-        [saver = m_saver, command = draft->makeCommand({}), rows = draft->environmentVariables(),
+    run([saver = m_saver, command = draft->makeCommand({}), rows = draft->environmentVariables(),
          previous = std::move(previous)]() { return saver->save(command, rows, previous); },
         [this](LocalAICommand stored) {
             Q_EMIT saveFinished(stored.id, true);
@@ -115,16 +114,14 @@ void LocalAIIngestSettingsViewModel::remove(const QUuid &id)
     if (stored != m_commands.end())
         command = *stored;
     command.id = id;
-    run([saver = m_saver, command = std::move(command)]() { return saver->remove(command); },
-        [this] { load(); },
+    run([saver = m_saver, command = std::move(command)]() { return saver->remove(command); }, [this] { load(); },
         // Logged by the saver; no secret was deleted.
         [this](const std::exception &) { setLastErrorKey(QString(deleteFailedKey)); });
 }
 
 void LocalAIIngestSettingsViewModel::reorder(QList<QUuid> ids)
 {
-    run([&store = m_configStore, ids = std::move(ids)]() { return store.reorder(ids); },
-        [this] { load(); },
+    run([&store = m_configStore, ids = std::move(ids)]() { return store.reorder(ids); }, [this] { load(); },
         [this](const std::exception &error) {
             setLastErrorKey(QString(reorderFailedKey));
             settingsLog().error(u"Reorder failed: %1", pub(errorDescription(error)));
@@ -159,9 +156,8 @@ void LocalAIIngestSettingsViewModel::setCommands(std::vector<LocalAICommand> com
     if (m_commands == commands)
         return;
     m_commands = std::move(commands);
-    m_commandRows.setRows(commandRoles().rows(m_commands, [](const LocalAICommand &c) {
-        return c.id.toString(QUuid::WithoutBraces);
-    }));
+    m_commandRows.setRows(
+        commandRoles().rows(m_commands, [](const LocalAICommand &c) { return c.id.toString(QUuid::WithoutBraces); }));
     Q_EMIT commandsChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "Corvane/Screens/TranscriptRules/CustomVocabularySettingsViewModel.h"
 
+#include "Corvane/Screens/TranscriptRules/StoredRuleEditing.h"
+
 #include "Integrations/TextRules/VocabularyResolver.h"
 #include "Models/VocabularyTerm.h"
 #include "Platform/CorvaneError.h"
@@ -32,6 +34,20 @@ FetchDescriptor<VocabularyTerm> newestFirst()
     return descriptor;
 }
 
+// A term as stored, to put back after a failed save: the language exactly as
+// it was, which a draft would store cleaned.
+struct StoredTerm
+{
+    VocabularyTermDraft fields;
+
+    static StoredTerm of(const VocabularyTerm &term) { return {VocabularyTermDraft::of(term)}; }
+    void writeTo(VocabularyTerm &term) const
+    {
+        fields.writeTo(term);
+        term.setLanguage(fields.language);
+    }
+};
+
 } // namespace
 
 CustomVocabularySettingsViewModel::CustomVocabularySettingsViewModel(ModelContext &context, QObject *parent)
@@ -49,8 +65,8 @@ std::vector<RowListModel::Row> CustomVocabularySettingsViewModel::fetch()
 {
     const auto terms = m_context.fetch(newestFirst());
     // The same count the pipeline's prompt is built with.
-    const VocabularyCoverage coverage = VocabularyResolver::promptCoverage(
-        indicatorLanguage(), terms, VocabularyResolver::defaultCharacterLimit);
+    const VocabularyCoverage coverage = VocabularyResolver::promptCoverage(indicatorLanguage(), terms,
+                                                                           VocabularyResolver::defaultCharacterLimit);
     if (coverage.included != m_included || coverage.total != m_total) {
         m_included = int(coverage.included);
         m_total = int(coverage.total);
@@ -118,35 +134,18 @@ bool CustomVocabularySettingsViewModel::commitDraft()
         m_editor.setDraft(std::nullopt);
         return false;
     }
-    if (draft->isExisting) {
-        const auto stored = term(uuidText(draft->id));
-        if (!stored) {
-            // Deleted elsewhere while the editor was open: nothing to update.
-            m_editor.setDraft(std::nullopt);
-            return false;
-        }
-        const VocabularyTermDraft before = VocabularyTermDraft::of(*stored);
-        draft->writeTo(*stored);
-        if (!save("commitDraft update failed")) {
-            before.writeTo(*stored);
-            stored->setLanguage(before.language);
-            return false;
-        }
-        m_log.info(u"Updated VocabularyTerm %1", pub(uuidText(draft->id)));
-    } else {
-        auto inserted = VocabularyTerm::make(draft->id);
-        draft->writeTo(*inserted);
-        // Stamped when saved, not when the editor opened.
-        inserted->setCreatedAt(QDateTime::currentDateTimeUtc());
-        m_context.insert(inserted);
-        if (!save("commitDraft insert failed")) {
-            m_context.deleteModel(inserted);
-            return false;
-        }
-        m_log.info(u"Inserted VocabularyTerm %1", pub(uuidText(draft->id)));
-    }
+    // Deleted elsewhere while the editor was open: nothing to update.
+    const auto stored = draft->isExisting ? term(uuidText(draft->id)) : nullptr;
+    const DraftCommit result = storeDraft<VocabularyTerm, StoredTerm>(
+        m_context, *draft, stored,
+        [this](bool inserting) { return save(inserting ? "commitDraft insert failed" : "commitDraft update failed"); });
+    if (result == DraftCommit::failed)
+        return false;
+    if (result == DraftCommit::saved)
+        m_log.info(draft->isExisting ? u"Updated VocabularyTerm %1" : u"Inserted VocabularyTerm %1",
+                   pub(uuidText(draft->id)));
     m_editor.setDraft(std::nullopt);
-    return true;
+    return result == DraftCommit::saved;
 }
 
 void CustomVocabularySettingsViewModel::toggleActive(const QString &termId)
@@ -154,12 +153,8 @@ void CustomVocabularySettingsViewModel::toggleActive(const QString &termId)
     const auto stored = term(termId);
     if (!stored)
         return;
-    stored->setActive(!stored->active());
-    if (!save("toggleActive save failed")) {
-        stored->setActive(!stored->active());
-        // The switch flipped on screen; the list tells it the stored value.
-        m_terms.refetch();
-    }
+    if (!toggleStoredActive(*stored, [this] { return save("toggleActive save failed"); }))
+        m_terms.refetch(); // the switch flipped on screen; the list tells it the stored value
 }
 
 void CustomVocabularySettingsViewModel::requestDelete(const QString &termId)
@@ -186,13 +181,8 @@ void CustomVocabularySettingsViewModel::confirmDelete()
         return;
     Q_EMIT pendingDeletionChanged();
     const QUuid id = doomed->id();
-    // Deleted through a context of its own: when the save fails the context
-    // goes with its pending delete, and the term stays as stored.
-    ModelContext scratch(m_context.container());
     try {
-        for (const auto &found : scratch.fetch<VocabularyTerm>({VocabularyTerm::Keys::id == id, {}, {}, {}}))
-            scratch.deleteModel(found);
-        scratch.save();
+        deleteStored<VocabularyTerm>(m_context.container(), id);
         clearError();
         m_log.info(u"Deleted VocabularyTerm %1", pub(uuidText(id)));
     } catch (const std::exception &error) {

@@ -1,5 +1,7 @@
 #include "Corvane/Screens/TranscriptRules/FindReplaceSettingsViewModel.h"
 
+#include "Corvane/Screens/TranscriptRules/StoredRuleEditing.h"
+
 #include "Integrations/TextRules/FindReplaceLibraryRewrite.h"
 #include "Models/FindReplaceRule.h"
 #include "Models/SegmentRewrite.h"
@@ -131,31 +133,18 @@ bool FindReplaceSettingsViewModel::commitDraft()
         m_editor.setDraft(std::nullopt);
         return false;
     }
-    if (draft->isExisting) {
-        const auto stored = rule(uuidText(draft->id));
-        if (!stored) {
-            m_log.info(u"commitDraft: rule %1 not found (deleted meanwhile)", pub(uuidText(draft->id)));
-            m_editor.setDraft(std::nullopt);
-            return false;
-        }
-        const FindReplaceRuleDraft before = FindReplaceRuleDraft::of(*stored);
-        draft->writeTo(*stored);
-        if (!save("updating a rule")) {
-            before.writeTo(*stored);
-            return false;
-        }
-        m_log.info(u"Updated rule %1", pub(uuidText(draft->id)));
-    } else {
-        auto inserted = FindReplaceRule::make(draft->id);
-        draft->writeTo(*inserted);
-        inserted->setCreatedAt(QDateTime::currentDateTimeUtc());
-        m_context.insert(inserted);
-        if (!save("inserting a rule")) {
-            m_context.deleteModel(inserted);
-            return false;
-        }
-        m_log.info(u"Inserted rule %1", pub(uuidText(draft->id)));
+    const auto stored = draft->isExisting ? rule(uuidText(draft->id)) : nullptr;
+    const DraftCommit result = storeDraft<FindReplaceRule, FindReplaceRuleDraft>(
+        m_context, *draft, stored,
+        [this](bool inserting) { return save(inserting ? "inserting a rule" : "updating a rule"); });
+    if (result == DraftCommit::failed)
+        return false;
+    if (result == DraftCommit::gone) {
+        m_log.info(u"commitDraft: rule %1 not found (deleted meanwhile)", pub(uuidText(draft->id)));
+        m_editor.setDraft(std::nullopt);
+        return false;
     }
+    m_log.info(draft->isExisting ? u"Updated rule %1" : u"Inserted rule %1", pub(uuidText(draft->id)));
     m_editor.setDraft(std::nullopt);
     return true;
 }
@@ -165,12 +154,8 @@ void FindReplaceSettingsViewModel::toggleActive(const QString &ruleId)
     const auto stored = rule(ruleId);
     if (!stored)
         return;
-    stored->setActive(!stored->active());
-    if (!save("toggling a rule")) {
-        stored->setActive(!stored->active());
-        // The switch flipped on screen; the list tells it the stored value.
-        m_rules.refetch();
-    }
+    if (!toggleStoredActive(*stored, [this] { return save("toggling a rule"); }))
+        m_rules.refetch(); // the switch flipped on screen; the list tells it the stored value
 }
 
 void FindReplaceSettingsViewModel::requestDelete(const QString &ruleId)
@@ -197,14 +182,8 @@ void FindReplaceSettingsViewModel::confirmDelete()
         return;
     Q_EMIT pendingDeletionChanged();
     const QUuid id = doomed->id();
-    // Deleted through a context of its own: when the save fails the context
-    // goes with its pending delete, and the rule stays as stored.
-    ModelContext scratch(m_context.container());
     try {
-        const auto found = scratch.fetch<FindReplaceRule>({FindReplaceRule::Keys::id == id, {}, {}, {}});
-        for (const auto &rule : found)
-            scratch.deleteModel(rule);
-        scratch.save();
+        deleteStored<FindReplaceRule>(m_context.container(), id);
         clearError();
         m_log.info(u"Deleted rule %1", pub(uuidText(id)));
     } catch (const std::exception &error) {

@@ -1,5 +1,7 @@
 #include "Corvane/Screens/TranscriptRules/IgnoredSegmentsSettingsViewModel.h"
 
+#include "Corvane/Screens/TranscriptRules/StoredRuleEditing.h"
+
 #include "Corvane/Screens/TranscriptRules/ApplyIgnoredRules.h"
 #include "Models/IgnoredRule.h"
 #include "Models/Transcript.h"
@@ -150,34 +152,21 @@ bool IgnoredSegmentsSettingsViewModel::commitDraft()
     }
     //% "The change could not be saved, so the rules stay as they were."
     const char *saveFailed = QT_TRID_NOOP("settings.ignoredSegments.error.saveFailed");
-    if (draft->isExisting) {
-        const auto stored = rule(uuidText(draft->id));
-        if (!stored) {
-            // Deleted meanwhile (or unreadable, and then the banner says so).
-            m_editor.setDraft(std::nullopt);
-            return false;
-        }
-        const StoredFields before = StoredFields::of(*stored);
-        draft->writeTo(*stored);
-        if (!save(u"commitDraft update failed: %1", saveFailed)) {
-            before.writeTo(*stored);
-            return false;
-        }
-        m_log.info(u"Updated IgnoredRule %1", pub(uuidText(draft->id)));
-    } else {
-        auto inserted = IgnoredRule::make(draft->id);
-        draft->writeTo(*inserted);
-        inserted->setSeeded(false);
-        inserted->setCreatedAt(QDateTime::currentDateTimeUtc());
-        m_context.insert(inserted);
-        if (!save(u"commitDraft insert failed: %1", saveFailed)) {
-            m_context.deleteModel(inserted);
-            return false;
-        }
-        m_log.info(u"Inserted IgnoredRule %1", pub(uuidText(draft->id)));
-    }
+    // Deleted meanwhile (or unreadable, and then the banner says so): nothing to update.
+    const auto stored = draft->isExisting ? rule(uuidText(draft->id)) : nullptr;
+    const DraftCommit result = storeDraft<IgnoredRule, StoredFields>(
+        m_context, *draft, stored,
+        [this, saveFailed](bool inserting) {
+            return save(inserting ? u"commitDraft insert failed: %1" : u"commitDraft update failed: %1", saveFailed);
+        },
+        [](IgnoredRule &inserted) { inserted.setSeeded(false); });
+    if (result == DraftCommit::failed)
+        return false;
+    if (result == DraftCommit::saved)
+        m_log.info(draft->isExisting ? u"Updated IgnoredRule %1" : u"Inserted IgnoredRule %1",
+                   pub(uuidText(draft->id)));
     m_editor.setDraft(std::nullopt);
-    return true;
+    return result == DraftCommit::saved;
 }
 
 void IgnoredSegmentsSettingsViewModel::toggleActive(const QString &ruleId)
@@ -185,12 +174,10 @@ void IgnoredSegmentsSettingsViewModel::toggleActive(const QString &ruleId)
     const auto stored = rule(ruleId);
     if (!stored)
         return;
-    stored->setActive(!stored->active());
-    if (!save(u"toggleActive save failed: %1", QT_TRID_NOOP("settings.ignoredSegments.error.saveFailed"))) {
-        stored->setActive(!stored->active());
-        // The switch flipped on screen; the list tells it the stored value.
-        m_rules.refetch();
-    }
+    if (!toggleStoredActive(*stored, [this] {
+            return save(u"toggleActive save failed: %1", QT_TRID_NOOP("settings.ignoredSegments.error.saveFailed"));
+        }))
+        m_rules.refetch(); // the switch flipped on screen; the list tells it the stored value
 }
 
 void IgnoredSegmentsSettingsViewModel::requestDelete(const QString &ruleId)
@@ -217,13 +204,8 @@ void IgnoredSegmentsSettingsViewModel::confirmDelete()
         return;
     Q_EMIT pendingDeletionChanged();
     const QUuid id = doomed->id();
-    // Deleted through a context of its own: when the save fails the context
-    // goes with its pending delete, and the rule stays as stored.
-    ModelContext scratch(m_context.container());
     try {
-        for (const auto &found : scratch.fetch<IgnoredRule>({IgnoredRule::Keys::id == id, {}, {}, {}}))
-            scratch.deleteModel(found);
-        scratch.save();
+        deleteStored<IgnoredRule>(m_context.container(), id);
         clearError();
         m_log.info(u"Deleted IgnoredRule %1", pub(uuidText(id)));
     } catch (const std::exception &error) {

@@ -53,8 +53,7 @@ void makeACommandFromThePreset(bool dark)
     if (kShellPresetButton.isNull())
         GTEST_SKIP() << "the editor's click positions are not measured from the program's screenshots yet";
     program.click(window, kShellPresetButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Preset applied: customShell")))
-        << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Preset applied: customShell"))) << program.log().toStdString();
     program.click(window, kSaveButton);
 
     // The command is in the program's library once the save has finished.
