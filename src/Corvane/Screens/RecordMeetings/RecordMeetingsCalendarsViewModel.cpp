@@ -26,6 +26,47 @@ const RoleTable<CalendarRuleRow> &roles()
     return table;
 }
 
+// As a file manager sorts names: by locale, ignoring case, and runs of digits
+// by their value ("Team 2" before "Team 10"), also where the collator has no
+// numeric mode.
+int compareNames(const QCollator &collator, const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digitA = a.at(i).isDigit();
+        const bool digitB = b.at(j).isDigit();
+        qsizetype endA = i;
+        while (endA < a.size() && a.at(endA).isDigit() == digitA)
+            ++endA;
+        qsizetype endB = j;
+        while (endB < b.size() && b.at(endB).isDigit() == digitB)
+            ++endB;
+        const QStringView runA = QStringView(a).mid(i, endA - i);
+        const QStringView runB = QStringView(b).mid(j, endB - j);
+        int order = 0;
+        if (digitA && digitB) {
+            // By value: fewer significant digits first, then digit by digit.
+            auto significant = [](QStringView run) {
+                while (run.size() > 1 && run.front() == u'0')
+                    run = run.mid(1);
+                return run;
+            };
+            const QStringView valueA = significant(runA);
+            const QStringView valueB = significant(runB);
+            order = valueA.size() != valueB.size() ? (valueA.size() < valueB.size() ? -1 : 1)
+                                                   : valueA.compare(valueB);
+        } else {
+            order = collator.compare(runA, runB);
+        }
+        if (order != 0)
+            return order;
+        i = endA;
+        j = endB;
+    }
+    return (a.size() - i > 0) - (b.size() - j > 0);
+}
+
 } // namespace
 
 RecordMeetingsCalendarsViewModel::RecordMeetingsCalendarsViewModel(Services services, QObject *parent)
@@ -96,15 +137,13 @@ std::vector<CalendarRuleRow> RecordMeetingsCalendarsViewModel::joined(const QLis
         }
         rows.push_back(std::move(row));
     }
-    // As a file manager sorts names: by locale, ignoring case, digits by value;
-    // by account first (calendars without one first), then by title.
+    // By account first (calendars without one first), then by title.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
     std::stable_sort(rows.begin(), rows.end(), [&collator](const CalendarRuleRow &a, const CalendarRuleRow &b) {
-        if (const int bySource = collator.compare(a.summary.sourceTitle, b.summary.sourceTitle); bySource != 0)
+        if (const int bySource = compareNames(collator, a.summary.sourceTitle, b.summary.sourceTitle); bySource != 0)
             return bySource < 0;
-        return collator.compare(a.summary.title, b.summary.title) < 0;
+        return compareNames(collator, a.summary.title, b.summary.title) < 0;
     });
     return rows;
 }

@@ -306,7 +306,7 @@ TEST_F(RecordMeetingsCalendars, TheDestroyedPaneLeavesNoWorkBehind)
 }
 
 // The link of the meeting-recording pane opens the calendars of the demo's
-// scripted hook, drawn in both schemes (one switched on), and Back returns.
+// scripted hook, drawn in both schemes (one recorded always), and Back returns.
 TEST(RecordMeetingsCalendarsScreenTest, TheLinkOpensTheCalendarsInBothSchemes)
 {
     struct Row
@@ -318,6 +318,11 @@ TEST(RecordMeetingsCalendarsScreenTest, TheLinkOpensTheCalendarsInBothSchemes)
                            Row{"settings-recordMeetings-calendars-dark", ScreenFixture::Scheme::dark}}) {
         SCOPED_TRACE(row.name);
         ScreenFixture fixture;
+        // Stored before the pane opens: a switch flipped while shown would
+        // still be animating when the window goes.
+        fixture.store().mainContext().insert(MeetingAutoRecordRule::make(
+            QUuid::createUuid(), QStringLiteral("cal-team"), std::nullopt, true, true));
+        fixture.store().mainContext().save();
         ASSERT_NE(fixture.show(QStringLiteral("settings.recordMeetings"), {640, 560}, row.scheme), nullptr);
         auto *pane = qobject_cast<RecordMeetingsViewModel *>(fixture.viewModel());
         ASSERT_NE(pane, nullptr);
@@ -332,7 +337,7 @@ TEST(RecordMeetingsCalendarsScreenTest, TheLinkOpensTheCalendarsInBothSchemes)
         }
         ASSERT_TRUE(calendars->isPermissionGranted());
         ASSERT_EQ(calendars->rows()->count(), 3);
-        calendars->setEnabled(calendars->calendarRows().front().summary.id, true);
+        EXPECT_TRUE(calendars->calendarRows().front().alwaysRecord) << "Team (Google) sorts first";
         QQuickItem *shown = fixture.item(QStringLiteral("calendarsPane"));
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(shown->isVisible());

@@ -11,7 +11,7 @@ import Corvane.Testing
 Item {
     id: root
     width: 640
-    height: 420
+    height: 720
 
     TestCase {
         name: "RecordMeetingsSettingsView"
@@ -102,8 +102,12 @@ Item {
             verify(work !== null)
             compare(findChild(work, "calendarTitle").text, "Team")
             const always = findChild(work, "calendarAlwaysRecordSwitch")
+            const rule = findChild(work, "calendarRuleSwitch")
             compare(always.enabled, false)
-            mouseClick(findChild(work, "calendarRuleSwitch"))
+            tryCompare(rule, "enabled", true)
+            waitForRendering(calendars)
+            mouseClick(rule)
+            tryCompare(rule, "checked", true)
             tryCompare(always, "enabled", true)
             verify(findChild(work, "calendarRuleSwitch").checked)
             mouseClick(findChild(calendars, "calendarsBack"))

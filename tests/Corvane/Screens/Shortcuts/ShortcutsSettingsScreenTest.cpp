@@ -42,6 +42,7 @@ QString shownChord(ShortcutsSettingsViewModel &vm, const QString &id)
 
 TEST(ShortcutsSettingsViewModelTest, OnlyTheDictationChordIsListedWithItsTexts)
 {
+    ScreenFixture texts; // the application's English texts
     TestUserDefaults defaults;
     ShortcutsSettingsViewModel vm(*defaults);
     auto tester = checkListModel(*vm.shortcuts());
@@ -143,6 +144,7 @@ TEST(ShortcutsSettingsViewModelTest, AChordWithoutCtrlAltOrSuperIsRefusedAndNoth
 // A settings file whose folder has become a plain file: every write fails.
 TEST(ShortcutsSettingsViewModelTest, AChordThatCannotBeSavedIsRolledBackAndExplained)
 {
+    ScreenFixture texts; // the application's English texts
     TempDir dir;
     const QString folder = dir.filePath(QStringLiteral("config"));
     UserDefaults defaults(folder + QStringLiteral("/defaults.json"));
