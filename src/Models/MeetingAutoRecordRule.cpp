@@ -70,4 +70,21 @@ std::vector<std::shared_ptr<MeetingAutoRecordRule>> MeetingAutoRecordRule::all(M
     return context.fetch(descriptor);
 }
 
+std::optional<QSet<QString>> MeetingAutoRecordRule::watchedCalendarIDs(ModelContext &context)
+{
+    bool anyCalendarRule = false;
+    QSet<QString> enabled;
+    for (const auto &rule : all(context)) {
+        const auto calendarID = rule->calendarID();
+        if (!calendarID || calendarID->isEmpty())
+            continue;
+        anyCalendarRule = true;
+        if (rule->enabled())
+            enabled.insert(*calendarID);
+    }
+    if (!anyCalendarRule)
+        return std::nullopt;
+    return enabled;
+}
+
 } // namespace Corvane

@@ -4,6 +4,7 @@
 #include "Platform/Store/ModelContext.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,11 @@ public:
     static std::shared_ptr<MeetingAutoRecordRule> forApplication(ModelContext &context, const QString &bundleID);
     // Every rule, in that same order.
     static std::vector<std::shared_ptr<MeetingAutoRecordRule>> all(ModelContext &context);
+    // The calendars whose meetings are watched: the ids of the enabled
+    // calendar rules (empty when every calendar rule is switched off), or
+    // none at all while no calendar has a rule yet (the user never chose:
+    // every calendar is watched). Throws when the rules cannot be read.
+    static std::optional<QSet<QString>> watchedCalendarIDs(ModelContext &context);
 };
 
 } // namespace Corvane

@@ -10,7 +10,9 @@
 #include "Corvane/Meetings/MeetingNotificationsCoordinator.h"
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/AppState/DetectedCallsCoordinator.h"
+#include "Models/MeetingAutoRecordRule.h"
 #include "Recording/Meetings/LiveApplicationInstallationProbe.h"
+#include "Recording/Meetings/MeetingDetectors.h"
 #include "Recording/Meetings/MeetingAutoRecordRuleSeed.h"
 #include "Recording/Meetings/MeetingProcessDetector.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
@@ -287,6 +289,14 @@ QCoro::Task<void> AppBoot::startMeetingsAndDictation(std::shared_ptr<AppServices
     lifecycle.meetingTranscription->start();
     lifecycle.meetingTranscription->resumePending();
     lifecycle.meetingLifecycleBusBridge->start();
+    // The calendar hook watches the calendars the stored rules switch on from
+    // its first read, not only after the next change on the rules pane.
+    try {
+        lifecycle.calendarMeetingHook->setEnabledCalendarIDs(
+            MeetingAutoRecordRule::watchedCalendarIDs(services->persistence.modelContainer->mainContext()));
+    } catch (const std::exception &error) {
+        log.error(u"The calendar rules could not be read; every calendar is watched: %1", pub(errorDescription(error)));
+    }
     {
         auto starting = lifecycle.meetingNotificationsCoordinator->start();
         co_await std::move(starting);

@@ -198,6 +198,7 @@ void ScreenEnvironment::addCaptureServices()
     m_context.meetingLauncher = lifecycle.meetingCaptureLauncher.get();
     m_context.runningApplications = lifecycle.runningApplications.get();
     m_context.meetingLifecycle = lifecycle.meetingLifecycle;
+    m_context.calendarMeetingHook = lifecycle.calendarMeetingHook;
     m_context.activeRecordings = m_services->recording.activeRecordings.get();
     m_context.analytics = m_services->diagnostics.analytics.get();
     m_context.exporterRegistry = m_services->integrations.exporterRegistry;

@@ -59,6 +59,7 @@
 #include "Corvane/Screens/TranscriptRules/FindReplaceSettingsViewModel.h"
 #include "Corvane/Screens/TranscriptRules/IgnoredSegmentsSettingsViewModel.h"
 #include "Corvane/Screens/RecordMeetings/RecordMeetingsViewModel.h"
+#include "Corvane/Screens/Shortcuts/ShortcutsSettingsViewModel.h"
 #include "Recording/Meetings/LiveApplicationInstallationProbe.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Store/ModelContainer.h"
@@ -390,8 +391,15 @@ std::unique_ptr<ViewModel> makeRecordMeetingsSettings(const ScreenContext &conte
         return std::make_unique<RecordMeetingsAppsViewModel>(RecordMeetingsAppsViewModel::Services{
             *context.permissions, context.store.mainContext(), LiveApplicationInstallationProbe::applicationFolders()});
     };
+    RecordMeetingsViewModel::CalendarsMaker makeCalendars;
+    if (context.calendarMeetingHook) {
+        makeCalendars = [&context, hook = context.calendarMeetingHook] {
+            return std::make_unique<RecordMeetingsCalendarsViewModel>(
+                RecordMeetingsCalendarsViewModel::Services{*context.permissions, *hook, context.store.mainContext()});
+        };
+    }
     return std::make_unique<RecordMeetingsViewModel>(*context.permissions, context.defaults, context.meetingLifecycle,
-                                                     makeApps);
+                                                     makeApps, makeCalendars);
 }
 
 // Without the watched-folder list (no integration services) the pane is not built.
@@ -426,6 +434,11 @@ std::unique_ptr<ViewModel> makeDictationSettings(const ScreenContext &context, c
 {
     return std::make_unique<DictationSettingsViewModel>(DictationSettingsViewModel::Services{
         context.defaults, context.permissions, context.providerConfigs, &context.speechModels, context.credentials});
+}
+
+std::unique_ptr<ViewModel> makeShortcutsSettings(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<ShortcutsSettingsViewModel>(context.defaults);
 }
 
 std::unique_ptr<ViewModel> makeLiveCaptionsSettings(const ScreenContext &context, const ScreenRequest &)
@@ -718,6 +731,9 @@ std::vector<ScreenRoute> rows()
         // Hotkey dictation: the key, the engine, the text delivery and the history.
         settingsPane(SettingsCategory::dictation, QStringLiteral("Dictation/DictationSettingsView"),
                      makeDictationSettings),
+        // The global chords the app listens for, recorded in place.
+        settingsPane(SettingsCategory::shortcuts, QStringLiteral("Shortcuts/ShortcutsSettingsView"),
+                     makeShortcutsSettings),
         // The streaming model and the look of live captions.
         settingsPane(SettingsCategory::liveCaptions, QStringLiteral("LiveCaptions/LiveCaptionsSettingsView"),
                      makeLiveCaptionsSettings),

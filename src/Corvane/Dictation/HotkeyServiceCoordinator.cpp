@@ -3,6 +3,7 @@
 #include "Corvane/Dictation/DictationEngineID.h"
 #include "Corvane/Pipeline/DictationTextCorrector.h"
 #include "Integrations/Hotkeys/DictationActivationMode.h"
+#include "Integrations/Hotkeys/DictationKeyPreset.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
 #include "Integrations/Hotkeys/EscapeKeyMonitor.h"
 #include "Integrations/Hotkeys/HotkeyError.h"
@@ -44,13 +45,9 @@ KeystrokeChord HotkeyServiceCoordinator::loadStoredChord() const
 {
     const QString stored = m_services.defaults.value(DictationSettings::hotkey);
     const auto chord = KeystrokeChord::fromStorageString(stored);
-    if (!chord)
-        return KeystrokeChord::defaultHotkey();
-    if (!chord->canBeGlobalHotkey()) {
+    if (chord && !chord->canBeGlobalHotkey())
         m_log.error(u"Stored hotkey %1 has no Ctrl, Alt or Super; using the default instead.", pub(stored));
-        return KeystrokeChord::defaultHotkey();
-    }
-    return *chord;
+    return DictationKeyPresets::chordInForce(m_services.defaults);
 }
 
 bool HotkeyServiceCoordinator::isDictationEnabled() const

@@ -36,6 +36,7 @@ class EmbeddingService;
 class LexicalSearchService;
 class LiveCaptionsServices;
 class MeetingLifecycle;
+class CalendarMeetingHook;
 class ModelCatalog;
 class ModelContainer;
 class ModelDownloader;
@@ -120,6 +121,9 @@ struct ScreenContext
     // The running meeting lifecycle (the auto-stop delay reaches it live);
     // empty without meeting services.
     std::weak_ptr<MeetingLifecycle> meetingLifecycle{};
+    // The calendar meeting hook (the per-calendar rules list its calendars
+    // and tell it which to watch); null without meeting services.
+    std::shared_ptr<CalendarMeetingHook> calendarMeetingHook{};
     // The transcript page's AI tabs: who summarises a transcript (its own
     // configuration first) and who answers its chat; null where there are none.
     std::shared_ptr<SummaryProviderRouter> summaryRouter{};

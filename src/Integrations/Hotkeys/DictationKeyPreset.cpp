@@ -53,4 +53,12 @@ std::optional<DictationKeyPreset> DictationKeyPresets::current(const UserDefault
     return fromLegacyHotkey(hotkey);
 }
 
+KeystrokeChord DictationKeyPresets::chordInForce(const UserDefaults &defaults)
+{
+    const auto chord = KeystrokeChord::fromStorageString(defaults.value(DictationSettings::hotkey));
+    if (!chord || !chord->canBeGlobalHotkey())
+        return KeystrokeChord::defaultHotkey();
+    return *chord;
+}
+
 } // namespace Corvane

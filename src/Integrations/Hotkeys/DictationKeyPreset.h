@@ -34,6 +34,9 @@ struct DictationKeyPresets
     static void choose(UserDefaults &defaults, DictationKeyPreset preset);
     // The stored preset, else the legacy rule over the stored hotkey, else none.
     static std::optional<DictationKeyPreset> current(const UserDefaults &defaults);
+    // The chord hotkey dictation listens for: the stored hotkey when it parses
+    // and can be global, else the default chord.
+    static KeystrokeChord chordInForce(const UserDefaults &defaults);
 };
 
 } // namespace Corvane

@@ -24,6 +24,9 @@ public:
     QCoro::Task<void> start() override;
     QCoro::Task<void> stop() override;
     QCoro::Task<QList<CalendarSummary>> availableCalendars() override;
+    // Kept for callers' tests to read; the scripted events are not filtered.
+    void setEnabledCalendarIDs(std::optional<QSet<QString>> ids) override { m_enabled = std::move(ids); }
+    const std::optional<QSet<QString>> &enabledCalendarIDs() const { return m_enabled; }
     void enqueue(const MeetingHookEvent &event);
     void setCalendars(QList<CalendarSummary> calendars) { m_calendars = std::move(calendars); }
 
@@ -35,6 +38,7 @@ private:
     QList<MeetingHookEvent> m_pending;
     QSet<QString> m_emitted;
     QList<CalendarSummary> m_calendars;
+    std::optional<QSet<QString>> m_enabled;
     Logger m_log;
 };
 

@@ -57,7 +57,7 @@ public:
     QCoro::Task<QList<CalendarSummary>> availableCalendars() override;
 
     // Absent: every calendar; empty: none. Applies from the next poll.
-    void setEnabledCalendarIDs(std::optional<QSet<QString>> ids);
+    void setEnabledCalendarIDs(std::optional<QSet<QString>> ids) override;
     // Reads the calendars (or asks the read in progress for one more) and
     // finishes once a read begun after this call has been reported.
     QCoro::Task<void> pollOnce();

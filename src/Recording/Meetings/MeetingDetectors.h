@@ -11,6 +11,9 @@
 #include "Platform/AsyncChannel.h"
 
 #include <QList>
+#include <QSet>
+
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -26,6 +29,9 @@ public:
     virtual QCoro::Task<void> start() = 0;
     virtual QCoro::Task<void> stop() = 0;
     virtual QCoro::Task<QList<CalendarSummary>> availableCalendars() = 0;
+    // The calendars whose events are reported: absent, every calendar; an
+    // empty set, none. Applies from the next read of the calendars.
+    virtual void setEnabledCalendarIDs(std::optional<QSet<QString>> ids) = 0;
 };
 
 // Reports meeting applications showing a call and their quitting (only

@@ -53,6 +53,9 @@ class ScriptedCalendarHook final : public ScriptedSource<MeetingHookEvent, Calen
 {
 public:
     QCoro::Task<QList<CalendarSummary>> availableCalendars() override { co_return QList<CalendarSummary>{}; }
+    void setEnabledCalendarIDs(std::optional<QSet<QString>> ids) override { enabledCalendarIDs = std::move(ids); }
+
+    std::optional<QSet<QString>> enabledCalendarIDs;
 };
 
 using ScriptedProcessHook = ScriptedSource<MeetingHookEvent, ProcessMeetingHook>;

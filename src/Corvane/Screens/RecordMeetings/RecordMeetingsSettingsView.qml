@@ -20,7 +20,7 @@ Item {
 
     SettingsForm {
         anchors.fill: parent
-        visible: pane.viewModel.apps === null
+        visible: pane.viewModel.apps === null && pane.viewModel.calendars === null
         title: pane.title
 
         SettingsGroup {
@@ -144,13 +144,24 @@ Item {
 
         SettingsGroup {
             objectName: "autoRecordSection"
-            visible: pane.viewModel.offersAppRules
+            visible: pane.viewModel.offersAppRules || pane.viewModel.offersCalendarRules
             //% "Automatic Recording"
             title: qsTrId("settings.recordMeetings.autoRecord.section")
 
             CorvaneButton {
+                objectName: "calendarsLink"
+                Layout.fillWidth: true
+                visible: pane.viewModel.offersCalendarRules
+                variant: CorvaneButton.Secondary
+                systemImage: "calendar"
+                //% "Calendars…"
+                text: qsTrId("settings.recordMeetings.calendars.link")
+                onClicked: pane.viewModel.openCalendarRules()
+            }
+            CorvaneButton {
                 objectName: "appsLink"
                 Layout.fillWidth: true
+                visible: pane.viewModel.offersAppRules
                 variant: CorvaneButton.Secondary
                 systemImage: "app.dashed"
                 //% "Meeting Apps…"
@@ -158,7 +169,7 @@ Item {
                 onClicked: pane.viewModel.openAppRules()
             }
             Footer {
-                //% "Choose which meeting apps Corvane offers to record, and which it records without asking."
+                //% "Choose which calendars' meetings and which meeting apps Corvane offers to record, and which it records without asking."
                 text: qsTrId("settings.recordMeetings.autoRecord.footer")
             }
         }
@@ -215,6 +226,14 @@ Item {
                 text: qsTrId("settings.recordMeetings.autoStop.footer")
             }
         }
+    }
+
+    RecordMeetingsCalendarsPane {
+        objectName: "calendarsPane"
+        anchors.fill: parent
+        visible: pane.viewModel.calendars !== null
+        viewModel: pane.viewModel.calendars
+        onBack: pane.viewModel.closeCalendarRules()
     }
 
     RecordMeetingsAppsPane {

@@ -10,12 +10,13 @@ namespace Corvane {
 
 RecordMeetingsViewModel::RecordMeetingsViewModel(PermissionsService &permissions, UserDefaults &defaults,
                                                  std::weak_ptr<MeetingLifecycle> lifecycle, AppsMaker makeApps,
-                                                 QObject *parent)
+                                                 CalendarsMaker makeCalendars, QObject *parent)
     : ViewModel(parent)
     , m_permissions(permissions)
     , m_defaults(defaults)
     , m_lifecycle(std::move(lifecycle))
     , m_makeApps(std::move(makeApps))
+    , m_makeCalendars(std::move(makeCalendars))
     , m_log(Logger::make(QStringLiteral("RecordMeetingsSettingsViewModel")))
 {
     m_shownDelay = autoStopDelay();
@@ -44,6 +45,26 @@ void RecordMeetingsViewModel::closeAppRules()
     // finished with it.
     RecordMeetingsAppsViewModel *leaving = m_apps.release();
     Q_EMIT appsChanged();
+    leaving->deleteLater();
+}
+
+void RecordMeetingsViewModel::openCalendarRules()
+{
+    if (!m_makeCalendars)
+        return;
+    closeCalendarRules();
+    m_calendars = m_makeCalendars();
+    if (m_calendars)
+        m_calendars->appear();
+    Q_EMIT calendarsChanged();
+}
+
+void RecordMeetingsViewModel::closeCalendarRules()
+{
+    if (!m_calendars)
+        return;
+    RecordMeetingsCalendarsViewModel *leaving = m_calendars.release();
+    Q_EMIT calendarsChanged();
     leaving->deleteLater();
 }
 

@@ -14,6 +14,7 @@
 // without a lifecycle (no meeting services) the change is only stored.
 
 #include "Corvane/Screens/RecordMeetings/RecordMeetingsAppsViewModel.h"
+#include "Corvane/Screens/RecordMeetings/RecordMeetingsCalendarsViewModel.h"
 #include "Permissions/PermissionKind.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -42,24 +43,32 @@ class RecordMeetingsViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool offersAppRules READ offersAppRules CONSTANT FINAL)
     // The per-application rules while they are shown, else null.
     Q_PROPERTY(Corvane::RecordMeetingsAppsViewModel *apps READ apps NOTIFY appsChanged FINAL)
+    // Whether the per-calendar rules can be opened from here.
+    Q_PROPERTY(bool offersCalendarRules READ offersCalendarRules CONSTANT FINAL)
+    // The per-calendar rules while they are shown, else null.
+    Q_PROPERTY(Corvane::RecordMeetingsCalendarsViewModel *calendars READ calendars NOTIFY calendarsChanged FINAL)
 
 public:
     enum Status { NotDetermined, Denied, Granted, RestartRequired };
     Q_ENUM(Status)
 
     using AppsMaker = std::function<std::unique_ptr<RecordMeetingsAppsViewModel>()>;
+    using CalendarsMaker = std::function<std::unique_ptr<RecordMeetingsCalendarsViewModel>()>;
 
     // `lifecycle` may be null; it is not kept alive by the pane. Without
-    // `makeApps` the per-application rules are not offered.
+    // `makeApps` the per-application rules are not offered, without
+    // `makeCalendars` the per-calendar ones.
     RecordMeetingsViewModel(PermissionsService &permissions, UserDefaults &defaults,
                             std::weak_ptr<MeetingLifecycle> lifecycle, AppsMaker makeApps = {},
-                            QObject *parent = nullptr);
+                            CalendarsMaker makeCalendars = {}, QObject *parent = nullptr);
     ~RecordMeetingsViewModel() override;
 
     Status status() const { return m_status; }
     int autoStopDelay() const;
     bool offersAppRules() const { return bool(m_makeApps); }
     RecordMeetingsAppsViewModel *apps() const { return m_apps.get(); }
+    bool offersCalendarRules() const { return bool(m_makeCalendars); }
+    RecordMeetingsCalendarsViewModel *calendars() const { return m_calendars.get(); }
 
     Q_INVOKABLE void refreshStatus();
     Q_INVOKABLE void requestPermission();
@@ -72,6 +81,9 @@ public:
     // and goes back from them.
     Q_INVOKABLE void openAppRules();
     Q_INVOKABLE void closeAppRules();
+    // The same for the per-calendar rules.
+    Q_INVOKABLE void openCalendarRules();
+    Q_INVOKABLE void closeCalendarRules();
 
     static Status statusOf(PermissionStatus status);
 
@@ -79,6 +91,7 @@ Q_SIGNALS:
     void statusChanged();
     void autoStopDelayChanged();
     void appsChanged();
+    void calendarsChanged();
 
 private:
     void setStatus(PermissionStatus status);
@@ -89,6 +102,8 @@ private:
     std::weak_ptr<MeetingLifecycle> m_lifecycle;
     AppsMaker m_makeApps;
     std::unique_ptr<RecordMeetingsAppsViewModel> m_apps;
+    CalendarsMaker m_makeCalendars;
+    std::unique_ptr<RecordMeetingsCalendarsViewModel> m_calendars;
     Logger m_log;
     Status m_status = NotDetermined;
     int m_shownDelay = 0;

@@ -6,11 +6,12 @@ import Corvane.Testing
 // button turns the permission row to granted without reopening the pane, and
 // a delay clicked in the picker becomes the one selected, and the meeting
 // apps link opens the per-application rules, locked until screen recording
-// is allowed, with Back returning to the pane.
+// is allowed, with Back returning to the pane; the calendars link lists the
+// demo calendars and a switch turns one on.
 Item {
     id: root
     width: 640
-    height: 420
+    height: 720
 
     TestCase {
         name: "RecordMeetingsSettingsView"
@@ -86,6 +87,34 @@ Item {
             mouseClick(findChild(apps, "appsBack"))
             tryCompare(apps, "visible", false)
             verify(item("appsLink").visible)
+        }
+
+        function test_theCalendarsLinkListsTheCalendarsAndASwitchStoresTheRule() {
+            const link = item("calendarsLink")
+            verify(link.visible)
+            mouseClick(link)
+            const calendars = item("calendarsPane")
+            tryCompare(calendars, "visible", true)
+            // Reading the calendar folder is the access the demo may not have yet.
+            if (findChild(calendars, "calendarAccessCallout").visible)
+                mouseClick(findChild(calendars, "checkCalendarAccess"))
+            const rows = findChild(calendars, "calendarRows")
+            tryCompare(rows, "count", 3)
+            const work = findChild(calendars, "calendarRow-cal-team")
+            verify(work !== null)
+            compare(findChild(work, "calendarTitle").text, "Team")
+            const always = findChild(work, "calendarAlwaysRecordSwitch")
+            const rule = findChild(work, "calendarRuleSwitch")
+            compare(always.enabled, false)
+            tryCompare(rule, "enabled", true)
+            waitForRendering(calendars)
+            mouseClick(rule)
+            tryCompare(rule, "checked", true)
+            tryCompare(always, "enabled", true)
+            verify(findChild(work, "calendarRuleSwitch").checked)
+            mouseClick(findChild(calendars, "calendarsBack"))
+            tryCompare(calendars, "visible", false)
+            verify(item("calendarsLink").visible)
         }
     }
 }

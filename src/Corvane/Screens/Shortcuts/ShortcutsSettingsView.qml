@@ -1,0 +1,117 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Corvane.DesignSystem
+import Corvane.Screens
+
+// The shortcuts pane: one row per global chord the app listens for (title,
+// what it does, the chord and a button that records a new one). A recorded
+// chord is in force at once; a refused key or a chord that could not be
+// saved is explained under the rows.
+Item {
+    id: pane
+
+    required property ShortcutsSettingsViewModel viewModel
+    property string title
+
+    SettingsForm {
+        anchors.fill: parent
+        title: pane.title
+
+        StudioText {
+            objectName: "shortcutsError"
+            Layout.fillWidth: true
+            visible: pane.viewModel.errorMessage.length > 0
+            wrapMode: Text.WordWrap
+            font: StudioFont.sans(12)
+            color: SystemColorToken.red
+            text: pane.viewModel.errorMessage
+        }
+
+        SettingsGroup {
+            //% "Global Shortcuts"
+            title: qsTrId("settings.shortcuts.global.section")
+
+            Repeater {
+                objectName: "shortcutRows"
+                model: pane.viewModel.shortcuts
+
+                delegate: ColumnLayout {
+                    id: row
+                    required property string shortcutId
+                    required property string title
+                    required property string description
+                    required property string chord
+                    required property bool listening
+
+                    objectName: "shortcutRow-" + row.shortcutId
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    Layout.bottomMargin: 4
+                    spacing: 6
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            StudioText {
+                                Layout.fillWidth: true
+                                font: StudioFont.sans(13)
+                                text: row.title
+                            }
+                            StudioText {
+                                Layout.fillWidth: true
+                                wrapMode: Text.WordWrap
+                                font: StudioFont.sans(11)
+                                color: SystemColorToken.secondary
+                                text: row.description
+                            }
+                        }
+                        KeystrokeCaptureField {
+                            objectName: "shortcutField-" + row.shortcutId
+                            Layout.preferredWidth: 320
+                            chord: row.chord
+                            onChordCaptured: storageString => pane.viewModel.record(row.shortcutId, storageString)
+                            onChordRefused: pane.viewModel.refuse(row.shortcutId)
+                            onIsRecordingChanged: if (isRecording) pane.viewModel.beginRecording(row.shortcutId)
+                        }
+                    }
+                    StudioText {
+                        objectName: "shortcutRefused-" + row.shortcutId
+                        Layout.fillWidth: true
+                        visible: pane.viewModel.refusedShortcut === row.shortcutId
+                        wrapMode: Text.WordWrap
+                        font: StudioFont.sans(12)
+                        color: SystemColorToken.orange
+                        //% "Use a shortcut with Ctrl, Alt or Super, so it does not take keys away from typing."
+                        text: qsTrId("settings.shortcuts.global.refused")
+                    }
+                    StudioText {
+                        objectName: "shortcutOff-" + row.shortcutId
+                        Layout.fillWidth: true
+                        visible: !row.listening
+                        wrapMode: Text.WordWrap
+                        font: StudioFont.sans(12)
+                        color: SystemColorToken.secondary
+                        //% "Switched off in the Dictation settings: this shortcut does nothing until it is switched on."
+                        text: qsTrId("settings.shortcuts.global.off")
+                    }
+                }
+            }
+        }
+        StudioText {
+            objectName: "shortcutsFooter"
+            Layout.fillWidth: true
+            Layout.leftMargin: 4
+            wrapMode: Text.WordWrap
+            font: StudioFont.sans(11)
+            color: SystemColorToken.secondary
+            //% "Click a shortcut to record a new key combination. Global shortcuts work even when Corvane is in the background."
+            text: qsTrId("settings.shortcuts.global.footer")
+        }
+    }
+}

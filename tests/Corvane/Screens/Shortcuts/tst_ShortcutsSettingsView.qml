@@ -1,0 +1,58 @@
+import QtQuick
+import QtTest
+import Corvane.Testing
+
+// The shortcuts pane over the demo: the dictation row with its texts and
+// chord, a key press without Ctrl, Alt or Super explained and recording
+// going on, then a good chord shown at once and nothing explained.
+Item {
+    id: root
+    width: 720
+    height: 480
+
+    TestCase {
+        name: "ShortcutsSettingsView"
+        when: windowShown
+
+        property Item view: null
+
+        function init() {
+            view = ScreenFixture.open("settings.shortcuts", root)
+            verify(view !== null)
+        }
+
+        function cleanup() {
+            ScreenFixture.close()
+            view = null
+        }
+
+        function item(name) {
+            return findChild(view, name)
+        }
+
+        function test_recordsAChordAndExplainsARefusedKey() {
+            tryVerify(() => item("shortcutField-dictation") !== null)
+            const field = item("shortcutField-dictation")
+            const label = findChild(field, "chordLabel")
+            const refused = item("shortcutRefused-dictation")
+            compare(label.text, "⌃⌥⌘D")
+            verify(!refused.visible)
+            verify(!item("shortcutOff-dictation").visible)
+            verify(!item("shortcutsError").visible)
+            verify(item("shortcutsFooter").text.indexOf("Click a shortcut") === 0)
+
+            mouseClick(findChild(field, "chordButton"))
+            verify(field.isRecording)
+            tryCompare(findChild(field, "chordCapture"), "activeFocus", true)
+            keyClick(Qt.Key_A, Qt.ShiftModifier)
+            verify(refused.visible)
+            verify(field.isRecording)
+
+            keyClick(Qt.Key_J, Qt.ControlModifier | Qt.AltModifier)
+            verify(!field.isRecording)
+            verify(!refused.visible)
+            compare(label.text, "⌃⌥J")
+            compare(ScreenFixture.viewModel.shortcuts.count, 1)
+        }
+    }
+}
