@@ -416,7 +416,8 @@ std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, co
 std::unique_ptr<ViewModel> makeDictationSettings(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<DictationSettingsViewModel>(DictationSettingsViewModel::Services{
-        context.defaults, context.permissions, context.providerConfigs, &context.speechModels, context.credentials});
+        context.defaults, context.permissions, context.providerConfigs, &context.speechModels, context.credentials,
+        &DictationSettingsViewModel::currentSessionType, &context.navigator});
 }
 
 std::unique_ptr<ViewModel> makeLiveCaptionsSettings(const ScreenContext &context, const ScreenRequest &)

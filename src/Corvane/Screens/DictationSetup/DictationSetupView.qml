@@ -165,8 +165,10 @@ Rectangle {
                 visible: wizard.step === DictationSetupViewModel.Permissions
                 backSymbol: "lock.shield"
                 frontSymbol: "mic"
-                backOffset: Qt.point(-28, 8)
-                frontOffset: Qt.point(36, -24)
+                backDx: -28
+                backDy: 8
+                frontDx: 36
+                frontDy: -24
             }
             WizardIllustration {
                 objectName: "keyIllustration"
@@ -174,7 +176,7 @@ Rectangle {
                 visible: wizard.step === DictationSetupViewModel.DictationKey
                 backSymbol: "keyboard"
                 backSize: 200
-                backOffset: Qt.point(0, 0)
+                backDy: 0
             }
             TryItOutPane {
                 objectName: "tryItOutPane"

@@ -12,7 +12,7 @@ T.AbstractButton {
     property bool selected
 
     implicitWidth: 76
-    implicitHeight: column.implicitHeight
+    implicitHeight: contentItem.implicitHeight
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: tile.text
@@ -20,7 +20,6 @@ T.AbstractButton {
     Accessible.checked: tile.selected
 
     contentItem: Column {
-        id: column
         spacing: 4
 
         Rectangle {

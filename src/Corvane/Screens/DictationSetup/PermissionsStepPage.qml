@@ -1,5 +1,4 @@
 import QtQuick
-import Corvane.DesignSystem
 import Corvane.Screens
 
 // The wizard's second page: keyboard listening and the microphone, each

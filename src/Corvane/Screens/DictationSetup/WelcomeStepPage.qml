@@ -1,5 +1,4 @@
 import QtQuick
-import Corvane.DesignSystem
 
 // The wizard's first page: what hotkey dictation does.
 Item {

@@ -9,8 +9,11 @@ Rectangle {
     property string backSymbol
     property string frontSymbol
     property real backSize: 140
-    property point backOffset: Qt.point(0, 30)
-    property point frontOffset: Qt.point(0, -36)
+    // How far each symbol sits from the centre.
+    property real backDx: 0
+    property real backDy: 30
+    property real frontDx: 0
+    property real frontDy: -36
 
     Accessible.ignored: true
     gradient: Gradient {
@@ -30,8 +33,8 @@ Rectangle {
 
     StudioSymbol {
         objectName: "illustrationBack"
-        x: (art.width - width) / 2 + art.backOffset.x
-        y: (art.height - height) / 2 + art.backOffset.y
+        x: (art.width - width) / 2 + art.backDx
+        y: (art.height - height) / 2 + art.backDy
         visible: art.backSymbol.length > 0
         name: art.backSymbol
         size: art.backSize
@@ -39,8 +42,8 @@ Rectangle {
     }
     StudioSymbol {
         objectName: "illustrationFront"
-        x: (art.width - width) / 2 + art.frontOffset.x
-        y: (art.height - height) / 2 + art.frontOffset.y
+        x: (art.width - width) / 2 + art.frontDx
+        y: (art.height - height) / 2 + art.frontDy
         visible: art.frontSymbol.length > 0
         name: art.frontSymbol
         size: 96

@@ -1,5 +1,7 @@
 // The dictation setup wizard in the real program: the Dictations page's
-// "Set Up Dictation" opens it in a window of its own; Return walks through
+// "Set Up Dictation" leads (keyboard listening being possible on this
+// display) to the Dictation pane, whose "Set Up…" opens the wizard in a
+// window of its own; Return walks through
 // its pages, a real chord pressed on the keyboard becomes the dictation key,
 // and Escape ends it, after which the application's own dictation key is
 // installed again (with the new chord). Light and dark screenshots of every
@@ -9,15 +11,10 @@
 #include "Platform/UserDefaults.h"
 
 #include "support/RunTask.h"
-#include "support/TestDisplay.h"
 #include "support/Screens/ScreenProgram.h"
-
-#include <QImage>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -27,31 +24,11 @@ namespace {
 
 const QString wizardTitle = QStringLiteral("^Set Up Dictation$");
 
-// The empty Dictations page's call to action, in main-window coordinates:
-// the middle of the saturated (accent-filled) pixels right of the sidebar,
-// the only coloured control on that page in either scheme.
-std::optional<QPoint> callToAction(const QImage &screen, const QRect &window)
-{
-    qint64 sumX = 0;
-    qint64 sumY = 0;
-    qint64 count = 0;
-    for (int y = window.top() + 60; y < window.bottom(); ++y) {
-        for (int x = window.left() + 240; x < window.right(); ++x) {
-            const QColor colour = screen.pixelColor(x, y);
-            const int high = std::max({colour.red(), colour.green(), colour.blue()});
-            const int low = std::min({colour.red(), colour.green(), colour.blue()});
-            if (high - low > 90) {
-                sumX += x;
-                sumY += y;
-                ++count;
-            }
-        }
-    }
-    if (count < 200)
-        return std::nullopt;
-    return QPoint(int(sumX / count) - window.left(), int(sumY / count) - window.top());
-}
-
+// The empty Dictations page's call to action, in main-window coordinates
+// (the sidebar is 232 wide; the empty state is centred in the rest).
+const QPoint kSetUpButton(757, 513);
+// In settings-window coordinates: the Dictation pane's "Set Up…" button.
+const QPoint kRunSetupButton(860, 96);
 // In wizard-window coordinates: the custom key tile and then the shortcut
 // field's record button below it.
 const QPoint kCustomTile(246, 178);
@@ -75,10 +52,14 @@ TEST(DictationSetupProgram, SetUpDictationWalksThroughTheWizardAndRecordsARealCh
         ASSERT_TRUE(program.start());
         program.press(QStringLiteral("ctrl+4"));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected dictations")));
-        const QImage entry = program.screenshot(QStringLiteral("dictation-setup-program-entry-") + scheme);
-        const auto setUp = callToAction(entry, TestDisplay::geometry(program.mainWindow()));
-        ASSERT_TRUE(setUp.has_value()) << "no Set Up Dictation button on the empty page";
-        program.click(*setUp);
+        program.screenshot(QStringLiteral("dictation-setup-program-entry-") + scheme);
+        program.click(kSetUpButton);
+        // Keyboard listening works on this display, so setting up starts in
+        // the Dictation pane, whose "Set Up…" opens the wizard.
+        const QString settings = program.waitForWindow(QStringLiteral("^Settings$"));
+        ASSERT_FALSE(settings.isEmpty()) << program.log().toStdString();
+        program.screenshot(QStringLiteral("dictation-setup-program-pane-") + scheme, settings);
+        program.click(settings, kRunSetupButton);
         const QString wizard = program.waitForWindow(wizardTitle);
         ASSERT_FALSE(wizard.isEmpty()) << program.log().toStdString();
         program.screenshot(QStringLiteral("dictation-setup-program-welcome-") + scheme, wizard);

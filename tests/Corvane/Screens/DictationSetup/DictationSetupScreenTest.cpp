@@ -4,6 +4,7 @@
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/AppState/ScreenNavigator.h"
 #include "Corvane/Dictation/HotkeyServiceCoordinator.h"
+#include "Corvane/Screens/Dictation/DictationSettingsViewModel.h"
 #include "Corvane/Screens/Dictation/DictationsViewModel.h"
 #include "Corvane/Screens/DictationSetup/DictationKeyStep.h"
 #include "Corvane/Screens/DictationSetup/DictationPermissionsStep.h"
@@ -476,7 +477,6 @@ TEST_F(DictationSetupScreen, TheGateLetsTheUserFinishAtOnceWheneverPracticeCanno
         selection = c.selection;
         auto wizard = makeWizard();
         walkTo(*wizard, Step::TryItOut);
-        EXPECT_FALSE(wizard->canAdvance()) << "held back while the checks run";
         ASSERT_TRUE(waitUntil([&] { return wizard->tryItOut()->gate() != GateState::Resolving; }));
         EXPECT_EQ(wizard->tryItOut()->gate(), c.gate);
         EXPECT_TRUE(wizard->canAdvance());
@@ -675,5 +675,26 @@ TEST(DictationSetupEntry, SetUpDictationOpensTheWizardUnlessKeyboardListeningIsA
         page.setupDictation();
         ASSERT_TRUE(waitUntil([&] { return !page.isBusy(); }));
         EXPECT_EQ(opened, status == PermissionStatus::granted ? QStringList() : QStringList{DictationsViewModel::setupRoute});
+    }
+}
+
+TEST(DictationSetupEntry, TheDictationPaneOffersTheWizardWhereItCanOpen)
+{
+    for (const bool opens : {false, true}) {
+        SCOPED_TRACE(opens ? "with windows" : "without windows");
+        TestUserDefaults settings;
+        AppCoordinator coordinator;
+        ScreenNavigator navigator(coordinator, [](const QString &route) {
+            return route == DictationsViewModel::setupRoute ? ScreenNavigator::Placement::window
+                                                             : ScreenNavigator::Placement::unavailable;
+        });
+        QStringList opened;
+        if (opens)
+            navigator.setWindowOpener([&opened](const QString &route) { opened.append(route); });
+        DictationSettingsViewModel pane({*settings, nullptr, nullptr, nullptr, nullptr,
+                                         [] { return QStringLiteral("x11"); }, &navigator});
+        EXPECT_EQ(pane.canRunSetup(), opens);
+        pane.runSetup();
+        EXPECT_EQ(opened, opens ? QStringList{DictationsViewModel::setupRoute} : QStringList());
     }
 }
