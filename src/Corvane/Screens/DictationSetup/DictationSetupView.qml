@@ -198,6 +198,8 @@ Rectangle {
         anchors.top: parent.top
         anchors.right: parent.right
         padding: 12
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
         //% "Close"
         text: qsTrId("dictation.setup.close.accessibilityLabel")
         Accessible.name: closeButton.text

@@ -80,7 +80,7 @@ Item {
             tryVerify(() => model.dismissed)
         }
 
-        function test_recordingAChordKeepsReturnAndEscapeForTheChord() {
+        function test_aChordBeingRecordedKeepsReturnAndEscape() {
             const model = ScreenFixture.viewModel
             mouseClick(item("primaryButton"))
             mouseClick(item("primaryButton"))
@@ -91,7 +91,7 @@ Item {
             tryVerify(() => item("customRow").visible)
             waitForRendering(view)
             const field = item("customChordField")
-            findChild(field, "chordButton").clicked()
+            mouseClick(findChild(field, "chordButton"))
             tryVerify(() => model.keyStep.isRecordingChord)
             keyClick(Qt.Key_Escape)
             keyClick(Qt.Key_Return)
