@@ -7,7 +7,10 @@
 #include "Corvane/Dictation/FrontmostTarget.h"
 #include "Corvane/Dictation/QuickDictateLauncher.h"
 #include "Corvane/LiveCaptions/LiveCaptionsServices.h"
+#include "Integrations/Hotkeys/FakeHotkeyService.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
+#include "Integrations/Hotkeys/RealHotkeyService.h"
+#include "Permissions/RealPermissionsService.h"
 #include "Integrations/MeetingHooks/RealContactsAttendeeMatcher.h"
 #include "Permissions/PermissionsSettings.h"
 #include "Transcription/FakeTranscriptionEngine.h"
@@ -33,10 +36,12 @@ namespace Corvane {
 namespace {
 
 const QString liveCaptionsRoute = QStringLiteral("live-captions");
+const QString dictationSetupRoute = QStringLiteral("dictation-setup");
 
-ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes)
+// `canOpenWindow` says whether a window a screen may open can be made now.
+ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes, std::function<bool(const QString &)> canOpenWindow)
 {
-    return [&routes](const QString &route) {
+    return [&routes, canOpenWindow = std::move(canOpenWindow)](const QString &route) {
         const ScreenRoute *row = routes.find(route);
         if (!row || !row->hasScreen())
             return ScreenNavigator::Placement::unavailable;
@@ -49,8 +54,9 @@ ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes)
                                                                      : ScreenNavigator::Placement::page;
         case ScreenRoute::Kind::window:
             // Screens open captions only through its launcher, which checks
-            // what captions need first.
-            if (row->route == liveCaptionsRoute)
+            // what captions need first; the dictation setup wizard opens
+            // from the Dictations page.
+            if ((row->route == liveCaptionsRoute || row->route == dictationSetupRoute) && canOpenWindow(row->route))
                 return ScreenNavigator::Placement::window;
             break;
         }
@@ -63,7 +69,12 @@ ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes)
 ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     : m_services(std::move(services))
     , m_routes(ScreenTable::routes())
-    , m_navigator(*m_services->lifecycle.appCoordinator, resolverOver(m_routes),
+    , m_navigator(*m_services->lifecycle.appCoordinator,
+                  resolverOver(m_routes,
+                               [this](const QString &route) {
+                                   return route == liveCaptionsRoute ? m_liveCaptions != nullptr
+                                                                     : bool(m_openWindow);
+                               }),
                   m_services->lifecycle.appEventBus.get())
     , m_context{
           *m_services->defaults,
@@ -85,6 +96,15 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     addVoiceMemoFlow();
     addLiveCaptions();
     addQuickDictate();
+    m_navigator.setWindowOpener([this](const QString &route) {
+        if (route == liveCaptionsRoute) {
+            if (m_liveCaptions) {
+                [[maybe_unused]] auto task = m_liveCaptions->launcher().openLiveCaptions();
+            }
+        } else if (m_openWindow) {
+            m_openWindow(route);
+        }
+    });
     m_context.updates = m_services->lifecycle.updateCheckScheduler.get();
     // The folder is read at every search, so a change in settings applies at once.
     m_context.contactsMatcher = std::make_shared<RealContactsAttendeeMatcher>(
@@ -98,6 +118,11 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
 }
 
 ScreenEnvironment::~ScreenEnvironment() = default;
+
+void ScreenEnvironment::setWindowOpener(std::function<void(const QString &)> openWindow)
+{
+    m_openWindow = std::move(openWindow);
+}
 
 void ScreenEnvironment::addLiveCaptions()
 {
@@ -125,11 +150,7 @@ void ScreenEnvironment::addLiveCaptions()
         QDir(dataFolder).filePath(QStringLiteral("live-captions-recovery")),
     });
     m_context.liveCaptions = m_liveCaptions.get();
-    m_navigator.setWindowOpener([launcher = &m_liveCaptions->launcher()](const QString &route) {
-        if (route == liveCaptionsRoute) {
-            [[maybe_unused]] auto task = launcher->openLiveCaptions();
-        }
-    });
+
 }
 
 std::function<QCoro::Task<StreamingEngineSelection>()> ScreenEnvironment::streamingSelector() const
@@ -188,6 +209,16 @@ void ScreenEnvironment::addCaptureServices()
     m_context.pulse = m_services->recording.pulseContext;
     m_context.microphoneRecorder = m_services->recording.recorder;
     m_context.liveDictationStatus = lifecycle.liveDictationStatus.get();
+    m_context.hotkeyCoordinator = lifecycle.hotkeyServiceCoordinator.get();
+    if (m_services->isDemo) {
+        m_context.makeHotkeyService = [] { return std::make_shared<FakeHotkeyService>(); };
+    } else if (lifecycle.hotkeyServiceCoordinator) {
+        m_context.makeHotkeyService = [] {
+            return std::make_shared<RealHotkeyService>([]() -> QCoro::Task<bool> {
+                co_return RealPermissionsService::inputMonitoringStatus(false) == PermissionStatus::granted;
+            });
+        };
+    }
     if (lifecycle.pipelines) {
         m_context.makeCapturePipeline =
             [factory = std::weak_ptr<PipelineFactory>(lifecycle.pipelines)]() -> std::unique_ptr<RecordingPipeline> {

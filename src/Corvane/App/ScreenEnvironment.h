@@ -36,6 +36,9 @@ public:
     const ScreenContext &context() const { return m_context; }
     ScreenNavigator &navigator() { return m_navigator; }
     const std::shared_ptr<AppServices> &services() const { return m_services; }
+    // How screens open the application's windows (the main window's window
+    // registry); none: only live captions open, through their launcher.
+    void setWindowOpener(std::function<void(const QString &)> openWindow);
 
 private:
     void addCaptureServices();
@@ -47,6 +50,7 @@ private:
     std::function<QCoro::Task<StreamingEngineSelection>()> streamingSelector() const;
 
     std::shared_ptr<AppServices> m_services;
+    std::function<void(const QString &)> m_openWindow;
     const ScreenRoutes &m_routes;
     ScreenNavigator m_navigator;
     ScreenContext m_context;

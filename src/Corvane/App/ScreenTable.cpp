@@ -35,7 +35,9 @@
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsPrereqWindowViewModel.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsSettingsViewModel.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
+#include "Corvane/Dictation/HotkeyServiceCoordinator.h"
 #include "Corvane/Dictation/QuickDictateLauncher.h"
+#include "Corvane/Screens/DictationSetup/DictationSetupViewModel.h"
 #include "Corvane/Screens/LiveDictation/LiveDictationOverlayPlacement.h"
 #include "Corvane/Screens/LiveDictation/LiveDictationOverlayViewModel.h"
 #include "Corvane/Screens/QuickDictate/QuickDictatePlacement.h"
@@ -433,7 +435,8 @@ std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, co
 std::unique_ptr<ViewModel> makeDictationSettings(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<DictationSettingsViewModel>(DictationSettingsViewModel::Services{
-        context.defaults, context.permissions, context.providerConfigs, &context.speechModels, context.credentials});
+        context.defaults, context.permissions, context.providerConfigs, &context.speechModels, context.credentials,
+        &DictationSettingsViewModel::currentSessionType, &context.navigator});
 }
 
 std::unique_ptr<ViewModel> makeShortcutsSettings(const ScreenContext &context, const ScreenRequest &)
@@ -534,6 +537,43 @@ ScreenRoute liveDictationWindow(ScreenRoute row)
     row.shapeItems = {QStringLiteral("liveDictationCapsule"), QStringLiteral("liveDictationCaptionBox")};
     row.endsOnClose = true;
     row.placeFromSettings = &LiveDictationOverlayPlacement::originFromSettings;
+    return row;
+}
+
+// The setup wizard of hotkey dictation: it pauses the application's own
+// dictation key while it listens to keys, and practises with a watcher of
+// the same kind and the engine that previews dictation.
+std::unique_ptr<ViewModel> makeDictationSetup(const ScreenContext &context, const ScreenRequest &)
+{
+    DictationHotkeyPause::Dictation dictation;
+    if (HotkeyServiceCoordinator *coordinator = context.hotkeyCoordinator) {
+        QPointer<HotkeyServiceCoordinator> guarded(coordinator);
+        dictation.stop = [guarded]() -> QCoro::Task<void> {
+            if (guarded)
+                co_await guarded->stop();
+        };
+        dictation.start = [guarded]() -> QCoro::Task<void> {
+            if (guarded)
+                co_await guarded->start();
+        };
+        dictation.isRunning = [guarded] { return guarded && guarded->isRunning(); };
+    }
+    return std::make_unique<DictationSetupViewModel>(DictationSetupViewModel::Services{
+        context.defaults,
+        context.permissions,
+        context.analytics,
+        &context.navigator,
+        std::move(dictation),
+        context.makeHotkeyService,
+        context.selectDictationPreview,
+    });
+}
+
+// Closing the wizard ends it: the next opening starts at the first step.
+ScreenRoute dictationSetupWindow(ScreenRoute row)
+{
+    row.endsOnClose = true;
+    row.takesKeyboard = true;
     return row;
 }
 
@@ -686,6 +726,11 @@ std::vector<ScreenRoute> rows()
                          //% "Quick Dictate"
                          QT_TRID_NOOP("dictation.quickDictate.window.title"), QStringLiteral("mic"), QSize(480, 200)),
                   QStringLiteral("QuickDictate/QuickDictateView"), makeQuickDictate)),
+        dictationSetupWindow(shows(window(QStringLiteral("dictation-setup"),
+                                          //% "Set Up Dictation"
+                                          QT_TRID_NOOP("dictation.setup.window.title"), QStringLiteral("mic"),
+                                          QSize(720, 460), QSize(880, 520)),
+                                   QStringLiteral("DictationSetup/DictationSetupView"), makeDictationSetup)),
         window(QStringLiteral("dictation-prereq"),
                //% "Set Up Dictation"
                QT_TRID_NOOP("dictation.prereq.window.title"), QStringLiteral("mic"), QSize(480, 360)),

@@ -92,6 +92,8 @@ public:
     const Services &services() const { return m_services; }
     const KeystrokeChord &activeChord() const { return m_activeChord; }
     bool isHotkeyInstalled() const { return m_installed; }
+    // Between start() and stop().
+    bool isRunning() const { return m_running; }
     bool isRecording() const { return m_isRecording; }
 
     // The paste mode for a target application: the stored mode, switched to

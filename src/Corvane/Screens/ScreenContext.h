@@ -65,6 +65,8 @@ class CommandHelperLifecycleService;
 class LocalAICommandConfigStore;
 class LocalAIIngestRunHistoryStore;
 class TranscriptionEngine;
+class HotkeyService;
+class HotkeyServiceCoordinator;
 enum class CloudSTTProvider;
 
 struct ScreenContext
@@ -161,6 +163,11 @@ struct ScreenContext
     // Where hotkey dictation stands (the live overlay follows it); null where
     // dictation cannot run.
     LiveDictationStatus *liveDictationStatus = nullptr;
+    // The application's hotkey dictation (paused while the setup wizard
+    // listens to keys) and a fresh key watcher of the same kind for the
+    // wizard's practice; missing where dictation cannot run.
+    HotkeyServiceCoordinator *hotkeyCoordinator = nullptr;
+    std::function<std::shared_ptr<HotkeyService>()> makeHotkeyService{};
 };
 
 } // namespace Corvane

@@ -17,6 +17,8 @@ struct DictationSettings
     static inline const SettingKey<QString> activationMode{"dictation.activationMode"};
     // The chosen key preset's raw value (DictationKeyPreset).
     static inline const SettingKey<QString> keyPreset{"dictation.keyPreset"};
+    // Set once the setup wizard asked for keyboard listening; nothing reads it.
+    static inline const SettingKey<bool> inputMonitoringPromptShown{"dictation.inputMonitoringPromptShown", false};
     // Where the live overlay shows (DictationOverlayPosition); unknown: top of screen.
     static inline const SettingKey<QString> overlayPosition{"dictation.overlayPosition"};
     // "characterByCharacter" types the text; anything else pastes it.

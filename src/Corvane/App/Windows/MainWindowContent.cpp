@@ -30,6 +30,7 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
     , m_services(std::move(services))
     , m_screens(std::make_unique<ScreenEnvironment>(m_services))
 {
+    m_screens->setWindowOpener(openWindow);
     std::function<void()> openSettings;
     const ScreenRoute *settings = m_screens->routes().find(QStringLiteral("settings"));
     if (openWindow && settings && settings->hasScreen())

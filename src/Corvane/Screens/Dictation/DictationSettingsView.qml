@@ -66,6 +66,14 @@ Item {
                             .arg(pane.viewModel.sessionType === "wayland" ? "Wayland" : "X11")
                     }
                 }
+                CorvaneButton {
+                    objectName: "dictationRunSetup"
+                    visible: pane.viewModel.canRunSetup
+                    variant: CorvaneButton.Secondary
+                    //% "Set Up…"
+                    text: qsTrId("dictation.settings.runSetup")
+                    onClicked: pane.viewModel.runSetup()
+                }
             }
             TitledSwitch {
                 switchName: "dictationEnabled"

@@ -4,6 +4,7 @@
 #include "Corvane/Pipeline/DictationRetentionPolicy.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Integrations/Hotkeys/DictationActivationMode.h"
+#include "Corvane/AppState/ScreenNavigator.h"
 #include "Integrations/Hotkeys/DictationKeyPreset.h"
 #include "Integrations/Hotkeys/DictationOverlayPosition.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
@@ -375,6 +376,17 @@ void DictationSettingsViewModel::setCharacterDelayMs(int delay)
     m_services.defaults.setValue(
         DictationSettings::characterDelayMs,
         std::clamp<qint64>(delay, DictationSettings::minCharacterDelayMs, DictationSettings::maxCharacterDelayMs));
+}
+
+bool DictationSettingsViewModel::canRunSetup() const
+{
+    return m_services.navigator && m_services.navigator->canOpen(QStringLiteral("dictation-setup"));
+}
+
+void DictationSettingsViewModel::runSetup()
+{
+    if (canRunSetup())
+        m_services.navigator->open({QStringLiteral("dictation-setup"), std::nullopt});
 }
 
 void DictationSettingsViewModel::appear()

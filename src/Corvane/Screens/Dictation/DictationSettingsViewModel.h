@@ -35,6 +35,7 @@ class KeychainCredentialStore;
 class ModelStore;
 class PermissionsService;
 class ProviderConfigStore;
+class ScreenNavigator;
 class UserDefaults;
 
 class DictationSettingsViewModel : public Corvane::ViewModel
@@ -76,6 +77,8 @@ class DictationSettingsViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool inputMonitoringGranted READ isInputMonitoringGranted NOTIFY inputMonitoringGrantedChanged FINAL)
     // "x11", "wayland" or empty (unknown): keyboard listening needs X11 or XWayland.
     Q_PROPERTY(QString sessionType READ sessionType CONSTANT FINAL)
+    // Whether the dictation setup wizard can be opened from the pane.
+    Q_PROPERTY(bool canRunSetup READ canRunSetup CONSTANT FINAL)
     Q_PROPERTY(bool accessibilityGranted READ isAccessibilityGranted NOTIFY accessibilityGrantedChanged FINAL)
     Q_PROPERTY(bool grammarFixAvailable READ isGrammarFixAvailable NOTIFY grammarFixAvailableChanged FINAL)
     Q_PROPERTY(Corvane::RowListModel *aiServices READ aiServices CONSTANT FINAL)
@@ -98,6 +101,8 @@ public:
         KeychainCredentialStore *credentials = nullptr;
         // The desktop session's type ("x11", "wayland", "").
         std::function<QString()> sessionType = &DictationSettingsViewModel::currentSessionType;
+        // May be null: the setup wizard is not offered.
+        ScreenNavigator *navigator = nullptr;
     };
 
     explicit DictationSettingsViewModel(Services services, QObject *parent = nullptr);
@@ -148,6 +153,9 @@ public:
     // The pane was shown: reads the permissions, the spelling-correction
     // check, the providers and the engines' availability.
     Q_INVOKABLE void appear();
+    bool canRunSetup() const;
+    // Opens the dictation setup wizard.
+    Q_INVOKABLE void runSetup();
     // Asks for accessibility, then reads its status again.
     Q_INVOKABLE void requestAccessibilityAccess();
 

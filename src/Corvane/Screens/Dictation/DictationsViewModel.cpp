@@ -187,6 +187,8 @@ void DictationsViewModel::routeSetup(bool granted)
         && m_services.navigator->canOpen(settingsRoute);
     if (!granted && !paneOnly) {
         setSetupSheetPresented(true);
+        if (m_services.navigator && m_services.navigator->canOpen(setupRoute))
+            m_services.navigator->open({setupRoute, std::nullopt});
         return;
     }
     m_services.defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("dictation"));
