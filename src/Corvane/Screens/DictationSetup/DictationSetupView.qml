@@ -57,8 +57,8 @@ Rectangle {
         spacing: 0
 
         ColumnLayout {
-            Layout.preferredWidth: 320
-            Layout.maximumWidth: 320
+            Layout.preferredWidth: 400
+            Layout.maximumWidth: 400
             Layout.fillHeight: true
             spacing: 0
 

@@ -31,8 +31,8 @@ const QPoint kSetUpButton(757, 513);
 const QPoint kRunSetupButton(860, 96);
 // In wizard-window coordinates: the custom key tile and then the shortcut
 // field's record button below it.
-const QPoint kCustomTile(246, 178);
-const QPoint kRecordButton(223, 282);
+const QPoint kCustomTile(246, 131);
+const QPoint kRecordButton(303, 235);
 
 } // namespace
 
@@ -74,6 +74,7 @@ TEST(DictationSetupProgram, SetUpDictationWalksThroughTheWizardAndRecordsARealCh
         // A chord pressed for real: the application's key is paused while
         // it is recorded, so the press records instead of dictating.
         program.click(wizard, kCustomTile);
+        program.screenshot(QStringLiteral("dictation-setup-program-customKey-") + scheme, wizard);
         program.click(wizard, kRecordButton);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Paused runtime HotkeyServiceCoordinator")));
         program.press(QStringLiteral("ctrl+alt+k"), wizard);
