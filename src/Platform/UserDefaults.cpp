@@ -212,6 +212,22 @@ void setAsideSpecialFile(const QString &filePath)
     }
 }
 
+// QSettings keeps reporting the first error it met, also after later writes
+// succeed, so one failed write would make every later one look failed. A new
+// QSettings over the same file starts clean; it is given the values the old
+// one holds (those not written yet included), and the next sync writes them.
+std::unique_ptr<QSettings> withoutWriteError(const QSettings &failed)
+{
+    auto fresh = std::make_unique<QSettings>(failed.fileName(), failed.format());
+    const QStringList held = failed.allKeys();
+    for (const QString &name : fresh->allKeys())
+        if (!held.contains(name))
+            fresh->remove(name);
+    for (const QString &name : held)
+        fresh->setValue(name, failed.value(name));
+    return fresh;
+}
+
 } // namespace
 
 UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
@@ -321,11 +337,11 @@ bool UserDefaults::sync()
 {
     setAsideSpecialFile(m_settings->fileName());
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError) {
-        defaultsLog().error(u"Settings could not be written to %1", priv(m_settings->fileName()));
-        return false;
-    }
-    return true;
+    if (m_settings->status() == QSettings::NoError)
+        return true;
+    defaultsLog().error(u"Settings could not be written to %1", priv(m_settings->fileName()));
+    m_settings = withoutWriteError(*m_settings);
+    return false;
 }
 
 } // namespace Corvane

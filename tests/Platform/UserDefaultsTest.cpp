@@ -260,6 +260,37 @@ TEST(UserDefaultsTest, AFifoPutInPlaceWhileRunningIsSetAsideBeforeTheNextWrite)
     EXPECT_EQ(kindAt(dir.filePath(aside.first())), mode_t(S_IFIFO));
 }
 
+// A write that fails (the folder is gone, a plain file in its place) says
+// so; once the folder is back, the next write succeeds and says so, and it
+// writes what the failed one could not.
+TEST(UserDefaultsTest, AWriteAfterAFailedOneSucceedsAndCarriesWhatWasNotWritten)
+{
+    TempDir dir;
+    const QString folder = dir.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/defaults.json");
+    UserDefaults defaults(path);
+    defaults.setValue(Keys::text, QStringLiteral("first"));
+    ASSERT_TRUE(defaults.sync());
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    defaults.setValue(Keys::count, qint64(7));
+    EXPECT_FALSE(defaults.sync());
+    EXPECT_EQ(defaults.value(Keys::count), 7) << "the value stays held while it cannot be written";
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    defaults.setValue(Keys::flag, false);
+    EXPECT_TRUE(defaults.sync());
+    const UserDefaults reopened(path);
+    EXPECT_EQ(reopened.value(Keys::count), 7);
+    EXPECT_EQ(reopened.value(Keys::flag), false);
+    EXPECT_EQ(reopened.value(Keys::text), QStringLiteral("first"));
+}
+
 TEST(UserDefaultsTest, TheAppsFileLivesInTheConfigFolder)
 {
     EXPECT_TRUE(UserDefaults::defaultFilePath().endsWith(QStringLiteral("/Corvane/defaults.json")));
