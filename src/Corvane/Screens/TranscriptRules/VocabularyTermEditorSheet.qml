@@ -67,30 +67,40 @@ StudioSheet {
             //% "Alternative Spellings"
             title: qsTrId("settings.customVocabulary.term.section.alternates")
         }
-        Repeater {
-            // By count, so typing into a spelling keeps its field (and focus).
-            model: sheet.editor !== null ? sheet.editor.alternativeSpellings.length : 0
-            delegate: RowLayout {
-                id: alternateRow
-                required property int index
-                Layout.fillWidth: true
-                spacing: 6
-                TextField {
-                    objectName: "alternateField" + alternateRow.index
-                    Layout.fillWidth: true
-                    selectByMouse: true
-                    //% "Spelling"
-                    placeholderText: qsTrId("settings.customVocabulary.term.alternate.placeholder")
-                    text: sheet.editor !== null ? (sheet.editor.alternativeSpellings[alternateRow.index] ?? "") : ""
-                    onTextEdited: sheet.editor.setAlternate(alternateRow.index, text)
-                    onAccepted: if (sheet.editor.canSave) sheet.saveRequested()
-                }
-                VocabularySymbolButton {
-                    objectName: "removeAlternate" + alternateRow.index
-                    symbol: "minus.circle"
-                    symbolColor: SystemColorToken.red
-                    label: qsTrId("common.delete")
-                    onClicked: sheet.editor.removeAlternate(alternateRow.index)
+        // The rows sit in a plain column, not in the sheet's layout: the
+        // repeater makes them all again when the count changes, and a layout
+        // that still lists the old rows when the sheet resizes or closes
+        // before the next frame reads them after they are gone.
+        Column {
+            Layout.fillWidth: true
+            visible: alternateRows.count > 0
+            spacing: 8
+            Repeater {
+                id: alternateRows
+                // By count, so typing into a spelling keeps its field (and focus).
+                model: sheet.editor !== null ? sheet.editor.alternativeSpellings.length : 0
+                delegate: RowLayout {
+                    id: alternateRow
+                    required property int index
+                    width: parent.width
+                    spacing: 6
+                    TextField {
+                        objectName: "alternateField" + alternateRow.index
+                        Layout.fillWidth: true
+                        selectByMouse: true
+                        //% "Spelling"
+                        placeholderText: qsTrId("settings.customVocabulary.term.alternate.placeholder")
+                        text: sheet.editor !== null ? (sheet.editor.alternativeSpellings[alternateRow.index] ?? "") : ""
+                        onTextEdited: sheet.editor.setAlternate(alternateRow.index, text)
+                        onAccepted: if (sheet.editor.canSave) sheet.saveRequested()
+                    }
+                    VocabularySymbolButton {
+                        objectName: "removeAlternate" + alternateRow.index
+                        symbol: "minus.circle"
+                        symbolColor: SystemColorToken.red
+                        label: qsTrId("common.delete")
+                        onClicked: sheet.editor.removeAlternate(alternateRow.index)
+                    }
                 }
             }
         }

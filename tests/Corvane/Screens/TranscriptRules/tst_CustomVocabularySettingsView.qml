@@ -42,6 +42,27 @@ Item {
                 keyClick(text[i])
         }
 
+        function test_aPaneClosedRightAfterTheSpellingsChange() {
+            // The spelling rows are made again for each change; the pane (its
+            // window closed) going before the next frame must not reach the
+            // rows just gone. First in the file: the fault showed on the
+            // first sheet an engine makes.
+            const vm = ScreenFixture.viewModel
+            vm.add()
+            tryCompare(item("vocabularyTermEditor"), "opened", true)
+            for (const spelling of ["Korvane", "Corvain"]) {
+                vm.editor.newAlternate = spelling
+                vm.editor.addAlternate()
+                wait(0)
+            }
+            vm.editor.removeAlternate(1)
+            wait(0)
+            compare(vm.editor.alternativeSpellings, ["Korvane"])
+            ScreenFixture.close()
+            view = null
+            compare(ScreenFixture.viewModel, null)
+        }
+
         function test_addingATermThroughTheSheet() {
             const vm = ScreenFixture.viewModel
             compare(vm.terms.count, 0)
@@ -82,12 +103,15 @@ Item {
             mouseClick(overlayItem("addAlternate"))
             compare(vm.editor.alternativeSpellings, ["Korvane", "Corvain"])
             // The rows are made again for the new count; the old ones go
-            // at the next turn of the event loop.
+            // at the next turn of the event loop, and the new ones are laid
+            // out (until then they lie on top of each other) for the next frame.
             wait(0)
+            waitForRendering(root)
             mouseClick(overlayItem("removeAlternate0"))
             compare(vm.editor.alternativeSpellings, ["Corvain"])
             // Typing into a listed spelling edits it in place.
             wait(0)
+            waitForRendering(root)
             const first = overlayItem("alternateField0")
             compare(first.text, "Corvain")
             mouseClick(first)
