@@ -6,6 +6,7 @@
 #include "Persistence/CorvaneSchemaV4.h"
 #include "Persistence/CorvaneSchemaV5.h"
 #include "Persistence/CorvaneSchemaV6.h"
+#include "Persistence/CorvaneSchemaV7.h"
 
 namespace Corvane {
 
@@ -13,7 +14,8 @@ const std::vector<const Schema *> &CorvaneMigrationPlan::schemas()
 {
     static const std::vector<const Schema *> schemas = {&CorvaneSchemaV1::schema(), &CorvaneSchemaV2::schema(),
                                                         &CorvaneSchemaV3::schema(), &CorvaneSchemaV4::schema(),
-                                                        &CorvaneSchemaV5::schema(), &CorvaneSchemaV6::schema()};
+                                                        &CorvaneSchemaV5::schema(), &CorvaneSchemaV6::schema(),
+                                                        &CorvaneSchemaV7::schema()};
     return schemas;
 }
 

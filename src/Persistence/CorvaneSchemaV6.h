@@ -4,7 +4,7 @@
 
 namespace Corvane {
 
-// Schema 6.0.0 (current): 5.0.0 with at most one auto-record rule per
+// Schema 6.0.0: 5.0.0 with at most one auto-record rule per
 // application id and per calendar id (empty ids aside). Opening an older
 // store merges the duplicates an older version let in: the rule stored first,
 // the one every look-up already resolved to, stays; the others go.

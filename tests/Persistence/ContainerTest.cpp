@@ -17,6 +17,8 @@
 #include "Persistence/CorvaneSchemaV4.h"
 #include "Persistence/CorvaneSchemaV5.h"
 #include "Persistence/CorvaneSchemaV6.h"
+#include "Persistence/CorvaneSchemaV7.h"
+#include "Models/IgnoredSegmentMark.h"
 #include "Models/MeetingAutoRecordRule.h"
 #include "Models/SegmentRewrite.h"
 #include "Persistence/ModelContainerFactory.h"
@@ -102,7 +104,7 @@ TEST(ModelContainerFactory, FirstLaunchCreatesTheFolderAndAStoreAtTheCurrentVers
     EXPECT_EQ(ModelContainerFactory::storePath(), store);
     EXPECT_TRUE(QFileInfo(store).isFile());
     EXPECT_EQ(readText(store, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
-              QStringLiteral("6.0.0"));
+              QStringLiteral("7.0.0"));
     EXPECT_EQ(readText(store, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     // The search tables of the current version sit beside the record tables.
     EXPECT_EQ(countRows(store,
@@ -249,7 +251,12 @@ TEST(SchemaVersions, ListTheirRecordClassesInOrder)
     const auto &plan = CorvaneMigrationPlan::plan();
     EXPECT_EQ(names(CorvaneSchemaV6::schema()), names(CorvaneSchemaV5::schema()));
     EXPECT_EQ(CorvaneSchemaV6::versionIdentifier().toString(), QStringLiteral("6.0.0"));
-    ASSERT_EQ(plan.schemas.size(), 6u);
+    EXPECT_EQ(names(CorvaneSchemaV7::schema()), names(CorvaneSchemaV6::schema()) + QStringList{QStringLiteral("IgnoredSegmentMark")});
+    EXPECT_EQ(CorvaneSchemaV7::versionIdentifier().toString(), QStringLiteral("7.0.0"));
+    EXPECT_EQ(CorvaneSchemaV7::schema().auxiliaryStatements(), CorvaneSchemaV6::schema().auxiliaryStatements());
+    EXPECT_EQ(&ModelContainerFactory::schema(), &CorvaneSchemaV7::schema());
+    ASSERT_EQ(plan.schemas.size(), 7u);
+    EXPECT_EQ(plan.schemas[6], &CorvaneSchemaV7::schema());
     EXPECT_EQ(plan.schemas[5], &CorvaneSchemaV6::schema());
     EXPECT_EQ(plan.schemas[4], &CorvaneSchemaV5::schema());
     EXPECT_EQ(plan.schemas[0], &CorvaneSchemaV1::schema());
@@ -847,4 +854,40 @@ TEST(StoreOpening, AFifoOrDeviceAtTheStorePathIsAnErrorWithoutWaiting)
             EXPECT_EQ(error.code(), StoreError::Code::cannotOpen);
         }
     }
+}
+
+// A 6.0.0 store (before hidden segments remembered the rule that hid them)
+// gains the empty mark table and keeps its records, hidden segments included.
+TEST(StoreMigration, AVersionSixStoreOpensAtVersionSevenWithTheMarkTable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    const QUuid segmentId = QUuid::createUuid();
+    {
+        auto container = openStore(path, CorvaneSchemaV6::schema());
+        auto &context = container->mainContext();
+        auto transcript = Transcript::make();
+        context.insert(transcript);
+        auto segment = Segment::make(segmentId, 0, 1, QStringLiteral("um"));
+        context.insert(segment);
+        segment->setTranscript(transcript);
+        segment->setIsIgnored(true);
+        context.save();
+    }
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'IgnoredSegmentMark'")),
+              0);
+
+    auto container = openStore(path, CorvaneSchemaV7::schema());
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
+              QStringLiteral("7.0.0"));
+    auto &context = container->mainContext();
+    ASSERT_EQ(context.fetch<Segment>().size(), 1u);
+    EXPECT_TRUE(context.fetch<Segment>().front()->isIgnored());
+    EXPECT_EQ(context.fetchCount<IgnoredSegmentMark>(), 0);
+    context.insert(IgnoredSegmentMark::make(segmentId, QUuid::createUuid(), QUuid::createUuid()));
+    context.save();
+    container.reset();
+    const auto marks = openStore(path, CorvaneSchemaV7::schema())->mainContext().fetch<IgnoredSegmentMark>();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks.front()->segmentID(), segmentId);
 }

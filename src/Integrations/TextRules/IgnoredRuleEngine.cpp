@@ -18,6 +18,7 @@ const Logger &log()
 // One applicable rule, compiled once per call.
 struct PreparedRule
 {
+    std::shared_ptr<IgnoredRule> rule;
     std::optional<QString> language;
     bool literal = false;
     std::optional<RegexPattern> pattern; // none: never matches
@@ -39,7 +40,7 @@ std::vector<PreparedRule> prepare(const std::vector<std::shared_ptr<IgnoredRule>
             continue;
         if (const auto only = rule->source(); only && only != source)
             continue;
-        PreparedRule entry{rule->language(), !rule->regex(), std::nullopt};
+        PreparedRule entry{rule, rule->language(), !rule->regex(), std::nullopt};
         try {
             if (rule->regex())
                 entry.pattern.emplace(rule->pattern(), RegexPattern::Options{.caseInsensitive = true});
@@ -54,7 +55,9 @@ std::vector<PreparedRule> prepare(const std::vector<std::shared_ptr<IgnoredRule>
     return prepared;
 }
 
-bool matches(const std::vector<PreparedRule> &rules, const QString &text, const std::optional<QString> &language)
+// The first rule that matches `text`, if any.
+const PreparedRule *firstMatch(const std::vector<PreparedRule> &rules, const QString &text,
+                               const std::optional<QString> &language)
 {
     std::optional<QString> composed; // made once, for the first literal rule
     for (const PreparedRule &rule : rules) {
@@ -66,12 +69,12 @@ bool matches(const std::vector<PreparedRule> &rules, const QString &text, const 
             composed = text.normalized(QString::NormalizationForm_C);
         try {
             if (rule.pattern->containsMatch(rule.literal ? *composed : text))
-                return true;
+                return &rule;
         } catch (const RegexPatternError &error) {
             log().error(u"IgnoredRule match failed: %1 — %2", pub(rule.pattern->pattern()), pub(error.message()));
         }
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -86,8 +89,26 @@ std::vector<size_t> IgnoredRuleEngine::matchingIndexes(const std::vector<std::sh
     if (prepared.empty())
         return matched;
     for (size_t i = 0; i < texts.size(); ++i) {
-        if (matches(prepared, texts[i], language))
+        if (firstMatch(prepared, texts[i], language))
             matched.push_back(i);
+    }
+    return matched;
+}
+
+std::vector<IgnoredRuleEngine::Match>
+IgnoredRuleEngine::matches(const std::vector<std::shared_ptr<IgnoredRule>> &rules,
+                           const std::vector<std::shared_ptr<Segment>> &segments,
+                           const std::optional<QString> &language, const std::optional<RecordingSource> &source) const
+{
+    const std::vector<PreparedRule> prepared = prepare(rules, source);
+    std::vector<Match> matched;
+    if (prepared.empty())
+        return matched;
+    for (const auto &segment : segments) {
+        if (!segment)
+            continue;
+        if (const PreparedRule *rule = firstMatch(prepared, segment->text(), language))
+            matched.push_back({segment, rule->rule});
     }
     return matched;
 }
@@ -97,15 +118,9 @@ std::vector<std::shared_ptr<Segment>> IgnoredRuleEngine::apply(const std::vector
                                                                const std::optional<QString> &language,
                                                                const std::optional<RecordingSource> &source) const
 {
-    std::vector<QString> texts;
-    texts.reserve(segments.size());
-    for (const auto &segment : segments)
-        texts.push_back(segment ? segment->text() : QString());
     std::vector<std::shared_ptr<Segment>> matched;
-    for (size_t index : matchingIndexes(rules, texts, language, source)) {
-        if (segments[index])
-            matched.push_back(segments[index]);
-    }
+    for (Match &match : matches(rules, segments, language, source))
+        matched.push_back(std::move(match.segment));
     return matched;
 }
 

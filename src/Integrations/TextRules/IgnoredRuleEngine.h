@@ -31,6 +31,18 @@ class Segment;
 class IgnoredRuleEngine
 {
 public:
+    // A matched segment and the rule that matched it first.
+    struct Match
+    {
+        std::shared_ptr<Segment> segment;
+        std::shared_ptr<IgnoredRule> rule;
+    };
+
+    std::vector<Match> matches(const std::vector<std::shared_ptr<IgnoredRule>> &rules,
+                               const std::vector<std::shared_ptr<Segment>> &segments,
+                               const std::optional<QString> &language,
+                               const std::optional<RecordingSource> &source) const;
+
     std::vector<std::shared_ptr<Segment>> apply(const std::vector<std::shared_ptr<IgnoredRule>> &rules,
                                                 const std::vector<std::shared_ptr<Segment>> &segments,
                                                 const std::optional<QString> &language,

@@ -22,6 +22,7 @@
 #include "Integrations/Notion/FakeNotionIntegrationConfigStore.h"
 #include "Models/FindReplaceRule.h"
 #include "Models/IgnoredRule.h"
+#include "Models/IgnoredSegmentMark.h"
 #include "Models/NotionIntegrationConfig.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
@@ -117,7 +118,8 @@ TEST(PipelineHooks, TextRulesRunBeforeTheExportSoTheNoteCarriesTheStoredText)
         {QStringLiteral("We ship on fryday."), QStringLiteral("[MUSIC]"), QStringLiteral("Fryday it is.")});
     stored.context().insert(
         FindReplaceRule::make(QUuid::createUuid(), QStringLiteral("fryday"), QStringLiteral("Friday"), false, true));
-    stored.context().insert(IgnoredRule::make(QUuid::createUuid(), QStringLiteral("[MUSIC]")));
+    const auto music = IgnoredRule::make(QUuid::createUuid(), QStringLiteral("[MUSIC]"));
+    stored.context().insert(music);
     stored.context().save();
     TestUserDefaults defaults;
     defaults->setValue(PipelineSettings::autoExportEnabled, true);
@@ -135,6 +137,11 @@ TEST(PipelineHooks, TextRulesRunBeforeTheExportSoTheNoteCarriesTheStoredText)
     const auto segments = stored.transcript->segments();
     EXPECT_EQ(segments[0]->text(), QStringLiteral("We ship on Friday."));
     EXPECT_TRUE(segments[1]->isIgnored());
+    // Stored with the rule that hid it, so switching the rule off shows it again.
+    const auto marks = stored.context().fetch<IgnoredSegmentMark>();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks.front()->segmentID(), segments[1]->id());
+    EXPECT_EQ(marks.front()->ruleID(), music->id());
     ASSERT_TRUE(stored.transcript->findReplaceAuditLog());
     EXPECT_EQ(stored.transcript->findReplaceAuditLog()->size(), 2u);
 

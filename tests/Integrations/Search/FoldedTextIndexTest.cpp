@@ -173,7 +173,7 @@ TEST(SearchStoreMigration, AVersionThreeStoreGetsItsFoldedTextIndexedByTrigram)
                               .query(QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'"))
                               .front()
                               .front()),
-        QStringLiteral("6.0.0"));
+        ModelContainerFactory::schema().version().toString());
     const auto rows = current->database().query(QStringLiteral(
         R"(SELECT count(*) FROM "SegmentTrigramIndex" WHERE "SegmentTrigramIndex" MATCH '"sum" AND "fro"')"));
     EXPECT_EQ(std::get<qint64>(rows.front().front()), 1);

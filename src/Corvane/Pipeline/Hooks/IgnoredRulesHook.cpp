@@ -1,9 +1,8 @@
 #include "Corvane/Pipeline/Hooks/IgnoredRulesHook.h"
 
-#include "Integrations/TextRules/IgnoredRuleEngine.h"
+#include "Integrations/TextRules/IgnoredSegmentMarking.h"
 #include "Models/IgnoredRule.h"
 #include "Models/Recording.h"
-#include "Models/Segment.h"
 #include "Models/Transcript.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Logging/Logger.h"
@@ -36,18 +35,11 @@ QCoro::Task<void> IgnoredRulesHook::run(PostTranscribeContext context)
     }
     if (rules.empty())
         co_return;
-    const QString language = context.transcript->language();
     const std::optional<RecordingSource> source = context.recording ? std::optional(context.recording->source())
                                                                     : std::nullopt;
-    const auto matched = IgnoredRuleEngine().apply(rules, context.transcript->segments(),
-                                                   language.isEmpty() ? std::nullopt : std::optional(language), source);
-    qsizetype flagged = 0;
-    for (const auto &segment : matched) {
-        if (!segment->isIgnored()) {
-            segment->setIsIgnored(true);
-            ++flagged;
-        }
-    }
+    const IgnoredSegmentMarking::Hidden hidden =
+        IgnoredSegmentMarking(*context.modelContext).hide(*context.transcript, rules, source);
+    const qsizetype flagged = qsizetype(hidden.segments.size());
     if (flagged == 0)
         co_return;
     try {

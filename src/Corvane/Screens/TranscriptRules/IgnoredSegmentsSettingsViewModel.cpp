@@ -3,6 +3,7 @@
 #include "Corvane/Screens/TranscriptRules/StoredRuleEditing.h"
 
 #include "Corvane/Screens/TranscriptRules/ApplyIgnoredRules.h"
+#include "Integrations/TextRules/IgnoredSegmentMarking.h"
 #include "Models/IgnoredRule.h"
 #include "Models/Transcript.h"
 #include "Platform/CorvaneError.h"
@@ -154,6 +155,7 @@ bool IgnoredSegmentsSettingsViewModel::commitDraft()
     const char *saveFailed = QT_TRID_NOOP("settings.ignoredSegments.error.saveFailed");
     // Deleted meanwhile (or unreadable, and then the banner says so): nothing to update.
     const auto stored = draft->isExisting ? rule(uuidText(draft->id)) : nullptr;
+    const bool switchingOff = stored && stored->active() && !draft->active;
     const DraftCommit result = storeDraft<IgnoredRule, StoredFields>(
         m_context, *draft, stored,
         [this, saveFailed](bool inserting) {
@@ -165,6 +167,18 @@ bool IgnoredSegmentsSettingsViewModel::commitDraft()
     if (result == DraftCommit::saved)
         m_log.info(draft->isExisting ? u"Updated IgnoredRule %1" : u"Inserted IgnoredRule %1",
                    pub(uuidText(draft->id)));
+    if (result == DraftCommit::saved && switchingOff) {
+        // The rule is stored off; what it hid shows again in a save of its own.
+        try {
+            const qsizetype shown = showWhatItHid(*stored);
+            m_context.saveOrRollBack();
+            m_log.info(u"IgnoredRule %1 switched off; %2 segment(s) shown again", pub(uuidText(stored->id())),
+                       pub(shown));
+        } catch (const std::exception &error) {
+            m_log.error(u"showing what a rule hid failed: %1", pub(errorDescription(error)));
+            showError(saveFailed);
+        }
+    }
     m_editor.setDraft(std::nullopt);
     return result == DraftCommit::saved;
 }
@@ -174,10 +188,27 @@ void IgnoredSegmentsSettingsViewModel::toggleActive(const QString &ruleId)
     const auto stored = rule(ruleId);
     if (!stored)
         return;
-    if (!toggleStoredActive(*stored, [this] {
-            return save(u"toggleActive save failed: %1", QT_TRID_NOOP("settings.ignoredSegments.error.saveFailed"));
-        }))
+    const bool switchingOff = stored->active();
+    try {
+        stored->setActive(!switchingOff);
+        const qsizetype shown = switchingOff ? showWhatItHid(*stored) : 0;
+        m_context.saveOrRollBack();
+        clearError();
+        if (switchingOff)
+            m_log.info(u"IgnoredRule %1 switched off; %2 segment(s) shown again", pub(uuidText(stored->id())),
+                       pub(shown));
+    } catch (const std::exception &error) {
+        m_log.error(u"toggleActive save failed: %1", pub(errorDescription(error)));
+        showError(QT_TRID_NOOP("settings.ignoredSegments.error.saveFailed"));
         m_rules.refetch(); // the switch flipped on screen; the list tells it the stored value
+    }
+}
+
+qsizetype IgnoredSegmentsSettingsViewModel::showWhatItHid(const IgnoredRule &rule)
+{
+    FetchDescriptor<IgnoredRule> inForce;
+    inForce.predicate = IgnoredRule::Keys::active == true;
+    return IgnoredSegmentMarking(m_context).restore(rule.id(), m_context.fetch(inForce));
 }
 
 void IgnoredSegmentsSettingsViewModel::requestDelete(const QString &ruleId)
@@ -205,13 +236,19 @@ void IgnoredSegmentsSettingsViewModel::confirmDelete()
     Q_EMIT pendingDeletionChanged();
     const QUuid id = doomed->id();
     try {
-        deleteStored<IgnoredRule>(m_context.container(), id);
+        // What the rule hid shows again in the same save that deletes it; a
+        // failed save takes both back.
+        const qsizetype shown = showWhatItHid(*doomed);
+        for (const auto &found : m_context.fetch<IgnoredRule>({IgnoredRule::Keys::id == id, {}, {}, {}}))
+            m_context.deleteModel(found);
+        m_context.saveOrRollBack();
         clearError();
-        m_log.info(u"Deleted IgnoredRule %1", pub(uuidText(id)));
+        m_log.info(u"Deleted IgnoredRule %1; %2 segment(s) shown again", pub(uuidText(id)), pub(shown));
     } catch (const std::exception &error) {
         m_log.error(u"confirmDelete save failed: %1", pub(errorDescription(error)));
         //% "The rule could not be deleted."
         showError(QT_TRID_NOOP("settings.ignoredSegments.error.deleteFailed"));
+        m_rules.refetch();
     }
 }
 
@@ -232,7 +269,9 @@ void IgnoredSegmentsSettingsViewModel::applyToLibrary()
         Q_EMIT showsBatchChanged();
     }
     // The sheet is modal: the rules cannot change while it runs.
-    m_batch.start([rules = std::move(rules)](Transcript &transcript) { return applyIgnoredRules(transcript, rules); });
+    m_batch.start([this, rules = std::move(rules)](Transcript &transcript) {
+        return applyIgnoredRules(m_context, transcript, rules);
+    });
 }
 
 void IgnoredSegmentsSettingsViewModel::closeBatch()

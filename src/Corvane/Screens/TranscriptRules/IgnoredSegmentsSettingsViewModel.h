@@ -8,6 +8,9 @@
 // through the editor's draft (saved as insert-or-update by id); switching a
 // rule on or off; deleting after a confirmation; and the run of the active
 // rules over the library, which marks the segments they match as ignored.
+// Switching a rule off or deleting it shows again, in the same save, the
+// segments that rule hid (not those hidden by hand, nor those another rule
+// still in force matches).
 //
 // Every change is saved at once. A save that fails is rolled back (the list
 // keeps showing what is stored) and the user sees why; an editor whose save
@@ -79,6 +82,9 @@ private:
     std::vector<RowListModel::Row> fetch();
     std::vector<std::shared_ptr<IgnoredRule>> storedRules();
     std::shared_ptr<IgnoredRule> rule(const QString &ruleId);
+    // Shows again what `rule` hid (see IgnoredSegmentMarking::restore), in
+    // the main context, unsaved; how many segments show again.
+    qsizetype showWhatItHid(const IgnoredRule &rule);
     // Saves; on failure logs `failureLine` with the reason and shows `errorId`.
     bool save(QStringView failureLine, const char *errorId);
 

@@ -6,7 +6,9 @@
 // after a confirmation, saves that fail on a full disk (rolled back, the
 // reason shown, the editor kept open), and the run over the library: which
 // segments the rules hide per source and language, whole words only, a
-// second run changes nothing, a failed batch save counts as failed.
+// second run changes nothing, a failed batch save counts as failed; and a
+// rule switched off, deleted or turned off in the editor showing again what
+// it hid.
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/Screens/Reading/TranscriptBlocks.h"
 #include "Corvane/Screens/TranscriptRules/ApplyIgnoredRules.h"
@@ -18,6 +20,7 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
+#include "Models/IgnoredSegmentMark.h"
 
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
@@ -488,7 +491,7 @@ TEST_F(IgnoredSegmentsScreen, TheRunHidesWhatTheRulesMatchForTheTranscriptsSourc
         for (const RuleSpec &spec : c.rules)
             rules.push_back(IgnoredRule::make(QUuid::createUuid(), spec.pattern, spec.regex, spec.language, spec.active,
                                               false, monday, spec.source));
-        const auto revert = applyIgnoredRules(*transcript, rules);
+        const auto revert = applyIgnoredRules(scratch, *transcript, rules);
         QStringList hidden;
         for (const auto &segment : transcript->segments()) {
             if (segment->isIgnored())
@@ -497,7 +500,7 @@ TEST_F(IgnoredSegmentsScreen, TheRunHidesWhatTheRulesMatchForTheTranscriptsSourc
         EXPECT_EQ(hidden, c.hidden);
         EXPECT_EQ(bool(revert), !c.hidden.isEmpty()) << "a change is reported exactly when a segment was marked";
         // A second pass marks nothing new.
-        EXPECT_FALSE(applyIgnoredRules(*transcript, rules));
+        EXPECT_FALSE(applyIgnoredRules(scratch, *transcript, rules));
         if (revert) {
             revert();
             for (const auto &segment : transcript->segments())
@@ -554,13 +557,71 @@ TEST_F(IgnoredSegmentsScreen, ARunOverTheLibraryHidesSegmentsOnceAndKeepsWhatWas
     EXPECT_EQ(run.mutated(), 0);
     viewModel.closeBatch();
 
-    // Switching the rule off leaves what it hid hidden: segments do not
-    // record which rule hid them.
+    // Switching the rule off shows what it hid again, everywhere; what the
+    // user hid by hand stays hidden.
     viewModel.toggleActive(uuidText(um->id()));
     EXPECT_FALSE(viewModel.canApplyToLibrary());
     viewModel.applyToLibrary();
     EXPECT_FALSE(viewModel.showsBatch()) << "no run without an active rule";
-    EXPECT_EQ(storedIgnoredTexts(), (QStringList{QStringLiteral("off the record"), QStringLiteral("um")}));
+    EXPECT_EQ(storedIgnoredTexts(), (QStringList{QStringLiteral("off the record")}));
+    EXPECT_EQ(reader().fetchCount<IgnoredSegmentMark>(), 0);
+    paragraphs.clear();
+    for (const auto &block : MarginaliaBlocks::blocks(
+             readBlockSource(*first), [](const BlockSpeaker *) { return QColor(); },
+             [](const BlockSpeaker *) { return QString(); }, -1, [](double) { return QString(); }, QString())) {
+        if (const auto *paragraph = std::get_if<ParagraphData>(&block))
+            paragraphs << paragraph->body;
+    }
+    EXPECT_TRUE(paragraphs.join(u' ').contains(QStringLiteral("um"))) << paragraphs.join(u'|').toStdString();
+}
+
+// Each hidden segment remembers the rule that hid it first. Switching a rule
+// off, deleting it or turning it off in the editor shows again what it hid,
+// unless a rule still in force matches the segment (it stays hidden, now as
+// that rule's); a failed save changes neither the rule nor the segments.
+TEST_F(IgnoredSegmentsScreen, ARuleSwitchedOffShowsWhatItHidUnlessAnotherRuleStillMatches)
+{
+    auto transcript = storeTranscript({QStringLiteral("um"), QStringLiteral("uh"), QStringLiteral("[MUSIC]"),
+                                       QStringLiteral("by hand"), QStringLiteral("kept")},
+                                      QStringLiteral("en"), RecordingSource::dictation);
+    transcript->segments()[3]->setIsIgnored(true);
+    context().save();
+    const auto um = storeRule({QStringLiteral("um")}, 0);
+    const auto fillers = storeRule({QStringLiteral("^(um|uh)$"), true}, 1);
+    const auto music = storeRule({QStringLiteral("[MUSIC]")}, 2);
+
+    IgnoredSegmentsSettingsViewModel viewModel(context());
+    runToEnd(viewModel);
+    viewModel.closeBatch();
+    const QStringList allHidden{QStringLiteral("[MUSIC]"), QStringLiteral("by hand"), QStringLiteral("uh"),
+                                QStringLiteral("um")};
+    ASSERT_EQ(storedIgnoredTexts(), allHidden);
+    EXPECT_EQ(reader().fetchCount<IgnoredSegmentMark>(), 3) << "one mark per segment a rule hid";
+
+    {
+        StoreWriteBlock fullDisk(path);
+        LogCapture logs;
+        viewModel.toggleActive(uuidText(music->id()));
+        EXPECT_TRUE(music->active());
+        EXPECT_TRUE(transcript->segments()[2]->isIgnored()) << "the unsaved change is taken back whole";
+        EXPECT_EQ(viewModel.errorMessage(), qtTrId("settings.ignoredSegments.error.saveFailed"));
+    }
+    EXPECT_EQ(storedIgnoredTexts(), allHidden);
+
+    viewModel.toggleActive(uuidText(um->id()));
+    EXPECT_TRUE(viewModel.errorMessage().isEmpty());
+    EXPECT_EQ(storedIgnoredTexts(), allHidden) << "the expression rule still hides \"um\"";
+
+    viewModel.requestDelete(uuidText(fillers->id()));
+    viewModel.confirmDelete();
+    EXPECT_EQ(storedIgnoredTexts(), (QStringList{QStringLiteral("[MUSIC]"), QStringLiteral("by hand")}));
+    EXPECT_FALSE(transcript->segments()[0]->isIgnored()) << "the open transcript shows it too";
+
+    viewModel.edit(uuidText(music->id()));
+    viewModel.editor()->setActive(false);
+    ASSERT_TRUE(viewModel.commitDraft());
+    EXPECT_EQ(storedIgnoredTexts(), (QStringList{QStringLiteral("by hand")}));
+    EXPECT_EQ(reader().fetchCount<IgnoredSegmentMark>(), 0);
 }
 
 TEST_F(IgnoredSegmentsScreen, ABatchThatCannotBeSavedCountsAsFailedAndTheViewModelMayGoMidRun)
