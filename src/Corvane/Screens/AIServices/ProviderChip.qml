@@ -5,6 +5,8 @@ import Corvane.DesignSystem
 // A tappable tile for one provider: its symbol (accent when selected, green
 // when a configuration of it passed its check), its name in up to two lines
 // and, when a count is given, a badge ("Add" for none, else the count).
+// Tab reaches it (an accent ring shows the keyboard is on it); Space or
+// Return activates it, as a click does.
 Item {
     id: chip
 
@@ -19,6 +21,10 @@ Item {
 
     implicitHeight: Math.max(96, column.implicitHeight + 24)
     implicitWidth: 150
+    activeFocusOnTab: true
+    Keys.onSpacePressed: chip.activated()
+    Keys.onReturnPressed: chip.activated()
+    Keys.onEnterPressed: chip.activated()
 
     Accessible.role: Accessible.Button
     Accessible.name: chip.name
@@ -32,6 +38,17 @@ Item {
             : chip.isValidated ? Qt.rgba(StudioPalette.green.r, StudioPalette.green.g, StudioPalette.green.b, 0.6)
             : StudioPalette.border
         border.width: chip.isSelected ? 2 : chip.isValidated ? 1.5 : 1
+    }
+    Rectangle {
+        objectName: "chipFocusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 13
+        color: "transparent"
+        border.color: StudioPalette.accent
+        border.width: 2
+        opacity: 0.5
+        visible: chip.activeFocus
     }
     ColumnLayout {
         id: column
@@ -93,6 +110,9 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: chip.activated()
+        onClicked: {
+            chip.forceActiveFocus(Qt.MouseFocusReason)
+            chip.activated()
+        }
     }
 }

@@ -2,7 +2,8 @@ import QtQuick
 import QtTest
 import Corvane.Testing
 
-// The cloud speech pane over the demo: a tile opens its provider's form, the
+// The cloud speech pane over the demo: a tile opens its provider's form (also
+// from the keyboard: Tab between tiles, Space to choose), the
 // custom server refuses a key over plain http to another computer, and a
 // check against a closed loopback port shows the engine's own failure in the
 // status line; the cost stepper stores its steps.
@@ -43,6 +44,20 @@ Item {
                 field.selectAll()
             for (let i = 0; i < text.length; ++i)
                 keyClick(text[i])
+        }
+
+        function test_theTilesAreReachedWithTheKeyboard() {
+            const first = item("tile-groq")
+            const second = item("tile-customServer")
+            verify(first !== null && second !== null)
+            first.forceActiveFocus(Qt.TabFocusReason)
+            verify(findChild(first, "chipFocusRing").visible)
+            keyClick(Qt.Key_Tab)
+            verify(second.activeFocus, "Tab moves to the next tile")
+            compare(findChild(first, "chipFocusRing").visible, false)
+            keyClick(Qt.Key_Space)
+            tryCompare(item("providerForm"), "visible", true)
+            compare(ScreenFixture.viewModel.form.provider, "customServer")
         }
 
         function test_aTileOpensItsFormAndACheckShowsTheFailure() {
