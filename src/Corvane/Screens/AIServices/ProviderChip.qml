@@ -111,7 +111,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         onClicked: {
-            chip.forceActiveFocus(Qt.MouseFocusReason)
+            chip.forceActiveFocus()
             chip.activated()
         }
     }

@@ -50,7 +50,7 @@ Item {
             const first = item("tile-groq")
             const second = item("tile-customServer")
             verify(first !== null && second !== null)
-            first.forceActiveFocus(Qt.TabFocusReason)
+            first.forceActiveFocus()
             verify(findChild(first, "chipFocusRing").visible)
             keyClick(Qt.Key_Tab)
             verify(second.activeFocus, "Tab moves to the next tile")
