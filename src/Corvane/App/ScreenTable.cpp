@@ -53,6 +53,7 @@
 #include "Corvane/Screens/CloudModels/CloudModelsSettingsViewModel.h"
 #include "Corvane/Screens/Translation/TranslationSettingsViewModel.h"
 #include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
+#include "Corvane/Screens/Support/SupportViewModel.h"
 #include "Corvane/Screens/Settings/UpdatesSettingsViewModel.h"
 #include "Corvane/Screens/Export/ExportSettingsViewModel.h"
 #include "Diagnostics/DiagnosticsService.h"
@@ -167,6 +168,12 @@ void raiseMainWindow()
             return;
         }
     }
+}
+
+std::unique_ptr<ViewModel> makeSupport(const ScreenContext &, const ScreenRequest &)
+{
+    return std::make_unique<SupportViewModel>(SupportViewModel::Endpoints::product(),
+                                              [](const QUrl &url) { QDesktopServices::openUrl(url); });
 }
 
 std::unique_ptr<ViewModel> makeAboutSettings(const ScreenContext &context, const ScreenRequest &)
@@ -689,9 +696,10 @@ std::vector<ScreenRoute> rows()
                           //% "Meeting"
                           QT_TRID_NOOP("detail.openMeeting.title"), QStringLiteral("video")),
               QStringLiteral("Meeting/MeetingDetailView"), makeMeetingDetail),
-        destination(QStringLiteral("support"),
-                    //% "Support"
-                    QT_TRID_NOOP("sidebar.destination.support"), QStringLiteral("questionmark.circle")),
+        shows(destination(QStringLiteral("support"),
+                          //% "Support"
+                          QT_TRID_NOOP("sidebar.destination.support"), QStringLiteral("questionmark.circle")),
+              QStringLiteral("Support/SupportView"), makeSupport),
 
         // Pages pushed above a destination.
         shows(page(QStringLiteral("transcript"),

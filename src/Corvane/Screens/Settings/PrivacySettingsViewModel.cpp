@@ -1,5 +1,7 @@
 #include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
 
+#include "Corvane/Screens/Support/SupportViewModel.h"
+
 #include "Corvane/App/AppSettings.h"
 #include "Diagnostics/DiagnosticsService.h"
 #include "Platform/UserDefaults.h"
@@ -80,7 +82,7 @@ void PrivacySettingsViewModel::emailLatestReport()
             if (m_reveal)
                 m_reveal(newest.filePath);
             if (m_openUrl)
-                m_openUrl(mailtoFor(supportEmail, newest));
+                m_openUrl(mailtoFor(SupportViewModel::Endpoints::product().supportEmail, newest));
         });
 }
 

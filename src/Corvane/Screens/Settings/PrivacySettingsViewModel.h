@@ -40,7 +40,6 @@ public:
         std::function<void(const QString &path)> reveal;
     };
 
-    static inline const QString supportEmail = QStringLiteral("support@corvane.app");
 
     explicit PrivacySettingsViewModel(Dependencies dependencies, QObject *parent = nullptr);
 

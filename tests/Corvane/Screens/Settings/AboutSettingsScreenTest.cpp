@@ -45,10 +45,10 @@ TEST(AboutSettings, TheYearLineAndTheWebPages)
         EXPECT_EQ(url.scheme(), QStringLiteral("https"));
         EXPECT_EQ(url.host(), QStringLiteral("corvane.app"));
     }
-    // The support page is not built: the link is not offered and does nothing.
-    EXPECT_FALSE(about->canOpenSupport());
+    // The application's table has the support page: the link is offered and shows it.
+    EXPECT_TRUE(about->canOpenSupport());
     about->openSupport();
-    EXPECT_NE(fixture.services().lifecycle.appCoordinator->selection(),
+    EXPECT_EQ(fixture.services().lifecycle.appCoordinator->selection(),
               SidebarDestination::of(SidebarDestination::Case::support));
 }
 

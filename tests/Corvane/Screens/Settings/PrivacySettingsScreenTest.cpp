@@ -6,6 +6,7 @@
 // the report.
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/Screens/Settings/PrivacySettingsViewModel.h"
+#include "Corvane/Screens/Support/SupportViewModel.h"
 #include "Diagnostics/DiagnosticReport.h"
 #include "Diagnostics/RealDiagnosticsService.h"
 
@@ -85,7 +86,7 @@ TEST(PrivacySettings, TheEmailNamesTheNewestReportsFileAndShowsIt)
     ASSERT_EQ(pane.opened.size(), 1);
     const QUrl mail = pane.opened.front();
     EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
-    EXPECT_EQ(mail.path(), PrivacySettingsViewModel::supportEmail);
+    EXPECT_EQ(mail.path(), SupportViewModel::Endpoints::product().supportEmail);
     const QUrlQuery query(mail);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
               QStringLiteral("Corvane diagnostic report — 2026-05-02T09-00-00Z"));
