@@ -19,6 +19,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace Corvane;
@@ -36,10 +40,11 @@ const QPoint kSidebarAddPeople(206, 292);
 const QPoint kPersonEdit(-80, 60);
 const QPoint kSheetSuggest(775, 327);
 const QPoint kSheetDone(800, 583);
-const QPoint kSuggestDraft(0, 0);
-const QPoint kSuggestSave(0, 0);
-const QPoint kSuggestContactsQuery(0, 0);
-const QPoint kSuggestFirstContact(0, 0);
+const QPoint kSuggestDraft(639, 393);
+const QPoint kSuggestSave(790, 507);
+const QPoint kSuggestContactsQuery(639, 457);
+// With one contact found the picker is one row taller, still centred.
+const QPoint kSuggestFirstContact(639, 480);
 
 // The stored speakers' names and contact links, by name order.
 std::vector<std::pair<QString, QString>> storedSpeakers(const QString &dataFolder)
@@ -87,13 +92,13 @@ TEST(PeopleProgram, ThePersonPageRenamesASpeakerThroughTheNameSuggestions)
     }
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar"), QStringLiteral("com.norrik.Corvane.PersonDetail"),
+        ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar"),
+                               QStringLiteral("com.norrik.Corvane.PersonDetail"),
                                QStringLiteral("com.norrik.Corvane.SpeakerEditSheet"),
                                QStringLiteral("com.norrik.Corvane.SpeakerNameSuggestPicker")});
         program.seed([](ModelContext &context) { addTwoSpeakerMeeting(context); });
-        program.configure([&](UserDefaults &defaults) {
-            defaults.setValue(PermissionsSettings::contactsFolder, contacts.path());
-        });
+        program.configure(
+            [&](UserDefaults &defaults) { defaults.setValue(PermissionsSettings::contactsFolder, contacts.path()); });
         if (dark) {
             ASSERT_TRUE(program.preferDarkScheme());
         }
@@ -108,5 +113,32 @@ TEST(PeopleProgram, ThePersonPageRenamesASpeakerThroughTheNameSuggestions)
         program.click(kSheetSuggest);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Name suggestions shown: 0 attendee(s), contacts offered")));
         program.screenshot(QStringLiteral("people-program-name-suggest-") + scheme);
+
+        if (!dark) {
+            program.click(kSuggestContactsQuery);
+            program.type(QStringLiteral("Ada"));
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("Contact search found 1 contact(s)")));
+            program.screenshot(QStringLiteral("people-program-name-suggest-contact-") + scheme);
+            program.click(kSuggestFirstContact);
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("Speaker named from contact")));
+        } else {
+            program.click(kSuggestDraft);
+            program.press(QStringLiteral("ctrl+a"));
+            program.type(QStringLiteral("  Grace Hopper "));
+            program.screenshot(QStringLiteral("people-program-name-suggest-typed-") + scheme);
+            program.click(kSuggestSave);
+        }
+        program.screenshot(QStringLiteral("people-program-edit-sheet-named-") + scheme);
+
+        program.click(kSheetDone);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Saved speaker edit")));
+        const std::vector<std::pair<QString, QString>> expected{
+            dark ? std::pair{QStringLiteral("Bo"), QString()}
+                 : std::pair{QStringLiteral("Ada"), QStringLiteral("ada-1")},
+            dark ? std::pair{QStringLiteral("Grace Hopper"), QString()} : std::pair{QStringLiteral("Bo"), QString()},
+        };
+        // Read once Done has saved: the library file holds the new name.
+        EXPECT_EQ(storedSpeakers(program.dataFolder()), expected);
+        program.screenshot(QStringLiteral("people-program-person-renamed-") + scheme);
     }
 }

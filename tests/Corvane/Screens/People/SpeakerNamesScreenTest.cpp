@@ -195,7 +195,7 @@ TEST_F(SpeakerNames, AnAttendeeNameIsAppliedExactlyAsOfferedAndTheEditSheetOffer
                      &SpeakerEditViewModel::applySuggestion);
     QSignalSpy chosen(&suggest, &SpeakerNameSuggestViewModel::chosen);
     const std::pair<const char *, const char *> picks[] = {
-        {" Grace ", " Grace "},   // spaces kept: the pill's name unchanged
+        {" Grace ", " Grace "}, // spaces kept: the pill's name unchanged
         {"Ada Lovelace", "Ada Lovelace"},
         {"Nobody", "Ada Lovelace"}, // not offered: nothing changes
         {"ada lovelace", "Ada Lovelace"},
@@ -505,9 +505,9 @@ TEST(SpeakerNamesScreens, TheAttendeePillsFillColumnsAndAClickAppliesTheNameAsGi
         QMetaObject::invokeMethod(picker, "reject");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }));
 
-        const QStringList offered{QStringLiteral("Ada"),          QStringLiteral("Grace Hopper"),
-                                  QStringLiteral("Katherine Johnson-Goble"), QStringLiteral(" Dorothy "),
-                                  QStringLiteral("Mary"),         QStringLiteral("Alan")};
+        const QStringList offered{
+            QStringLiteral("Ada"),       QStringLiteral("Grace Hopper"), QStringLiteral("Katherine Johnson-Goble"),
+            QStringLiteral(" Dorothy "), QStringLiteral("Mary"),         QStringLiteral("Alan")};
         SpeakerNameSuggestViewModel suggest(QStringLiteral("Speaker 1"), {}, offered);
         QSignalSpy chosen(&suggest, &SpeakerNameSuggestViewModel::chosen);
         QMetaObject::invokeMethod(picker, "openFor", Q_ARG(QVariant, QVariant::fromValue<QObject *>(&suggest)));
