@@ -8,7 +8,8 @@ import Corvane.DesignSystem
 // an answer on the leading side on the control background, at least 32 from
 // the other edge; a rounded rectangle (radius 14) inset 12 by 8. An answer
 // with citations shows its text and markers one below the other; every other
-// message is one block of selectable text.
+// message is one block of selectable text. A right click on the message
+// opens its menu, whose one item copies the message as stored.
 Item {
     id: bubble
 
@@ -20,6 +21,7 @@ Item {
     property bool canOpenCitations: false
 
     signal openCitation(string transcriptId, string segmentId)
+    signal copyMessage(string messageId)
 
     objectName: "vaultChatBubble"
     implicitHeight: frame.height
@@ -100,6 +102,36 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // Right clicks only: a left click still selects text and opens citations.
+    // (Set once made: the lint of Qt 6.4 does not know the type of the
+    // buttons flag; 2 is Qt.RightButton.)
+    MouseArea {
+        id: rightClick
+        anchors.fill: frame
+        onClicked: mouse => {
+            const at = rightClick.mapToItem(bubble, mouse.x, mouse.y)
+            menu.popup(at.x, at.y)
+        }
+        Component.onCompleted: rightClick.acceptedButtons = 2
+    }
+
+    Menu {
+        id: menu
+        objectName: "vaultChatMessageMenu"
+
+        MenuItem {
+            id: copyItem
+            objectName: "vaultChatCopy"
+            //% "Copy"
+            text: qsTrId("transcript.chat.actions.copy")
+            icon.source: "image://corvane.symbol/doc.on.doc/regular/ffffff/32"
+            icon.width: 16
+            icon.height: 16
+            icon.color: copyItem.highlighted ? copyItem.palette.highlightedText : copyItem.palette.windowText
+            onTriggered: bubble.copyMessage(bubble.messageId)
         }
     }
 }

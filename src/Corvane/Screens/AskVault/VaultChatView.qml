@@ -93,6 +93,7 @@ StudioScreen {
                         width: scroller.availableWidth - 40
                         canOpenCitations: screen.viewModel.canOpenCitations
                         onOpenCitation: (transcriptId, segmentId) => screen.viewModel.openCitation(transcriptId, segmentId)
+                        onCopyMessage: messageId => screen.viewModel.copyMessage(messageId)
                     }
                 }
                 VaultInProgressBubble {

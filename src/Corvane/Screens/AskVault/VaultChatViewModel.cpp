@@ -274,6 +274,14 @@ void VaultChatViewModel::copyText(const QString &text)
         clipboard->setText(text);
 }
 
+void VaultChatViewModel::copyMessage(const QString &messageId)
+{
+    const int row = m_messages.indexOf(messageId);
+    if (row < 0)
+        return;
+    copyText(m_messages.value(row, "content").toString());
+}
+
 void VaultChatViewModel::finishStreaming()
 {
     setInProgressContent(QString());

@@ -30,7 +30,8 @@
 // empty title), "percent", "snippet", "transcriptId", "segmentId"; empty
 // otherwise). openCitation() logs the citation and, when transcripts can be
 // opened (canOpenCitations), opens its transcript at the cited segment; a
-// transcript deleted since the answer shows an error instead.
+// transcript deleted since the answer shows an error instead. A message's
+// context menu copies it (copyMessage()).
 
 #include "Integrations/Search/VaultChatStreamEvent.h"
 #include "Models/VaultChatMessage.h"
@@ -90,6 +91,10 @@ public:
     Q_INVOKABLE void openCitation(const QString &transcriptId, const QString &segmentId);
     // Replaces the clipboard's content with `text` (a message's content).
     Q_INVOKABLE void copyText(const QString &text);
+    // Replaces the clipboard's content with the stored text of the listed
+    // message `messageId`, exactly as stored: citation markers as the "[n]"
+    // the answer wrote, markup as typed. Nothing for a message not listed.
+    Q_INVOKABLE void copyMessage(const QString &messageId);
 
     // The stored conversation, oldest first.
     std::vector<std::shared_ptr<VaultChatMessage>> storedMessages();

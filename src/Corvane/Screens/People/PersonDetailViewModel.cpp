@@ -193,6 +193,7 @@ SpeakerEditViewModel *PersonDetailViewModel::editor()
     if (!m_speaker)
         return nullptr;
     m_editor = std::make_unique<SpeakerEditViewModel>(m_context, m_speaker, m_nameSources);
+    log().debug(u"Editing speaker %1", pub(uuidText(m_speaker->id())));
     return m_editor.get();
 }
 

@@ -37,7 +37,8 @@ SpeakerEditViewModel::~SpeakerEditViewModel() = default;
 
 SpeakerNameSuggestViewModel *SpeakerEditViewModel::nameSuggest()
 {
-    m_nameSuggest = std::make_unique<SpeakerNameSuggestViewModel>(m_name, m_names);
+    // The sheet knows no meeting, so it offers no attendee names.
+    m_nameSuggest = std::make_unique<SpeakerNameSuggestViewModel>(m_name, m_names, QStringList());
     connect(m_nameSuggest.get(), &SpeakerNameSuggestViewModel::chosen, this, &SpeakerEditViewModel::applySuggestion);
     return m_nameSuggest.get();
 }
@@ -127,6 +128,7 @@ bool SpeakerEditViewModel::saveOrRollBack(QStringView what)
 {
     try {
         m_context.saveOrRollBack();
+        log().info(u"Saved %1", pub(what.toString()));
         return true;
     } catch (const StoreError &error) {
         log().error(u"modelContext.save failed for %1: %2", pub(what.toString()), pub(error.message()));

@@ -6,8 +6,10 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// The name suggestions over the speaker edit sheet: a typed name (Save takes
-// it trimmed) and, where contacts can be searched, the contacts section: the
+// The name suggestions over the speaker edit sheet: the attendee names its
+// caller offers, as pills (none from the edit sheet, which offers none), a
+// typed name (Save takes it trimmed) and, where contacts can be searched,
+// the contacts section: the
 // ask for access, the way to settings after a refusal, or a search field
 // with one row per found contact. A choice closes the sheet; Cancel closes
 // it and changes nothing.
@@ -53,6 +55,26 @@ StudioSheet {
         anchors.fill: parent
         spacing: 10
 
+        ColumnLayout {
+            objectName: "nameSuggestAttendees"
+            Layout.fillWidth: true
+            Layout.bottomMargin: 8
+            visible: picker.suggest !== null && picker.suggest.attendeeNames.length > 0
+            spacing: 8
+
+            StudioText {
+                font: StudioFont.sans(12, Font.DemiBold)
+                color: SystemColorToken.secondary
+                //% "Attendees"
+                text: qsTrId("speaker.nameSuggest.attendeePillRow")
+            }
+            AttendeePillGrid {
+                objectName: "nameSuggestAttendeePills"
+                Layout.fillWidth: true
+                names: picker.suggest !== null ? picker.suggest.attendeeNames : []
+                onPicked: name => picker.suggest.chooseAttendee(name)
+            }
+        }
         StudioText {
             font: StudioFont.sans(12, Font.DemiBold)
             color: SystemColorToken.secondary

@@ -67,9 +67,10 @@ const RoleTable<ContactMatch> &contactRoles()
 } // namespace
 
 SpeakerNameSuggestViewModel::SpeakerNameSuggestViewModel(QString currentName, SpeakerNameSources sources,
-                                                         QObject *parent)
+                                                         QStringList attendeeNames, QObject *parent)
     : ViewModel(parent)
     , m_sources(std::move(sources))
+    , m_attendeeNames(std::move(attendeeNames))
     , m_draftName(std::move(currentName))
     , m_results(contactRoles().names())
 {
@@ -113,6 +114,8 @@ void SpeakerNameSuggestViewModel::setStatus(PermissionStatus permission)
 
 void SpeakerNameSuggestViewModel::start()
 {
+    log().debug(u"Name suggestions shown: %1 attendee(s), contacts %2", pub(qint64(m_attendeeNames.size())),
+                pub(m_sources.offersContacts() ? QStringLiteral("offered") : QStringLiteral("not offered")));
     if (!m_sources.permissions)
         return;
     run([permissions = m_sources.permissions] { return permissions->status(PermissionKind::contacts); },
@@ -141,6 +144,8 @@ void SpeakerNameSuggestViewModel::search()
     const quint64 generation = m_generation;
     run([contacts = m_sources.contacts, query = m_contactsQuery] { return contacts->searchContacts(query); },
         [this, generation](QList<ContactMatch> matches) {
+            log().debug(u"Contact search found %1 contact(s)%2", pub(qint64(matches.size())),
+                        pub(generation == m_generation ? QString() : QStringLiteral(", dropped for a newer query")));
             if (generation == m_generation)
                 setContacts({matches.begin(), matches.end()});
             Q_EMIT searchFinished();
@@ -162,6 +167,13 @@ void SpeakerNameSuggestViewModel::saveTypedName()
 {
     const QString name = m_draftName.trimmed();
     if (name.isEmpty())
+        return;
+    Q_EMIT chosen(name, QString());
+}
+
+void SpeakerNameSuggestViewModel::chooseAttendee(const QString &name)
+{
+    if (!m_attendeeNames.contains(name))
         return;
     Q_EMIT chosen(name, QString());
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The name suggestions of one speaker: a typed name, or a contact found by
-// its name, which also links the speaker to that contact. The field starts
+// The name suggestions of one speaker: one of the attendee names its caller
+// offers (taken exactly as given), a typed name, or a contact found by its
+// name, which also links the speaker to that contact. The field starts
 // with the speaker's current name; Save takes it trimmed and is disabled
 // while that is empty. Contacts are offered only with both name sources;
 // what the contacts section shows follows the Contacts permission, read when
@@ -24,6 +25,7 @@
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
+#include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -39,6 +41,7 @@ class SpeakerNameSuggestViewModel : public Corvane::ViewModel
     QML_UNCREATABLE("Created by the speaker edit sheet")
     Q_PROPERTY(QString draftName READ draftName WRITE setDraftName NOTIFY draftNameChanged FINAL)
     Q_PROPERTY(bool canSave READ canSave NOTIFY draftNameChanged FINAL)
+    Q_PROPERTY(QStringList attendeeNames READ attendeeNames CONSTANT FINAL)
     Q_PROPERTY(bool showsContacts READ showsContacts CONSTANT FINAL)
     Q_PROPERTY(ContactsStatus contactsStatus READ contactsStatus NOTIFY contactsStatusChanged FINAL)
     Q_PROPERTY(QString contactsQuery READ contactsQuery WRITE setContactsQuery NOTIFY contactsQueryChanged FINAL)
@@ -51,12 +54,16 @@ public:
     enum class ContactsStatus { NotDetermined, Denied, Granted };
     Q_ENUM(ContactsStatus)
 
-    SpeakerNameSuggestViewModel(QString currentName, SpeakerNameSources sources, QObject *parent = nullptr);
+    // `attendeeNames`: the names offered as pills, in this order, shown as
+    // given (the caller passes distinct, clean names; none hides the pills).
+    SpeakerNameSuggestViewModel(QString currentName, SpeakerNameSources sources, QStringList attendeeNames = {},
+                                QObject *parent = nullptr);
     ~SpeakerNameSuggestViewModel() override;
 
     QString draftName() const { return m_draftName; }
     void setDraftName(const QString &value);
     bool canSave() const { return !m_draftName.trimmed().isEmpty(); }
+    QStringList attendeeNames() const { return m_attendeeNames; }
     bool showsContacts() const { return m_sources.offersContacts(); }
     ContactsStatus contactsStatus() const { return m_status; }
     QString contactsQuery() const { return m_contactsQuery; }
@@ -70,6 +77,9 @@ public:
     Q_INVOKABLE void openSettings();
     // Save: the trimmed field as the name; nothing while it is blank.
     Q_INVOKABLE void saveTypedName();
+    // An offered attendee name, unchanged (not trimmed); nothing for a name
+    // not offered.
+    Q_INVOKABLE void chooseAttendee(const QString &name);
     // The contact of this row: its given name (its display name when that is
     // empty) and its identifier.
     Q_INVOKABLE void chooseContact(const QString &identifier);
@@ -92,6 +102,7 @@ private:
     void setContacts(std::vector<ContactMatch> value);
 
     SpeakerNameSources m_sources;
+    QStringList m_attendeeNames;
     QString m_draftName;
     ContactsStatus m_status = ContactsStatus::NotDetermined;
     QString m_contactsQuery;

@@ -26,11 +26,15 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -228,6 +232,47 @@ TEST_F(VaultChatScreen, ClearHistoryDeletesTheConversation)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied answer"));
 }
 
+// A message's copy item replaces the whole clipboard with the message as
+// stored: an answer keeps its "[1]" markers and its markup as written, not
+// the text the bubble draws.
+TEST_F(VaultChatScreen, CopyingAMessagePutsExactlyItsStoredTextOnTheClipboard)
+{
+    server.route("POST", QStringLiteral("/v1/chat/completions"), citingAnswer());
+    auto *viewModel = fixture.makeViewModel<VaultChatViewModel>(QStringLiteral("askVault"));
+    ASSERT_NE(viewModel, nullptr);
+    viewModel->ask(QStringLiteral("When is the budget review?"));
+    waitUntilIdle(*viewModel);
+    RowListModel &messages = *viewModel->messages();
+    ASSERT_EQ(messages.count(), 2);
+    ASSERT_FALSE(tokensOfRow(*viewModel, 1).isEmpty()) << "the answer has citations";
+
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const std::pair<int, const char *> rows[] = {
+        {0, "When is the budget review?"},
+        {1, "The budget review moves to Friday [1]. See **notes**."},
+    };
+    for (const auto &[row, expected] : rows) {
+        SCOPED_TRACE(row);
+        // Something richer than text was there before.
+        auto *before = new QMimeData;
+        before->setHtml(QStringLiteral("<b>older</b>"));
+        before->setText(QStringLiteral("older"));
+        clipboard->setMimeData(before);
+        viewModel->copyMessage(messages.keyAt(row));
+        EXPECT_EQ(clipboard->text(), QString::fromUtf8(expected));
+        EXPECT_FALSE(clipboard->mimeData()->hasHtml()) << "the whole clipboard is replaced";
+    }
+
+    // A message that is not listed (cleared meanwhile, or no id) copies nothing.
+    const QString answer = messages.keyAt(1);
+    viewModel->clearHistory();
+    for (const QString &gone : {answer, QString()}) {
+        clipboard->setText(QStringLiteral("kept"));
+        viewModel->copyMessage(gone);
+        EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
+    }
+}
+
 // The route table's transcript page opens a citation's transcript; a
 // navigator of its own shows where opening goes and what a gone transcript does.
 TEST_F(VaultChatScreen, ACitationOpensItsTranscriptAtTheSegmentWhenTranscriptsCanBeOpened)
@@ -274,7 +319,7 @@ TEST(VaultChatScreenshots, EachSizeAndSchemeForTheEmptyStateTheConversationAndTh
         const char *name;
         QSize size;
         ScreenFixture::Scheme scheme;
-        enum { empty, answered, streaming } state;
+        enum { empty, answered, streaming, menu } state;
     };
     const std::vector<Row> rows{
         {"askvault-empty-900x640-light", {900, 640}, ScreenFixture::Scheme::light, Row::empty},
@@ -282,6 +327,8 @@ TEST(VaultChatScreenshots, EachSizeAndSchemeForTheEmptyStateTheConversationAndTh
         {"askvault-answered-900x640-light", {900, 640}, ScreenFixture::Scheme::light, Row::answered},
         {"askvault-answered-1280x840-dark", {1280, 840}, ScreenFixture::Scheme::dark, Row::answered},
         {"askvault-streaming-900x640-light", {900, 640}, ScreenFixture::Scheme::light, Row::streaming},
+        {"askvault-copy-menu-900x640-light", {900, 640}, ScreenFixture::Scheme::light, Row::menu},
+        {"askvault-copy-menu-900x640-dark", {900, 640}, ScreenFixture::Scheme::dark, Row::menu},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -310,9 +357,29 @@ TEST(VaultChatScreenshots, EachSizeAndSchemeForTheEmptyStateTheConversationAndTh
         ASSERT_NE(view, nullptr);
         auto *viewModel = qobject_cast<VaultChatViewModel *>(fixture.viewModel());
         ASSERT_NE(viewModel, nullptr);
-        if (row.state == Row::answered) {
+        if (row.state == Row::answered || row.state == Row::menu) {
             viewModel->ask(QStringLiteral("When is the budget review?"));
             ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel->isSending(); }, 10000));
+        }
+        if (row.state == Row::menu) {
+            // A right click on the answer opens its menu there.
+            QList<QQuickItem *> bubbles;
+            const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+                for (QQuickItem *child : item->childItems()) {
+                    if (child->objectName() == QLatin1String("vaultChatBubble"))
+                        bubbles.append(child);
+                    collect(child);
+                }
+            };
+            collect(view);
+            ASSERT_EQ(bubbles.size(), 2);
+            std::sort(bubbles.begin(), bubbles.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            QQuickItem *answer = bubbles.at(1);
+            const QPoint at = answer->mapToScene(QPointF(40, answer->height() / 2)).toPoint();
+            QTest::mouseClick(fixture.window(), Qt::RightButton, {}, at);
+            auto *menu = answer->findChild<QObject *>(QStringLiteral("vaultChatMessageMenu"));
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
         } else if (row.state == Row::streaming) {
             viewModel->ask(QStringLiteral("When is the budget review?"));
             ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel->inProgressContent().isEmpty(); }, 10000));

@@ -6,7 +6,8 @@ import Corvane.Testing
 // container's canned chat provider: the suggested questions while there is no
 // conversation, a blank draft that cannot be sent, a picked question that
 // fills the composer without sending, Return that sends and empties it, and
-// the clear button's confirmation (Cancel keeps everything, Delete clears).
+// the clear button's confirmation (Cancel keeps everything, Delete clears),
+// and a message's right-click menu, whose one item copies it as stored.
 Item {
     id: root
     width: 900
@@ -35,6 +36,59 @@ Item {
         function type(text) {
             for (let i = 0; i < text.length; ++i)
                 keyClick(text[i])
+        }
+
+        // Everything on the clipboard now, as a text field would paste it.
+        function clipboardText() {
+            const reader = createTemporaryQmlObject("import QtQuick; TextEdit {}", root)
+            reader.paste()
+            return reader.text
+        }
+
+        function bubbles() {
+            const found = []
+            const walk = parent => {
+                for (let i = 0; i < parent.children.length; ++i) {
+                    const child = parent.children[i]
+                    if (child.objectName === "vaultChatBubble")
+                        found.push(child)
+                    walk(child)
+                }
+            }
+            walk(view)
+            return found.sort((a, b) => a.y - b.y)
+        }
+
+        function test_copyFromTheMessageMenu() {
+            const vm = ScreenFixture.viewModel
+            const composer = item("vaultChatComposer")
+            composer.forceActiveFocus()
+            type("Who owns the budget?")
+            keyClick(Qt.Key_Return)
+            tryCompare(vm, "isSending", false, 10000)
+            tryCompare(vm.messages, "count", 2)
+            const shown = bubbles()
+            compare(shown.length, 2)
+
+            for (let i = 0; i < shown.length; ++i) {
+                const bubble = shown[i]
+                const menu = findChild(bubble, "vaultChatMessageMenu")
+                // A left click opens nothing; a right click opens the menu.
+                mouseClick(bubble, bubble.width - 20, bubble.height / 2)
+                compare(menu.visible, false)
+                mouseClick(bubble, bubble.isUser ? bubble.width - 20 : 20, bubble.height / 2, Qt.RightButton)
+                tryCompare(menu, "opened", true)
+                compare(menu.count, 1, "one item")
+                const copy = menu.itemAt(0)
+                compare(copy.text, "Copy")
+                mouseClick(copy)
+                tryCompare(menu, "visible", false)
+                compare(clipboardText(), bubble.content)
+            }
+            verify(!shown[1].isUser && shown[1].content.length > 0, "the answer was copied last")
+
+            vm.clearHistory()
+            tryCompare(vm.messages, "count", 0)
         }
 
         function test_pickSendAndClear() {

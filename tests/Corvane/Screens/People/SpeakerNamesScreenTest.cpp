@@ -32,8 +32,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -71,6 +74,18 @@ void writeContacts(const QString &folder)
     writeCard(
         folder, QStringLiteral("adam.vcf"),
         QStringLiteral("UID:adam-1\r\nFN:Adam Smith\r\nN:Smith;Adam;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:aGVsbG8=\r\n"));
+}
+
+// The items under `root` (delegates too) with this object name.
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        found += itemsNamed(child, name);
+    }
+    return found;
 }
 
 // A contacts search that fails (an unreadable store).
@@ -164,6 +179,38 @@ TEST_F(SpeakerNames, ATypedNameIsTrimmedIntoTheDraftAndSavedOnlyByDone)
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front()->name(), QStringLiteral("Grace Hopper"));
     EXPECT_EQ(stored.front()->contactIdentifier(), QStringLiteral("old-contact")) << "a typed name keeps the link";
+}
+
+TEST_F(SpeakerNames, AnAttendeeNameIsAppliedExactlyAsOfferedAndTheEditSheetOffersNone)
+{
+    ada->setContactIdentifier(QStringLiteral("old-contact"));
+    context().save();
+    auto edit = editor();
+    EXPECT_TRUE(edit->nameSuggest()->attendeeNames().isEmpty()) << "the edit sheet knows no meeting";
+
+    const QStringList offered{QStringLiteral("Ada Lovelace"), QStringLiteral(" Grace "), QStringLiteral("Grace")};
+    SpeakerNameSuggestViewModel suggest(QStringLiteral("Speaker 1"), {}, offered);
+    EXPECT_EQ(suggest.attendeeNames(), offered) << "in the given order, neither trimmed nor merged";
+    QObject::connect(&suggest, &SpeakerNameSuggestViewModel::chosen, edit.get(),
+                     &SpeakerEditViewModel::applySuggestion);
+    QSignalSpy chosen(&suggest, &SpeakerNameSuggestViewModel::chosen);
+    const std::pair<const char *, const char *> picks[] = {
+        {" Grace ", " Grace "}, // spaces kept: the pill's name unchanged
+        {"Ada Lovelace", "Ada Lovelace"},
+        {"Nobody", "Ada Lovelace"}, // not offered: nothing changes
+        {"ada lovelace", "Ada Lovelace"},
+    };
+    for (const auto &[pick, draft] : picks) {
+        SCOPED_TRACE(pick);
+        suggest.chooseAttendee(QString::fromUtf8(pick));
+        EXPECT_EQ(edit->name(), QString::fromUtf8(draft));
+    }
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen.at(0).at(1).toString(), QString()) << "an attendee links no contact";
+
+    ASSERT_TRUE(edit->save());
+    EXPECT_EQ(ada->name(), QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(ada->contactIdentifier(), QStringLiteral("old-contact")) << "an attendee name keeps the link";
 }
 
 TEST_F(SpeakerNames, AContactFromTheVCardFolderNamesAndLinksTheSpeaker)
@@ -422,5 +469,100 @@ TEST(SpeakerNamesScreens, TheSpeakersPaneInTheSettingsWindowWithItsEditSheetAndN
         }
         const QImage image = fixture.grab(QString::fromLatin1(row.name));
         ASSERT_FALSE(image.isNull());
+    }
+}
+
+// The picker as a caller that offers attendees shows it: the pills fill equal
+// columns at least 80 wide, in the given order, a long name wrapping inside
+// its pill; a click applies the name as given. Opened from the edit sheet it
+// shows no attendee section.
+TEST(SpeakerNamesScreens, TheAttendeePillsFillColumnsAndAClickAppliesTheNameAsGiven)
+{
+    for (const ScreenFixture::Scheme scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {
+        const bool dark = scheme == ScreenFixture::Scheme::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ScreenFixture fixture;
+        fixture.defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("people"));
+        ModelContext &context = fixture.store().mainContext();
+        context.insert(Speaker::make(QUuid::createUuid(), QStringLiteral("Speaker 1"), QStringLiteral("#4A90E2")));
+        context.save();
+        ASSERT_NE(fixture.makeViewModel<SpeakersSettingsViewModel>(QStringLiteral("settings.people")), nullptr);
+        QQuickItem *view = fixture.show(QStringLiteral("settings"), {900, 600}, scheme);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.item(QStringLiteral("speakerRow")) != nullptr; }));
+        QMetaObject::invokeMethod(fixture.item(QStringLiteral("speakerRow")), "clicked");
+        auto *sheet = view->findChild<QObject *>(QStringLiteral("speakerEditSheet"));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+        auto *picker = view->findChild<QObject *>(QStringLiteral("speakerNameSuggest"));
+        ASSERT_NE(picker, nullptr);
+
+        QMetaObject::invokeMethod(fixture.item(QStringLiteral("speakerSuggestName")), "clicked");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }));
+        QQuickItem *attendees = fixture.item(QStringLiteral("nameSuggestAttendees"));
+        ASSERT_NE(attendees, nullptr);
+        EXPECT_FALSE(attendees->isVisible()) << "the edit sheet offers no attendees";
+        QMetaObject::invokeMethod(picker, "reject");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }));
+
+        const QStringList offered{
+            QStringLiteral("Ada"),       QStringLiteral("Grace Hopper"), QStringLiteral("Katherine Johnson-Goble"),
+            QStringLiteral(" Dorothy "), QStringLiteral("Mary"),         QStringLiteral("Alan")};
+        SpeakerNameSuggestViewModel suggest(QStringLiteral("Speaker 1"), {}, offered);
+        QSignalSpy chosen(&suggest, &SpeakerNameSuggestViewModel::chosen);
+        QMetaObject::invokeMethod(picker, "openFor", Q_ARG(QVariant, QVariant::fromValue<QObject *>(&suggest)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }));
+        ASSERT_TRUE(attendees->isVisible());
+
+        QQuickItem *grid = fixture.item(QStringLiteral("nameSuggestAttendeePills"));
+        ASSERT_NE(grid, nullptr);
+        QList<QQuickItem *> pills;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            pills = itemsNamed(grid, QStringLiteral("attendeePill"));
+            return pills.size() == offered.size() && grid->width() >= 300 && pills.front()->height() > 0;
+        })) << "laid out in the sheet's width";
+        const int columns = grid->property("columns").toInt();
+        const qreal cell = grid->property("cellWidth").toReal();
+        EXPECT_EQ(columns, int((grid->width() + 8) / 88));
+        EXPECT_GE(cell, 80.0);
+        EXPECT_NEAR(columns * cell + (columns - 1) * 8, grid->width(), 0.5) << "the columns share the width";
+        std::sort(pills.begin(), pills.end(), [&](QQuickItem *a, QQuickItem *b) {
+            return offered.indexOf(a->property("text").toString()) < offered.indexOf(b->property("text").toString());
+        });
+        for (int i = 0; i < pills.size(); ++i) {
+            SCOPED_TRACE(offered.at(i).toStdString());
+            QQuickItem *pill = pills.at(i);
+            EXPECT_EQ(pill->property("text").toString(), offered.at(i));
+            const QRectF box = pill->mapRectToItem(grid, QRectF(0, 0, pill->width(), pill->height()));
+            const int column = i % columns;
+            EXPECT_NEAR(box.center().x(), column * (cell + 8) + cell / 2, 0.5) << "centred in its cell";
+            EXPECT_LE(box.width(), cell + 0.5);
+            if (column > 0) {
+                const QQuickItem *left = pills.at(i - 1);
+                const QRectF before = left->mapRectToItem(grid, QRectF(0, 0, left->width(), left->height()));
+                EXPECT_NEAR(box.center().y(), before.center().y(), 0.5) << "one row";
+            } else if (i > 0) {
+                const QQuickItem *above = pills.at(i - columns);
+                const QRectF over = above->mapRectToItem(grid, QRectF(0, 0, above->width(), above->height()));
+                EXPECT_GT(box.top(), over.top()) << "the next row below";
+            }
+        }
+        // The long name wraps inside its pill instead of running into the next.
+        QQuickItem *longest = pills.at(2);
+        const QList<QQuickItem *> names = itemsNamed(longest, QStringLiteral("attendeePillName"));
+        ASSERT_EQ(names.size(), 1);
+        QQuickItem *longName = names.front();
+        EXPECT_GT(longName->property("lineCount").toInt(), 1);
+        EXPECT_GE(longest->height(), longName->height() + 12);
+
+        fixture.grab(dark ? QStringLiteral("speaker-name-suggest-attendees-900x600-dark")
+                          : QStringLiteral("speaker-name-suggest-attendees-900x600-light"));
+
+        QQuickItem *dorothy = pills.at(3);
+        const QPointF centre = dorothy->mapToScene(QPointF(dorothy->width() / 2, dorothy->height() / 2));
+        QTest::mouseClick(fixture.window(), Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_EQ(chosen.count(), 1);
+        EXPECT_EQ(chosen.at(0).at(0).toString(), QStringLiteral(" Dorothy ")) << "the name as offered";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); })) << "a choice closes it";
     }
 }

@@ -5,7 +5,9 @@ import Corvane.Testing
 // The person page driven as a person would: the header with the name and the
 // count, the lines of one transcript (that open nothing while the transcript
 // page is not built), then the edit sheet: Cancel keeps the name, Done
-// renames the speaker, and the header follows at once.
+// renames the speaker, and the header follows at once; the name suggestions
+// over the sheet (no attendee pills there): Cancel keeps the draft, Save puts
+// the typed name, trimmed, into it.
 Item {
     id: root
     width: 900
@@ -39,8 +41,51 @@ Item {
             return findChild(root.Window.window.contentItem, name)
         }
 
+        function type(text) {
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        function test_nameFromTheSuggestions() {
+            const before = item("personName").text
+            mouseClick(item("personEdit"))
+            const sheet = findChild(view, "speakerEditSheet")
+            tryCompare(sheet, "opened", true)
+            const picker = findChild(view, "speakerNameSuggest")
+
+            mouseClick(sheetItem("speakerSuggestName"))
+            tryCompare(picker, "opened", true)
+            compare(sheetItem("nameSuggestAttendees").visible, false, "the sheet offers no attendees")
+            const draft = sheetItem("nameSuggestDraft")
+            compare(draft.text, before, "starts with the current name")
+            draft.selectAll()
+            draft.forceActiveFocus()
+            type("Nobody")
+            mouseClick(sheetItem("nameSuggestCancel"))
+            tryCompare(picker, "visible", false)
+            compare(sheetItem("speakerName").text, before, "Cancel keeps the draft")
+
+            mouseClick(sheetItem("speakerSuggestName"))
+            tryCompare(picker, "opened", true)
+            const again = sheetItem("nameSuggestDraft")
+            again.selectAll()
+            again.forceActiveFocus()
+            type("   ")
+            compare(sheetItem("nameSuggestSave").enabled, false, "a blank name cannot be saved")
+            type("Hedy Lamarr  ")
+            mouseClick(sheetItem("nameSuggestSave"))
+            tryCompare(picker, "visible", false)
+            compare(sheetItem("speakerName").text, "Hedy Lamarr")
+            compare(item("personName").text, before, "nothing saved before Done")
+
+            mouseClick(sheetItem("speakerDone"))
+            tryCompare(sheet, "visible", false)
+            compare(item("personName").text, "Hedy Lamarr")
+        }
+
         function test_renameThroughTheSheet() {
-            compare(item("personName").text, "Ada")
+            const before = item("personName").text
+            verify(before === "Ada" || before === "Hedy Lamarr")
             compare(item("personCount").text, "2 segments")
             compare(item("groupTitle").text, "Standup")
             compare(item("segmentRow").enabled, true, "a line opens its transcript")
@@ -49,7 +94,7 @@ Item {
             const sheet = findChild(view, "speakerEditSheet")
             tryCompare(sheet, "opened", true)
             const field = sheetItem("speakerName")
-            compare(field.text, "Ada")
+            compare(field.text, before)
             field.selectAll()
             field.forceActiveFocus()
             keyClick(Qt.Key_G)
@@ -57,12 +102,12 @@ Item {
             keyClick(Qt.Key_A)
             mouseClick(sheetItem("speakerCancel"))
             tryCompare(sheet, "visible", false)
-            compare(item("personName").text, "Ada", "Cancel changes nothing")
+            compare(item("personName").text, before, "Cancel changes nothing")
 
             mouseClick(item("personEdit"))
             tryCompare(sheet, "opened", true)
             const again = sheetItem("speakerName")
-            compare(again.text, "Ada", "a new draft")
+            compare(again.text, before, "a new draft")
             again.selectAll()
             again.forceActiveFocus()
             keyClick(Qt.Key_G)
