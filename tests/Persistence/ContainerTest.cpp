@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -890,4 +891,47 @@ TEST(StoreMigration, AVersionSixStoreOpensAtVersionSevenWithTheMarkTable)
     const auto marks = openStore(path, CorvaneSchemaV7::schema())->mainContext().fetch<IgnoredSegmentMark>();
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks.front()->segmentID(), segmentId);
+}
+
+// Another program (here the sqlite3 shell) that reads the library while
+// Corvane has it open and then closes it must find Corvane still holding the
+// file: were Corvane's locks gone, that program's close would take itself for
+// the last one, fold the log into the file and remove it, and what Corvane
+// saved next would go to a log nobody else reads.
+TEST(StoreConcurrency, AnotherProgramClosingTheStoreLeavesCorvanesLogInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    const auto countFromOutside = [&path] {
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT count(*) FROM \"Recording\";")});
+        if (!shell.waitForFinished(20'000) || shell.exitCode() != 0)
+            return QStringLiteral("sqlite3 failed: ") + QString::fromUtf8(shell.readAllStandardError());
+        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    };
+    auto container = openStore(path, ModelContainerFactory::schema());
+    auto &context = container->mainContext();
+    context.insert(Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 1.0, std::nullopt,
+                                   RecordingSource::microphone, QStringLiteral("first")));
+    context.save();
+    EXPECT_EQ(countFromOutside(), QStringLiteral("1"));
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal"))) << "the log Corvane writes to is still there";
+
+    context.insert(Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 1.0, std::nullopt,
+                                   RecordingSource::microphone, QStringLiteral("second")));
+    context.save();
+    EXPECT_EQ(countFromOutside(), QStringLiteral("2")) << "the second save is seen from outside";
+
+    // A connection of Corvane's own beside the first (as the search reads
+    // vectors on a worker) opens and closes: the first keeps its locks too.
+    {
+        SqliteDatabase own(path, SqliteDatabase::OpenMode::existingOnly);
+        EXPECT_EQ(std::get<qint64>(own.query(QStringLiteral("SELECT count(*) FROM \"Recording\"")).front().front()), 2);
+    }
+    EXPECT_EQ(countFromOutside(), QStringLiteral("2"));
+    context.insert(Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 1.0, std::nullopt,
+                                   RecordingSource::microphone, QStringLiteral("third")));
+    context.save();
+    EXPECT_EQ(countFromOutside(), QStringLiteral("3"));
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
 }

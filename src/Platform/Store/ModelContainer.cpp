@@ -505,8 +505,9 @@ void ModelContainer::checkStoreFile()
     if (qint64(status.st_size) < m_storeFile->size)
         refuse(QStringLiteral("was truncated"));
     if (status.st_size > 0) {
-        QFile file(path);
-        const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(100) : QByteArray();
+        // Through the connection: a QFile of its own would release this
+        // process's locks on the file when it closed.
+        const QByteArray header = m_database->readFileHeader(100);
         if (header.size() < 100 || !header.startsWith(kSqliteHeader))
             refuse(QStringLiteral("was overwritten"));
         const auto *bytes = reinterpret_cast<const uchar *>(header.constData());

@@ -1,6 +1,10 @@
 #include "Platform/Store/SqliteDatabase.h"
 
-#include "Platform/RegularFile.h"
+#include <algorithm>
+
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include <sqlite3.h>
 
@@ -15,11 +19,16 @@ namespace {
 
 void refuseSpecialFile(const QString &path)
 {
-    try {
-        RegularFile::check(path, RegularFile::IfMissing::pass);
-    } catch (const RegularFileError &error) {
-        throw SqliteError(SQLITE_CANTOPEN, error.message());
-    }
+    // By stat(), never by opening it: the store may be open in this process
+    // already, and closing any descriptor of the file would drop the locks
+    // its connections hold (POSIX locks belong to the process).
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return; // missing: SQLite makes it or says why it cannot
+    if (!S_ISREG(status.st_mode))
+        throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("%1 is not a regular file").arg(path));
 }
 } // namespace
 
@@ -146,6 +155,26 @@ SqliteDatabase::SqliteDatabase(const QString &path, OpenMode mode)
 void SqliteDatabase::setCheckpointOnClose(bool enabled)
 {
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, enabled ? 0 : 1, nullptr);
+}
+
+QByteArray SqliteDatabase::readFileHeader(int size) const
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return {};
+    QByteArray header(size, '\0');
+    const int rc = file->pMethods->xRead(file, header.data(), size, 0);
+    if (rc == SQLITE_IOERR_SHORT_READ) {
+        // SQLite fills what was not there with zeros; what was there ends
+        // where the file does.
+        sqlite3_int64 fileSize = 0;
+        if (file->pMethods->xFileSize(file, &fileSize) != SQLITE_OK)
+            return {};
+        header.truncate(int(std::min<sqlite3_int64>(fileSize, size)));
+        return header;
+    }
+    return rc == SQLITE_OK ? header : QByteArray();
 }
 
 SqliteDatabase::~SqliteDatabase()

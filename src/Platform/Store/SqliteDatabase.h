@@ -74,6 +74,13 @@ public:
     // file (the default). Off while a file is only being looked at, so that
     // refusing it leaves every byte as it was.
     void setCheckpointOnClose(bool enabled);
+    // The first `size` bytes of the main database file, read through the
+    // connection's own file handle (shorter when the file is; empty when there
+    // is no file). Opening and closing the file anew instead would drop every
+    // lock this process holds on it (POSIX locks belong to the process, and
+    // any close of the file releases them), and another program's connection
+    // could then take itself for the last and remove the log still in use.
+    QByteArray readFileHeader(int size) const;
 
 private:
     sqlite3 *m_db = nullptr;
