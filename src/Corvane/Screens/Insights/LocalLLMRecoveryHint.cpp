@@ -58,7 +58,7 @@ QString LocalLLMRecoveryHint::serverAddress() const
         return ProviderKindPresentation::of(*m_kind).defaultBaseURL.value_or(QString());
     // An address may carry a user name and password; the banner never shows them.
     const QUrl url(m_address);
-    return url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : m_address;
+    return url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo | QUrl::StripTrailingSlash) : m_address;
 }
 
 QString LocalLLMRecoveryHint::message() const

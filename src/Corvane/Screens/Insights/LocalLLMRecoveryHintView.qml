@@ -18,7 +18,7 @@ Rectangle {
     objectName: "localRecoveryHint"
     implicitHeight: column.implicitHeight + 24
     radius: 8
-    color: Qt.rgba(StudioPalette.surface.r, StudioPalette.surface.g, StudioPalette.surface.b, 0.72)
+    color: StudioPalette.surfaceHi
     border.width: 1
     border.color: StudioPalette.border
 

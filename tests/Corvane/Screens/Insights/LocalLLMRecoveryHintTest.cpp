@@ -24,6 +24,13 @@ namespace {
 
 const QString refused = QStringLiteral("AI generation failed: cannot reach provider");
 
+// The banner's texts come from the English tables, as in the program.
+void useEnglishTexts()
+{
+    static const bool installed = installTranslations(*QCoreApplication::instance());
+    ASSERT_TRUE(installed);
+}
+
 TEST(LocalLLMRecoveryHint, ShowsOnlyForAUserRunServerThatCouldNotBeReached)
 {
     struct Case
@@ -62,6 +69,7 @@ TEST(LocalLLMRecoveryHint, ShowsOnlyForAUserRunServerThatCouldNotBeReached)
 
 TEST(LocalLLMRecoveryHint, NamesTheServersAddressAndHowToStartIt)
 {
+    useEnglishTexts();
     struct Case
     {
         ProviderKind kind;

@@ -29,17 +29,17 @@ namespace {
 // settings window: the Ollama chip (ninth in the grid), and in the provider
 // sheet the base URL field, the model field, Connect and Done.
 const QPoint ollamaChip(315, 435);
-const QPoint baseURLField(600, 300);
-const QPoint modelField(600, 380);
-const QPoint connectButton(300, 440);
-const QPoint doneButton(600, 480);
+const QPoint baseURLField(617, 257);
+const QPoint modelField(577, 343);
+const QPoint connectButton(324, 419);
+const QPoint doneButton(804, 477);
 // In the main window: the tab strip's Highlights chip, the provider menu
 // under the Highlights tab and its second item (the stored provider), and
 // Regenerate.
 const QPoint highlightsChip(681, 159);
-const QPoint providerMenuButton(520, -30);
-const QPoint storedProviderItem(540, -60);
-const QPoint regenerateButton(-90, -30);
+const QPoint providerMenuButton(306, -30);
+const QPoint storedProviderItem(330, -19);
+const QPoint regenerateButton(-81, -30);
 
 void addThenLose(bool dark)
 {
