@@ -58,7 +58,13 @@ QString LocalLLMRecoveryHint::serverAddress() const
         return ProviderKindPresentation::of(*m_kind).defaultBaseURL.value_or(QString());
     // An address may carry a user name and password; the banner never shows them.
     const QUrl url(m_address);
-    return url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo | QUrl::StripTrailingSlash) : m_address;
+    if (!url.isValid())
+        return m_address;
+    QString shown = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::StripTrailingSlash);
+    // A bare server address reads without the root path's slash.
+    if (url.path() == QStringLiteral("/") && shown.endsWith(QLatin1Char('/')))
+        shown.chop(1);
+    return shown;
 }
 
 QString LocalLLMRecoveryHint::message() const

@@ -78,7 +78,7 @@ TEST(LocalLLMRecoveryHint, NamesTheServersAddressAndHowToStartIt)
         QString howToStart;
     };
     const std::vector<Case> cases{
-        {ProviderKind::ollama, QStringLiteral(" http://127.0.0.1:11500 "), QStringLiteral("http://127.0.0.1:11500"),
+        {ProviderKind::ollama, QStringLiteral(" http://127.0.0.1:11500/ "), QStringLiteral("http://127.0.0.1:11500"),
          QStringLiteral("ollama serve")},
         {ProviderKind::ollama, QString(), QStringLiteral("http://localhost:11434"), QStringLiteral("ollama serve")},
         {ProviderKind::lmStudio, QString(), QStringLiteral("http://localhost:1234/v1"),
@@ -164,7 +164,7 @@ protected:
     {
         HttpTestServer server;
         EXPECT_TRUE(server.listen());
-        return server.url(QStringLiteral("/")).toString(QUrl::StripTrailingSlash);
+        return QStringLiteral("http://127.0.0.1:%1").arg(server.port());
     }
 
     static HttpReply ollamaSummary(const QString &summary)
@@ -211,8 +211,8 @@ TEST_F(RecoveryTest, TheBannerFollowsWhatTheTranscriptsOwnServerAnswered)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString address = c.serverGone ? goneServer() : library.server.url(QStringLiteral("/")).toString(
-                                                                  QUrl::StripTrailingSlash);
+        const QString address = c.serverGone ? goneServer()
+                                              : QStringLiteral("http://127.0.0.1:%1").arg(library.server.port());
         if (c.reply)
             library.server.route("POST", QStringLiteral("/api/chat"), *c.reply);
         useServer(c.kind, address);

@@ -47,7 +47,7 @@ void addThenLose(bool dark)
     ASSERT_TRUE(server->listen());
     server->route("GET", QStringLiteral("/api/tags"),
                   HttpReply::json(QByteArray(R"({"models":[{"name":"llama3.2:latest","model":"llama3.2:latest"}]})")));
-    const QString address = server->url(QStringLiteral("/")).toString(QUrl::StripTrailingSlash);
+    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(server->port());
 
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.ProviderConfigSheetViewModel"),
                            QStringLiteral("com.norrik.Corvane.SearchViewModel"),
