@@ -7,7 +7,9 @@
 #include "Corvane/QmlModules/QmlModules.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Localization/Translations.h"
+#include "Integrations/LanguageModels/ConfigStore/ProviderConfigStore.h"
 #include "Integrations/Search/EmbeddingService.h"
+#include "Models/ProviderConfig.h"
 #include "Models/Meeting.h"
 #include "Models/Speaker.h"
 #include "Platform/Store/ModelContainer.h"
@@ -25,6 +27,7 @@
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickWindow>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -274,6 +277,38 @@ QString QmlScreenFixture::addReadingTranscript(const QString &title)
         ADD_FAILURE() << error.what();
         return {};
     }
+}
+
+QString QmlScreenFixture::addProviderConfig(const QString &kind, const QString &name, const QString &baseURL,
+                                           const QString &model)
+{
+    const auto parsed = enumFromRaw<ProviderKind>(kind);
+    if (!parsed) {
+        ADD_FAILURE() << "no provider kind " << kind.toStdString();
+        return {};
+    }
+    try {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        auto config = ProviderConfig::make(QUuid::createUuid(), *parsed, name, QString(), model, baseURL, std::nullopt,
+                                           true, 0, std::nullopt, now, now, std::nullopt);
+        runTask(m_fixture.services().ai.providerConfigStore->save(config));
+        return uuidText(config->id());
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << error.what();
+        return {};
+    }
+}
+
+QString QmlScreenFixture::unusedLoopbackAddress()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost)) {
+        ADD_FAILURE() << "no loopback port";
+        return {};
+    }
+    const quint16 port = server.serverPort();
+    server.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
 namespace {

@@ -137,6 +137,14 @@ public:
     // Stores a dictation titled `title` (made now) whose transcript has a
     // segment per text; false when it cannot be saved.
     Q_INVOKABLE bool addDictation(const QString &title, const QStringList &texts);
+    // Stores a language-model provider configuration of `kind` (a raw value
+    // such as "ollama") named `name` at `baseURL` asking for `model`, enabled;
+    // its id (UUID text), empty when it cannot be saved.
+    Q_INVOKABLE QString addProviderConfig(const QString &kind, const QString &name, const QString &baseURL,
+                                          const QString &model);
+    // "http://127.0.0.1:<port>" of a loopback port nothing listens on (a
+    // server that has stopped).
+    Q_INVOKABLE QString unusedLoopbackAddress();
     // A new empty folder, removed with the fixture (a destination to write
     // into); empty when none can be made.
     Q_INVOKABLE QString makeFolder();

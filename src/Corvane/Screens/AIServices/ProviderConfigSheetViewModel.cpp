@@ -370,6 +370,7 @@ QCoro::Task<void> ProviderConfigSheetViewModel::runConnect(CancellationToken tok
     m_lastValidatedAt = validatedAt;
     Q_EMIT lastValidatedAtChanged();
     setStatus(Validated);
+    m_log.info(u"Connected %1 (%2 models)", pub(rawValue(m_kind)), pub(outcome.models.size()));
     if (!outcome.models.isEmpty())
         setAvailableModels(mergedModelList(outcome.models));
     setValidating(false);

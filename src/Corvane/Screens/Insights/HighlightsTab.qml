@@ -9,8 +9,10 @@ import Corvane.Screens
 // The transcript's AI summary and highlight lines: the content (or an empty
 // state that offers Generate, or "no provider configured" with a way to the
 // settings), the price of the next run, and the control row (provider menu,
-// template picker, the last failure, Regenerate). A costly run and a template
-// change are confirmed first. Model text is shown inline-only.
+// template picker, the last failure, Regenerate), with the recovery banner
+// above it when the transcript's own local server did not answer. A costly
+// run and a template change are confirmed first. Model text is shown
+// inline-only.
 Item {
     id: tab
 
@@ -207,6 +209,15 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 1
             color: StudioPalette.border
+        }
+
+        LocalLLMRecoveryHintView {
+            visible: tab.vm.recovery.isShown
+            vm: tab.vm
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 8
         }
 
         RowLayout {

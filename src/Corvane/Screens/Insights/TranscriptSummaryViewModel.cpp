@@ -48,6 +48,7 @@ TranscriptSummaryViewModel::TranscriptSummaryViewModel(ModelContext &context, Us
     , m_services(std::move(services))
     , m_providers({"configId", "title", "isEnabled", "isChecked"})
     , m_templates({"promptId", "title"})
+    , m_recovery(m_services.defaultProviderName, this)
 {
     publishProviders();
     publishTemplates();
@@ -151,6 +152,11 @@ bool TranscriptSummaryViewModel::isLocalProvider() const
 {
     return m_providerKind == ProviderKind::ollama || m_providerKind == ProviderKind::lmStudio
         || m_providerKind == ProviderKind::custom;
+}
+
+QString TranscriptSummaryViewModel::currentProviderKindRaw() const
+{
+    return m_providerKind ? rawValue(*m_providerKind) : QString();
 }
 
 bool TranscriptSummaryViewModel::shouldStream(const SummaryInput &input)
@@ -292,8 +298,10 @@ QCoro::Task<void> TranscriptSummaryViewModel::priceNextRun(CancellationToken tok
     std::optional<CostEstimate> cost;
     QString model;
     std::optional<ProviderKind> kind;
+    QString address;
     if (config && config->isEnabled()) {
         kind = config->kind();
+        address = config->baseURL().value_or(QString());
         const auto pricing = kind ? CloudProviderPricing::lookup(*kind, config->modelID()) : std::nullopt;
         if (pricing && !config->modelID().isEmpty()
             && !(pricing->inputPerMillion.isZero() && pricing->outputPerMillion.isZero())) {
@@ -303,12 +311,49 @@ QCoro::Task<void> TranscriptSummaryViewModel::priceNextRun(CancellationToken tok
             }
         }
     }
+    m_providerAddress = address;
     if (cost != m_cost || model != m_costModel || kind != m_providerKind) {
         m_cost = cost;
         m_costModel = model;
         m_providerKind = kind;
         Q_EMIT costChanged();
     }
+    updateRecovery();
+}
+
+void TranscriptSummaryViewModel::updateRecovery()
+{
+    m_recovery.update(m_providerKind, m_providerAddress, m_errorText);
+}
+
+void TranscriptSummaryViewModel::clearProviderOverride()
+{
+    const auto record = transcript();
+    if (!record)
+        return;
+    if (record->summaryProviderConfigID()) {
+        // A failed save leaves the dead server chosen: running again would
+        // only fail the same way, so the save failure is what the user sees.
+        if (!saveChange([](Transcript &t) { t.setSummaryProviderConfigID(std::nullopt); }))
+            return;
+        log().info(u"Saved: clearProviderOverride transcript %1", pub(uuidText(record->id())));
+        Q_EMIT providerChanged();
+        publishProviders();
+    }
+    setError(QString());
+    if (m_generating)
+        return;
+    setRunState(true, false);
+    run([this](CancellationToken token) { return runWithoutOverride(token); });
+}
+
+QCoro::Task<void> TranscriptSummaryViewModel::runWithoutOverride(CancellationToken token)
+{
+    auto pricing = priceNextRun(token);
+    co_await std::move(pricing);
+    token.throwIfCancelled();
+    auto work = generate(true, token);
+    co_await std::move(work);
 }
 
 void TranscriptSummaryViewModel::confirmCost()
@@ -388,6 +433,7 @@ void TranscriptSummaryViewModel::chooseProvider(const QString &configId)
     if (record->summaryProviderConfigID() == chosen)
         return;
     if (saveChange([&](Transcript &t) { t.setSummaryProviderConfigID(chosen); })) {
+        log().info(u"Saved: chooseProvider transcript %1", pub(uuidText(record->id())));
         setError(QString());
         Q_EMIT providerChanged();
         publishProviders();
@@ -493,6 +539,7 @@ void TranscriptSummaryViewModel::setError(const QString &text, bool providerMiss
     m_errorText = text;
     m_providerMissing = providerMissing;
     Q_EMIT summaryErrorMessageChanged();
+    updateRecovery();
 }
 
 void TranscriptSummaryViewModel::setStreamingText(const QString &text)

@@ -23,10 +23,14 @@
 // - chooseProvider() and applyTemplate() store the transcript's choice at
 //   once; a failed save puts it back and says why. A template whose prompt
 //   names a provider adopts that provider, then a run starts.
+// - A failure to reach the transcript's own local or custom server raises the
+//   recovery hint (LocalLLMRecoveryHint); clearProviderOverride() drops the
+//   transcript's own provider and runs again with the default one.
 // - Text from the model is shown through the inline-only renderer; lines and
 //   summaries made by the demo providers ("[Demo]") do not count as content.
 // Main thread only.
 
+#include "Corvane/Screens/Insights/LocalLLMRecoveryHint.h"
 #include "Corvane/Screens/Insights/TranscriptInsightsServices.h"
 #include "Integrations/LanguageModels/Contracts/SummaryInput.h"
 #include "Integrations/LanguageModels/Pricing/CostEstimate.h"
@@ -72,6 +76,8 @@ class TranscriptSummaryViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool isShowingCostWarning READ isShowingCostWarning NOTIFY costChanged FINAL)
     Q_PROPERTY(QString costWarningMessage READ costWarningMessage NOTIFY costChanged FINAL)
     Q_PROPERTY(bool isLocalProvider READ isLocalProvider NOTIFY costChanged FINAL)
+    Q_PROPERTY(QString currentProviderKind READ currentProviderKindRaw NOTIFY costChanged FINAL)
+    Q_PROPERTY(Corvane::LocalLLMRecoveryHint *recovery READ recovery CONSTANT FINAL)
 
 public:
     TranscriptSummaryViewModel(ModelContext &context, UserDefaults &defaults, PersistentIdentifier transcript,
@@ -102,6 +108,10 @@ public:
     // The transcript's own provider is a server on this machine or a custom one.
     bool isLocalProvider() const;
     std::optional<CostEstimate> currentCostEstimate() const { return m_cost; }
+    // The kind of the transcript's own provider when it runs; absent otherwise.
+    std::optional<ProviderKind> currentProviderKind() const { return m_providerKind; }
+    QString currentProviderKindRaw() const;
+    LocalLLMRecoveryHint *recovery() { return &m_recovery; }
 
     Q_INVOKABLE void generateSummary(bool bypassCostWarning = false);
     Q_INVOKABLE void confirmCost();
@@ -113,6 +123,10 @@ public:
     // Reads the configurations and prompts again and prices the next run.
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void openSettings();
+    // Drops the transcript's own provider (saved at once; a failed save stops
+    // here and says why), clears the last failure, prices again and runs the
+    // summary without asking about the cost.
+    Q_INVOKABLE void clearProviderOverride();
 
     static bool shouldStream(const SummaryInput &input);
     static ExactDecimal softWarningThreshold(UserDefaults &defaults);
@@ -131,6 +145,8 @@ private:
     QCoro::Task<void> stream(std::shared_ptr<SummaryProvider> provider, SummaryInput input,
                              std::optional<QString> promptTemplate, CancellationToken token);
     QCoro::Task<void> priceNextRun(CancellationToken token);
+    QCoro::Task<void> runWithoutOverride(CancellationToken token);
+    void updateRecovery();
     std::shared_ptr<Transcript> transcript() const;
     std::optional<QString> promptTemplate() const;
     void storeResult(const QString &summary, const QStringList &highlights);
@@ -156,6 +172,8 @@ private:
     std::optional<CostEstimate> m_cost;
     QString m_costModel;
     std::optional<ProviderKind> m_providerKind;
+    QString m_providerAddress;
+    LocalLLMRecoveryHint m_recovery;
     std::optional<CostEstimate> m_pendingCost;
 };
 

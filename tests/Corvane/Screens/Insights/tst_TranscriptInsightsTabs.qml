@@ -7,7 +7,9 @@ import Corvane.Testing
 // tabs not built yet are not offered); switching shows each tab in place of the body;
 // the highlights tab's empty state and control row; the action items tab
 // asks before it extracts again, and Cancel starts nothing; a question typed
-// in the chat tab is sent with Return and answered (by the demo's provider).
+// in the chat tab is sent with Return and answered (by the demo's provider);
+// a transcript whose own Ollama server is gone shows the recovery banner,
+// whose fallback goes back to the default provider and hides it.
 Item {
     id: root
     width: 900
@@ -87,6 +89,35 @@ Item {
             mouseClick(findChild(root.Window.window.contentItem, "confirmButton"))
             compare(vm.isRegeneratingActionItems, true)
             tryCompare(vm, "isRegeneratingActionItems", false)
+        }
+
+        function test_anUnreachableLocalServerOffersRecovery() {
+            const configId = ScreenFixture.addProviderConfig("ollama", "Home Ollama",
+                                                             ScreenFixture.unusedLoopbackAddress(), "llama3.2")
+            verify(configId.length > 0)
+            mouseClick(chip("Highlights"))
+            tryVerify(() => item("highlightsTab") !== null)
+            const vm = ScreenFixture.viewModel.summary
+            const banner = item("localRecoveryHint")
+            verify(!banner.visible, "nothing has failed yet")
+
+            vm.refresh()
+            tryCompare(vm.providers, "count", 2)
+            vm.chooseProvider(configId)
+            tryCompare(vm, "currentProviderKind", "ollama")
+            mouseClick(item("regenerateButton"))
+            tryCompare(vm, "isGeneratingSummary", false)
+            tryVerify(() => banner.visible, 10000, "the server cannot be reached")
+            verify(item("summaryError").visible)
+            verify(item("copyServeCommandButton").visible)
+            verify(item("localRecoveryBody").text.indexOf("ollama serve") >= 0)
+            compare(item("useDefaultProviderButton").text, "Use Fake (canned) instead")
+
+            mouseClick(item("useDefaultProviderButton"))
+            tryVerify(() => !banner.visible)
+            tryCompare(vm, "isGeneratingSummary", false)
+            compare(vm.providerTitle, "Fake (canned)")
+            compare(vm.summaryErrorMessage, "")
         }
 
         function test_aQuestionIsSentAndAnswered() {
