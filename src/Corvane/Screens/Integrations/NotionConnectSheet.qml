@@ -49,12 +49,16 @@ StudioSheet {
         sheet.viewModel.sheetShown("connect");
     }
 
-    Connections {
-        target: sheet.viewModel
-        function onTokenSaved() {
-            sheet.close();
+    // A stored token closes the sheet; a refused one leaves it open.
+    property NotionIntegrationSettingsViewModel followed: null
+    function follow() {
+        if (sheet.viewModel !== null && sheet.followed !== sheet.viewModel) {
+            sheet.viewModel.tokenSaved.connect(sheet.close);
+            sheet.followed = sheet.viewModel;
         }
     }
+    onViewModelChanged: sheet.follow()
+    Component.onCompleted: sheet.follow()
 
     ColumnLayout {
         id: content
@@ -93,7 +97,6 @@ StudioSheet {
             Accessible.onPressAction: Qt.openUrlExternally("https://www.notion.so/profile/integrations")
             MouseArea {
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
                 onClicked: Qt.openUrlExternally("https://www.notion.so/profile/integrations")
             }
         }
@@ -113,7 +116,6 @@ StudioSheet {
                 Layout.fillWidth: true
                 selectByMouse: true
                 echoMode: TextInput.Password
-                inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                 font: StudioFont.mono(13)
                 //% "Integration token"
                 Accessible.name: qsTrId("notion.connect.sheet.tokenField.label")

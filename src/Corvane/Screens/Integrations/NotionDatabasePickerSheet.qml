@@ -57,12 +57,16 @@ StudioSheet {
         sheet.viewModel.sheetShown("picker");
     }
 
-    Connections {
-        target: sheet.viewModel
-        function onDatabaseChosen() {
-            sheet.close();
+    // A stored choice closes the sheet; a refused one leaves it open.
+    property NotionIntegrationSettingsViewModel followed: null
+    function follow() {
+        if (sheet.viewModel !== null && sheet.followed !== sheet.viewModel) {
+            sheet.viewModel.databaseChosen.connect(sheet.close);
+            sheet.followed = sheet.viewModel;
         }
     }
+    onViewModelChanged: sheet.follow()
+    Component.onCompleted: sheet.follow()
 
     ColumnLayout {
         id: content
@@ -197,7 +201,6 @@ StudioSheet {
             visible: sheet.selectedRow >= 0 && !sheet.selectedHasIdColumn
             spacing: 6
             StudioSymbol {
-                Layout.alignment: Qt.AlignTop
                 Layout.topMargin: 1
                 name: "info.circle"
                 size: 14

@@ -13,7 +13,6 @@ RowLayout {
     spacing: 6
 
     StudioSymbol {
-        Layout.alignment: Qt.AlignTop
         Layout.topMargin: 1
         name: "exclamationmark.triangle.fill"
         size: 14

@@ -108,13 +108,14 @@ QString NotionIntegrationSettingsViewModel::disconnectErrorText() const
 
 void NotionIntegrationSettingsViewModel::setCurrentConfig(std::shared_ptr<NotionIntegrationConfig> config)
 {
-    // The same record may come back with new values, so the shown values count too.
-    const bool same = config == m_currentConfig && workspaceName() == (config ? config->workspaceName() : QString())
-        && databaseName() == (config ? config->targetDatabaseName() : QString());
-    const bool wasConnected = isConnected();
+    // Choosing a database changes the stored record in place, so the record
+    // coming back is the same object: what counts is what the pane showed.
     m_currentConfig = std::move(config);
-    if (!same || wasConnected != isConnected())
-        Q_EMIT currentConfigChanged();
+    const Shown now{m_currentConfig != nullptr, isConnected(), workspaceName(), databaseName()};
+    if (now == m_shown)
+        return;
+    m_shown = now;
+    Q_EMIT currentConfigChanged();
 }
 
 #define CORVANE_SETTER(name, member, type, signal)            \

@@ -193,6 +193,16 @@ private:
     Logger m_logger;
 
     std::shared_ptr<NotionIntegrationConfig> m_currentConfig;
+    // The configuration's values as last announced.
+    struct Shown
+    {
+        bool hasConfig = false;
+        bool isConnected = false;
+        QString workspaceName;
+        QString databaseName;
+        bool operator==(const Shown &) const = default;
+    };
+    Shown m_shown;
     std::optional<QString> m_maskedTokenSuffix;
     bool m_isValidatingToken = false;
     std::optional<QString> m_connectErrorKey;

@@ -28,7 +28,7 @@ namespace {
 
 // Window coordinates in the settings window, measured from the program's
 // screenshots.
-const QPoint kConnectButton{};
+const QPoint kConnectButton{331, 154};
 const QPoint kValidateButton{};
 const QPoint kChooseDatabaseButton{};
 
@@ -65,6 +65,7 @@ void connectAndChooseADatabase(bool dark)
     program.click(window, kConnectButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Sheet shown: connect"))) << program.log().toStdString();
     program.type(QStringLiteral("secret_mistyped"), window);
+    program.screenshot(QStringLiteral("notion-program-connect-") + scheme, window);
     if (kValidateButton.isNull())
         GTEST_SKIP() << "the sheet's click positions are not measured from the program's screenshots yet";
     program.click(window, kValidateButton);

@@ -294,9 +294,11 @@ TEST_F(NotionSettings, ThePickerPagesThroughEveryDatabaseAndChoosingStoresTheTar
     for (const Choice &choice : choices) {
         SCOPED_TRACE(choice.id.toStdString());
         QSignalSpy chosen(&notion(), &NotionIntegrationSettingsViewModel::databaseChosen);
+        QSignalSpy shown(&notion(), &NotionIntegrationSettingsViewModel::currentConfigChanged);
         notion().choose(choice.id);
         ASSERT_TRUE(settle(notion()));
         EXPECT_EQ(chosen.count(), 1);
+        EXPECT_GE(shown.count(), 1) << "the pane is told about the new target";
         EXPECT_TRUE(notion().isConnected());
         EXPECT_EQ(notion().property("databaseName").toString(), choice.name);
         const auto config = stored();

@@ -30,6 +30,8 @@ Item {
         function init() {
             view = ScreenFixture.open("settings.integrations", root)
             verify(view !== null)
+            // The pane reads the stored state when it opens.
+            tryVerify(() => !ScreenFixture.viewModel.notion.busy)
         }
 
         function cleanup() {
@@ -131,7 +133,9 @@ Item {
             tryCompare(picker, "visible", false)
 
             // Disconnect: back to the start.
+            tryVerify(() => item("notionDisconnectButton").enabled)
             mouseClick(item("notionDisconnectButton"))
+            tryVerify(() => !notion.hasConfig, 5000, "disconnected: " + notion.disconnectErrorKey + " " + notion.errorMessage)
             tryVerify(() => item("notionDisconnected").visible)
             verify(!item("notionConnected").visible)
         }
