@@ -29,7 +29,10 @@ namespace {
 // Window coordinates in the settings window, measured from the program's
 // screenshots.
 const QPoint kConnectButton{331, 154};
-const QPoint kValidateButton{};
+const QPoint kValidateButton{534, 409};
+// Lower: the refusal's row above the buttons makes the sheet taller.
+const QPoint kValidateAfterRefusal{534, 435};
+const QPoint kTokenFieldAfterRefusal{449, 332};
 const QPoint kChooseDatabaseButton{};
 
 void connectAndChooseADatabase(bool dark)
@@ -72,16 +75,21 @@ void connectAndChooseADatabase(bool dark)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Token validation finished: refused")))
         << program.log().toStdString();
     program.screenshot(QStringLiteral("notion-program-refused-") + scheme, window);
+    if (kValidateAfterRefusal.isNull())
+        GTEST_SKIP() << "the refused sheet's positions are not measured from the program's screenshots yet";
 
     // The right token: validated, then Return saves it and closes the sheet.
+    // The click on Validate took the keyboard from the field.
+    program.click(window, kTokenFieldAfterRefusal);
     program.press(QStringLiteral("ctrl+a"), window);
     program.type(QString::fromLatin1(NotionStub::token), window);
-    program.click(window, kValidateButton);
+    program.click(window, kValidateAfterRefusal);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Token validation finished: accepted")))
         << program.log().toStdString();
     program.screenshot(QStringLiteral("notion-program-validated-") + scheme, window);
     program.press(QStringLiteral("Return"), window);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Notion token saved"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("notion-program-saved-") + scheme, window);
 
     // The picker: Down selects the first database, Return chooses it.
     if (kChooseDatabaseButton.isNull())
