@@ -3,8 +3,9 @@
 // (Notion not connected), Connect opens the sheet, a mistyped token is
 // refused with Notion's own message and the sheet stays open, the right one
 // is validated and saved (Return), then the picker lists the workspace's
-// databases and Return chooses the selected one, which the program's library
-// then holds as the export target. Drawn in both schemes.
+// databases, the arrow keys select one and Return chooses it, which the
+// program's library then holds as the export target with its id column.
+// Drawn in both schemes.
 #include "Corvane/App/AppSettings.h"
 #include "Integrations/Notion/NotionSettings.h"
 #include "Integrations/Notion/StoredNotionIntegrationConfigStore.h"
@@ -33,7 +34,7 @@ const QPoint kValidateButton{534, 409};
 // Lower: the refusal's row above the buttons makes the sheet taller.
 const QPoint kValidateAfterRefusal{534, 435};
 const QPoint kTokenFieldAfterRefusal{449, 332};
-const QPoint kChooseDatabaseButton{};
+const QPoint kChooseDatabaseButton{338, 210};
 
 void connectAndChooseADatabase(bool dark)
 {
@@ -91,7 +92,9 @@ void connectAndChooseADatabase(bool dark)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Notion token saved"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("notion-program-saved-") + scheme, window);
 
-    // The picker: Down selects the first database, Return chooses it.
+    // The picker lists Interviews, then Meetings: Down selects Interviews,
+    // which has no id column (the sheet says what re-exports will do); a
+    // second Down selects Meetings and Return chooses it.
     if (kChooseDatabaseButton.isNull())
         GTEST_SKIP() << "the pane's connected positions are not measured from the program's screenshots yet";
     program.click(window, kChooseDatabaseButton);
@@ -99,6 +102,7 @@ void connectAndChooseADatabase(bool dark)
         << program.log().toStdString();
     program.press(QStringLiteral("Down"), window);
     program.screenshot(QStringLiteral("notion-program-picker-") + scheme, window);
+    program.press(QStringLiteral("Down"), window);
     program.press(QStringLiteral("Return"), window);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Notion database chosen"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("notion-program-connected-") + scheme, window);
