@@ -235,6 +235,7 @@ void ScreenEnvironment::addCaptureServices()
     m_context.exporterRegistry = m_services->integrations.exporterRegistry;
     m_context.vaultStore = m_services->integrations.vaultStore;
     m_context.notionConfigStore = m_services->integrations.notionConfigStore;
+    m_context.notionAPIClient = m_services->integrations.notionAPIClient;
 }
 
 void ScreenEnvironment::addLanguageModelServices()

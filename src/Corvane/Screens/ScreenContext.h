@@ -47,6 +47,7 @@ class UserDefaults;
 class VaultChatService;
 class ExporterRegistry;
 class ExportFolderStore;
+class NotionAPIClient;
 class NotionIntegrationConfigStore;
 class VoiceMemoFlow;
 class SummaryProviderRouter;
@@ -117,6 +118,7 @@ struct ScreenContext
     std::shared_ptr<ExporterRegistry> exporterRegistry{};
     std::shared_ptr<ExportFolderStore> vaultStore{};
     std::shared_ptr<NotionIntegrationConfigStore> notionConfigStore{};
+    std::shared_ptr<NotionAPIClient> notionAPIClient{};
     // A new voice-memo flow over the microphone recorder, named after
     // `initialTitle` when it is not empty; empty where recording cannot run.
     std::function<std::shared_ptr<VoiceMemoFlow>(const QString &initialTitle)> makeVoiceMemoFlow{};

@@ -171,12 +171,12 @@ QCoro::Task<QByteArray> NotionAPIClient::send(HttpRequest request)
             continue;
         }
         if (status == 404)
-            throw NotionAPIError::notFound();
+            throw NotionAPIError::notFound().withServiceMessage(response.body);
         if (status == 401)
-            throw NotionAPIError::unauthorized();
+            throw NotionAPIError::unauthorized().withServiceMessage(response.body);
         if (status >= 500 && status <= 599)
-            throw NotionAPIError::serverError(status);
-        throw NotionAPIError::httpStatus(status, utf8OrEmpty(response.body));
+            throw NotionAPIError::serverError(status).withServiceMessage(response.body);
+        throw NotionAPIError::httpStatus(status, utf8OrEmpty(response.body)).withServiceMessage(response.body);
     }
 }
 

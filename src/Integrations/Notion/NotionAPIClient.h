@@ -25,7 +25,8 @@
 //  - a page is created with at most 100 children (the service's limit per
 //    request); the rest are appended in batches of 100;
 //  - 401 unauthorized, 404 notFound, 5xx serverError, other non-2xx
-//    httpStatus with the body; an undecodable 2xx answer decodingFailed.
+//    httpStatus with the body, each with the "message" of the service's
+//    error answer; an undecodable 2xx answer decodingFailed.
 // One client is built by the app and shared; it holds no token. Calls run on
 // the thread that made it and may overlap while they wait.
 

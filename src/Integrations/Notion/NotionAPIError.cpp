@@ -1,5 +1,8 @@
 #include "Integrations/Notion/NotionAPIError.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace Corvane {
 
 NotionAPIError::NotionAPIError(Code code, QString message, ErrorKind kind)
@@ -75,6 +78,25 @@ NotionAPIError NotionAPIError::listTooLarge(const QString &limit)
                          ErrorKind::exportSerializationFailed);
     error.m_text = limit;
     return error;
+}
+
+NotionAPIError NotionAPIError::withServiceMessage(const QByteArray &errorBody) const
+{
+    // Enough for any message the service writes; a longer one is cut.
+    constexpr qsizetype maxLength = 300;
+    NotionAPIError copy = *this;
+    const QJsonDocument document = QJsonDocument::fromJson(errorBody);
+    if (!document.isObject())
+        return copy;
+    const QJsonObject answer = document.object();
+    if (answer.value(QLatin1String("object")).toString() != QLatin1String("error"))
+        return copy;
+    QString message = answer.value(QLatin1String("message")).toString().simplified();
+    message.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
+    if (message.size() > maxLength)
+        message = message.left(maxLength - 1) + QChar(0x2026);
+    copy.m_serviceMessage = message;
+    return copy;
 }
 
 } // namespace Corvane

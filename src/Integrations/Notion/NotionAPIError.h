@@ -40,6 +40,15 @@ public:
     // The description (networkFailure, decodingFailed), body (httpStatus) or
     // limit (listTooLarge).
     const QString &text() const { return m_text; }
+    // What the service said about a refused request: the "message" of its
+    // error answer (one line, cut to a few hundred characters), empty when
+    // the answer had none. Text from outside: show it as plain text only.
+    const QString &serviceMessage() const { return m_serviceMessage; }
+    // The same error with the service's message taken from an error answer's
+    // body; unchanged when the body is not a Notion error object.
+    NotionAPIError withServiceMessage(const QByteArray &errorBody) const;
+
+    // Equality leaves the service's message out: it is detail for people.
 
     bool operator==(const NotionAPIError &other) const
     {
@@ -53,6 +62,7 @@ private:
     qint64 m_retryAfterSeconds = 0;
     int m_status = 0;
     QString m_text;
+    QString m_serviceMessage;
 };
 
 } // namespace Corvane

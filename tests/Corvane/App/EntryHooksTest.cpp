@@ -26,7 +26,7 @@
 #include "Integrations/LocalAICommands/LocalAIIngestRunHistoryStore.h"
 #include "Integrations/Notion/NotionIntegrationConfigStore.h"
 #include "Integrations/Notion/NotionSettings.h"
-#include "Integrations/Notion/NotionStub.h"
+#include "support/NotionStub.h"
 #include "Integrations/Search/SearchIndexer.h"
 #include "Models/FindReplaceRule.h"
 #include "Models/NotionIntegrationConfig.h"

@@ -1,6 +1,6 @@
 #include "Integrations/Notion/NotionAPIClient.h"
 #include "Integrations/Notion/NotionAPIError.h"
-#include "NotionStub.h"
+#include "support/NotionStub.h"
 #include "Platform/Http/HttpSession.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
@@ -148,6 +148,40 @@ TEST(NotionAPIClient, StatusesMapOntoErrors)
         f.stub.scripted.push_back(c.reply);
         EXPECT_EQ(notionErrorOf([&] { runTask(f.client->retrieveCurrentUser(f.token)); }), c.expected);
         EXPECT_EQ(f.server.requestCount(), 1); // never retried
+    }
+}
+
+TEST(NotionAPIClient, ARefusalCarriesWhatTheServiceSaid)
+{
+    struct Case
+    {
+        const char *name;
+        HttpReply reply;
+        QString message;
+    };
+    const QString longMessage(400, QLatin1Char('m'));
+    const std::vector<Case> cases = {
+        {"401 with a message",
+         HttpReply::json(QByteArray(R"({"object":"error","status":401,"code":"unauthorized","message":"API token is invalid."})"),
+                         401),
+         QStringLiteral("API token is invalid.")},
+        {"one line, no control characters",
+         HttpReply::json(QByteArray(R"({"object":"error","message":"Bad\n\tthing\u0007 here\u202e"})"), 400),
+         QStringLiteral("Bad thing here")},
+        {"cut when long",
+         HttpReply::json(QByteArray(R"({"object":"error","message":")") + longMessage.toLatin1() + QByteArray(R"("})"),
+                         503),
+         QString(299, QLatin1Char('m')) + QChar(0x2026)},
+        {"not an error object", HttpReply::json(QByteArray(R"({"message":"hello"})"), 404), QString()},
+        {"garbage", HttpReply::text(502, "<html>bad gateway"), QString()},
+        {"a message that is not text", HttpReply::json(QByteArray(R"({"object":"error","message":42})"), 401),
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.stub.scripted.push_back(c.reply);
+        EXPECT_EQ(notionErrorOf([&] { runTask(f.client->retrieveCurrentUser(f.token)); }).serviceMessage(), c.message);
     }
 }
 

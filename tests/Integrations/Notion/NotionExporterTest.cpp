@@ -1,7 +1,7 @@
 #include "Integrations/Notion/NotionAPIError.h"
 #include "Integrations/Notion/NotionExporter.h"
 #include "Corvane/Screens/Integrations/NotionIntegrationSettingsViewModel.h"
-#include "NotionStub.h"
+#include "support/NotionStub.h"
 #include "Platform/Http/HttpSession.h"
 #include "Platform/TextFormat.h"
 #include "support/QtPrinters.h"

@@ -3,7 +3,7 @@
 #include "Integrations/Notion/NotionAPIError.h"
 #include "Integrations/Notion/NotionIntegrationConfigStoreError.h"
 #include "Corvane/Screens/Integrations/NotionIntegrationSettingsViewModel.h"
-#include "NotionStub.h"
+#include "support/NotionStub.h"
 #include "Platform/Credentials/FakeKeychainCredentialStore.h"
 #include "Platform/Credentials/KeychainError.h"
 #include "Platform/Http/HttpSession.h"

@@ -13,6 +13,10 @@
 #include "Models/Meeting.h"
 #include "Models/Speaker.h"
 #include "Platform/Store/ModelContainer.h"
+#include "Integrations/Notion/NotionAPIClient.h"
+#include "Platform/Http/HttpSession.h"
+#include "support/HttpTestServer.h"
+#include "support/NotionStub.h"
 #include "support/RunTask.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ReadingSeed.h"
@@ -94,6 +98,16 @@ AppServices &ScreenFixture::services()
 ScreenEnvironment &ScreenFixture::environment()
 {
     return *m_environment;
+}
+
+void ScreenFixture::useNotionAt(const QUrl &baseURL)
+{
+    const std::shared_ptr<HttpSession> session = m_services->ai.httpSession
+        ? m_services->ai.httpSession
+        : std::make_shared<HttpSession>(HttpSession::Configuration{});
+    m_services->integrations.notionAPIClient = std::make_shared<NotionAPIClient>(*session, baseURL);
+    // The screen context copies the services it hands out: a new one takes the client.
+    m_environment = std::make_unique<ScreenEnvironment>(m_services);
 }
 
 ModelContainer &ScreenFixture::store()
@@ -234,6 +248,8 @@ QmlScreenFixture::QmlScreenFixture(ScreenFixture &fixture, QObject *parent)
 {
 }
 
+QmlScreenFixture::~QmlScreenFixture() = default;
+
 QQuickItem *QmlScreenFixture::open(const QString &route, QQuickItem *parent)
 {
     QQuickItem *item = m_fixture.open(route, parent);
@@ -349,6 +365,28 @@ bool QmlScreenFixture::addSpeaker(const QString &name, const QString &title, con
         ADD_FAILURE() << error.what();
         return false;
     }
+}
+
+QString QmlScreenFixture::serveNotion()
+{
+    auto server = std::make_unique<HttpTestServer>();
+    if (!server->listen())
+        return {};
+    auto stub = std::make_unique<NotionStub>(*server);
+    stub->addDatabase({QStringLiteral("db-meetings"),
+                       QStringLiteral("Meetings"),
+                       {{QStringLiteral("title"), QStringLiteral("Name"), QStringLiteral("title")},
+                        {QStringLiteral("cid"), QStringLiteral("Corvane ID"), QStringLiteral("rich_text")}}});
+    stub->addDatabase({QStringLiteral("db-interviews"),
+                       QStringLiteral("Interviews"),
+                       {{QStringLiteral("title"), QStringLiteral("Name"), QStringLiteral("title")}}});
+    stub->addDatabase({QStringLiteral("db-untitled"),
+                       QString(),
+                       {{QStringLiteral("title"), QStringLiteral("Name"), QStringLiteral("title")}}});
+    m_fixture.useNotionAt(stub->baseURL());
+    m_notionStub = std::move(stub);
+    m_notionServer = std::move(server);
+    return QString::fromLatin1(NotionStub::token);
 }
 
 QString QmlScreenFixture::makeFolder()

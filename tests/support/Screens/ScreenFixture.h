@@ -23,6 +23,7 @@
 #include <QSize>
 
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,9 @@ struct AppServices;
 } // namespace Corvane
 
 namespace Corvane::Testing {
+
+class HttpTestServer;
+class NotionStub;
 
 class ScreenFixture
 {
@@ -82,6 +86,10 @@ public:
     // The window as drawn now, saved as build/artefacts/screens/<name>.png.
     QImage grab(const QString &name);
 
+    // Points the screens' Notion client at `baseURL` (a loopback workspace,
+    // "…/v1"); screens made afterwards talk to it. Call before showing one.
+    void useNotionAt(const QUrl &baseURL);
+
     // Makes the screen of `route` (with a new view model) as a child of
     // `parent`, filling it; for Qt Quick tests.
     QQuickItem *open(const QString &route, QQuickItem *parent, std::optional<PersistentIdentifier> record = {});
@@ -108,6 +116,7 @@ class QmlScreenFixture : public QObject
 
 public:
     explicit QmlScreenFixture(ScreenFixture &fixture, QObject *parent = nullptr);
+    ~QmlScreenFixture() override;
 
     Q_INVOKABLE QQuickItem *open(const QString &route, QQuickItem *parent);
     Q_INVOKABLE void close();
@@ -148,6 +157,11 @@ public:
     // A new empty folder, removed with the fixture (a destination to write
     // into); empty when none can be made.
     Q_INVOKABLE QString makeFolder();
+    // A loopback Notion workspace for the screens made afterwards, holding
+    // the databases "Meetings" (with the "Corvane ID" column), "Interviews"
+    // (without) and one without a title; the token it accepts (empty when it
+    // cannot listen).
+    Q_INVOKABLE QString serveNotion();
 
     // Readies a Qt Quick test's engine: the modules' import paths, the design
     // system over the fixture's appearance, and this singleton.
@@ -160,6 +174,8 @@ private:
     ScreenFixture &m_fixture;
     std::optional<PersistentIdentifier> m_record;
     std::vector<std::unique_ptr<QTemporaryDir>> m_folders;
+    std::unique_ptr<HttpTestServer> m_notionServer;
+    std::unique_ptr<NotionStub> m_notionStub;
 };
 
 } // namespace Corvane::Testing

@@ -7,10 +7,12 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// The integrations pane: the local AI commands (the helper's banner, the
-// vault they work in, the run history, each command with its switch and
-// actions menu, and the add button), with the command editor, the delete
-// confirmation and the run history as sheets over the window.
+// The integrations pane: the Notion connection (its state, connect, choose
+// the database, disconnect) and the local AI commands (the helper's banner,
+// the vault they work in, the run history, each command with its switch and
+// actions menu, and the add button), with the Notion connect and database
+// sheets, the command editor, the delete confirmation and the run history as
+// sheets over the window.
 Item {
     id: pane
 
@@ -20,6 +22,8 @@ Item {
     readonly property alias editorSheet: editorSheet
     readonly property alias deleteAlert: deleteAlert
     readonly property alias runHistorySheet: runHistorySheet
+    readonly property alias notionConnectSheet: notionConnectSheet
+    readonly property alias notionPickerSheet: notionPickerSheet
 
     readonly property LocalAIIngestSettingsViewModel commands: pane.viewModel.commandSettings
 
@@ -41,6 +45,16 @@ Item {
     LocalAIIngestRunHistorySheet {
         id: runHistorySheet
         viewModel: pane.viewModel
+    }
+
+    NotionConnectSheet {
+        id: notionConnectSheet
+        viewModel: pane.viewModel.notion
+    }
+
+    NotionDatabasePickerSheet {
+        id: notionPickerSheet
+        viewModel: pane.viewModel.notion
     }
 
     Dialog {
@@ -118,6 +132,13 @@ Item {
             // While the editor is open it shows a save's failure itself.
             visible: text.length > 0 && pane.viewModel.editor === null
             text: pane.commands.errorMessage
+        }
+
+        NotionSettingsSection {
+            visible: pane.viewModel.notion !== null
+            notion: pane.viewModel.notion
+            onConnectRequested: notionConnectSheet.open()
+            onChooseDatabaseRequested: notionPickerSheet.open()
         }
 
         SettingsGroup {

@@ -76,6 +76,9 @@ IntegrationsSettingsViewModel::IntegrationsSettingsViewModel(Services services, 
     if (m_services.vault)
         connect(m_services.vault, &ExportFolderStore::vaultStatusChanged, this,
                 &IntegrationsSettingsViewModel::vaultPathChanged);
+    if (m_services.notionClient && m_services.notionConfigStore)
+        m_notion = std::make_unique<NotionIntegrationSettingsViewModel>(
+            *m_services.notionClient, *m_services.notionConfigStore, m_services.errorAnalytics);
     refreshState();
 }
 
@@ -102,6 +105,8 @@ QString IntegrationsSettingsViewModel::vaultPath() const
 
 void IntegrationsSettingsViewModel::appear()
 {
+    if (m_notion)
+        m_notion->refreshNow();
     m_commands.load();
     refreshState();
 }

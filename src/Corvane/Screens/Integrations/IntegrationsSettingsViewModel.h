@@ -3,7 +3,9 @@
 // The integrations settings pane: the local AI commands section (the user's
 // commands with their switches, the editor sheet, the delete confirmation,
 // moves, the run history sheet and the banner that says the command helper
-// is not on) and the vault the commands work in.
+// is not on), the vault the commands work in, and the Notion connection
+// (`notion`, its own view model with the connect and database sheets; null
+// where there is no Notion client or configuration store).
 //
 //  - commands come from LocalAIIngestSettingsViewModel (commandSettings),
 //    which stores them with their secrets; its error is the section's error;
@@ -23,6 +25,7 @@
 #include "Corvane/Screens/Integrations/LocalAICommandEditor.h"
 #include "Corvane/Screens/Integrations/LocalAIIngestRunHistoryViewModel.h"
 #include "Corvane/Screens/Integrations/LocalAIIngestSettingsViewModel.h"
+#include "Corvane/Screens/Integrations/NotionIntegrationSettingsViewModel.h"
 #include "Integrations/LocalAICommands/LocalAIIngestKeychain.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -37,7 +40,10 @@
 namespace Corvane {
 
 class CommandHelperLifecycleService;
+class ErrorAnalytics;
 class ExportFolderStore;
+class NotionAPIClient;
+class NotionIntegrationConfigStore;
 class KeychainCredentialStore;
 class LocalAICommandConfigStore;
 class LocalAIIngestRunHistoryStore;
@@ -59,6 +65,7 @@ class IntegrationsSettingsViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::LocalAIIngestRunHistoryViewModel *runHistory READ runHistory NOTIFY runHistoryChanged FINAL)
     // The vault's folder; empty while none is usable.
     Q_PROPERTY(QString vaultPath READ vaultPath NOTIFY vaultPathChanged FINAL)
+    Q_PROPERTY(Corvane::NotionIntegrationSettingsViewModel *notion READ notion CONSTANT FINAL)
 
 public:
     struct Services
@@ -70,6 +77,10 @@ public:
         ExportFolderStore *vault = nullptr;
         LocalAIIngestRunHistoryStore *runHistoryStore = nullptr;
         CommandHelperLifecycleService *helper = nullptr;
+        // Notion: without the client or the store there is no Notion section.
+        NotionAPIClient *notionClient = nullptr;
+        NotionIntegrationConfigStore *notionConfigStore = nullptr;
+        ErrorAnalytics *errorAnalytics = nullptr;
     };
 
     explicit IntegrationsSettingsViewModel(Services services, QObject *parent = nullptr);
@@ -84,8 +95,9 @@ public:
     bool canShowRunHistory() const { return m_canShowRunHistory; }
     LocalAIIngestRunHistoryViewModel *runHistory() const { return m_runHistory.data(); }
     QString vaultPath() const;
+    NotionIntegrationSettingsViewModel *notion() const { return m_notion.get(); }
 
-    // The pane came on screen: the commands and the helper's state.
+    // The pane came on screen: the Notion state, the commands and the helper's state.
     Q_INVOKABLE void appear();
 
     // The editor: a new command (from the built-in preset `presetId` when it
@@ -140,6 +152,7 @@ private:
     bool m_helperBannerVisible = false;
     bool m_canShowRunHistory = false;
     QPointer<LocalAIIngestRunHistoryViewModel> m_runHistory;
+    std::unique_ptr<NotionIntegrationSettingsViewModel> m_notion;
 };
 
 } // namespace Corvane

@@ -8,12 +8,40 @@
 #include "Platform/Credentials/CredentialKey.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QTextBoundaryFinder>
-#include <QVariantMap>
+
+#include <algorithm>
 
 namespace Corvane {
 
 namespace {
+
+const RoleTable<NotionDatabase> &databaseRoles()
+{
+    static const RoleTable<NotionDatabase> table{
+        {"databaseId", [](const NotionDatabase &d) { return d.id; }},
+        {"title", [](const NotionDatabase &d) { return d.displayTitle(); }},
+        // Re-exports find their earlier page by this column, matched by name
+        // as the property map is.
+        {"hasIdColumn", [](const NotionDatabase &d) { return d.properties.contains(QStringLiteral("Corvane ID")); }},
+    };
+    return table;
+}
+
+// What Notion said about a refusal; empty for any other failure.
+QString serviceMessageOf(const std::exception &error)
+{
+    const auto *notion = dynamic_cast<const NotionAPIError *>(&error);
+    return notion ? notion->serviceMessage() : QString();
+}
+
+// The text of a "notion.error.*" key; the texts are declared with the
+// exports' and here.
+QString textOf(const std::optional<QString> &key)
+{
+    return key ? qtTrId(key->toUtf8().constData()) : QString();
+}
 
 // The last four user-perceived characters; nothing for a shorter text.
 std::optional<QString> lastFourCharacters(const QString &text)
@@ -39,6 +67,7 @@ NotionIntegrationSettingsViewModel::NotionIntegrationSettingsViewModel(NotionAPI
     , m_configStore(configStore)
     , m_errorAnalytics(errorAnalytics)
     , m_logger(Logger::make(QStringLiteral("NotionIntegrationSettings")))
+    , m_databases(databaseRoles().names())
 {
 }
 
@@ -59,23 +88,34 @@ QString NotionIntegrationSettingsViewModel::databaseName() const
     return m_currentConfig ? m_currentConfig->targetDatabaseName() : QString();
 }
 
-QVariantList NotionIntegrationSettingsViewModel::pickerDatabaseList() const
+QString NotionIntegrationSettingsViewModel::connectErrorText() const
 {
-    QVariantList list;
-    for (const NotionDatabase &database : m_pickerDatabases)
-        list << QVariantMap{{QStringLiteral("id"), database.id}, {QStringLiteral("title"), database.displayTitle()}};
-    return list;
+    return textOf(m_connectErrorKey);
+}
+
+QString NotionIntegrationSettingsViewModel::pickerErrorText() const
+{
+    return textOf(m_pickerErrorKey);
+}
+
+QString NotionIntegrationSettingsViewModel::disconnectErrorText() const
+{
+    //% "The Notion token could not be removed from the keychain, so Notion stays connected. Try again."
+    static const char *const tokenDeleteFailed = QT_TRID_NOOP("notion.error.tokenDeleteFailed");
+    Q_UNUSED(tokenDeleteFailed);
+    return textOf(m_disconnectErrorKey);
 }
 
 void NotionIntegrationSettingsViewModel::setCurrentConfig(std::shared_ptr<NotionIntegrationConfig> config)
 {
-    // The same record may come back with new values, so the shown values count too.
-    const bool same = config == m_currentConfig && workspaceName() == (config ? config->workspaceName() : QString())
-        && databaseName() == (config ? config->targetDatabaseName() : QString());
-    const bool wasConnected = isConnected();
+    // Choosing a database changes the stored record in place, so the record
+    // coming back is the same object: what counts is what the pane showed.
     m_currentConfig = std::move(config);
-    if (!same || wasConnected != isConnected())
-        Q_EMIT currentConfigChanged();
+    const Shown now{m_currentConfig != nullptr, isConnected(), workspaceName(), databaseName()};
+    if (now == m_shown)
+        return;
+    m_shown = now;
+    Q_EMIT currentConfigChanged();
 }
 
 #define CORVANE_SETTER(name, member, type, signal)            \
@@ -94,7 +134,29 @@ CORVANE_SETTER(setPickerDatabases, m_pickerDatabases, QList<NotionDatabase>, pic
 CORVANE_SETTER(setLoadingPicker, m_isLoadingPicker, bool, isLoadingPickerChanged)
 CORVANE_SETTER(setPickerErrorKey, m_pickerErrorKey, std::optional<QString>, pickerErrorKeyChanged)
 CORVANE_SETTER(setDisconnectErrorKey, m_disconnectErrorKey, std::optional<QString>, disconnectErrorKeyChanged)
+CORVANE_SETTER(setSaving, m_isSaving, bool, isSavingChanged)
+CORVANE_SETTER(setChoosing, m_isChoosing, bool, isChoosingChanged)
 #undef CORVANE_SETTER
+
+void NotionIntegrationSettingsViewModel::setConnectError(std::optional<QString> key, QString detail)
+{
+    const bool detailChanged = detail != m_connectErrorDetail;
+    m_connectErrorDetail = std::move(detail);
+    if (key != m_connectErrorKey)
+        setConnectErrorKey(std::move(key));
+    else if (detailChanged)
+        Q_EMIT connectErrorKeyChanged();
+}
+
+void NotionIntegrationSettingsViewModel::setPickerError(std::optional<QString> key, QString detail)
+{
+    const bool detailChanged = detail != m_pickerErrorDetail;
+    m_pickerErrorDetail = std::move(detail);
+    if (key != m_pickerErrorKey)
+        setPickerErrorKey(std::move(key));
+    else if (detailChanged)
+        Q_EMIT pickerErrorKeyChanged();
+}
 
 // ---- errors ----------------------------------------------------------------------------
 
@@ -183,7 +245,7 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::validateToken(QString toke
 {
     // The view model may go away while this waits; nothing touches it after that.
     const CancellationToken alive = lifetime();
-    setConnectErrorKey(std::nullopt);
+    setConnectError(std::nullopt, QString());
     setPendingWorkspaceName(std::nullopt);
     m_validatedTokenDigest.clear();
     setValidatingToken(true);
@@ -202,12 +264,14 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::validateToken(QString toke
         throw;
     } catch (const std::exception &error) {
         const ErrorClass found = errorKey(error);
-        setConnectErrorKey(found.key);
+        setConnectError(found.key, serviceMessageOf(error));
         reportUserFacing(found);
         if (!dynamic_cast<const NotionAPIError *>(&error))
             m_logger.error(u"Token validation failed: %1", pub(errorDescription(error)));
     }
     setValidatingToken(false);
+    m_logger.debug(u"Token validation finished: %1",
+                   pub(m_pendingWorkspaceName ? QStringLiteral("accepted") : QStringLiteral("refused")));
 }
 
 QCoro::Task<void> NotionIntegrationSettingsViewModel::saveToken(QString token)
@@ -240,31 +304,33 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::searchDatabases()
 {
     // The view model may go away while this waits; nothing touches it after that.
     const CancellationToken alive = lifetime();
-    setPickerErrorKey(std::nullopt);
+    setPickerError(std::nullopt, QString());
     setLoadingPicker(true);
     try {
         auto reading = m_configStore.keychainStore().retrieve(CredentialKey::notionToken);
         const std::optional<QString> token = co_await std::move(reading);
         alive.throwIfCancelled();
         if (!token) {
-            setPickerErrorKey(QStringLiteral("notion.error.unauthorized"));
+            setPickerError(QStringLiteral("notion.error.unauthorized"), QString());
             setLoadingPicker(false);
             co_return;
         }
         auto searching = m_client.searchDatabases(*token);
         QList<NotionDatabase> databases = co_await std::move(searching);
         alive.throwIfCancelled();
+        m_databases.setRows(databaseRoles().rows(databases, [](const NotionDatabase &d) { return d.id; }));
         setPickerDatabases(std::move(databases));
     } catch (const CancelledError &) {
         throw;
     } catch (const std::exception &error) {
         const ErrorClass found = errorKey(error);
-        setPickerErrorKey(found.key);
+        setPickerError(found.key, serviceMessageOf(error));
         reportUserFacing(found);
         if (!dynamic_cast<const NotionAPIError *>(&error))
             m_logger.error(u"Search databases failed: %1", pub(errorDescription(error)));
     }
     setLoadingPicker(false);
+    m_logger.debug(u"Database search finished: %1 listed", pub(m_pickerDatabases.size()));
 }
 
 QCoro::Task<void> NotionIntegrationSettingsViewModel::selectDatabase(NotionDatabase database)
@@ -365,9 +431,21 @@ void NotionIntegrationSettingsViewModel::validate(const QString &token)
 
 void NotionIntegrationSettingsViewModel::save(const QString &token)
 {
-    run([this, token](CancellationToken) -> QCoro::Task<void> {
+    if (m_isSaving)
+        return;
+    setSaving(true);
+    run([this, token](CancellationToken alive) -> QCoro::Task<void> {
+        // Cleared on every way out while the view model lives; a failure's
+        // text becomes errorMessage.
+        const auto done = qScopeGuard([this, alive] {
+            if (!alive.isCancelled())
+                setSaving(false);
+        });
         auto work = saveToken(token);
         co_await std::move(work);
+        alive.throwIfCancelled();
+        m_logger.debug(u"Notion token saved");
+        Q_EMIT tokenSaved();
     });
 }
 
@@ -387,15 +465,32 @@ void NotionIntegrationSettingsViewModel::search()
     });
 }
 
-void NotionIntegrationSettingsViewModel::choose(int pickerIndex)
+void NotionIntegrationSettingsViewModel::choose(const QString &databaseId)
 {
-    if (pickerIndex < 0 || pickerIndex >= m_pickerDatabases.size())
+    if (m_isChoosing)
         return;
-    const NotionDatabase database = m_pickerDatabases.at(pickerIndex);
-    run([this, database](CancellationToken) -> QCoro::Task<void> {
+    const auto found = std::find_if(m_pickerDatabases.cbegin(), m_pickerDatabases.cend(),
+                                    [&databaseId](const NotionDatabase &d) { return d.id == databaseId; });
+    if (found == m_pickerDatabases.cend())
+        return;
+    const NotionDatabase database = *found;
+    setChoosing(true);
+    run([this, database](CancellationToken alive) -> QCoro::Task<void> {
+        const auto done = qScopeGuard([this, alive] {
+            if (!alive.isCancelled())
+                setChoosing(false);
+        });
         auto work = selectDatabase(database);
         co_await std::move(work);
+        alive.throwIfCancelled();
+        m_logger.debug(u"Notion database chosen");
+        Q_EMIT databaseChosen();
     });
+}
+
+void NotionIntegrationSettingsViewModel::sheetShown(const QString &sheet)
+{
+    m_logger.debug(u"Sheet shown: %1", pub(sheet));
 }
 
 void NotionIntegrationSettingsViewModel::disconnectNow()

@@ -25,10 +25,10 @@ namespace {
 
 // Window coordinates in the settings window, measured from the program's
 // screenshots.
-const QPoint kAddCommandButton{335, 247};
+const QPoint kAddCommandButton{335, 384};
 const QPoint kShellPresetButton{243, 153};
 const QPoint kSaveButton{701, 539};
-const QPoint kRunHistoryButton{325, 165};
+const QPoint kRunHistoryButton{325, 415};
 
 void makeACommandFromThePreset(bool dark)
 {

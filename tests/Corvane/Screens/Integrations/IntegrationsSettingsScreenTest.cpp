@@ -23,6 +23,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "support/Gate.h"
+#include "support/HeldKeychain.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/StoreWriteBlock.h"
@@ -39,35 +40,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-// The session's keychain, with writes held at a gate while `hold` is set.
-class HeldKeychain final : public KeychainCredentialStore
-{
-public:
-    explicit HeldKeychain(KeychainCredentialStore &inner)
-        : m_inner(inner)
-    {
-    }
-
-    QCoro::Task<void> write(QString value, CredentialKey key) override
-    {
-        if (hold)
-            co_await gate.wait();
-        co_await m_inner.write(std::move(value), std::move(key));
-    }
-    QCoro::Task<std::optional<QString>> retrieve(CredentialKey key) override
-    {
-        co_return co_await m_inner.retrieve(std::move(key));
-    }
-    QCoro::Task<void> remove(CredentialKey key) override { co_await m_inner.remove(std::move(key)); }
-    QCoro::Task<QList<CredentialKey>> keys() override { co_return co_await m_inner.keys(); }
-
-    bool hold = false;
-    Gate gate;
-
-private:
-    KeychainCredentialStore &m_inner;
-};
 
 class IntegrationsSettings : public ::testing::Test
 {

@@ -1,4 +1,4 @@
-#include "NotionStub.h"
+#include "support/NotionStub.h"
 
 #include <QDateTime>
 
