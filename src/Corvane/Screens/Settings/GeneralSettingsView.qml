@@ -64,7 +64,7 @@ Item {
                     //% "Never checked"
                     ? qsTrId("updates.lastCheck.never")
                     //% "Last checked: %1"
-                    : qsTrId("updates.lastCheck.at").arg(pane.viewModel.lastCheckedAt.toLocaleString(Qt.locale(), Locale.ShortFormat))
+                    : qsTrId("updates.lastCheck.at").arg(pane.viewModel.lastCheckedAt.toLocaleString(Qt.locale(), "d MMM yyyy HH:mm"))
             }
             StudioSwitch {
                 objectName: "updatesAutomaticallyCheck"

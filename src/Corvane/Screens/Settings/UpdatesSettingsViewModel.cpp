@@ -52,10 +52,10 @@ void UpdatesSettingsViewModel::checkForUpdatesNow()
     }
     m_log.info(u"Update check handed to the update checker.");
     //% "Checking for updates…"
-    setOutcome(CheckOutcome::checking, qtTrId("updates.checking"));
+    setOutcome(CheckOutcome::Checking, qtTrId("updates.checking"));
     run(m_checkNow, [this](const RequestedCheck &result) { showResult(result); },
         [this](const std::exception &error) {
-            setOutcome(CheckOutcome::failed,
+            setOutcome(CheckOutcome::Failed,
                        failureText(UpdateCheckError(UpdateCheckErrorCode::unreachable, QString::fromUtf8(error.what()))));
         });
 }
@@ -67,17 +67,17 @@ void UpdatesSettingsViewModel::showResult(const RequestedCheck &result)
         const QString version = result.release ? result.release->version.toString() : QString();
         m_log.info(u"Newer version shown: %1", pub(version));
         //% "Corvane %1 is available."
-        setOutcome(CheckOutcome::newerAvailable, qtTrId("updates.newerAvailable").arg(version));
+        setOutcome(CheckOutcome::NewerAvailable, qtTrId("updates.newerAvailable").arg(version));
         return;
     }
     case RequestedCheck::Outcome::upToDate:
         m_log.info(u"Up to date shown");
         //% "Corvane is up to date."
-        setOutcome(CheckOutcome::upToDate, qtTrId("updates.upToDate"));
+        setOutcome(CheckOutcome::UpToDate, qtTrId("updates.upToDate"));
         return;
     case RequestedCheck::Outcome::failed:
         m_log.info(u"Check failure shown");
-        setOutcome(CheckOutcome::failed, failureText(result.error));
+        setOutcome(CheckOutcome::Failed, failureText(result.error));
         return;
     }
 }

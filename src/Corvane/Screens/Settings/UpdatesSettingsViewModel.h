@@ -39,7 +39,7 @@ class UpdatesSettingsViewModel : public Corvane::ViewModel
 
 public:
     // What the last check asked for here came to.
-    enum class CheckOutcome { none, checking, newerAvailable, upToDate, failed };
+    enum class CheckOutcome { None, Checking, NewerAvailable, UpToDate, Failed };
     Q_ENUM(CheckOutcome)
 
     using RequestedCheck = UpdateCheckScheduler::RequestedCheck;
@@ -85,7 +85,7 @@ private:
     UserDefaults &m_defaults;
     std::function<QCoro::Task<RequestedCheck>()> m_checkNow;
     bool m_automaticallyChecks = false;
-    CheckOutcome m_outcome = CheckOutcome::none;
+    CheckOutcome m_outcome = CheckOutcome::None;
     QString m_message;
     QDateTime m_lastCheckedAt;
     Logger m_log;

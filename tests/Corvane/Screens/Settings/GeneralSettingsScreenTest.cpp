@@ -153,22 +153,22 @@ TEST(GeneralSettings, ThePaneSaysWhatTheCheckCameTo)
     };
     ScreenFixture texts; // the application's English texts
     const Case cases[] = {
-        {"a newer version", HttpReply::raw(200, feedOf("9.0.0"), "application/rss+xml"), Outcome::newerAvailable,
+        {"a newer version", HttpReply::raw(200, feedOf("9.0.0"), "application/rss+xml"), Outcome::NewerAvailable,
          "Corvane 9.0.0 is available.", true},
-        {"the running version", HttpReply::raw(200, feedOf("1.0.0"), "application/rss+xml"), Outcome::upToDate,
+        {"the running version", HttpReply::raw(200, feedOf("1.0.0"), "application/rss+xml"), Outcome::UpToDate,
          "Corvane is up to date.", true},
-        {"an older version", HttpReply::raw(200, feedOf("0.9"), "application/rss+xml"), Outcome::upToDate,
+        {"an older version", HttpReply::raw(200, feedOf("0.9"), "application/rss+xml"), Outcome::UpToDate,
          "Corvane is up to date.", true},
-        {"garbage", HttpReply::raw(200, "\x89PNG not a feed <<<", "text/html"), Outcome::failed,
+        {"garbage", HttpReply::raw(200, "\x89PNG not a feed <<<", "text/html"), Outcome::Failed,
          "Could not check for updates: The update feed is not readable", false},
         {"a feed without releases", HttpReply::raw(200, "<rss><channel><item><title>x</title></item></channel></rss>",
                                                   "application/rss+xml"),
-         Outcome::failed, "Could not check for updates: The update feed lists no release.", false},
-        {"a server error", HttpReply::text(503, "busy"), Outcome::failed,
+         Outcome::Failed, "Could not check for updates: The update feed lists no release.", false},
+        {"a server error", HttpReply::text(503, "busy"), Outcome::Failed,
          "Could not check for updates: The update feed answered with status 503.", false},
-        {"a feed that hangs", HttpReply::hang(), Outcome::failed,
+        {"a feed that hangs", HttpReply::hang(), Outcome::Failed,
          "Could not check for updates: The update feed did not answer", false},
-        {"no feed address", std::nullopt, Outcome::failed, "No update feed is configured", false},
+        {"no feed address", std::nullopt, Outcome::Failed, "No update feed is configured", false},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
@@ -179,13 +179,13 @@ TEST(GeneralSettings, ThePaneSaysWhatTheCheckCameTo)
             updates.defaults->reset(AppSettings::updatesAppcastURL);
         UpdatesSettingsViewModel pane(updates.pane());
         QSignalSpy lastCheck(&pane, &UpdatesSettingsViewModel::lastCheckedAtChanged);
-        EXPECT_EQ(pane.checkOutcome(), Outcome::none);
+        EXPECT_EQ(pane.checkOutcome(), Outcome::None);
         EXPECT_TRUE(pane.checkMessage().isEmpty());
         EXPECT_FALSE(pane.lastCheckedAt().isValid()) << "never checked";
 
         pane.checkForUpdatesNow();
         if (test.reply)
-            EXPECT_EQ(pane.checkOutcome(), Outcome::checking) << "the feed is being read";
+            EXPECT_EQ(pane.checkOutcome(), Outcome::Checking) << "the feed is being read";
         ASSERT_TRUE(settle(pane, 20s));
         EXPECT_EQ(pane.checkOutcome(), test.outcome);
         EXPECT_TRUE(pane.checkMessage().startsWith(QString::fromUtf8(test.message)))
@@ -213,14 +213,14 @@ TEST(GeneralSettings, TheLastCheckLineShowsTheStoredTimeAndFollowsAutomaticCheck
     // A check the pane did not ask for moves the line but says nothing else.
     runTask(updates.scheduler.checkNow());
     EXPECT_GT(pane.lastCheckedAt(), earlier);
-    EXPECT_EQ(pane.checkOutcome(), UpdatesSettingsViewModel::CheckOutcome::none);
+    EXPECT_EQ(pane.checkOutcome(), UpdatesSettingsViewModel::CheckOutcome::None);
 
     // A failure afterwards keeps the time of the last answer.
     const QDateTime answered = pane.lastCheckedAt();
     updates.server.route("GET", QStringLiteral("/appcast.xml"), HttpReply::text(500, "no"));
     pane.checkForUpdatesNow();
     ASSERT_TRUE(settle(pane));
-    EXPECT_EQ(pane.checkOutcome(), UpdatesSettingsViewModel::CheckOutcome::failed);
+    EXPECT_EQ(pane.checkOutcome(), UpdatesSettingsViewModel::CheckOutcome::Failed);
     EXPECT_EQ(pane.lastCheckedAt(), answered);
 }
 
@@ -231,7 +231,7 @@ TEST(GeneralSettings, NothingIsDownloadedOrRun)
     UpdatesSettingsViewModel pane(updates.pane());
     pane.checkForUpdatesNow();
     ASSERT_TRUE(settle(pane));
-    EXPECT_EQ(pane.checkOutcome(), UpdatesSettingsViewModel::CheckOutcome::newerAvailable);
+    EXPECT_EQ(pane.checkOutcome(), UpdatesSettingsViewModel::CheckOutcome::NewerAvailable);
     ASSERT_EQ(updates.server.requests().size(), 1);
     EXPECT_EQ(updates.server.requests().at(0).path, QStringLiteral("/appcast.xml")) << "only the feed is read";
 }
