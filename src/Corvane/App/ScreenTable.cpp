@@ -3,6 +3,7 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/ScreenNavigator.h"
 #include "Corvane/App/UpdateCheckScheduler.h"
+#include "Integrations/MeetingHooks/RealCalendarMeetingHook.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/Home/HomeViewModel.h"
 #include "Corvane/Screens/Dictation/DictationSettingsViewModel.h"
@@ -196,10 +197,10 @@ std::unique_ptr<ViewModel> makePrivacySettings(const ScreenContext &context, con
         DesktopShell::revealInFileManager});
 }
 
-// One check the user asked for; the checker announces what it found.
-QCoro::Task<void> checkForUpdates(UpdateCheckScheduler *updates)
+// One check the user asked for; the checker also announces what it found.
+QCoro::Task<UpdateCheckScheduler::RequestedCheck> checkForUpdates(UpdateCheckScheduler *updates)
 {
-    co_await updates->checkOnRequest();
+    co_return co_await updates->checkOnRequest();
 }
 
 std::unique_ptr<ViewModel> makeGeneralSettings(const ScreenContext &context, const ScreenRequest &)
@@ -403,8 +404,12 @@ std::unique_ptr<ViewModel> makeRecordMeetingsSettings(const ScreenContext &conte
     RecordMeetingsViewModel::CalendarsMaker makeCalendars;
     if (context.calendarMeetingHook) {
         makeCalendars = [&context, hook = context.calendarMeetingHook] {
-            return std::make_unique<RecordMeetingsCalendarsViewModel>(
-                RecordMeetingsCalendarsViewModel::Services{*context.permissions, *hook, context.store.mainContext()});
+            RecordMeetingsCalendarsViewModel::Services services{*context.permissions, *hook,
+                                                                context.store.mainContext()};
+            // Only the real hook reads the folder; the demo's lists its own calendars.
+            if (dynamic_cast<RealCalendarMeetingHook *>(hook.get()))
+                services.defaults = &context.defaults;
+            return std::make_unique<RecordMeetingsCalendarsViewModel>(std::move(services));
         };
     }
     return std::make_unique<RecordMeetingsViewModel>(*context.permissions, context.defaults, context.meetingLifecycle,

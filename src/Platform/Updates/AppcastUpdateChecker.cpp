@@ -14,8 +14,6 @@ namespace Corvane {
 
 namespace {
 
-constexpr auto feedTimeout = std::chrono::seconds(20);
-
 QVersionNumber versionFrom(const QString &text)
 {
     qsizetype suffix = 0;
@@ -25,9 +23,11 @@ QVersionNumber versionFrom(const QString &text)
 
 } // namespace
 
-AppcastUpdateChecker::AppcastUpdateChecker(HttpSession &session, QVersionNumber runningVersion)
+AppcastUpdateChecker::AppcastUpdateChecker(HttpSession &session, QVersionNumber runningVersion,
+                                           std::chrono::milliseconds timeout)
     : m_session(session)
     , m_runningVersion(std::move(runningVersion))
+    , m_timeout(timeout)
 {
 }
 
@@ -88,7 +88,7 @@ QCoro::Task<AppcastUpdateChecker::Result> AppcastUpdateChecker::check(QUrl feedU
         throw UpdateCheckError(UpdateCheckError::Code::notConfigured, QStringLiteral("No update feed is configured."));
     HttpRequest request;
     request.url = feedURL;
-    request.timeout = feedTimeout;
+    request.timeout = m_timeout;
     HttpResponse response;
     try {
         auto send = m_session.send(request, token);

@@ -21,6 +21,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -36,8 +37,12 @@ public:
         std::optional<AppcastRelease> newer; // none: the running version is current
     };
 
+    // How long the feed may take to answer before the check fails.
+    static constexpr std::chrono::milliseconds defaultTimeout{std::chrono::seconds(20)};
+
     // `session` must outlive the checker.
-    AppcastUpdateChecker(HttpSession &session, QVersionNumber runningVersion);
+    AppcastUpdateChecker(HttpSession &session, QVersionNumber runningVersion,
+                         std::chrono::milliseconds timeout = defaultTimeout);
 
     QCoro::Task<Result> check(QUrl feedURL, CancellationToken token = {});
 
@@ -47,6 +52,7 @@ public:
 private:
     HttpSession &m_session;
     QVersionNumber m_runningVersion;
+    std::chrono::milliseconds m_timeout;
 };
 
 } // namespace Corvane

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
@@ -9,7 +10,8 @@ import Corvane.Screens
 // until the calendar folder can be read a callout says so and offers to look
 // again; then one row per calendar (its colour, title and account) with the
 // rule switch and, below, the always-record switch. Rules that cannot be read
-// lock every switch and the error shows above the rows.
+// lock every switch and the error shows above the rows. The folder the
+// calendars are read from is shown at the top with a button to choose it.
 Item {
     id: pane
 
@@ -18,6 +20,14 @@ Item {
 
     readonly property bool granted: pane.viewModel !== null && pane.viewModel.permissionGranted
     readonly property bool unlocked: pane.granted && pane.viewModel.rulesReadable
+
+    FolderDialog {
+        id: folderDialog
+        objectName: "calendarFolderDialog"
+        //% "Choose the Calendar Folder"
+        title: qsTrId("settings.recordMeetings.calendars.folder.dialogTitle")
+        onAccepted: pane.viewModel.chooseCalendarFolder(folderDialog.selectedFolder)
+    }
 
     SettingsForm {
         anchors.fill: parent
@@ -31,6 +41,43 @@ Item {
             //% "Meeting Recording"
             text: qsTrId("settings.recordMeetings.apps.back")
             onClicked: pane.back()
+        }
+
+        SettingsGroup {
+            objectName: "calendarFolderGroup"
+            visible: pane.viewModel !== null && pane.viewModel.canChooseFolder
+            //% "Calendar Folder"
+            title: qsTrId("settings.recordMeetings.calendars.folder.section")
+
+            RowLayout {
+                objectName: "calendarFolderRow"
+                Layout.fillWidth: true
+                spacing: 8
+                StudioSymbol {
+                    name: "folder"
+                    size: 14
+                    color: pane.granted ? StudioPalette.accent : SystemColorToken.orange
+                }
+                StudioText {
+                    objectName: "calendarFolderPath"
+                    Layout.fillWidth: true
+                    font: StudioFont.sans(12)
+                    color: SystemColorToken.secondary
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                    text: pane.viewModel !== null && pane.viewModel.calendarFolder.length > 0
+                        ? pane.viewModel.calendarFolder
+                        //% "No folder chosen"
+                        : qsTrId("settings.recordMeetings.calendars.folder.none")
+                }
+                CorvaneButton {
+                    objectName: "chooseCalendarFolder"
+                    variant: CorvaneButton.Secondary
+                    //% "Choose…"
+                    text: qsTrId("settings.recordMeetings.calendars.folder.choose")
+                    onClicked: folderDialog.open()
+                }
+            }
         }
 
         SettingsGroup {

@@ -2,10 +2,14 @@
 
 #include "Models/MeetingAutoRecordRule.h"
 #include "Permissions/PermissionsService.h"
+#include "Permissions/PermissionsSettings.h"
+#include "Platform/UserDefaults.h"
 #include "Platform/Store/ModelContext.h"
 #include "Recording/Meetings/MeetingDetectors.h"
 
 #include <QCollator>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -75,6 +79,11 @@ RecordMeetingsCalendarsViewModel::RecordMeetingsCalendarsViewModel(Services serv
     , m_log(Logger::make(QStringLiteral("RecordMeetingsCalendarsViewModel")))
     , m_rows(roles().names())
 {
+    if (UserDefaults *defaults = m_services.defaults) {
+        m_calendarFolder = defaults->value(PermissionsSettings::calendarFolder);
+        defaults->onChange(PermissionsSettings::calendarFolder, this,
+                           [this](const QString &folder) { showFolder(folder); });
+    }
 }
 
 RecordMeetingsCalendarsViewModel::~RecordMeetingsCalendarsViewModel() = default;
@@ -83,6 +92,32 @@ void RecordMeetingsCalendarsViewModel::appear()
 {
     run([&permissions = m_services.permissions] { return permissions.status(PermissionKind::calendar); },
         [this](PermissionStatus status) { applyPermission(status, true); });
+}
+
+void RecordMeetingsCalendarsViewModel::chooseCalendarFolder(const QUrl &folder)
+{
+    if (!m_services.defaults)
+        return;
+    const QString path = folder.isLocalFile() ? QFileInfo(folder.toLocalFile()).absoluteFilePath() : QString();
+    if (path.isEmpty() || !QFileInfo(path).isDir()) {
+        m_log.error(u"Calendar folder refused (not a local folder): %1", priv(folder.toString()));
+        //% "Choose a folder on this computer that holds your calendars."
+        showError(QT_TRID_NOOP("settings.recordMeetings.calendars.error.folder"));
+        return;
+    }
+    clearError();
+    m_services.defaults->setValue(PermissionsSettings::calendarFolder, QDir::cleanPath(path));
+    m_log.debug(u"calendar folder chosen");
+    // The folder is the access: reading it again decides what is listed.
+    requestPermission();
+}
+
+void RecordMeetingsCalendarsViewModel::showFolder(const QString &folder)
+{
+    if (folder == m_calendarFolder)
+        return;
+    m_calendarFolder = folder;
+    Q_EMIT calendarFolderChanged();
 }
 
 void RecordMeetingsCalendarsViewModel::requestPermission()
@@ -154,6 +189,7 @@ void RecordMeetingsCalendarsViewModel::reload()
         [this](QList<CalendarSummary> calendars) {
             const auto rules = fetchRules();
             publish(joined(calendars, rules.value_or(RuleMap{})));
+            m_log.debug(u"reload -> %1 calendar row(s)", pub(qint64(m_calendarRows.size())));
         });
 }
 
@@ -175,6 +211,7 @@ void RecordMeetingsCalendarsViewModel::setEnabled(const QString &calendarID, boo
         rule->setAlwaysRecord(false);
     if (!save("setEnabled"))
         return;
+    m_log.debug(u"setEnabled stored: calendar %1 -> %2", pub(calendarID), pub(enabled ? 1 : 0));
     updateRow(calendarID, [enabled](CalendarRuleRow &row) {
         row.enabled = enabled;
         if (!enabled)

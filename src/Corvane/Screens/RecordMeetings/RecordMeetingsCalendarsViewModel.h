@@ -15,6 +15,10 @@
 // always-record can be turned on only for an enabled rule. After every
 // stored change the hook is told which calendars to watch (the same set the
 // app hands it at start-up; switching every calendar off watches none).
+//
+// The calendar folder is chosen here too (stored in "calendar.vdirFolder",
+// the setting the hook and the permission check read): a folder chosen is
+// read at once, so its calendars are listed as soon as it can be read.
 
 #include "Permissions/PermissionKind.h"
 #include "Platform/Logging/Logger.h"
@@ -24,6 +28,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -38,6 +43,7 @@ class CalendarMeetingHook;
 class MeetingAutoRecordRule;
 class ModelContext;
 class PermissionsService;
+class UserDefaults;
 
 struct CalendarRuleRow
 {
@@ -59,6 +65,9 @@ class RecordMeetingsCalendarsViewModel : public Corvane::ViewModel
     // Roles: "calendarID", "title", "sourceTitle", "colorHex" ("" for none),
     // "ruleEnabled", "alwaysRecord".
     Q_PROPERTY(Corvane::RowListModel *rows READ rows CONSTANT FINAL)
+    // The folder the calendars are read from; empty while none is chosen.
+    Q_PROPERTY(QString calendarFolder READ calendarFolder NOTIFY calendarFolderChanged FINAL)
+    Q_PROPERTY(bool canChooseFolder READ canChooseFolder CONSTANT FINAL)
 
 public:
     struct Services
@@ -67,6 +76,9 @@ public:
         CalendarMeetingHook &hook;
         ModelContext &context;
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+        // Where the calendar folder is stored; none: the folder is not
+        // chosen here (the demo).
+        UserDefaults *defaults = nullptr;
     };
 
     explicit RecordMeetingsCalendarsViewModel(Services services, QObject *parent = nullptr);
@@ -76,6 +88,8 @@ public:
     PermissionStatus permissionStatus() const { return m_permission; }
     bool areRulesReadable() const { return m_rulesReadable; }
     RowListModel *rows() { return &m_rows; }
+    QString calendarFolder() const { return m_calendarFolder; }
+    bool canChooseFolder() const { return m_services.defaults != nullptr; }
     const std::vector<CalendarRuleRow> &calendarRows() const { return m_calendarRows; }
 
     // The pane came on screen: the permission is read, then the rows when granted.
@@ -84,6 +98,8 @@ public:
     Q_INVOKABLE void reload();
     Q_INVOKABLE void setEnabled(const QString &calendarID, bool enabled);
     Q_INVOKABLE void setAlwaysRecord(const QString &calendarID, bool alwaysRecord);
+    // Stores the folder the dialog gave (a local folder) and reads it.
+    Q_INVOKABLE void chooseCalendarFolder(const QUrl &folder);
 
     // The rows of `calendars` with their rules, in display order.
     static std::vector<CalendarRuleRow> joined(const QList<CalendarSummary> &calendars,
@@ -92,6 +108,7 @@ public:
 Q_SIGNALS:
     void permissionChanged();
     void rulesReadableChanged();
+    void calendarFolderChanged();
 
 private:
     using RuleMap = std::map<QString, std::shared_ptr<MeetingAutoRecordRule>>;
@@ -101,6 +118,7 @@ private:
     bool save(const char *what);
     void syncHook();
     void setRulesReadable(bool readable);
+    void showFolder(const QString &folder);
     void publish(std::vector<CalendarRuleRow> rows);
     void updateRow(const QString &calendarID, const std::function<void(CalendarRuleRow &)> &change);
 
@@ -108,6 +126,7 @@ private:
     Logger m_log;
     PermissionStatus m_permission = PermissionStatus::notDetermined;
     bool m_rulesReadable = true;
+    QString m_calendarFolder;
     std::vector<CalendarRuleRow> m_calendarRows;
     RowListModel m_rows;
 };

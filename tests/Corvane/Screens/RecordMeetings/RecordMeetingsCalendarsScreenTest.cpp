@@ -10,18 +10,23 @@
 #include "Integrations/MeetingHooks/RealCalendarMeetingHook.h"
 #include "Models/MeetingAutoRecordRule.h"
 #include "Permissions/FakePermissionsService.h"
+#include "Permissions/PermissionsSettings.h"
+#include "Permissions/RealPermissionsService.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/RegularFile.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/UserDefaults.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/StoreWriteBlock.h"
 #include "support/TempDir.h"
+#include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
 
+#include <QDir>
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -292,6 +297,86 @@ TEST_F(RecordMeetingsCalendars, WithoutAReadableCalendarFolderNoRowsAreLoadedUnt
     EXPECT_TRUE(viewModel->isPermissionGranted());
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(viewModel->calendarRows().size(), 3u);
+}
+
+// The folder is chosen on the pane: stored where the permission check and
+// the hook read it, and read at once. Anything but a local folder is refused
+// and the stored folder kept.
+TEST_F(RecordMeetingsCalendars, AChosenCalendarFolderIsStoredAndItsCalendarsListed)
+{
+    TempDir empty;
+    struct Case
+    {
+        const char *name;
+        QUrl chosen;
+        bool granted;
+        std::size_t rows;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a calendar folder", QUrl::fromLocalFile(calendars.path()), true, 3, false},
+        {"a folder without calendars", QUrl::fromLocalFile(empty.path()), true, 0, false},
+        {"a folder that is gone", QUrl::fromLocalFile(empty.filePath(QStringLiteral("gone"))), false, 0, true},
+        {"a file", QUrl::fromLocalFile(calendars.filePath(QStringLiteral("family/standup.ics"))), false, 0, true},
+        {"a web address", QUrl(QStringLiteral("https://calendar.example.org/dav/")), false, 0, true},
+        {"nothing", QUrl(), false, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestUserDefaults defaults;
+        RealPermissionsService permissions(*defaults, {});
+        RealCalendarMeetingHook folderHook([&defaults] { return defaults->value(PermissionsSettings::calendarFolder); },
+                                           300s, 1h);
+        RecordMeetingsCalendarsViewModel::Services services{permissions, folderHook, context()};
+        services.defaults = &*defaults;
+        RecordMeetingsCalendarsViewModel viewModel(std::move(services));
+        EXPECT_TRUE(viewModel.canChooseFolder());
+        viewModel.appear();
+        ASSERT_TRUE(settle(viewModel));
+        EXPECT_FALSE(viewModel.isPermissionGranted()) << "no folder yet";
+        EXPECT_TRUE(viewModel.calendarFolder().isEmpty());
+        QSignalSpy folderChanged(&viewModel, &RecordMeetingsCalendarsViewModel::calendarFolderChanged);
+
+        viewModel.chooseCalendarFolder(c.chosen);
+        ASSERT_TRUE(settle(viewModel));
+        EXPECT_EQ(!viewModel.errorMessage().isEmpty(), c.refused) << viewModel.errorMessage().toStdString();
+        const QString stored = defaults->value(PermissionsSettings::calendarFolder);
+        EXPECT_EQ(stored.isEmpty(), c.refused);
+        EXPECT_EQ(viewModel.calendarFolder(), stored);
+        EXPECT_EQ(folderChanged.size(), c.refused ? 0 : 1);
+        EXPECT_EQ(viewModel.isPermissionGranted(), c.granted);
+        EXPECT_EQ(viewModel.calendarRows().size(), c.rows);
+    }
+}
+
+TEST_F(RecordMeetingsCalendars, AFolderChangedElsewhereShowsAndTheNextChoiceReplacesIt)
+{
+    TestUserDefaults defaults;
+    RealPermissionsService permissions(*defaults, {});
+    RecordMeetingsCalendarsViewModel::Services services{permissions, hook, context()};
+    services.defaults = &*defaults;
+    RecordMeetingsCalendarsViewModel viewModel(std::move(services));
+    defaults->setValue(PermissionsSettings::calendarFolder, calendars.path());
+    EXPECT_EQ(viewModel.calendarFolder(), calendars.path());
+
+    TempDir other;
+    viewModel.chooseCalendarFolder(QUrl::fromLocalFile(other.path() + QStringLiteral("/./")));
+    ASSERT_TRUE(settle(viewModel));
+    EXPECT_EQ(defaults->value(PermissionsSettings::calendarFolder), QDir::cleanPath(other.path()));
+
+    // A refused choice keeps the folder in use.
+    viewModel.chooseCalendarFolder(QUrl(QStringLiteral("https://calendar.example.org/")));
+    EXPECT_EQ(defaults->value(PermissionsSettings::calendarFolder), QDir::cleanPath(other.path()));
+    EXPECT_EQ(viewModel.errorMessage(), qtTrId("settings.recordMeetings.calendars.error.folder"));
+}
+
+TEST_F(RecordMeetingsCalendars, TheDemoChoosesNoFolder)
+{
+    FakePermissionsService granted;
+    RecordMeetingsCalendarsViewModel viewModel({granted, hook, context()});
+    EXPECT_FALSE(viewModel.canChooseFolder());
+    viewModel.chooseCalendarFolder(QUrl::fromLocalFile(calendars.path()));
+    EXPECT_TRUE(viewModel.calendarFolder().isEmpty());
 }
 
 TEST_F(RecordMeetingsCalendars, TheDestroyedPaneLeavesNoWorkBehind)

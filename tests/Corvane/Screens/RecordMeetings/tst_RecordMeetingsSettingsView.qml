@@ -98,6 +98,8 @@ Item {
             // Reading the calendar folder is the access the demo may not have yet.
             if (findChild(calendars, "calendarAccessCallout").visible)
                 mouseClick(findChild(calendars, "checkCalendarAccess"))
+            // The demo's calendars are its own: no folder to choose.
+            compare(findChild(calendars, "calendarFolderGroup").visible, false)
             const rows = findChild(calendars, "calendarRows")
             tryCompare(rows, "count", 3)
             const work = findChild(calendars, "calendarRow-cal-team")

@@ -4,7 +4,7 @@ import Corvane.Testing
 
 // The general pane as a person uses it in the demo, which has no update
 // checker: the switch starts off and follows clicks, and "check now" cannot
-// be pressed.
+// be pressed; no outcome or last-check line shows.
 Item {
     id: root
     width: 900
@@ -46,6 +46,9 @@ Item {
             const button = item("updatesCheckNow")
             verify(button.visible)
             compare(button.enabled, ScreenFixture.viewModel.hasUpdater)
+            // Nothing was checked, and without a checker there is no last check.
+            compare(item("updatesCheckMessage").visible, false)
+            compare(item("updatesLastChecked").visible, false)
         }
     }
 }
