@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"unparsableChordIsStillCustom", storing(S, QStringLiteral("hyper,q")), "keyPreset",
                    QStringLiteral("custom")},
         StoredCase{"storedPresetWins", storing(DictationSettings::keyPreset, QStringLiteral("optionRight")),
-                   "shownKeyPreset", QStringLiteral("optionRight")},
+                   "keyPreset", QStringLiteral("optionRight")},
         StoredCase{"toggleInAnotherCaseHoldsToTalk",
                    storing(DictationSettings::activationMode, QStringLiteral("Toggle")), "activationMode",
                    QStringLiteral("pushToTalk")},

@@ -93,11 +93,13 @@ TEST(MicrophoneSettingsProgram, ThePickedMicrophoneIsStoredAndItsLevelMovesWithS
             greenPixels(program.screenshot(QStringLiteral("microphone-program-silent-") + scheme, window));
         auto player = pulse->play(speech, second->feedSinkName);
         ASSERT_TRUE(player);
+        // Shot until the bar moves, so the last shot kept shows it moved.
         int loudest = silent;
         const bool moved = waitUntil(
             [&] {
-                loudest = std::max(loudest,
-                                   greenPixels(TestDisplay::screenshot(dir.filePath(QStringLiteral("level.png")))));
+                loudest = std::max(
+                    loudest, greenPixels(program.screenshot(QStringLiteral("microphone-program-speaking-") + scheme,
+                                                            window)));
                 return loudest > silent + kMovedLevel;
             },
             20s);
@@ -109,7 +111,6 @@ TEST(MicrophoneSettingsProgram, ThePickedMicrophoneIsStoredAndItsLevelMovesWithS
                            << pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")})
                                   .value_or(QString())
                                   .toStdString();
-        program.screenshot(QStringLiteral("microphone-program-speaking-") + scheme, window);
         player->waitForFinished(30000);
     }
 }
