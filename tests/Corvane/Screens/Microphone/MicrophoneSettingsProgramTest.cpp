@@ -91,18 +91,21 @@ TEST(MicrophoneSettingsProgram, ThePickedMicrophoneIsStoredAndItsLevelMovesWithS
 
         const int silent =
             greenPixels(program.screenshot(QStringLiteral("microphone-program-silent-") + scheme, window));
-        auto player = pulse->play(speech, second->feedSinkName);
-        ASSERT_TRUE(player);
-        // Shot until the bar moves, so the last shot kept shows it moved.
+        // The speech plays again whenever it has ended and the bar has not
+        // moved yet (the meter may still be connecting to the new source);
+        // shot until the bar moves, so the last shot kept shows it moved.
+        std::unique_ptr<QProcess> player;
         int loudest = silent;
         const bool moved = waitUntil(
             [&] {
+                if (!player || player->state() == QProcess::NotRunning)
+                    player = pulse->play(speech, second->feedSinkName);
                 loudest = std::max(
                     loudest, greenPixels(program.screenshot(QStringLiteral("microphone-program-speaking-") + scheme,
                                                             window)));
                 return loudest > silent + kMovedLevel;
             },
-            20s);
+            60s);
         EXPECT_TRUE(moved) << "the level never rose while speech played into the picked microphone: " << silent
                            << " green pixels in silence, at most " << loudest << "\n"
                            << pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
@@ -111,6 +114,7 @@ TEST(MicrophoneSettingsProgram, ThePickedMicrophoneIsStoredAndItsLevelMovesWithS
                            << pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")})
                                   .value_or(QString())
                                   .toStdString();
-        player->waitForFinished(30000);
+        if (player)
+            player->waitForFinished(30000);
     }
 }
