@@ -61,4 +61,18 @@ KeystrokeChord DictationKeyPresets::chordInForce(const UserDefaults &defaults)
     return *chord;
 }
 
+DictationKeyPreset DictationKeyPresets::presetInForce(const UserDefaults &defaults)
+{
+    const KeystrokeChord inForce = chordInForce(defaults);
+    if (const auto stored = current(defaults)) {
+        if (*stored == DictationKeyPreset::custom || chord(*stored) == inForce)
+            return *stored;
+    }
+    for (DictationKeyPreset preset : availablePresets()) {
+        if (chord(preset) == inForce)
+            return preset;
+    }
+    return DictationKeyPreset::custom;
+}
+
 } // namespace Corvane

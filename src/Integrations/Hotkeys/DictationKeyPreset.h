@@ -37,6 +37,11 @@ struct DictationKeyPresets
     // The chord hotkey dictation listens for: the stored hotkey when it parses
     // and can be global, else the default chord.
     static KeystrokeChord chordInForce(const UserDefaults &defaults);
+    // The preset whose chord is in force: the stored (or legacy) preset when
+    // its chord is the one listened for, else the offered preset with that
+    // chord, else custom. With nothing stored that is custom over the default
+    // chord, so a settings view shows the key that really starts dictation.
+    static DictationKeyPreset presetInForce(const UserDefaults &defaults);
 };
 
 } // namespace Corvane

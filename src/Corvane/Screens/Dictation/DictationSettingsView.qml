@@ -100,7 +100,7 @@ Item {
             RowLayout {
                 objectName: "dictationCustomShortcut"
                 Layout.fillWidth: true
-                visible: pane.viewModel.keyPreset === "custom"
+                visible: pane.viewModel.shownKeyPreset === "custom"
                 spacing: 12
                 StudioText {
                     Layout.fillWidth: true

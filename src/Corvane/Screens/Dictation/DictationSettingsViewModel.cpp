@@ -131,9 +131,10 @@ DictationRetentionPolicy storedPolicy(const UserDefaults &defaults)
         .value_or(DictationRetentionPolicy::standard());
 }
 
-void storePolicy(UserDefaults &defaults, const DictationRetentionPolicy &policy)
+void storePolicy(UserDefaults &defaults, const Logger &log, const DictationRetentionPolicy &policy)
 {
     defaults.setValue(PipelineSettings::dictationRetentionPolicy, policy.storageString());
+    log.info(u"Dictation history keeps %1", pub(policy.storageString()));
 }
 
 bool isPaneSetting(const QString &name)
@@ -194,15 +195,12 @@ void DictationSettingsViewModel::setKeyPreset(const QString &preset)
 
 QString DictationSettingsViewModel::shownKeyPreset() const
 {
-    const QString preset = keyPreset();
-    return preset.isEmpty() ? rawValue(DictationKeyPreset::commandRight) : preset;
+    return rawValue(DictationKeyPresets::presetInForce(m_services.defaults));
 }
 
 QString DictationSettingsViewModel::customChord() const
 {
-    return KeystrokeChord::fromStorageString(m_services.defaults.value(DictationSettings::hotkey))
-        .value_or(KeystrokeChord::defaultHotkey())
-        .storageString();
+    return DictationKeyPresets::chordInForce(m_services.defaults).storageString();
 }
 
 bool DictationSettingsViewModel::recordCustomChord(const QString &storageString)
@@ -339,7 +337,7 @@ void DictationSettingsViewModel::setRetentionKind(const QString &kind)
     else if (kind == QLatin1String("lastDays"))
         next = DictationRetentionPolicy::lastDays(
             current.kind == DictationRetentionPolicy::Kind::lastDays ? current.count : 30);
-    storePolicy(m_services.defaults, next);
+    storePolicy(m_services.defaults, m_log, next);
 }
 
 int DictationSettingsViewModel::retentionCount() const
@@ -355,10 +353,10 @@ void DictationSettingsViewModel::setRetentionCount(int count)
     const DictationRetentionPolicy current = storedPolicy(m_services.defaults);
     switch (current.kind) {
     case DictationRetentionPolicy::Kind::lastN:
-        storePolicy(m_services.defaults, DictationRetentionPolicy::lastN(std::clamp(count, 1, 500)));
+        storePolicy(m_services.defaults, m_log, DictationRetentionPolicy::lastN(std::clamp(count, 1, 500)));
         break;
     case DictationRetentionPolicy::Kind::lastDays:
-        storePolicy(m_services.defaults, DictationRetentionPolicy::lastDays(std::clamp(count, 1, 365)));
+        storePolicy(m_services.defaults, m_log, DictationRetentionPolicy::lastDays(std::clamp(count, 1, 365)));
         break;
     case DictationRetentionPolicy::Kind::all:
         break; // no number to change

@@ -47,10 +47,12 @@ class DictationSettingsViewModel : public Corvane::ViewModel
     // The stored preset ("commandRight", "optionRight", "custom", "fn"), or
     // empty for none; writing one with a chord also stores the chord.
     Q_PROPERTY(QString keyPreset READ keyPreset WRITE setKeyPreset NOTIFY settingsChanged FINAL)
-    // What the key picker shows: the preset, commandRight when there is none.
+    // What the key picker shows: the preset of the chord hotkey dictation
+    // listens for (custom over the default chord when nothing is stored).
     Q_PROPERTY(QString shownKeyPreset READ shownKeyPreset NOTIFY settingsChanged FINAL)
-    // The custom chord's stored form; the default chord's when the stored
-    // text is absent or does not parse.
+    // The stored form of the chord hotkey dictation listens for: the stored
+    // chord, or the default one when that is absent, unreadable or cannot be
+    // a global hotkey.
     Q_PROPERTY(QString customChord READ customChord NOTIFY settingsChanged FINAL)
     Q_PROPERTY(QString activationMode READ activationMode WRITE setActivationMode NOTIFY settingsChanged FINAL)
     Q_PROPERTY(QString overlayPosition READ overlayPosition WRITE setOverlayPosition NOTIFY settingsChanged FINAL)

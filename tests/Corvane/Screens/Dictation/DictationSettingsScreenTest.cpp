@@ -6,6 +6,7 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Corvane/Screens/Dictation/DictationSettingsViewModel.h"
+#include "Integrations/Hotkeys/DictationKeyPreset.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
 #include "Integrations/LanguageModels/ConfigStore/ProviderConfigStoreError.h"
 #include "Integrations/LanguageModels/ConfigStore/StoredProviderConfigStore.h"
@@ -19,6 +20,7 @@
 #include "Transcription/SpeechModels/FakeModelStore.h"
 #include "support/Gate.h"
 #include "support/LogCapture.h"
+#include "support/QtPrinters.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TempDir.h"
@@ -98,7 +100,7 @@ TEST(DictationSettingsViewModelTest, AFreshStoreReadsTheDefaultsAndWritesNothing
     const std::pair<const char *, QVariant> expected[] = {
         {"enabled", true},
         {"keyPreset", QString()},
-        {"shownKeyPreset", QStringLiteral("commandRight")},
+        {"shownKeyPreset", QStringLiteral("custom")},
         {"customChord", QStringLiteral("control,option,command,d")},
         {"activationMode", QStringLiteral("pushToTalk")},
         {"overlayPosition", QStringLiteral("topOfScreen")},
@@ -161,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"unparsableChordIsStillCustom", storing(S, QStringLiteral("hyper,q")), "keyPreset",
                    QStringLiteral("custom")},
         StoredCase{"storedPresetWins", storing(DictationSettings::keyPreset, QStringLiteral("optionRight")),
-                   "shownKeyPreset", QStringLiteral("optionRight")},
+                   "keyPreset", QStringLiteral("optionRight")},
         StoredCase{"toggleInAnotherCaseHoldsToTalk",
                    storing(DictationSettings::activationMode, QStringLiteral("Toggle")), "activationMode",
                    QStringLiteral("pushToTalk")},
@@ -193,6 +195,62 @@ INSTANTIATE_TEST_SUITE_P(
                    "characterDelayMs", 10},
         StoredCase{"delayInRange", storing(DictationSettings::characterDelayMs, qint64(7)), "characterDelayMs", 7}),
     [](const testing::TestParamInfo<StoredCase> &info) { return std::string(info.param.name); });
+
+// The key the pane shows must be the one hotkey dictation listens for
+// (the coordinator installs DictationKeyPresets::chordInForce).
+struct ShownKeyCase
+{
+    const char *name;
+    std::optional<QString> preset;
+    std::optional<QString> hotkey;
+    const char *shownPreset;
+};
+
+void PrintTo(const ShownKeyCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class DictationShownKey : public testing::TestWithParam<ShownKeyCase>
+{
+};
+
+TEST_P(DictationShownKey, IsTheKeyInForce)
+{
+    const ShownKeyCase &row = GetParam();
+    TestUserDefaults defaults;
+    if (row.preset)
+        defaults->setValue(DictationSettings::keyPreset, *row.preset);
+    if (row.hotkey)
+        defaults->setValue(DictationSettings::hotkey, *row.hotkey);
+    DictationSettingsViewModel vm(services(*defaults));
+
+    EXPECT_EQ(vm.shownKeyPreset(), QString::fromLatin1(row.shownPreset));
+    const auto preset = enumFromRaw<DictationKeyPreset>(vm.shownKeyPreset());
+    ASSERT_TRUE(preset);
+    const KeystrokeChord shown = DictationKeyPresets::chord(*preset).value_or(
+        KeystrokeChord::fromStorageString(vm.customChord()).value_or(KeystrokeChord{}));
+    EXPECT_EQ(shown, DictationKeyPresets::chordInForce(*defaults));
+    EXPECT_EQ(shown.storageString(), DictationKeyPresets::chordInForce(*defaults).storageString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DictationShownKey,
+    testing::Values(
+        ShownKeyCase{"nothingStored", {}, {}, "custom"},
+        ShownKeyCase{"blankHotkey", {}, QStringLiteral("  "), "custom"},
+        ShownKeyCase{"rightSuperPreset", QStringLiteral("commandRight"), QStringLiteral("command,right"),
+                     "commandRight"},
+        ShownKeyCase{"rightAltWithoutAPresetKey", {}, QStringLiteral("option,right"), "custom"},
+        ShownKeyCase{"recordedChord", QStringLiteral("custom"), QStringLiteral("control,option,k"), "custom"},
+        // A preset whose chord was replaced elsewhere shows the chord in force.
+        ShownKeyCase{"presetOverwrittenByAChord", QStringLiteral("commandRight"), QStringLiteral("control,option,k"),
+                     "custom"},
+        ShownKeyCase{"presetWithoutItsChord", QStringLiteral("optionRight"), {}, "custom"},
+        // fn cannot be heard on X11: the default chord is in force.
+        ShownKeyCase{"fnPreset", QStringLiteral("fn"), QStringLiteral("fn"), "custom"},
+        ShownKeyCase{"shiftOnlyChord", QStringLiteral("custom"), QStringLiteral("shift,a"), "custom"}),
+    [](const testing::TestParamInfo<ShownKeyCase> &info) { return std::string(info.param.name); });
 
 // ---- writing -------------------------------------------------------------
 

@@ -2,8 +2,9 @@ import QtQuick
 import QtTest
 import Corvane.Testing
 
-// The dictation pane over the demo: the key picker shows the right-Super
-// preset with no custom row; choosing a custom shortcut shows the capture
+// The dictation pane over the demo: with nothing stored the key picker shows
+// the custom shortcut row holding the default chord that dictation listens
+// for; choosing the right-Super preset hides the row; choosing a custom shortcut shows the capture
 // field, which records a chord with Ctrl and Alt and refuses Shift+A with a
 // hint; the engine picker hides with its switch; the advanced group opens and
 // its history stepper follows the kept kind.
@@ -38,9 +39,13 @@ Item {
             return findChild(view, name)
         }
 
-        function test_aFreshPaneShowsTheRightSuperPreset() {
+        function test_aFreshPaneShowsTheChordDictationListensFor() {
+            compare(item("dictationKeyPreset").displayText, "Custom shortcut")
+            verify(item("dictationCustomShortcut").visible)
+            compare(item("dictationChordField").chord, "control,option,command,d")
+            ScreenFixture.viewModel.keyPreset = "commandRight"
             compare(item("dictationKeyPreset").displayText, "Right Super")
-            compare(item("dictationCustomShortcut").visible, false)
+            tryCompare(item("dictationCustomShortcut"), "visible", false)
             compare(item("dictationActivationMode").displayText, "Hold to talk")
             compare(item("dictationOverlayPosition").displayText, "Top of screen")
             compare(item("dictationAIService").displayText, "None")

@@ -1,0 +1,223 @@
+// The dictation pane in the real program: Ctrl+, opens the settings at the
+// pane, which shows the chord the running listener installed; a chord
+// recorded there with the keyboard is stored, the listener installs it, and
+// holding it starts a dictation. A retention count lowered in the pane is
+// what the pruning pass keeps once the next dictation is saved. Light and
+// dark.
+#include "Corvane/App/AppSettings.h"
+#include "Corvane/Pipeline/PipelineSettings.h"
+#include "Integrations/Hotkeys/DictationSettings.h"
+#include "Models/InstalledModel.h"
+#include "Models/Recording.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/UserDefaults.h"
+
+#include "support/PulseFixture.h"
+#include "support/RunTask.h"
+#include "support/SpeechFixture.h"
+#include "support/TempDir.h"
+#include "support/TestDisplay.h"
+#include "support/WhisperTestModel.h"
+#include "support/Screens/LibrarySeed.h"
+#include "support/Screens/ScreenProgram.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString settingsTitle = QStringLiteral("^Settings$");
+const QStringList categories{QStringLiteral("com.norrik.Corvane.DictationSettingsViewModel"),
+                             QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator")};
+
+// Positions in the 900×600 settings window, measured on the pane's screenshots.
+constexpr QPoint kRecordButton{797, 235};
+
+// The program with the settings opened at the dictation pane; the window's
+// id (empty, with a failure, when it never opens).
+QString openDictationPane(ScreenProgram &program)
+{
+    program.press(QStringLiteral("ctrl+comma"));
+    const QString window = program.waitForWindow(settingsTitle);
+    if (window.isEmpty())
+        ADD_FAILURE() << "no settings window\n" << program.log().toStdString();
+    return window;
+}
+
+void showTheDictationPaneFirst(UserDefaults &defaults)
+{
+    defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("dictation"));
+}
+
+} // namespace
+
+TEST(DictationSettingsProgram, ThePaneShowsTheInstalledChordAndARecordedOneStartsDictation)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("dictation_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        ScreenProgram program(categories);
+        if (dark && !program.preferDarkScheme())
+            GTEST_SKIP() << "the session already has a settings portal";
+        program.configure(showTheDictationPaneFirst);
+        ASSERT_TRUE(program.start());
+        // Nothing stored: the listener holds Ctrl+Alt+Super+D, and the pane
+        // shows that chord as the custom shortcut.
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed: \u2303\u2325\u2318D")))
+            << program.log().toStdString();
+        const QString window = openDictationPane(program);
+        ASSERT_FALSE(window.isEmpty());
+        program.screenshot(QStringLiteral("dictation-settings-program-pane-") + scheme, window);
+        if (dark)
+            continue;
+
+        program.click(window, kRecordButton);
+        program.press(QStringLiteral("ctrl+alt+j"), window);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Recorded the dictation chord control,option,j")))
+            << program.log().toStdString();
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed: \u2303\u2325J")))
+            << program.log().toStdString();
+        program.screenshot(QStringLiteral("dictation-settings-program-recorded-") + scheme, window);
+        UserDefaults stored(program.configFolder() + QStringLiteral("/Corvane/defaults.json"));
+        EXPECT_EQ(stored.value(DictationSettings::hotkey), QStringLiteral("control,option,j"));
+
+        // The new chord is the one that dictates now.
+        TestDisplay::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+j")});
+        EXPECT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
+        TestDisplay::xdotool({QStringLiteral("keyup"), QStringLiteral("j"), QStringLiteral("ctrl+alt")});
+    }
+}
+
+namespace {
+
+// Six dictations an hour apart, "Dictation 1" the newest.
+void seedSixDictations(ModelContext &context)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int hour = 1; hour <= 6; ++hour) {
+        const auto transcript = addTranscript(context, QStringLiteral("Dictation %1").arg(hour),
+                                              {QStringLiteral("Note number %1.").arg(hour)});
+        const auto recording = transcript->recording();
+        recording->setSource(RecordingSource::dictation);
+        recording->setCreatedAt(now.addSecs(-3600 * hour));
+        recording->setDurationSeconds(4);
+    }
+    // A test model that hears " hello" in any speech, as the default model.
+    context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny"), QStringLiteral("Tiny"), 75,
+                                        QDateTime::currentDateTimeUtc(), QStringLiteral("tiny"), std::nullopt, true));
+}
+
+// The titles of the dictations not in the trash, newest first.
+QStringList keptDictations(const QString &dataFolder)
+{
+    ModelContainer reader(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                          ModelConfiguration::file(QDir(dataFolder).filePath(QStringLiteral("Corvane.sqlite"))));
+    std::vector<std::shared_ptr<Recording>> recordings = reader.mainContext().fetch<Recording>();
+    std::ranges::sort(recordings, std::greater{}, [](const auto &recording) { return recording->createdAt(); });
+    QStringList titles;
+    for (const auto &recording : recordings) {
+        if (Recording::isActiveDictation(*recording))
+            titles.append(recording->title());
+    }
+    return titles;
+}
+
+// With the pane scrolled to its end, in the settings window (measured on the
+// pane's screenshots): the advanced group's toggle, then, with the group
+// open, the retention count's field.
+constexpr QPoint kAdvancedToggle{310, 571};
+constexpr QPoint kRetentionCount{789, 494};
+
+// Turns the mouse wheel over the pane until its end shows, then waits until
+// the picture stops moving.
+void scrollToTheEnd(const QString &window, const TempDir &dir)
+{
+    TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("600"),
+                          QStringLiteral("400")});
+    TestDisplay::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("30"),
+                          QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("5")});
+    const QString path = dir.filePath(QStringLiteral("scrolling.png"));
+    QImage previous;
+    const bool settled = waitUntil(
+        [&] {
+            const QImage current = TestDisplay::screenshot(path);
+            const bool same = !previous.isNull() && current == previous;
+            previous = current;
+            return same;
+        },
+        20s);
+    EXPECT_TRUE(settled) << "the pane never stopped scrolling";
+}
+
+} // namespace
+
+TEST(DictationSettingsProgram, TheRetentionCountSetInThePaneIsWhatThePruningPassKeeps)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng is not installed";
+    const auto microphone = pulse->addMicrophone(QStringLiteral("retention_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    TempDir dir;
+    const QString speech = dir.filePath(QStringLiteral("speech.wav"));
+    ASSERT_TRUE(speakToWav(QStringLiteral("one more note for the list"), speech, QStringLiteral("en"), 16000));
+
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        ScreenProgram program(categories);
+        if (dark && !program.preferDarkScheme())
+            GTEST_SKIP() << "the session already has a settings portal";
+        ASSERT_FALSE(makeMultilingualWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"),
+                                                            QStringLiteral("tiny"))
+                         .isEmpty());
+        program.seed(seedSixDictations);
+        program.configure([](UserDefaults &defaults) {
+            showTheDictationPaneFirst(defaults);
+            defaults.setValue(PipelineSettings::dictationRetentionPolicy, QStringLiteral("lastN:4"));
+        });
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed"))) << program.log().toStdString();
+        const QString window = openDictationPane(program);
+        ASSERT_FALSE(window.isEmpty());
+
+        scrollToTheEnd(window, dir);
+        program.screenshot(QStringLiteral("dictation-settings-program-end-") + scheme, window);
+        program.click(window, kAdvancedToggle);
+        scrollToTheEnd(window, dir);
+        program.screenshot(QStringLiteral("dictation-settings-program-advanced-") + scheme, window);
+        // One down from 4 with the keyboard.
+        program.click(window, kRetentionCount);
+        program.press(QStringLiteral("Down"), window);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Dictation history keeps lastN:3")))
+            << program.log().toStdString();
+        program.screenshot(QStringLiteral("dictation-settings-program-retention-") + scheme, window);
+        if (dark)
+            continue;
+
+        // One more dictation with the default chord; saving it runs the pruning pass.
+        TestDisplay::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+super+d")});
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
+        ASSERT_TRUE(pulse->playAndWait(speech, microphone->feedSinkName));
+        TestDisplay::xdotool({QStringLiteral("keyup"), QStringLiteral("d"), QStringLiteral("ctrl+alt+super")});
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Dictation retention pass soft-deleted 4 rows"), 120s))
+            << program.log().toStdString();
+
+        const QStringList kept = keptDictations(program.dataFolder());
+        ASSERT_EQ(kept.size(), 3) << kept.join(u", ").toStdString();
+        EXPECT_EQ(kept.mid(1), (QStringList{QStringLiteral("Dictation 1"), QStringLiteral("Dictation 2")}));
+    }
+}
