@@ -184,8 +184,9 @@ TEST(GeneralSettings, ThePaneSaysWhatTheCheckCameTo)
         EXPECT_FALSE(pane.lastCheckedAt().isValid()) << "never checked";
 
         pane.checkForUpdatesNow();
-        if (test.reply)
+        if (test.reply) {
             EXPECT_EQ(pane.checkOutcome(), Outcome::Checking) << "the feed is being read";
+        }
         ASSERT_TRUE(settle(pane, 20s));
         EXPECT_EQ(pane.checkOutcome(), test.outcome);
         EXPECT_TRUE(pane.checkMessage().startsWith(QString::fromUtf8(test.message)))
