@@ -8,6 +8,7 @@
 // configuration) or in the Ollama shape (as the local model server).
 
 #include "Corvane/Screens/Insights/TranscriptInsightsServices.h"
+#include "Corvane/Screens/Insights/TranscriptSummaryViewModel.h"
 #include "Integrations/LanguageModels/ConfigStore/StoredProviderConfigStore.h"
 #include "Integrations/LanguageModels/LanguageModelsSettings.h"
 #include "Integrations/LanguageModels/LocalServer/LocalModelServer.h"
@@ -31,6 +32,8 @@
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
+
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -162,6 +165,36 @@ struct InsightsLibrary
     std::vector<std::shared_ptr<ProviderConfig>> configStore;
     std::shared_ptr<Transcript> transcript;
     int settingsOpened = 0;
+};
+
+// The summary view model of the kit's transcript, over the kit's library.
+class SummaryTestBase : public ::testing::Test
+{
+protected:
+    std::unique_ptr<TranscriptSummaryViewModel> make()
+    {
+        return std::make_unique<TranscriptSummaryViewModel>(
+            library.context(), *library.defaults, library.transcript->persistentModelID(), library.services());
+    }
+
+    static void waitUntilIdle(TranscriptSummaryViewModel &viewModel)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.isBusy() && !viewModel.isGeneratingSummary(); }, 15000));
+    }
+
+    // The transcript as the file holds it now.
+    std::shared_ptr<Transcript> stored()
+    {
+        ModelContainer reopened(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                ModelConfiguration::file(library.dir.filePath(QStringLiteral("Corvane.sqlite"))));
+        for (const auto &transcript : reopened.mainContext().fetch<Transcript>()) {
+            if (transcript->id() == library.transcript->id())
+                return transcript;
+        }
+        return nullptr;
+    }
+
+    InsightsLibrary library;
 };
 
 } // namespace Corvane::Testing

@@ -133,20 +133,9 @@ TEST(LocalLLMRecoveryHint, CopyingTwiceLeavesExactlyTheCommandOnTheClipboard)
 
 // The summary view model over a real library, its transcript answered by its
 // own configuration of a local server.
-class RecoveryTest : public ::testing::Test
+class RecoveryTest : public SummaryTestBase
 {
 protected:
-    std::unique_ptr<TranscriptSummaryViewModel> make()
-    {
-        return std::make_unique<TranscriptSummaryViewModel>(
-            library.context(), *library.defaults, library.transcript->persistentModelID(), library.services());
-    }
-
-    static void waitUntilIdle(TranscriptSummaryViewModel &viewModel)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.isBusy() && !viewModel.isGeneratingSummary(); }, 15000));
-    }
-
     // A configuration of `kind` at `baseURL`, chosen by the transcript.
     std::shared_ptr<ProviderConfig> useServer(ProviderKind kind, const QString &baseURL)
     {
@@ -174,18 +163,6 @@ protected:
         return HttpReply::json(QByteArray::fromStdString(body.dump()));
     }
 
-    std::shared_ptr<Transcript> stored()
-    {
-        ModelContainer reopened(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
-                                ModelConfiguration::file(library.dir.filePath(QStringLiteral("Corvane.sqlite"))));
-        for (const auto &transcript : reopened.mainContext().fetch<Transcript>()) {
-            if (transcript->id() == library.transcript->id())
-                return transcript;
-        }
-        return nullptr;
-    }
-
-    InsightsLibrary library;
 };
 
 TEST_F(RecoveryTest, TheBannerFollowsWhatTheTranscriptsOwnServerAnswered)

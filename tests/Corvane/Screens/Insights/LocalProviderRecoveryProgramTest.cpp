@@ -12,6 +12,7 @@
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 #include "support/Screens/ReadingSeed.h"
+#include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/TestDisplay.h"
 
@@ -90,13 +91,7 @@ void addThenLose(bool dark)
         10s));
 
     // The transcript's Highlights tab asks that provider.
-    program.press(QStringLiteral("ctrl+5"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
-    program.type(QStringLiteral("barista"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Published ")));
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Built 13 blocks from 12 segments"))) << program.log().toStdString();
+    ASSERT_TRUE(openReadingTranscriptFromSearch(program));
     program.click(highlightsChip);
     const QImage tab = program.screenshot(QStringLiteral("local-recovery-program-tab-") + scheme);
     program.click(providerMenuButton);

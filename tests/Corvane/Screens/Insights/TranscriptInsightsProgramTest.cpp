@@ -10,6 +10,7 @@
 #include "InsightsTestKit.h"
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/ReadingSeed.h"
+#include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 
 using namespace Corvane;
@@ -44,13 +45,7 @@ void generateSummary(const QString &scheme)
         context.save();
     });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+5"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
-    program.type(QStringLiteral("barista"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Published ")));
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Built 13 blocks from 12 segments"))) << program.log().toStdString();
+    ASSERT_TRUE(openReadingTranscriptFromSearch(program));
     program.screenshot(QStringLiteral("transcript-tabs-program-") + scheme);
 
     program.click(highlightsChip);

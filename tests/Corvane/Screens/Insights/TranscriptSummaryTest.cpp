@@ -22,34 +22,7 @@ const nlohmann::json summaryArtefact = {
     {"summary", "The budget review **moves** to Friday. <img src=\"http://example.com/x.png\">"},
     {"highlights", {"Friday review", "  [Demo] canned line", "Ask *Ben* for numbers"}}};
 
-class SummaryTest : public ::testing::Test
-{
-protected:
-    std::unique_ptr<TranscriptSummaryViewModel> make()
-    {
-        return std::make_unique<TranscriptSummaryViewModel>(
-            library.context(), *library.defaults, library.transcript->persistentModelID(), library.services());
-    }
-
-    static void waitUntilIdle(TranscriptSummaryViewModel &viewModel)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.isBusy() && !viewModel.isGeneratingSummary(); }, 15000));
-    }
-
-    // The transcript as the file holds it now.
-    std::shared_ptr<Transcript> stored()
-    {
-        ModelContainer reopened(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
-                                ModelConfiguration::file(library.dir.filePath(QStringLiteral("Corvane.sqlite"))));
-        for (const auto &transcript : reopened.mainContext().fetch<Transcript>()) {
-            if (transcript->id() == library.transcript->id())
-                return transcript;
-        }
-        return nullptr;
-    }
-
-    InsightsLibrary library;
-};
+using SummaryTest = SummaryTestBase;
 
 } // namespace
 

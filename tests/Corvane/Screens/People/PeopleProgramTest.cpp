@@ -15,9 +15,7 @@
 
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenProgram.h"
-#include "support/TempDir.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <utility>
@@ -83,13 +81,8 @@ TEST(PeopleProgram, TheSidebarOpensAPersonAndThePeoplePage)
 // the card). Dark: Ana is renamed by typing, trimmed, and keeps no link.
 TEST(PeopleProgram, ThePersonPageRenamesASpeakerThroughTheNameSuggestions)
 {
-    TempDir contacts;
-    {
-        QFile card(contacts.filePath(QStringLiteral("ada.vcf")));
-        ASSERT_TRUE(card.open(QIODevice::WriteOnly));
-        card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ada-1\r\nFN:Ada Lovelace\r\nN:Lovelace;Ada;;;\r\n"
-                   "ORG:Analytical Engines\r\nEND:VCARD\r\n");
-    }
+    // One card: Ada Lovelace (uid "ada-1") of Analytical Engines.
+    const QString contacts = QStringLiteral(CORVANE_SOURCE_DIR "/tests/fixtures/ContactsOneCard");
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar"),
@@ -98,7 +91,7 @@ TEST(PeopleProgram, ThePersonPageRenamesASpeakerThroughTheNameSuggestions)
                                QStringLiteral("com.norrik.Corvane.SpeakerNameSuggestPicker")});
         program.seed([](ModelContext &context) { addTwoSpeakerMeeting(context); });
         program.configure(
-            [&](UserDefaults &defaults) { defaults.setValue(PermissionsSettings::contactsFolder, contacts.path()); });
+            [&](UserDefaults &defaults) { defaults.setValue(PermissionsSettings::contactsFolder, contacts); });
         if (dark) {
             ASSERT_TRUE(program.preferDarkScheme());
         }

@@ -10,9 +10,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "support/Screens/ScreenProgram.h"
-#include "support/TempDir.h"
 
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -27,13 +25,8 @@ const QString settingsTitle = QStringLiteral("^Settings$");
 
 TEST(SpeakersSettingsProgram, ASpeakerIsNamedFromAContactThroughThePane)
 {
-    TempDir contacts;
-    {
-        QFile card(contacts.filePath(QStringLiteral("ada.vcf")));
-        ASSERT_TRUE(card.open(QIODevice::WriteOnly));
-        card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ada-1\r\nFN:Ada Lovelace\r\nN:Lovelace;Ada;;;\r\n"
-                   "ORG:Analytical Engines\r\nEND:VCARD\r\n");
-    }
+    // One card: Ada Lovelace (uid "ada-1") of Analytical Engines.
+    const QString contacts = QStringLiteral(CORVANE_SOURCE_DIR "/tests/fixtures/ContactsOneCard");
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         ScreenProgram program({QStringLiteral("com.norrik.Corvane.SpeakerNameSuggestPicker")});
@@ -45,7 +38,7 @@ TEST(SpeakersSettingsProgram, ASpeakerIsNamedFromAContactThroughThePane)
         });
         program.configure([&](UserDefaults &defaults) {
             defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("people"));
-            defaults.setValue(PermissionsSettings::contactsFolder, contacts.path());
+            defaults.setValue(PermissionsSettings::contactsFolder, contacts);
         });
         if (dark) {
             ASSERT_TRUE(program.preferDarkScheme());

@@ -11,6 +11,7 @@
 
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/ReadingSeed.h"
+#include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/TempDir.h"
 
@@ -62,13 +63,7 @@ void playAndExport(ScreenProgram &program, const QString &scheme)
         defaults.setValue(SettingKey<QByteArray>{"export.folder.bookmark", {}}, Bookmark::make(vault.path()));
     });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+5"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
-    program.type(QStringLiteral("barista"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Published ")));
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Built 13 blocks from 12 segments"))) << program.log().toStdString();
+    ASSERT_TRUE(openReadingTranscriptFromSearch(program));
     program.screenshot(QStringLiteral("transcript-playback-") + scheme);
 
     // Play: the first button of the playback bar, below the title.

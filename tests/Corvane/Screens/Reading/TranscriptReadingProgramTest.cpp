@@ -4,6 +4,7 @@
 // dark, in the dark one.
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/ReadingSeed.h"
+#include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,7 @@ void openFromSearch(ScreenProgram &program, const QString &scheme)
 {
     program.seed([](ModelContext &context) { addReadingTranscript(context); });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+5"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
-    program.type(QStringLiteral("barista"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Published ")));
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    // The 12 segments (one ignored) make 13 blocks: paragraphs, two markers,
-    // two take breaks.
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Built 13 blocks from 12 segments"))) << program.log().toStdString();
+    ASSERT_TRUE(openReadingTranscriptFromSearch(program));
     program.screenshot(QStringLiteral("transcript-program-") + scheme);
 }
 

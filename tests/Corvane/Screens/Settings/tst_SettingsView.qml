@@ -48,7 +48,7 @@ Item {
             compare(item("aboutName").text, "Corvane")
             verify(item("aboutVersion").text.startsWith("Version "))
             verify(item("aboutWebsite").visible)
-            compare(item("aboutSupport").visible, false, "no support page to go to yet")
+            verify(item("aboutSupport").visible, "the support page is there to go to")
             compare(item("settingsNoPane").visible, false)
         }
 
