@@ -28,7 +28,7 @@ namespace {
 const QPoint kAddCommandButton{335, 384};
 const QPoint kShellPresetButton{243, 153};
 const QPoint kSaveButton{701, 539};
-const QPoint kRunHistoryButton{325, 415};
+const QPoint kRunHistoryButton{328, 303};
 
 void makeACommandFromThePreset(bool dark)
 {

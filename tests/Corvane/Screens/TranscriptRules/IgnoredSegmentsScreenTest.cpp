@@ -512,11 +512,15 @@ TEST_F(IgnoredSegmentsScreen, TheRunHidesWhatTheRulesMatchForTheTranscriptsSourc
 TEST_F(IgnoredSegmentsScreen, ARunOverTheLibraryHidesSegmentsOnceAndKeepsWhatWasHidden)
 {
     std::shared_ptr<Transcript> first;
-    for (int i = 0; i < 250; ++i) {
-        auto made = storeTranscript({QStringLiteral("um"), QStringLiteral("the summary"), QStringLiteral("[MUSIC]")},
-                                    QStringLiteral("en"), RecordingSource::dictation, i);
+    for (int i = 0; i < 1000; ++i) {
+        auto made = addTranscript(context(), QStringLiteral("Take"),
+                                  {QStringLiteral("um"), QStringLiteral("the summary"), QStringLiteral("[MUSIC]")});
+        made->setLanguage(QStringLiteral("en"));
+        made->setCreatedAt(monday.addSecs(60 * i));
+        made->recording()->setSource(RecordingSource::dictation);
         first = first ? first : made;
     }
+    context().save();
     // One segment the user hid by hand.
     auto byHand = storeTranscript({QStringLiteral("off the record")}, QStringLiteral("en"), RecordingSource::mixed);
     byHand->segments().front()->setIsIgnored(true);
@@ -533,10 +537,14 @@ TEST_F(IgnoredSegmentsScreen, ARunOverTheLibraryHidesSegmentsOnceAndKeepsWhatWas
     });
     runToEnd(viewModel);
     EXPECT_TRUE(viewModel.showsBatch());
-    EXPECT_EQ(steps, (std::vector<double>{0.0, 100.0 / 251, 200.0 / 251, 1.0}));
-    EXPECT_EQ(run.mutated(), 250);
+    std::vector<double> batches{0.0};
+    for (int done = 100; done <= 1000; done += 100)
+        batches.push_back(done / 1001.0);
+    batches.push_back(1.0);
+    EXPECT_EQ(steps, batches);
+    EXPECT_EQ(run.mutated(), 1000);
     EXPECT_EQ(run.failed(), 0);
-    EXPECT_EQ(run.statusText(), QStringLiteral("Applied to 250 of 251 transcripts."));
+    EXPECT_EQ(run.statusText(), QStringLiteral("Applied to 1000 of 1001 transcripts."));
     EXPECT_EQ(storedIgnoredTexts(), (QStringList{QStringLiteral("off the record"), QStringLiteral("um")}));
     viewModel.closeBatch();
     EXPECT_FALSE(viewModel.showsBatch());
