@@ -1,9 +1,9 @@
 #include "Corvane/App/ScreenTable.h"
 
 #include "Corvane/App/AppSettings.h"
+#include "Recording/Meetings/MeetingDetectors.h"
 #include "Corvane/AppState/ScreenNavigator.h"
 #include "Corvane/App/UpdateCheckScheduler.h"
-#include "Integrations/MeetingHooks/RealCalendarMeetingHook.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/Home/HomeViewModel.h"
 #include "Corvane/Screens/Dictation/DictationSettingsViewModel.h"
@@ -406,8 +406,7 @@ std::unique_ptr<ViewModel> makeRecordMeetingsSettings(const ScreenContext &conte
         makeCalendars = [&context, hook = context.calendarMeetingHook] {
             RecordMeetingsCalendarsViewModel::Services services{*context.permissions, *hook,
                                                                 context.store.mainContext()};
-            // Only the real hook reads the folder; the demo's lists its own calendars.
-            if (dynamic_cast<RealCalendarMeetingHook *>(hook.get()))
+            if (hook->readsCalendarFolder())
                 services.defaults = &context.defaults;
             return std::make_unique<RecordMeetingsCalendarsViewModel>(std::move(services));
         };

@@ -58,6 +58,7 @@ public:
 
     // Absent: every calendar; empty: none. Applies from the next poll.
     void setEnabledCalendarIDs(std::optional<QSet<QString>> ids) override;
+    bool readsCalendarFolder() const override { return true; }
     // Reads the calendars (or asks the read in progress for one more) and
     // finishes once a read begun after this call has been reported.
     QCoro::Task<void> pollOnce();

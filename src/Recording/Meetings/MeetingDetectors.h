@@ -32,6 +32,10 @@ public:
     // The calendars whose events are reported: absent, every calendar; an
     // empty set, none. Applies from the next read of the calendars.
     virtual void setEnabledCalendarIDs(std::optional<QSet<QString>> ids) = 0;
+    // Whether the calendars come from the folder the user chooses in the
+    // calendars pane ("calendar.vdirFolder"); a hook with its own calendars
+    // has no folder to offer.
+    virtual bool readsCalendarFolder() const { return false; }
 };
 
 // Reports meeting applications showing a call and their quitting (only

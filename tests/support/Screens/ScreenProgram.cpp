@@ -122,12 +122,14 @@ QString ScreenProgram::waitForWindow(const QString &titlePattern, std::chrono::m
     return found;
 }
 
-void ScreenProgram::click(const QString &window, QPoint at)
+void ScreenProgram::click(const QString &window, QPoint at, Qt::MouseButton button)
 {
+    // X numbers the buttons left 1, middle 2, right 3.
+    const int xButton = button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1;
     TestDisplay::activate(window);
     TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
                           QString::number(at.x()), QString::number(at.y())});
-    TestDisplay::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    TestDisplay::xdotool({QStringLiteral("click"), QString::number(xButton)});
 }
 
 void ScreenProgram::seed(const std::function<void(ModelContext &)> &write)
@@ -204,12 +206,12 @@ QString ScreenProgram::configFolder() const
     return m_home.filePath(QStringLiteral("xdg_config_home"));
 }
 
-void ScreenProgram::click(QPoint point)
+void ScreenProgram::click(QPoint point, Qt::MouseButton button)
 {
     const QRect frame = TestDisplay::geometry(m_window);
     const int x = point.x() < 0 ? frame.width() + point.x() : point.x();
     const int y = point.y() < 0 ? frame.height() + point.y() : point.y();
-    click(m_window, QPoint(x, y));
+    click(m_window, QPoint(x, y), button);
 }
 
 void ScreenProgram::type(const QString &text)

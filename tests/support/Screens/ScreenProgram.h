@@ -70,13 +70,13 @@ public:
     // A mapped window of the program whose title matches `titlePattern` (a
     // regular expression); empty when none appears in time.
     QString waitForWindow(const QString &titlePattern, std::chrono::milliseconds timeout = std::chrono::seconds(20));
-    // A left click at `at` (window coordinates) in `window`.
-    void click(const QString &window, QPoint at);
+    // A click at `at` (window coordinates) in `window`.
+    void click(const QString &window, QPoint at, Qt::MouseButton button = Qt::LeftButton);
     // xdotool key names ("ctrl+5", "Return").
     void press(const QString &keys);
-    // A left click at `point` of the main window, counted from its top-left
+    // A click at `point` of the main window, counted from its top-left
     // corner (negative coordinates count from its right and bottom edges).
-    void click(QPoint point);
+    void click(QPoint point, Qt::MouseButton button = Qt::LeftButton);
     void type(const QString &text);
     // The same into another window of the program (an editor that took the
     // keyboard when it opened), made the active window first when it is not;

@@ -177,52 +177,29 @@ StudioScreen {
         }
     }
 
-    Dialog {
+    StudioAlert {
         id: clearConfirmation
         objectName: "vaultChatClearConfirmation"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 360)
-        modal: true
-        padding: 20
         //% "Clear the conversation?"
         title: qsTrId("vaultChat.actions.clear.confirm.title")
-        background: Rectangle {
-            radius: 10
-            color: SystemColorToken.windowBackground
-            border.color: SystemColorToken.separator
-        }
+        //% "Every question and answer in Ask Vault is deleted. Your transcripts are not touched."
+        message: qsTrId("vaultChat.actions.clear.confirm.body")
 
-        contentItem: StudioText {
-            font: StudioFont.sans(13)
-            color: SystemColorToken.secondary
-            wrapMode: Text.Wrap
-            //% "Every question and answer in Ask Vault is deleted. Your transcripts are not touched."
-            text: qsTrId("vaultChat.actions.clear.confirm.body")
+        CorvaneButton {
+            objectName: "vaultChatClearCancel"
+            variant: CorvaneButton.Secondary
+            //% "Cancel"
+            text: qsTrId("common.cancel")
+            onClicked: clearConfirmation.reject()
         }
-        footer: RowLayout {
-            spacing: 8
-            Item {
-                Layout.fillWidth: true
-            }
-            CorvaneButton {
-                objectName: "vaultChatClearCancel"
-                Layout.bottomMargin: 16
-                variant: CorvaneButton.Secondary
-                //% "Cancel"
-                text: qsTrId("common.cancel")
-                onClicked: clearConfirmation.reject()
-            }
-            CorvaneButton {
-                objectName: "vaultChatClearDelete"
-                Layout.rightMargin: 20
-                Layout.bottomMargin: 16
-                variant: CorvaneButton.Destructive
-                //% "Delete"
-                text: qsTrId("vaultChat.actions.clear.confirm.delete")
-                onClicked: {
-                    screen.viewModel.clearHistory()
-                    clearConfirmation.accept()
-                }
+        CorvaneButton {
+            objectName: "vaultChatClearDelete"
+            variant: CorvaneButton.Destructive
+            //% "Delete"
+            text: qsTrId("vaultChat.actions.clear.confirm.delete")
+            onClicked: {
+                screen.viewModel.clearHistory()
+                clearConfirmation.accept()
             }
         }
     }

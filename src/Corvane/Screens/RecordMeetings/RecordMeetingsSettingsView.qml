@@ -244,55 +244,29 @@ Item {
         onBack: pane.viewModel.closeAppRules()
     }
 
-    Dialog {
+    StudioAlert {
         id: quitAndReopen
         objectName: "quitAndReopenAlert"
-        modal: true
-        anchors.centerIn: parent
         width: Math.min(420, pane.width - 40)
-        closePolicy: Popup.CloseOnEscape
+        //% "Quit and Reopen Corvane?"
+        title: qsTrId("permissions.screenRecording.quitAndReopen.title")
+        //% "Corvane closes and opens again so that screen recording takes effect. A recording in progress is stopped."
+        message: qsTrId("permissions.screenRecording.quitAndReopen.body")
 
-        background: Rectangle {
-            radius: StudioMetrics.radiusCard
-            color: SystemColorToken.controlBackground
-            border.color: StudioPalette.border
+        CorvaneButton {
+            objectName: "quitAndReopenLater"
+            variant: CorvaneButton.Secondary
+            //% "Later"
+            text: qsTrId("permissions.screenRecording.quitAndReopen.actionLater")
+            onClicked: quitAndReopen.close()
         }
-        header: StudioText {
-            padding: 20
-            bottomPadding: 0
-            font: StudioFont.sans(15, Font.DemiBold)
-            //% "Quit and Reopen Corvane?"
-            text: qsTrId("permissions.screenRecording.quitAndReopen.title")
-        }
-        contentItem: StudioText {
-            wrapMode: Text.Wrap
-            color: StudioPalette.textDim
-            //% "Corvane closes and opens again so that screen recording takes effect. A recording in progress is stopped."
-            text: qsTrId("permissions.screenRecording.quitAndReopen.body")
-        }
-        footer: RowLayout {
-            spacing: 8
-            Item {
-                Layout.fillWidth: true
-            }
-            CorvaneButton {
-                objectName: "quitAndReopenLater"
-                Layout.bottomMargin: 16
-                variant: CorvaneButton.Secondary
-                //% "Later"
-                text: qsTrId("permissions.screenRecording.quitAndReopen.actionLater")
-                onClicked: quitAndReopen.close()
-            }
-            CorvaneButton {
-                objectName: "quitAndReopenQuit"
-                Layout.bottomMargin: 16
-                Layout.rightMargin: 16
-                //% "Quit and Reopen"
-                text: qsTrId("permissions.screenRecording.quitAndReopen.actionQuit")
-                onClicked: {
-                    quitAndReopen.close();
-                    pane.viewModel.restartNow();
-                }
+        CorvaneButton {
+            objectName: "quitAndReopenQuit"
+            //% "Quit and Reopen"
+            text: qsTrId("permissions.screenRecording.quitAndReopen.actionQuit")
+            onClicked: {
+                quitAndReopen.close();
+                pane.viewModel.restartNow();
             }
         }
     }

@@ -1,7 +1,8 @@
 // Ask Vault in the real program, answered by a loopback OpenAI-compatible
 // server set up as the default chat provider: Ctrl+6 opens it, a typed
 // question is sent with Return and its answer streams in with its citation,
-// and Stop ends an answer the server never finishes at once.
+// an answer copied from its menu is pasted and asked again, and Stop ends an
+// answer the server never finishes at once.
 #include "Integrations/LanguageModels/LanguageModelsSettings.h"
 #include "Integrations/Search/EmbeddingService.h"
 #include "Models/ProviderConfig.h"
@@ -36,7 +37,7 @@ TEST(VaultChatProgram, CtrlSixAsksTheVaultAndStopEndsAnAnswerAtOnce)
     server.routeSequence(
         "POST", QStringLiteral("/v1/chat/completions"),
         {HttpReply::events({delta("The budget review moves "), delta("to Friday [1]."), "data: [DONE]\n\n"}, 50ms),
-         HttpReply::hang()});
+         HttpReply::events({delta("It was moved once."), "data: [DONE]\n\n"}, 50ms), HttpReply::hang()});
     const QUuid configId = QUuid::createUuid();
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.VaultChatViewModel")});
     program.seed([&](ModelContext &context) {
@@ -72,11 +73,24 @@ TEST(VaultChatProgram, CtrlSixAsksTheVaultAndStopEndsAnAnswerAtOnce)
     EXPECT_FALSE(program.log().contains(QStringLiteral("with 0 citations"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("askvault-program-answer-light"));
 
+    // The answer's menu (a right click on it) copies it as stored: pasted
+    // into the composer and sent, it is what the server is asked next.
+    program.click(QPoint(360, 128), Qt::RightButton);
+    program.press(QStringLiteral("Down"));
+    program.screenshot(QStringLiteral("askvault-program-copy-menu-light"));
+    program.press(QStringLiteral("Return"));
+    program.click(QPoint(-300, -26));
+    program.press(QStringLiteral("ctrl+v"));
+    program.press(QStringLiteral("Return"));
+    ASSERT_TRUE(server.waitForRequests(2, 20s));
+    EXPECT_EQ(server.requests().at(1).json()["messages"].back()["content"], "The budget review moves to Friday [1].");
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Stored an answer of 18 characters")));
+
     // An answer that never arrives: Stop (the composer row's trailing
     // button) ends it at once, and the composer takes the next question.
     program.type(QStringLiteral("And the roadmap?"));
     program.press(QStringLiteral("Return"));
-    ASSERT_TRUE(server.waitForRequests(2, 20s));
+    ASSERT_TRUE(server.waitForRequests(3, 20s));
     program.screenshot(QStringLiteral("askvault-program-streaming-light"));
     program.click(QPoint(-60, -26));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Cancelling the answer in progress")));
