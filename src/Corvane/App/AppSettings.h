@@ -17,8 +17,10 @@ struct AppSettings
     static inline const SettingKey<bool> hasCompletedOnboarding{"hasCompletedOnboarding"};
     // Shows onboarding whatever the above holds (support and testing).
     static inline const SettingKey<bool> onboardingForceShow{"onboarding.forceShow"};
-    // Watched folders are watched only while this is on.
-    static inline const SettingKey<bool> watchEnabled{"watch.enabled"};
+    // The application's own watching of the enabled watched folders while it
+    // runs. On unless switched off: no screen offers this switch, and a
+    // folder the user adds (with its own switch on) must be watched.
+    static inline const SettingKey<bool> watchEnabled{"watch.enabled", true};
     // The newest watched-folder detections (at most 10, newest first) as JSON
     // text; anything that does not decode reads as an empty list.
     static inline const SettingKey<QString> watchRecentEvents{"watch.recentEvents"};

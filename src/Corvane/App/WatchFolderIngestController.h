@@ -1,7 +1,8 @@
 #pragma once
 
 // Imports what the watched folders report while the application runs in the
-// foreground with folder watching switched on ("watch.enabled"):
+// foreground with folder watching on ("watch.enabled", on unless switched
+// off):
 //
 //  - reapply() watches exactly the enabled folders when both hold, and stops
 //    every watcher otherwise; enterBackground() stops them until the

@@ -54,7 +54,10 @@ void WatchIngestHost::applyHelperSwitch(bool watchEnabled)
 
 bool WatchIngestHost::handOverToHelper()
 {
-    if (!m_services->defaults->value(AppSettings::watchEnabled))
+    // Only a helper the user asked for (it is registered at log-in) keeps
+    // watching after the application has gone.
+    if (!m_services->defaults->value(AppSettings::watchEnabled)
+        || !m_services->integrations.watchHelperLifecycle->isInstalled())
         return false;
     const auto folders = m_services->integrations.watchFolderStore->folders();
     if (std::ranges::none_of(folders, &WatchedFolderEntry::enabled))

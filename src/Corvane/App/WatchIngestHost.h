@@ -12,11 +12,12 @@
 // follows changes of the same switch: it is registered at log-in when
 // "watch.enabled" is turned on and unregistered when it is turned off. At
 // creation it is left alone, so a helper the watched-folders pane installed
-// stays installed across starts. When the application quits with watching on, the host hands over
-// to it (handOverToHelper(), or at quit after handOverAtQuit()): the helper
-// is started at once, so files that arrive before the next log-in reach the
-// spool and the next start. A failure is logged by the helper's service and
-// changes nothing else.
+// stays installed across starts. When the application quits with watching on
+// and the helper registered, the host hands over to it (handOverToHelper(), or
+// at quit after handOverAtQuit()): the helper is started at once, so files
+// that arrive before the next log-in reach the spool and the next start. A
+// helper the user never asked for is never started. A failure is logged by
+// the helper's service and changes nothing else.
 
 #include <QObject>
 
@@ -39,7 +40,8 @@ public:
     WatchFolderIngestController &controller() { return *m_controller; }
 
     void applyHelperSwitch(bool watchEnabled);
-    // Starts the watch helper when watching is on; true when it was started.
+    // Starts the watch helper when watching is on and the helper is
+    // registered; true when it was started.
     bool handOverToHelper();
     // Hands over when the application is about to quit.
     void handOverAtQuit();

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
@@ -131,19 +133,21 @@ TEST(AppBoot, EveryCallerSharesTheOneBoot)
 }
 
 // The watched folders follow the switch from the first moment: only the
-// enabled folders, and none at all while watching is off.
+// enabled folders, none at all while watching is switched off, and the
+// enabled ones when nobody ever touched the switch.
 TEST(AppBoot, StartupAppliesTheWatchedFolderSwitch)
 {
     struct Case
     {
-        bool watchEnabled;
+        std::optional<bool> watchEnabled;
         int expectedWatchers;
     };
-    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
-        SCOPED_TRACE(c.watchEnabled);
+    for (const Case &c : {Case{false, 0}, Case{true, 1}, Case{std::nullopt, 1}}) {
+        SCOPED_TRACE(c.watchEnabled ? (*c.watchEnabled ? "on" : "off") : "never set");
         FreshDataHome home;
         TestUserDefaults defaults;
-        defaults->setValue(AppSettings::watchEnabled, c.watchEnabled);
+        if (c.watchEnabled)
+            defaults->setValue(AppSettings::watchEnabled, *c.watchEnabled);
         defaults->setValue(LocalAICommandsSettings::helperBannerDismissedThisLaunch, true);
         const QString on = home.home().makeDir(QStringLiteral("Inbox"));
         const QString off = home.home().makeDir(QStringLiteral("Paused"));

@@ -6,6 +6,7 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/App/WatchFolderIngestController.h"
 #include "Corvane/App/WatchIngestHost.h"
+#include "Corvane/Screens/WatchedFolders/WatchedFoldersSettingsViewModel.h"
 
 #include "FreshDataHome.h"
 
@@ -61,7 +62,10 @@ protected:
 
 TEST_F(WatchFolderIngestControllerTest, WatchesOnlyInTheForegroundWithTheSwitchOn)
 {
-    controller->reapply(); // "watch.enabled" absent
+    controller->reapply(); // "watch.enabled" absent reads as on
+    EXPECT_EQ(watching(), 1);
+    defaults->setValue(AppSettings::watchEnabled, false);
+    controller->reapply();
     EXPECT_EQ(watching(), 0);
     defaults->setValue(AppSettings::watchEnabled, true);
     controller->reapply();
@@ -111,11 +115,41 @@ TEST_F(WatchFolderIngestControllerTest, ImportsReportedFilesOneAtATimeAndKeepsTh
     stop.cancel();
 }
 
+// A folder the user adds in the watched-folders pane is watched by the
+// running application at once, with no other setting touched: a file that
+// lands in it is imported and listed among the recent detections.
+TEST_F(WatchFolderIngestControllerTest, AFolderAddedInThePaneIsWatchedWithoutAnyOtherSetting)
+{
+    controller.reset();
+    services->integrations.watchFolderStore->setEnabled(services->integrations.watchFolderStore->folders().front().id,
+                                                        false);
+    WatchIngestHost host(services);
+    EXPECT_EQ(watching(), 0) << "the only folder is switched off";
+
+    WatchedFoldersSettingsViewModel pane(
+        {*services->integrations.watchFolderStore, *services->defaults,
+         services->integrations.watchHelperLifecycle.get(), services->integrations.watchSpoolReader.get(), nullptr});
+    const QString recordings = home.home().makeDir(QStringLiteral("Recordings"));
+    ASSERT_TRUE(pane.addFolderPath(recordings)) << pane.errorMessage().toStdString();
+    EXPECT_EQ(watching(), 1);
+
+    QFile file(recordings + QStringLiteral("/call.wav"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\0'));
+    file.close();
+    ASSERT_TRUE(waitUntil([&] { return host.controller().importsFinished() == 1; }, 60s));
+    const auto events = WatchFolderIngestController::loadRecentEvents(*services->defaults);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.front().filename, QStringLiteral("call.wav"));
+    EXPECT_FALSE(services->integrations.watchHelperLifecycle->isInstalled()) << "no helper was asked for";
+}
+
 // The watch helper follows the switch: registered at log-in while watching is
 // on, unregistered when it goes off; the app's own watchers follow it too.
 TEST_F(WatchFolderIngestControllerTest, TheHelperAndTheWatchersFollowTheSwitch)
 {
     controller.reset();
+    defaults->setValue(AppSettings::watchEnabled, false);
     const auto &helper = *services->integrations.watchHelperLifecycle;
     WatchIngestHost host(services);
     EXPECT_FALSE(helper.isInstalled());
@@ -160,6 +194,7 @@ TEST_F(WatchFolderIngestControllerTest, FilesArrivingWhileTheApplicationIsNotAct
 TEST_F(WatchFolderIngestControllerTest, AStartLeavesAHelperThePaneInstalled)
 {
     controller.reset();
+    defaults->setValue(AppSettings::watchEnabled, false);
     auto &helper = *services->integrations.watchHelperLifecycle;
     helper.install();
     ASSERT_TRUE(helper.isInstalled());
@@ -172,12 +207,20 @@ TEST_F(WatchFolderIngestControllerTest, AStartLeavesAHelperThePaneInstalled)
     helper.uninstall();
 }
 
-// Quitting hands the watching over to the helper: started at once, it spools
-// what arrives after the application has gone, for the next start to import.
-// With watching off there is nothing to hand over.
+// Quitting hands the watching over to the helper the user registered:
+// started at once, it spools what arrives after the application has gone, for
+// the next start to import. With watching off, or without a registered
+// helper, nothing is started.
 TEST_F(WatchFolderIngestControllerTest, QuittingHandsTheWatchingOverToTheHelper)
 {
     controller.reset();
+    auto &helper = *services->integrations.watchHelperLifecycle;
+    {
+        WatchIngestHost host(services);
+        EXPECT_FALSE(host.handOverToHelper()) << "no helper was asked for";
+    }
+    defaults->setValue(AppSettings::watchEnabled, false);
+    helper.install();
     {
         WatchIngestHost host(services);
         EXPECT_FALSE(host.handOverToHelper()) << "watching is off";
