@@ -23,12 +23,15 @@ namespace {
 // Window coordinates in the 900×600 settings window, measured from the
 // program's screenshots.
 const QPoint kOllamaTile{315, 432};
-const QPoint kBaseURLField{450, 200};
-const QPoint kModelField{450, 260};
-const QPoint kConnectButton{230, 320};
+const QPoint kBaseURLField{611, 257};
+const QPoint kModelField{571, 343};
+const QPoint kConnectButton{325, 419};
 // The left part of the model row, where the picker's text is drawn (the
-// chevron is further right).
-const QRect kModelText{kModelField.x() - 150, kModelField.y() - 8, 200, 16};
+// chevron is further right). The window manager reports the frame's
+// position, whose title bar sits above the content: the band reaches that
+// much further down.
+const int kTitleBar = 24;
+const QRect kModelText{kModelField.x() - 150, kModelField.y() - 8, 200, 16 + kTitleBar};
 
 // How far the lightest pixel of `rect` (window coordinates) stands from the
 // darkest one on the screen's picture: text drawn there makes it large.
