@@ -135,7 +135,7 @@ ColumnLayout {
                 text: sheet.vm.modelID
                 onTextEdited: sheet.vm.modelID = text
             }
-            ComboBox {
+            StudioPicker {
                 id: modelPicker
                 objectName: "modelPicker"
                 visible: sheet.vm.hasModelList
@@ -143,7 +143,7 @@ ColumnLayout {
                 model: sheet.vm.pickerModels
                 textRole: "modelID"
                 valueRole: "modelID"
-                currentIndex: sheet.vm.pickerModels.indexOf(sheet.vm.modelID)
+                currentIndex: sheet.vm.modelIndex
                 onActivated: sheet.vm.modelID = modelPicker.currentValue
             }
             CorvaneButton {

@@ -190,6 +190,11 @@ void ProviderConfigSheetViewModel::updatePicker()
     for (const QString &id : std::as_const(shown))
         rows.push_back({id, {id}});
     m_picker.setRows(std::move(rows));
+    const int index = m_modelID.isEmpty() ? -1 : m_picker.indexOf(m_modelID);
+    if (index != m_modelIndex) {
+        m_modelIndex = index;
+        Q_EMIT modelIndexChanged();
+    }
 }
 
 QStringList ProviderConfigSheetViewModel::mergedModelList(const QStringList &ids) const

@@ -60,6 +60,10 @@ class ProviderConfigSheetViewModel : public Corvane::ViewModel
     // chosen model when it is not among them. Empty: the model is typed.
     Q_PROPERTY(Corvane::RowListModel *pickerModels READ pickerModels CONSTANT FINAL)
     Q_PROPERTY(bool hasModelList READ hasModelList NOTIFY pickerChanged FINAL)
+    // The picker's row of the chosen model; -1 when nothing is chosen. It
+    // follows every change of the rows (a Connect that lists the models)
+    // as well as of the model, so the picker shows the chosen model.
+    Q_PROPERTY(int modelIndex READ modelIndex NOTIFY modelIndexChanged FINAL)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged FINAL)
     Q_PROPERTY(int statusCode READ statusCode NOTIFY statusChanged FINAL)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusChanged FINAL)
@@ -116,6 +120,7 @@ public:
     QStringList availableModels() const { return m_availableModels; }
     RowListModel *pickerModels() { return &m_picker; }
     bool hasModelList() const { return !m_availableModels.isEmpty(); }
+    int modelIndex() const { return m_modelIndex; }
     Status status() const { return m_status; }
     int statusCode() const { return m_statusCode; }
     QString statusMessage() const { return m_statusMessage; }
@@ -151,6 +156,7 @@ Q_SIGNALS:
     void baseURLChanged();
     void azureDeploymentChanged();
     void pickerChanged();
+    void modelIndexChanged();
     void statusChanged();
     void lastValidatedAtChanged();
     void validatingChanged();
@@ -182,6 +188,7 @@ private:
     QString m_azureDeployment;
     QStringList m_availableModels;
     RowListModel m_picker{{"modelID"}};
+    int m_modelIndex = -1;
     Status m_status = Idle;
     int m_statusCode = 0;
     QString m_statusMessage;

@@ -141,7 +141,7 @@ StudioScreen {
                     Item {
                         Layout.fillWidth: true
                     }
-                    ComboBox {
+                    StudioPicker {
                         id: enginePicker
                         objectName: "defaultEnginePicker"
                         Layout.preferredWidth: 220

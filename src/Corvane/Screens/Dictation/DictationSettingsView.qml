@@ -178,7 +178,7 @@ Item {
                     //% "Engine"
                     text: qsTrId("dictation.engine.picker.label")
                 }
-                ComboBox {
+                StudioPicker {
                     id: enginePicker
                     objectName: "dictationEngine"
                     Layout.preferredWidth: 300
@@ -188,30 +188,18 @@ Item {
                     currentIndex: pane.viewModel.engines.indexOf(pane.viewModel.engineID)
                     Accessible.name: qsTrId("dictation.engine.picker.label")
                     onActivated: pane.viewModel.engineID = currentValue
-                    delegate: ItemDelegate {
+                    delegate: StudioPickerRow {
                         id: engineRow
                         required property int index
                         required property string title
                         required property bool available
                         required property string unavailableReason
-                        width: enginePicker.width
+                        width: enginePicker.popup.availableWidth
+                        text: engineRow.title
+                        detail: engineRow.available ? "" : engineRow.unavailableReason
+                        dimmed: !engineRow.available
+                        chosen: enginePicker.currentIndex === engineRow.index
                         highlighted: enginePicker.highlightedIndex === engineRow.index
-                        contentItem: ColumnLayout {
-                            spacing: 0
-                            Text {
-                                text: engineRow.title
-                                font.pixelSize: 13
-                                color: engineRow.highlighted ? engineRow.palette.highlightedText : engineRow.palette.text
-                                opacity: engineRow.available ? 1 : 0.6
-                            }
-                            Text {
-                                visible: !engineRow.available
-                                text: engineRow.unavailableReason
-                                font.pixelSize: 11
-                                color: engineRow.highlighted ? engineRow.palette.highlightedText : engineRow.palette.text
-                                opacity: 0.6
-                            }
-                        }
                     }
                 }
             }
@@ -249,7 +237,7 @@ Item {
                     //% "AI service"
                     text: qsTrId("dictation.settings.aiService.title")
                 }
-                ComboBox {
+                StudioPicker {
                     objectName: "dictationAIService"
                     Layout.preferredWidth: 300
                     model: pane.viewModel.aiServices
@@ -462,7 +450,7 @@ Item {
             font: StudioFont.sans(13)
             text: pickerRow.label
         }
-        ComboBox {
+        StudioPicker {
             objectName: pickerRow.pickerName
             Layout.preferredWidth: 220
             model: pickerRow.options

@@ -32,7 +32,7 @@ Item {
                     //% "Model"
                     text: qsTrId("settings.liveCaptions.streamingModel.picker")
                 }
-                ComboBox {
+                StudioPicker {
                     objectName: "captionsStreamingModel"
                     Layout.preferredWidth: 280
                     model: pane.viewModel.models

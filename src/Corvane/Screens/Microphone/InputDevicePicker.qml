@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Corvane.DesignSystem
 import Corvane.Screens
 
@@ -8,7 +7,7 @@ import Corvane.Screens
 // (the view model's entries).
 // Picking an entry writes it through the view model; a stored device that is
 // not connected leaves nothing selected.
-ComboBox {
+StudioPicker {
     id: picker
 
     required property InputDevicePickerViewModel viewModel

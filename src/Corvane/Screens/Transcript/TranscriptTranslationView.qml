@@ -203,7 +203,7 @@ Item {
                 //% "Provider"
                 text: qsTrId("transcript.translation.provider.label")
             }
-            ComboBox {
+            StudioPicker {
                 objectName: "providerPicker"
                 visible: tab.viewModel.hasProvider
                 model: tab.viewModel.providers
@@ -226,7 +226,7 @@ Item {
                 //% "Translate into"
                 text: qsTrId("transcript.translation.target.picker")
             }
-            ComboBox {
+            StudioPicker {
                 objectName: "languagePicker"
                 visible: tab.viewModel.hasProvider
                 Layout.maximumWidth: 220

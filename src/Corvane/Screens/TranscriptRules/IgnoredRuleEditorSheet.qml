@@ -110,7 +110,7 @@ StudioSheet {
                 //% "Apply to"
                 text: qsTrId("ignoredRule.applyTo.label")
             }
-            ComboBox {
+            StudioPicker {
                 objectName: "ruleSourcePicker"
                 Layout.preferredWidth: 180
                 model: sheet.editor !== null ? sheet.editor.sourceOptions : []

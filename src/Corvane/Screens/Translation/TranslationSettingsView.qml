@@ -174,7 +174,7 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                ComboBox {
+                StudioPicker {
                     id: providerPicker
                     objectName: "defaultProviderPicker"
                     Layout.preferredWidth: 240

@@ -252,8 +252,8 @@ TEST_F(DesignSystemGallery, PaddingsMatchTheDesign)
     EXPECT_FALSE(near(pixel(image, "card", 12, 23), zoom, 10));
 }
 
-// The stock controls in the application's window: their fill follows the
-// scheme, their text stands out of it, a disabled one stands out less, and
+// The stock controls and the design system's picker in the application's
+// window: their fill follows the scheme, their text stands out of it, a disabled one stands out less, and
 // a dialog's controls get the same colours as the window's.
 TEST_F(DesignSystemGallery, StockControlsReadInBothSchemesAndLookDisabledWhenDisabled)
 {
@@ -304,7 +304,7 @@ TEST_F(DesignSystemGallery, StockControlsReadInBothSchemesAndLookDisabledWhenDis
         image.save(
             QStringLiteral(CORVANE_ARTEFACTS_DIR "/stock-controls-%1.png").arg(QString::fromLatin1(scheme.name)));
         const bool dark = scheme.override == StudioAppearance::SchemeOverride::Dark;
-        for (const char *name : {"stockButton", "stockCombo", "stockField", "dialogButton"}) {
+        for (const char *name : {"stockButton", "stockCombo", "picker", "stockField", "dialogButton"}) {
             SCOPED_TRACE(name);
             const auto enabled = look(image, name);
             ASSERT_TRUE(enabled);
@@ -316,7 +316,8 @@ TEST_F(DesignSystemGallery, StockControlsReadInBothSchemesAndLookDisabledWhenDis
             EXPECT_GE(enabled->contrast, 110);
         }
         const std::pair<const char *, const char *> pairs[] = {{"stockButton", "stockButtonDisabled"},
-                                                               {"stockCombo", "stockComboDisabled"}};
+                                                               {"stockCombo", "stockComboDisabled"},
+                                                               {"picker", "pickerDisabled"}};
         for (const auto &[on, off] : pairs) {
             SCOPED_TRACE(off);
             const auto enabled = look(image, on);

@@ -435,6 +435,81 @@ INSTANTIATE_TEST_SUITE_P(
                     {ErrorDomain::network, ErrorKind::networkServerError, 0, true, true, {}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct PickerAfterConnectCase
+{
+    const char *name;
+    bool stored;       // an edited record holds the model, else it is typed into a new sheet
+    const char *model; // the stored or typed model
+    const char *tags;  // the local server's model list
+    QStringList rows;  // the picker's rows after Connect
+    int chosenRow;
+};
+
+class SheetPickerAfterConnect : public testing::TestWithParam<PickerAfterConnectCase>
+{
+};
+
+// The picker's selection is the view model's: after Connect fills the list,
+// the row of the stored model is the chosen one, wherever the server lists it.
+TEST_P(SheetPickerAfterConnect, ShowsTheStoredModelAmongTheFetchedOnes)
+{
+    const PickerAfterConnectCase row = GetParam();
+    Harness h;
+    h.server.route("GET", QStringLiteral("/api/tags"), HttpReply::json(QByteArray(row.tags)));
+    const QString model = QString::fromUtf8(row.model);
+    std::shared_ptr<ProviderConfig> record;
+    if (row.stored) {
+        record = ProviderConfig::make(QUuid::createUuid(), ProviderKind::ollama, QStringLiteral("Box"), QString(), model,
+                                      h.base(), std::nullopt, true, 0, std::nullopt, kNow, kNow, std::nullopt);
+        runTask(h.store.save(record));
+    }
+    ProviderConfigSheetViewModel vm(ProviderKind::ollama, record, h.sheetServices());
+    auto picker = checkListModel(*vm.pickerModels());
+    if (!row.stored) {
+        // No list yet: the model is typed.
+        EXPECT_FALSE(vm.hasModelList());
+        EXPECT_EQ(vm.modelIndex(), -1);
+        vm.setBaseURL(h.base());
+        vm.setModelID(model);
+    }
+    QSignalSpy indexChanges(&vm, &ProviderConfigSheetViewModel::modelIndexChanged);
+    vm.connect();
+    ASSERT_TRUE(waitUntil([&] { return !vm.isValidating(); }));
+    ASSERT_EQ(vm.status(), ProviderConfigSheetViewModel::Validated) << vm.statusMessage().toStdString();
+
+    EXPECT_TRUE(vm.hasModelList());
+    QStringList rows;
+    for (int i = 0; i < vm.pickerModels()->count(); ++i)
+        rows << vm.pickerModels()->value(i, "modelID").toString();
+    EXPECT_EQ(rows, row.rows);
+    EXPECT_EQ(vm.modelIndex(), row.chosenRow);
+    EXPECT_EQ(vm.pickerModels()->value(vm.modelIndex(), "modelID"), model);
+    if (row.chosenRow != 0) {
+        EXPECT_GE(indexChanges.count(), 1);
+    }
+    EXPECT_EQ(vm.modelID(), model);
+    const auto stored = h.stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->modelID(), model);
+
+    // Choosing another row moves the selection with it.
+    vm.setModelID(row.rows.last());
+    EXPECT_EQ(vm.modelIndex(), int(row.rows.size()) - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SheetPickerAfterConnect,
+    testing::Values(
+        PickerAfterConnectCase{"typedThenListedSecond", false, "llama3.2:1b",
+                               R"({"models":[{"name":"qwen2.5:0.5b"},{"name":"llama3.2:1b"}]})",
+                               {"qwen2.5:0.5b", "llama3.2:1b"}, 1},
+        PickerAfterConnectCase{"storedThenListedSecond", true, "llama3.2:1b",
+                               R"({"models":[{"name":"qwen2.5:0.5b"},{"name":"llama3.2:1b"}]})",
+                               {"qwen2.5:0.5b", "llama3.2:1b"}, 1},
+        PickerAfterConnectCase{"storedButNoLongerListed", true, "gone:7b",
+                               R"({"models":[{"name":"qwen2.5:0.5b"}]})", {"gone:7b", "qwen2.5:0.5b"}, 0}),
+    [](const testing::TestParamInfo<PickerAfterConnectCase> &info) { return std::string(info.param.name); });
+
 TEST(ProviderConfigSheetTest, EditingTheKeyOrAddressClearsAStaleSuccess)
 {
     Harness h;
