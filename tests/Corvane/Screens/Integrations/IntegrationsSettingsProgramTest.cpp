@@ -89,6 +89,7 @@ void makeACommandFromThePreset(bool dark)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Sheet shown: runHistory"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("integrations-program-history-") + scheme, window);
     program.press(QStringLiteral("Escape"), window);
+    program.screenshot(QStringLiteral("integrations-program-listed-again-") + scheme, window);
     if (kCommandMenuButton.isNull())
         GTEST_SKIP() << "the command row's positions are not measured from the program's screenshots yet";
 
@@ -103,6 +104,8 @@ void makeACommandFromThePreset(bool dark)
     program.screenshot(QStringLiteral("integrations-program-renaming-") + scheme, window);
     program.click(window, kSaveButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Command save finished: saved"), 2)) << program.log().toStdString();
+    // Also waits for the editor to have gone from over the pane.
+    program.screenshot(QStringLiteral("integrations-program-renamed-") + scheme, window);
     stored = storedCommands(program);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front().name, QStringLiteral("Shell notes"));
@@ -122,9 +125,10 @@ void makeACommandFromThePreset(bool dark)
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_TRUE(stored.front().enabled);
 
-    // Delete: the menu's last item, then the confirmation.
+    // Delete: the menu's last item (Down stops there), then the confirmation.
     program.click(window, kCommandMenuButton);
-    program.press(QStringLiteral("Up"), window);
+    for (int step = 0; step < 8; ++step)
+        program.press(QStringLiteral("Down"), window);
     program.press(QStringLiteral("Return"), window);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Sheet shown: delete"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("integrations-program-delete-") + scheme, window);

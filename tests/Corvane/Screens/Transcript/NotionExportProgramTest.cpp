@@ -87,11 +87,12 @@ void exportTwice(const Workspace &workspace, bool dark)
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(openReadingTranscriptFromSearch(program));
 
-    // "Send to Notion" is the menu's last item: Up from the top reaches it.
+    // "Send to Notion" is the menu's last item; Down stops there.
     const QString name = QStringLiteral("transcript-notion-%1-%2-").arg(QLatin1String(workspace.name), scheme);
     for (int round = 1; round <= 2; ++round) {
         program.click(kExportButton);
-        program.press(QStringLiteral("Up"));
+        for (int step = 0; step < 20; ++step)
+            program.press(QStringLiteral("Down"));
         if (round == 1)
             program.screenshot(name + QStringLiteral("menu"));
         program.press(QStringLiteral("Return"));
