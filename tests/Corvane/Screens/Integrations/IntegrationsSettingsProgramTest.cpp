@@ -28,12 +28,12 @@ namespace {
 
 // Window coordinates in the settings window, measured from the program's
 // screenshots.
-const QPoint kAddCommandButton{335, 384};
+const QPoint kAddCommandButton{335, 522};
 const QPoint kShellPresetButton{243, 153};
 const QPoint kSaveButton{701, 539};
-const QPoint kRunHistoryButton{328, 303};
-const QPoint kCommandMenuButton{};
-const QPoint kCommandSwitch{};
+const QPoint kRunHistoryButton{328, 441};
+const QPoint kCommandMenuButton{849, 491};
+const QPoint kCommandSwitch{803, 491};
 const QPoint kEditorNameField{451, 238};
 const QPoint kConfirmDeleteButton{};
 
