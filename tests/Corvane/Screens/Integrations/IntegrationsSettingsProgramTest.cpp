@@ -35,7 +35,9 @@ const QPoint kRunHistoryButton{328, 441};
 const QPoint kCommandMenuButton{849, 491};
 const QPoint kCommandSwitch{803, 491};
 const QPoint kEditorNameField{451, 238};
-const QPoint kConfirmDeleteButton{};
+// Estimated from the confirmation's layout (400 wide, centred in the window);
+// check it against the "delete" screenshot.
+const QPoint kConfirmDeleteButton{594, 339};
 
 // The commands in the program's library. Read once per step, after the
 // program's write finished: opening it over and over while the program
