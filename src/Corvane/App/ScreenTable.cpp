@@ -433,7 +433,8 @@ std::unique_ptr<ViewModel> makeIntegrationsSettings(const ScreenContext &context
     return std::make_unique<IntegrationsSettingsViewModel>(IntegrationsSettingsViewModel::Services{
         context.defaults, *context.localAICommandStore, *context.credentials, context.vaultStore.get(),
         context.runHistoryStore, context.commandHelper, context.notionAPIClient.get(),
-        context.notionConfigStore.get(), context.errorAnalytics.get()});
+        context.notionConfigStore.get(), context.errorAnalytics.get(),
+        [](const QUrl &folder) { QDesktopServices::openUrl(folder); }});
 }
 
 std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, const ScreenRequest &)

@@ -240,6 +240,13 @@ bool ScreenProgram::waitForLog(const QString &text, std::chrono::milliseconds ti
     return seen;
 }
 
+bool ScreenProgram::waitForLog(const QString &text, int times, std::chrono::milliseconds timeout)
+{
+    const bool seen = waitUntil([&] { return log().count(text) >= times; }, timeout);
+    EXPECT_TRUE(seen) << "not logged " << times << " times: " << text.toStdString() << "\n" << log().toStdString();
+    return seen;
+}
+
 QImage ScreenProgram::screenshot(const QString &name)
 {
     return screenshot(name, m_window);

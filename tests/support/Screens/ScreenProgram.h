@@ -86,6 +86,8 @@ public:
     // Everything the program wrote to its error channel so far.
     QString log();
     bool waitForLog(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // The same until `text` was written `times` times (a step done again).
+    bool waitForLog(const QString &text, int times, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The whole screen once the main window is drawn, saved as
     // build/artefacts/screens/<name>.png.
     QImage screenshot(const QString &name);

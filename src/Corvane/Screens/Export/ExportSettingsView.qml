@@ -17,7 +17,6 @@ Item {
     property string title
 
     readonly property bool configured: pane.viewModel.vaultState === ExportSettingsViewModel.Configured
-    readonly property bool unavailable: pane.viewModel.vaultState === ExportSettingsViewModel.Unavailable
 
     Component.onCompleted: pane.viewModel.appear()
 
@@ -41,41 +40,12 @@ Item {
                 Layout.topMargin: 4
                 Layout.bottomMargin: 4
                 spacing: 12
-                ColumnLayout {
+                VaultStatusRows {
                     Layout.fillWidth: true
-                    spacing: 4
-                    RowLayout {
-                        spacing: 6
-                        StudioSymbol {
-                            objectName: "exportVaultIcon"
-                            name: pane.configured ? "checkmark.seal.fill"
-                                : pane.unavailable ? "exclamationmark.triangle.fill" : "questionmark.folder"
-                            size: 14
-                            color: pane.configured ? StudioPalette.accent
-                                : pane.unavailable ? SystemColorToken.orange : StudioPalette.text
-                        }
-                        StudioText {
-                            objectName: "exportVaultStatus"
-                            Layout.fillWidth: true
-                            font: StudioFont.sans(13)
-                            color: pane.unavailable ? SystemColorToken.orange : StudioPalette.text
-                            //% "Vault unavailable"
-                            text: pane.configured ? pane.viewModel.vaultName
-                                : pane.unavailable ? qsTrId("export.settings.vault.statusUnavailable")
-                                //% "No vault chosen"
-                                : qsTrId("export.settings.vault.statusUnconfigured")
-                        }
-                    }
-                    StudioText {
-                        objectName: "exportVaultDetail"
-                        Layout.fillWidth: true
-                        visible: text.length > 0
-                        font: StudioFont.sans(11)
-                        color: SystemColorToken.secondary
-                        elide: Text.ElideMiddle
-                        maximumLineCount: 1
-                        text: pane.configured ? pane.viewModel.vaultPath : pane.unavailableText
-                    }
+                    vaultState: pane.viewModel.vaultState
+                    vaultName: pane.viewModel.vaultName
+                    vaultPath: pane.viewModel.vaultPath
+                    unavailableReason: pane.viewModel.unavailableReason
                 }
                 CorvaneButton {
                     objectName: "exportChooseVault"
@@ -219,22 +189,6 @@ Item {
                 //% "Connect Notion and choose a database in Integrations to export there too."
                 text: qsTrId("notion.autoExport.disabled.hint")
             }
-        }
-    }
-
-    readonly property string unavailableText: {
-        switch (pane.viewModel.unavailableReason) {
-        case ExportSettingsViewModel.BookmarkResolveFailed:
-            //% "The chosen folder can no longer be found. Choose it again."
-            return qsTrId("export.settings.vault.unavailable.bookmarkResolveFailed")
-        case ExportSettingsViewModel.MissingDirectory:
-            //% "The folder is missing. Reconnect its disk or choose another folder."
-            return qsTrId("export.settings.vault.unavailable.missingDirectory")
-        case ExportSettingsViewModel.NoReadPermission:
-            //% "Corvane cannot read or write this folder."
-            return qsTrId("export.settings.vault.unavailable.noReadPermission")
-        default:
-            return ""
         }
     }
 

@@ -48,9 +48,9 @@ ExportSettingsViewModel::ExportSettingsViewModel(Dependencies dependencies, QObj
     });
 }
 
-ExportSettingsViewModel::VaultState ExportSettingsViewModel::vaultState() const
+ExportSettingsViewModel::VaultState ExportSettingsViewModel::vaultStateOf(const ExportFolderStore *vault)
 {
-    const VaultStatus &status = m_vault ? m_vault->vaultStatus() : unconfigured;
+    const VaultStatus &status = vault ? vault->vaultStatus() : unconfigured;
     if (std::holds_alternative<FolderConfigured>(status))
         return VaultState::Configured;
     if (std::holds_alternative<FolderUnavailable>(status))
@@ -58,21 +58,21 @@ ExportSettingsViewModel::VaultState ExportSettingsViewModel::vaultState() const
     return VaultState::Unconfigured;
 }
 
-QString ExportSettingsViewModel::vaultName() const
+QString ExportSettingsViewModel::vaultNameOf(const ExportFolderStore *vault)
 {
-    const auto *configured = m_vault ? std::get_if<FolderConfigured>(&m_vault->vaultStatus()) : nullptr;
+    const auto *configured = vault ? std::get_if<FolderConfigured>(&vault->vaultStatus()) : nullptr;
     return configured ? configured->name : QString();
 }
 
-QString ExportSettingsViewModel::vaultPath() const
+QString ExportSettingsViewModel::vaultPathOf(const ExportFolderStore *vault)
 {
-    const auto *configured = m_vault ? std::get_if<FolderConfigured>(&m_vault->vaultStatus()) : nullptr;
+    const auto *configured = vault ? std::get_if<FolderConfigured>(&vault->vaultStatus()) : nullptr;
     return configured ? configured->rootPath : QString();
 }
 
-ExportSettingsViewModel::UnavailableReason ExportSettingsViewModel::unavailableReason() const
+ExportSettingsViewModel::UnavailableReason ExportSettingsViewModel::unavailableReasonOf(const ExportFolderStore *vault)
 {
-    const auto *unavailable = m_vault ? std::get_if<FolderUnavailable>(&m_vault->vaultStatus()) : nullptr;
+    const auto *unavailable = vault ? std::get_if<FolderUnavailable>(&vault->vaultStatus()) : nullptr;
     if (!unavailable)
         return UnavailableReason::None;
     switch (unavailable->reason) {
@@ -84,6 +84,26 @@ ExportSettingsViewModel::UnavailableReason ExportSettingsViewModel::unavailableR
         return UnavailableReason::NoReadPermission;
     }
     return UnavailableReason::None;
+}
+
+ExportSettingsViewModel::VaultState ExportSettingsViewModel::vaultState() const
+{
+    return vaultStateOf(m_vault.get());
+}
+
+QString ExportSettingsViewModel::vaultName() const
+{
+    return vaultNameOf(m_vault.get());
+}
+
+QString ExportSettingsViewModel::vaultPath() const
+{
+    return vaultPathOf(m_vault.get());
+}
+
+ExportSettingsViewModel::UnavailableReason ExportSettingsViewModel::unavailableReason() const
+{
+    return unavailableReasonOf(m_vault.get());
 }
 
 QString ExportSettingsViewModel::destinationSubfolder() const

@@ -72,6 +72,13 @@ public:
 
     explicit ExportSettingsViewModel(Dependencies dependencies, QObject *parent = nullptr);
 
+    // The vault's status as the panes show it (the export pane, the
+    // integrations pane); no store: unconfigured.
+    static VaultState vaultStateOf(const ExportFolderStore *vault);
+    static QString vaultNameOf(const ExportFolderStore *vault);
+    static QString vaultPathOf(const ExportFolderStore *vault);
+    static UnavailableReason unavailableReasonOf(const ExportFolderStore *vault);
+
     VaultState vaultState() const;
     QString vaultName() const;
     QString vaultPath() const;

@@ -7,12 +7,12 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// The integrations pane: the Notion connection (its state, connect, choose
-// the database, disconnect) and the local AI commands (the helper's banner,
-// the vault they work in, the run history, each command with its switch and
-// actions menu, and the add button), with the Notion connect and database
-// sheets, the command editor, the delete confirmation and the run history as
-// sheets over the window.
+// The integrations pane: the vault (its status, opening its folder, choosing
+// it), the Notion connection (its state, connect, choose the database,
+// disconnect) and the local AI commands (the helper's banner, the run
+// history, each command with its switch and actions menu, and the add
+// button), with the Notion connect and database sheets, the command editor,
+// the delete confirmation and the run history as sheets over the window.
 Item {
     id: pane
 
@@ -26,6 +26,8 @@ Item {
     readonly property alias notionPickerSheet: notionPickerSheet
 
     readonly property LocalAIIngestSettingsViewModel commands: pane.viewModel.commandSettings
+    readonly property bool vaultConfigured: pane.viewModel.vaultState === ExportSettingsViewModel.Configured
+    readonly property bool vaultUnconfigured: pane.viewModel.vaultState === ExportSettingsViewModel.Unconfigured
 
     Component.onCompleted: pane.viewModel.appear()
 
@@ -134,6 +136,42 @@ Item {
             text: pane.commands.errorMessage
         }
 
+        SettingsGroup {
+            objectName: "vaultSection"
+            //% "Vault"
+            title: qsTrId("integrations.export.section")
+
+            VaultStatusRows {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                vaultState: pane.viewModel.vaultState
+                vaultName: pane.viewModel.vaultName
+                vaultPath: pane.viewModel.vaultPath
+                unavailableReason: pane.viewModel.vaultUnavailableReason
+            }
+            CorvaneButton {
+                objectName: "openVaultButton"
+                variant: CorvaneButton.Secondary
+                systemImage: "folder"
+                enabled: pane.vaultConfigured
+                //% "Open Folder"
+                text: qsTrId("integrations.export.openFolder")
+                onClicked: pane.viewModel.openVaultFolder()
+            }
+            CorvaneButton {
+                objectName: "chooseVaultButton"
+                variant: CorvaneButton.Secondary
+                systemImage: "folder.badge.gearshape"
+                text: pane.vaultUnconfigured
+                    //% "Choose Folder…"
+                    ? qsTrId("integrations.export.chooseFolder")
+                    //% "Choose a Different Folder…"
+                    : qsTrId("integrations.export.chooseDifferentFolder")
+                onClicked: vaultDialog.open()
+            }
+        }
+
         NotionSettingsSection {
             visible: pane.viewModel.notion !== null
             notion: pane.viewModel.notion
@@ -208,37 +246,6 @@ Item {
                     }
                 }
                 visible: pane.viewModel.helperBannerVisible
-            }
-
-            RowLayout {
-                objectName: "vaultRow"
-                Layout.fillWidth: true
-                spacing: 8
-                StudioSymbol {
-                    name: "folder"
-                    size: 14
-                    color: pane.viewModel.vaultPath.length > 0 ? StudioPalette.accent : SystemColorToken.orange
-                }
-                StudioText {
-                    objectName: "vaultPath"
-                    Layout.fillWidth: true
-                    font: StudioFont.sans(12)
-                    color: SystemColorToken.secondary
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
-                    text: pane.viewModel.vaultPath.length > 0
-                        //% "Commands run over notes in %1"
-                        ? qsTrId("localAIIngest.vault.current").arg(pane.viewModel.vaultPath)
-                        //% "Choose a vault folder: commands run over the notes exported there."
-                        : qsTrId("localAIIngest.vault.none")
-                }
-                CorvaneButton {
-                    objectName: "chooseVaultButton"
-                    variant: CorvaneButton.Secondary
-                    //% "Choose…"
-                    text: qsTrId("localAIIngest.vault.choose")
-                    onClicked: vaultDialog.open()
-                }
             }
 
             CorvaneButton {

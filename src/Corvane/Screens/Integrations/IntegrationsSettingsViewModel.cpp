@@ -75,7 +75,7 @@ IntegrationsSettingsViewModel::IntegrationsSettingsViewModel(Services services, 
             &IntegrationsSettingsViewModel::onSaveFinished);
     if (m_services.vault)
         connect(m_services.vault, &ExportFolderStore::vaultStatusChanged, this,
-                &IntegrationsSettingsViewModel::vaultPathChanged);
+                &IntegrationsSettingsViewModel::vaultChanged);
     if (m_services.notionClient && m_services.notionConfigStore)
         m_notion = std::make_unique<NotionIntegrationSettingsViewModel>(
             *m_services.notionClient, *m_services.notionConfigStore, m_services.errorAnalytics);
@@ -94,13 +94,24 @@ QString IntegrationsSettingsViewModel::pendingDeleteName() const
     return m_pendingDelete ? m_pendingDelete->name : QString();
 }
 
+ExportSettingsViewModel::VaultState IntegrationsSettingsViewModel::vaultState() const
+{
+    return ExportSettingsViewModel::vaultStateOf(m_services.vault);
+}
+
+QString IntegrationsSettingsViewModel::vaultName() const
+{
+    return ExportSettingsViewModel::vaultNameOf(m_services.vault);
+}
+
 QString IntegrationsSettingsViewModel::vaultPath() const
 {
-    if (!m_services.vault)
-        return {};
-    if (const auto *configured = std::get_if<FolderConfigured>(&m_services.vault->vaultStatus()))
-        return configured->rootPath;
-    return {};
+    return ExportSettingsViewModel::vaultPathOf(m_services.vault);
+}
+
+ExportSettingsViewModel::UnavailableReason IntegrationsSettingsViewModel::vaultUnavailableReason() const
+{
+    return ExportSettingsViewModel::unavailableReasonOf(m_services.vault);
 }
 
 void IntegrationsSettingsViewModel::appear()
@@ -262,6 +273,18 @@ void IntegrationsSettingsViewModel::chooseVaultFolder(const QUrl &folder)
         //% "This folder cannot be used as the vault."
         showError(QT_TRID_NOOP("localAIIngest.vault.error.unusable"));
     }
+}
+
+void IntegrationsSettingsViewModel::openVaultFolder()
+{
+    if (!m_services.vault || !m_services.openFolder)
+        return;
+    // A disk that went away since the pane was drawn is noticed here.
+    const auto *configured = std::get_if<FolderConfigured>(&m_services.vault->recheckedStatus());
+    if (!configured)
+        return;
+    paneLog().debug(u"Opening the vault folder");
+    m_services.openFolder(QUrl::fromLocalFile(configured->rootPath));
 }
 
 void IntegrationsSettingsViewModel::sheetShown(const QString &sheet)

@@ -1,9 +1,11 @@
 #pragma once
 
-// The integrations settings pane: the local AI commands section (the user's
+// The integrations settings pane: the vault (its status as the export pane
+// shows it, opening its folder in the file manager, choosing another), the
+// local AI commands section (the user's
 // commands with their switches, the editor sheet, the delete confirmation,
 // moves, the run history sheet and the banner that says the command helper
-// is not on), the vault the commands work in, and the Notion connection
+// is not on), and the Notion connection
 // (`notion`, its own view model with the connect and database sheets; null
 // where there is no Notion client or configuration store).
 //
@@ -19,9 +21,12 @@
 //  - the banner shows while commands exist, the helper is not enabled and it
 //    was not dismissed in this launch; its action installs the helper;
 //  - the run history opens a new LocalAIIngestRunHistoryViewModel each time
-//    (nothing when there is no run-history store or no command).
+//    (nothing when there is no run-history store or no command);
+//  - the vault's folder opens only while the vault is usable, checked again
+//    when asked; choosing a folder here sends no analytics event.
 // Main thread only.
 
+#include "Corvane/Screens/Export/ExportSettingsViewModel.h"
 #include "Corvane/Screens/Integrations/LocalAICommandEditor.h"
 #include "Corvane/Screens/Integrations/LocalAIIngestRunHistoryViewModel.h"
 #include "Corvane/Screens/Integrations/LocalAIIngestSettingsViewModel.h"
@@ -34,6 +39,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,8 +69,12 @@ class IntegrationsSettingsViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool helperBannerVisible READ helperBannerVisible NOTIFY helperBannerVisibleChanged FINAL)
     Q_PROPERTY(bool canShowRunHistory READ canShowRunHistory NOTIFY canShowRunHistoryChanged FINAL)
     Q_PROPERTY(Corvane::LocalAIIngestRunHistoryViewModel *runHistory READ runHistory NOTIFY runHistoryChanged FINAL)
+    Q_PROPERTY(Corvane::ExportSettingsViewModel::VaultState vaultState READ vaultState NOTIFY vaultChanged FINAL)
+    Q_PROPERTY(QString vaultName READ vaultName NOTIFY vaultChanged FINAL)
     // The vault's folder; empty while none is usable.
-    Q_PROPERTY(QString vaultPath READ vaultPath NOTIFY vaultPathChanged FINAL)
+    Q_PROPERTY(QString vaultPath READ vaultPath NOTIFY vaultChanged FINAL)
+    Q_PROPERTY(Corvane::ExportSettingsViewModel::UnavailableReason vaultUnavailableReason READ vaultUnavailableReason
+                   NOTIFY vaultChanged FINAL)
     Q_PROPERTY(Corvane::NotionIntegrationSettingsViewModel *notion READ notion CONSTANT FINAL)
 
 public:
@@ -81,6 +91,8 @@ public:
         NotionAPIClient *notionClient = nullptr;
         NotionIntegrationConfigStore *notionConfigStore = nullptr;
         ErrorAnalytics *errorAnalytics = nullptr;
+        // Shows a folder in the desktop's file manager.
+        std::function<void(const QUrl &)> openFolder = {};
     };
 
     explicit IntegrationsSettingsViewModel(Services services, QObject *parent = nullptr);
@@ -94,7 +106,10 @@ public:
     bool helperBannerVisible() const { return m_helperBannerVisible; }
     bool canShowRunHistory() const { return m_canShowRunHistory; }
     LocalAIIngestRunHistoryViewModel *runHistory() const { return m_runHistory.data(); }
+    ExportSettingsViewModel::VaultState vaultState() const;
+    QString vaultName() const;
     QString vaultPath() const;
+    ExportSettingsViewModel::UnavailableReason vaultUnavailableReason() const;
     NotionIntegrationSettingsViewModel *notion() const { return m_notion.get(); }
 
     // The pane came on screen: the Notion state, the commands and the helper's state.
@@ -124,6 +139,8 @@ public:
 
     // The vault folder chosen in the folder dialog (an empty URL: cancelled).
     Q_INVOKABLE void chooseVaultFolder(const QUrl &folder);
+    // Shows the vault's folder in the file manager while the vault is usable.
+    Q_INVOKABLE void openVaultFolder();
 
     // A sheet ("editor", "runHistory", "delete") finished opening; noted in
     // the debug log, which is what the program's tests wait for.
@@ -135,7 +152,7 @@ Q_SIGNALS:
     void helperBannerVisibleChanged();
     void canShowRunHistoryChanged();
     void runHistoryChanged();
-    void vaultPathChanged();
+    void vaultChanged();
 
 private:
     const LocalAICommand *command(const QString &commandId) const;

@@ -93,6 +93,8 @@ void LocalAIIngestSettingsViewModel::save(const LocalAICommandDraft *draft)
     run([saver = m_saver, command = draft->makeCommand({}), rows = draft->environmentVariables(),
          previous = std::move(previous)]() { return saver->save(command, rows, previous); },
         [this](LocalAICommand stored) {
+            settingsLog().debug(u"Command stored: %1",
+                                pub(stored.enabled ? QStringLiteral("on") : QStringLiteral("off")));
             Q_EMIT saveFinished(stored.id, true);
             load();
         },
@@ -114,7 +116,11 @@ void LocalAIIngestSettingsViewModel::remove(const QUuid &id)
     if (stored != m_commands.end())
         command = *stored;
     command.id = id;
-    run([saver = m_saver, command = std::move(command)]() { return saver->remove(command); }, [this] { load(); },
+    run([saver = m_saver, command = std::move(command)]() { return saver->remove(command); },
+        [this] {
+            settingsLog().debug(u"Command deleted");
+            load();
+        },
         // Logged by the saver; no secret was deleted.
         [this](const std::exception &) { setLastErrorKey(QString(deleteFailedKey)); });
 }

@@ -142,9 +142,11 @@ QCoro::Task<NotionOutcome> sendToNotion(std::shared_ptr<RemoteExporter> exporter
         const char *reason = QT_TRID_NOOP("notion.error.noToken");
         co_return NotionOutcome{{}, {}, reason};
     }
+    // Without a property map the id goes under "Corvane ID"; with one, only
+    // where the database has that column. Naming a column the database lacks
+    // made the service refuse every export there; without it each export
+    // makes a page of its own.
     QMap<QString, QString> metadata = NotionExporter::propertyMapMetadata(config->propertyMap());
-    if (metadata.value(NotionExporter::corvaneIdKey).isEmpty())
-        metadata.insert(NotionExporter::corvaneIdKey, QStringLiteral("Corvane ID"));
     try {
         auto sending = exporter->exportTo(std::move(record), {*token, config->targetDatabaseID(), metadata});
         const RemoteExportArtifact artifact = co_await std::move(sending);

@@ -2,7 +2,8 @@
 // keychain, a real vault folder and a real autostart folder: a command made
 // from each preset, the editor's save rule, a refused save that keeps the
 // sheet and changes nothing, stored secrets that are never shown, the
-// switch, moves and the confirmed delete, the helper's banner, and the pane
+// switch, moves and the confirmed delete, the helper's banner, the vault's
+// status and its folder opened only while usable, and the pane
 // closed while a save is under way.
 #include "Corvane/Screens/Integrations/IntegrationsSettingsViewModel.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
@@ -31,8 +32,10 @@
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -78,8 +81,10 @@ protected:
 
     std::unique_ptr<IntegrationsSettingsViewModel> makePane(bool withHelper = true)
     {
-        auto pane = std::make_unique<IntegrationsSettingsViewModel>(IntegrationsSettingsViewModel::Services{
-            *defaults, *commandStore, keychain, vault.get(), &runHistory, withHelper ? helper.get() : nullptr});
+        IntegrationsSettingsViewModel::Services services{
+            *defaults, *commandStore, keychain, vault.get(), &runHistory, withHelper ? helper.get() : nullptr};
+        services.openFolder = [this](const QUrl &folder) { openedFolders << folder; };
+        auto pane = std::make_unique<IntegrationsSettingsViewModel>(std::move(services));
         pane->appear();
         EXPECT_TRUE(settle(*pane->commandSettings()));
         return pane;
@@ -135,6 +140,8 @@ protected:
     LocalAIIngestRunHistoryStore runHistory;
     QString tool;
     std::unique_ptr<CommandHelperLifecycleService> helper;
+    // What the pane asked the file manager to show.
+    QList<QUrl> openedFolders;
 };
 
 } // namespace
@@ -397,6 +404,54 @@ TEST_F(IntegrationsSettings, WithoutCommandsThereIsNoBannerAndNoRunHistory)
     EXPECT_FALSE(pane->canShowRunHistory());
     pane->showRunHistory();
     EXPECT_EQ(pane->runHistory(), nullptr);
+}
+
+TEST_F(IntegrationsSettings, TheVaultFolderOpensOnlyWhileItIsUsable)
+{
+    using State = ExportSettingsViewModel::VaultState;
+    using Reason = ExportSettingsViewModel::UnavailableReason;
+    const QString root = dir.filePath(QStringLiteral("vault"));
+    auto pane = makePane();
+    EXPECT_EQ(pane->vaultState(), State::Configured);
+    EXPECT_EQ(pane->vaultName(), QStringLiteral("vault"));
+    EXPECT_EQ(QFileInfo(pane->vaultPath()).canonicalFilePath(), QFileInfo(root).canonicalFilePath());
+    EXPECT_EQ(pane->vaultUnavailableReason(), Reason::None);
+    pane->openVaultFolder();
+    ASSERT_EQ(openedFolders.size(), 1);
+    EXPECT_EQ(QFileInfo(openedFolders.front().toLocalFile()).canonicalFilePath(), QFileInfo(root).canonicalFilePath());
+
+    // The folder went away after the pane was drawn: asking to open it finds
+    // that out, opens nothing and shows why.
+    QSignalSpy changed(pane.get(), &IntegrationsSettingsViewModel::vaultChanged);
+    ASSERT_TRUE(QDir(root).removeRecursively());
+    pane->openVaultFolder();
+    EXPECT_EQ(openedFolders.size(), 1);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(pane->vaultState(), State::Unavailable);
+    EXPECT_EQ(pane->vaultUnavailableReason(), Reason::MissingDirectory);
+    EXPECT_TRUE(pane->vaultPath().isEmpty());
+
+    // Another folder is chosen; a closed dialog changes nothing after it.
+    const QString other = dir.makeDir(QStringLiteral("notes"));
+    pane->chooseVaultFolder(QUrl::fromLocalFile(other));
+    pane->chooseVaultFolder(QUrl());
+    EXPECT_TRUE(pane->errorMessage().isEmpty());
+    EXPECT_EQ(pane->vaultState(), State::Configured);
+    EXPECT_EQ(pane->vaultName(), QStringLiteral("notes"));
+    pane->openVaultFolder();
+    ASSERT_EQ(openedFolders.size(), 2);
+    EXPECT_EQ(QFileInfo(openedFolders.back().toLocalFile()).canonicalFilePath(), QFileInfo(other).canonicalFilePath());
+}
+
+TEST_F(IntegrationsSettings, WithoutAVaultNothingOpens)
+{
+    TestUserDefaults fresh;
+    vault = std::make_unique<ExportFolderStore>(*fresh);
+    auto pane = makePane();
+    EXPECT_EQ(pane->vaultState(), ExportSettingsViewModel::VaultState::Unconfigured);
+    EXPECT_TRUE(pane->vaultName().isEmpty());
+    pane->openVaultFolder();
+    EXPECT_TRUE(openedFolders.isEmpty());
 }
 
 TEST_F(IntegrationsSettings, ClosingThePaneWhileASaveRunsTouchesNothingOfIt)

@@ -29,12 +29,12 @@ namespace {
 
 // Window coordinates in the settings window, measured from the program's
 // screenshots.
-const QPoint kConnectButton{331, 154};
+const QPoint kConnectButton{331, 337};
 const QPoint kValidateButton{534, 409};
 // Lower: the refusal's row above the buttons makes the sheet taller.
 const QPoint kValidateAfterRefusal{534, 435};
 const QPoint kTokenFieldAfterRefusal{449, 332};
-const QPoint kChooseDatabaseButton{338, 210};
+const QPoint kChooseDatabaseButton{338, 393};
 
 void connectAndChooseADatabase(bool dark)
 {

@@ -6,8 +6,8 @@ import Corvane.Screens
 // The integrations pane as a person uses it in the demo: no commands yet, a
 // command made from the shell preset in the editor (Save waits for a
 // runnable program), the helper's banner dismissed, the command switched
-// off, the run history without a vault, and the command deleted after the
-// confirmation.
+// off, the run history without a vault, the command deleted after the
+// confirmation, and the vault's section before and after a folder is chosen.
 Item {
     id: root
     width: 900
@@ -129,6 +129,25 @@ Item {
             mouseClick(findChild(sheet.contentItem, "runHistoryDone"))
             tryCompare(sheet, "visible", false)
             compare(model.runHistory, null)
+        }
+
+        function test_theVaultSectionFollowsTheChosenFolder() {
+            const model = ScreenFixture.viewModel
+            const section = item("vaultSection")
+            verify(section.visible)
+            compare(findChild(section, "exportVaultStatus").text, qsTrId("export.settings.vault.statusUnconfigured"))
+            verify(!findChild(section, "exportVaultDetail").visible)
+            verify(!item("openVaultButton").enabled)
+            compare(item("chooseVaultButton").text, qsTrId("integrations.export.chooseFolder"))
+
+            const folder = ScreenFixture.makeFolder()
+            model.chooseVaultFolder("file://" + folder)
+            tryVerify(() => item("openVaultButton").enabled)
+            const name = folder.substring(folder.lastIndexOf("/") + 1)
+            compare(findChild(section, "exportVaultStatus").text, name)
+            verify(findChild(section, "exportVaultDetail").visible)
+            compare(item("chooseVaultButton").text, qsTrId("integrations.export.chooseDifferentFolder"))
+            compare(item("integrationsError").visible, false)
         }
     }
 }
