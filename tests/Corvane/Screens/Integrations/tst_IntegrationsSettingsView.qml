@@ -121,6 +121,9 @@ Item {
             tryCompare(model.commandSettings.commandRows, "count", 1)
             tryCompare(view.editorSheet, "visible", false)
 
+            // The new command's row pushes the button down: click it where
+            // the next frame draws it, not where it stood before.
+            waitForRendering(view)
             mouseClick(item("runHistoryButton"))
             const sheet = view.runHistorySheet
             tryCompare(sheet, "opened", true)
