@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 
+import QtQml
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -227,7 +228,8 @@ Item {
             color: SystemColorToken.windowBackground
             border.color: SystemColorToken.separator
         }
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            width: dialog.availableWidth
             spacing: 10
             StudioText {
                 Layout.fillWidth: true

@@ -171,18 +171,21 @@ void DiskUsagePanelViewModel::runArchivePolicy(int olderThanDays)
             m_lastCleanupResult = result;
             setLastError({});
             QString message;
-            if (result.filesAffected == 0 && result.failed.empty())
+            if (result.filesAffected == 0 && result.failed.empty()) {
                 //% "No recording is older than %1 days: nothing was moved."
                 message = qtTrId("settings.advanced.diskUsage.outcome.archive.none").arg(olderThanDays);
-            else
+            } else {
                 //% "Moved %1 files (%2) to the archive."
                 message = qtTrId("settings.advanced.diskUsage.outcome.archive.moved")
                               .arg(result.filesAffected)
                               .arg(byteCountText(result.bytesReclaimed));
-            if (!result.failed.empty())
+            }
+            if (!result.failed.empty()) {
                 //% "%1 files could not be moved and stay in the recordings folder."
-                message += QLatin1Char(' ') + qtTrId("settings.advanced.diskUsage.outcome.archive.failedFiles")
-                                                  .arg(qsizetype(result.failed.size()));
+                const QString left = qtTrId("settings.advanced.diskUsage.outcome.archive.failedFiles")
+                                         .arg(qsizetype(result.failed.size()));
+                message += QLatin1Char(' ') + left;
+            }
             finishRun(message, !result.failed.empty());
         },
         [this](const std::exception &error) {
@@ -243,18 +246,21 @@ void DiskUsagePanelViewModel::runDeleteExportedPolicy()
             m_lastCleanupResult = result;
             setLastError({});
             QString message;
-            if (result.filesAffected == 0 && result.failed.empty())
+            if (result.filesAffected == 0 && result.failed.empty()) {
                 //% "No exported recording has audio left to delete."
                 message = qtTrId("settings.advanced.diskUsage.outcome.delete.none");
-            else
+            } else {
                 //% "Deleted %1 files, freeing %2."
                 message = qtTrId("settings.advanced.diskUsage.outcome.delete.deleted")
                               .arg(result.filesAffected)
                               .arg(byteCountText(result.bytesReclaimed));
-            if (!result.failed.empty())
+            }
+            if (!result.failed.empty()) {
                 //% "%1 files could not be deleted."
-                message += QLatin1Char(' ') + qtTrId("settings.advanced.diskUsage.outcome.delete.failedFiles")
-                                                  .arg(qsizetype(result.failed.size()));
+                const QString left = qtTrId("settings.advanced.diskUsage.outcome.delete.failedFiles")
+                                         .arg(qsizetype(result.failed.size()));
+                message += QLatin1Char(' ') + left;
+            }
             finishRun(message, !result.failed.empty());
         },
         [this](const std::exception &error) {
