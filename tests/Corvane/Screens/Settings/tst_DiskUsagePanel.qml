@@ -87,14 +87,14 @@ Item {
             tryCompare(panel, "isRunning", false)
             mouseClick(item("diskUsageArchiveRun"))
             const dialog = item("diskUsageArchiveConfirmation")
-            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "visible", true)
             mouseClick(item("diskUsageArchiveConfirmationCancel"))
             tryCompare(dialog, "visible", false)
             compare(panel.runMessage, "")
 
             // The demo has no export folder: the run says where to set one.
             mouseClick(item("diskUsageArchiveRun"))
-            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "visible", true)
             mouseClick(item("diskUsageArchiveConfirmationContinue"))
             tryCompare(panel, "runMessage",
                        "Configure an export folder in Settings \u2192 Export to use this policy.", 10000)
@@ -110,7 +110,7 @@ Item {
             panel.deleteExportedEnabled = true
             mouseClick(item("diskUsageDeleteRun"))
             const dialog = item("diskUsageDeleteConfirmation")
-            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "visible", true)
             compare(panel.deletionFiles.count, 0)
             verify(item("diskUsageDeletionSummary").visible)
             mouseClick(item("diskUsageDeleteConfirmationCancel"))
