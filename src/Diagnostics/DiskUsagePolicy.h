@@ -42,6 +42,10 @@ struct CleanupResult
     std::int64_t bytesReclaimed = 0;
     std::vector<Move> moved;
     std::vector<QString> deleted; // also files that were already gone
+    // Files left where they were because moving or removing them failed (a
+    // name already taken in the archive included), so a run that did less
+    // than asked never reads as a full success.
+    std::vector<QString> failed;
 
     bool operator==(const CleanupResult &) const = default;
 };

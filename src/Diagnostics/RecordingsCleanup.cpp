@@ -127,6 +127,7 @@ bool moveUnit(const Unit &unit, const QString &archiveDir, CleanupResult &result
     for (const QString &path : unit.paths) {
         if (lexists(archiveDir + QLatin1Char('/') + fileName(path))) {
             logMoveFailure(path, QStringLiteral("a file of that name is already in the archive"));
+            result.failed.insert(result.failed.end(), unit.paths.begin(), unit.paths.end());
             return false;
         }
     }
@@ -141,6 +142,7 @@ bool moveUnit(const Unit &unit, const QString &archiveDir, CleanupResult &result
                 if (!undo.isEmpty())
                     log().error(u"moveOldRecordings: could not put back %1: %2", priv(fileName(back.to)), pub(undo));
             }
+            result.failed.insert(result.failed.end(), unit.paths.begin(), unit.paths.end());
             return false;
         }
         moved.push_back({path, target});
@@ -244,6 +246,7 @@ CleanupResult remove(const QString &recordingsRoot, const QStringList &paths)
     for (const QString &path : paths) {
         if (!isInside(path, recordingsRoot)) {
             log().error(u"deleteExportedRecordings: refused %1: not inside the recordings folder", priv(path));
+            result.failed.push_back(path);
             continue;
         }
         const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
@@ -257,11 +260,13 @@ CleanupResult remove(const QString &recordingsRoot, const QStringList &paths)
             } else {
                 log().error(u"deleteExportedRecordings: failed to remove %1: %2", priv(fileName(path)),
                             pub(errnoText(errno)));
+                result.failed.push_back(path);
             }
             continue;
         }
         if (!S_ISREG(info.st_mode)) {
             log().error(u"deleteExportedRecordings: refused %1: not a regular file", priv(fileName(path)));
+            result.failed.push_back(path);
             continue;
         }
         const std::int64_t size = static_cast<std::int64_t>(info.st_blocks) * 512;
@@ -272,6 +277,7 @@ CleanupResult remove(const QString &recordingsRoot, const QStringList &paths)
             } else {
                 log().error(u"deleteExportedRecordings: failed to remove %1: %2", priv(fileName(path)),
                             pub(errnoText(errno)));
+                result.failed.push_back(path);
             }
             continue;
         }

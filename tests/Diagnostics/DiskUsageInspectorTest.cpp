@@ -193,6 +193,8 @@ TEST_F(DiskUsageInspectorTest, ArchivesOldRecordingsAndKeepsTwoTrackRecordingsTo
         EXPECT_EQ(move.to, archive() + QLatin1Char('/') + QFileInfo(move.from).fileName());
     }
     EXPECT_TRUE(from.contains(oldSidecarName));
+    // The recording whose name was taken in the archive stayed: the caller hears of it.
+    EXPECT_EQ(result.failed, (std::vector<QString>{clash}));
     EXPECT_EQ(log.linesContaining(QStringLiteral("failed to move")).size(), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("moved 4 files")));
 }
@@ -281,6 +283,7 @@ TEST_F(DiskUsageInspectorTest, DeletesOnlyRegularFilesInsideTheRecordingsFolder)
     EXPECT_EQ(result.filesAffected, 2);
     EXPECT_EQ(result.bytesReclaimed, exportedSize);
     EXPECT_EQ(result.deleted, (std::vector<QString>{exported, recordings + QStringLiteral("/GONE.m4a")}));
+    EXPECT_EQ(result.failed, (std::vector<QString>{outside, link, folder, sneaky, throughLink}));
     for (const Case &c : cases) {
         const bool remains = QFileInfo(c.path).exists() || QFileInfo(c.path).isSymLink();
         EXPECT_EQ(remains, c.remainsAfter) << c.path.toStdString();

@@ -71,6 +71,8 @@ DiagnosticsServices DiagnosticsServices::demo()
     group.memoryPressureMonitor = std::make_shared<MemoryPressureMonitor>();
     group.chatHistoryEvictor = ChatHistoryEvictor::create();
     group.backgroundIngestScheduler = std::make_shared<BackgroundIngestScheduler>(&noFiles);
+    // Measures the sandbox's own folders; nothing runs without the user.
+    group.diskUsageInspector = DiskUsageInspector::makeDefault();
     return group;
 }
 

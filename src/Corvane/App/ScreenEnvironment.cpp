@@ -234,6 +234,7 @@ void ScreenEnvironment::addCaptureServices()
     m_context.analytics = m_services->diagnostics.analytics.get();
     m_context.exporterRegistry = m_services->integrations.exporterRegistry;
     m_context.vaultStore = m_services->integrations.vaultStore;
+    m_context.diskUsageInspector = m_services->diagnostics.diskUsageInspector.get();
     m_context.notionConfigStore = m_services->integrations.notionConfigStore;
     m_context.notionAPIClient = m_services->integrations.notionAPIClient;
 }

@@ -48,6 +48,9 @@
 #include "Corvane/AppState/SettingsCategory.h"
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
+#include "Corvane/Screens/Settings/DiskUsageLibrary.h"
+#include "Corvane/Screens/Settings/DiskUsagePanelViewModel.h"
+#include "Integrations/Destinations/ExportFolderStore.h"
 #include "Corvane/Screens/Settings/ComingSoonSettingsViewModel.h"
 #include "Corvane/Screens/WatchedFolders/WatchedFoldersSettingsViewModel.h"
 #include "Corvane/Screens/Integrations/IntegrationsSettingsViewModel.h"
@@ -183,11 +186,34 @@ std::unique_ptr<ViewModel> makeAboutSettings(const ScreenContext &context, const
                                                     AboutSettingsViewModel::currentBuild(), raiseMainWindow);
 }
 
+// The disk usage panel over the library; the archive goes into the export
+// folder while one is usable.
+std::function<std::unique_ptr<DiskUsagePanelViewModel>()> diskUsagePanel(const ScreenContext &context)
+{
+    if (!context.diskUsageInspector)
+        return {};
+    return [&context] {
+        std::function<std::optional<DiskUsageVaultHandle>()> vaultHandle;
+        if (std::shared_ptr<ExportFolderStore> vault = context.vaultStore) {
+            vaultHandle = [vault]() -> std::optional<DiskUsageVaultHandle> {
+                if (const auto *folder = std::get_if<FolderConfigured>(&vault->recheckedStatus()))
+                    return DiskUsageVaultHandle{folder->rootPath};
+                return std::nullopt;
+            };
+        }
+        return std::make_unique<DiskUsagePanelViewModel>(DiskUsagePanelViewModel::Dependencies{
+            context.defaults,
+            std::make_shared<DiskUsageLibrary>(*context.diskUsageInspector, context.store.mainContext()),
+            std::move(vaultHandle)});
+    };
+}
+
 std::unique_ptr<ViewModel> makeAdvancedSettings(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<AdvancedSettingsViewModel>(AdvancedSettingsViewModel::Dependencies{
         context.defaults, context.speechModels, context.navigator, QCoreApplication::applicationFilePath(),
-        [](const QString &text) { DesktopShell::setClipboardText(text); }});
+        [](const QString &text) { DesktopShell::setClipboardText(text); }, std::chrono::seconds(2),
+        diskUsagePanel(context)});
 }
 
 std::unique_ptr<ViewModel> makePrivacySettings(const ScreenContext &context, const ScreenRequest &)

@@ -28,6 +28,7 @@ class RunningApplicationsProbing;
 class AppCoordinator;
 class AppEventBus;
 class DiagnosticsService;
+class DiskUsageInspector;
 class ErrorAnalytics;
 class HttpSession;
 class KeychainCredentialStore;
@@ -162,6 +163,9 @@ struct ScreenContext
     // built from the keychain as it is now (none when something it needs is
     // not stored); empty where there is no keychain.
     std::function<QCoro::Task<std::unique_ptr<TranscriptionEngine>>(CloudSTTProvider)> selectCloudSpeechEngine{};
+    // What the recordings, models and caches take on disk, and their
+    // clean-up; null where there is none.
+    DiskUsageInspector *diskUsageInspector = nullptr;
     // Where hotkey dictation stands (the live overlay follows it); null where
     // dictation cannot run.
     LiveDictationStatus *liveDictationStatus = nullptr;

@@ -8,8 +8,9 @@ import Corvane.DesignSystem
 import Corvane.Screens
 
 // The advanced pane: performance (keep the model warm), the disk usage row
-// (while that panel exists), the link examples, the scripting sample and the
-// command that puts the program on the PATH, each with its copy button.
+// (which pushes the disk usage panel over the pane), the link examples, the
+// scripting sample and the command that puts the program on the PATH, each
+// with its copy button.
 Item {
     id: pane
 
@@ -23,6 +24,7 @@ Item {
 
     SettingsForm {
         anchors.fill: parent
+        visible: pane.viewModel.diskUsage === null
         title: pane.title
 
         SettingsGroup {
@@ -59,10 +61,11 @@ Item {
 
         SettingsGroup {
             visible: pane.viewModel.canOpenDiskUsage
-            ItemDelegate {
+            CorvaneButton {
                 objectName: "advancedDiskUsage"
                 Layout.fillWidth: true
-                icon.name: "externaldrive"
+                variant: CorvaneButton.Secondary
+                systemImage: "externaldrive"
                 //% "Disk Usage"
                 text: qsTrId("settings.advanced.diskUsage.section.title")
                 onClicked: pane.viewModel.openDiskUsage()
@@ -171,6 +174,14 @@ Item {
                 }
             }
         }
+    }
+
+    DiskUsagePanel {
+        objectName: "diskUsagePanel"
+        anchors.fill: parent
+        visible: pane.viewModel.diskUsage !== null
+        viewModel: pane.viewModel.diskUsage
+        onBack: pane.viewModel.closeDiskUsage()
     }
 
     component Caption: StudioText {

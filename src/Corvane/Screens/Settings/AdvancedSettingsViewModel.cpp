@@ -13,12 +13,6 @@
 
 namespace Corvane {
 
-namespace {
-
-const QString diskUsageRoute = QStringLiteral("settings.diskUsage");
-
-} // namespace
-
 AdvancedSettingsViewModel::AdvancedSettingsViewModel(Dependencies dependencies, QObject *parent)
     : ViewModel(parent)
     , m_defaults(dependencies.defaults)
@@ -28,6 +22,7 @@ AdvancedSettingsViewModel::AdvancedSettingsViewModel(Dependencies dependencies, 
     , m_copyText(std::move(dependencies.copyText))
     , m_copiedFeedback(dependencies.copiedFeedback)
     , m_urlExamples({"label", "urlString"})
+    , m_makeDiskUsage(std::move(dependencies.makeDiskUsage))
 {
     m_defaults.onChange(PrewarmSettings::storageKey, this, [this](bool) { Q_EMIT prewarmEnabledChanged(); });
     m_urlExamples.setRows({
@@ -89,11 +84,6 @@ bool AdvancedSettingsViewModel::programPresent() const
     return program.isFile() && program.isExecutable();
 }
 
-bool AdvancedSettingsViewModel::canOpenDiskUsage() const
-{
-    return m_navigator.canOpen(diskUsageRoute);
-}
-
 void AdvancedSettingsViewModel::checkDefaultModel()
 {
     run([&models = m_models] { return models.installedModels(); },
@@ -131,7 +121,24 @@ void AdvancedSettingsViewModel::copyInstallCommand()
 
 void AdvancedSettingsViewModel::openDiskUsage()
 {
-    m_navigator.open({diskUsageRoute, std::nullopt});
+    if (!m_makeDiskUsage || m_diskUsage)
+        return;
+    m_diskUsage = m_makeDiskUsage();
+    if (!m_diskUsage)
+        return;
+    Q_EMIT diskUsageChanged();
+    m_diskUsage->refresh();
+}
+
+void AdvancedSettingsViewModel::closeDiskUsage()
+{
+    if (!m_diskUsage)
+        return;
+    // The view lets go of the panel first; its view model goes once the
+    // event loop turns.
+    DiskUsagePanelViewModel *leaving = m_diskUsage.release();
+    Q_EMIT diskUsageChanged();
+    leaving->deleteLater();
 }
 
 void AdvancedSettingsViewModel::refreshProgram()

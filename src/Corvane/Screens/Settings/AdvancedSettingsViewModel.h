@@ -9,6 +9,7 @@
 // pasting it runs nothing but the command). The command's copy button says
 // "Copied" for 2 seconds after each copy.
 
+#include "Corvane/Screens/Settings/DiskUsagePanelViewModel.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace Corvane {
 
@@ -36,8 +38,10 @@ class AdvancedSettingsViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString installCommand READ installCommand NOTIFY programChanged FINAL)
     Q_PROPERTY(bool programPresent READ programPresent NOTIFY programChanged FINAL)
     Q_PROPERTY(bool didCopy READ didCopy NOTIFY didCopyChanged FINAL)
-    // The disk usage row, while that panel exists.
+    // The disk usage row, where the panel can be made.
     Q_PROPERTY(bool canOpenDiskUsage READ canOpenDiskUsage CONSTANT FINAL)
+    // The disk usage panel pushed over the pane; null while it is not shown.
+    Q_PROPERTY(Corvane::DiskUsagePanelViewModel *diskUsage READ diskUsage NOTIFY diskUsageChanged FINAL)
 
 public:
     struct Dependencies
@@ -50,6 +54,8 @@ public:
         // Puts one text on the clipboard.
         std::function<void(const QString &)> copyText;
         std::chrono::milliseconds copiedFeedback = std::chrono::seconds(2);
+        // A new disk usage panel; empty: the row is hidden.
+        std::function<std::unique_ptr<DiskUsagePanelViewModel>()> makeDiskUsage{};
     };
 
     explicit AdvancedSettingsViewModel(Dependencies dependencies, QObject *parent = nullptr);
@@ -66,13 +72,17 @@ public:
     QString installCommand() const;
     bool programPresent() const;
     bool didCopy() const { return m_pendingFeedback > 0; }
-    bool canOpenDiskUsage() const;
+    bool canOpenDiskUsage() const { return bool(m_makeDiskUsage); }
+    DiskUsagePanelViewModel *diskUsage() const { return m_diskUsage.get(); }
 
     // Asks the model store whether a default model is installed.
     Q_INVOKABLE void checkDefaultModel();
     Q_INVOKABLE void copy(const QString &text);
     Q_INVOKABLE void copyInstallCommand();
+    // Pushes the disk usage panel (and starts its scan); closeDiskUsage()
+    // goes back to the pane. A run under way finishes on its own.
     Q_INVOKABLE void openDiskUsage();
+    Q_INVOKABLE void closeDiskUsage();
     // The program may have been installed or removed meanwhile.
     Q_INVOKABLE void refreshProgram();
 
@@ -81,6 +91,7 @@ Q_SIGNALS:
     void defaultModelInstalledChanged();
     void programChanged();
     void didCopyChanged();
+    void diskUsageChanged();
 
 private:
     void setDefaultModelInstalled(bool installed);
@@ -94,6 +105,8 @@ private:
     bool m_defaultModelInstalled = true;
     int m_pendingFeedback = 0;
     RowListModel m_urlExamples;
+    std::function<std::unique_ptr<DiskUsagePanelViewModel>()> m_makeDiskUsage;
+    std::unique_ptr<DiskUsagePanelViewModel> m_diskUsage;
 };
 
 } // namespace Corvane

@@ -50,7 +50,7 @@ Item {
             compare(button.enabled, model.programPresent)
             compare(item("advancedProgramMissing").visible, !model.programPresent)
             verify(item("advancedInstallCommand").text.indexOf("ln -sf '") >= 0)
-            compare(item("advancedDiskUsage").visible, false, "no disk usage panel yet")
+            compare(item("advancedDiskUsage").visible, true)
             if (!model.programPresent)
                 return
             // Below the fold of a 600-point pane: clicked as a screen reader would.
