@@ -15,7 +15,6 @@
 #include "Platform/Store/ModelContainer.h"
 #include "Integrations/Notion/NotionAPIClient.h"
 #include "Platform/Http/HttpSession.h"
-#include "Platform/Credentials/KeychainCredentialStore.h"
 #include "support/HttpTestServer.h"
 #include "support/NotionStub.h"
 #include "support/RunTask.h"
@@ -398,26 +397,6 @@ QString QmlScreenFixture::makeFolder()
     const QString path = folder->path();
     m_folders.push_back(std::move(folder));
     return path;
-}
-
-bool QmlScreenFixture::storeSecret(const QString &key, const QString &value)
-{
-    try {
-        runTask(m_fixture.services().ai.credentialStore->write(value, CredentialKey(key)));
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-bool QmlScreenFixture::removeSecret(const QString &key)
-{
-    try {
-        runTask(m_fixture.services().ai.credentialStore->remove(CredentialKey(key)));
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
 }
 
 bool QmlScreenFixture::addDictation(const QString &title, const QStringList &texts)

@@ -157,10 +157,6 @@ public:
     // A new empty folder, removed with the fixture (a destination to write
     // into); empty when none can be made.
     Q_INVOKABLE QString makeFolder();
-    // Stores `value` under the keychain account `key` of the fixture's
-    // services (a cloud service's key, say); false when it cannot.
-    Q_INVOKABLE bool storeSecret(const QString &key, const QString &value);
-    Q_INVOKABLE bool removeSecret(const QString &key);
     // A loopback Notion workspace for the screens made afterwards, holding
     // the databases "Meetings" (with the "Corvane ID" column), "Interviews"
     // (without) and one without a title; the token it accepts (empty when it

@@ -2,14 +2,21 @@
 // service name of the test's own): which stored keys give which options, in
 // which order, with which cost lines; the cost line's number format (digits,
 // rounding, the locale, the placeholder); the estimate of the choice; a
-// choice whose key went away; a keychain that cannot list its keys; and which
-// assignments notify.
+// choice whose key went away; a keychain that cannot list its keys; which
+// assignments notify; and the ready screen's picker handing its choice to
+// the memo, whose cost gate then warns above the stored threshold.
+#include "Corvane/App/AppServices.h"
 #include "Corvane/Screens/VoiceMemo/CloudSTTEnginePickerViewModel.h"
+#include "Corvane/Screens/VoiceMemo/VoiceMemoFlowViewModel.h"
+#include "Corvane/Screens/VoiceMemo/VoiceMemoScreenSettings.h"
+#include "Corvane/VoiceMemos/VoiceMemoFlow.h"
+#include "Platform/UserDefaults.h"
 #include "Platform/Credentials/RealKeychainCredentialStore.h"
 
 #include "support/LockedKeychain.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
+#include "support/Screens/ScreenFixture.h"
 #include "support/ViewModelTesting.h"
 
 #include <QCoreApplication>
@@ -25,6 +32,7 @@
 
 using namespace Corvane;
 using namespace Corvane::Testing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -323,4 +331,41 @@ TEST(CloudSTTEnginePicker, EqualAssignmentsNotifyNobodyAndTheDurationRebuildsThe
     EXPECT_NEAR(*picker.estimatedCostUSD(), 0.009, 1e-12);
     EXPECT_EQ(estimate.count(), 2);
     EXPECT_EQ(adapterCalls, 2) << "only the reloads ask the adapters";
+}
+
+// The ready screen builds its picker once the memo is finished, preset to the
+// memo's choice and shown after its first load; a choice made there is the
+// memo's, and the memo's cost gate prices it the same way.
+TEST(CloudSTTEnginePicker, TheReadyScreensPickerHandsItsChoiceToTheMemo)
+{
+    ScreenFixture fixture;
+    runTask(fixture.services().ai.credentialStore->write(QStringLiteral("sk-test"), CredentialKey::cloudSTTOpenAI));
+    fixture.defaults().setValue(VoiceMemoScreenSettings::costWarningThreshold, 0.0);
+    auto *memo = fixture.makeViewModel<VoiceMemoFlowViewModel>(QStringLiteral("voiceMemo"));
+    ASSERT_NE(memo, nullptr);
+    memo->start();
+    ASSERT_TRUE(waitUntil([&] { return memo->screen() == VoiceMemoFlowViewModel::Screen::Active; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return memo->elapsedSeconds() > 0; }, 10s));
+    memo->finish();
+    ASSERT_TRUE(waitUntil([&] { return memo->screen() == VoiceMemoFlowViewModel::Screen::Ready; }, 10s));
+
+    EXPECT_EQ(memo->enginePicker(), nullptr);
+    QSignalSpy shown(memo, &VoiceMemoFlowViewModel::enginePickerChanged);
+    memo->prepareEnginePicker();
+    ASSERT_TRUE(waitUntil([&] { return memo->enginePicker() != nullptr; }, 10s));
+    CloudSTTEnginePickerViewModel &picker = *memo->enginePicker();
+    EXPECT_EQ(column(*picker.optionsModel(), "choice"),
+              (QStringList{QStringLiteral("local"), QStringLiteral("cloud:openAIWhisper")}));
+    EXPECT_EQ(picker.choiceText(), QStringLiteral("local"));
+    EXPECT_DOUBLE_EQ(picker.durationSeconds(), memo->elapsedSeconds());
+    memo->prepareEnginePicker(); // shown again: the same picker
+    EXPECT_EQ(memo->enginePicker(), &picker);
+    EXPECT_EQ(shown.count(), 1);
+
+    picker.setChoiceText(QStringLiteral("cloud:openAIWhisper"));
+    EXPECT_EQ(memo->flow().engineChoice(), kOpenAI);
+    memo->transcribe();
+    ASSERT_TRUE(waitUntil([&] { return memo->costWarningVisible(); }, 10s));
+    EXPECT_FALSE(memo->isTranscribing()) << "nothing runs before the user confirms";
+    EXPECT_EQ(memo->flow().pendingCostWarningUSD(), picker.estimatedCostUSD());
 }

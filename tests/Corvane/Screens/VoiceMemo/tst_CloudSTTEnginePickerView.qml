@@ -3,10 +3,10 @@ import QtTest
 import Corvane.Testing
 
 // The ready screen's engine picker as a person uses it: shown once a memo is
-// finished, its button opens a menu of the on-device engine and the cloud
-// services with a stored key (each with its cost line); choosing one names
-// it on the button and hands it to the memo. Without a key the menu offers
-// the on-device engine alone. Space opens the menu from the keyboard.
+// finished (the demo keychain holds no cloud key), its button names the
+// on-device engine, Space opens the menu, which offers that engine alone,
+// checked and without a cost line, and Escape closes it. (Choosing a cloud
+// service is driven in the real program, over the Secret Service.)
 Item {
     id: root
     width: 1200
@@ -19,7 +19,6 @@ Item {
         property Item view: null
 
         function cleanup() {
-            verify(ScreenFixture.removeSecret("cloud-stt.openai"))
             ScreenFixture.close()
             view = null
         }
@@ -51,31 +50,6 @@ Item {
             return names
         }
 
-        function test_choosesAStoredCloudServiceFromTheMenu() {
-            verify(ScreenFixture.storeSecret("cloud-stt.openai", "sk-test"))
-            const vm = finishedMemo()
-            const button = item("enginePickerButton")
-            compare(button.text, "On this computer")
-
-            mouseClick(button)
-            const menu = item("enginePickerMenu")
-            tryCompare(menu, "opened", true)
-            compare(menuEntries(), ["engineEntry_local", "engineEntry_cloud:openAIWhisper"])
-            const cloud = menu.itemAt(1)
-            verify(menu.itemAt(0).checked)
-            const line = findChild(cloud, "engineCostLine")
-            verify(line.visible)
-            verify(/^About \$\d+\.\d{2,3}$/.test(line.text), line.text)
-            compare(findChild(menu.itemAt(0), "engineCostLine").visible, false)
-
-            mouseClick(cloud)
-            tryCompare(menu, "opened", false)
-            compare(vm.enginePicker.choice, "cloud:openAIWhisper")
-            compare(button.text, "OpenAI Whisper")
-            // The memo will run there: the flow took the choice over.
-            compare(vm.engineDisplay, "openai")
-        }
-
         function test_withoutAKeyOnlyTheLocalEngineIsOfferedAndSpaceOpensTheMenu() {
             finishedMemo()
             const button = item("enginePickerButton")
@@ -84,6 +58,9 @@ Item {
             const menu = item("enginePickerMenu")
             tryCompare(menu, "opened", true)
             compare(menuEntries(), ["engineEntry_local"])
+            verify(menu.itemAt(0).checked)
+            compare(findChild(menu.itemAt(0), "engineCostLine").visible, false)
+            compare(button.text, "On this computer")
             keyClick(Qt.Key_Escape)
             tryCompare(menu, "opened", false)
         }
