@@ -81,20 +81,24 @@ Rectangle {
             objectName: "readyEnginePicker"
             Layout.fillWidth: true
             Layout.maximumWidth: 460
-            visible: enginePickerLoader.active
-            implicitHeight: enginePickerLoader.implicitHeight + 20
+            visible: ready.viewModel.enginePicker !== null
+            implicitHeight: enginePickerColumn.implicitHeight + 20
             radius: StudioMetrics.radiusCard
             color: StudioPalette.surface
             border.width: StudioMetrics.borderWidth
             border.color: StudioPalette.border
-            Loader {
-                id: enginePickerLoader
+            ColumnLayout {
+                id: enginePickerColumn
                 x: 14
                 y: 10
                 width: parent.width - 28
-                active: ready.viewModel.enginePicker !== null
-                sourceComponent: CloudSTTEnginePickerView {
-                    viewModel: ready.viewModel.enginePicker
+                Repeater {
+                    model: ready.viewModel.enginePicker !== null ? [ready.viewModel.enginePicker] : []
+                    delegate: CloudSTTEnginePickerView {
+                        required property CloudSTTEnginePickerViewModel modelData
+                        Layout.fillWidth: true
+                        viewModel: modelData
+                    }
                 }
             }
         }
