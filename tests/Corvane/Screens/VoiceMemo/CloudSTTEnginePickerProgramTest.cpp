@@ -28,7 +28,8 @@ namespace {
 // VoiceMemoProgramTest.cpp).
 const QPoint kRecordButton(-22 - 10 - 40, 52 + 6 + 28);
 const QPoint kFinishButton(-16 - 55, -16 - 18);
-// Measured from the program's ready screen on the 1920×1080 display.
+// To be measured from the program's ready screen on the 1920×1080 display;
+// until then the two tests below stay disabled.
 const QPoint kPickerButton(0, 0);
 const QPoint kOpenAIEntry(0, 0);
 const QPoint kTranscribeButton(0, 0);
@@ -96,12 +97,12 @@ void pickTheCloudEngine(bool dark)
 
 } // namespace
 
-TEST(CloudSTTEnginePickerProgram, PicksTheStoredCloudEngineAndWarnsAboveTheThresholdLight)
+TEST(CloudSTTEnginePickerProgram, DISABLED_PicksTheStoredCloudEngineAndWarnsAboveTheThresholdLight)
 {
     pickTheCloudEngine(false);
 }
 
-TEST(CloudSTTEnginePickerProgram, PicksTheStoredCloudEngineAndWarnsAboveTheThresholdDark)
+TEST(CloudSTTEnginePickerProgram, DISABLED_PicksTheStoredCloudEngineAndWarnsAboveTheThresholdDark)
 {
     pickTheCloudEngine(true);
 }
