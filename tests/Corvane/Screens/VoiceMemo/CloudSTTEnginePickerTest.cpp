@@ -237,8 +237,9 @@ TEST(CloudSTTEnginePicker, EstimatesTheChosenEngineOnly)
         picker->setEngineChoice(row.choice);
         ASSERT_EQ(picker->estimatedCostUSD().has_value(), row.estimate.has_value());
         EXPECT_EQ(picker->hasEstimate(), row.estimate.has_value());
-        if (row.estimate)
+        if (row.estimate) {
             EXPECT_NEAR(*picker->estimatedCostUSD(), *row.estimate, 1e-12);
+        }
     }
 }
 
