@@ -176,7 +176,11 @@ void VoiceMemoFlow::setSelectedSpeakerMode(VoiceMemoSpeakerMode mode)
 
 void VoiceMemoFlow::setEngineChoice(const CloudSTTEngineChoice &choice)
 {
-    assign(m_engineChoice, choice, &VoiceMemoFlow::engineChoiceChanged);
+    if (choice == m_engineChoice)
+        return;
+    m_log.info(u"Voice Memo engine choice → %1", pub(choice.storedForm()));
+    m_engineChoice = choice;
+    Q_EMIT engineChoiceChanged();
 }
 
 void VoiceMemoFlow::clearCaptureError()

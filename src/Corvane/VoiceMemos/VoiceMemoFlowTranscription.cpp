@@ -4,6 +4,7 @@
 #include "Corvane/AppState/AppEvent.h"
 #include "Corvane/AppState/AppEventBus.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Corvane/VoiceMemos/CloudSTTEngineOptions.h"
 #include "Corvane/VoiceMemos/VoiceMemoFlow.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
@@ -72,22 +73,13 @@ QCoro::Task<std::optional<double>> VoiceMemoFlow::estimatedCostUSD(CloudSTTEngin
 {
     if (!choice.cloud || !m_services.credentialStore)
         co_return std::nullopt;
-    const auto store = m_services.credentialStore;
-    QList<CredentialKey> stored;
-    try {
-        auto listing = store->keys();
-        stored = co_await std::move(listing);
-    } catch (const std::exception &error) {
-        m_log.error(u"credentialStore.keys() failed: %1", pub(errorDescription(error)));
-        co_return std::nullopt;
-    }
-    // Only a provider with a stored key is offered, and so priced.
-    if (!stored.contains(credentialKey(*choice.cloud)))
-        co_return std::nullopt;
-    const std::optional<double> price = makeAdapter(*choice.cloud)->pricePerMinuteUSD();
-    if (!price)
-        co_return std::nullopt;
-    co_return std::max(0.0, durationSeconds) / 60.0 * std::max(0.0, *price);
+    // The same options the ready screen's picker offers: a provider without
+    // a stored key is not offered, and so not priced.
+    auto listing = CloudSTTEngineOptions::configuredProviders(m_services.credentialStore);
+    const QList<CloudSTTProvider> providers = co_await std::move(listing);
+    const auto options =
+        CloudSTTEngineOptions::options(providers, durationSeconds, CloudSTTEngineOptions::standardAdapterFactory());
+    co_return CloudSTTEngineOptions::estimatedCostUSD(options, choice, durationSeconds);
 }
 
 QCoro::Task<void> VoiceMemoFlow::requestTranscribeNow(double costWarningThresholdUSD)
@@ -104,6 +96,8 @@ QCoro::Task<void> VoiceMemoFlow::requestTranscribeNow(double costWarningThreshol
     if (!self)
         co_return;
     if (estimate && *estimate > costWarningThresholdUSD) {
+        m_log.info(u"Voice Memo cost warning — %1 estimated at %2 USD, above %3 USD", pub(choice.storedForm()),
+                   pub(*estimate), pub(costWarningThresholdUSD));
         m_pendingCostWarningUSD = estimate;
         m_pendingCostWarningProvider = rawValue(*choice.cloud);
         m_costWarningVisible = true;

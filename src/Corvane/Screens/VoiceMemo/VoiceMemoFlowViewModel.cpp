@@ -3,6 +3,7 @@
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/AppState/ScreenNavigator.h"
 #include "Corvane/Screens/VoiceMemo/BoothMeter.h"
+#include "Corvane/Screens/VoiceMemo/CloudSTTEnginePickerViewModel.h"
 #include "Corvane/Screens/VoiceMemo/VoiceMemoScreenSettings.h"
 #include "Corvane/VoiceMemos/VoiceMemoFlow.h"
 #include "Corvane/VoiceMemos/VoiceMemoFormat.h"
@@ -327,6 +328,35 @@ QString VoiceMemoFlowViewModel::costWarningText() const
     return qtTrId("voiceMemo.ready.costWarning.message")
         .arg(m_flow->pendingCostWarningProvider().value_or(QString()),
              QLocale().toCurrencyString(*usd, QStringLiteral("$")));
+}
+
+CloudSTTEnginePickerViewModel *VoiceMemoFlowViewModel::enginePicker() const
+{
+    return m_enginePickerLoaded ? m_enginePicker.data() : nullptr;
+}
+
+void VoiceMemoFlowViewModel::prepareEnginePicker()
+{
+    if (m_enginePicker) {
+        // The same page may review another memo.
+        m_enginePicker->setDurationSeconds(m_flow->elapsedSeconds());
+        return;
+    }
+    if (!m_flow->credentialStore())
+        return;
+    auto *picker = new CloudSTTEnginePickerViewModel(m_flow->credentialStore(), m_flow->elapsedSeconds(),
+                                                     CloudSTTEngineOptions::standardAdapterFactory(), this);
+    m_enginePicker = picker;
+    picker->setEngineChoice(m_flow->engineChoice());
+    connect(picker, &CloudSTTEnginePickerViewModel::choiceChanged, this,
+            [this, picker] { m_flow->setEngineChoice(picker->engineChoice()); });
+    connect(picker, &CloudSTTEnginePickerViewModel::reloaded, this, [this] {
+        if (m_enginePickerLoaded)
+            return;
+        m_enginePickerLoaded = true;
+        Q_EMIT enginePickerChanged();
+    });
+    picker->reloadOptions();
 }
 
 void VoiceMemoFlowViewModel::start()

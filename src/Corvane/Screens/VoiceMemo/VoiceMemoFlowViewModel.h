@@ -17,10 +17,12 @@
 // Every operation is the flow's; a call the flow's state does not allow is
 // ignored there (and logged). Main thread only.
 
+#include "Corvane/Screens/VoiceMemo/CloudSTTEnginePickerViewModel.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -30,6 +32,7 @@
 namespace Corvane {
 
 class AppCoordinator;
+class CloudSTTEnginePickerViewModel;
 class ScreenNavigator;
 class UserDefaults;
 class VoiceMemoFlow;
@@ -80,6 +83,9 @@ class VoiceMemoFlowViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool discardConfirmationVisible READ discardConfirmationVisible NOTIFY discardChanged FINAL)
     Q_PROPERTY(bool costWarningVisible READ costWarningVisible NOTIFY costWarningChanged FINAL)
     Q_PROPERTY(QString costWarningText READ costWarningText NOTIFY costWarningChanged FINAL)
+    // The ready screen's engine picker: null until its options have loaded,
+    // and always null when the flow has no keychain.
+    Q_PROPERTY(Corvane::CloudSTTEnginePickerViewModel *enginePicker READ enginePicker NOTIFY enginePickerChanged FINAL)
 
 public:
     enum class Screen { New, Active, Ready, Handoff };
@@ -137,6 +143,7 @@ public:
     bool discardConfirmationVisible() const;
     bool costWarningVisible() const;
     QString costWarningText() const;
+    CloudSTTEnginePickerViewModel *enginePicker() const;
 
     // ---- recording ----
     Q_INVOKABLE void start();
@@ -163,6 +170,11 @@ public:
     Q_INVOKABLE void confirmCostWarning();
     Q_INVOKABLE void cancelCostWarning();
     Q_INVOKABLE void importFile(const QUrl &file);
+    // The ready screen is shown: builds the engine picker over the memo's
+    // length once (preset to the flow's choice, shown after its first load)
+    // and keeps that length current. The picker's choice is the flow's from
+    // then on.
+    Q_INVOKABLE void prepareEnginePicker();
 
 Q_SIGNALS:
     void stateChanged();
@@ -180,6 +192,7 @@ Q_SIGNALS:
     void discardChanged();
     void costWarningChanged();
     void noteSaved();
+    void enginePickerChanged();
 
 private:
     void refreshTakes();
@@ -195,6 +208,8 @@ private:
     RowListModel m_takes;
     QString m_gainLabel;
     std::optional<PersistentIdentifier> m_reportedTranscript;
+    QPointer<CloudSTTEnginePickerViewModel> m_enginePicker; // a child of this view model
+    bool m_enginePickerLoaded = false;
 };
 
 } // namespace Corvane

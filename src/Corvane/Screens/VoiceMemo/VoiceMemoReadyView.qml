@@ -15,7 +15,12 @@ Rectangle {
     color: StudioPalette.background
 
     // Transcribing is the usual next step: Space or Return starts it.
-    onVisibleChanged: if (ready.visible) transcribeButton.forceActiveFocus()
+    onVisibleChanged: {
+        if (!ready.visible)
+            return
+        ready.viewModel.prepareEnginePicker()
+        transcribeButton.forceActiveFocus()
+    }
 
     ColumnLayout {
         anchors.centerIn: parent
@@ -68,6 +73,33 @@ Rectangle {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
                 player: ready.viewModel
+            }
+        }
+
+        // Shown once its options have loaded; never without a keychain.
+        Rectangle {
+            objectName: "readyEnginePicker"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 460
+            visible: ready.viewModel.enginePicker !== null
+            implicitHeight: enginePickerColumn.implicitHeight + 20
+            radius: StudioMetrics.radiusCard
+            color: StudioPalette.surface
+            border.width: StudioMetrics.borderWidth
+            border.color: StudioPalette.border
+            ColumnLayout {
+                id: enginePickerColumn
+                x: 14
+                y: 10
+                width: parent.width - 28
+                Repeater {
+                    model: ready.viewModel.enginePicker !== null ? [ready.viewModel.enginePicker] : []
+                    delegate: CloudSTTEnginePickerView {
+                        required property CloudSTTEnginePickerViewModel modelData
+                        Layout.fillWidth: true
+                        viewModel: modelData
+                    }
+                }
             }
         }
 

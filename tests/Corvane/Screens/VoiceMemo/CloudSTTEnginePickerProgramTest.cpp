@@ -1,0 +1,108 @@
+// The engine picker in the real program: with an OpenAI key in the session's
+// Secret Service and a cost-warning threshold of 0, a spoken memo is
+// recorded and finished; the ready screen offers the on-device engine and
+// OpenAI Whisper with its cost line; choosing OpenAI hands the choice to the
+// memo, and Transcribe then raises the cost warning instead of sending
+// anything. Drawn in both schemes.
+#include "Corvane/Screens/VoiceMemo/VoiceMemoScreenSettings.h"
+#include "Models/InstalledModel.h"
+#include "Platform/Credentials/RealKeychainCredentialStore.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/UserDefaults.h"
+
+#include "support/PulseFixture.h"
+#include "support/RunTask.h"
+#include "support/SpeechFixture.h"
+#include "support/TempDir.h"
+#include "support/Screens/ScreenProgram.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Home's record button and the booth's Finish button (see
+// VoiceMemoProgramTest.cpp).
+const QPoint kRecordButton(-22 - 10 - 40, 52 + 6 + 28);
+const QPoint kFinishButton(-16 - 55, -16 - 18);
+// To be measured from the program's ready screen on the 1920×1080 display;
+// until then the two tests below stay disabled.
+const QPoint kPickerButton(0, 0);
+const QPoint kOpenAIEntry(0, 0);
+const QPoint kTranscribeButton(0, 0);
+
+// The program's own keychain holds an OpenAI key while the test runs.
+struct StoredKey
+{
+    StoredKey() { runTask(keychain.write(QStringLiteral("sk-not-sent"), CredentialKey::cloudSTTOpenAI)); }
+    ~StoredKey() { runTask(keychain.remove(CredentialKey::cloudSTTOpenAI)); }
+    RealKeychainCredentialStore keychain;
+};
+
+void pickTheCloudEngine(bool dark)
+{
+    if (!speechToolsAvailable())
+        GTEST_SKIP() << "espeak-ng is not installed";
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    TempDir dir;
+    const QString speech = dir.filePath(QStringLiteral("memo.wav"));
+    ASSERT_TRUE(speakToWav(QStringLiteral("A short memo about the quarterly numbers."), speech));
+    const StoredKey key;
+
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.Home"),
+                           QStringLiteral("com.norrik.Corvane.VoiceMemoFlowViewModel"),
+                           QStringLiteral("com.norrik.Corvane.CloudSTTEnginePickerVM")});
+    if (dark && !program.preferDarkScheme())
+        GTEST_SKIP() << "the session already has a settings portal";
+    program.configure(
+        [](UserDefaults &defaults) { defaults.setValue(VoiceMemoScreenSettings::costWarningThreshold, 0.0); });
+    ASSERT_TRUE(program.start());
+    const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+
+    program.click(kRecordButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+    program.type(QStringLiteral("Numbers memo"));
+    program.press(QStringLiteral("Tab"));
+    program.press(QStringLiteral("space"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
+    auto player = pulse->play(speech, microphone->feedSinkName);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->waitForFinished(30000));
+    program.click(kFinishButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Engine options reloaded: local, cloud:openAIWhisper")))
+        << program.log().toStdString();
+    program.screenshot(QStringLiteral("engine-picker-program-ready-") + scheme);
+
+    program.click(kPickerButton);
+    program.screenshot(QStringLiteral("engine-picker-program-menu-") + scheme);
+    program.click(kOpenAIEntry);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo engine choice → cloud:openAIWhisper")))
+        << program.log().toStdString();
+    program.screenshot(QStringLiteral("engine-picker-program-chosen-") + scheme);
+
+    program.click(kTranscribeButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo cost warning — cloud:openAIWhisper")))
+        << program.log().toStdString();
+    program.screenshot(QStringLiteral("engine-picker-program-warning-") + scheme);
+    EXPECT_FALSE(program.log().contains(QStringLiteral("Voice Memo transcribeNow")))
+        << "nothing is sent before the user confirms";
+}
+
+} // namespace
+
+TEST(CloudSTTEnginePickerProgram, DISABLED_PicksTheStoredCloudEngineAndWarnsAboveTheThresholdLight)
+{
+    pickTheCloudEngine(false);
+}
+
+TEST(CloudSTTEnginePickerProgram, DISABLED_PicksTheStoredCloudEngineAndWarnsAboveTheThresholdDark)
+{
+    pickTheCloudEngine(true);
+}
