@@ -33,8 +33,9 @@ QCoro::Task<PermissionStatus> FakePermissionsService::status(PermissionKind kind
 
 QCoro::Task<PermissionStatus> FakePermissionsService::request(PermissionKind kind)
 {
+    ++m_requests;
     if (current(kind) == PermissionStatus::notDetermined)
-        m_states.insert(kind, PermissionStatus::granted);
+        m_states.insert(kind, m_answer);
     const PermissionStatus result = current(kind);
     log().debug(u"request(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
     co_return result;
@@ -42,6 +43,7 @@ QCoro::Task<PermissionStatus> FakePermissionsService::request(PermissionKind kin
 
 void FakePermissionsService::openSystemSettings(PermissionKind kind)
 {
+    ++m_settingsOpened;
     log().debug(u"openSystemSettings(for: %1) — fake no-op", pub(caseName(kind)));
 }
 

@@ -9,8 +9,8 @@ namespace Corvane {
 
 // Permissions in memory for the demo build and for callers' tests, seeded
 // with the statuses to report (absent kinds are not determined). A request of
-// an undetermined kind grants it; any other status stays. Trust streams the
-// reader has dropped are let go.
+// an undetermined kind grants it (or gives the answer set for prompts); any
+// other status stays. Trust streams the reader has dropped are let go.
 class FakePermissionsService final : public PermissionsService
 {
 public:
@@ -24,11 +24,19 @@ public:
 
     // Stores the accessibility status and tells every live trust stream.
     void simulateAccessibilityActivation(bool trusted);
+    // What the user answers to a prompt for an undetermined kind (granted
+    // unless told otherwise).
+    void answerPromptsWith(PermissionStatus answer) { m_answer = answer; }
+    int requestCount() const { return m_requests; }
+    int settingsOpenCount() const { return m_settingsOpened; }
 
 private:
     PermissionStatus current(PermissionKind kind) const;
 
     QHash<PermissionKind, PermissionStatus> m_states;
+    PermissionStatus m_answer = PermissionStatus::granted;
+    int m_requests = 0;
+    int m_settingsOpened = 0;
     Broadcast<bool> m_trust;
 };
 

@@ -36,4 +36,19 @@ QString caseName(PermissionStatus status)
     return {};
 }
 
+QString analyticsName(PermissionStatus status)
+{
+    switch (status) {
+    case PermissionStatus::notDetermined:
+        return QStringLiteral("not_determined");
+    case PermissionStatus::denied:
+        return QStringLiteral("denied");
+    case PermissionStatus::granted:
+        return QStringLiteral("granted");
+    case PermissionStatus::restartRequired:
+        break;
+    }
+    return QStringLiteral("restart_required");
+}
+
 } // namespace Corvane

@@ -20,5 +20,7 @@ enum class PermissionStatus { notDetermined, denied, granted, restartRequired };
 
 QString caseName(PermissionKind kind);
 QString caseName(PermissionStatus status);
+// The status as analytics events name it ("not_determined", "restart_required").
+QString analyticsName(PermissionStatus status);
 
 } // namespace Corvane

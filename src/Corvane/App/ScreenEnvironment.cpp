@@ -173,20 +173,27 @@ void ScreenEnvironment::addQuickDictate()
     AppServices &app = *m_services;
     LifecycleServices &lifecycle = app.lifecycle;
     TranscriptionServices &transcription = app.transcription;
-    if (!lifecycle.permissionsService || !lifecycle.pasteService || !transcription.modelStore)
+    if (!lifecycle.permissionsService || !lifecycle.pasteService || !transcription.modelStore ||
+        !transcription.modelDownloader || !transcription.modelCatalog)
         return;
+    m_context.selectDictationPreview = [&defaults = *app.defaults, streaming = streamingSelector()] {
+        return DictationStreamingSelection::select(DictationEngineSelector::storedEngineID(defaults), streaming);
+    };
     m_quickDictate = std::make_unique<QuickDictateLauncher>(QuickDictateLauncher::Services{
+        m_context.selectDictationPreview,
         *lifecycle.appEventBus,
         *lifecycle.permissionsService,
+        *transcription.modelStore,
+        *transcription.modelDownloader,
+        *transcription.modelCatalog,
         app.diagnostics.analytics,
+        app.diagnostics.errorAnalytics,
+        {},
         &FrontmostTarget::capture,
         qint32(QCoreApplication::applicationPid()),
     });
     m_context.quickDictate = m_quickDictate.get();
     m_context.pasteService = lifecycle.pasteService;
-    m_context.selectDictationPreview = [&defaults = *app.defaults, streaming = streamingSelector()] {
-        return DictationStreamingSelection::select(DictationEngineSelector::storedEngineID(defaults), streaming);
-    };
     if (app.isDemo) {
         m_context.selectDictationEngine = []() -> QCoro::Task<DictationEngineChoice> {
             co_return DictationEngineChoice{std::make_shared<FakeTranscriptionEngine>(), QStringLiteral("fake")};

@@ -42,6 +42,7 @@
 #include "Corvane/Screens/LiveDictation/LiveDictationOverlayPlacement.h"
 #include "Corvane/Screens/LiveDictation/LiveDictationOverlayViewModel.h"
 #include "Corvane/Screens/QuickDictate/QuickDictatePlacement.h"
+#include "Corvane/Screens/QuickDictate/QuickDictatePrereqWindowViewModel.h"
 #include "Corvane/Screens/QuickDictate/QuickDictateWindowViewModel.h"
 #include "Corvane/AppState/AppEventBus.h"
 #include "Corvane/Screens/VoiceMemo/VoiceMemoFlowViewModel.h"
@@ -549,8 +550,19 @@ std::unique_ptr<ViewModel> makeQuickDictate(const ScreenContext &context, const 
         std::move(target));
 }
 
-// Closing the editor ends its dictation; it opens centred, a third down the
-// screen, ready for typing.
+// The prerequisite the quick-dictate launcher found missing (unsupported host
+// when none is pending).
+std::unique_ptr<ViewModel> makeQuickDictatePrereq(const ScreenContext &context, const ScreenRequest &)
+{
+    if (!context.quickDictate)
+        throw std::runtime_error("quick dictate needs the microphone, paste and model services");
+    QuickDictateLauncher &launcher = *context.quickDictate;
+    return std::make_unique<QuickDictatePrereqWindowViewModel>(launcher.prereqContextToShow(),
+                                                               launcher.prereqServices());
+}
+
+// Closing the editor (or its prerequisite window) ends it; it opens centred,
+// a third down the screen, ready for typing.
 ScreenRoute quickDictateWindow(ScreenRoute row)
 {
     row.endsOnClose = true;
@@ -771,9 +783,11 @@ std::vector<ScreenRoute> rows()
                                           QT_TRID_NOOP("dictation.setup.window.title"), QStringLiteral("mic"),
                                           QSize(720, 460), QSize(880, 520)),
                                    QStringLiteral("DictationSetup/DictationSetupView"), makeDictationSetup)),
-        window(QStringLiteral("dictation-prereq"),
-               //% "Set Up Dictation"
-               QT_TRID_NOOP("dictation.prereq.window.title"), QStringLiteral("mic"), QSize(480, 360)),
+        quickDictateWindow(shows(window(QStringLiteral("dictation-prereq"),
+                                        //% "Set Up Quick Dictate"
+                                        QT_TRID_NOOP("dictation.prereq.window.title"), QStringLiteral("mic"),
+                                        QSize(480, 360)),
+                                 QStringLiteral("QuickDictate/QuickDictatePrereqView"), makeQuickDictatePrereq)),
         shows(window(QStringLiteral("settings"),
                      //% "Settings"
                      QT_TRID_NOOP("settings.window.title"), QStringLiteral("gearshape"), QSize(700, 480),

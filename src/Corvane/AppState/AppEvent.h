@@ -66,10 +66,20 @@ struct AppEvent
     {
         bool operator==(const OpenQuickDictateWindow &) const = default;
     };
+    // A prerequisite of quick dictate is missing: open its window, which
+    // reads the launcher's pending context.
+    struct OpenQuickDictatePrereqWindow
+    {
+        bool operator==(const OpenQuickDictatePrereqWindow &) const = default;
+    };
+    struct DismissQuickDictatePrereqWindow
+    {
+        bool operator==(const DismissQuickDictatePrereqWindow &) const = default;
+    };
 
     using Payload = std::variant<RecordingFinished, MeetingLifecycle, OpenSettings, OpenLocalModelsForVariant,
                                  OpenLiveCaptionsWindow, OpenLiveCaptionsPrereqWindow, DismissLiveCaptionsPrereqWindow,
-                                 OpenQuickDictateWindow>;
+                                 OpenQuickDictateWindow, OpenQuickDictatePrereqWindow, DismissQuickDictatePrereqWindow>;
     Payload payload;
 
     static AppEvent recordingFinished() { return {RecordingFinished{}}; }
@@ -87,6 +97,8 @@ struct AppEvent
     static AppEvent openLiveCaptionsPrereqWindow() { return {OpenLiveCaptionsPrereqWindow{}}; }
     static AppEvent dismissLiveCaptionsPrereqWindow() { return {DismissLiveCaptionsPrereqWindow{}}; }
     static AppEvent openQuickDictateWindow() { return {OpenQuickDictateWindow{}}; }
+    static AppEvent openQuickDictatePrereqWindow() { return {OpenQuickDictatePrereqWindow{}}; }
+    static AppEvent dismissQuickDictatePrereqWindow() { return {DismissQuickDictatePrereqWindow{}}; }
 
     template<typename Case>
     const Case *as() const

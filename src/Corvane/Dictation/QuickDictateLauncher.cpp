@@ -3,6 +3,7 @@
 #include "Corvane/AppState/AppEventBus.h"
 #include "Permissions/PermissionsService.h"
 #include "Platform/Analytics/AnalyticsClient.h"
+#include "Platform/Analytics/ErrorAnalytics.h"
 
 #include <QPointer>
 
@@ -17,6 +18,38 @@ QuickDictateLauncher::QuickDictateLauncher(Services services, QObject *parent)
 
 QuickDictateLauncher::~QuickDictateLauncher() = default;
 
+void QuickDictateLauncher::setPendingPrereq(std::optional<QuickDictatePrereqContext> context)
+{
+    if (context == m_pendingPrereq)
+        return;
+    m_pendingPrereq = std::move(context);
+    Q_EMIT pendingPrereqChanged();
+}
+
+QuickDictatePrereqContext QuickDictateLauncher::prereqContextToShow() const
+{
+    return m_pendingPrereq.value_or(QuickDictatePrereqContext::unsupportedHost());
+}
+
+QString QuickDictateLauncher::describe(QuickDictateLaunchPreflightState state, const QString &detail)
+{
+    switch (state) {
+    case QuickDictateLaunchPreflightState::ready:
+        return QStringLiteral("ready");
+    case QuickDictateLaunchPreflightState::needsStreamingModel:
+        return QStringLiteral("needsStreamingModel(%1)").arg(detail);
+    case QuickDictateLaunchPreflightState::cloudPreviewUnavailable:
+        return QStringLiteral("cloudPreviewUnavailable(%1)").arg(detail);
+    case QuickDictateLaunchPreflightState::needsMicPrompt:
+        return QStringLiteral("needsMicPrompt");
+    case QuickDictateLaunchPreflightState::needsMicPermission:
+        return QStringLiteral("needsMicPermission");
+    case QuickDictateLaunchPreflightState::unsupportedHost:
+        break;
+    }
+    return QStringLiteral("unsupportedHost");
+}
+
 QCoro::Task<void> QuickDictateLauncher::openQuickDictate()
 {
     m_log.info(u"openQuickDictate called.");
@@ -27,27 +60,188 @@ QCoro::Task<void> QuickDictateLauncher::openQuickDictate()
         target = DictationTarget();
     }
     m_pendingTarget = target;
+    co_await preflight();
+}
 
+QCoro::Task<void> QuickDictateLauncher::preflight()
+{
+    using State = QuickDictateLaunchPreflightState;
     const QPointer<QuickDictateLauncher> self(this);
-    PermissionStatus mic = co_await m_services.permissions.status(PermissionKind::microphone);
+    const PermissionStatus mic = co_await m_services.permissions.status(PermissionKind::microphone);
     if (!self)
         co_return;
-    if (mic == PermissionStatus::notDetermined) {
-        m_log.info(u"Requesting mic permission (reason=%1).", pub(QStringLiteral("preflight")));
-        capture(QStringLiteral("quick_dictate_mic_permission_requested"),
-                {{QStringLiteral("trigger"), QStringLiteral("preflight")}});
-        mic = co_await m_services.permissions.request(PermissionKind::microphone);
-        if (!self)
-            co_return;
-        m_log.info(u"Mic permission resolved to %1.", pub(caseName(mic)));
+    std::optional<DictationStreamingSelection> selection;
+    if (m_services.selector)
+        selection = co_await m_services.selector();
+    if (!self)
+        co_return;
+    if (!selection)
+        selection.emplace(); // no way to preview: the host cannot stream
+
+    State state = State::ready;
+    switch (mic) {
+    case PermissionStatus::notDetermined:
+        state = State::needsMicPrompt;
+        break;
+    case PermissionStatus::denied:
+    case PermissionStatus::restartRequired:
+        state = State::needsMicPermission;
+        break;
+    case PermissionStatus::granted:
+        switch (selection->reason) {
+        case DictationStreamingSelection::Reason::real:
+            state = State::ready;
+            break;
+        case DictationStreamingSelection::Reason::missingModel:
+            state = State::needsStreamingModel;
+            break;
+        case DictationStreamingSelection::Reason::cloudPreviewUnavailable:
+            state = State::cloudPreviewUnavailable;
+            break;
+        case DictationStreamingSelection::Reason::unsupportedHost:
+            state = State::unsupportedHost;
+            break;
+        }
+        break;
     }
+    const QString variant = selection->variantID;
+    const QString engine = selection->engineID;
+    selection.reset(); // the quick-dictate window chooses its own engines
     m_log.info(u"Preflight resolved: %1 (mic=%2)",
-               pub(mic == PermissionStatus::granted ? QStringLiteral("ready") : QStringLiteral("typingOnly")),
-               pub(caseName(mic)));
-    if (mic == PermissionStatus::granted)
+               pub(describe(state, state == State::cloudPreviewUnavailable ? engine : variant)), pub(caseName(mic)));
+
+    switch (state) {
+    case State::ready:
         capture(QStringLiteral("quick_dictate_prereq_skipped"),
                 {{QStringLiteral("reason"), QStringLiteral("model_installed")}});
+        m_services.eventBus.post(AppEvent::openQuickDictateWindow());
+        break;
+    case State::needsMicPrompt: {
+        const PermissionStatus answer = co_await requestMicPermission(QStringLiteral("preflight"));
+        if (!self)
+            co_return;
+        if (answer == PermissionStatus::granted)
+            co_await preflight();
+        else
+            openPrereqForMicPermission(QStringLiteral("post_prompt_denied"));
+        break;
+    }
+    case State::needsMicPermission:
+        openPrereqForMicPermission(QStringLiteral("denied"));
+        break;
+    case State::needsStreamingModel:
+        openPrereq(QuickDictatePrereqContext::missingModel(variant),
+                   {{QStringLiteral("reason"), QStringLiteral("missing_model")}, {QStringLiteral("variant_id"), variant}});
+        break;
+    case State::cloudPreviewUnavailable:
+        openPrereq(QuickDictatePrereqContext::cloudPreviewUnavailable(engine),
+                   {{QStringLiteral("reason"), QStringLiteral("cloud_preview_unavailable")},
+                    {QStringLiteral("engine_id"), engine}});
+        break;
+    case State::unsupportedHost:
+        openPrereq(QuickDictatePrereqContext::unsupportedHost(),
+                   {{QStringLiteral("reason"), QStringLiteral("unsupported_host")}});
+        break;
+    }
+}
+
+void QuickDictateLauncher::openPrereq(QuickDictatePrereqContext context, const AnalyticsProperties &shown)
+{
+    setPendingPrereq(std::move(context));
+    capture(QStringLiteral("quick_dictate_prereq_shown"), shown);
+    m_services.eventBus.post(AppEvent::openQuickDictatePrereqWindow());
+}
+
+QCoro::Task<PermissionStatus> QuickDictateLauncher::requestMicPermission(QString reason)
+{
+    m_log.info(u"Requesting mic permission (reason=%1).", pub(reason));
+    capture(QStringLiteral("quick_dictate_mic_permission_requested"), {{QStringLiteral("trigger"), reason}});
+    const QPointer<QuickDictateLauncher> self(this);
+    const PermissionStatus status = co_await m_services.permissions.request(PermissionKind::microphone);
+    if (!self)
+        co_return status;
+    m_log.info(u"Mic permission resolved to %1.", pub(caseName(status)));
+    capture(QStringLiteral("quick_dictate_mic_permission_resolved"),
+            {{QStringLiteral("status"), analyticsName(status)}, {QStringLiteral("trigger"), reason}});
+    co_return status;
+}
+
+void QuickDictateLauncher::openPrereqForMicPermission(const QString &reason)
+{
+    m_log.info(u"Opening prereq window with mic-permission body (reason=%1).", pub(reason));
+    if (m_services.errorAnalytics)
+        m_services.errorAnalytics->record(
+            {ErrorDomain::audio, ErrorKind::audioPermissionDenied, 0, false, true, std::nullopt});
+    openPrereq(
+        QuickDictatePrereqContext::micPermissionRequired(),
+        {{QStringLiteral("reason"), QStringLiteral("mic_permission_required")}, {QStringLiteral("trigger"), reason}});
+}
+
+void QuickDictateLauncher::openSystemSettingsForMicrophone()
+{
+    m_log.info(u"Opening the microphone settings from prereq.");
+    capture(QStringLiteral("quick_dictate_mic_permission_settings_opened"));
+    m_services.permissions.openSystemSettings(PermissionKind::microphone);
+}
+
+void QuickDictateLauncher::openQuickDictateAfterInstall(const QString &variantID)
+{
+    m_log.info(u"openQuickDictateAfterInstall(%1) — closing prereq, opening Quick Dictate.", pub(variantID));
+    capture(QStringLiteral("quick_dictate_streaming_model_install_completed"),
+            {{QStringLiteral("variant_id"), variantID}});
+    setPendingPrereq(std::nullopt);
+    m_services.eventBus.post(AppEvent::dismissQuickDictatePrereqWindow());
     m_services.eventBus.post(AppEvent::openQuickDictateWindow());
+}
+
+void QuickDictateLauncher::continueWithoutPreview(const QString &engineID)
+{
+    m_log.info(u"continueWithoutPreview(%1) — closing prereq, opening Quick Dictate (no preview).", pub(engineID));
+    capture(QStringLiteral("quick_dictate_continued_without_preview"), {{QStringLiteral("engine_id"), engineID}});
+    setPendingPrereq(std::nullopt);
+    m_services.eventBus.post(AppEvent::dismissQuickDictatePrereqWindow());
+    m_services.eventBus.post(AppEvent::openQuickDictateWindow());
+}
+
+void QuickDictateLauncher::dismissPrereq()
+{
+    m_log.info(u"dismissPrereq — clearing prereq context.");
+    setPendingPrereq(std::nullopt);
+}
+
+StreamingModelPrereqServices QuickDictateLauncher::prereqServices()
+{
+    const QPointer<QuickDictateLauncher> self(this);
+    return {
+        m_services.modelStore,
+        m_services.modelDownloader,
+        m_services.modelCatalog,
+        m_services.analytics,
+        [self](const QString &variant) {
+            if (self)
+                self->openQuickDictateAfterInstall(variant);
+        },
+        [self] {
+            if (self)
+                self->dismissPrereq();
+        },
+        [self] {
+            if (self)
+                self->openSystemSettingsForMicrophone();
+        },
+        [self](const PrewarmModelHandle &handle) {
+            if (self && self->m_services.prewarmAfterInstall)
+                self->m_services.prewarmAfterInstall(handle);
+        },
+        [self](const QString &variant) {
+            if (self)
+                self->m_services.eventBus.post(AppEvent::openLocalModelsForVariant(variant));
+        },
+        [self](const QString &engine) {
+            if (self)
+                self->continueWithoutPreview(engine);
+        },
+    };
 }
 
 DictationTarget QuickDictateLauncher::takeTarget()

@@ -11,25 +11,6 @@
 
 namespace Corvane {
 
-namespace {
-
-QString statusValue(PermissionStatus status)
-{
-    switch (status) {
-    case PermissionStatus::notDetermined:
-        return QStringLiteral("not_determined");
-    case PermissionStatus::denied:
-        return QStringLiteral("denied");
-    case PermissionStatus::granted:
-        return QStringLiteral("granted");
-    case PermissionStatus::restartRequired:
-        break;
-    }
-    return QStringLiteral("restart_required");
-}
-
-} // namespace
-
 LiveCaptionsLauncher::LiveCaptionsLauncher(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
@@ -191,7 +172,7 @@ QCoro::Task<PermissionStatus> LiveCaptionsLauncher::requestMicPermission(QString
         co_return status;
     m_log.info(u"Mic permission resolved to %1.", pub(caseName(status)));
     capture(QStringLiteral("live_captions_mic_permission_resolved"),
-            {{QStringLiteral("status"), statusValue(status)}, {QStringLiteral("trigger"), reason}});
+            {{QStringLiteral("status"), analyticsName(status)}, {QStringLiteral("trigger"), reason}});
     co_return status;
 }
 

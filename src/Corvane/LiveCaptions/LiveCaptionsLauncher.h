@@ -14,6 +14,7 @@
 // The engine a selection carries is released: the captions window selects
 // its own when it starts. Main thread.
 
+#include "Corvane/AppState/StreamingModelPrereqServices.h"
 #include "Corvane/LiveCaptions/LiveCaptionsPrereqContext.h"
 #include "Permissions/PermissionKind.h"
 #include "Platform/Analytics/AnalyticsValue.h"
@@ -66,22 +67,8 @@ public:
         std::function<void(const PrewarmModelHandle &)> prewarmAfterInstall;
     };
 
-    // What the prerequisite window's view model is built from: the model
-    // services and callbacks back into the launcher, each of which does
-    // nothing once the launcher is gone.
-    struct PrereqServices
-    {
-        ModelStore &modelStore;
-        ModelDownloader &modelDownloader;
-        ModelCatalog &modelCatalog;
-        std::shared_ptr<AnalyticsClient> analytics;
-        std::function<void(const QString &variantID)> onInstallCompleted;
-        std::function<void()> onCancel;
-        std::function<void()> onOpenSystemSettings;
-        std::function<void(const PrewarmModelHandle &)> onPrewarmAfterInstall;
-        // Opens the local speech models in Settings at this variant.
-        std::function<void(const QString &variantID)> onManageInSettings = {};
-    };
+    // What the prerequisite window's view model is built from.
+    using PrereqServices = StreamingModelPrereqServices;
 
     explicit LiveCaptionsLauncher(Services services, QObject *parent = nullptr);
     ~LiveCaptionsLauncher() override;

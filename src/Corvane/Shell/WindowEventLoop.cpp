@@ -49,8 +49,12 @@ void WindowEventLoop::handle(const AppEvent &event)
         openWindow(QStringLiteral("live-captions-prereq"));
     else if (event.as<AppEvent::OpenQuickDictateWindow>())
         openWindow(QStringLiteral("quick-dictate"));
+    else if (event.as<AppEvent::OpenQuickDictatePrereqWindow>())
+        openWindow(QStringLiteral("dictation-prereq"));
     else if (event.as<AppEvent::DismissLiveCaptionsPrereqWindow>() && m_actions.dismissWindow)
         m_actions.dismissWindow(QStringLiteral("live-captions-prereq"));
+    else if (event.as<AppEvent::DismissQuickDictatePrereqWindow>() && m_actions.dismissWindow)
+        m_actions.dismissWindow(QStringLiteral("dictation-prereq"));
 }
 
 void WindowEventLoop::openWindow(const QString &id)

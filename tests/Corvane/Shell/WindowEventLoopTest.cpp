@@ -78,15 +78,33 @@ TEST(WindowEventLoop, OtherEventsOpenNothingAndAStoppedLoopSeesNothing)
     EXPECT_EQ(fixture.defaults->value(AppSettings::settingsLastCategory), QStringLiteral("privacy"));
 }
 
-TEST(WindowEventLoop, TheCaptionsEventsOpenAndCloseTheirWindows)
+TEST(WindowEventLoop, TheCaptionsAndQuickDictateEventsOpenAndCloseTheirWindows)
 {
-    Loop fixture;
-    fixture.loop.start(&fixture.bus);
-    fixture.bus.post(AppEvent::openLiveCaptionsPrereqWindow());
-    fixture.bus.post(AppEvent::dismissLiveCaptionsPrereqWindow());
-    fixture.bus.post(AppEvent::openLiveCaptionsWindow());
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.windows.size(), 3, 2000);
-    EXPECT_EQ(fixture.windows, QStringList({"open live-captions-prereq", "close live-captions-prereq",
-                                            "open live-captions"}));
-    EXPECT_TRUE(fixture.openedOn.isEmpty());
+    struct Row
+    {
+        const char *name;
+        AppEvent openPrereq;
+        AppEvent dismissPrereq;
+        AppEvent openFeature;
+        QStringList windows;
+    };
+    const std::vector<Row> rows{
+        {"captions", AppEvent::openLiveCaptionsPrereqWindow(), AppEvent::dismissLiveCaptionsPrereqWindow(),
+         AppEvent::openLiveCaptionsWindow(),
+         QStringList({"open live-captions-prereq", "close live-captions-prereq", "open live-captions"})},
+        {"quick dictate", AppEvent::openQuickDictatePrereqWindow(), AppEvent::dismissQuickDictatePrereqWindow(),
+         AppEvent::openQuickDictateWindow(),
+         QStringList({"open dictation-prereq", "close dictation-prereq", "open quick-dictate"})},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Loop fixture;
+        fixture.loop.start(&fixture.bus);
+        fixture.bus.post(row.openPrereq);
+        fixture.bus.post(row.dismissPrereq);
+        fixture.bus.post(row.openFeature);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.windows.size(), 3, 2000);
+        EXPECT_EQ(fixture.windows, row.windows);
+        EXPECT_TRUE(fixture.openedOn.isEmpty());
+    }
 }

@@ -3,6 +3,7 @@
 #include "Corvane/App/AppServices.h"
 #include "Corvane/App/ScreenEnvironment.h"
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
+#include "Corvane/Dictation/QuickDictateLauncher.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
 #include "Corvane/QmlModules/QmlModules.h"
 #include "Corvane/Shell/ScreenRoute.h"
@@ -438,6 +439,22 @@ QQuickItem *QmlScreenFixture::openAbout(const QString &route, QQuickItem *parent
     QQuickItem *item = m_fixture.open(route, parent, m_record);
     Q_EMIT opened();
     return item;
+}
+
+QQuickItem *QmlScreenFixture::openQuickDictatePrereq(const QString &reason, const QString &id, QQuickItem *parent)
+{
+    QuickDictateLauncher *launcher = m_fixture.environment().context().quickDictate;
+    if (!launcher)
+        return nullptr;
+    if (reason == QLatin1String("missingModel"))
+        launcher->setPendingPrereq(QuickDictatePrereqContext::missingModel(id));
+    else if (reason == QLatin1String("cloudPreviewUnavailable"))
+        launcher->setPendingPrereq(QuickDictatePrereqContext::cloudPreviewUnavailable(id));
+    else if (reason == QLatin1String("micPermissionRequired"))
+        launcher->setPendingPrereq(QuickDictatePrereqContext::micPermissionRequired());
+    else
+        launcher->setPendingPrereq(QuickDictatePrereqContext::unsupportedHost());
+    return open(QStringLiteral("dictation-prereq"), parent);
 }
 
 QString QmlScreenFixture::speakerOfSegment(const QString &segmentId)

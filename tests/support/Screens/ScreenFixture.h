@@ -143,6 +143,10 @@ public:
     Q_INVOKABLE bool addMeeting(const QString &title, bool ended);
     // The screen of `route` about the record added last (see addSpeaker).
     Q_INVOKABLE QQuickItem *openAbout(const QString &route, QQuickItem *parent);
+    // The quick-dictate prerequisite window as its launcher leaves it for
+    // `reason`: "missingModel" (`id` the variant), "cloudPreviewUnavailable"
+    // (`id` the engine), "micPermissionRequired", else an unsupported host.
+    Q_INVOKABLE QQuickItem *openQuickDictatePrereq(const QString &reason, const QString &id, QQuickItem *parent);
     // Stores a dictation titled `title` (made now) whose transcript has a
     // segment per text; false when it cannot be saved.
     Q_INVOKABLE bool addDictation(const QString &title, const QStringList &texts);

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import Corvane.DesignSystem
 import Corvane.Screens
 
@@ -35,23 +34,11 @@ Rectangle {
         width: parent.width - 64
         spacing: 22
 
-        // The glyph tile.
-        Rectangle {
+        PrereqBadge {
             anchors.horizontalCenter: parent.horizontalCenter
-            implicitWidth: 72
-            implicitHeight: 72
-            radius: 16
-            color: StudioPalette.surface
-            border.width: 1
-            border.color: StudioPalette.border
-            StudioSymbol {
-                anchors.centerIn: parent
-                size: 32
-                color: StudioPalette.textDim
-                name: prereq.context === LiveCaptionsPrereqWindowViewModel.MissingModel ? "arrow.down.circle"
-                    : prereq.context === LiveCaptionsPrereqWindowViewModel.MicPermissionRequired ? "mic.slash"
-                    : "laptopcomputer"
-            }
+            symbol: prereq.context === LiveCaptionsPrereqWindowViewModel.MissingModel ? "arrow.down.circle"
+                  : prereq.context === LiveCaptionsPrereqWindowViewModel.MicPermissionRequired ? "mic.slash"
+                  : "laptopcomputer"
         }
 
         Column {
@@ -92,113 +79,29 @@ Rectangle {
         }
 
         // The missing model: install, progress, ready or failed.
-        Column {
+        StreamingModelInstallArea {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: prereq.context === LiveCaptionsPrereqWindowViewModel.MissingModel
-            spacing: 12
-
-            CorvaneButton {
-                objectName: "installButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.max(implicitWidth, 200)
-                visible: prereq.installState === LiveCaptionsPrereqWindowViewModel.Idle
-                enabled: prereq.viewModel.canInstall
-                //% "Download"
-                text: qsTrId("liveCaptions.prereq.cta.install")
-                onClicked: prereq.viewModel.install()
-            }
-
-            ProgressBar {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 260
-                visible: prereq.installState === LiveCaptionsPrereqWindowViewModel.Downloading
-                from: 0
-                to: 1
-                value: prereq.viewModel.progress
-            }
-            StudioText {
-                objectName: "progressText"
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: prereq.installState === LiveCaptionsPrereqWindowViewModel.Downloading
-                font: StudioFont.mono(12)
-                color: StudioPalette.textDim
-                //% "Downloading… %1%"
-                text: qsTrId("liveCaptions.prereq.progress.downloading").arg(Math.trunc(prereq.viewModel.progress * 100))
-            }
-            CorvaneButton {
-                objectName: "cancelDownloadButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: prereq.installState === LiveCaptionsPrereqWindowViewModel.Downloading
-                variant: CorvaneButton.Secondary
-                //% "Cancel"
-                text: qsTrId("liveCaptions.prereq.cta.cancel")
-                onClicked: prereq.viewModel.cancel()
-            }
-
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: prereq.installState === LiveCaptionsPrereqWindowViewModel.Ready
-                spacing: 8
-                StudioSymbol {
-                    name: "checkmark.circle.fill"
-                    size: 14
-                    color: StudioPalette.green
-                }
-                StudioText {
-                    font: StudioFont.sans(13)
-                    color: StudioPalette.textDim
-                    //% "The model is installed."
-                    text: qsTrId("liveCaptions.prereq.ready.confirmation")
-                }
-            }
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: prereq.installState === LiveCaptionsPrereqWindowViewModel.Ready
-                spacing: 12
-                CorvaneButton {
-                    objectName: "openCaptionsButton"
-                    width: Math.max(implicitWidth, 200)
-                    //% "Open Live Captions"
-                    text: qsTrId("liveCaptions.prereq.ready.cta.open")
-                    onClicked: prereq.viewModel.proceedToFeature()
-                }
-                CorvaneButton {
-                    variant: CorvaneButton.Secondary
-                    //% "Done"
-                    text: qsTrId("liveCaptions.prereq.ready.cta.done")
-                    onClicked: prereq.closeWindow()
-                }
-            }
-
-            StudioText {
-                objectName: "failureText"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(implicitWidth, 320)
-                visible: prereq.installState === LiveCaptionsPrereqWindowViewModel.Failed
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                font: StudioFont.sans(12.5)
-                color: StudioPalette.red
-                //% "The download failed: %1"
-                text: qsTrId("liveCaptions.prereq.error.failed").arg(prereq.viewModel.failureReason)
-            }
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: prereq.installState === LiveCaptionsPrereqWindowViewModel.Failed
-                spacing: 12
-                CorvaneButton {
-                    objectName: "retryButton"
-                    //% "Try Again"
-                    text: qsTrId("liveCaptions.prereq.cta.retry")
-                    onClicked: prereq.viewModel.retry()
-                }
-                CorvaneButton {
-                    variant: CorvaneButton.Secondary
-                    //% "Manage in Settings"
-                    text: qsTrId("liveCaptions.prereq.cta.manageInSettings")
-                    onClicked: prereq.viewModel.manageInSettings()
-                }
-            }
+            viewModel: prereq.viewModel
+            //% "Download"
+            installText: qsTrId("liveCaptions.prereq.cta.install")
+            //% "Downloading… %1%"
+            progressFormat: qsTrId("liveCaptions.prereq.progress.downloading")
+            //% "Cancel"
+            cancelText: qsTrId("liveCaptions.prereq.cta.cancel")
+            //% "The model is installed."
+            readyText: qsTrId("liveCaptions.prereq.ready.confirmation")
+            //% "Open Live Captions"
+            startText: qsTrId("liveCaptions.prereq.ready.cta.open")
+            //% "Done"
+            doneText: qsTrId("liveCaptions.prereq.ready.cta.done")
+            //% "The download failed: %1"
+            failureFormat: qsTrId("liveCaptions.prereq.error.failed")
+            //% "Try Again"
+            retryText: qsTrId("liveCaptions.prereq.cta.retry")
+            //% "Manage in Settings"
+            manageText: qsTrId("liveCaptions.prereq.cta.manageInSettings")
+            onDoneClicked: prereq.closeWindow()
         }
 
         // The microphone: the system settings, or not now.

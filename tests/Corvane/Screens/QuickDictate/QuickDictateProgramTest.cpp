@@ -1,11 +1,17 @@
 // Quick dictate in the real program: with a text window of another process
-// active, the tray's "Quick Dictate" opens the editor (the target is the
-// window that was active), and Return pastes into that window: the text the
-// user typed as they typed it, or, without edits, what the dictation engine
-// hears in the captured speech. Screenshots in the light and the dark scheme.
+// active and the preview's streaming model installed, the tray's "Quick
+// Dictate" opens the editor (the target is the window that was active), and
+// Return pastes into that window: the text the user typed as they typed it,
+// or, without edits, what the dictation engine hears in the captured speech.
+// Without the streaming model the prerequisite window opens instead; with a
+// cloud dictation engine it offers to go on without the preview, which leads
+// to the editor. Screenshots in the light and the dark scheme.
 #include "Corvane/Shell/TrayMenuController.h"
+#include "Integrations/Hotkeys/DictationSettings.h"
 #include "Models/InstalledModel.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/UserDefaults.h"
+#include "Transcription/SpeechModels/LiveCaptionsSettings.h"
 
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
@@ -28,8 +34,43 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString editorTitle = QStringLiteral("^Quick Dictate$");
+const QString prereqTitle = QStringLiteral("^Set Up Quick Dictate$");
 const QStringList categories{QStringLiteral("com.norrik.Corvane.QuickDictateWindowViewModel"),
-                             QStringLiteral("com.norrik.Corvane.QuickDictateLauncher")};
+                             QStringLiteral("com.norrik.Corvane.QuickDictateLauncher"),
+                             QStringLiteral("com.norrik.Corvane.QuickDictatePrereqWindowVM")};
+
+// The test model (it decodes every window of speech as " hello") installed
+// as the dictation model and as the streaming model of the preview.
+bool installTestModel(ScreenProgram &program)
+{
+    if (makeMultilingualWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny"))
+            .isEmpty())
+        return false;
+    program.seed([](ModelContext &context) {
+        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny"), QStringLiteral("Tiny"), 75,
+                                            QDateTime::currentDateTimeUtc(), QStringLiteral("tiny"), std::nullopt,
+                                            true));
+    });
+    program.configure([](UserDefaults &defaults) {
+        defaults.setValue(LiveCaptionsSettings::streamingModel, QStringLiteral("tiny"));
+    });
+    return true;
+}
+
+// Clicks "Quick Dictate" in the tray while `target` is the active window;
+// the id of the window titled `title` that opens then.
+QString clickQuickDictate(ScreenProgram &program, StatusNotifierHost &host, const TextTargetWindow &target,
+                          qsizetype known, const QString &title)
+{
+    if (!waitUntil([&] { return host.registered().size() > known; }, 30s))
+        return {};
+    const QString targetWindow = QString::number(target.window());
+    TestDisplay::activate(targetWindow);
+    if (!waitUntil([&] { return TestDisplay::activeWindow() == targetWindow; }, 10s))
+        return {};
+    host.click(host.registered().at(known), TrayMenuController::quickDictate);
+    return program.waitForWindow(title);
+}
 
 // Opens the editor from the tray while `target` is the active window; the
 // editor once typed keys reach it: the window manager made it the active
@@ -40,14 +81,7 @@ const QStringList categories{QStringLiteral("com.norrik.Corvane.QuickDictateWind
 QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const TextTargetWindow &target,
                      qsizetype known)
 {
-    if (!waitUntil([&] { return host.registered().size() > known; }, 30s))
-        return {};
-    const QString targetWindow = QString::number(target.window());
-    TestDisplay::activate(targetWindow);
-    if (!waitUntil([&] { return TestDisplay::activeWindow() == targetWindow; }, 10s))
-        return {};
-    host.click(host.registered().at(known), TrayMenuController::quickDictate);
-    const QString editor = program.waitForWindow(editorTitle);
+    const QString editor = clickQuickDictate(program, host, target, known, editorTitle);
     if (editor.isEmpty() || !waitUntil([&] { return TestDisplay::activeWindow() == editor; }, 10s)) {
         ADD_FAILURE() << "the editor did not become the active window: " << TestDisplay::activeWindow().toStdString();
         return {};
@@ -73,6 +107,7 @@ TEST(QuickDictateProgram, TypedTextLandsInTheWindowThatWasActive)
         ScreenProgram program(categories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
+        ASSERT_TRUE(installTestModel(program));
         const qsizetype known = host.registered().size();
         ASSERT_TRUE(program.start());
         TextTargetWindow target(QStringLiteral("quick dictate target"));
@@ -111,15 +146,7 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     ASSERT_TRUE(speakToWav(QStringLiteral("hello from quick dictate"), speech, QStringLiteral("en"), 16000));
 
     ScreenProgram program(categories);
-    // A test model that decodes every window of speech as " hello".
-    ASSERT_FALSE(
-        makeMultilingualWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny"))
-            .isEmpty());
-    program.seed([](ModelContext &context) {
-        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny"), QStringLiteral("Tiny"), 75,
-                                            QDateTime::currentDateTimeUtc(), QStringLiteral("tiny"), std::nullopt,
-                                            true));
-    });
+    ASSERT_TRUE(installTestModel(program));
     const qsizetype known = host.registered().size();
     ASSERT_TRUE(program.start());
     TextTargetWindow target(QStringLiteral("quick dictate target"));
@@ -132,4 +159,66 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     // The test model hears " hello" in every window of speech.
     EXPECT_TRUE(waitUntil([&] { return target.text().startsWith(QStringLiteral("hello")); }, 60s))
         << target.text().toStdString() << program.log().toStdString();
+}
+
+TEST(QuickDictateProgram, WithoutThePreviewModelThePrerequisiteWindowOpens)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("quick_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    if (!host.startWatcher())
+        GTEST_SKIP() << "no tray watcher can run on this session bus";
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ScreenProgram program(categories);
+        if (dark && !program.preferDarkScheme())
+            GTEST_SKIP() << "the session already has a settings portal";
+        const qsizetype known = host.registered().size();
+        ASSERT_TRUE(program.start());
+        TextTargetWindow target(QStringLiteral("quick dictate target"));
+        const QString window = clickQuickDictate(program, host, target, known, prereqTitle);
+        ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+        EXPECT_TRUE(TestDisplay::visibleWindowsOf(program.processId(), editorTitle).isEmpty());
+        const QRect frame = TestDisplay::geometry(window);
+        EXPECT_GE(frame.width(), 480);
+        EXPECT_GE(frame.height(), 360);
+        EXPECT_TRUE(program.log().contains(QStringLiteral("needsStreamingModel"))) << program.log().toStdString();
+        program.screenshot(QStringLiteral("quick-dictate-prereq-program-%1").arg(dark ? "dark" : "light"), window);
+    }
+}
+
+TEST(QuickDictateProgram, WithACloudEngineContinuingWithoutThePreviewOpensTheEditor)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("quick_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    if (!host.startWatcher())
+        GTEST_SKIP() << "no tray watcher can run on this session bus";
+    ScreenProgram program(categories);
+    program.configure([](UserDefaults &defaults) {
+        defaults.setValue(DictationSettings::engineID, QStringLiteral("cloud-deepgramNova"));
+    });
+    const qsizetype known = host.registered().size();
+    ASSERT_TRUE(program.start());
+    TextTargetWindow target(QStringLiteral("quick dictate target"));
+    const QString window = clickQuickDictate(program, host, target, known, prereqTitle);
+    ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("cloudPreviewUnavailable(cloud-deepgramNova)")))
+        << program.log().toStdString();
+    program.screenshot(QStringLiteral("quick-dictate-prereq-program-cloud-light"), window);
+
+    // Continue is the pane's first button.
+    program.press(QStringLiteral("Tab"), window);
+    program.press(QStringLiteral("space"), window);
+    const QString editor = program.waitForWindow(editorTitle);
+    ASSERT_FALSE(editor.isEmpty()) << program.log().toStdString();
+    EXPECT_TRUE(
+        waitUntil([&] { return TestDisplay::visibleWindowsOf(program.processId(), prereqTitle).isEmpty(); }, 10s))
+        << "the prerequisite window closes first";
+    EXPECT_TRUE(program.log().contains(QStringLiteral("continueWithoutPreview(cloud-deepgramNova)")))
+        << program.log().toStdString();
 }
