@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 
-// A short modal question or notice: a title, a message, and the alert's
-// buttons (its children) in a row at the bottom right. Centred on its parent,
+// A short modal question or notice: a title, a message, any details below
+// it, and the alert's buttons (its children) in a row at the bottom right. Centred on its parent,
 // at most 420 wide; Escape closes it.
 Dialog {
     id: alert
@@ -17,6 +17,9 @@ Dialog {
     property string messageObjectName
 
     default property alias actions: actionRow.data
+    // Items shown below the message, such as a list of what the question
+    // is about.
+    property alias details: detailsColumn.data
 
     modal: true
     anchors.centerIn: parent
@@ -43,6 +46,7 @@ Dialog {
     // dialog's content re-wraps while the dialog asks its height, and every
     // change of width then logs a binding loop.
     contentItem: ColumnLayout {
+        spacing: 10
         StudioText {
             objectName: alert.messageObjectName
             Layout.fillWidth: true
@@ -50,6 +54,12 @@ Dialog {
             wrapMode: Text.Wrap
             color: StudioPalette.textDim
             text: alert.message
+        }
+        ColumnLayout {
+            id: detailsColumn
+            Layout.fillWidth: true
+            visible: children.length > 0
+            spacing: 10
         }
     }
     footer: Item {

@@ -48,7 +48,7 @@ void prepareProcess()
 {
     static const bool prepared = [] {
         StudioFontRegistration::registerFonts();
-        installTranslations(*QCoreApplication::instance());
+        useEnglishTexts();
         importQmlModules();
         return true;
     }();
@@ -69,6 +69,13 @@ QQuickItem *findItem(QQuickItem *root, const QString &objectName)
 }
 
 } // namespace
+
+void useEnglishTexts()
+{
+    static const bool installed = installTranslations(*QCoreApplication::instance());
+    if (!installed)
+        ADD_FAILURE() << "the English text table is missing";
+}
 
 ScreenFixture::ScreenFixture()
 {

@@ -45,6 +45,10 @@ namespace Corvane::Testing {
 class HttpTestServer;
 class NotionStub;
 
+// The English text table, installed once per process: texts compare in
+// English also when a test runs alone, without a fixture made before it.
+void useEnglishTexts();
+
 class ScreenFixture
 {
 public:

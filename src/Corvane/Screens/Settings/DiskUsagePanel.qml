@@ -212,33 +212,16 @@ Item {
         text: panel.hasModel ? panel.viewModel.runMessage : ""
     }
 
-    component ConfirmationDialog: Dialog {
+    component ConfirmationDialog: StudioAlert {
         id: dialog
         property bool listsFiles: false
         signal confirmed
         parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 420
-        modal: true
-        padding: 20
         //% "Run this clean-up?"
         title: qsTrId("settings.advanced.diskUsage.confirmAlert.title")
-        background: Rectangle {
-            radius: 10
-            color: SystemColorToken.windowBackground
-            border.color: SystemColorToken.separator
-        }
-        ColumnLayout {
-            width: dialog.availableWidth
-            spacing: 10
-            StudioText {
-                Layout.fillWidth: true
-                font: StudioFont.sans(13)
-                color: SystemColorToken.secondary
-                wrapMode: Text.Wrap
-                //% "Files are moved or deleted on disk. This cannot be undone from Corvane."
-                text: qsTrId("settings.advanced.diskUsage.confirmAlert.body")
-            }
+        //% "Files are moved or deleted on disk. This cannot be undone from Corvane."
+        message: qsTrId("settings.advanced.diskUsage.confirmAlert.body")
+        details: [
             StudioText {
                 objectName: "diskUsageDeletionSummary"
                 Layout.fillWidth: true
@@ -249,10 +232,10 @@ Item {
                       : panel.viewModel.deletionFiles.count === 0
                         //% "No exported recording has audio to delete."
                         ? qsTrId("settings.advanced.diskUsage.confirmAlert.noFiles")
-                        //% "These %1 files (%2) will be deleted:"
-                        : qsTrId("settings.advanced.diskUsage.confirmAlert.files %lld %@")
-                          .arg(panel.viewModel.deletionFiles.count).arg(panel.viewModel.deletionTotalText)
-            }
+                        //% "%n file(s) (%1) will be deleted:"
+                        : qsTrId("settings.advanced.diskUsage.confirmAlert.files", panel.viewModel.deletionFiles.count)
+                          .arg(panel.viewModel.deletionTotalText)
+            },
             ListView {
                 objectName: "diskUsageDeletionList"
                 Layout.fillWidth: true
@@ -280,31 +263,23 @@ Item {
                     }
                 }
             }
+        ]
+
+        CorvaneButton {
+            objectName: dialog.objectName + "Cancel"
+            variant: CorvaneButton.Secondary
+            //% "Cancel"
+            text: qsTrId("settings.advanced.diskUsage.confirmAlert.cancelButton")
+            onClicked: dialog.reject()
         }
-        footer: RowLayout {
-            spacing: 8
-            Item {
-                Layout.fillWidth: true
-            }
-            CorvaneButton {
-                objectName: dialog.objectName + "Cancel"
-                Layout.bottomMargin: 16
-                variant: CorvaneButton.Secondary
-                //% "Cancel"
-                text: qsTrId("settings.advanced.diskUsage.confirmAlert.cancelButton")
-                onClicked: dialog.reject()
-            }
-            CorvaneButton {
-                objectName: dialog.objectName + "Continue"
-                Layout.rightMargin: 20
-                Layout.bottomMargin: 16
-                variant: CorvaneButton.Destructive
-                //% "Continue"
-                text: qsTrId("settings.advanced.diskUsage.confirmAlert.continueButton")
-                onClicked: {
-                    dialog.close()
-                    dialog.confirmed()
-                }
+        CorvaneButton {
+            objectName: dialog.objectName + "Continue"
+            variant: CorvaneButton.Destructive
+            //% "Continue"
+            text: qsTrId("settings.advanced.diskUsage.confirmAlert.continueButton")
+            onClicked: {
+                dialog.close()
+                dialog.confirmed()
             }
         }
     }

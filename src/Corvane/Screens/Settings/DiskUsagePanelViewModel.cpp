@@ -175,15 +175,14 @@ void DiskUsagePanelViewModel::runArchivePolicy(int olderThanDays)
                 //% "No recording is older than %1 days: nothing was moved."
                 message = qtTrId("settings.advanced.diskUsage.outcome.archive.none").arg(olderThanDays);
             } else {
-                //% "Moved %1 files (%2) to the archive."
-                message = qtTrId("settings.advanced.diskUsage.outcome.archive.moved")
-                              .arg(result.filesAffected)
+                //% "Moved %n file(s) (%1) to the archive."
+                message = qtTrId("settings.advanced.diskUsage.outcome.archive.moved", int(result.filesAffected))
                               .arg(byteCountText(result.bytesReclaimed));
             }
             if (!result.failed.empty()) {
-                //% "%1 files could not be moved and stay in the recordings folder."
-                const QString left = qtTrId("settings.advanced.diskUsage.outcome.archive.failedFiles")
-                                         .arg(qsizetype(result.failed.size()));
+                //% "%n file(s) could not be moved and stay in the recordings folder."
+                const QString left =
+                    qtTrId("settings.advanced.diskUsage.outcome.archive.failedFiles", int(result.failed.size()));
                 message += QLatin1Char(' ') + left;
             }
             finishRun(message, !result.failed.empty());
@@ -250,15 +249,14 @@ void DiskUsagePanelViewModel::runDeleteExportedPolicy()
                 //% "No exported recording has audio left to delete."
                 message = qtTrId("settings.advanced.diskUsage.outcome.delete.none");
             } else {
-                //% "Deleted %1 files, freeing %2."
-                message = qtTrId("settings.advanced.diskUsage.outcome.delete.deleted")
-                              .arg(result.filesAffected)
+                //% "Deleted %n file(s), freeing %1."
+                message = qtTrId("settings.advanced.diskUsage.outcome.delete.deleted", int(result.filesAffected))
                               .arg(byteCountText(result.bytesReclaimed));
             }
             if (!result.failed.empty()) {
-                //% "%1 files could not be deleted."
-                const QString left = qtTrId("settings.advanced.diskUsage.outcome.delete.failedFiles")
-                                         .arg(qsizetype(result.failed.size()));
+                //% "%n file(s) could not be deleted."
+                const QString left =
+                    qtTrId("settings.advanced.diskUsage.outcome.delete.failedFiles", int(result.failed.size()));
                 message += QLatin1Char(' ') + left;
             }
             finishRun(message, !result.failed.empty());

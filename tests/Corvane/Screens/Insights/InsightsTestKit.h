@@ -24,7 +24,6 @@
 #include "Platform/Credentials/FakeKeychainCredentialStore.h"
 #include "Platform/Analytics/ErrorAnalytics.h"
 #include "Platform/Http/HttpSession.h"
-#include "Platform/Localization/Translations.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 
@@ -32,6 +31,7 @@
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
+#include "support/Screens/ScreenFixture.h"
 
 #include <QTest>
 
@@ -76,8 +76,7 @@ struct InsightsLibrary
 {
     InsightsLibrary()
     {
-        static const bool translated = installTranslations(*QCoreApplication::instance());
-        Q_UNUSED(translated);
+        useEnglishTexts();
         EXPECT_TRUE(server.listen());
         transcript = Transcript::make();
         context().insert(transcript);

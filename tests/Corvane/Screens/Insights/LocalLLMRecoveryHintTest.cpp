@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 #include "support/StoreWriteBlock.h"
 #include "support/ViewModelTesting.h"
+#include "support/Screens/ScreenFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,13 +24,6 @@ using namespace Corvane::Testing;
 namespace {
 
 const QString refused = QStringLiteral("AI generation failed: cannot reach provider");
-
-// The banner's texts come from the English tables, as in the program.
-void useEnglishTexts()
-{
-    static const bool installed = installTranslations(*QCoreApplication::instance());
-    ASSERT_TRUE(installed);
-}
 
 TEST(LocalLLMRecoveryHint, ShowsOnlyForAUserRunServerThatCouldNotBeReached)
 {

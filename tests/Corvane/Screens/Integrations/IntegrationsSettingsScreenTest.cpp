@@ -20,7 +20,6 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/Store/ModelContainer.h"
-#include "Platform/Localization/Translations.h"
 #include "Platform/UserDefaults.h"
 
 #include "support/Gate.h"
@@ -50,8 +49,7 @@ protected:
     // Texts are the application's own, from its text table.
     static void SetUpTestSuite()
     {
-        static const bool installed = installTranslations(*QCoreApplication::instance());
-        ASSERT_TRUE(installed);
+        useEnglishTexts();
     }
 
     void SetUp() override

@@ -4,12 +4,12 @@
 #include "Corvane/Screens/Integrations/LocalAIIngestRunHistoryViewModel.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/LocalAICommands/LocalAIIngestRunHistoryStore.h"
-#include "Platform/Localization/Translations.h"
 #include "Platform/UserDefaults.h"
 
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
+#include "support/Screens/ScreenFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +43,7 @@ protected:
     // Texts are the application's own, from its text table.
     static void SetUpTestSuite()
     {
-        static const bool installed = installTranslations(*QCoreApplication::instance());
-        ASSERT_TRUE(installed);
+        useEnglishTexts();
     }
 
     void SetUp() override

@@ -16,7 +16,6 @@
 #include "Platform/Credentials/CredentialKey.h"
 #include "Platform/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/Http/HttpSession.h"
-#include "Platform/Localization/Translations.h"
 #include "Platform/Store/ModelContainer.h"
 
 #include "support/HeldKeychain.h"
@@ -59,8 +58,7 @@ protected:
     // Texts are the application's own, from its text table.
     static void SetUpTestSuite()
     {
-        static const bool installed = installTranslations(*QCoreApplication::instance());
-        ASSERT_TRUE(installed);
+        useEnglishTexts();
     }
 
     void SetUp() override

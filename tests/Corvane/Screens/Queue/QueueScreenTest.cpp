@@ -15,7 +15,6 @@
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
-#include "Platform/Localization/Translations.h"
 #include "Platform/TextFormat.h"
 #include "Recording/RecordingBookmark.h"
 #include "Transcription/FakeTranscriptionEngine.h"
@@ -25,6 +24,7 @@
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
 #include "support/WavWriter.h"
+#include "support/Screens/ScreenFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,19 +38,12 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// The texts are compared in English, also when a test runs alone.
-void englishTexts()
-{
-    static const bool installed = installTranslations(*QCoreApplication::instance());
-    ASSERT_TRUE(installed);
-}
-
 class QueueScreen : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        englishTexts();
+        useEnglishTexts();
         ASSERT_TRUE(QDir().mkpath(recordingsFolder()));
         path = dir.filePath(QStringLiteral("Corvane.sqlite"));
         container = std::make_unique<ModelContainer>(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
@@ -121,7 +114,7 @@ protected:
 
 TEST(QueueStatusText, AwaitingWithTheLengthUpperCased)
 {
-    englishTexts();
+    useEnglishTexts();
     EXPECT_EQ(QueueViewModel::statusText(0), QStringLiteral("AWAITING TRANSCRIPTION"));
     EXPECT_EQ(QueueViewModel::statusText(61.4), QStringLiteral("AWAITING TRANSCRIPTION \u00B7 1:01"));
 }

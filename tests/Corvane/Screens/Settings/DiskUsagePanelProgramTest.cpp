@@ -33,8 +33,8 @@ namespace {
 // Positions in the settings window, measured on the program's screenshots
 // (the detail column starts after the 220-wide sidebar).
 constexpr QPoint diskUsageRow{540, 262};
-constexpr QPoint archiveRunButton{300, 395};
-constexpr QPoint confirmContinue{640, 380};
+constexpr QPoint archiveRunButton{298, 378};
+constexpr QPoint confirmContinue{598, 343};
 
 QString wavAged(const QString &folder, const QString &name, int days)
 {

@@ -16,7 +16,6 @@
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Bookmark.h"
-#include "Platform/Localization/Translations.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
@@ -28,6 +27,7 @@
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
 #include "support/WavWriter.h"
+#include "support/Screens/ScreenFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,13 +55,6 @@ qint64 allocated(const QString &path)
     return qint64(info.st_blocks) * 512;
 }
 
-// The texts are compared in English, also when a test runs alone.
-void englishTexts()
-{
-    static const bool installed = installTranslations(*QCoreApplication::instance());
-    ASSERT_TRUE(installed);
-}
-
 void age(const QString &path, int days)
 {
     QFile file(path);
@@ -74,7 +67,7 @@ class DiskUsagePanel : public ::testing::Test
 protected:
     void SetUp() override
     {
-        englishTexts();
+        useEnglishTexts();
         ASSERT_TRUE(QDir().mkpath(recordings()));
         ASSERT_TRUE(QDir().mkpath(vault()));
         storePath = dir.filePath(QStringLiteral("Corvane.sqlite"));

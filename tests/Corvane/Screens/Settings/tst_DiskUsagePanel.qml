@@ -112,7 +112,8 @@ Item {
             const dialog = item("diskUsageDeleteConfirmation")
             tryCompare(dialog, "visible", true)
             compare(panel.deletionFiles.count, 0)
-            verify(item("diskUsageDeletionSummary").visible)
+            // Both confirmations are one component: look inside this one.
+            verify(findChild(dialog.contentItem, "diskUsageDeletionSummary").visible)
             mouseClick(item("diskUsageDeleteConfirmationCancel"))
             tryCompare(dialog, "visible", false)
             panel.deleteExportedEnabled = false

@@ -103,11 +103,18 @@ const CloudSTTEngineChoice kOpenAI = CloudSTTEngineChoice::cloudProvider(CloudST
 const CloudSTTEngineChoice kGroq = CloudSTTEngineChoice::cloudProvider(CloudSTTProvider::groq);
 const CloudSTTEngineChoice kCustom = CloudSTTEngineChoice::cloudProvider(CloudSTTProvider::customServer);
 
+// The option names and cost lines are the application's own texts.
+class CloudSTTEnginePicker : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { useEnglishTexts(); }
+};
+
 } // namespace
 
 // Only marker keys count (the custom server's marker is its address, not its
 // key); services keep their own order whatever order they were stored in.
-TEST(CloudSTTEnginePicker, OffersTheLocalEngineThenEveryServiceWithAStoredMarkerKey)
+TEST_F(CloudSTTEnginePicker, OffersTheLocalEngineThenEveryServiceWithAStoredMarkerKey)
 {
     const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
     struct Row
@@ -156,7 +163,7 @@ TEST(CloudSTTEnginePicker, OffersTheLocalEngineThenEveryServiceWithAStoredMarker
     }
 }
 
-TEST(CloudSTTEnginePicker, StartsWithTheLocalEngineAloneAndLoadsNothingByItself)
+TEST_F(CloudSTTEnginePicker, StartsWithTheLocalEngineAloneAndLoadsNothingByItself)
 {
     Keychain keychain;
     keychain.put(QStringLiteral("cloud-stt.openai"));
@@ -169,7 +176,7 @@ TEST(CloudSTTEnginePicker, StartsWithTheLocalEngineAloneAndLoadsNothingByItself)
 
 // "$" and the locale's digits: 3 fraction digits under a cent, else 2; ties
 // go to the even digit; negative or NaN durations and prices count as 0.
-TEST(CloudSTTEnginePicker, WritesTheCostLineInTheLocaleWithTheRightDigits)
+TEST_F(CloudSTTEnginePicker, WritesTheCostLineInTheLocaleWithTheRightDigits)
 {
     struct Row
     {
@@ -206,7 +213,7 @@ TEST(CloudSTTEnginePicker, WritesTheCostLineInTheLocaleWithTheRightDigits)
     }
 }
 
-TEST(CloudSTTEnginePicker, PutsTheAmountIntoEveryPlaceholderOfTheText)
+TEST_F(CloudSTTEnginePicker, PutsTheAmountIntoEveryPlaceholderOfTheText)
 {
     const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
     CostTextTranslator translator(QStringLiteral("{amount} now, {amount} later"));
@@ -218,7 +225,7 @@ TEST(CloudSTTEnginePicker, PutsTheAmountIntoEveryPlaceholderOfTheText)
 
 // The estimate is unrounded and needs a priced option that carries the
 // choice.
-TEST(CloudSTTEnginePicker, EstimatesTheChosenEngineOnly)
+TEST_F(CloudSTTEnginePicker, EstimatesTheChosenEngineOnly)
 {
     Keychain keychain;
     keychain.put(QStringLiteral("cloud-stt.openai"));
@@ -245,7 +252,7 @@ TEST(CloudSTTEnginePicker, EstimatesTheChosenEngineOnly)
 
 // The view model never changes the choice itself: a service whose key was
 // removed stays chosen, is flagged as not offered and has no estimate.
-TEST(CloudSTTEnginePicker, AChosenServiceWhoseKeyWentAwayStaysChosenWithoutAnEstimate)
+TEST_F(CloudSTTEnginePicker, AChosenServiceWhoseKeyWentAwayStaysChosenWithoutAnEstimate)
 {
     Keychain keychain;
     keychain.put(QStringLiteral("cloud-stt.openai"));
@@ -270,7 +277,7 @@ TEST(CloudSTTEnginePicker, AChosenServiceWhoseKeyWentAwayStaysChosenWithoutAnEst
     EXPECT_EQ(choice.count(), 0);
 }
 
-TEST(CloudSTTEnginePicker, AKeychainThatCannotListOffersTheLocalEngineAndLogsOnce)
+TEST_F(CloudSTTEnginePicker, AKeychainThatCannotListOffersTheLocalEngineAndLogsOnce)
 {
     LogCapture log;
     auto picker = loaded(std::make_shared<LockedKeychain>(), 600);
@@ -283,7 +290,7 @@ TEST(CloudSTTEnginePicker, AKeychainThatCannotListOffersTheLocalEngineAndLogsOnc
 // Equal assignments notify nobody; every duration assignment rebuilds the
 // cost lines (an equal one too: the locale may have changed since) without
 // asking the adapters again.
-TEST(CloudSTTEnginePicker, EqualAssignmentsNotifyNobodyAndTheDurationRebuildsTheLines)
+TEST_F(CloudSTTEnginePicker, EqualAssignmentsNotifyNobodyAndTheDurationRebuildsTheLines)
 {
     const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
     Keychain keychain;
@@ -337,7 +344,7 @@ TEST(CloudSTTEnginePicker, EqualAssignmentsNotifyNobodyAndTheDurationRebuildsThe
 // The ready screen builds its picker once the memo is finished, preset to the
 // memo's choice and shown after its first load; a choice made there is the
 // memo's, and the memo's cost gate prices it the same way.
-TEST(CloudSTTEnginePicker, TheReadyScreensPickerHandsItsChoiceToTheMemo)
+TEST_F(CloudSTTEnginePicker, TheReadyScreensPickerHandsItsChoiceToTheMemo)
 {
     ScreenFixture fixture;
     runTask(fixture.services().ai.credentialStore->write(QStringLiteral("sk-test"), CredentialKey::cloudSTTOpenAI));

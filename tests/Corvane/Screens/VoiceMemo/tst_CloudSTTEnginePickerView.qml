@@ -43,7 +43,7 @@ Item {
         }
 
         function menuEntries() {
-            const menu = item("enginePickerMenu")
+            const menu = findChild(item("enginePickerButton").parent, "enginePickerMenu")
             const names = []
             for (let i = 0; i < menu.count; ++i)
                 names.push(menu.itemAt(i).objectName)
@@ -55,7 +55,7 @@ Item {
             const button = item("enginePickerButton")
             button.forceActiveFocus()
             keyClick(Qt.Key_Space)
-            const menu = item("enginePickerMenu")
+            const menu = findChild(item("enginePickerButton").parent, "enginePickerMenu")
             tryCompare(menu, "opened", true)
             compare(menuEntries(), ["engineEntry_local"])
             verify(menu.itemAt(0).checked)
