@@ -80,17 +80,21 @@ double cost(double durationSeconds, double pricePerMinuteUSD)
     return nonNegative(durationSeconds) / 60.0 * nonNegative(pricePerMinuteUSD);
 }
 
+QString amountText(double amountUSD)
+{
+    const double amount = nonNegative(amountUSD);
+    const int digits = amount < 0.01 ? 3 : 2;
+    return QLatin1Char('$') + QLocale().toString(roundedTiesToEven(amount, digits), 'f', digits);
+}
+
 QString costEstimateLine(std::optional<double> pricePerMinuteUSD, double durationSeconds)
 {
     if (!pricePerMinuteUSD)
         //% "Price unknown"
         return qtTrId("cloudSTT.picker.cost.unknown");
-    const double amount = cost(durationSeconds, *pricePerMinuteUSD);
-    const int digits = amount < 0.01 ? 3 : 2;
-    const QString number = QLocale().toString(roundedTiesToEven(amount, digits), 'f', digits);
     //% "About {amount}"
     QString line = qtTrId("cloudSTT.picker.cost.format");
-    return line.replace(QLatin1String("{amount}"), QLatin1Char('$') + number);
+    return line.replace(QLatin1String("{amount}"), amountText(cost(durationSeconds, *pricePerMinuteUSD)));
 }
 
 QCoro::Task<QList<CloudSTTProvider>> configuredProviders(std::shared_ptr<KeychainCredentialStore> store)

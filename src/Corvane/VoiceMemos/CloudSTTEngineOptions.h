@@ -55,9 +55,11 @@ CloudSTTEngineOption localOption();
 
 // The cost of `durationSeconds` at `pricePerMinuteUSD`, both floored at 0.
 double cost(double durationSeconds, double pricePerMinuteUSD);
-// "$" + the cost in the current locale's digits (3 fraction digits below
-// 0.01, else 2; ties to even) put into every "{amount}" of the cost text;
-// the "price unknown" text when there is no price.
+// "$" + an amount in the current locale's digits: 3 fraction digits below
+// 0.01, else 2; ties to even.
+QString amountText(double amountUSD);
+// amountText() of the cost put into every "{amount}" of the cost text; the
+// "price unknown" text when there is no price.
 QString costEstimateLine(std::optional<double> pricePerMinuteUSD, double durationSeconds);
 
 // The services whose marker key the store holds, in declaration order. A

@@ -1,16 +1,15 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// The engine one recording is transcribed with, as a labelled button that
-// opens a menu of the options: each entry the engine's name and, for a cloud
-// service, what this recording would cost there. A chosen service that is no
-// longer set up stays chosen and says so. The options are reloaded each time
-// the picker is shown.
+// The engine one recording is transcribed with, as a labelled picker whose
+// list shows each engine's name and, for a cloud service, what this
+// recording would cost there. A chosen service that is no longer set up
+// stays chosen and says so. The options are reloaded each time the picker
+// is shown.
 RowLayout {
     id: picker
 
@@ -29,60 +28,35 @@ RowLayout {
         text: qsTrId("cloudSTT.picker.label")
     }
 
-    CorvaneButton {
-        id: button
-        objectName: "enginePickerButton"
-        variant: CorvaneButton.Secondary
-        systemImage: "chevron.down"
+    StudioPicker {
+        id: field
+        objectName: "enginePicker"
+        Layout.preferredWidth: 200
+        model: picker.viewModel.options
+        textRole: "displayName"
+        valueRole: "choice"
+        currentIndex: picker.viewModel.choiceIndex
         //% "%1 (not set up)"
-        text: picker.viewModel.choiceOffered ? picker.viewModel.choiceName
-                                             : qsTrId("cloudSTT.picker.notSetUp").arg(picker.viewModel.choiceName)
-        Accessible.role: Accessible.ComboBox
-        Accessible.name: qsTrId("cloudSTT.picker.label") + ": " + button.text
-        onClicked: menu.popup(button, 0, button.height)
-    }
+        displayText: picker.viewModel.choiceOffered ? picker.viewModel.choiceName
+                                                    : qsTrId("cloudSTT.picker.notSetUp").arg(picker.viewModel.choiceName)
+        Accessible.name: qsTrId("cloudSTT.picker.label") + ": " + field.displayText
+        onActivated: picker.viewModel.choice = field.currentValue
 
-    Menu {
-        id: menu
-        objectName: "enginePickerMenu"
+        delegate: StudioPickerRow {
+            id: entry
+            required property int index
+            required property string choice
+            required property string displayName
+            required property string costEstimateLine
 
-        Repeater {
-            model: picker.viewModel.options
-            onItemAdded: (index, item) => menu.insertItem(index, item)
-            onItemRemoved: (index, item) => menu.removeItem(item)
-            delegate: MenuItem {
-                id: entry
-                required property string choice
-                required property string displayName
-                required property string costEstimateLine
-                required property bool hasCostEstimateLine
-
-                objectName: "engineEntry_" + choice
-                checkable: true
-                checked: entry.choice === picker.viewModel.choice
-                text: entry.displayName
-                Accessible.name: entry.hasCostEstimateLine ? entry.displayName + ", " + entry.costEstimateLine
-                                                           : entry.displayName
-                onTriggered: picker.viewModel.choice = entry.choice
-
-                contentItem: ColumnLayout {
-                    spacing: 2
-                    StudioText {
-                        leftPadding: entry.indicator ? entry.indicator.width + entry.spacing : 0
-                        font: StudioFont.sans(13)
-                        color: StudioPalette.text
-                        text: entry.displayName
-                    }
-                    StudioText {
-                        objectName: "engineCostLine"
-                        visible: entry.hasCostEstimateLine
-                        leftPadding: entry.indicator ? entry.indicator.width + entry.spacing : 0
-                        font: StudioFont.sans(11)
-                        color: StudioPalette.textDim
-                        text: entry.costEstimateLine
-                    }
-                }
-            }
+            objectName: "engineEntry_" + entry.choice
+            width: field.popup.availableWidth
+            text: entry.displayName
+            detail: entry.costEstimateLine
+            chosen: field.currentIndex === entry.index
+            highlighted: field.highlightedIndex === entry.index
+            Accessible.name: entry.costEstimateLine.length > 0 ? entry.displayName + ", " + entry.costEstimateLine
+                                                               : entry.displayName
         }
     }
 }

@@ -53,6 +53,13 @@ void CloudSTTEnginePickerViewModel::setChoiceText(const QString &text)
         setEngineChoice(*choice);
 }
 
+int CloudSTTEnginePickerViewModel::choiceIndex() const
+{
+    const auto found = std::find_if(m_options.cbegin(), m_options.cend(),
+                                    [this](const CloudSTTEngineOption &option) { return option.choice == m_choice; });
+    return found == m_options.cend() ? -1 : int(found - m_options.cbegin());
+}
+
 QString CloudSTTEnginePickerViewModel::choiceName() const
 {
     return CloudSTTEngineOptions::displayName(m_choice);
@@ -127,6 +134,10 @@ void CloudSTTEnginePickerViewModel::publish(bool wasOffered, std::optional<doubl
         Q_EMIT choiceOfferedChanged();
     if (estimatedCostUSD() != previousEstimate)
         Q_EMIT estimateChanged();
+    if (const int index = choiceIndex(); index != m_choiceIndex) {
+        m_choiceIndex = index;
+        Q_EMIT choiceIndexChanged();
+    }
 }
 
 } // namespace Corvane

@@ -37,6 +37,8 @@ class CloudSTTEnginePickerViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString choice READ choiceText WRITE setChoiceText NOTIFY choiceChanged FINAL)
     Q_PROPERTY(QString choiceName READ choiceName NOTIFY choiceChanged FINAL)
     Q_PROPERTY(bool choiceOffered READ choiceOffered NOTIFY choiceOfferedChanged FINAL)
+    // The choice's row among the options; -1 while it is not offered.
+    Q_PROPERTY(int choiceIndex READ choiceIndex NOTIFY choiceIndexChanged FINAL)
     Q_PROPERTY(double durationSeconds READ durationSeconds WRITE setDurationSeconds NOTIFY durationSecondsChanged FINAL)
     Q_PROPERTY(bool hasEstimate READ hasEstimate NOTIFY estimateChanged FINAL)
     Q_PROPERTY(double estimatedCostUSD READ estimatedCostValue NOTIFY estimateChanged FINAL)
@@ -57,6 +59,7 @@ public:
     void setChoiceText(const QString &text);
     QString choiceName() const;
     bool choiceOffered() const;
+    int choiceIndex() const;
 
     double durationSeconds() const { return m_durationSeconds; }
     void setDurationSeconds(double seconds);
@@ -74,6 +77,7 @@ Q_SIGNALS:
     void optionsChanged();
     void choiceChanged();
     void choiceOfferedChanged();
+    void choiceIndexChanged();
     void durationSecondsChanged();
     void estimateChanged();
     void reloaded();
@@ -89,6 +93,7 @@ private:
     QList<CloudSTTEngineOption> m_options;
     CloudSTTEngineChoice m_choice = CloudSTTEngineChoice::local();
     double m_durationSeconds = 0;
+    int m_choiceIndex = 0; // the local engine, first of the initial options
     RowListModel m_optionsModel;
 };
 

@@ -324,10 +324,14 @@ QString VoiceMemoFlowViewModel::costWarningText() const
     const auto usd = m_flow->pendingCostWarningUSD();
     if (!usd)
         return {};
+    // The flow keeps the service's stored name; the user reads the one the
+    // engine picker shows.
+    const QString stored = m_flow->pendingCostWarningProvider().value_or(QString());
+    const auto provider = enumFromRaw<CloudSTTProvider>(stored);
+    const QString name =
+        provider ? CloudSTTEngineOptions::displayName(CloudSTTEngineChoice::cloudProvider(*provider)) : stored;
     //% "Transcribing this memo with %1 costs about %2."
-    return qtTrId("voiceMemo.ready.costWarning.message")
-        .arg(m_flow->pendingCostWarningProvider().value_or(QString()),
-             QLocale().toCurrencyString(*usd, QStringLiteral("$")));
+    return qtTrId("voiceMemo.ready.costWarning.message").arg(name, CloudSTTEngineOptions::amountText(*usd));
 }
 
 CloudSTTEnginePickerViewModel *VoiceMemoFlowViewModel::enginePicker() const

@@ -47,9 +47,13 @@ Rectangle {
             objectName: "readySummary"
             font: StudioFont.sans(13)
             color: StudioPalette.textDim
-            //% "%1 · %2 takes · %3 markers · %4 notes"
-            text: qsTrId("voiceMemo.ready.summary").arg(ready.viewModel.elapsedText).arg(ready.viewModel.takes.count)
-                  .arg(ready.viewModel.markerCount).arg(ready.viewModel.noteCount)
+            text: [ready.viewModel.elapsedText,
+                   //% "%n take(s)"
+                   qsTrId("voiceMemo.ready.summary.takes", ready.viewModel.takes.count),
+                   //% "%n marker(s)"
+                   qsTrId("voiceMemo.ready.summary.markers", ready.viewModel.markerCount),
+                   //% "%n note(s)"
+                   qsTrId("voiceMemo.ready.summary.notes", ready.viewModel.noteCount)].join(" · ")
         }
         StudioText {
             Layout.fillWidth: true

@@ -28,11 +28,10 @@ namespace {
 // VoiceMemoProgramTest.cpp).
 const QPoint kRecordButton(-22 - 10 - 40, 52 + 6 + 28);
 const QPoint kFinishButton(-16 - 55, -16 - 18);
-// To be measured from the program's ready screen on the 1920×1080 display;
-// until then the two tests below stay disabled.
-const QPoint kPickerButton(0, 0);
-const QPoint kOpenAIEntry(0, 0);
-const QPoint kTranscribeButton(0, 0);
+// The ready screen's engine picker and Transcribe button, measured on the
+// program's screenshots.
+const QPoint kPicker(803, 524);
+const QPoint kTranscribeButton(486, 629);
 
 // The program's own keychain holds an OpenAI key while the test runs.
 struct StoredKey
@@ -80,9 +79,12 @@ void pickTheCloudEngine(bool dark)
         << program.log().toStdString();
     program.screenshot(QStringLiteral("engine-picker-program-ready-") + scheme);
 
-    program.click(kPickerButton);
+    // The click opens the list on the chosen engine; Down moves to the next
+    // one, OpenAI, and Return chooses it.
+    program.click(kPicker);
     program.screenshot(QStringLiteral("engine-picker-program-menu-") + scheme);
-    program.click(kOpenAIEntry);
+    program.press(QStringLiteral("Down"));
+    program.press(QStringLiteral("Return"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo engine choice → cloud:openAIWhisper")))
         << program.log().toStdString();
     program.screenshot(QStringLiteral("engine-picker-program-chosen-") + scheme);
@@ -97,12 +99,12 @@ void pickTheCloudEngine(bool dark)
 
 } // namespace
 
-TEST(CloudSTTEnginePickerProgram, DISABLED_PicksTheStoredCloudEngineAndWarnsAboveTheThresholdLight)
+TEST(CloudSTTEnginePickerProgram, PicksTheStoredCloudEngineAndWarnsAboveTheThresholdLight)
 {
     pickTheCloudEngine(false);
 }
 
-TEST(CloudSTTEnginePickerProgram, DISABLED_PicksTheStoredCloudEngineAndWarnsAboveTheThresholdDark)
+TEST(CloudSTTEnginePickerProgram, PicksTheStoredCloudEngineAndWarnsAboveTheThresholdDark)
 {
     pickTheCloudEngine(true);
 }

@@ -260,11 +260,13 @@ TEST_F(CloudSTTEnginePicker, AChosenServiceWhoseKeyWentAwayStaysChosenWithoutAnE
     picker->setChoiceText(QStringLiteral("cloud:openAIWhisper"));
     ASSERT_TRUE(picker->choiceOffered());
     ASSERT_TRUE(picker->hasEstimate());
+    EXPECT_EQ(picker->choiceIndex(), 1);
 
     runTask(keychain.store->remove(CredentialKey::cloudSTTOpenAI));
     QSignalSpy offered(picker.get(), &CloudSTTEnginePickerViewModel::choiceOfferedChanged);
     QSignalSpy estimate(picker.get(), &CloudSTTEnginePickerViewModel::estimateChanged);
     QSignalSpy choice(picker.get(), &CloudSTTEnginePickerViewModel::choiceChanged);
+    QSignalSpy index(picker.get(), &CloudSTTEnginePickerViewModel::choiceIndexChanged);
     picker->reloadOptions();
     ASSERT_TRUE(settle(*picker));
     EXPECT_EQ(picker->engineChoice(), kOpenAI);
@@ -275,6 +277,8 @@ TEST_F(CloudSTTEnginePicker, AChosenServiceWhoseKeyWentAwayStaysChosenWithoutAnE
     EXPECT_EQ(offered.count(), 1);
     EXPECT_EQ(estimate.count(), 1);
     EXPECT_EQ(choice.count(), 0);
+    EXPECT_EQ(picker->choiceIndex(), -1) << "the picker's list no longer has the choice";
+    EXPECT_EQ(index.count(), 1);
 }
 
 TEST_F(CloudSTTEnginePicker, AKeychainThatCannotListOffersTheLocalEngineAndLogsOnce)
@@ -376,4 +380,10 @@ TEST_F(CloudSTTEnginePicker, TheReadyScreensPickerHandsItsChoiceToTheMemo)
     ASSERT_TRUE(waitUntil([&] { return memo->costWarningVisible(); }, 10s));
     EXPECT_FALSE(memo->isTranscribing()) << "nothing runs before the user confirms";
     EXPECT_EQ(memo->flow().pendingCostWarningUSD(), picker.estimatedCostUSD());
+    // The warning names the service as the picker does, and writes the amount
+    // as its cost lines do.
+    EXPECT_EQ(memo->costWarningText(),
+              QStringLiteral("Transcribing this memo with OpenAI Whisper costs about %1.")
+                  .arg(CloudSTTEngineOptions::amountText(*picker.estimatedCostUSD())));
+    EXPECT_TRUE(memo->costWarningText().contains(QStringLiteral("$0.0"))) << memo->costWarningText().toStdString();
 }

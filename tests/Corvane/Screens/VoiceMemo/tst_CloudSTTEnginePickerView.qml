@@ -3,9 +3,9 @@ import QtTest
 import Corvane.Testing
 
 // The ready screen's engine picker as a person uses it: shown once a memo is
-// finished (the demo keychain holds no cloud key), its button names the
-// on-device engine, Space opens the menu, which offers that engine alone,
-// checked and without a cost line, and Escape closes it. (Choosing a cloud
+// finished (the demo keychain holds no cloud key), its field names the
+// on-device engine, Space opens the list, which offers that engine alone,
+// chosen and without a cost line, and Escape closes it. (Choosing a cloud
 // service is driven in the real program, over the Secret Service.)
 Item {
     id: root
@@ -42,27 +42,22 @@ Item {
             return vm
         }
 
-        function menuEntries() {
-            const menu = findChild(item("enginePickerButton").parent, "enginePickerMenu")
-            const names = []
-            for (let i = 0; i < menu.count; ++i)
-                names.push(menu.itemAt(i).objectName)
-            return names
-        }
-
-        function test_withoutAKeyOnlyTheLocalEngineIsOfferedAndSpaceOpensTheMenu() {
+        function test_withoutAKeyOnlyTheLocalEngineIsOfferedAndSpaceOpensTheList() {
             finishedMemo()
-            const button = item("enginePickerButton")
-            button.forceActiveFocus()
+            const field = item("enginePicker")
+            compare(field.displayText, "On this computer")
+            compare(field.currentIndex, 0)
+            field.forceActiveFocus()
             keyClick(Qt.Key_Space)
-            const menu = findChild(item("enginePickerButton").parent, "enginePickerMenu")
-            tryCompare(menu, "opened", true)
-            compare(menuEntries(), ["engineEntry_local"])
-            verify(menu.itemAt(0).checked)
-            compare(findChild(menu.itemAt(0), "engineCostLine").visible, false)
-            compare(button.text, "On this computer")
+            tryCompare(field.popup, "opened", true)
+            compare(field.count, 1)
+            const entry = findChild(field.popup.contentItem, "engineEntry_local")
+            verify(entry !== null)
+            verify(entry.chosen)
+            compare(findChild(entry, "pickerRowDetail").visible, false)
             keyClick(Qt.Key_Escape)
-            tryCompare(menu, "opened", false)
+            tryCompare(field.popup, "opened", false)
+            compare(ScreenFixture.viewModel.enginePicker.choice, "local")
         }
     }
 }
