@@ -45,7 +45,9 @@ Dialog {
     // The message sits in a layout: a wrapped text read straight as the
     // dialog's content re-wraps while the dialog asks its height, and every
     // change of width then logs a binding loop.
-    contentItem: ColumnLayout {
+    // The details column's id makes this content built with the alert
+    // instead of when it first opens; it is a text and a column.
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 10
         StudioText {
             objectName: alert.messageObjectName

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 
-import QtQml
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -22,12 +21,16 @@ Item {
     readonly property bool hasModel: panel.viewModel !== null
     readonly property bool running: panel.hasModel && panel.viewModel.isRunning
 
-    Connections {
-        target: panel.viewModel
-        function onDeletionListed() {
-            deleteConfirmation.open()
+    // The delete confirmation opens once the files it lists are known.
+    property DiskUsagePanelViewModel followed: null
+    function follow() {
+        if (panel.viewModel !== null && panel.followed !== panel.viewModel) {
+            panel.viewModel.deletionListed.connect(deleteConfirmation.open)
+            panel.followed = panel.viewModel
         }
     }
+    onViewModelChanged: panel.follow()
+    Component.onCompleted: panel.follow()
 
     SettingsForm {
         anchors.fill: parent
@@ -74,7 +77,6 @@ Item {
             }
             BusyIndicator {
                 objectName: "diskUsageProgress"
-                Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 28
                 implicitHeight: 28
                 visible: panel.hasModel && !panel.viewModel.hasReport && panel.viewModel.isRefreshing
@@ -193,7 +195,6 @@ Item {
     }
 
     component RunButton: CorvaneButton {
-        Layout.alignment: Qt.AlignLeft
         variant: CorvaneButton.Secondary
         enabled: !panel.running
         //% "Run Now"

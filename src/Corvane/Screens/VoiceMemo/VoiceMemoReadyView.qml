@@ -47,13 +47,13 @@ Rectangle {
             objectName: "readySummary"
             font: StudioFont.sans(13)
             color: StudioPalette.textDim
-            text: [ready.viewModel.elapsedText,
-                   //% "%n take(s)"
-                   qsTrId("voiceMemo.ready.summary.takes", ready.viewModel.takes.count),
-                   //% "%n marker(s)"
-                   qsTrId("voiceMemo.ready.summary.markers", ready.viewModel.markerCount),
-                   //% "%n note(s)"
-                   qsTrId("voiceMemo.ready.summary.notes", ready.viewModel.noteCount)].join(" · ")
+            text: ready.viewModel.elapsedText
+                  //% "%n take(s)"
+                  + " · " + qsTrId("voiceMemo.ready.summary.takes", ready.viewModel.takes.count)
+                  //% "%n marker(s)"
+                  + " · " + qsTrId("voiceMemo.ready.summary.markers", ready.viewModel.markerCount)
+                  //% "%n note(s)"
+                  + " · " + qsTrId("voiceMemo.ready.summary.notes", ready.viewModel.noteCount)
         }
         StudioText {
             Layout.fillWidth: true
