@@ -47,8 +47,11 @@ public:
     ExportFormat format() const override { return ExportFormat::notion; }
     QCoro::Task<RemoteExportArtifact> exportTo(TranscriptExportDTO record, RemoteExporterConfig config) override;
 
-    // The metadata the callers pass for a configuration: its property map,
-    // or only the id property's fixed name when it has none.
+    // The metadata every caller passes for a configuration: its property
+    // map, or only the id property's fixed name when it has none. A map
+    // whose database has no id column names none, so the id is neither
+    // written nor looked up and each export makes a page of its own: naming
+    // a column the database lacks makes the service refuse the whole page.
     static QMap<QString, QString> propertyMapMetadata(const std::optional<NotionPropertyMap> &map);
 
     static NotionAPIClient::Properties makeProperties(const TranscriptExportDTO &record,

@@ -20,6 +20,8 @@
 #include "Integrations/Media/WaveformExtractor.h"
 #include "Integrations/Notion/FakeNotionExporter.h"
 #include "Integrations/Notion/FakeNotionIntegrationConfigStore.h"
+#include "Integrations/Notion/NotionAPIClient.h"
+#include "Integrations/Notion/NotionExporter.h"
 #include "Models/FindReplaceRule.h"
 #include "Models/IgnoredRule.h"
 #include "Models/IgnoredSegmentMark.h"
@@ -34,6 +36,9 @@
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Recording/RecordingBookmark.h"
+#include "Platform/Http/HttpSession.h"
+#include "support/HttpTestServer.h"
+#include "support/NotionStub.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
@@ -278,37 +283,78 @@ TEST(PipelineHooks, NotionExportNeedsItsSettingAConfigurationAndAToken)
     EXPECT_EQ(sent.configMetadata.value(QStringLiteral("corvaneIdPropertyID")), QStringLiteral("Corvane ID"));
 }
 
-// A database whose columns have their own names gets the page under those
-// names: the whole property map reaches the exporter, and the id column
-// falls back to "Corvane ID" only where the map names none.
-TEST(PipelineHooks, NotionExportSendsTheDatabasesOwnPropertyNames)
+// Auto-export into a loopback Notion workspace through the real client and
+// exporter. The page goes under the database's own column names; a database
+// with the id column gets one page that later exports find and update, and
+// one without it gets the page without the id (the service refuses a column
+// the database lacks) and a new page each time.
+TEST(PipelineHooks, NotionExportWritesIntoTheChosenDatabaseWithOrWithoutItsIdColumn)
 {
-    StoredTranscript stored({QStringLiteral("Hello.")});
-    TestUserDefaults defaults;
-    defaults->setValue(PipelineSettings::autoExportNotionEnabled, true);
-    for (const std::optional<QString> &idColumn :
-         {std::optional<QString>(QStringLiteral("Ref")), std::optional<QString>()}) {
-        SCOPED_TRACE(idColumn.value_or(QStringLiteral("(none)")).toStdString());
+    struct Case
+    {
+        const char *name;
+        bool idColumn;
+        int pagesAfterTwoExports;
+        int lookups;
+        int updates;
+    } cases[] = {
+        {"with_id_column", true, 1, 2, 1},
+        {"without_id_column", false, 2, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredTranscript stored({QStringLiteral("Hello.")});
+        TestUserDefaults defaults;
+        defaults->setValue(PipelineSettings::autoExportNotionEnabled, true);
+
+        HttpTestServer server;
+        ASSERT_TRUE(server.listen());
+        NotionStub stub(server);
+        NotionStub::Database database{QStringLiteral("db-1"),
+                                      QStringLiteral("Calls"),
+                                      {{QStringLiteral("title"), QStringLiteral("Name"), QStringLiteral("title")},
+                                       {QStringLiteral("h%3Do"), QStringLiteral("Held on"), QStringLiteral("date")}}};
         NotionPropertyMap map;
-        map.titlePropertyID = QStringLiteral("Name");
-        map.createdPropertyID = QStringLiteral("Held on");
-        map.corvaneIdPropertyID = idColumn;
+        map.titlePropertyID = QStringLiteral("title");
+        map.createdPropertyID = QStringLiteral("h%3Do");
+        if (c.idColumn) {
+            database.properties.push_back({QStringLiteral("r%40f"), QStringLiteral("Corvane ID"), QStringLiteral("rich_text")});
+            map.corvaneIdPropertyID = QStringLiteral("r%40f");
+        }
+        stub.addDatabase(database);
+
+        HttpSession session{HttpSession::Configuration{}};
+        const auto noWait = NotionAPIClient::Timing{[] { return NotionAPIClient::Clock::now(); },
+                                                    [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; }};
+        NotionAPIClient client(session, stub.baseURL(), QStringLiteral("2022-06-28"), noWait);
+        NotionExporter exporter(client);
         FakeKeychainCredentialStore keychain;
         FakeNotionIntegrationConfigStore configs(
             NotionIntegrationConfig::make(QUuid::createUuid(), QStringLiteral("Team"), QStringLiteral("db-1"),
                                           QStringLiteral("Calls"), map, QDateTime::currentDateTimeUtc(),
                                           QDateTime::currentDateTimeUtc()),
             keychain);
-        runTask(keychain.write(QStringLiteral("secret_abc"), CredentialKey::notionToken));
-        FakeNotionExporter exporter;
+        runTask(keychain.write(QString::fromLatin1(NotionStub::token), CredentialKey::notionToken));
         NotionAutoExportHook hook(exporter, configs, *defaults);
-        runTask(hook.run(stored.hookContext()));
-        ASSERT_EQ(exporter.callCount(), 1);
-        const auto &metadata = exporter.lastExport()->second.configMetadata;
-        EXPECT_EQ(metadata.value(QStringLiteral("titlePropertyID")), QStringLiteral("Name"));
-        EXPECT_EQ(metadata.value(QStringLiteral("createdPropertyID")), QStringLiteral("Held on"));
-        EXPECT_EQ(metadata.value(QStringLiteral("corvaneIdPropertyID")),
-                  idColumn.value_or(QStringLiteral("Corvane ID")));
+
+        runTask(hook.run(stored.hookContext()), std::chrono::seconds(30));
+        runTask(hook.run(stored.hookContext()), std::chrono::seconds(30));
+
+        const QList<RecordedRequest> requests = server.requests();
+        const auto count = [&](const QByteArray &method, const QString &pathPart) {
+            return std::count_if(requests.cbegin(), requests.cend(), [&](const RecordedRequest &r) {
+                return r.method == method && r.path.contains(pathPart);
+            });
+        };
+        EXPECT_EQ(count("POST", QStringLiteral("/query")), c.lookups);
+        EXPECT_EQ(count("PATCH", QStringLiteral("/pages/")), c.updates);
+        ASSERT_EQ(int(stub.pages().size()), c.pagesAfterTwoExports);
+        for (const auto &[id, page] : stub.pages()) {
+            EXPECT_EQ(page.properties["Name"]["title"][0]["plain_text"], "Standup");
+            EXPECT_TRUE(page.properties.contains("Held on"));
+            EXPECT_EQ(page.properties.contains("Corvane ID"), c.idColumn);
+            EXPECT_EQ(page.children.size(), 2u); // one heading and one paragraph for the one segment
+        }
     }
 }
 

@@ -74,13 +74,8 @@ QCoro::Task<void> NotionAutoExportHook::run(PostTranscribeContext context)
 
     const TranscriptExportDTO record = TranscriptExportDTO::from(*context.transcript, context.audioFilename,
                                                                  QStringLiteral("Marker"));
-    // The whole property map goes to the exporter, so a database whose columns
-    // have their own names gets its page under those names (sending only the
-    // id column made the service refuse every such page).
-    QMap<QString, QString> metadata = NotionExporter::propertyMapMetadata(config->propertyMap());
-    if (!metadata.contains(NotionExporter::corvaneIdKey))
-        metadata.insert(NotionExporter::corvaneIdKey, QStringLiteral("Corvane ID"));
-    RemoteExporterConfig exportConfig{*token, config->targetDatabaseID(), std::move(metadata)};
+    RemoteExporterConfig exportConfig{*token, config->targetDatabaseID(),
+                                      NotionExporter::propertyMapMetadata(config->propertyMap())};
     try {
         auto exporting = m_exporter.exportTo(record, std::move(exportConfig));
         const RemoteExportArtifact artifact = co_await std::move(exporting);

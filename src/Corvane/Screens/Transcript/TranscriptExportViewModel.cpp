@@ -142,13 +142,9 @@ QCoro::Task<NotionOutcome> sendToNotion(std::shared_ptr<RemoteExporter> exporter
         const char *reason = QT_TRID_NOOP("notion.error.noToken");
         co_return NotionOutcome{{}, {}, reason};
     }
-    // Without a property map the id goes under "Corvane ID"; with one, only
-    // where the database has that column. Naming a column the database lacks
-    // made the service refuse every export there; without it each export
-    // makes a page of its own.
-    QMap<QString, QString> metadata = NotionExporter::propertyMapMetadata(config->propertyMap());
     try {
-        auto sending = exporter->exportTo(std::move(record), {*token, config->targetDatabaseID(), metadata});
+        auto sending = exporter->exportTo(std::move(record), {*token, config->targetDatabaseID(),
+                                                              NotionExporter::propertyMapMetadata(config->propertyMap())});
         const RemoteExportArtifact artifact = co_await std::move(sending);
         co_return NotionOutcome{artifact.canonicalURL, artifact.externalID, nullptr};
     } catch (const std::exception &error) {
