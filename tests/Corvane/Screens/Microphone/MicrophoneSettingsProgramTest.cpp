@@ -98,7 +98,9 @@ private:
 };
 
 // The lit width of the bar, shot again and again until `reached` holds of it
-// (the last shot is kept as `name`); the last width seen.
+// (the last shot is kept as `name`); the last width seen. Plain display
+// shots, not ScreenProgram::screenshot(): that one waits for a picture that
+// stops changing, which a moving meter only gives in a pause of the speech.
 int watchTheMeter(const QString &name, const QString &window, const std::function<bool(int)> &reached,
                   const std::function<void()> &eachTime = {})
 {
