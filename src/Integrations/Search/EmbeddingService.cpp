@@ -20,6 +20,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <set>
 
 namespace Corvane {
 
@@ -77,6 +78,29 @@ bool EmbeddingService::hasRow(const QUuid &segmentID, const QString &version)
     }
 }
 
+std::set<QUuid> EmbeddingService::segmentsWithRows(const std::vector<QUuid> &segmentIDs, const QString &version)
+{
+    if (segmentIDs.empty())
+        return {};
+    try {
+        FetchDescriptor<SegmentEmbedding> existing;
+        existing.predicate = isIn(SegmentEmbedding::Keys::segmentID, segmentIDs)
+            && SegmentEmbedding::Keys::modelVersion == version;
+        std::set<QUuid> stored;
+        for (const auto &row : m_context.fetch(existing))
+            stored.insert(row->segmentID());
+        return stored;
+    } catch (const StoreError &) {
+        // Asked one by one instead, each failure logged with its segment.
+        std::set<QUuid> stored;
+        for (const QUuid &id : segmentIDs) {
+            if (hasRow(id, version))
+                stored.insert(id);
+        }
+        return stored;
+    }
+}
+
 namespace {
 
 // One text's vector, or why it has none.
@@ -120,15 +144,22 @@ QCoro::Task<void> EmbeddingService::indexSegments(std::vector<std::shared_ptr<Se
                                                   CancellationToken token)
 {
     const QString version = m_provider->modelVersion();
+    // What is stored already is asked once for the whole batch: one query per
+    // segment kept the GUI thread busy for most of a large batch.
+    std::vector<QUuid> ids;
+    ids.reserve(segments.size());
+    for (const auto &segment : segments) {
+        if (segment && !segment->isDeleted())
+            ids.push_back(segment->id());
+    }
+    const std::set<QUuid> stored = segmentsWithRows(ids, version);
     std::vector<ToEmbed> batch;
     for (const auto &segment : segments) {
         token.throwIfCancelled();
-        if (!segment || segment->isDeleted())
+        if (!segment || segment->isDeleted() || stored.contains(segment->id()))
             continue;
         const auto transcript = segment->transcript();
         if (!transcript || transcript->isDeleted())
-            continue;
-        if (hasRow(segment->id(), version))
             continue;
         batch.push_back(ToEmbed{segment, transcript->id(), segment->text(), {}});
     }
@@ -163,6 +194,12 @@ QCoro::Task<void> EmbeddingService::indexSegments(std::vector<std::shared_ptr<Se
     }
     token.throwIfCancelled();
 
+    // Another call may have stored some of these segments while we waited.
+    std::vector<QUuid> waited;
+    waited.reserve(batch.size());
+    for (const auto &item : batch)
+        waited.push_back(item.segment->id());
+    const std::set<QUuid> storedMeanwhile = segmentsWithRows(waited, version);
     bool inserted = false;
     for (const auto &item : batch) {
         const QUuid segmentID = item.segment->id();
@@ -171,8 +208,7 @@ QCoro::Task<void> EmbeddingService::indexSegments(std::vector<std::shared_ptr<Se
                         pub(*item.embedded.failure));
             continue;
         }
-        // Another call may have stored this segment while we waited.
-        if (item.segment->isDeleted() || hasRow(segmentID, version))
+        if (item.segment->isDeleted() || storedMeanwhile.contains(segmentID))
             continue;
         m_context.insert(SegmentEmbedding::make(QUuid::createUuid(), segmentID, item.transcriptID,
                                                 SegmentEmbedding::encodeVector(item.embedded.vector), version,

@@ -32,10 +32,12 @@
 #include "Platform/Cancellation.h"
 
 #include <QString>
+#include <QUuid>
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Corvane {
@@ -71,6 +73,8 @@ public:
 
 private:
     bool hasRow(const QUuid &segmentID, const QString &version);
+    // The segments of `segmentIDs` that have a row of `version`, in one query.
+    std::set<QUuid> segmentsWithRows(const std::vector<QUuid> &segmentIDs, const QString &version);
 
     std::shared_ptr<EmbeddingProvider> m_provider;
     ModelContext &m_context;

@@ -20,6 +20,7 @@
 #include "support/StoreWriteBlock.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QThread>
 #include <QTimer>
@@ -233,6 +234,53 @@ TEST_F(SearchStoreTest, IndexingEmbedsAwayFromTheGuiThread)
     const auto threads = provider->threads();
     EXPECT_FALSE(threads.empty());
     EXPECT_FALSE(threads.contains(QThread::currentThread()));
+}
+
+// Counts the statements run on a connection that look up embedding rows by
+// their segment.
+class EmbeddingReadCounter
+{
+public:
+    explicit EmbeddingReadCounter(SqliteDatabase &database)
+        : m_database(database)
+    {
+        sqlite3_trace_v2(m_database.handle(), SQLITE_TRACE_STMT, &EmbeddingReadCounter::onStatement, this);
+    }
+    ~EmbeddingReadCounter() { sqlite3_trace_v2(m_database.handle(), 0, nullptr, nullptr); }
+
+    int count() const { return m_count; }
+
+private:
+    static int onStatement(unsigned, void *self, void *, void *sql)
+    {
+        const QString text = QString::fromUtf8(static_cast<const char *>(sql));
+        if (text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+            && text.contains(QLatin1String("FROM \"SegmentEmbedding\""))
+            && text.contains(QLatin1String("WHERE (\"segmentID\"")))
+            ++static_cast<EmbeddingReadCounter *>(self)->m_count;
+        return 0;
+    }
+
+    SqliteDatabase &m_database;
+    int m_count = 0;
+};
+
+// A batch asks the store what it holds already once before embedding and
+// once before inserting, however many segments it has: a query per segment
+// held the GUI thread for most of a large batch.
+TEST_F(SearchStoreTest, IndexingABatchReadsTheStoredRowsOnceNotPerSegment)
+{
+    ASSERT_GT(embeddings->allSegments().size(), 4u);
+    const auto readsWhileIndexing = [this] {
+        EmbeddingReadCounter reads(container->database());
+        indexAll();
+        return reads.count();
+    };
+    EXPECT_LE(readsWhileIndexing(), 2);
+    EXPECT_EQ(embeddings->indexedCount(), 6);
+    // Everything is stored: one look, nothing embedded, nothing saved.
+    EXPECT_LE(readsWhileIndexing(), 1);
+    EXPECT_EQ(embeddings->indexedCount(), 6);
 }
 
 TEST_F(SearchStoreTest, SemanticQueryRanksTheMatchingSegmentFirst)

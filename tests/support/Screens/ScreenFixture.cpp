@@ -118,6 +118,12 @@ void ScreenFixture::useNotionAt(const QUrl &baseURL)
     m_environment = std::make_unique<ScreenEnvironment>(m_services);
 }
 
+void ScreenFixture::useEmbeddings(std::shared_ptr<EmbeddingService> service)
+{
+    m_services->ai.embeddingService = std::move(service);
+    m_environment = std::make_unique<ScreenEnvironment>(m_services);
+}
+
 ModelContainer &ScreenFixture::store()
 {
     return *m_services->persistence.modelContainer;

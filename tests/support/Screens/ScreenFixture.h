@@ -33,6 +33,7 @@ class QQmlEngine;
 class QQuickWindow;
 
 namespace Corvane {
+class EmbeddingService;
 class ModelContainer;
 class ScreenEnvironment;
 class UserDefaults;
@@ -93,6 +94,10 @@ public:
     // Points the screens' Notion client at `baseURL` (a loopback workspace,
     // "…/v1"); screens made afterwards talk to it. Call before showing one.
     void useNotionAt(const QUrl &baseURL);
+    // Points the screens at `service` (an embedding service over a library
+    // of the caller's own, such as a store file); screens made afterwards use
+    // it. It must outlive them.
+    void useEmbeddings(std::shared_ptr<EmbeddingService> service);
 
     // Makes the screen of `route` (with a new view model) as a child of
     // `parent`, filling it; for Qt Quick tests.
