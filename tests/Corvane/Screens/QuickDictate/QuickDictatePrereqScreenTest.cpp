@@ -436,12 +436,13 @@ TEST(QuickDictatePrereqScreen, TheRowShowsThePendingPaneInBothSchemes)
     {
         const char *name;
         Context context;
+        VM::ContextKind kind;
     };
     const std::vector<Row> rows{
-        {"missing-model", Context::missingModel(small)},
-        {"cloud", Context::cloudPreviewUnavailable(deepgram)},
-        {"microphone", Context::micPermissionRequired()},
-        {"unsupported-host", Context::unsupportedHost()},
+        {"missing-model", Context::missingModel(small), VM::ContextKind::MissingModel},
+        {"cloud", Context::cloudPreviewUnavailable(deepgram), VM::ContextKind::CloudPreviewUnavailable},
+        {"microphone", Context::micPermissionRequired(), VM::ContextKind::MicPermissionRequired},
+        {"unsupported-host", Context::unsupportedHost(), VM::ContextKind::UnsupportedHost},
     };
     for (const Row &row : rows) {
         for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {
@@ -449,9 +450,14 @@ TEST(QuickDictatePrereqScreen, TheRowShowsThePendingPaneInBothSchemes)
                                      .arg(QLatin1String(row.name))
                                      .arg(scheme == ScreenFixture::Scheme::dark ? "dark" : "light");
             SCOPED_TRACE(name.toStdString());
+            // Closing the window shown before dismisses what was pending.
+            fixture.close();
             launcher->setPendingPrereq(row.context);
             QQuickItem *view = fixture.show(QStringLiteral("dictation-prereq"), {480, 360}, scheme);
             ASSERT_NE(view, nullptr);
+            auto *shown = qobject_cast<VM *>(fixture.viewModel());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->contextKind(), row.kind);
             drainEvents();
             EXPECT_FALSE(fixture.grab(name).isNull());
         }

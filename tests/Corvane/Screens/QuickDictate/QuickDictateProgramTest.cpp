@@ -184,7 +184,7 @@ TEST(QuickDictateProgram, WithoutThePreviewModelThePrerequisiteWindowOpens)
         const QRect frame = TestDisplay::geometry(window);
         EXPECT_GE(frame.width(), 480);
         EXPECT_GE(frame.height(), 360);
-        EXPECT_TRUE(program.log().contains(QStringLiteral("needsStreamingModel"))) << program.log().toStdString();
+        EXPECT_TRUE(program.waitForLog(QStringLiteral("needsStreamingModel"))) << program.log().toStdString();
         program.screenshot(QStringLiteral("quick-dictate-prereq-program-%1").arg(dark ? "dark" : "light"), window);
     }
 }
@@ -219,6 +219,8 @@ TEST(QuickDictateProgram, WithACloudEngineContinuingWithoutThePreviewOpensTheEdi
     EXPECT_TRUE(
         waitUntil([&] { return TestDisplay::visibleWindowsOf(program.processId(), prereqTitle).isEmpty(); }, 10s))
         << "the prerequisite window closes first";
-    EXPECT_TRUE(program.log().contains(QStringLiteral("continueWithoutPreview(cloud-deepgramNova)")))
+    // The log is read as the program writes it: wait for the line rather
+    // than look once.
+    EXPECT_TRUE(program.waitForLog(QStringLiteral("continueWithoutPreview(cloud-deepgramNova)")))
         << program.log().toStdString();
 }
