@@ -21,6 +21,7 @@
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
+#include "support/LockedKeychain.h"
 
 #include <QDir>
 #include <QQuickWindow>
@@ -44,28 +45,6 @@ const QByteArray kWhisperAnswer = R"({"task":"transcribe","language":"english","
 
 const QByteArray kDeepgramAnswer = R"({"metadata":{"request_id":"6b9c6a52","duration":1.0,"channels":1,
   "models":["30089e05"]},"results":{"channels":[{"alternatives":[{"transcript":"","confidence":0.0,"words":[]}]}]}})";
-
-// A keychain whose every call fails, as a locked Secret Service does.
-class LockedKeychain final : public KeychainCredentialStore
-{
-public:
-    QCoro::Task<void> write(QString, CredentialKey) override
-    {
-        throw KeychainError::osStatus(-128);
-        co_return;
-    }
-    QCoro::Task<std::optional<QString>> retrieve(CredentialKey) override
-    {
-        throw KeychainError::osStatus(-128);
-        co_return std::nullopt;
-    }
-    QCoro::Task<void> remove(CredentialKey) override
-    {
-        throw KeychainError::osStatus(-128);
-        co_return;
-    }
-    QCoro::Task<QList<CredentialKey>> keys() override { co_return {}; }
-};
 
 struct Harness
 {

@@ -27,6 +27,7 @@
 #include "support/Screens/ScreenFixture.h"
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
+#include "support/LockedKeychain.h"
 
 #include <QLocale>
 #include <QUuid>
@@ -74,28 +75,6 @@ public:
 
 private:
     KeychainCredentialStore &m_inner;
-};
-
-// A keychain whose every call fails, as a locked Secret Service does.
-class LockedKeychain final : public KeychainCredentialStore
-{
-public:
-    QCoro::Task<void> write(QString, CredentialKey) override
-    {
-        throw KeychainError::osStatus(-128);
-        co_return;
-    }
-    QCoro::Task<std::optional<QString>> retrieve(CredentialKey) override
-    {
-        throw KeychainError::osStatus(-128);
-        co_return std::nullopt;
-    }
-    QCoro::Task<void> remove(CredentialKey) override
-    {
-        throw KeychainError::osStatus(-128);
-        co_return;
-    }
-    QCoro::Task<QList<CredentialKey>> keys() override { co_return {}; }
 };
 
 struct Harness
