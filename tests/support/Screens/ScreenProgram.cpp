@@ -126,9 +126,12 @@ void ScreenProgram::click(const QString &window, QPoint at, Qt::MouseButton butt
 {
     // X numbers the buttons left 1, middle 2, right 3.
     const int xButton = button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1;
+    const QRect frame = at.x() < 0 || at.y() < 0 ? TestDisplay::geometry(window) : QRect();
+    const int x = at.x() < 0 ? frame.width() + at.x() : at.x();
+    const int y = at.y() < 0 ? frame.height() + at.y() : at.y();
     TestDisplay::activate(window);
     TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
-                          QString::number(at.x()), QString::number(at.y())});
+                          QString::number(x), QString::number(y)});
     TestDisplay::xdotool({QStringLiteral("click"), QString::number(xButton)});
 }
 
@@ -184,6 +187,12 @@ void makeActive(const QString &window)
 
 } // namespace
 
+QString ScreenProgram::openSettings()
+{
+    press(QStringLiteral("ctrl+comma"));
+    return waitForWindow(QStringLiteral("^Settings$"));
+}
+
 void ScreenProgram::press(const QString &keys)
 {
     TestDisplay::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
@@ -208,10 +217,7 @@ QString ScreenProgram::configFolder() const
 
 void ScreenProgram::click(QPoint point, Qt::MouseButton button)
 {
-    const QRect frame = TestDisplay::geometry(m_window);
-    const int x = point.x() < 0 ? frame.width() + point.x() : point.x();
-    const int y = point.y() < 0 ? frame.height() + point.y() : point.y();
-    click(m_window, QPoint(x, y), button);
+    click(m_window, point, button);
 }
 
 void ScreenProgram::type(const QString &text)

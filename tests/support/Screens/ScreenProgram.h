@@ -70,12 +70,16 @@ public:
     // A mapped window of the program whose title matches `titlePattern` (a
     // regular expression); empty when none appears in time.
     QString waitForWindow(const QString &titlePattern, std::chrono::milliseconds timeout = std::chrono::seconds(20));
-    // A click at `at` (window coordinates) in `window`.
+    // Opens the settings window as a user does (Ctrl+, in the main window)
+    // and returns it; empty when none appears. It opens at the pane
+    // AppSettings::settingsLastCategory names, so configure() that first.
+    QString openSettings();
+    // A click at `at` (window coordinates) in `window`; negative coordinates
+    // count from its right and bottom edges.
     void click(const QString &window, QPoint at, Qt::MouseButton button = Qt::LeftButton);
     // xdotool key names ("ctrl+5", "Return").
     void press(const QString &keys);
-    // A click at `point` of the main window, counted from its top-left
-    // corner (negative coordinates count from its right and bottom edges).
+    // The same in the main window.
     void click(QPoint point, Qt::MouseButton button = Qt::LeftButton);
     void type(const QString &text);
     // The same into another window of the program (an editor that took the

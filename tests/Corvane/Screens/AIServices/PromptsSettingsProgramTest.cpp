@@ -41,8 +41,7 @@ TEST(PromptsSettingsProgram, CtrlCommaOpensThePaneAndNewPromptOpensTheEditor)
             defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("prompts"));
         });
         ASSERT_TRUE(program.start());
-        program.press(QStringLiteral("ctrl+comma"));
-        const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+        const QString window = program.openSettings();
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         program.screenshot(QStringLiteral("prompts-program-list-") + scheme, window);
 

@@ -64,8 +64,7 @@ TEST(ProviderSheetProgram, AfterConnectThePickerShowsTheTypedModelInTheDark)
         defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("services"));
     });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     const QImage pane = program.screenshot(QStringLiteral("provider-sheet-program-pane-dark"), window);
 

@@ -25,8 +25,7 @@ void openPaneAndSheet(bool dark)
         defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("services"));
     });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     const QImage pane = program.screenshot(QStringLiteral("services-program-pane-") + scheme, window);

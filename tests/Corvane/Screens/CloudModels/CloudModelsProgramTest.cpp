@@ -41,8 +41,7 @@ void connectTheCustomServer(bool dark)
         defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("cloudModels"));
     });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     const QImage pane = program.screenshot(QStringLiteral("cloudModels-program-pane-") + scheme, window);

@@ -64,8 +64,7 @@ void addThenLose(bool dark)
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
 
     // Add the provider.
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString settings = program.waitForWindow(QStringLiteral("^Settings$"));
+    const QString settings = program.openSettings();
     ASSERT_FALSE(settings.isEmpty()) << program.log().toStdString();
     const QImage pane = program.screenshot(QStringLiteral("local-recovery-program-pane-") + scheme, settings);
     program.click(settings, ollamaChip);

@@ -17,12 +17,6 @@
 using namespace Corvane;
 using namespace Corvane::Testing;
 
-namespace {
-
-const QString settingsTitle = QStringLiteral("^Settings$");
-
-} // namespace
-
 TEST(SpeakersSettingsProgram, ASpeakerIsNamedFromAContactThroughThePane)
 {
     // One card: Ada Lovelace (uid "ada-1") of Analytical Engines.
@@ -44,8 +38,7 @@ TEST(SpeakersSettingsProgram, ASpeakerIsNamedFromAContactThroughThePane)
             ASSERT_TRUE(program.preferDarkScheme());
         }
         ASSERT_TRUE(program.start());
-        program.press(QStringLiteral("ctrl+comma"));
-        const QString window = program.waitForWindow(settingsTitle);
+        const QString window = program.openSettings();
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         program.screenshot(QStringLiteral("speakers-program-pane-") + scheme, window);
     }

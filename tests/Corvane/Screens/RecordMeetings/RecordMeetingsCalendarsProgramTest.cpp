@@ -77,8 +77,7 @@ void switchACalendarOn(bool dark)
         defaults.setValue(PermissionsSettings::calendarFolder, calendars.path());
     });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     program.screenshot(QStringLiteral("recordMeetings-program-pane-") + scheme, window);
 

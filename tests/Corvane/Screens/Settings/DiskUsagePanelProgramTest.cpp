@@ -72,8 +72,7 @@ void archiveOldRecordings(bool dark)
         defaults.setValue(DestinationsSettings::vaultFolderBookmark, Bookmark::make(vault.path()));
     });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     program.screenshot(QStringLiteral("diskUsage-program-advanced-") + scheme, window);
 

@@ -56,8 +56,7 @@ void checkNow(const Case &c)
         defaults.setValue(AppSettings::updatesAppcastURL, feed.url(QStringLiteral("/appcast.xml")).toString());
     });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     program.screenshot(QStringLiteral("general-program-updates-before-") + scheme, window);
 

@@ -34,8 +34,7 @@ TEST(SettingsProgram, CtrlCommaTheTrayAndTheSidebarOpenOneSettingsWindow)
     ASSERT_TRUE(program.start());
     EXPECT_TRUE(TestDisplay::visibleWindowsOf(program.processId(), settingsTitle).isEmpty());
 
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(settingsTitle);
+    const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     const QRect frame = TestDisplay::geometry(window);
     EXPECT_GE(frame.width(), 700);
@@ -68,8 +67,7 @@ TEST(SettingsProgram, EachPaneOpensAtTheStoredCategory)
             defaults.setValue(AppSettings::settingsLastCategory, QString::fromLatin1(pane));
         });
         ASSERT_TRUE(program.start());
-        program.press(QStringLiteral("ctrl+comma"));
-        const QString window = program.waitForWindow(settingsTitle);
+        const QString window = program.openSettings();
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         program.screenshot(QStringLiteral("settings-program-%1-light").arg(QString::fromLatin1(pane)), window);
     }
@@ -83,8 +81,7 @@ TEST(SettingsProgram, TheWindowFollowsTheDarkScheme)
     program.configure(
         [](UserDefaults &defaults) { defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("about")); });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(settingsTitle);
+    const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     const QImage image = program.screenshot(QStringLiteral("settings-program-about-dark"), window);
     const QRect frame = TestDisplay::geometry(window);
@@ -104,8 +101,7 @@ TEST(SettingsProgram, TheGeneralPanesFollowTheDarkScheme)
             defaults.setValue(AppSettings::settingsLastCategory, QString::fromLatin1(pane));
         });
         ASSERT_TRUE(program.start());
-        program.press(QStringLiteral("ctrl+comma"));
-        const QString window = program.waitForWindow(settingsTitle);
+        const QString window = program.openSettings();
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         const QImage image =
             program.screenshot(QStringLiteral("settings-program-%1-dark").arg(QString::fromLatin1(pane)), window);

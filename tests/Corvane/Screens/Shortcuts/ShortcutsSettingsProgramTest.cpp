@@ -34,8 +34,7 @@ TEST(ShortcutsSettingsProgram, CtrlCommaOpensThePaneAndARecordedChordIsInstalled
             defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("shortcuts"));
         });
         ASSERT_TRUE(program.start());
-        program.press(QStringLiteral("ctrl+comma"));
-        const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+        const QString window = program.openSettings();
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         program.screenshot(QStringLiteral("shortcuts-program-pane-") + scheme, window);
         if (dark)

@@ -40,8 +40,7 @@ void addATermThroughTheSheet(bool dark)
         defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("customVocabulary"));
     });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     program.screenshot(QStringLiteral("customVocabulary-program-empty-") + scheme, window);
 

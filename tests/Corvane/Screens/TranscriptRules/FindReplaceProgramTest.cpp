@@ -26,19 +26,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString settingsTitle = QStringLiteral("^Settings$");
-
 void seedLibrary(ModelContext &context)
 {
     for (int i = 0; i < 3; ++i)
         addTranscript(context, QStringLiteral("Weekly %1").arg(i),
                       {QStringLiteral("teh budget is ready"), QStringLiteral("nothing to fix")});
-}
-
-// Where the pane's header buttons sit, from the window's top-right corner.
-QPoint fromTopRight(const QString &window, int dx, int dy)
-{
-    return {TestDisplay::geometry(window).width() - dx, dy};
 }
 
 } // namespace
@@ -56,13 +48,12 @@ TEST(FindReplaceProgram, CtrlCommaOpensThePaneAndAddRuleOpensTheEditor)
             defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("findReplace"));
         });
         ASSERT_TRUE(program.start());
-        program.press(QStringLiteral("ctrl+comma"));
-        const QString window = program.waitForWindow(settingsTitle);
+        const QString window = program.openSettings();
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         program.screenshot(QStringLiteral("findReplace-program-empty-") + scheme, window);
 
-        // Add Rule, the last button of the pane's header.
-        program.click(window, fromTopRight(window, 70, 28));
+        // Add Rule, the last button of the pane's header (from the top-right corner).
+        program.click(window, {-70, 28});
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Rule editor opened")));
         program.screenshot(QStringLiteral("findReplace-program-editor-") + scheme, window);
     }

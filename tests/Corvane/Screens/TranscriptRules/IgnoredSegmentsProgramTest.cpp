@@ -23,17 +23,9 @@ using namespace Corvane::Testing;
 
 namespace {
 
-const QString settingsTitle = QStringLiteral("^Settings$");
-
 void seedLibrary(ModelContext &context)
 {
     addTranscript(context, QStringLiteral("Standup"), {QStringLiteral("um"), QStringLiteral("the summary is ready")});
-}
-
-// Where the pane's header buttons sit, from the window's top-right corner.
-QPoint fromTopRight(const QString &window, int dx, int dy)
-{
-    return {TestDisplay::geometry(window).width() - dx, dy};
 }
 
 } // namespace
@@ -51,13 +43,12 @@ TEST(IgnoredSegmentsSettingsProgram, CtrlCommaOpensThePaneAndARuleIsAddedThrough
             defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("ignoredSegments"));
         });
         ASSERT_TRUE(program.start());
-        program.press(QStringLiteral("ctrl+comma"));
-        const QString window = program.waitForWindow(settingsTitle);
+        const QString window = program.openSettings();
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         program.screenshot(QStringLiteral("ignoredSegments-program-defaults-") + scheme, window);
 
-        // Add Rule, the last button of the pane's header.
-        program.click(window, fromTopRight(window, 70, 28));
+        // Add Rule, the last button of the pane's header (from the top-right corner).
+        program.click(window, {-70, 28});
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Ignored rule editor opened")));
         program.type(QStringLiteral("you know"), window);
         program.screenshot(QStringLiteral("ignoredSegments-program-editor-") + scheme, window);

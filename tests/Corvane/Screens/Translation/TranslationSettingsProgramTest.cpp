@@ -37,8 +37,7 @@ void connectDeepL(bool dark)
     RealKeychainCredentialStore keychain;
     runTask(keychain.remove(CredentialKey::translationDeepL));
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     program.screenshot(QStringLiteral("translation-program-pane-") + scheme, window);

@@ -44,8 +44,7 @@ QString openThePane(ScreenProgram &program)
     });
     if (!program.start())
         return {};
-    program.press(QStringLiteral("ctrl+comma"));
-    return program.waitForWindow(QStringLiteral("^Settings$"));
+    return program.openSettings();
 }
 
 // Positions in the 900×600 settings window, measured on the program's
