@@ -113,7 +113,9 @@ struct Embedded
 struct ToEmbed
 {
     std::shared_ptr<Segment> segment;
-    QUuid transcriptID;
+    // Held for the batch: the segments of one transcript come together, and
+    // while it is held each of them finds it in the context, not the store.
+    std::shared_ptr<Transcript> transcript;
     QString text;
     Embedded embedded;
 };
@@ -161,7 +163,7 @@ QCoro::Task<void> EmbeddingService::indexSegments(std::vector<std::shared_ptr<Se
         const auto transcript = segment->transcript();
         if (!transcript || transcript->isDeleted())
             continue;
-        batch.push_back(ToEmbed{segment, transcript->id(), segment->text(), {}});
+        batch.push_back(ToEmbed{segment, transcript, segment->text(), {}});
     }
     if (batch.empty())
         co_return;
@@ -210,7 +212,7 @@ QCoro::Task<void> EmbeddingService::indexSegments(std::vector<std::shared_ptr<Se
         }
         if (item.segment->isDeleted() || storedMeanwhile.contains(segmentID))
             continue;
-        m_context.insert(SegmentEmbedding::make(QUuid::createUuid(), segmentID, item.transcriptID,
+        m_context.insert(SegmentEmbedding::make(QUuid::createUuid(), segmentID, item.transcript->id(),
                                                 SegmentEmbedding::encodeVector(item.embedded.vector), version,
                                                 QDateTime::currentDateTimeUtc()));
         inserted = true;

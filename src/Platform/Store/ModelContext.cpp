@@ -73,6 +73,7 @@ void ModelContext::insert(const std::shared_ptr<PersistentModel> &model)
     model->m_rowId = m_container.allocateRowId(model->entity());
     model->m_inserted = true;
     m_registered[&model->entity()][model->m_rowId] = model;
+    ++m_registeredSinceSweep;
     noteChanged(*model);
 
     // Records related to this one join the context with it; links made
@@ -204,6 +205,7 @@ std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescripto
     model->m_rowId = rowId;
     model->m_withheldMask = withheld;
     m_registered[&entity][rowId] = model;
+    ++m_registeredSinceSweep;
     return model;
 }
 
@@ -213,8 +215,12 @@ std::shared_ptr<PersistentModel> ModelContext::resolve(const EntityDescriptor &e
         return model->m_deleted ? nullptr : model;
     if (!ensureEntity(entity))
         return nullptr;
-    const auto rows = m_container.database().query(
-        m_container.selectSql(entity) + QLatin1String(" WHERE ") + rowIdColumn() + QLatin1String(" = ?"), {rowId});
+    // Every to-one link read comes here, often thousands in a row: the
+    // statement is prepared once per entity, not once per read.
+    auto &statement = m_container.database().prepared(m_container.selectSql(entity) + QLatin1String(" WHERE ")
+                                                      + rowIdColumn() + QLatin1String(" = ?"));
+    statement.bind(1, rowId);
+    const auto rows = statement.readAllRows();
     if (rows.empty())
         return nullptr;
     return materialise(entity, rowId, rows.front(), 1);
@@ -541,9 +547,7 @@ void ModelContext::save()
     }
     m_pending.clear();
     m_pendingOrder.clear();
-    // Drop the identity-map entries of records nobody holds any more.
-    for (auto &[entity, rows] : m_registered)
-        std::erase_if(rows, [](const auto &entry) { return entry.second.expired(); });
+    dropExpiredRegistrations(false);
 
     QStringList names;
     for (const auto *entity : m_container.schema().entities()) {
@@ -643,8 +647,25 @@ void ModelContext::rollback()
             }
         }
     }
-    for (auto &[entity, rows] : m_registered)
+    dropExpiredRegistrations(true);
+}
+
+void ModelContext::dropExpiredRegistrations(bool always)
+{
+    // Walking the whole identity map after every save cost more than the
+    // save itself once a caller held many records (a re-index holds every
+    // segment and saves every few hundred): it is walked once as many
+    // records joined as were live at the last walk, which keeps the dead
+    // entries below the live ones.
+    if (!always && m_registeredSinceSweep < std::max<std::size_t>(256, m_liveAtLastSweep))
+        return;
+    std::size_t live = 0;
+    for (auto &[entity, rows] : m_registered) {
         std::erase_if(rows, [](const auto &entry) { return entry.second.expired(); });
+        live += rows.size();
+    }
+    m_liveAtLastSweep = live;
+    m_registeredSinceSweep = 0;
 }
 
 } // namespace Corvane

@@ -131,10 +131,15 @@ private:
     void deleteRecursively(const std::shared_ptr<PersistentModel> &model);
     void renumberPastStoredRows(const std::vector<PersistentModel *> &inserts);
     bool ensureEntity(const EntityDescriptor &entity) const;
+    // Forgets identity-map entries of records nobody holds any more; unless
+    // `always`, only once enough records joined since the last time.
+    void dropExpiredRegistrations(bool always);
 
     ModelContainer &m_container;
     std::unordered_map<const EntityDescriptor *, std::unordered_map<qint64, std::weak_ptr<PersistentModel>>>
         m_registered;
+    std::size_t m_registeredSinceSweep = 0;
+    std::size_t m_liveAtLastSweep = 0;
     // Records with unsaved work, kept alive until the save (insertion order kept).
     std::unordered_map<const PersistentModel *, std::shared_ptr<PersistentModel>> m_pending;
     std::vector<std::shared_ptr<PersistentModel>> m_pendingOrder;
