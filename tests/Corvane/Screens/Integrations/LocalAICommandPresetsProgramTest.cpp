@@ -2,14 +2,15 @@
 // program through the real command helper. Stand-ins for the tools
 // ("claude", "codex", "ollama": shell scripts that write down how they were
 // run) lie first on the program's PATH, where the editor's presets find
-// them. Each preset fills a new command in the editor, which is renamed and
-// saved. The queue then transcribes a recording of espeak-ng speech, the
-// transcript is exported as a note into the vault and the three commands run
-// against it. Each stand-in's record shows the preset's arguments with the
-// note and the vault filled in, that it ran in the vault in a process group
-// of its own, started by the helper rather than the app; the vault's history
-// holds the one run with the three commands under their new names, and the
-// run history sheet lists it. Drawn in both schemes.
+// them. Each preset fills a new command in the editor, which is edited (a
+// new name, or the model in the arguments) and saved. The queue then
+// transcribes a recording of espeak-ng speech, the transcript is exported as
+// a note into the vault and the three commands run against it. Each
+// stand-in's record shows the command's arguments with the note and the
+// vault filled in, and that it ran in the vault in a process group of its
+// own, started by the helper rather than the app; the vault's history holds
+// the one run with the three commands, and the run history sheet lists it.
+// Drawn in both schemes.
 #include "LocalAICommandProgramSteps.h"
 
 #include "support/TempDir.h"
@@ -31,13 +32,26 @@ const QPoint kAddCommandButtonAtEnd{335, 540};
 // More wheel notches than the pane has to scroll.
 constexpr int kWheelToEnd = 20;
 
+// In the editor with a preset applied: the end of the arguments' second line.
+const QPoint kSecondArgumentLineEnd{640, 413};
+
+// The one edit made to a preset's command before it is saved.
+struct Edit
+{
+    enum class Field { name, secondArgument };
+    Field field;
+    // A new name, or text added to the end of the second argument.
+    QString text;
+};
+
 struct PresetCase
 {
     QString presetId;
     QString tool;
-    QString editedName;
-    // The arguments the tool is given, "%note" and "%vault" standing for the
-    // note's path and the vault root.
+    Edit edit;
+    // The command as saved: its name, and the arguments its tool is given,
+    // "%note" and "%vault" standing for the note's path and the vault root.
+    QString name;
     QStringList arguments;
 };
 
@@ -46,18 +60,34 @@ const std::vector<PresetCase> &presetCases()
     static const std::vector<PresetCase> cases{
         {QStringLiteral("claude"),
          QStringLiteral("claude"),
+         {Edit::Field::name, QStringLiteral("Wiki keeper")},
          QStringLiteral("Wiki keeper"),
          {QStringLiteral("--print"), QStringLiteral("Read %note and update related entries in %vault.")}},
         {QStringLiteral("codex"),
          QStringLiteral("codex"),
+         {Edit::Field::name, QStringLiteral("Daily log")},
          QStringLiteral("Daily log"),
          {QStringLiteral("exec"), QStringLiteral("Append a one-line summary of %note to log.md.")}},
+        // The model named, the preset's name kept.
         {QStringLiteral("ollama"),
          QStringLiteral("ollama"),
-         QStringLiteral("Local summary"),
-         {QStringLiteral("run"), QStringLiteral("llama3.2"), QStringLiteral("Summarize the note at %note in 3 bullets.")}},
+         {Edit::Field::secondArgument, QStringLiteral(":1b")},
+         QStringLiteral("Ollama \u2014 local summary"),
+         {QStringLiteral("run"), QStringLiteral("llama3.2:1b"),
+          QStringLiteral("Summarize the note at %note in 3 bullets.")}},
     };
     return cases;
+}
+
+void makeEdit(ScreenProgram &program, const QString &window, const Edit &edit)
+{
+    if (edit.field == Edit::Field::name) {
+        renameInEditor(program, window, edit.text);
+        return;
+    }
+    program.click(window, kSecondArgumentLineEnd);
+    program.press(QStringLiteral("End"), window);
+    program.type(edit.text, window);
 }
 
 // A stand-in for `tool`: writes "<tool>.run" into the folder it runs in
@@ -117,7 +147,7 @@ void runACommandFromEachPreset(bool dark)
                                     QStringLiteral("The budget meeting moves to Friday.")));
     ASSERT_TRUE(program.start());
 
-    // A command from each preset, renamed before it is saved.
+    // A command from each preset, edited before it is saved.
     const QString settings = openSettings(program);
     ASSERT_FALSE(settings.isEmpty());
     int made = 0;
@@ -133,8 +163,8 @@ void runACommandFromEachPreset(bool dark)
         ASSERT_TRUE(startCommandFromPreset(program, settings, add, preset.presetId, made));
         program.screenshot(QStringLiteral("command-presets-program-editor-%1-%2").arg(preset.presetId, scheme),
                            settings);
-        renameInEditor(program, settings, preset.editedName);
-        program.screenshot(QStringLiteral("command-presets-program-renamed-%1-%2").arg(preset.presetId, scheme),
+        makeEdit(program, settings, preset.edit);
+        program.screenshot(QStringLiteral("command-presets-program-edited-%1-%2").arg(preset.presetId, scheme),
                            settings);
         ASSERT_TRUE(saveCommand(program, settings, made));
         ++made;
@@ -142,14 +172,13 @@ void runACommandFromEachPreset(bool dark)
     scroll(settings, kPaneMiddle, kWheelToEnd);
     program.screenshot(QStringLiteral("command-presets-program-listed-") + scheme, settings);
 
-    // Stored under the new names, with the stand-in the preset found on the
-    // PATH and the preset's arguments as they were.
+    // Stored as edited, with the stand-in the preset found on the PATH.
     const std::vector<LocalAICommand> stored = storedCommands(program);
     ASSERT_EQ(stored.size(), presetCases().size());
     for (size_t i = 0; i < stored.size(); ++i) {
         const PresetCase &preset = presetCases()[i];
         SCOPED_TRACE(preset.presetId.toStdString());
-        EXPECT_EQ(stored[i].name, preset.editedName);
+        EXPECT_EQ(stored[i].name, preset.name);
         EXPECT_EQ(stored[i].executablePath, tools.filePath(preset.tool));
         QStringList templates = preset.arguments;
         templates.replaceInStrings(QStringLiteral("%note"), QStringLiteral("{{notePath}}"));
@@ -182,8 +211,8 @@ void runACommandFromEachPreset(bool dark)
         EXPECT_EQ(parent.front(), QStringLiteral("corvane-command-helper").left(15));
     }
 
-    // One run in the vault's history, the commands under their new names in
-    // the order they are listed, each with what its tool said.
+    // One run in the vault's history, the commands by their names in the
+    // order they are listed, each with what its tool said.
     const std::vector<LocalAIIngestRunRecord> runs = recordedRuns(vault.path());
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs.front().transcriptTitle, QStringLiteral("Planning"));
@@ -192,7 +221,7 @@ void runACommandFromEachPreset(bool dark)
     ASSERT_EQ(runs.front().commands.size(), presetCases().size());
     for (size_t i = 0; i < presetCases().size(); ++i) {
         const LocalAIIngestRunCommand &command = runs.front().commands[i];
-        EXPECT_EQ(command.commandName, presetCases()[i].editedName);
+        EXPECT_EQ(command.commandName, presetCases()[i].name);
         EXPECT_EQ(command.outcome, LocalAIIngestOutcome::succeeded);
         EXPECT_EQ(command.exitCode, 0);
         EXPECT_EQ(command.stdoutSample.trimmed(), presetCases()[i].tool + QStringLiteral(" read the note"));
