@@ -141,6 +141,10 @@ QCoro::Task<void> AudioDropTargetViewModel::drain(CancellationToken token)
         auto transcription = pipeline->transcribeVoiceMemo(std::move(request));
         const std::shared_ptr<Transcript> transcript = co_await std::move(transcription);
         token.throwIfCancelled();
+        if (transcript)
+            m_log.info(u"Dropped file %1 is transcribed", priv(job.name));
+        else
+            m_log.error(u"Dropped file %1 was not transcribed", priv(job.name));
         if (m_toast) {
             if (transcript)
                 m_toast->showSuccess(job.name);
