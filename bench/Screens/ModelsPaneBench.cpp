@@ -11,7 +11,8 @@
 //   rows are published (target < 100 ms).
 // BM_OpenModelsPane: the settings window opened on the local models pane,
 //   from the call to the first frame showing every installed row
-//   (target < 100 ms).
+//   (target < 100 ms); the counter first_open_ms is the process's first
+//   open, which also compiles the window's QML.
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/Screens/Models/LocalModelsViewModel.h"
 #include "Platform/Store/ModelContainer.h"
@@ -30,6 +31,8 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -131,19 +134,32 @@ void BM_OpenModelsPane(benchmark::State &state)
     }
     fixture().defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("localModels"));
     const QString lastRow = QStringLiteral("installedRow_") + variant(kInstalled - 1);
-    for (auto _ : state) {
+    const auto open = [&]() -> std::optional<double> {
         QElapsedTimer timer;
         timer.start();
         if (!fixture().show(QStringLiteral("settings"), {900, 600})
             || !QTest::qWaitFor([&] { return fixture().item(lastRow) != nullptr; }, 5000)
-            || !waitForFrame(*fixture().window())) {
+            || !waitForFrame(*fixture().window()))
+            return std::nullopt;
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        fixture().close();
+        return seconds;
+    };
+    // The first open in a process also compiles the settings window's QML
+    // types: reported on its own, the iterations time the opens after it.
+    const std::optional<double> first = open();
+    if (!first) {
+        state.SkipWithError("the pane did not show its installed models");
+        return;
+    }
+    state.counters["first_open_ms"] = *first * 1000.0;
+    for (auto _ : state) {
+        const std::optional<double> seconds = open();
+        if (!seconds) {
             state.SkipWithError("the pane did not show its installed models");
             return;
         }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        state.PauseTiming();
-        fixture().close();
-        state.ResumeTiming();
+        state.SetIterationTime(*seconds);
     }
 }
 BENCHMARK(BM_OpenModelsPane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -105,6 +105,7 @@ bool AudioDropTargetViewModel::dropData(const QByteArray &bytes, const QString &
 
 void AudioDropTargetViewModel::enqueue(Job job)
 {
+    m_log.info(u"Dropped file %1 is queued for transcription", priv(job.name));
     if (m_toast)
         m_toast->showQueued(job.name);
     m_jobs.push_back(std::move(job));

@@ -98,7 +98,8 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
 
     ScreenProgram program(
         {QStringLiteral("com.norrik.Corvane.Onboarding"), QStringLiteral("com.norrik.Corvane.LocalModelsVM"),
-         QStringLiteral("com.norrik.Corvane.AudioDropTarget"), QStringLiteral("com.norrik.Corvane.Sidebar")});
+         QStringLiteral("com.norrik.Corvane.AudioDropTarget"), QStringLiteral("com.norrik.Corvane.Sidebar"),
+         QStringLiteral("com.norrik.Corvane.Pipeline")});
     program.configure([&](UserDefaults &defaults) {
         defaults.setValue(AppSettings::hasCompletedOnboarding, false);
         defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
@@ -130,6 +131,8 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
     const QRect window = TestDisplay::geometry(program.mainWindow());
     EXPECT_EQ(source.dropOn(program.mainWindow(), QPoint(window.width() * 2 / 3, window.height() / 2)),
               QStringLiteral("copy"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("is queued for transcription")));
+    program.screenshot(QStringLiteral("onboarding-program-dropped-light"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("is transcribed"), std::chrono::seconds(120)))
         << program.log().right(4000).toStdString();
 
