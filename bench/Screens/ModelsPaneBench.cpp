@@ -13,8 +13,12 @@
 //   from the call to the first frame showing every installed row
 //   (target < 100 ms); the counter first_open_ms is the process's first
 //   open, which also compiles the window's QML.
+// BM_SwitchToModelsPane: the settings window already open on another pane,
+//   from choosing the local models pane to the first frame showing every
+//   installed row (target < 100 ms).
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/Screens/Models/LocalModelsViewModel.h"
+#include "Corvane/Screens/Settings/SettingsViewModel.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
 #include "Transcription/SpeechModels/ModelCatalogEntry.h"
@@ -163,5 +167,40 @@ void BM_OpenModelsPane(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenModelsPane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SwitchToModelsPane(benchmark::State &state)
+{
+    if (!installModels()) {
+        state.SkipWithError("the models could not be installed");
+        return;
+    }
+    fixture().defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("general"));
+    auto *settings = fixture().show(QStringLiteral("settings"), {900, 600})
+        ? qobject_cast<SettingsViewModel *>(fixture().viewModel())
+        : nullptr;
+    if (!settings) {
+        state.SkipWithError("the settings window did not show");
+        return;
+    }
+    const QString prefix = settings->paneRoute().left(settings->paneRoute().size() - QStringLiteral("general").size());
+    const QString lastRow = QStringLiteral("installedRow_") + variant(kInstalled - 1);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        settings->select(prefix + QStringLiteral("localModels"));
+        if (!QTest::qWaitFor([&] { return fixture().item(lastRow) != nullptr; }, 5000)
+            || !waitForFrame(*fixture().window())) {
+            state.SkipWithError("the pane did not show its installed models");
+            return;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        settings->select(prefix + QStringLiteral("general"));
+        QTest::qWaitFor([&] { return fixture().item(lastRow) == nullptr; }, 5000);
+        state.ResumeTiming();
+    }
+    fixture().close();
+}
+BENCHMARK(BM_SwitchToModelsPane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
