@@ -169,6 +169,10 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
         finishWith(ModelDownload::Cancelled{});
         co_return;
     }
+    if (!job->network) { // went away while the listing was asked
+        fail(QStringLiteral("The network is not available."));
+        co_return;
+    }
 
     modelDownloaderLog().info(u"[DIAG-models] fetching variant=%1 from %2", pub(variant), pub(job->source.toString()));
     QNetworkRequest request(job->source);
