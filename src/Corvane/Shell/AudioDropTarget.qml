@@ -13,6 +13,10 @@ Item {
     readonly property bool isTargeted: dropArea.containsDrag && target.acceptable
 
     property bool acceptable: false
+    // The links the drag offered when it came in. Over X11 the drop itself
+    // can arrive with its links no longer readable (the data was already
+    // handed over at the enter), so the drop falls back to these.
+    property var offeredUrls: []
 
     SystemPalette {
         id: systemPalette
@@ -41,13 +45,23 @@ Item {
         anchors.fill: parent
         onEntered: drag => {
             target.acceptable = target.viewModel.accepts(drag.urls, drag.formats)
+            // Copied as text: the event's own list goes with the event.
+            const offered = []
+            for (let i = 0; i < drag.urls.length; ++i)
+                offered.push(drag.urls[i].toString())
+            target.offeredUrls = offered
             drag.accepted = target.acceptable
         }
-        onExited: target.acceptable = false
+        onExited: {
+            target.acceptable = false
+            target.offeredUrls = []
+        }
         onDropped: drop => {
             target.acceptable = false
+            const urls = drop.urls.length > 0 ? drop.urls : target.offeredUrls
+            target.offeredUrls = []
             // A drag of bytes names no file: the default name is used.
-            const taken = target.take(drop.urls, drop.formats, format => drop.getDataAsArrayBuffer(format), "")
+            const taken = target.take(urls, drop.formats, format => drop.getDataAsArrayBuffer(format), "")
             if (taken)
                 drop.accept(Qt.CopyAction)
         }

@@ -105,6 +105,7 @@ bool AudioDropTargetViewModel::dropData(const QByteArray &bytes, const QString &
 
 void AudioDropTargetViewModel::enqueue(Job job)
 {
+    m_log.info(u"Dropped file %1 is queued for transcription", priv(job.name));
     if (m_toast)
         m_toast->showQueued(job.name);
     m_jobs.push_back(std::move(job));
@@ -141,6 +142,10 @@ QCoro::Task<void> AudioDropTargetViewModel::drain(CancellationToken token)
         auto transcription = pipeline->transcribeVoiceMemo(std::move(request));
         const std::shared_ptr<Transcript> transcript = co_await std::move(transcription);
         token.throwIfCancelled();
+        if (transcript)
+            m_log.info(u"Dropped file %1 is transcribed", priv(job.name));
+        else
+            m_log.error(u"Dropped file %1 was not transcribed", priv(job.name));
         if (m_toast) {
             if (transcript)
                 m_toast->showSuccess(job.name);

@@ -24,6 +24,7 @@ struct LocalWhisperModelDownloader::Job
     ModelCatalogEntry entry;
     ModelHubFile file;
     QUrl source;
+    QUrl hubBase;
     QString root;        // models root path
     QString staging;     // root/.staging/<variant>
     QString destination; // root/<variant>
@@ -84,6 +85,7 @@ ModelDownloadStream LocalWhisperModelDownloader::download(const ModelCatalogEntr
     job->entry = entry;
     job->file = *file;
     job->source = ModelHub::downloadURL(m_hubBaseURL, *file);
+    job->hubBase = m_hubBaseURL;
     job->root = ModelStoragePaths::localPath(m_modelsRoot);
     job->staging = ModelStoragePaths::localPath(ModelStoragePaths::stagingRoot(m_modelsRoot)) + QLatin1Char('/')
         + entry.variantID;
@@ -96,6 +98,32 @@ ModelDownloadStream LocalWhisperModelDownloader::download(const ModelCatalogEntr
                               QFileInfo::exists(job->destination));
     run(job); // runs on; the job keeps what it needs alive
     return stream;
+}
+
+// The content hash the hub lists for the job's file, so that the finished
+// download is compared with it. A hub that lists none (or cannot be asked)
+// leaves only the check of the file's form; the download goes on.
+QCoro::Task<std::optional<QByteArray>> LocalWhisperModelDownloader::listedChecksum(const Job &job)
+{
+    QNetworkRequest request(ModelHub::checksumListingURL(job.hubBase, job.file.repo));
+    request.setTransferTimeout(job.stallTimeoutMs);
+    DeleteLaterPtr<QNetworkReply> reply(job.network->get(request));
+    auto registration = job.cancellation->token().onCancelled([r = QPointer<QNetworkReply>(reply.get())] {
+        if (r)
+            r->abort();
+    });
+    co_await reply.get();
+    registration.reset();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    std::optional<QByteArray> checksum;
+    if (reply->error() == QNetworkReply::NoError && status < 300)
+        checksum = ModelHub::parseListedChecksum(reply->readAll(), job.file.fileName);
+    if (checksum)
+        modelDownloaderLog().info(u"[DIAG-models] the hub lists a SHA-256 for %1", pub(job.file.fileName));
+    else
+        modelDownloaderLog().info(u"[DIAG-models] no SHA-256 listed for %1 (status=%2); checking its form only",
+                                  pub(job.file.fileName), qint64(status));
+    co_return checksum;
 }
 
 QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
@@ -128,6 +156,20 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
         co_return;
     }
     if (!job->network) {
+        fail(QStringLiteral("The network is not available."));
+        co_return;
+    }
+
+    std::optional<QByteArray> expectedSha256 = job->file.sha256;
+    if (!expectedSha256)
+        expectedSha256 = co_await listedChecksum(*job);
+    if (job->cancellation->isCancelled()) {
+        out.close();
+        wipeIfExists(job->staging);
+        finishWith(ModelDownload::Cancelled{});
+        co_return;
+    }
+    if (!job->network) { // went away while the listing was asked
         fail(QStringLiteral("The network is not available."));
         co_return;
     }
@@ -205,7 +247,7 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
 
     // The complete file, checked before it may replace anything.
     const ModelIntegrityValidation validation = ModelIntegrity::validate(QUrl::fromLocalFile(job->staging),
-                                                                         job->file.sha256);
+                                                                         expectedSha256);
     if (!validation.valid) {
         modelDownloaderLog().error(u"Post-install integrity failed for %1: %2 %3 (%4) — destination wiped.",
                                    pub(variant), pub(job->file.fileName), pub(rawValue(validation.subbundle)),

@@ -2,10 +2,13 @@
 
 #include "Transcription/SpeechModels/ModelDownloader.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
+
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -42,6 +45,7 @@ public:
 private:
     struct Job;
     static QCoro::Task<> run(std::shared_ptr<Job> job);
+    static QCoro::Task<std::optional<QByteArray>> listedChecksum(const Job &job);
 
     QPointer<QNetworkAccessManager> m_network;
     QUrl m_hubBaseURL;

@@ -5,6 +5,10 @@
 #include "Transcription/SpeechModels/ModelsLog.h"
 #include "Transcription/TranscriptionSettings.h"
 
+#include <QUrlQuery>
+
+#include <algorithm>
+
 namespace Corvane {
 
 namespace {
@@ -97,6 +101,43 @@ std::optional<QStringList> ModelHub::parseListing(const QByteArray &body)
             names << QString::fromStdString(sibling["rfilename"].get<std::string>());
     }
     return names;
+}
+
+QUrl ModelHub::checksumListingURL(const QUrl &base, const QString &repo)
+{
+    QUrl url = listingURL(base, repo);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("blobs"), QStringLiteral("true"));
+    url.setQuery(query);
+    return url;
+}
+
+std::optional<QByteArray> ModelHub::parseListedChecksum(const QByteArray &body, const QString &fileName)
+{
+    Json json;
+    try {
+        json = parseJson(body, kListingLimits);
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
+    if (!json.is_object() || !json.contains("siblings") || !json["siblings"].is_array())
+        return std::nullopt;
+    const std::string wanted = fileName.toStdString();
+    for (const auto &sibling : json["siblings"]) {
+        if (!sibling.is_object() || !sibling.contains("rfilename") || sibling["rfilename"] != wanted)
+            continue;
+        if (!sibling.contains("lfs") || !sibling["lfs"].is_object() || !sibling["lfs"].contains("sha256")
+            || !sibling["lfs"]["sha256"].is_string())
+            return std::nullopt;
+        const QByteArray hash = QByteArray::fromStdString(sibling["lfs"]["sha256"].get<std::string>()).toLower();
+        const bool wellFormed = hash.size() == 64 && std::all_of(hash.begin(), hash.end(), [](char c) {
+                                    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                                });
+        if (!wellFormed)
+            return std::nullopt;
+        return hash;
+    }
+    return std::nullopt;
 }
 
 } // namespace Corvane

@@ -47,6 +47,13 @@ public:
     // The file names of a listing answer ({"siblings":[{"rfilename":...}]});
     // nullopt when the body is not such a document.
     static std::optional<QStringList> parseListing(const QByteArray &body);
+    // The listing with each large file's content hash
+    // ({"siblings":[{"rfilename":...,"lfs":{"sha256":...}}]}).
+    static QUrl checksumListingURL(const QUrl &base, const QString &repo);
+    // The SHA-256 (lower-case hex) that such a listing gives for `fileName`;
+    // nullopt when the body is not a listing, does not name the file or gives
+    // no well-formed hash for it.
+    static std::optional<QByteArray> parseListedChecksum(const QByteArray &body, const QString &fileName);
 };
 
 } // namespace Corvane

@@ -8,6 +8,7 @@
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -106,8 +107,7 @@ TEST_F(ModelDownloaderTest, InstallsTheVariantWithProgress)
     EXPECT_EQ(leftovers(root()),
               QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
     EXPECT_TRUE(downloader.activeDownloads().isEmpty());
-    ASSERT_EQ(hub.requests().size(), 1);
-    EXPECT_EQ(hub.requests().at(0).path, kTinyPath);
+    EXPECT_EQ(hub.requests(kTinyPath).size(), 1);
 }
 
 TEST_F(ModelDownloaderTest, BadAnswersFailClearlyAndInstallNothing)
@@ -146,6 +146,61 @@ TEST_F(ModelDownloaderTest, BadAnswersFailClearlyAndInstallNothing)
     }
 }
 
+// The hub's listing gives each large file's SHA-256; a finished download is
+// compared with it, and a hub that lists none leaves only the form check.
+TEST_F(ModelDownloaderTest, TheListedChecksumDecidesWhetherTheFileIsInstalled)
+{
+    const QByteArray model = fakeGgmlBytes(128 * 1024);
+    const QByteArray modelHash = QCryptographicHash::hash(model, QCryptographicHash::Sha256).toHex();
+    const auto listing = [](const QByteArray &sha256) {
+        return nlohmann::ordered_json{
+            {"siblings",
+             {{{"rfilename", "ggml-base.bin"}},
+              {{"rfilename", "ggml-tiny.en.bin"}, {"lfs", {{"sha256", sha256.toStdString()}, {"size", 1}}}}}}};
+    };
+    struct Case
+    {
+        const char *name;
+        std::optional<HttpReply> listingReply; // nullopt: the hub has no listing (404)
+        bool installed;
+    };
+    const std::vector<Case> cases{
+        {"matching hash", HttpReply::json(listing(modelHash)), true},
+        {"matching hash in capitals", HttpReply::json(listing(modelHash.toUpper())), true},
+        {"another file's hash", HttpReply::json(listing(QByteArray(64, 'a'))), false},
+        {"no listing", std::nullopt, true},
+        {"listing without hashes",
+         HttpReply::json(nlohmann::ordered_json{{"siblings", {{{"rfilename", "ggml-tiny.en.bin"}}}}}), true},
+        {"a malformed hash", HttpReply::json(listing("not-a-hash")), true},
+        {"garbage", HttpReply::raw(200, "{\"siblings\": [", "application/json"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalWhisperModelDownloader::wipeIfExists(root());
+        hub.clearRoutes();
+        hub.route("GET", kTinyPath, HttpReply::raw(200, model));
+        if (c.listingReply)
+            hub.route("GET", QStringLiteral("/api/models/ggerganov/whisper.cpp"), *c.listingReply);
+        auto downloader = makeDownloader();
+        const auto events = runTask(collect(downloader.download(tiny())));
+        ASSERT_FALSE(events.empty());
+        if (c.installed) {
+            EXPECT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+            EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+        } else {
+            const auto *failed = std::get_if<ModelDownload::Failed>(&events.back());
+            ASSERT_NE(failed, nullptr);
+            EXPECT_EQ(failed->message,
+                      QStringLiteral("The downloaded ggml-tiny.en.bin is not usable: its checksum does not match."));
+            EXPECT_EQ(leftovers(root()), QStringList{".staging"});
+        }
+    }
+    // The listing is asked with the hashes in it.
+    const auto asked = hub.requests(QStringLiteral("/api/models/ggerganov/whisper.cpp"));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.back().query.queryItemValue(QStringLiteral("blobs")), QStringLiteral("true"));
+}
+
 TEST_F(ModelDownloaderTest, FailedRedownloadKeepsTheWorkingInstallAndASuccessfulOneReplacesIt)
 {
     const QByteArray installed = fakeGgmlBytes(1000);
@@ -181,8 +236,9 @@ TEST_F(ModelDownloaderTest, ARetryAfterACutTransferStartsAfreshAndInstalls)
     events = runTask(collect(downloader.download(tiny())));
     ASSERT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
     EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
-    ASSERT_EQ(hub.requests().size(), 2);
-    EXPECT_FALSE(hub.requests().at(1).hasHeader("Range")); // the whole file again, never stitched to a partial one
+    ASSERT_EQ(hub.requests(kTinyPath).size(), 2);
+    EXPECT_FALSE(
+        hub.requests(kTinyPath).at(1).hasHeader("Range")); // the whole file again, never stitched to a partial one
 }
 
 TEST_F(ModelDownloaderTest, CancelMidTransferLeavesNoFolders)

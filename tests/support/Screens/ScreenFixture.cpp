@@ -124,6 +124,13 @@ void ScreenFixture::useEmbeddings(std::shared_ptr<EmbeddingService> service)
     m_environment = std::make_unique<ScreenEnvironment>(m_services);
 }
 
+void ScreenFixture::useSpeechModels(std::shared_ptr<ModelStore> store, const QUrl &modelsRoot)
+{
+    m_services->transcription.modelStore = std::move(store);
+    m_services->transcription.modelsRoot = modelsRoot;
+    m_environment = std::make_unique<ScreenEnvironment>(m_services);
+}
+
 ModelContainer &ScreenFixture::store()
 {
     return *m_services->persistence.modelContainer;
@@ -310,7 +317,7 @@ QString QmlScreenFixture::addReadingTranscript(const QString &title)
 }
 
 QString QmlScreenFixture::addProviderConfig(const QString &kind, const QString &name, const QString &baseURL,
-                                           const QString &model)
+                                            const QString &model)
 {
     const auto parsed = enumFromRaw<ProviderKind>(kind);
     if (!parsed) {

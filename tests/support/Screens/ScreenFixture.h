@@ -35,6 +35,7 @@ class QQuickWindow;
 namespace Corvane {
 class EmbeddingService;
 class ModelContainer;
+class ModelStore;
 class ScreenEnvironment;
 class UserDefaults;
 class ViewModel;
@@ -98,6 +99,10 @@ public:
     // of the caller's own, such as a store file); screens made afterwards use
     // it. It must outlive them.
     void useEmbeddings(std::shared_ptr<EmbeddingService> service);
+    // Points the screens at `store`, whose speech models live under
+    // `modelsRoot` (the demo has none on disk); screens made afterwards use
+    // them. Call before showing one.
+    void useSpeechModels(std::shared_ptr<ModelStore> store, const QUrl &modelsRoot);
 
     // Makes the screen of `route` (with a new view model) as a child of
     // `parent`, filling it; for Qt Quick tests.

@@ -192,23 +192,35 @@ TEST_F(LocalModelsScreenTest, BadDownloadsShowWhyAndInstallNothing)
     {
         const char *name;
         HttpReply reply;
-        QString messagePart;
+        QString message;
+        std::optional<QByteArray> listedSha256 = std::nullopt;
     };
     const std::vector<Case> cases{
-        {"hub error", HttpReply::text(500, "Internal Server Error"), "HTTP 500"},
-        {"truncated file", HttpReply::trickle(ggmlBytes(64 * 1024), 8 * 1024, 5ms).dropAfterChunks(), "failed"},
-        {"not a model", HttpReply::raw(200, "<html>Sign in</html>", "text/html"), "not a speech model"},
+        {"hub error", HttpReply::text(500, "Internal Server Error"),
+         "The model hub answered HTTP 500 for ggml-tiny.en.bin."},
+        {"truncated file", HttpReply::trickle(ggmlBytes(64 * 1024), 8 * 1024, 5ms).dropAfterChunks(),
+         "Downloading Tiny (English) failed: "},
+        {"not a model", HttpReply::raw(200, "<html>Sign in</html>", "text/html"),
+         "The downloaded ggml-tiny.en.bin is not usable: it is not a speech model file."},
+        {"wrong checksum", HttpReply::raw(200, ggmlBytes(64 * 1024)),
+         "The downloaded ggml-tiny.en.bin is not usable: its checksum does not match.", QByteArray(64, '0')},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         hub.clearRoutes();
         hub.route("GET", kTinyPath, c.reply);
+        if (c.listedSha256)
+            hub.route(
+                "GET", QStringLiteral("/api/models/ggerganov/whisper.cpp"),
+                HttpReply::json(nlohmann::ordered_json{
+                    {"siblings",
+                     {{{"rfilename", "ggml-tiny.en.bin"}, {"lfs", {{"sha256", c.listedSha256->toStdString()}}}}}}}));
         auto vm = makeViewModel();
         refreshed(*vm);
         vm->download(kTiny);
         waitForDownload(*vm, kTiny);
-        EXPECT_TRUE(vm->errorMessage().contains(c.messagePart, Qt::CaseInsensitive))
-            << vm->errorMessage().toStdString();
+        // The hub's own words after a cut transfer differ by Qt version: the start is ours.
+        EXPECT_TRUE(vm->errorMessage().startsWith(c.message)) << vm->errorMessage().toStdString();
         EXPECT_EQ(vm->rowStatus(kTiny), LocalModelRowStatus{});
         EXPECT_FALSE(vm->hasInstalledModels());
         EXPECT_TRUE(runTask(store.installedModels()).empty());
@@ -224,7 +236,7 @@ TEST_F(LocalModelsScreenTest, AFailedDownloadCanBeRetriedAndCancelLeavesNothing)
 
     hub.route("GET", kTinyPath, HttpReply::hang());
     vm->download(kTiny);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hub.requests().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hub.requests(kTinyPath).size() == 1; }, 5000));
     vm->cancelDownload(kTiny);
     EXPECT_EQ(vm->rowStatus(kTiny), LocalModelRowStatus{}); // back at once
     waitForDownload(*vm, kTiny);

@@ -1,12 +1,25 @@
 #include "Corvane/App/AppSettings.h"
+#include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Transcript.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Hardware/Hardware.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 #include "Transcription/TranscriptionSettings.h"
 
+#include "support/DragSource.h"
 #include "support/HttpTestServer.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/SpeechFixture.h"
 #include "support/TempDir.h"
+#include "support/TestDisplay.h"
 #include "support/WhisperTestModel.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -14,29 +27,79 @@
 using namespace Corvane;
 using namespace Corvane::Testing;
 
-// A fresh profile: onboarding checks the machine, the picker lists what the
-// loopback hub offers and installs the generated model with the keyboard,
-// then closes itself and the main interface takes over.
-TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHub)
+namespace {
+
+// The recordings of the program's library with their transcripts' text (all
+// segments joined), read from its store file as the next start would.
+std::vector<std::pair<QString, std::optional<QString>>> storedRecordings(const QString &dataFolder)
 {
+    ModelContainer reader(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                          ModelConfiguration::file(dataFolder + QStringLiteral("/Corvane.sqlite")));
+    std::vector<std::pair<QString, std::optional<QString>>> out;
+    for (const auto &recording : reader.mainContext().fetch<Recording>()) {
+        std::optional<QString> text;
+        if (const auto transcript = recording->transcript()) {
+            text = QString();
+            for (const auto &segment : transcript->segments())
+                *text += segment->text();
+        }
+        out.emplace_back(recording->title(), text);
+    }
+    return out;
+}
+
+// The loopback hub lists only the tiny English model and answers its file with `file`.
+void serveTinyModel(HttpTestServer &hub, const HttpReply &file)
+{
+    hub.route("GET", "/api/models/ggerganov/whisper.cpp",
+              HttpReply::json(nlohmann::ordered_json{{"siblings", {{{"rfilename", "ggml-tiny.en.bin"}}}}}));
+    hub.route("GET", "/api/models/distil-whisper/distil-large-v3-ggml",
+              HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array()}}));
+    hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin", file);
+}
+
+// Everything under the program's models folder, hidden entries too.
+QStringList modelsFolderEntries(const QString &dataFolder)
+{
+    const QString root = dataFolder + QStringLiteral("/Models");
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(root.size() + 1);
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// A fresh profile, from the first start to a stored transcript: onboarding
+// checks the machine, the picker lists what the loopback hub offers and
+// installs the generated model with the keyboard, then closes itself and the
+// main interface takes over; a spoken file dragged onto the main window is
+// then transcribed with that model into the library.
+TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADroppedFile)
+{
+    if (!speechToolsAvailable())
+        GTEST_SKIP() << "espeak-ng is not installed";
+    if (!Hardware::isCapableHost())
+        GTEST_SKIP() << "this processor does not run the on-device engine";
     TempDir dir;
     const QString modelPath = dir.path() + QStringLiteral("/ggml-tiny.en.bin");
-    ASSERT_TRUE(writeWhisperTestModel(modelPath));
+    // Whatever the audio, each window of speech decodes to " hello": a
+    // transcript with words to find afterwards.
+    ASSERT_TRUE(writeWhisperTestModel(modelPath, {.constantDecoder = true, .constantNoSpeech = false}));
     QFile file(modelPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray model = file.readAll();
 
     HttpTestServer hub;
     ASSERT_TRUE(hub.listen());
-    hub.route("GET", "/api/models/ggerganov/whisper.cpp",
-              HttpReply::json(nlohmann::ordered_json{{"siblings", {{{"rfilename", "ggml-tiny.en.bin"}}}}}));
-    hub.route("GET", "/api/models/distil-whisper/distil-large-v3-ggml",
-              HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array()}}));
-    hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin",
-              HttpReply::trickle(model, 64 * 1024, std::chrono::milliseconds(30)));
+    serveTinyModel(hub, HttpReply::trickle(model, 64 * 1024, std::chrono::milliseconds(30)));
 
     ScreenProgram program(
-        {QStringLiteral("com.norrik.Corvane.Onboarding"), QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
+        {QStringLiteral("com.norrik.Corvane.Onboarding"), QStringLiteral("com.norrik.Corvane.LocalModelsVM"),
+         QStringLiteral("com.norrik.Corvane.AudioDropTarget"), QStringLiteral("com.norrik.Corvane.Sidebar"),
+         QStringLiteral("com.norrik.Corvane.Pipeline")});
     program.configure([&](UserDefaults &defaults) {
         defaults.setValue(AppSettings::hasCompletedOnboarding, false);
         defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
@@ -59,4 +122,60 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHub)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Onboarding completed")));
     program.screenshot(QStringLiteral("onboarding-program-done-light"));
     EXPECT_GE(hub.requests().size(), 1);
+
+    // The user drags a spoken file from the file manager onto the window.
+    const QString spoken = dir.filePath(QStringLiteral("standup notes.wav"));
+    ASSERT_TRUE(speakToWav(QStringLiteral("the weekly standup, with notes for the team"), spoken));
+    DragSource source(spoken);
+    ASSERT_TRUE(source.isReady());
+    const QRect window = TestDisplay::geometry(program.mainWindow());
+    EXPECT_EQ(source.dropOn(program.mainWindow(), QPoint(window.width() * 2 / 3, window.height() / 2)),
+              QStringLiteral("copy"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("is queued for transcription")));
+    program.screenshot(QStringLiteral("onboarding-program-dropped-light"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("is transcribed"), std::chrono::seconds(120)))
+        << program.log().right(4000).toStdString();
+
+    const auto recordings = storedRecordings(program.dataFolder());
+    ASSERT_EQ(recordings.size(), 1u);
+    EXPECT_EQ(recordings[0].first, QStringLiteral("standup notes"));
+    ASSERT_TRUE(recordings[0].second.has_value()) << "the recording has no transcript";
+    EXPECT_TRUE(recordings[0].second->contains(QStringLiteral("hello"))) << recordings[0].second->toStdString();
+
+    program.press(QStringLiteral("ctrl+3"));
+    EXPECT_TRUE(program.waitForLog(QStringLiteral("Selected transcriptions")));
+    program.screenshot(QStringLiteral("onboarding-program-transcribed-light"));
+}
+
+// The hub fails the download: the picker says why in its alert (in the dark
+// scheme), the row is back at its download pill, nothing is installed and
+// nothing half-written stays in the models folder; onboarding waits.
+TEST(OnboardingProgram, AHubErrorIsShownInThePickerAndInstallsNothing)
+{
+    HttpTestServer hub;
+    ASSERT_TRUE(hub.listen());
+    serveTinyModel(hub, HttpReply::text(500, "Internal Server Error"));
+
+    ScreenProgram program(
+        {QStringLiteral("com.norrik.Corvane.Onboarding"), QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
+    program.configure([&](UserDefaults &defaults) {
+        defaults.setValue(AppSettings::hasCompletedOnboarding, false);
+        defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
+    });
+    ASSERT_TRUE(program.preferDarkScheme());
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Capabilities: microphone=")));
+    if (!program.log().contains(QStringLiteral("microphone=true systemAudio=true")))
+        program.press(QStringLiteral("Return")); // continue without what is missing
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Listed 1 catalog models and 0 installed")));
+
+    program.press(QStringLiteral("Tab"));
+    program.press(QStringLiteral("space"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Download failed for openai_whisper-tiny.en: The model hub answered "
+                                                  "HTTP 500 for ggml-tiny.en.bin.")));
+    program.screenshot(QStringLiteral("onboarding-program-hub-error-dark"));
+    EXPECT_FALSE(program.log().contains(QStringLiteral("Onboarding completed")));
+    EXPECT_FALSE(program.log().contains(QStringLiteral("and 1 installed")));
+    EXPECT_EQ(modelsFolderEntries(program.dataFolder()), QStringList{QStringLiteral(".staging")});
+    EXPECT_TRUE(storedRecordings(program.dataFolder()).empty());
 }
