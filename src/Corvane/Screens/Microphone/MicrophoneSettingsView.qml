@@ -1,23 +1,21 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// The microphone pane: a permission section (status label and, unless
-// access is granted, the action that can change it) and an input-device
-// section (the picker and the chosen device's live level). Footers in the
-// secondary style.
-StudioScreen {
-    id: screen
+// The microphone pane: a permission group (the status and, unless access is
+// granted, the action that can change it) and an input-device group (the
+// picker and, while the chosen device is measured, its live level). Each
+// group closes with its footer.
+Item {
+    id: pane
 
     required property MicrophoneSettingsViewModel viewModel
+    property string title
 
-    screenModel: screen.viewModel
-
-    readonly property bool granted: screen.viewModel.status === MicrophoneSettingsViewModel.Granted
-    readonly property bool denied: screen.viewModel.status === MicrophoneSettingsViewModel.Denied
-        || screen.viewModel.status === MicrophoneSettingsViewModel.RestartRequired
+    readonly property bool granted: pane.viewModel.status === MicrophoneSettingsViewModel.Granted
+    readonly property bool denied: pane.viewModel.status === MicrophoneSettingsViewModel.Denied
+        || pane.viewModel.status === MicrophoneSettingsViewModel.RestartRequired
 
     //% "Corvane can use the microphone."
     readonly property string grantedText: qsTrId("settings.microphone.permission.granted")
@@ -30,115 +28,132 @@ StudioScreen {
     //% "Request Access"
     readonly property string requestText: qsTrId("settings.microphone.permission.request")
 
-    ScrollView {
-        id: scroller
+    SettingsForm {
         anchors.fill: parent
-        contentWidth: availableWidth
+        title: pane.title
 
-        ColumnLayout {
-            width: scroller.availableWidth
-            spacing: 8
+        SettingsGroup {
+            objectName: "permissionGroup"
+            //% "Permission"
+            title: qsTrId("settings.microphone.permission.section")
 
-            StudioSectionHeading {
-                Layout.topMargin: 20
-                Layout.leftMargin: 20
-                //% "Permission"
-                title: qsTrId("settings.microphone.permission.section")
-            }
-            RowLayout {
+            // Status and action side by side, both against the row's top edge
+            // (a two-line status keeps the button level with its first line).
+            Item {
                 objectName: "permissionRow"
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
+                Layout.fillWidth: true
                 Layout.topMargin: 4
                 Layout.bottomMargin: 4
-                spacing: 12
+                implicitHeight: Math.max(status.implicitHeight, action.visible ? action.implicitHeight : 0)
 
-                StudioSymbol {
-                    objectName: "permissionIcon"
-                    name: screen.granted ? "checkmark.circle.fill"
-                        : screen.denied ? "exclamationmark.triangle.fill" : "mic.slash"
-                    color: screen.granted ? StudioPalette.green
-                        : screen.denied ? SystemColorToken.orange : StudioPalette.text
-                }
-                StudioText {
-                    objectName: "permissionLabel"
-                    Layout.fillWidth: true
-                    font: StudioFont.sans(13)
-                    color: screen.denied ? SystemColorToken.orange : StudioPalette.text
-                    text: screen.granted ? screen.grantedText : screen.denied ? screen.deniedText : screen.notDeterminedText
+                Row {
+                    id: status
+                    anchors.left: parent.left
+                    anchors.right: action.visible ? action.left : parent.right
+                    anchors.rightMargin: action.visible ? 12 : 0
+                    anchors.top: parent.top
+                    spacing: 8
+
+                    StudioSymbol {
+                        id: icon
+                        objectName: "permissionIcon"
+                        name: pane.granted ? "checkmark.circle.fill"
+                            : pane.denied ? "exclamationmark.triangle.fill" : "mic.slash"
+                        color: pane.granted ? StudioPalette.green
+                            : pane.denied ? SystemColorToken.orange : StudioPalette.text
+                    }
+                    StudioText {
+                        objectName: "permissionLabel"
+                        width: status.width - icon.width - status.spacing
+                        wrapMode: Text.WordWrap
+                        font: StudioFont.sans(13)
+                        color: pane.denied ? SystemColorToken.orange : StudioPalette.text
+                        text: pane.granted ? pane.grantedText : pane.denied ? pane.deniedText : pane.notDeterminedText
+                    }
                 }
                 CorvaneButton {
+                    id: action
                     objectName: "permissionAction"
-                    visible: !screen.granted
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    visible: !pane.granted
                     variant: CorvaneButton.Secondary
-                    text: screen.denied ? screen.openSettingsText : screen.requestText
-                    onClicked: screen.denied ? screen.viewModel.openSystemSettings() : screen.viewModel.requestPermission()
+                    text: pane.denied ? pane.openSettingsText : pane.requestText
+                    onClicked: pane.denied ? pane.viewModel.openSystemSettings() : pane.viewModel.requestPermission()
                 }
             }
-            StudioText {
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                font: StudioFont.sans(11)
-                color: SystemColorToken.secondary
+            Footer {
+                objectName: "permissionFooter"
                 //% "Recordings, dictation and live captions need access to the microphone."
                 text: qsTrId("settings.microphone.permission.footer")
             }
+        }
 
-            StudioSectionHeading {
-                Layout.topMargin: 20
-                Layout.leftMargin: 20
-                title: picker.sectionTitle
-            }
+        SettingsGroup {
+            objectName: "deviceGroup"
+            title: picker.sectionTitle
+
+            // The picker with its label and icon, the way a form row shows it.
             RowLayout {
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                spacing: 12
-
+                Layout.fillWidth: true
+                spacing: 8
                 StudioSymbol {
                     name: "mic"
                     color: StudioPalette.text
                 }
+                StudioText {
+                    Layout.fillWidth: true
+                    font: StudioFont.sans(13)
+                    text: picker.sectionTitle
+                }
                 InputDevicePicker {
                     id: picker
                     objectName: "inputDevicePicker"
+                    Layout.preferredWidth: 300
+                    viewModel: pane.viewModel.picker
+                }
+            }
+            RowLayout {
+                objectName: "inputLevelRow"
+                Layout.fillWidth: true
+                visible: pane.viewModel.levelActive
+                spacing: 12
+                StudioText {
                     Layout.fillWidth: true
-                    viewModel: screen.viewModel.picker
+                    font: StudioFont.sans(13)
+                    //% "Input level"
+                    text: qsTrId("settings.microphone.device.level")
                 }
-            }
-            Rectangle {
-                id: meter
-                objectName: "inputLevel"
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                Layout.fillWidth: true
-                Layout.preferredHeight: 6
-                visible: screen.viewModel.levelActive
-                radius: 3
-                color: StudioPalette.surfaceHi
-                //% "Input level"
-                Accessible.name: qsTrId("settings.microphone.device.level")
-                Accessible.role: Accessible.ProgressBar
-
                 Rectangle {
-                    objectName: "inputLevelFill"
-                    height: parent.height
-                    radius: parent.radius
-                    width: parent.width * screen.viewModel.level
-                    color: StudioPalette.green
+                    objectName: "inputLevel"
+                    Layout.preferredWidth: 300
+                    Layout.preferredHeight: 6
+                    radius: 3
+                    color: StudioPalette.surfaceMax
+                    Accessible.name: qsTrId("settings.microphone.device.level")
+                    Accessible.role: Accessible.ProgressBar
+
+                    Rectangle {
+                        objectName: "inputLevelFill"
+                        height: parent.height
+                        radius: parent.radius
+                        width: parent.width * pane.viewModel.level
+                        color: StudioPalette.green
+                    }
                 }
             }
-            StudioText {
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                font: StudioFont.sans(11)
-                color: SystemColorToken.secondary
+            Footer {
+                objectName: "deviceFooter"
                 //% "Recordings use this microphone. When it is not connected, the system default input is used."
                 text: qsTrId("settings.microphone.device.footer")
             }
         }
+    }
+
+    component Footer: StudioText {
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        font: StudioFont.sans(12)
+        color: StudioPalette.textDim
     }
 }

@@ -26,6 +26,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace Corvane;
@@ -140,25 +142,66 @@ QStringList keptDictations(const QString &dataFolder)
 constexpr QPoint kAdvancedToggle{310, 571};
 constexpr QPoint kRetentionCount{789, 494};
 
-// Turns the mouse wheel over the pane until its end shows, then waits until
-// the picture stops moving.
-void scrollToTheEnd(const QString &window, const TempDir &dir)
+// The settings window as the display shows it now.
+QImage windowPicture(const QString &window, const TempDir &dir)
 {
-    TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("600"),
-                          QStringLiteral("400")});
-    TestDisplay::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("30"),
-                          QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("5")});
-    const QString path = dir.filePath(QStringLiteral("scrolling.png"));
-    QImage previous;
-    const bool settled = waitUntil(
+    const QRect frame = TestDisplay::geometry(window);
+    return TestDisplay::screenshot(dir.filePath(QStringLiteral("window.png"))).copy(frame);
+}
+
+// The window's picture once it looks the same on `shots` shots in a row, a
+// moment apart; with `changedFrom`, only once it first differed from that
+// picture (the program took the step that changes it).
+QImage restingPicture(const QString &window, const TempDir &dir, int shots,
+                      const std::optional<QImage> &changedFrom = std::nullopt)
+{
+    QImage current;
+    const bool changed = waitUntil(
         [&] {
-            const QImage current = TestDisplay::screenshot(path);
-            const bool same = !previous.isNull() && current == previous;
-            previous = current;
-            return same;
+            current = windowPicture(window, dir);
+            return !current.isNull() && (!changedFrom || current != *changedFrom);
         },
         20s);
-    EXPECT_TRUE(settled) << "the pane never stopped scrolling";
+    EXPECT_TRUE(changed) << "the window never changed";
+    int sameInARow = 1;
+    const bool rested = waitUntil(
+        [&] {
+            spinFor(200ms);
+            QImage next = windowPicture(window, dir);
+            sameInARow = next == current ? sameInARow + 1 : 1;
+            current = std::move(next);
+            return sameInARow >= shots;
+        },
+        20s);
+    EXPECT_TRUE(rested) << "the window never came to rest";
+    return current;
+}
+
+void turnTheWheel()
+{
+    TestDisplay::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("30"),
+                          QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("5")});
+}
+
+// Turns the mouse wheel over the pane until its end shows. The pane is
+// taller than the window and not at its end yet: the first turn must move
+// it. Later turns go on until one moves nothing, so a click that follows
+// never lands on a pane that is still scrolling.
+void scrollToTheEnd(const QString &window, const TempDir &dir)
+{
+    TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
+                          QStringLiteral("600"), QStringLiteral("400")});
+    const QImage before = restingPicture(window, dir, 3);
+    turnTheWheel();
+    QImage settled = restingPicture(window, dir, 3, before);
+    for (int round = 0; round < 10; ++round) {
+        turnTheWheel();
+        QImage current = restingPicture(window, dir, 5);
+        if (current == settled)
+            return;
+        settled = std::move(current);
+    }
+    ADD_FAILURE() << "the pane's end never showed";
 }
 
 } // namespace
@@ -196,6 +239,7 @@ TEST(DictationSettingsProgram, TheRetentionCountSetInThePaneIsWhatThePruningPass
 
         scrollToTheEnd(window, dir);
         program.screenshot(QStringLiteral("dictation-settings-program-end-") + scheme, window);
+        // Opening the group makes the pane taller, so there is more to scroll.
         program.click(window, kAdvancedToggle);
         scrollToTheEnd(window, dir);
         program.screenshot(QStringLiteral("dictation-settings-program-advanced-") + scheme, window);
@@ -210,7 +254,9 @@ TEST(DictationSettingsProgram, TheRetentionCountSetInThePaneIsWhatThePruningPass
 
         // One more dictation with the default chord; saving it runs the pruning pass.
         TestDisplay::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+super+d")});
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
+        // The recorder's own line: its stream runs, so the speech is heard
+        // (the coordinator says "Recording started" before the stream opens).
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started: "))) << program.log().toStdString();
         ASSERT_TRUE(pulse->playAndWait(speech, microphone->feedSinkName));
         TestDisplay::xdotool({QStringLiteral("keyup"), QStringLiteral("d"), QStringLiteral("ctrl+alt+super")});
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Dictation retention pass soft-deleted 4 rows"), 120s))

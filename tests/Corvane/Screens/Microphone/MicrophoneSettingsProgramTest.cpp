@@ -26,15 +26,17 @@ namespace {
 const QString settingsTitle = QStringLiteral("^Settings$");
 
 // In the 900×600 settings window, measured on the pane's screenshots: the
-// device picker, and a band of rows around the level bar (6 pixels high,
-// about 630 wide below the picker) with the span of its track. The window
-// manager's idea of where the window starts may be off by a few pixels, so
-// the band is generous; the permission row's check mark lies above it.
-constexpr QPoint kPicker{571, 227};
-constexpr int kMeterTop = 215;
-constexpr int kMeterBottom = 295;
-constexpr int kMeterLeft = 230;
-constexpr int kMeterRight = 890;
+// device picker in the microphone card, and a band around the level bar
+// (300 wide and 6 high, right-aligned under the picker) with the span of its
+// track. The window manager's idea of where the window starts may be off by
+// a few pixels, and the permission card is taller while access is not
+// granted, so the band is generous in height; it spans only the bar's
+// columns, which keeps the permission row's green check mark out of it.
+constexpr QPoint kPicker{710, 233};
+constexpr int kMeterTop = 205;
+constexpr int kMeterBottom = 290;
+constexpr int kMeterLeft = 550;
+constexpr int kMeterRight = 875;
 
 // The meter's fill is the palette's green in both schemes (#4F7345 light,
 // #7EB88A dark).
