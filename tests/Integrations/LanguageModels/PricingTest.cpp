@@ -201,8 +201,9 @@ TEST(CloudProviderPricingTest, AConfigurationIsChargedOnlyForAPricedModel)
                                                  std::nullopt, now, now, std::nullopt);
         const auto pricing = CloudProviderPricing::chargedPricing(*config);
         EXPECT_EQ(pricing.has_value(), c.charged);
-        if (pricing)
+        if (pricing) {
             EXPECT_EQ(*pricing, CloudProviderPricing::lookup(c.kind, config->modelID()));
+        }
     }
 }
 
