@@ -1,5 +1,6 @@
 #include "Integrations/LanguageModels/Pricing/CloudProviderPricing.h"
 #include "Integrations/LanguageModels/Pricing/CostEstimator.h"
+#include "Models/ProviderConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,66 @@ TEST(CostEstimatorTest, AFreePricingCostsNothingAtAll)
         const CostEstimate estimate = CostEstimator::estimate(withText(QString(40000, u'x')), pricing);
         EXPECT_EQ(estimate, CostEstimate::zero());
         EXPECT_EQ(estimate.currency, QStringLiteral("USD"));
+    }
+}
+
+TEST(CostEstimatorTest, AChatMessageIsPricedFromItsCharactersAndAFixedReply)
+{
+    const PricingTable gpt4oMini{dec("0.15"), dec("0.60"), QStringLiteral("USD")};
+    struct Case
+    {
+        qint64 characters;
+        qint64 inputTokens;
+        const char *total;
+    };
+    // 512 reply tokens at 0.60 per million are 0.0003072.
+    const std::vector<Case> cases = {
+        {0, 1, "0.00030735"},      // at least one input token
+        {3, 1, "0.00030735"},      // below 4 characters: one token
+        {4, 1, "0.00030735"},
+        {7, 1, "0.00030735"},      // rounded down
+        {8, 2, "0.0003075"},
+        {4000, 1000, "0.0004572"}, // 1000 × 0.15 / 10^6 = 0.00015
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.characters);
+        const CostEstimate estimate = CostEstimator::estimateChat(c.characters, gpt4oMini);
+        EXPECT_EQ(estimate.inputTokens, c.inputTokens);
+        EXPECT_EQ(estimate.outputTokens, 512);
+        EXPECT_EQ(estimate.total, dec(c.total));
+    }
+    EXPECT_EQ(CostEstimator::estimateChat(4000, PricingTable::free()), CostEstimate::zero());
+}
+
+TEST(CloudProviderPricingTest, AConfigurationIsChargedOnlyForAPricedModel)
+{
+    struct Case
+    {
+        ProviderKind kind;
+        const char *model;
+        bool charged;
+    };
+    const std::vector<Case> cases = {
+        {ProviderKind::openAI, "gpt-4o-mini", true},
+        {ProviderKind::azureOpenAI, "gpt-4o", true}, // priced as the OpenAI model of that name
+        {ProviderKind::openAI, "gpt-4o-2024-08-06", false},
+        {ProviderKind::openAI, "", false},
+        {ProviderKind::openRouter, "gpt-4o", false},
+        {ProviderKind::ollama, "llama3.2", false},
+        {ProviderKind::lmStudio, "gpt-4o", false},
+        {ProviderKind::custom, "gpt-4o", false},
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        const auto config = ProviderConfig::make(QUuid::createUuid(), c.kind, QStringLiteral("P"), QString(),
+                                                 QString::fromLatin1(c.model), std::nullopt, std::nullopt, true, 0,
+                                                 std::nullopt, now, now, std::nullopt);
+        const auto pricing = CloudProviderPricing::chargedPricing(*config);
+        EXPECT_EQ(pricing.has_value(), c.charged);
+        if (pricing) {
+            EXPECT_EQ(*pricing, CloudProviderPricing::lookup(c.kind, config->modelID()));
+        }
     }
 }
 

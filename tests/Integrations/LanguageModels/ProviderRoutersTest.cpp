@@ -181,6 +181,9 @@ TEST(ChatProviderRouterTest, DefaultAndOverrideConfigurations)
         } else {
             EXPECT_EQ(provider, r.local);
         }
+        // What a price is read from is the configuration that answers.
+        const auto answering = runTask(r.router.answeringConfig(std::nullopt));
+        EXPECT_EQ(answering ? answering->id() : QUuid(), cloud ? c.config->id() : QUuid());
     }
 }
 
@@ -195,10 +198,14 @@ TEST(ChatProviderRouterTest, AnUnusableOverrideLeadsToTheDefault)
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->config().kind, ProviderKind::groq);
     EXPECT_EQ(chosen->config().apiKeyPlaintext, QString()); // no stored key: empty, still built
+    const auto answering = runTask(r.router.answeringConfig(disabled->id()));
+    EXPECT_EQ(answering ? answering->id() : QUuid(), fallback->id());
 
     const auto usable = config(ProviderKind::deepSeek);
     runTask(r.store.save(usable));
     EXPECT_EQ(r.resolved<CloudLLMChatProvider>(usable->id())->config().kind, ProviderKind::deepSeek);
+    const auto answeringUsable = runTask(r.router.answeringConfig(usable->id()));
+    EXPECT_EQ(answeringUsable ? answeringUsable->id() : QUuid(), usable->id());
 }
 
 TEST(ChatProviderRouterTest, IgnoresMalformedDefaultsAndUnknownKinds)

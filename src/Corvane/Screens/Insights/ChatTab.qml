@@ -10,7 +10,9 @@ import Corvane.Screens
 // confirmation) above, the stored conversation (answers inline-only, the
 // reply growing as it streams), suggested questions while it is empty, the
 // last failure (or "no provider configured" with a way to the settings),
-// and the composer with Send, or Stop while a reply streams.
+// and the composer with Send, or Stop while a reply streams. Under the
+// composer, the estimated price of sending the draft with the provider that
+// answers; a message above the soft threshold is confirmed first.
 Item {
     id: tab
 
@@ -20,8 +22,7 @@ Item {
     Component.onCompleted: tab.vm.refresh()
 
     function send() {
-        if (tab.vm.send(composer.text))
-            composer.text = "";
+        tab.vm.sendDraft()
     }
 
     ColumnLayout {
@@ -193,7 +194,7 @@ Item {
                     variant: CorvaneButton.Secondary
                     text: modelData
                     onClicked: {
-                        composer.text = modelData;
+                        tab.vm.draft = modelData;
                         composer.forceActiveFocus();
                     }
                 }
@@ -242,6 +243,8 @@ Item {
                 selectByMouse: true
                 //% "Ask about this transcript…"
                 placeholderText: qsTrId("transcript.chat.composer.placeholder")
+                text: tab.vm.draft
+                onTextEdited: tab.vm.draft = composer.text
                 onAccepted: tab.send()
                 background: Rectangle {
                     radius: StudioMetrics.radiusControl
@@ -252,7 +255,7 @@ Item {
             CorvaneButton {
                 objectName: "chatSend"
                 visible: !tab.vm.isStreamingChat
-                enabled: composer.text.trim().length > 0 && !tab.vm.isSendingChatMessage
+                enabled: tab.vm.draft.trim().length > 0 && !tab.vm.isSendingChatMessage
                 text: qsTrId("transcript.chat.composer.send")
                 systemImage: "paperplane.fill"
                 onClicked: tab.send()
@@ -267,6 +270,17 @@ Item {
                 onClicked: tab.vm.cancel()
             }
         }
+        StudioText {
+            objectName: "chatCostLine"
+            visible: tab.vm.costLine.length > 0
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.bottomMargin: 8
+            Layout.topMargin: -4
+            font: StudioFont.sans(11)
+            color: StudioPalette.textDim
+            text: tab.vm.costLine
+        }
     }
 
     InsightsConfirmDialog {
@@ -279,5 +293,19 @@ Item {
         message: qsTrId("transcript.chat.clear.confirm.message")
         confirmText: qsTrId("transcript.chat.clear")
         onConfirmed: tab.vm.clear()
+    }
+
+    InsightsConfirmDialog {
+        objectName: "chatCostConfirm"
+        parent: Overlay.overlay
+        visible: tab.vm.isShowingCostWarning
+        //% "Send this message?"
+        title: qsTrId("transcript.chat.cost.warning.title")
+        //% "This message may cost more than your warning threshold."
+        message: qsTrId("transcript.chat.cost.warning.body")
+        //% "Send"
+        confirmText: qsTrId("transcript.chat.cost.warning.proceed")
+        onConfirmed: tab.vm.confirmCost()
+        onRejected: tab.vm.cancelCostWarning()
     }
 }

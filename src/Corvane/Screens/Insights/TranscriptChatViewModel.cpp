@@ -3,6 +3,8 @@
 #include "Corvane/DesignSystem/InlineMarkdown.h"
 #include "Integrations/LanguageModels/ConfigStore/ProviderConfigStore.h"
 #include "Integrations/LanguageModels/Contracts/ChatError.h"
+#include "Integrations/LanguageModels/Pricing/CloudProviderPricing.h"
+#include "Integrations/LanguageModels/Pricing/CostEstimator.h"
 #include "Models/ProviderConfig.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
@@ -12,6 +14,7 @@
 #include "Platform/Logging/Logger.h"
 #include "Platform/Overloaded.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Text/UnicodeText.h"
 #include "Platform/TextFormat.h"
 
 #include <QClipboard>
@@ -75,10 +78,12 @@ FailureReport reportOf(const ChatError &error)
 
 } // namespace
 
-TranscriptChatViewModel::TranscriptChatViewModel(ModelContext &context, PersistentIdentifier transcript,
-                                                 TranscriptInsightsServices services, QObject *parent)
+TranscriptChatViewModel::TranscriptChatViewModel(ModelContext &context, UserDefaults &defaults,
+                                                 PersistentIdentifier transcript, TranscriptInsightsServices services,
+                                                 QObject *parent)
     : ViewModel(parent)
     , m_context(context)
+    , m_defaults(defaults)
     , m_record(std::move(transcript))
     , m_services(std::move(services))
     , m_messages(context.container(), {ChatMessage::entity().name}, messageRoleNames,
@@ -403,10 +408,12 @@ void TranscriptChatViewModel::chooseProvider(const QString &configId)
     save("choose chat provider");
     publishProviders();
     Q_EMIT providerChanged();
+    priceNextMessage();
 }
 
 void TranscriptChatViewModel::refresh()
 {
+    priceNextMessage();
     if (!m_services.configs)
         return;
     run([configs = m_services.configs] { return configs->fetchAll(); },
@@ -415,6 +422,102 @@ void TranscriptChatViewModel::refresh()
             publishProviders();
             Q_EMIT providerChanged();
         });
+}
+
+void TranscriptChatViewModel::priceNextMessage()
+{
+    if (!m_services.chat)
+        return;
+    const int generation = ++m_pricingGeneration;
+    run([this, generation](CancellationToken token) { return readPricing(token, generation); });
+}
+
+QCoro::Task<void> TranscriptChatViewModel::readPricing(CancellationToken token, int generation)
+{
+    const auto record = transcript();
+    if (!record)
+        co_return;
+    // The router's own choice: the transcript's provider when it can answer,
+    // else the default chat configuration, else the local model (free).
+    auto asking = m_services.chat->answeringConfig(record->chatProviderConfigID());
+    const std::shared_ptr<ProviderConfig> config = co_await std::move(asking);
+    token.throwIfCancelled();
+    if (generation != m_pricingGeneration)
+        co_return; // a later choice is being priced
+    std::optional<PricingTable> pricing = config ? CloudProviderPricing::chargedPricing(*config) : std::nullopt;
+    if (pricing == m_pricing)
+        co_return;
+    m_pricing = std::move(pricing);
+    Q_EMIT costChanged();
+}
+
+void TranscriptChatViewModel::setDraft(const QString &text)
+{
+    if (text == m_draft)
+        return;
+    m_draft = text;
+    Q_EMIT draftChanged();
+    if (m_pricing)
+        Q_EMIT costChanged();
+}
+
+std::optional<CostEstimate> TranscriptChatViewModel::sendEstimate() const
+{
+    const QString trimmed = m_draft.trimmed();
+    const auto record = transcript();
+    if (trimmed.isEmpty() || !m_pricing || !record)
+        return std::nullopt;
+    // The transcript goes with every question: its text counts, the earlier
+    // turns and the fixed instruction do not.
+    qint64 characters = UnicodeText::graphemeCount(trimmed);
+    for (const auto &segment : record->segments())
+        characters += UnicodeText::graphemeCount(segment->text());
+    return CostEstimator::estimateChat(characters, *m_pricing);
+}
+
+QString TranscriptChatViewModel::costLine() const
+{
+    const auto estimate = sendEstimate();
+    if (!estimate)
+        return {};
+    return QStringLiteral("\u2248 ") + InsightsText::costAmount(estimate->total, estimate->currency, 0, 4);
+}
+
+bool TranscriptChatViewModel::sendDraft()
+{
+    const QString trimmed = m_draft.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    if (const auto estimate = sendEstimate(); estimate && estimate->total > costSoftWarningThreshold(m_defaults)) {
+        m_pendingSend = trimmed;
+        Q_EMIT costChanged();
+        return false;
+    }
+    if (!send(trimmed))
+        return false;
+    setDraft(QString());
+    return true;
+}
+
+bool TranscriptChatViewModel::confirmCost()
+{
+    if (!m_pendingSend)
+        return false;
+    // The text held when the warning was raised, even if the draft changed.
+    const QString text = *std::exchange(m_pendingSend, std::nullopt);
+    Q_EMIT costChanged();
+    if (!send(text))
+        return false;
+    setDraft(QString());
+    return true;
+}
+
+void TranscriptChatViewModel::cancelCostWarning()
+{
+    if (!m_pendingSend)
+        return;
+    m_pendingSend.reset();
+    Q_EMIT costChanged();
 }
 
 void TranscriptChatViewModel::openSettings()

@@ -17,10 +17,18 @@
 // - regenerate() asks the last question again, reusing the stored question;
 //   the old reply is replaced only when the new one completes.
 // - clear() deletes the transcript's chat.
+// - costLine prices the next message (the draft) with the provider that will
+//   answer it: the configuration the router picks for the transcript. A
+//   provider without a price (the local model server, a free or unknown
+//   model) shows no line. sendDraft() holds a message estimated strictly
+//   above "ai.cost.softWarningThreshold" for confirmation: confirmCost()
+//   sends the held text, cancelCostWarning() keeps the draft.
 // Destroying the view model cancels a running reply. Main thread only.
 
 #include "Corvane/Screens/Insights/TranscriptInsightsServices.h"
 #include "Integrations/LanguageModels/Contracts/ChatTurn.h"
+#include "Integrations/LanguageModels/Pricing/CostEstimate.h"
+#include "Integrations/LanguageModels/Pricing/PricingTable.h"
 #include "Models/ChatMessage.h"
 #include "Platform/Cancellation.h"
 #include "Platform/Store/PersistentIdentifier.h"
@@ -31,6 +39,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 namespace Corvane {
 
@@ -39,6 +48,7 @@ class ModelContext;
 class ProviderConfig;
 class Segment;
 class Transcript;
+class UserDefaults;
 
 class TranscriptChatViewModel : public Corvane::ViewModel
 {
@@ -56,6 +66,9 @@ class TranscriptChatViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool canRegenerate READ canRegenerate NOTIFY stateChanged FINAL)
     Q_PROPERTY(Corvane::RowListModel *providers READ providers CONSTANT FINAL)
     Q_PROPERTY(QString providerTitle READ providerTitle NOTIFY providerChanged FINAL)
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged FINAL)
+    Q_PROPERTY(QString costLine READ costLine NOTIFY costChanged FINAL)
+    Q_PROPERTY(bool isShowingCostWarning READ isShowingCostWarning NOTIFY costChanged FINAL)
 
 public:
     static inline const QString instruction = QStringLiteral(
@@ -63,8 +76,8 @@ public:
         "and accurately, using only information from the transcript below. If the transcript doesn't contain the "
         "answer, say so directly.");
 
-    TranscriptChatViewModel(ModelContext &context, PersistentIdentifier transcript, TranscriptInsightsServices services,
-                            QObject *parent = nullptr);
+    TranscriptChatViewModel(ModelContext &context, UserDefaults &defaults, PersistentIdentifier transcript,
+                            TranscriptInsightsServices services, QObject *parent = nullptr);
     ~TranscriptChatViewModel() override;
 
     // Rows "messageId", "isUser", "content", "styledText" (answers through
@@ -81,9 +94,23 @@ public:
     // Rows "configId", "title", "isEnabled", "isChecked": the default first.
     RowListModel *providers() { return &m_providers; }
     QString providerTitle() const;
+    QString draft() const { return m_draft; }
+    void setDraft(const QString &text);
+    // The price of sending the draft with the provider that answers; none
+    // for a blank draft or a provider without a price.
+    std::optional<CostEstimate> sendEstimate() const;
+    // "≈ $0.0123", or empty without an estimate.
+    QString costLine() const;
+    bool isShowingCostWarning() const { return m_pendingSend.has_value(); }
 
     // True when the text was taken (not blank, nothing under way).
     Q_INVOKABLE bool send(const QString &text);
+    // Sends the draft, or holds it for confirmation when it costs more than
+    // the threshold. True when it was sent (the view then empties the draft).
+    Q_INVOKABLE bool sendDraft();
+    // Sends the text held by the cost warning; true when it was taken.
+    Q_INVOKABLE bool confirmCost();
+    Q_INVOKABLE void cancelCostWarning();
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void regenerate();
     Q_INVOKABLE void clear();
@@ -102,6 +129,8 @@ Q_SIGNALS:
     void stateChanged();
     void inProgressContentChanged();
     void providerChanged();
+    void draftChanged();
+    void costChanged();
 
 private:
     void startReply(const QString &question, QList<ChatTurn> turns, std::shared_ptr<ChatMessage> replacing);
@@ -115,8 +144,11 @@ private:
     void setInProgress(const QString &text);
     void setError(const QString &text, bool providerMissing = false);
     void publishProviders();
+    void priceNextMessage();
+    QCoro::Task<void> readPricing(CancellationToken token, int generation);
 
     ModelContext &m_context;
+    UserDefaults &m_defaults;
     PersistentIdentifier m_record;
     TranscriptInsightsServices m_services;
     RecordListModel m_messages;
@@ -128,6 +160,11 @@ private:
     QString m_errorText;
     bool m_providerMissing = false;
     std::unique_ptr<CancellationSource> m_reply;
+    QString m_draft;
+    // The price of the provider that answers next; none when it is free.
+    std::optional<PricingTable> m_pricing;
+    int m_pricingGeneration = 0;
+    std::optional<QString> m_pendingSend;
 };
 
 } // namespace Corvane

@@ -9,6 +9,7 @@
 #include "Integrations/LanguageModels/Contracts/ChatProviderResolver.h"
 #include "Integrations/LanguageModels/Contracts/SummaryError.h"
 #include "Integrations/LanguageModels/Contracts/SummaryProvider.h"
+#include "Integrations/LanguageModels/Pricing/ExactDecimal.h"
 
 #include <QString>
 #include <QUuid>
@@ -25,6 +26,7 @@ namespace Corvane {
 class ErrorAnalytics;
 class ProviderConfig;
 class ProviderConfigStore;
+class UserDefaults;
 
 struct TranscriptInsightsServices
 {
@@ -46,7 +48,16 @@ struct TranscriptInsightsServices
 std::optional<std::optional<QUuid>> enabledProviderChoice(const std::vector<std::shared_ptr<ProviderConfig>> &configs,
                                                           const QString &configId);
 
+// The cost above which a summary or a chat message is confirmed first
+// ("ai.cost.softWarningThreshold", US dollars; 1.0 when absent), exact so
+// that an estimate equal to it compares equal.
+ExactDecimal costSoftWarningThreshold(UserDefaults &defaults);
+
 namespace InsightsText {
+
+// An amount in `currency` in the user's locale, rounded to at most
+// `maxFractionDigits` and showing at least `minFractionDigits`.
+QString costAmount(const ExactDecimal &amount, const QString &currency, int minFractionDigits, int maxFractionDigits);
 
 // The one line a summary provider's failure is shown as.
 QString summaryFailure(const SummaryError &error);

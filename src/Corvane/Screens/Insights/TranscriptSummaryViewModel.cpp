@@ -4,7 +4,6 @@
 #include "Integrations/LanguageModels/ConfigStore/ProviderConfigStore.h"
 #include "Integrations/LanguageModels/Contracts/StreamingSummaryProvider.h"
 #include "Integrations/LanguageModels/Demo/FakeSummaryProvider.h"
-#include "Integrations/LanguageModels/LanguageModelsSettings.h"
 #include "Integrations/LanguageModels/Pricing/CloudProviderPricing.h"
 #include "Integrations/LanguageModels/Pricing/CostEstimator.h"
 #include "Models/AIPrompt.h"
@@ -15,7 +14,6 @@
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 
-#include <QLocale>
 #include <QPointer>
 
 namespace Corvane {
@@ -33,7 +31,7 @@ const QString defaultKey = QStringLiteral("default");
 
 QString amountText(const ExactDecimal &amount, const QString &currency)
 {
-    return QLocale().toCurrencyString(double(amount.units()) / 1e12, currency, 2);
+    return InsightsText::costAmount(amount, currency, 2, 2);
 }
 
 } // namespace
@@ -167,12 +165,6 @@ bool TranscriptSummaryViewModel::shouldStream(const SummaryInput &input)
     return qint64(double(inputTokens) * 0.05) > 800;
 }
 
-ExactDecimal TranscriptSummaryViewModel::softWarningThreshold(UserDefaults &defaults)
-{
-    const double value = defaults.value(LanguageModelsSettings::costSoftWarningThreshold);
-    return ExactDecimal::parse(QString::number(value, 'f', 6)).value_or(ExactDecimal());
-}
-
 void TranscriptSummaryViewModel::generateSummary(bool bypassCostWarning)
 {
     if (m_generating)
@@ -207,7 +199,7 @@ QCoro::Task<void> TranscriptSummaryViewModel::generate(bool bypassCostWarning, C
         auto pricing = priceNextRun(token);
         co_await std::move(pricing);
         token.throwIfCancelled();
-        if (m_cost && m_cost->total > ExactDecimal() && m_cost->total > softWarningThreshold(m_defaults)) {
+        if (m_cost && m_cost->total > ExactDecimal() && m_cost->total > costSoftWarningThreshold(m_defaults)) {
             m_pendingCost = m_cost;
             Q_EMIT costChanged();
             setRunState(false, false);
@@ -302,9 +294,7 @@ QCoro::Task<void> TranscriptSummaryViewModel::priceNextRun(CancellationToken tok
     if (config && config->isEnabled()) {
         kind = config->kind();
         address = config->baseURL().value_or(QString());
-        const auto pricing = kind ? CloudProviderPricing::lookup(*kind, config->modelID()) : std::nullopt;
-        if (pricing && !config->modelID().isEmpty()
-            && !(pricing->inputPerMillion.isZero() && pricing->outputPerMillion.isZero())) {
+        if (const auto pricing = CloudProviderPricing::chargedPricing(*config)) {
             if (const auto current = transcript()) {
                 cost = CostEstimator::estimate(summaryInput(*current), *pricing);
                 model = config->modelID();

@@ -129,7 +129,6 @@ public:
     Q_INVOKABLE void clearProviderOverride();
 
     static bool shouldStream(const SummaryInput &input);
-    static ExactDecimal softWarningThreshold(UserDefaults &defaults);
 
 Q_SIGNALS:
     void runStateChanged();

@@ -485,7 +485,7 @@ TranscriptActionItemsViewModel *TranscriptReadingViewModel::actionItems()
 TranscriptChatViewModel *TranscriptReadingViewModel::chat()
 {
     if (!m_chat && m_insights && m_insights->chat && m_record && m_transcript)
-        m_chat = std::make_unique<TranscriptChatViewModel>(m_context, *m_record, *m_insights);
+        m_chat = std::make_unique<TranscriptChatViewModel>(m_context, m_defaults, *m_record, *m_insights);
     return m_chat.get();
 }
 

@@ -324,6 +324,7 @@ bool TranscriptExportViewModel::openSubtitleExport(ExportFormat format)
         return false;
     sheet->setFormat(format);
     m_subtitleExport.reset(sheet.release());
+    log().info(u"Opened the subtitle export sheet (%1)", pub(rawValue(format)));
     Q_EMIT subtitleExportChanged();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "Integrations/LanguageModels/Pricing/CloudProviderPricing.h"
 
+#include "Models/ProviderConfig.h"
+
 #include <initializer_list>
 
 namespace Corvane::CloudProviderPricing {
@@ -85,6 +87,17 @@ std::optional<PricingTable> lookup(ProviderKind kind, const QString &model)
         return PricingTable::free();
     }
     return std::nullopt;
+}
+
+std::optional<PricingTable> chargedPricing(const ProviderConfig &config)
+{
+    const std::optional<ProviderKind> kind = config.kind();
+    if (!kind || config.modelID().isEmpty())
+        return std::nullopt;
+    std::optional<PricingTable> pricing = lookup(*kind, config.modelID());
+    if (!pricing || pricing->isFree())
+        return std::nullopt;
+    return pricing;
 }
 
 } // namespace Corvane::CloudProviderPricing

@@ -9,11 +9,21 @@
 #include "Integrations/LanguageModels/Pricing/PricingTable.h"
 #include "Models/ProviderKind.h"
 
+namespace Corvane {
+class ProviderConfig;
+}
+
 #include <optional>
 
 namespace Corvane::CloudProviderPricing {
 
 std::optional<PricingTable> lookup(ProviderKind kind, const QString &model);
+
+// What a request to the configuration's model costs, when it costs anything:
+// nothing for an unknown kind, an empty or unpriced model id, and the free
+// (local) kinds. Whether the configuration is the one that runs is the
+// caller's question.
+std::optional<PricingTable> chargedPricing(const ProviderConfig &config);
 
 std::optional<PricingTable> anthropic(const QString &model);
 std::optional<PricingTable> openAI(const QString &model);

@@ -47,34 +47,49 @@ QCoro::Task<std::shared_ptr<ChatProvider>> ChatProviderRouter::makeCloudProvider
     co_return std::shared_ptr<ChatProvider>(std::make_shared<CloudLLMChatProvider>(*description, m_session));
 }
 
-QCoro::Task<std::shared_ptr<ChatProvider>> ChatProviderRouter::provider(std::shared_ptr<ProviderConfig> override)
+QCoro::Task<std::shared_ptr<ProviderConfig>> ChatProviderRouter::fetchConfig(QUuid id, const char *role)
+{
+    QString failure;
+    try {
+        auto fetching = m_configStore.fetch(id);
+        std::shared_ptr<ProviderConfig> config = co_await std::move(fetching);
+        co_return config;
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    m_logger.error(u"configStore.config threw for %1 %2: %3. Falling through.", pub(QString::fromLatin1(role)),
+                   pub(uuidText(id)), pub(failure));
+    co_return std::shared_ptr<ProviderConfig>();
+}
+
+QCoro::Task<ChatProviderRouter::Choice> ChatProviderRouter::chooseConfig(std::shared_ptr<ProviderConfig> override)
 {
     if (override) {
         auto making = makeCloudProvider(override);
         std::shared_ptr<ChatProvider> chosen = co_await std::move(making);
         if (chosen)
-            co_return chosen;
+            co_return Choice{std::move(override), std::move(chosen)};
     }
     const QUuid defaultID(m_defaults.value(LanguageModelsSettings::defaultChatProviderConfigID).trimmed());
     if (!defaultID.isNull()) {
-        std::shared_ptr<ProviderConfig> config;
-        QString failure;
-        try {
-            auto fetching = m_configStore.fetch(defaultID);
-            config = co_await std::move(fetching);
-        } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
-        }
-        if (!failure.isEmpty())
-            m_logger.error(u"configStore.config threw for default %1: %2. Falling through.", pub(uuidText(defaultID)),
-                           pub(failure));
+        auto fetching = fetchConfig(defaultID, "default");
+        std::shared_ptr<ProviderConfig> config = co_await std::move(fetching);
         if (config) {
             auto making = makeCloudProvider(config);
             std::shared_ptr<ChatProvider> chosen = co_await std::move(making);
             if (chosen)
-                co_return chosen;
+                co_return Choice{std::move(config), std::move(chosen)};
         }
     }
+    co_return Choice{};
+}
+
+QCoro::Task<std::shared_ptr<ChatProvider>> ChatProviderRouter::provider(std::shared_ptr<ProviderConfig> override)
+{
+    auto choosing = chooseConfig(std::move(override));
+    Choice choice = co_await std::move(choosing);
+    if (choice.provider)
+        co_return choice.provider;
     const std::shared_ptr<ChatProvider> onDevice = m_onDevice;
     auto asking = onDevice->isAvailable();
     const bool available = co_await std::move(asking);
@@ -88,17 +103,24 @@ QCoro::Task<std::shared_ptr<ChatProvider>> ChatProviderRouter::resolveProvider(s
 {
     std::shared_ptr<ProviderConfig> override;
     if (overrideConfigId) {
-        try {
-            auto fetching = m_configStore.fetch(*overrideConfigId);
-            override = co_await std::move(fetching);
-        } catch (const std::exception &error) {
-            m_logger.error(u"configStore.config threw for override %1: %2. Falling through.",
-                           pub(uuidText(*overrideConfigId)), pub(QString::fromUtf8(error.what())));
-        }
+        auto fetching = fetchConfig(*overrideConfigId, "override");
+        override = co_await std::move(fetching);
     }
     auto choosing = provider(override);
     std::shared_ptr<ChatProvider> chosen = co_await std::move(choosing);
     co_return chosen;
+}
+
+QCoro::Task<std::shared_ptr<ProviderConfig>> ChatProviderRouter::answeringConfig(std::optional<QUuid> overrideConfigId)
+{
+    std::shared_ptr<ProviderConfig> override;
+    if (overrideConfigId) {
+        auto fetching = fetchConfig(*overrideConfigId, "override");
+        override = co_await std::move(fetching);
+    }
+    auto choosing = chooseConfig(std::move(override));
+    Choice choice = co_await std::move(choosing);
+    co_return choice.config;
 }
 
 } // namespace Corvane

@@ -38,6 +38,7 @@ public:
                        std::shared_ptr<HttpSession> session);
 
     QCoro::Task<std::shared_ptr<ChatProvider>> resolveProvider(std::optional<QUuid> overrideConfigId) override;
+    QCoro::Task<std::shared_ptr<ProviderConfig>> answeringConfig(std::optional<QUuid> overrideConfigId) override;
     QCoro::Task<std::shared_ptr<ChatProvider>> provider(std::shared_ptr<ProviderConfig> override);
     // A new HTTP chat provider for the configuration, or null when it cannot serve chat.
     QCoro::Task<std::shared_ptr<ChatProvider>> makeCloudProvider(std::shared_ptr<ProviderConfig> config);
@@ -46,6 +47,16 @@ public:
     const std::shared_ptr<ChatProvider> &lastResort() const { return m_lastResort; }
 
 private:
+    // The first configuration that can answer (the override, then the
+    // default) with its provider; both null when neither can.
+    struct Choice
+    {
+        std::shared_ptr<ProviderConfig> config;
+        std::shared_ptr<ChatProvider> provider;
+    };
+    QCoro::Task<Choice> chooseConfig(std::shared_ptr<ProviderConfig> override);
+    QCoro::Task<std::shared_ptr<ProviderConfig>> fetchConfig(QUuid id, const char *role);
+
     KeychainCredentialStore &m_keychain;
     ProviderConfigStore &m_configStore;
     UserDefaults &m_defaults;

@@ -99,11 +99,12 @@ struct InsightsLibrary
     // A stored OpenAI-compatible configuration answered by the loopback server.
     std::shared_ptr<ProviderConfig> addConfig(ProviderKind kind = ProviderKind::lmStudio, bool enabled = true,
                                               const QString &model = QStringLiteral("test-model"),
-                                              const QString &name = QStringLiteral("Loopback"))
+                                              const QString &name = QStringLiteral("Loopback"),
+                                              std::optional<QString> azureDeployment = std::nullopt)
     {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         auto config = ProviderConfig::make(QUuid::createUuid(), kind, name, QString(), model,
-                                           server.url(QStringLiteral("/v1")).toString(), std::nullopt, enabled,
+                                           server.url(QStringLiteral("/v1")).toString(), azureDeployment, enabled,
                                            int(configStore.size()), std::nullopt, now, now, std::nullopt);
         runTask(configs->save(config));
         configStore.push_back(config);

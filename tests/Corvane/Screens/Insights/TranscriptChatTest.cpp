@@ -3,8 +3,12 @@
 // streamed and stored, a double send refused, the system prompt, the
 // failures of the server with their messages and reports, a reply cancelled
 // midway, regenerate replacing the reply only when the new one completes, a
-// provider that is not configured, and the view model destroyed mid-reply.
+// provider that is not configured, the view model destroyed mid-reply, and
+// the price of the next message: that of the provider that answers (the
+// transcript's choice, else the default chat configuration, else the local
+// model, which is free), with a costly message held for confirmation.
 #include "Corvane/Screens/Insights/TranscriptChatViewModel.h"
+#include "Integrations/LanguageModels/LanguageModelsSettings.h"
 #include "Models/ChatMessage.h"
 #include "Models/Speaker.h"
 #include "Platform/ErrorTaxonomy.h"
@@ -34,8 +38,8 @@ protected:
 
     std::unique_ptr<TranscriptChatViewModel> make()
     {
-        return std::make_unique<TranscriptChatViewModel>(library.context(), library.transcript->persistentModelID(),
-                                                         library.services());
+        return std::make_unique<TranscriptChatViewModel>(library.context(), *library.defaults,
+                                                         library.transcript->persistentModelID(), library.services());
     }
 
     static void waitUntilIdle(TranscriptChatViewModel &viewModel)
@@ -213,4 +217,117 @@ TEST_F(ChatTest, DestroyedWhileTheServerIsSilent)
         make(), [](TranscriptChatViewModel &viewModel) { viewModel.send(QStringLiteral("Hello?")); },
         [&] { library.server.waitForRequests(1, 500ms); });
     EXPECT_EQ(library.transcript->chatMessages().size(), 1u) << "only the question";
+}
+
+TEST_F(ChatTest, TheCostLinePricesTheProviderThatAnswers)
+{
+    // Three segments of 36 characters and the draft "Why?": 112 characters, 28 input tokens.
+    const auto mini = library.addConfig(ProviderKind::openAI, true, QStringLiteral("gpt-4o-mini"), QStringLiteral("Mini"));
+    const auto full = library.addConfig(ProviderKind::openAI, true, QStringLiteral("gpt-4o"), QStringLiteral("Full"));
+    const auto off = library.addConfig(ProviderKind::openAI, false, QStringLiteral("gpt-4o-mini"), QStringLiteral("Off"));
+    const auto local = library.transcript->chatProviderConfigID();
+    struct Case
+    {
+        const char *name;
+        std::optional<QUuid> chosen;
+        std::shared_ptr<ProviderConfig> defaultConfig;
+        QString draft;
+        QString line;
+    };
+    const std::vector<Case> cases = {
+        {"the transcript's local server is free", local, nullptr, QStringLiteral("Why?"), QString()},
+        {"the transcript's priced model", mini->id(), nullptr, QStringLiteral("Why?"), QStringLiteral("0.0003")},
+        {"a blank draft is not priced", mini->id(), nullptr, QStringLiteral(" \n "), QString()},
+        {"no choice: the default chat configuration answers", std::nullopt, full, QStringLiteral("Why?"),
+         QStringLiteral("0.0052")},
+        {"a disabled choice falls through to the default", off->id(), full, QStringLiteral("Why?"),
+         QStringLiteral("0.0052")},
+        {"a choice that is off and no default: the local model", off->id(), nullptr, QStringLiteral("Why?"), QString()},
+        {"no choice and no default: the local model", std::nullopt, nullptr, QStringLiteral("Why?"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        library.transcript->setChatProviderConfigID(c.chosen);
+        library.context().save();
+        library.defaults->setValue(LanguageModelsSettings::defaultChatProviderConfigID,
+                                   c.defaultConfig ? uuidText(c.defaultConfig->id()) : QString());
+        auto viewModel = make();
+        viewModel->setDraft(c.draft);
+        viewModel->refresh();
+        waitUntilIdle(*viewModel);
+        if (c.line.isEmpty()) {
+            EXPECT_EQ(viewModel->costLine(), QString());
+            EXPECT_FALSE(viewModel->sendEstimate());
+        } else {
+            EXPECT_TRUE(viewModel->costLine().startsWith(QStringLiteral("\u2248 "))) << viewModel->costLine().toStdString();
+            EXPECT_TRUE(viewModel->costLine().contains(c.line)) << viewModel->costLine().toStdString();
+            EXPECT_EQ(viewModel->sendEstimate()->inputTokens, 28);
+        }
+    }
+    EXPECT_EQ(library.server.requestCount(), 0) << "pricing sends nothing";
+}
+
+TEST_F(ChatTest, TheCostLineFollowsTheDraftAndTheChosenProvider)
+{
+    const auto mini = library.addConfig(ProviderKind::openAI, true, QStringLiteral("gpt-4o-mini"), QStringLiteral("Mini"));
+    auto viewModel = make();
+    viewModel->refresh();
+    waitUntilIdle(*viewModel);
+    viewModel->setDraft(QStringLiteral("Why?"));
+    EXPECT_EQ(viewModel->costLine(), QString()) << "the local server is free";
+
+    viewModel->chooseProvider(uuidText(mini->id()));
+    waitUntilIdle(*viewModel);
+    const QString first = viewModel->costLine();
+    EXPECT_FALSE(first.isEmpty());
+    viewModel->setDraft(QString(4000, u'x'));
+    EXPECT_EQ(viewModel->sendEstimate()->inputTokens, (108 + 4000) / 4);
+    EXPECT_NE(viewModel->costLine(), first);
+}
+
+TEST_F(ChatTest, AMessageAboveTheThresholdIsConfirmedFirst)
+{
+    // An Azure deployment of gpt-4o, priced as that model and answered by the loopback server.
+    const auto azure = library.addConfig(ProviderKind::azureOpenAI, true, QStringLiteral("gpt-4o"),
+                                         QStringLiteral("Azure"), QStringLiteral("corvane-test"));
+    library.transcript->setChatProviderConfigID(azure->id());
+    library.context().save();
+    library.server.route(
+        "POST", QStringLiteral("/v1/openai/deployments/corvane-test/chat/completions"),
+        HttpReply::json(QByteArray(R"({"choices":[{"message":{"role":"assistant","content":"On Friday."}}]})")));
+    // "When?" with the transcript: 28 input tokens and 512 reply tokens, 0.00519 dollars.
+    library.defaults->setValue(LanguageModelsSettings::costSoftWarningThreshold, 0.001);
+    auto viewModel = make();
+    viewModel->refresh();
+    waitUntilIdle(*viewModel);
+    viewModel->setDraft(QStringLiteral("When?"));
+    ASSERT_EQ(viewModel->sendEstimate()->total, ExactDecimal::of("0.00519"));
+
+    EXPECT_FALSE(viewModel->sendDraft());
+    EXPECT_TRUE(viewModel->isShowingCostWarning());
+    EXPECT_EQ(viewModel->draft(), QStringLiteral("When?"));
+    viewModel->cancelCostWarning();
+    EXPECT_FALSE(viewModel->isShowingCostWarning());
+    EXPECT_EQ(viewModel->draft(), QStringLiteral("When?")) << "Cancel keeps the draft";
+    EXPECT_TRUE(viewModel->conversation().empty());
+
+    // Proceed sends the text held when the warning was raised.
+    EXPECT_FALSE(viewModel->sendDraft());
+    viewModel->setDraft(QStringLiteral("Edited meanwhile"));
+    EXPECT_TRUE(viewModel->confirmCost());
+    EXPECT_FALSE(viewModel->isShowingCostWarning());
+    EXPECT_EQ(viewModel->draft(), QString());
+    waitUntilIdle(*viewModel);
+    EXPECT_EQ(contents(*viewModel), (QStringList{QStringLiteral("When?"), QStringLiteral("On Friday.")}));
+    EXPECT_EQ(library.server.requestCount(), 1);
+    EXPECT_FALSE(viewModel->confirmCost()) << "nothing is held any more";
+
+    // An estimate equal to the threshold is sent at once.
+    library.defaults->setValue(LanguageModelsSettings::costSoftWarningThreshold, 0.00519);
+    viewModel->setDraft(QStringLiteral("Where?"));
+    ASSERT_EQ(viewModel->sendEstimate()->total, ExactDecimal::of("0.00519"));
+    EXPECT_TRUE(viewModel->sendDraft());
+    EXPECT_FALSE(viewModel->isShowingCostWarning());
+    waitUntilIdle(*viewModel);
+    EXPECT_EQ(library.server.requestCount(), 2);
 }

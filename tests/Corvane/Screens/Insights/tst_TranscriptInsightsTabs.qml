@@ -9,7 +9,9 @@ import Corvane.Testing
 // asks before it extracts again, and Cancel starts nothing; a question typed
 // in the chat tab is sent with Return and answered (by the demo's provider);
 // a transcript whose own Ollama server is gone shows the recovery banner,
-// whose fallback goes back to the default provider and hides it.
+// whose fallback goes back to the default provider and hides it; the chat's
+// cost line prices the draft with a priced provider chosen for the
+// transcript and is gone with the default (free) one or a blank draft.
 Item {
     id: root
     width: 900
@@ -137,6 +139,45 @@ Item {
             tryCompare(vm.messages, "count", 2)
             tryCompare(vm, "isSendingChatMessage", false)
             verify(!item("chatSuggestions").visible)
+        }
+
+        function test_theCostLinePricesTheProviderThatAnswers() {
+            const configId = ScreenFixture.addProviderConfig("openAI", "OpenAI mini", "", "gpt-4o-mini")
+            verify(configId.length > 0)
+            mouseClick(chip("Chat"))
+            tryVerify(() => item("chatTab") !== null)
+            const vm = ScreenFixture.viewModel.chat
+            // The default and every stored configuration (the cases share a library).
+            tryVerify(() => vm.providers.count >= 2)
+            const line = item("chatCostLine")
+            const composer = item("chatComposer")
+            mouseClick(composer)
+            tryCompare(composer, "activeFocus", true)
+            keyClick("W")
+            keyClick("h")
+            keyClick("y")
+            compare(vm.draft, "Why")
+            verify(!line.visible, "the default provider is free")
+
+            vm.chooseProvider(configId)
+            tryVerify(() => line.visible)
+            // The locale places the dollar sign.
+            verify(line.text.startsWith("\u2248 ") && line.text.indexOf("0.0003") > 0
+                   && line.text.indexOf("$") > 0, line.text)
+            for (let i = 0; i < 3; ++i)
+                keyClick(Qt.Key_Backspace)
+            compare(vm.draft, "")
+            verify(!line.visible, "a blank draft is not priced")
+
+            const suggestion = Array.from(item("chatSuggestions").children).find(c => c.modelData !== undefined)
+            verify(suggestion !== undefined)
+            mouseClick(suggestion)
+            verify(line.visible, "a picked suggestion is priced like a typed one")
+            compare(composer.text, vm.draft)
+
+            vm.chooseProvider("")
+            tryVerify(() => !line.visible)
+            verify(!vm.isShowingCostWarning, "nothing was held for confirmation")
         }
     }
 }
