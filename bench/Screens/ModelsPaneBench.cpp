@@ -196,8 +196,12 @@ void BM_SwitchToModelsPane(benchmark::State &state)
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.PauseTiming();
         settings->select(prefix + QStringLiteral("general"));
-        QTest::qWaitFor([&] { return fixture().item(lastRow) == nullptr; }, 5000);
+        const bool left = QTest::qWaitFor([&] { return fixture().item(lastRow) == nullptr; }, 5000);
         state.ResumeTiming();
+        if (!left) {
+            state.SkipWithError("the pane did not leave the models pane");
+            return;
+        }
     }
     fixture().close();
 }

@@ -46,11 +46,11 @@ Item {
                     onActivated: pane.viewModel.streamingModel = currentValue
                 }
             }
-            Footer {
+            SettingsFooter {
                 //% "Live captions transcribe as you speak with an on-device English model. Automatic picks the best size for this computer."
                 text: qsTrId("settings.liveCaptions.streamingModel.footer")
             }
-            Footer {
+            SettingsFooter {
                 objectName: "captionsInstallPrompt"
                 visible: !pane.viewModel.hasEnglishModels
                 //% "Install an English model in Local Models to choose one here."
@@ -96,7 +96,7 @@ Item {
                     //% "Background opacity"
                     text: qsTrId("settings.liveCaptions.opacity.label")
                 }
-                Footer {
+                SettingsFooter {
                     Layout.fillWidth: false
                     //% "Clear"
                     text: qsTrId("settings.liveCaptions.opacity.min")
@@ -112,7 +112,7 @@ Item {
                     Accessible.name: qsTrId("settings.liveCaptions.opacity.label")
                     onMoved: pane.viewModel.opacity = value
                 }
-                Footer {
+                SettingsFooter {
                     Layout.fillWidth: false
                     //% "Solid"
                     text: qsTrId("settings.liveCaptions.opacity.max")
@@ -125,7 +125,7 @@ Item {
                 checked: pane.viewModel.showSpeakerNames
                 onToggled: value => pane.viewModel.showSpeakerNames = value
             }
-            Footer {
+            SettingsFooter {
                 //% "How captions look in the captions window."
                 text: qsTrId("settings.liveCaptions.appearance.footer")
             }
@@ -158,7 +158,7 @@ Item {
                     onChosen: value => pane.viewModel.layout = value
                 }
             }
-            Footer {
+            SettingsFooter {
                 //% "Compact shows two lines; tall keeps more of the conversation in view."
                 text: qsTrId("settings.liveCaptions.layout.footer")
             }
@@ -174,7 +174,7 @@ Item {
                 checked: pane.viewModel.alwaysOnTop
                 onToggled: value => pane.viewModel.alwaysOnTop = value
             }
-            Footer {
+            SettingsFooter {
                 //% "The captions stay visible while you work in other apps."
                 text: qsTrId("settings.liveCaptions.alwaysOnTop.footer")
             }
@@ -202,12 +202,5 @@ Item {
             Accessible.name: labelled.label
             onToggled: labelled.toggled(checked)
         }
-    }
-
-    component Footer: StudioText {
-        Layout.fillWidth: true
-        wrapMode: Text.WordWrap
-        font: StudioFont.sans(12)
-        color: StudioPalette.textDim
     }
 }

@@ -82,7 +82,7 @@ Item {
                     onClicked: pane.denied ? pane.viewModel.openSystemSettings() : pane.viewModel.requestPermission()
                 }
             }
-            Footer {
+            SettingsFooter {
                 objectName: "permissionFooter"
                 //% "Recordings, dictation and live captions need access to the microphone."
                 text: qsTrId("settings.microphone.permission.footer")
@@ -142,18 +142,11 @@ Item {
                     }
                 }
             }
-            Footer {
+            SettingsFooter {
                 objectName: "deviceFooter"
                 //% "Recordings use this microphone. When it is not connected, the system default input is used."
                 text: qsTrId("settings.microphone.device.footer")
             }
         }
-    }
-
-    component Footer: StudioText {
-        Layout.fillWidth: true
-        wrapMode: Text.WordWrap
-        font: StudioFont.sans(12)
-        color: StudioPalette.textDim
     }
 }

@@ -136,7 +136,7 @@ Item {
                     onClicked: quitAndReopen.open()
                 }
             }
-            Footer {
+            SettingsFooter {
                 //% "Recording a meeting captures the audio your meeting apps play, and reading their window titles tells which call is running. Both need screen recording."
                 text: qsTrId("settings.recordMeetings.permission.footer")
             }
@@ -168,7 +168,7 @@ Item {
                 text: qsTrId("settings.recordMeetings.apps.link")
                 onClicked: pane.viewModel.openAppRules()
             }
-            Footer {
+            SettingsFooter {
                 //% "Choose which calendars' meetings and which meeting apps Corvane offers to record, and which it records without asking."
                 text: qsTrId("settings.recordMeetings.autoRecord.footer")
             }
@@ -221,7 +221,7 @@ Item {
                     }
                 }
             }
-            Footer {
+            SettingsFooter {
                 //% "A meeting from your calendar keeps recording this long after its scheduled end. A recording already running keeps the stop it was given."
                 text: qsTrId("settings.recordMeetings.autoStop.footer")
             }
@@ -269,12 +269,5 @@ Item {
                 pane.viewModel.restartNow();
             }
         }
-    }
-
-    component Footer: StudioText {
-        Layout.fillWidth: true
-        wrapMode: Text.WordWrap
-        font: StudioFont.sans(12)
-        color: StudioPalette.textDim
     }
 }

@@ -29,7 +29,7 @@ Item {
                 checked: pane.viewModel.shareEnabled
                 onToggled: pane.viewModel.shareEnabled = checked
             }
-            Footer {
+            SettingsFooter {
                 //% "When Corvane ends unexpectedly, a report of the run is saved on this computer. Nothing is sent unless you e-mail it."
                 text: qsTrId("settings.privacy.shareToggle.footer")
             }
@@ -70,17 +70,10 @@ Item {
                 text: qsTrId("settings.privacy.emailLatest.button")
                 onClicked: pane.viewModel.emailLatestReport()
             }
-            Footer {
+            SettingsFooter {
                 //% "The e-mail names the newest report's file, which is shown in your file manager so you can attach it."
                 text: qsTrId("settings.privacy.section.reports.footer")
             }
         }
-    }
-
-    component Footer: StudioText {
-        Layout.fillWidth: true
-        wrapMode: Text.WordWrap
-        font: StudioFont.sans(12)
-        color: StudioPalette.textDim
     }
 }

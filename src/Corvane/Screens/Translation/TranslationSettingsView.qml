@@ -43,7 +43,7 @@ Item {
                 //% "No key stored"
                 unavailableText: qsTrId("translation.settings.providers.deepl.notConfigured")
             }
-            Footer {
+            SettingsFooter {
                 //% "Whisper translates speech into English on this computer. DeepL translates text into many languages over the internet."
                 text: qsTrId("translation.settings.providers.footer")
             }
@@ -152,7 +152,7 @@ Item {
                     }
                 }
             }
-            Footer {
+            SettingsFooter {
                 //% "The key is kept in the system keyring. Texts you translate with DeepL are sent to DeepL."
                 text: qsTrId("translation.deepl.section.footer")
             }
@@ -187,7 +187,7 @@ Item {
                     onActivated: pane.viewModel.defaultProviderID = providerPicker.currentValue
                 }
             }
-            Footer {
+            SettingsFooter {
                 //% "New translations use this provider. Only providers that are ready are offered."
                 text: qsTrId("translation.settings.defaultProvider.footer")
             }
@@ -235,7 +235,7 @@ Item {
                     onClicked: pane.viewModel.stepThreshold(1)
                 }
             }
-            Footer {
+            SettingsFooter {
                 //% "A DeepL translation expected to cost more than this asks first. Characters within the free allowance cost nothing."
                 text: qsTrId("translation.settings.cost.footer")
             }
@@ -314,12 +314,5 @@ Item {
             //% "Ready"
             text: row.available ? qsTrId("translation.settings.providers.available") : row.unavailableText
         }
-    }
-
-    component Footer: StudioText {
-        Layout.fillWidth: true
-        wrapMode: Text.WordWrap
-        font: StudioFont.sans(12)
-        color: StudioPalette.textDim
     }
 }

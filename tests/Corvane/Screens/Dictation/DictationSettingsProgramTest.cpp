@@ -36,7 +36,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString settingsTitle = QStringLiteral("^Settings$");
 const QStringList categories{QStringLiteral("com.norrik.Corvane.DictationSettingsViewModel"),
                              QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator")};
 
@@ -47,8 +46,7 @@ constexpr QPoint kRecordButton{797, 235};
 // id (empty, with a failure, when it never opens).
 QString openDictationPane(ScreenProgram &program)
 {
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(settingsTitle);
+    const QString window = program.openSettings();
     if (window.isEmpty())
         ADD_FAILURE() << "no settings window\n" << program.log().toStdString();
     return window;

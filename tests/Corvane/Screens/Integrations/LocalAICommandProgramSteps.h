@@ -115,8 +115,7 @@ private:
 // Opens the settings window (Ctrl+,) at the pane it was left on.
 inline QString openSettings(ScreenProgram &program)
 {
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    const QString window = program.openSettings();
     EXPECT_FALSE(window.isEmpty()) << program.log().toStdString();
     return window;
 }

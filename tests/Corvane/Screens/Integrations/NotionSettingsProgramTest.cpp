@@ -58,8 +58,7 @@ void connectAndChooseADatabase(bool dark)
         defaults.setValue(NotionSettings::apiBaseURL, notion.baseURL().toString());
     });
     ASSERT_TRUE(program.start());
-    program.press(QStringLiteral("ctrl+comma"));
-    const QString window = program.waitForWindow(QStringLiteral("^Settings$"));
+    const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     program.screenshot(QStringLiteral("notion-program-disconnected-") + scheme, window);
     if (kConnectButton.isNull())

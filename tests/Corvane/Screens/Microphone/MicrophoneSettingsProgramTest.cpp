@@ -23,8 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString settingsTitle = QStringLiteral("^Settings$");
-
 // In the 900×600 settings window, measured on the pane's screenshots: the
 // device picker in the microphone card, and a band around the level bar
 // (300 wide and 6 high, right-aligned under the picker) with the span of its
@@ -154,8 +152,7 @@ TEST(MicrophoneSettingsProgram, ThePickedMicrophoneIsStoredAndItsLevelMovesWithS
             defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("microphone"));
         });
         ASSERT_TRUE(program.start());
-        program.press(QStringLiteral("ctrl+comma"));
-        const QString window = program.waitForWindow(settingsTitle);
+        const QString window = program.openSettings();
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Measuring input (system default)")));
         program.screenshot(QStringLiteral("microphone-settings-program-pane-") + scheme, window);
