@@ -28,6 +28,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "FrameWait.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace Corvane;
@@ -70,15 +72,7 @@ void seedLibrary()
     (void)seeded;
 }
 
-bool waitForFrame(QQuickWindow &window)
-{
-    bool swapped = false;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    window.update();
-    const bool ok = QTest::qWaitFor([&swapped] { return swapped; }, 5000);
-    QObject::disconnect(connection);
-    return ok;
-}
+using Bench::waitForFrame;
 
 TranscriptionsViewModel *showLibrary(bool rows)
 {

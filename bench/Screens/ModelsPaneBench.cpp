@@ -38,6 +38,8 @@
 
 #include <optional>
 
+#include "FrameWait.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace Corvane;
@@ -89,15 +91,7 @@ bool installModels()
     return installed;
 }
 
-bool waitForFrame(QQuickWindow &window)
-{
-    bool swapped = false;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    window.update();
-    const bool ok = QTest::qWaitFor([&swapped] { return swapped; }, 5000);
-    QObject::disconnect(connection);
-    return ok;
-}
+using Bench::waitForFrame;
 
 void BM_ListInstalledModels(benchmark::State &state)
 {

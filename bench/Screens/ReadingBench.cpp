@@ -34,6 +34,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "FrameWait.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,15 +144,7 @@ QQuickItem *showReadingView(TranscriptReadingViewModel *&viewModel)
     return view;
 }
 
-bool waitForFrame(QQuickWindow &window)
-{
-    bool swapped = false;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    window.update();
-    const bool ok = QTest::qWaitFor([&swapped] { return swapped; }, 5000);
-    QObject::disconnect(connection);
-    return ok;
-}
+using Bench::waitForFrame;
 
 void BM_OpenReadingView(benchmark::State &state)
 {

@@ -30,6 +30,20 @@ QUrl appendPath(const QUrl &base, const QString &tail)
     return url;
 }
 
+// The "siblings" array of a listing answer; nullopt when the body is not one.
+std::optional<Json> listedSiblings(const QByteArray &body)
+{
+    Json json;
+    try {
+        json = parseJson(body, kListingLimits);
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
+    if (!json.is_object() || !json.contains("siblings") || !json["siblings"].is_array())
+        return std::nullopt;
+    return std::move(json["siblings"]);
+}
+
 } // namespace
 
 QUrl ModelHub::defaultBaseURL()
@@ -87,16 +101,11 @@ QUrl ModelHub::listingURL(const QUrl &base, const QString &repo)
 
 std::optional<QStringList> ModelHub::parseListing(const QByteArray &body)
 {
-    Json json;
-    try {
-        json = parseJson(body, kListingLimits);
-    } catch (const DecodingError &) {
-        return std::nullopt;
-    }
-    if (!json.is_object() || !json.contains("siblings") || !json["siblings"].is_array())
+    const std::optional<Json> siblings = listedSiblings(body);
+    if (!siblings)
         return std::nullopt;
     QStringList names;
-    for (const auto &sibling : json["siblings"]) {
+    for (const auto &sibling : *siblings) {
         if (sibling.is_object() && sibling.contains("rfilename") && sibling["rfilename"].is_string())
             names << QString::fromStdString(sibling["rfilename"].get<std::string>());
     }
@@ -114,16 +123,11 @@ QUrl ModelHub::checksumListingURL(const QUrl &base, const QString &repo)
 
 std::optional<QByteArray> ModelHub::parseListedChecksum(const QByteArray &body, const QString &fileName)
 {
-    Json json;
-    try {
-        json = parseJson(body, kListingLimits);
-    } catch (const DecodingError &) {
-        return std::nullopt;
-    }
-    if (!json.is_object() || !json.contains("siblings") || !json["siblings"].is_array())
+    const std::optional<Json> siblings = listedSiblings(body);
+    if (!siblings)
         return std::nullopt;
     const std::string wanted = fileName.toStdString();
-    for (const auto &sibling : json["siblings"]) {
+    for (const auto &sibling : *siblings) {
         if (!sibling.is_object() || !sibling.contains("rfilename") || sibling["rfilename"] != wanted)
             continue;
         if (!sibling.contains("lfs") || !sibling["lfs"].is_object() || !sibling["lfs"].contains("sha256")

@@ -3,6 +3,7 @@
 #include "Transcription/SpeechModels/ModelCatalog.h"
 #include "Transcription/SpeechModels/ModelIntegrity.h"
 
+#include "support/FolderEntries.h"
 #include "support/HttpTestServer.h"
 #include "ModelFiles.h"
 #include "support/RunTask.h"
@@ -11,7 +12,6 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QTimer>
 #include <QNetworkAccessManager>
@@ -42,17 +42,6 @@ QCoro::Task<std::vector<ModelDownloadEvent>> collect(ModelDownloadStream stream)
     while (auto event = co_await stream.next())
         events.push_back(*event);
     co_return events;
-}
-
-// Files and folders left under the models root, hidden ones included.
-QStringList leftovers(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next().mid(root.size() + 1);
-    out.sort();
-    return out;
 }
 
 class ModelDownloaderTest : public ::testing::Test
@@ -104,7 +93,7 @@ TEST_F(ModelDownloaderTest, InstallsTheVariantWithProgress)
     EXPECT_EQ(QFileInfo(tinyFolder()).permissions()
                   & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(leftovers(root()),
+    EXPECT_EQ(folderEntries(root()),
               QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
     EXPECT_TRUE(downloader.activeDownloads().isEmpty());
     EXPECT_EQ(hub.requests(kTinyPath).size(), 1);
@@ -141,7 +130,7 @@ TEST_F(ModelDownloaderTest, BadAnswersFailClearlyAndInstallNothing)
         ASSERT_NE(failed, nullptr);
         EXPECT_TRUE(failed->message.contains(c.messagePart, Qt::CaseInsensitive)) << failed->message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(tinyFolder()));
-        EXPECT_EQ(leftovers(root()), QStringList{".staging"});
+        EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
         EXPECT_TRUE(downloader.activeDownloads().isEmpty());
     }
 }
@@ -192,7 +181,7 @@ TEST_F(ModelDownloaderTest, TheListedChecksumDecidesWhetherTheFileIsInstalled)
             ASSERT_NE(failed, nullptr);
             EXPECT_EQ(failed->message,
                       QStringLiteral("The downloaded ggml-tiny.en.bin is not usable: its checksum does not match."));
-            EXPECT_EQ(leftovers(root()), QStringList{".staging"});
+            EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
         }
     }
     // The listing is asked with the hashes in it.
@@ -218,7 +207,7 @@ TEST_F(ModelDownloaderTest, FailedRedownloadKeepsTheWorkingInstallAndASuccessful
     events = runTask(collect(downloader.download(tiny())));
     EXPECT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
     EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), fresh);
-    EXPECT_EQ(leftovers(root()),
+    EXPECT_EQ(folderEntries(root()),
               QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
 }
 
@@ -229,7 +218,7 @@ TEST_F(ModelDownloaderTest, ARetryAfterACutTransferStartsAfreshAndInstalls)
     hub.route("GET", kTinyPath, HttpReply::trickle(model, 32 * 1024, 10ms).dropAfterChunks());
     auto events = runTask(collect(downloader.download(tiny())));
     ASSERT_TRUE(std::holds_alternative<ModelDownload::Failed>(events.back()));
-    EXPECT_EQ(leftovers(root()), QStringList{".staging"}); // the partial file is gone
+    EXPECT_EQ(folderEntries(root()), QStringList{".staging"}); // the partial file is gone
 
     hub.clearRoutes();
     hub.route("GET", kTinyPath, HttpReply::trickle(model, 32 * 1024, 10ms));
@@ -252,7 +241,7 @@ TEST_F(ModelDownloaderTest, CancelMidTransferLeavesNoFolders)
     const auto events = runTask(collect(stream));
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events.back(), ModelDownloadEvent(ModelDownload::Cancelled{}));
-    EXPECT_EQ(leftovers(root()), QStringList{".staging"});
+    EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
     EXPECT_TRUE(downloader.activeDownloads().isEmpty());
 
     downloader.cancel(QStringLiteral("not-running")); // nothing happens
@@ -278,7 +267,7 @@ TEST_F(ModelDownloaderTest, AConsumerThatStopsListeningCancels)
     while (!downloader.activeDownloads().isEmpty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(downloader.activeDownloads().isEmpty());
-    EXPECT_EQ(leftovers(root()), QStringList{".staging"});
+    EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
 }
 
 TEST_F(ModelDownloaderTest, AFourthConcurrentDownloadIsRefusedAndOneVariantNeverRunsTwice)

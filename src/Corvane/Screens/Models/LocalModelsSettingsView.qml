@@ -189,34 +189,47 @@ StudioScreen {
         }
     }
 
-    Dialog {
+    StudioAlert {
         id: confirmDelete
         objectName: "confirmDeleteModel"
-        anchors.centerIn: parent
-        modal: true
         //% "Delete this model?"
         title: qsTrId("settings.localModels.delete.title")
-        standardButtons: Dialog.Cancel | Dialog.Ok
-        onAccepted: screen.viewModel.remove(screen.pendingDeletion)
-        Label {
-            width: 360
-            wrapMode: Text.WordWrap
-            //% "The model's files are removed from this computer. If it is the default, the newest other model becomes the default."
-            text: qsTrId("settings.localModels.delete.body")
+        //% "The model's files are removed from this computer. If it is the default, the newest other model becomes the default."
+        message: qsTrId("settings.localModels.delete.body")
+
+        CorvaneButton {
+            objectName: "confirmDeleteModelCancel"
+            variant: CorvaneButton.Secondary
+            //% "Cancel"
+            text: qsTrId("common.cancel")
+            onClicked: confirmDelete.reject()
+        }
+        CorvaneButton {
+            objectName: "confirmDeleteModelDelete"
+            variant: CorvaneButton.Destructive
+            //% "Delete"
+            text: qsTrId("common.delete")
+            onClicked: {
+                confirmDelete.close()
+                screen.viewModel.remove(screen.pendingDeletion)
+            }
         }
     }
-    Dialog {
-        anchors.centerIn: parent
-        modal: true
+    StudioAlert {
+        id: errorAlert
+        objectName: "localModelsError"
         visible: screen.viewModel.errorMessage.length > 0
         //% "Local Models"
         title: qsTrId("settings.localModels.error.title")
-        standardButtons: Dialog.Ok
+        message: screen.viewModel.errorMessage
         onClosed: screen.viewModel.clearError()
-        Label {
-            width: 360
-            wrapMode: Text.WordWrap
-            text: screen.viewModel.errorMessage
+
+        CorvaneButton {
+            objectName: "localModelsErrorOk"
+            variant: CorvaneButton.Primary
+            //% "OK"
+            text: qsTrId("common.ok")
+            onClicked: errorAlert.close()
         }
     }
 }

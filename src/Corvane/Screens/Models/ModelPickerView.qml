@@ -213,22 +213,22 @@ Rectangle {
         }
     }
 
-    Dialog {
+    StudioAlert {
         id: errorAlert
         objectName: "modelPickerError"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 80, 420)
-        modal: true
+        messageObjectName: "modelPickerErrorText"
         visible: picker.viewModel.errorMessage.length > 0
         //% "The model could not be installed"
         title: qsTrId("onboarding.modelPicker.error.title")
-        standardButtons: Dialog.Ok
+        message: picker.viewModel.errorMessage
         onClosed: picker.viewModel.clearError()
-        Label {
-            objectName: "modelPickerErrorText"
-            width: errorAlert.availableWidth
-            wrapMode: Text.WordWrap
-            text: picker.viewModel.errorMessage
+
+        CorvaneButton {
+            objectName: "modelPickerErrorOk"
+            variant: CorvaneButton.Primary
+            //% "OK"
+            text: qsTrId("common.ok")
+            onClicked: errorAlert.close()
         }
     }
 }

@@ -232,12 +232,7 @@ void runACommandFromEachPreset(bool dark)
     const QString again = openSettings(program);
     ASSERT_FALSE(again.isEmpty());
     scroll(again, kPaneMiddle, -kWheelToEnd);
-    program.screenshot(QStringLiteral("command-presets-program-pane-") + scheme, again);
-    program.click(again, kRunHistoryButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Sheet shown: runHistory"))) << program.log().toStdString();
-    program.screenshot(QStringLiteral("command-presets-program-history-") + scheme, again);
-    program.click(again, kFirstRun);
-    program.screenshot(QStringLiteral("command-presets-program-history-open-") + scheme, again);
+    showNewestRun(program, again, QStringLiteral("command-presets-program-"), scheme);
 }
 
 } // namespace

@@ -217,4 +217,18 @@ inline std::vector<LocalAIIngestRunRecord> recordedRuns(const QString &vault)
     return LocalAIIngestRunHistoryStore().latestNow(50, vault);
 }
 
+// Opens Run History from the pane (scrolled to its top) and the newest run in
+// it, with a screenshot of each: "<shots>pane-", "<shots>history-" and
+// "<shots>history-open-", followed by the scheme.
+inline void showNewestRun(ScreenProgram &program, const QString &window, const QString &shots,
+                          const QString &scheme)
+{
+    program.screenshot(shots + QStringLiteral("pane-") + scheme, window);
+    program.click(window, kRunHistoryButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Sheet shown: runHistory"))) << program.log().toStdString();
+    program.screenshot(shots + QStringLiteral("history-") + scheme, window);
+    program.click(window, kFirstRun);
+    program.screenshot(shots + QStringLiteral("history-open-") + scheme, window);
+}
+
 } // namespace Corvane::Testing::LocalAICommandSteps

@@ -62,12 +62,7 @@ void runACommandAgainstANote(bool dark)
     // The run history sheet of the pane lists it.
     settings = openSettings(program);
     ASSERT_FALSE(settings.isEmpty());
-    program.screenshot(QStringLiteral("command-run-program-pane-") + scheme, settings);
-    program.click(settings, kRunHistoryButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Sheet shown: runHistory"))) << program.log().toStdString();
-    program.screenshot(QStringLiteral("command-run-program-history-") + scheme, settings);
-    program.click(settings, kFirstRun);
-    program.screenshot(QStringLiteral("command-run-program-history-open-") + scheme, settings);
+    showNewestRun(program, settings, QStringLiteral("command-run-program-"), scheme);
 }
 
 } // namespace

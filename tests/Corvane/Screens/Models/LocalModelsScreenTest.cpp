@@ -11,6 +11,7 @@
 #include "Transcription/SpeechModels/ModelHub.h"
 #include "Transcription/SpeechModels/StoredModelStore.h"
 
+#include "support/FolderEntries.h"
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
@@ -18,7 +19,6 @@
 #include "support/ViewModelTesting.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -50,16 +50,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entriesUnder(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next().mid(root.size() + 1);
-    out.sort();
-    return out;
 }
 
 // The view model over a loopback hub, the real downloader and a real store file.
@@ -224,7 +214,7 @@ TEST_F(LocalModelsScreenTest, BadDownloadsShowWhyAndInstallNothing)
         EXPECT_EQ(vm->rowStatus(kTiny), LocalModelRowStatus{});
         EXPECT_FALSE(vm->hasInstalledModels());
         EXPECT_TRUE(runTask(store.installedModels()).empty());
-        EXPECT_EQ(entriesUnder(root()), QStringList{".staging"});
+        EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
     }
 }
 
@@ -241,7 +231,7 @@ TEST_F(LocalModelsScreenTest, AFailedDownloadCanBeRetriedAndCancelLeavesNothing)
     EXPECT_EQ(vm->rowStatus(kTiny), LocalModelRowStatus{}); // back at once
     waitForDownload(*vm, kTiny);
     EXPECT_TRUE(vm->errorMessage().isEmpty()) << "a cancel is not an error";
-    EXPECT_EQ(entriesUnder(root()), QStringList{".staging"});
+    EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
 
     hub.clearRoutes();
     hub.route("GET", kTinyPath, HttpReply::text(500, "busy"));

@@ -11,6 +11,7 @@
 #include "Transcription/TranscriptionSettings.h"
 
 #include "support/DragSource.h"
+#include "support/FolderEntries.h"
 #include "support/HttpTestServer.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/SpeechFixture.h"
@@ -19,7 +20,6 @@
 #include "support/WhisperTestModel.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -61,13 +61,7 @@ void serveTinyModel(HttpTestServer &hub, const HttpReply &file)
 // Everything under the program's models folder, hidden entries too.
 QStringList modelsFolderEntries(const QString &dataFolder)
 {
-    const QString root = dataFolder + QStringLiteral("/Models");
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next().mid(root.size() + 1);
-    out.sort();
-    return out;
+    return folderEntries(dataFolder + QStringLiteral("/Models"));
 }
 
 } // namespace
