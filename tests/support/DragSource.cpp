@@ -1,25 +1,13 @@
 #include "support/DragSource.h"
 
+#include "support/LineProtocolProcess.h"
 #include "support/TestDisplay.h"
-
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
 namespace Corvane::Testing {
 
 namespace {
-
-QByteArray readLine(QProcess &process, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!process.canReadLine()) {
-        if (process.state() != QProcess::Running || deadline.hasExpired()
-            || !process.waitForReadyRead(int(deadline.remainingTime())))
-            return {};
-    }
-    return process.readLine().trimmed();
-}
 
 void pointer(const QStringList &arguments)
 {
@@ -37,7 +25,7 @@ DragSource::DragSource(const QString &file)
         ADD_FAILURE() << "the drag source window did not start";
         return;
     }
-    const QByteArray ready = readLine(*m_process, 20000);
+    const QByteArray ready = readHelperLine(*m_process, 20000);
     if (!ready.startsWith("ready ")) {
         ADD_FAILURE() << "the drag source window did not open: " << ready.constData();
         return;
@@ -47,14 +35,7 @@ DragSource::DragSource(const QString &file)
 
 DragSource::~DragSource()
 {
-    if (m_process->state() == QProcess::Running) {
-        m_process->write("quit\n");
-        m_process->closeWriteChannel();
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
-    }
+    quitHelper(*m_process);
 }
 
 QString DragSource::dropOn(const QString &target, QPoint at)
@@ -84,7 +65,7 @@ QString DragSource::dropOn(const QString &target, QPoint at)
     pointer({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(end.x() + 2),
              QString::number(end.y() + 2)});
     pointer({QStringLiteral("mouseup"), QStringLiteral("1")});
-    const QByteArray line = readLine(*m_process, 20000);
+    const QByteArray line = readHelperLine(*m_process, 20000);
     if (!line.startsWith("dropped "))
         return {};
     return QString::fromLatin1(line.mid(8));

@@ -1,23 +1,12 @@
 #include "support/TestWindow.h"
 
+#include "support/LineProtocolProcess.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace Corvane::Testing {
-
-namespace {
-
-QByteArray readLine(QProcess &process)
-{
-    while (!process.canReadLine()) {
-        if (process.state() != QProcess::Running || !process.waitForReadyRead(5000))
-            return {};
-    }
-    return process.readLine().trimmed();
-}
-
-} // namespace
 
 TestWindow::TestWindow(const QString &executableName, const QString &wmClass, const QString &title)
 {
@@ -34,7 +23,7 @@ TestWindow::TestWindow(const QString &executableName, const QString &wmClass, co
         ADD_FAILURE() << "test window program did not start";
         return;
     }
-    const QByteArray ready = readLine(*m_process);
+    const QByteArray ready = readHelperLine(*m_process);
     if (!ready.startsWith("ready ")) {
         ADD_FAILURE() << "test window did not open: " << ready.constData();
         return;
@@ -62,7 +51,7 @@ void TestWindow::setTitle(const QString &title)
     if (!isRunning())
         return;
     m_process->write("title " + title.toUtf8() + "\n");
-    if (readLine(*m_process) != "ok")
+    if (readHelperLine(*m_process) != "ok")
         ADD_FAILURE() << "test window did not take its new title";
 }
 
@@ -70,14 +59,7 @@ void TestWindow::close()
 {
     if (!m_process)
         return;
-    if (m_process->state() == QProcess::Running) {
-        m_process->write("quit\n");
-        m_process->closeWriteChannel();
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
-    }
+    quitHelper(*m_process);
     m_process.reset();
     m_window = 0;
 }
