@@ -16,7 +16,14 @@
 // BM_SwitchToModelsPane: the settings window already open on another pane,
 //   from choosing the local models pane to the first frame showing every
 //   installed row (target < 100 ms).
+// BM_ReopenSettingsOnModelsPane: the application's own window (its window
+//   registry, as Ctrl+, opens it) closed and opened again on the local
+//   models pane, from the call to the first frame (target < 100 ms). Closing
+//   hides the settings window, so only a process's first open makes it:
+//   first_open_ms is that open, through the registry.
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/App/ScreenEnvironment.h"
+#include "Corvane/App/WindowRegistry.h"
 #include "Corvane/Screens/Models/LocalModelsViewModel.h"
 #include "Corvane/Screens/Settings/SettingsViewModel.h"
 #include "Platform/Store/ModelContainer.h"
@@ -25,6 +32,7 @@
 #include "Transcription/SpeechModels/StoredModelStore.h"
 
 #include "support/RunTask.h"
+#include "support/Screens/QuickItemSearch.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
@@ -200,5 +208,52 @@ void BM_SwitchToModelsPane(benchmark::State &state)
     fixture().close();
 }
 BENCHMARK(BM_SwitchToModelsPane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReopenSettingsOnModelsPane(benchmark::State &state)
+{
+    if (!installModels()) {
+        state.SkipWithError("the models could not be installed");
+        return;
+    }
+    fixture().defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("localModels"));
+    const QString lastRow = QStringLiteral("installedRow_") + variant(kInstalled - 1);
+    ScreenEnvironment &environment = fixture().environment();
+    WindowRegistry registry(fixture().engine(), environment.routes(), &environment.context());
+    const auto open = [&]() -> QQuickWindow * {
+        QQuickWindow *window = registry.open(QStringLiteral("settings"));
+        if (!window || !QTest::qWaitForWindowExposed(window)
+            || !QTest::qWaitFor([&] { return findQuickItem(window->contentItem(), lastRow) != nullptr; }, 5000)
+            || !waitForFrame(*window))
+            return nullptr;
+        return window;
+    };
+    QElapsedTimer first;
+    first.start();
+    QQuickWindow *window = open();
+    if (!window) {
+        state.SkipWithError("the settings window did not show the installed models");
+        return;
+    }
+    state.counters["first_open_ms"] = double(first.nsecsElapsed()) / 1e6;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->close();
+        const bool hidden = QTest::qWaitFor([&] { return !window->isVisible(); }, 5000);
+        state.ResumeTiming();
+        if (!hidden) {
+            state.SkipWithError("the settings window did not close");
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        if (open() != window) {
+            state.SkipWithError("the settings window did not come back with the installed models");
+            return;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    registry.dismiss(QStringLiteral("settings"));
+}
+BENCHMARK(BM_ReopenSettingsOnModelsPane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

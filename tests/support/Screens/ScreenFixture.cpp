@@ -20,6 +20,7 @@
 #include "support/NotionStub.h"
 #include "support/RunTask.h"
 #include "support/Screens/LibrarySeed.h"
+#include "support/Screens/QuickItemSearch.h"
 #include "support/Screens/ReadingSeed.h"
 #include "Platform/TextFormat.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -53,19 +54,6 @@ void prepareProcess()
         return true;
     }();
     (void)prepared;
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &objectName)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == objectName)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -244,10 +232,10 @@ QQuickItem *ScreenFixture::show(const QString &route, QSize size, Scheme scheme,
 
 QQuickItem *ScreenFixture::item(const QString &objectName) const
 {
-    if (QQuickItem *found = findItem(m_view.data(), objectName))
+    if (QQuickItem *found = findQuickItem(m_view.data(), objectName))
         return found;
     // Popups (sheets, dialogs, menus) are drawn in the window's overlay.
-    return m_window ? findItem(m_window->contentItem(), objectName) : nullptr;
+    return m_window ? findQuickItem(m_window->contentItem(), objectName) : nullptr;
 }
 
 QImage ScreenFixture::grab(const QString &name)
