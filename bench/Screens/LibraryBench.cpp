@@ -6,8 +6,8 @@
 // The library: 10 000 transcripts of memos, meetings, dictations and imported
 // files, one segment each.
 //
-// BM_OpenLibrary: from the view model's creation to the first frame showing
-//   its cards (target < 300 ms).
+// BM_OpenLibrary/0, /1: from the view model's creation to the first frame
+//   showing its cards (0) or its rows (1) (target < 300 ms).
 // BM_FilterLibrary: one chip change applied to the list (target < 50 ms).
 // BM_SaveWhileListed: a new transcript saved while the rows are shown and
 //   scrolled; the counter scroll_kept is 1 when the scroll position stayed.
@@ -89,7 +89,7 @@ void BM_OpenLibrary(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto *viewModel = showLibrary(false);
+        auto *viewModel = showLibrary(state.range(0) == 1);
         if (!viewModel || viewModel->transcripts()->count() != kTranscripts || !waitForFrame(*fixture().window())) {
             state.SkipWithError("the library did not show");
             return;
@@ -100,7 +100,7 @@ void BM_OpenLibrary(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenLibrary)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FilterLibrary(benchmark::State &state)
 {

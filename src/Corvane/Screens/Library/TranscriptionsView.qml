@@ -127,7 +127,9 @@ StudioScreen {
             boundsBehavior: Flickable.StopAtBounds
             cellWidth: Math.max(20, Math.floor((grid.width - 34) / 4))
             cellHeight: 172
-            model: screen.viewModel.transcripts
+            // Only the shown density has the rows: a hidden view has no
+            // size, and would make a delegate for every row of the library.
+            model: screen.viewModel.showsRows ? null : screen.viewModel.transcripts
             delegate: Item {
                 id: cell
 
@@ -179,8 +181,11 @@ StudioScreen {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             bottomMargin: 22
-            model: screen.viewModel.transcripts
-            delegate: Column {
+            model: screen.viewModel.showsRows ? screen.viewModel.transcripts : null
+            // An item of a known height, not a Column: a Column learns its
+            // height only when it is polished, and the list would make a
+            // delegate for every row while they all read as zero high.
+            delegate: Item {
                 id: rowCell
 
                 required property string transcriptId
@@ -194,8 +199,10 @@ StudioScreen {
                 required property int seed
 
                 width: rows.width
+                height: listRow.implicitHeight + separator.height
 
                 StudioTranscriptListRow {
+                    id: listRow
                     objectName: "libraryRow_" + rowCell.transcriptId
                     width: rowCell.width
                     title: rowCell.title
@@ -211,6 +218,8 @@ StudioScreen {
                     onTapped: screen.viewModel.open(rowCell.transcriptId)
                 }
                 Rectangle {
+                    id: separator
+                    y: listRow.implicitHeight
                     width: rowCell.width
                     height: 1
                     color: StudioPalette.border

@@ -5,6 +5,7 @@
 #include "Corvane/Screens/Home/HomeRecentCards.h"
 #include "Corvane/Screens/Library/LibrarySettings.h"
 #include "Integrations/Search/LexicalSearchService.h"
+#include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
 #include "Models/TranscriptStatus.h"
@@ -148,6 +149,11 @@ std::vector<RowListModel::Row> TranscriptionsViewModel::fetchRows()
 {
     ModelContext &context = m_services.store.mainContext();
     const auto filter = LibraryFormat::sourceFilterFromRaw(m_services.defaults.value(LibrarySettings::sourceFilter));
+    // Every row reads its recording (and a meeting's platform) several times.
+    // Held here, each table is read in one query, and every one of those
+    // reads finds its record in the context instead of querying for it.
+    const auto recordings = context.fetch(FetchDescriptor<Recording>{});
+    const auto meetings = context.fetch(FetchDescriptor<Meeting>{});
     FetchDescriptor<Transcript> descriptor;
     descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
     descriptor.filter = [filter](const Transcript &transcript) {

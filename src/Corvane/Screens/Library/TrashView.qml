@@ -98,7 +98,9 @@ StudioScreen {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: screen.viewModel.recordings
-        delegate: Column {
+        // Of a known height, not a Column, which learns its height only when
+        // polished: the list would first make a delegate for every row.
+        delegate: Item {
             id: entry
 
             required property string recordingId
@@ -109,8 +111,10 @@ StudioScreen {
             required property int source
 
             width: list.width
+            height: trashRow.height + divider.height
 
             RowLayout {
+                id: trashRow
                 objectName: "trashRow_" + entry.recordingId
                 width: entry.width
                 height: 52
@@ -169,6 +173,8 @@ StudioScreen {
                 }
             }
             Rectangle {
+                id: divider
+                y: trashRow.height
                 width: entry.width
                 height: 1
                 color: StudioPalette.border

@@ -26,7 +26,9 @@ ListView {
         policy: ScrollBar.AsNeeded
     }
 
-    delegate: Column {
+    // Of a known height, not a Column, which learns its height only when
+    // polished: the list would first make a delegate for every segment.
+    delegate: Item {
         id: entry
 
         required property string segmentId
@@ -40,8 +42,10 @@ ListView {
         required property string speakerColor
 
         width: body.width
+        height: segmentRow.implicitHeight + divider.height
 
         SegmentRow {
+            id: segmentRow
             objectName: "meetingSegmentRow"
             x: 20
             width: entry.width - 40
@@ -63,7 +67,9 @@ ListView {
             onToggleIgnored: segmentId => body.viewModel.toggleIgnored(segmentId)
         }
         Rectangle {
+            id: divider
             objectName: "segmentDivider"
+            y: segmentRow.implicitHeight
             x: body.compact ? 20 : 80
             width: entry.width - x
             height: 1
