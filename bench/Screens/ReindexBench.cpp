@@ -25,7 +25,8 @@
 //
 // Counters: frames, worst_frame_ms, p99_frame_ms (intervals between frames
 // the GUI thread saw), worst_tick_late_ms, progress_updates, final_progress,
-// progress_back, failed, indexed, rss_growth_mb.
+// progress_back, failed, indexed, rss_growth_mb, gui_cpu_s (CPU time the GUI
+// thread spent from the start of the rebuild to its end).
 #include "Corvane/Screens/SearchIndex/SearchSettingsViewModel.h"
 #include "Integrations/Search/EmbeddingService.h"
 #include "Persistence/CorvaneMigrationPlan.h"
@@ -54,6 +55,8 @@
 
 #include <algorithm>
 #include <random>
+
+#include <time.h>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -244,6 +247,14 @@ private:
     QUrl m_url;
 };
 
+// CPU time of the calling thread, in seconds.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 double percentile(const std::vector<double> &sorted, double fraction)
 {
     if (sorted.empty())
@@ -282,9 +293,11 @@ void reindexLibrary(benchmark::State &state, std::shared_ptr<EmbeddingProvider> 
 
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = threadCpuSeconds();
         viewModel->reindex();
         const bool ended = QTest::qWaitFor([&] { return !viewModel->isReindexing(); }, 30 * 60 * 1000);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const double guiCpu = threadCpuSeconds() - cpuBefore;
 
         state.PauseTiming();
         const std::vector<double> intervals = probe.frameIntervalsMs();
@@ -298,6 +311,7 @@ void reindexLibrary(benchmark::State &state, std::shared_ptr<EmbeddingProvider> 
         state.counters["failed"] = viewModel->failedSegmentCount();
         state.counters["indexed"] = viewModel->indexedSegmentCount();
         state.counters["rss_growth_mb"] = residentMB() - memoryBefore;
+        state.counters["gui_cpu_s"] = guiCpu;
         fixture.close();
         if (!ended) {
             state.SkipWithError("the rebuild did not end");

@@ -7,6 +7,7 @@
 #include "Platform/Store/SqlNames.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
+#include "Platform/Store/WalCheckpointer.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -50,6 +51,28 @@ QString columnList(const EntityDescriptor &entity)
     }
     return columns;
 }
+
+// The log is merged into the file by a worker of the store's own, not by the
+// GUI thread inside its commits (an in-memory store has no log). Without the
+// worker's connection the writer keeps merging it itself.
+void mergeLogOnWorker(ModelContainer &container, SqliteDatabase &database, const QString &path)
+{
+    try {
+        new WalCheckpointer(database, path, {}, &container);
+    } catch (const SqliteError &error) {
+        containerLog().error(u"The store %1 merges its log inside its saves: the checkpoint worker cannot open it: %2",
+                             priv(path), pub(QString::fromUtf8(error.what())));
+    }
+}
+
+// Joins the worker and closes its connection (a pass in progress is cut
+// short). After this the log is the writer's alone: its own checkpoints never
+// find the worker holding the checkpoint lock, and when it closes it is the
+// last connection, which merges the log and removes it.
+void stopLogWorker(ModelContainer &container)
+{
+    delete container.findChild<WalCheckpointer *>(QString(), Qt::FindDirectChildrenOnly);
+}
 } // namespace
 
 ModelContainer::ModelContainer(const Schema &schema, const SchemaMigrationPlan &migrationPlan,
@@ -73,11 +96,16 @@ ModelContainer::ModelContainer(const Schema &schema, const SchemaMigrationPlan &
             QStringLiteral("Cannot open the store %1: %2").arg(storeDescription(), QString::fromUtf8(error.what())));
     }
     m_mainContext = std::make_unique<ModelContext>(*this);
+    // Last: nothing may throw after it (the destructor would not run, and the
+    // worker would outlive the connection it watches).
+    if (!m_configuration.isStoredInMemoryOnly)
+        mergeLogOnWorker(*this, *m_database, m_configuration.storePath);
 }
 
 ModelContainer::~ModelContainer()
 {
     m_mainContext.reset();
+    stopLogWorker(*this);
     // Closing a connection whose file was moved leaves its log at the path;
     // the next open there would merge it into another file.
     if (m_database && storeFileWasReplaced())
@@ -437,6 +465,7 @@ void ModelContainer::releaseLogOfReplacedFile()
     if (m_logReleased || !m_database || !m_storeFile)
         return;
     m_logReleased = true;
+    stopLogWorker(*this); // no save succeeds from now on; the merge below must not find it busy
     const QString path = m_configuration.storePath;
     const QString log = path + QStringLiteral("-wal");
     const QString index = path + QStringLiteral("-shm");
