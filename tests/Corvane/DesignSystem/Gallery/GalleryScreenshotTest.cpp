@@ -202,7 +202,7 @@ TEST_F(DesignSystemGallery, ColoursFollowTheSchemeAndTheDesign)
         // leading edge, centred in 24. On they are the accent (beside the
         // mark or the dot); off they hold the light surfaceHi fill inside
         // an outline of textDim.
-        {"checkBoxOn", 6, 12, QColor("#B8862A"), QColor("#E8B96A")},
+        {"checkBoxOn", 7, 7, QColor("#B8862A"), QColor("#E8B96A")},
         {"radioOn", 7, 12, QColor("#B8862A"), QColor("#E8B96A")},
         {"checkBoxOff", 12, 12, over(withAlpha("#3C2814", 0.08), lightPage), over(withAlpha("#FFF0DC", 0.05), darkPage)},
         {"radioOff", 12, 12, over(withAlpha("#3C2814", 0.08), lightPage), over(withAlpha("#FFF0DC", 0.05), darkPage)},
