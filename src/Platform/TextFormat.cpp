@@ -1,8 +1,10 @@
 #include "Platform/TextFormat.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvane {
@@ -76,6 +78,26 @@ std::optional<QDate> parseIsoDate(QStringView text)
     if (!date.isValid())
         return std::nullopt;
     return date;
+}
+
+QString moneyText(double amount, const QString &currencyCode, int minFractionDigits, int maxFractionDigits)
+{
+    maxFractionDigits = std::clamp(maxFractionDigits, 0, 9);
+    minFractionDigits = std::clamp(minFractionDigits, 0, maxFractionDigits);
+    const double scale = std::pow(10.0, maxFractionDigits);
+    double scaled = std::isfinite(amount) ? std::nearbyint(amount * scale) : 0.0;
+    int digits = maxFractionDigits;
+    while (digits > minFractionDigits && std::fmod(scaled, 10.0) == 0) {
+        scaled /= 10;
+        --digits;
+    }
+    const double rounded = scaled / std::pow(10.0, digits);
+    const bool negative = rounded < 0;
+    const QString number = QLocale().toString(std::fabs(rounded), 'f', digits);
+    const QString sign = negative ? QLocale().negativeSign() : QString();
+    if (currencyCode == QLatin1String("USD"))
+        return sign + u'$' + number;
+    return sign + currencyCode + u' ' + number;
 }
 
 QString byteCountText(qint64 bytes)

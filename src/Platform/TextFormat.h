@@ -40,6 +40,15 @@ std::optional<QDate> parseIsoDate(QStringView text);
 // dropped, halves rounded up. Negative counts get a leading minus.
 QString byteCountText(qint64 bytes);
 
+// A sum of money, the one way costs are written: "$0.003", "$1,234.50".
+// The dollar sign stands in front whatever the locale; the amount has the
+// current locale's digits and separators. Rounded to `maxFractionDigits`
+// (ties to even), then trailing zeros dropped down to `minFractionDigits`
+// ("$0.0003" and "$1.5" with 0 to 4, "$1.50" with 2 to 2). Another currency
+// is written by its code in front ("EUR 0.50"). A value that is not a number
+// reads as 0.
+QString moneyText(double amount, const QString &currencyCode, int minFractionDigits, int maxFractionDigits);
+
 // Durations for players and lists: "2:05" under an hour, "1:02:03" from an hour
 // on; seconds are truncated; negative or non-finite values read as "0:00".
 QString durationText(double seconds);

@@ -1,5 +1,6 @@
 #include "Platform/TextFormat.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -77,4 +78,45 @@ TEST(TextFormat, Durations)
     };
     for (const auto &[seconds, text] : table)
         EXPECT_EQ(durationText(seconds), QString::fromLatin1(text)) << seconds;
+}
+
+// Every cost the app writes: the chat's estimate (0 to 4 digits), the memo's
+// picker (3 under a cent, else 2), the thresholds (2). The dollar sign leads
+// in every locale; the digits are the locale's.
+TEST(TextFormat, Money)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const struct
+    {
+        double amount;
+        const char *currency;
+        int minDigits;
+        int maxDigits;
+        QLocale locale;
+        const char *text;
+    } table[] = {
+        {0.0003, "USD", 0, 4, english, "$0.0003"},
+        {1.5, "USD", 0, 4, english, "$1.5"},        // trailing zeros dropped
+        {2, "USD", 0, 4, english, "$2"},
+        {0.00004, "USD", 0, 4, english, "$0"},
+        {0.003, "USD", 3, 3, english, "$0.003"},
+        {0.125, "USD", 2, 2, english, "$0.12"},
+        {0.5, "USD", 2, 2, english, "$0.50"},
+        {1234.5, "USD", 2, 2, english, "$1,234.50"},
+        {1234.5, "USD", 2, 2, german, "$1.234,50"},
+        {0.0003, "USD", 0, 4, german, "$0,0003"},
+        {0.5, "EUR", 2, 2, english, "EUR 0.50"},
+        {-0.5, "USD", 2, 2, english, "-$0.50"},
+        {std::numeric_limits<double>::quiet_NaN(), "USD", 2, 2, english, "$0.00"},
+        {std::numeric_limits<double>::infinity(), "USD", 2, 2, english, "$0.00"},
+    };
+    const QLocale saved;
+    for (const auto &row : table) {
+        QLocale::setDefault(row.locale);
+        EXPECT_EQ(moneyText(row.amount, QString::fromLatin1(row.currency), row.minDigits, row.maxDigits),
+                  QString::fromUtf8(row.text))
+            << row.amount << " " << row.currency << " " << row.locale.name().toStdString();
+    }
+    QLocale::setDefault(saved);
 }

@@ -8,10 +8,8 @@
 #include "Platform/Cancellation.h"
 #include "Platform/SerialService.h"
 #include "Platform/Store/ModelContext.h"
-#include "Recording/RecordingBookmark.h"
+#include "Recording/RecordingSidecar.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <QCoroTask>
@@ -155,21 +153,8 @@ bool MeetingTranscriptionService::enqueue(Job job)
 
 std::optional<QUrl> MeetingTranscriptionService::sidecarOf(const Recording &recording) const
 {
-    const auto name = recording.mixedSidecarFileName();
-    if (!name || name->isEmpty())
-        return std::nullopt;
-    // The sidecar lies beside the microphone track the bookmark names; when
-    // that folder is gone, in the recordings folder.
-    if (const auto bookmark = recording.audioFileURL()) {
-        const auto track = RecordingBookmark::resolveBookmark(*bookmark,
-                                                              QUrl::fromLocalFile(m_deps.recordingsDirectory));
-        if (track && track->isLocalFile()) {
-            const QString beside = QFileInfo(track->toLocalFile()).dir().filePath(*name);
-            if (QFileInfo::exists(beside))
-                return QUrl::fromLocalFile(beside);
-        }
-    }
-    return QUrl::fromLocalFile(QDir(m_deps.recordingsDirectory).filePath(*name));
+    const auto path = RecordingSidecar::path(recording, m_deps.recordingsDirectory);
+    return path ? std::optional(QUrl::fromLocalFile(*path)) : std::nullopt;
 }
 
 QString MeetingTranscriptionService::titleOf(const Recording &recording) const

@@ -3,9 +3,9 @@
 #include "Platform/CorvaneError.h"
 #include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Platform/RawEnum.h"
+#include "Platform/TextFormat.h"
 #include "Transcription/Cloud/CloudSTTProviderAdapter.h"
 
-#include <QLocale>
 
 #include <cmath>
 
@@ -17,14 +17,6 @@ double nonNegative(double value)
 {
     // NaN compares false, so it lands on 0 too.
     return value > 0 ? value : 0.0;
-}
-
-// Rounded to `digits` fraction digits, ties to even (the default rounding
-// mode of the floating-point unit).
-double roundedTiesToEven(double value, int digits)
-{
-    const double scale = std::pow(10.0, digits);
-    return std::nearbyint(value * scale) / scale;
 }
 
 const char *displayNameID(const CloudSTTEngineChoice &choice)
@@ -83,8 +75,9 @@ double cost(double durationSeconds, double pricePerMinuteUSD)
 QString amountText(double amountUSD)
 {
     const double amount = nonNegative(amountUSD);
+    // Under a cent a third digit, so a short memo does not read as free.
     const int digits = amount < 0.01 ? 3 : 2;
-    return QLatin1Char('$') + QLocale().toString(roundedTiesToEven(amount, digits), 'f', digits);
+    return moneyText(amount, QStringLiteral("USD"), digits, digits);
 }
 
 QString costEstimateLine(std::optional<double> pricePerMinuteUSD, double durationSeconds)

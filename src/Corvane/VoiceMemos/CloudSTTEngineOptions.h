@@ -55,8 +55,8 @@ CloudSTTEngineOption localOption();
 
 // The cost of `durationSeconds` at `pricePerMinuteUSD`, both floored at 0.
 double cost(double durationSeconds, double pricePerMinuteUSD);
-// "$" + an amount in the current locale's digits: 3 fraction digits below
-// 0.01, else 2; ties to even.
+// The amount as every cost is written (moneyText): 3 fraction digits below
+// 0.01, else 2; ties to even. "$0.009", "$0.26".
 QString amountText(double amountUSD);
 // amountText() of the cost put into every "{amount}" of the cost text; the
 // "price unknown" text when there is no price.

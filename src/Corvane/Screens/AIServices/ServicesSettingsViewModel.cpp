@@ -9,7 +9,6 @@
 #include "Platform/UserDefaults.h"
 #include "Integrations/LanguageModels/LanguageModelsSettings.h"
 
-#include <QLocale>
 
 #include <cmath>
 
@@ -101,7 +100,7 @@ void ServicesSettingsViewModel::setCostThreshold(double value)
 
 QString ServicesSettingsViewModel::currencyText(double amount)
 {
-    return QLocale().toCurrencyString(amount, QStringLiteral("$"), 2);
+    return moneyText(amount, QStringLiteral("USD"), 2, 2);
 }
 
 ServicesSettingsViewModel::~ServicesSettingsViewModel() = default;

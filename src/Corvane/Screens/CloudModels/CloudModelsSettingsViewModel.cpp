@@ -2,9 +2,9 @@
 
 #include "Corvane/Screens/CloudModels/CloudModelsSettings.h"
 #include "Corvane/VoiceMemos/CloudSTTEngineChoice.h"
+#include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -165,7 +165,7 @@ void CloudModelsSettingsViewModel::stepCostWarning(int steps)
 
 QString CloudModelsSettingsViewModel::costWarningText() const
 {
-    return QLocale().toCurrencyString(costWarningThreshold(), QStringLiteral("$"), 2);
+    return moneyText(costWarningThreshold(), QStringLiteral("USD"), 2, 2);
 }
 
 QString CloudModelsSettingsViewModel::defaultEngine() const

@@ -7,7 +7,6 @@
 #include "Platform/UserDefaults.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -40,24 +39,9 @@ namespace Corvane::InsightsText {
 
 QString costAmount(const ExactDecimal &amount, const QString &currency, int minFractionDigits, int maxFractionDigits)
 {
-    // Rounded half away from zero in exact units, then trailing zeros beyond
-    // the minimum dropped: 0.0123 stays, 1.50 reads 1.5 (with at most 4).
-    qint64 scale = 1;
-    for (int i = maxFractionDigits; i < ExactDecimal::scaleDigits; ++i)
-        scale *= 10;
-    const qint64 units = amount.units();
-    qint64 rounded = (units >= 0 ? units + scale / 2 : units - scale / 2) / scale;
-    int digits = maxFractionDigits;
-    while (digits > minFractionDigits && rounded % 10 == 0) {
-        rounded /= 10;
-        --digits;
-    }
-    double value = double(rounded);
-    for (int i = 0; i < digits; ++i)
-        value /= 10;
-    // Prices are in US dollars, written with the dollar sign; any other code as is.
-    const QString symbol = currency == QLatin1String("USD") ? QStringLiteral("$") : currency;
-    return QLocale().toCurrencyString(value, symbol, digits);
+    // Exact until written: the conversion only feeds the text.
+    const double value = double(amount.units()) / 1e12;
+    return moneyText(value, currency, minFractionDigits, maxFractionDigits);
 }
 
 QString providerMissing()

@@ -55,8 +55,9 @@ ExactDecimal costSoftWarningThreshold(UserDefaults &defaults);
 
 namespace InsightsText {
 
-// An amount in `currency` in the user's locale, rounded to at most
-// `maxFractionDigits` and showing at least `minFractionDigits`.
+// An amount in `currency` written as every cost is (moneyText): "$0.0003",
+// rounded to at most `maxFractionDigits` and showing at least
+// `minFractionDigits`.
 QString costAmount(const ExactDecimal &amount, const QString &currency, int minFractionDigits, int maxFractionDigits);
 
 // The one line a summary provider's failure is shown as.

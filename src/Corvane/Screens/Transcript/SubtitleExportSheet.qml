@@ -103,20 +103,18 @@ StudioSheet {
                 }
                 RowLayout {
                     spacing: 16
-                    RadioButton {
+                    StudioRadioButton {
                         objectName: "formatSrt"
                         //% "SubRip (.srt)"
                         text: qsTrId("translation.export.subtitles.format.srt")
                         checked: sheet.vm !== null && sheet.vm.format === "srt"
-                        palette.windowText: SystemColorToken.primary
                         onToggled: if (checked && sheet.vm) sheet.vm.format = "srt"
                     }
-                    RadioButton {
+                    StudioRadioButton {
                         objectName: "formatVtt"
                         //% "WebVTT (.vtt)"
                         text: qsTrId("translation.export.subtitles.format.vtt")
                         checked: sheet.vm !== null && sheet.vm.format === "vtt"
-                        palette.windowText: SystemColorToken.primary
                         onToggled: if (checked && sheet.vm) sheet.vm.format = "vtt"
                     }
                 }
@@ -134,12 +132,11 @@ StudioSheet {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    CheckBox {
+                    StudioCheckBox {
                         objectName: "sourceLanguage"
                         checked: true
                         enabled: false
                         text: sheet.vm ? sheet.vm.sourceLanguageDisplayName : ""
-                        palette.windowText: SystemColorToken.primary
                     }
                     Item {
                         Layout.fillWidth: true
@@ -169,14 +166,13 @@ StudioSheet {
                     spacing: 4
                     Repeater {
                         model: sheet.vm ? sheet.vm.targets : null
-                        delegate: CheckBox {
+                        delegate: StudioCheckBox {
                             required property string code
                             required property string label
                             required property bool selected
                             objectName: "target_" + code
                             text: label
                             checked: selected
-                            palette.windowText: SystemColorToken.primary
                             onToggled: sheet.vm?.toggleTarget(code)
                         }
                     }

@@ -9,6 +9,7 @@
 #include "CorvaneTranslation/TranslationSettings.h"
 #include "Models/Segment.h"
 #include "Models/Transcript.h"
+#include "Platform/TextFormat.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 
@@ -264,7 +265,7 @@ QString TranscriptTranslationViewModel::costWarningText() const
         return {};
     const QLocale locale;
     return QStringLiteral("This translation will cost %1 — %2 chars outside the DeepL free tier. Proceed?")
-        .arg(locale.toCurrencyString(m_costWarning->totalCost(), m_costWarning->currency),
+        .arg(moneyText(m_costWarning->totalCost(), m_costWarning->currency, 2, 2),
              locale.toString(m_costWarning->charsOverFree));
 }
 

@@ -12,7 +12,8 @@
 // - A translation is stored as a translated copy (TranslationSiblings): one
 //   segment per source segment with the source's times, so captions follow
 //   it. A stored copy for the target is shown instead of translating again.
-//   The speech model translates the recording's audio.
+//   The speech model translates the recording's audio (for a meeting, the
+//   mix of both sides).
 // - A DeepL translation whose estimated cost is above the threshold setting
 //   (0.5 USD when never set) waits for the user's confirmation.
 // - The running flag is raised before the first wait, so a second request

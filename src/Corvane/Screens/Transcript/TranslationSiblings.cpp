@@ -3,11 +3,11 @@
 #include "CorvaneTranslation/TranslationError.h"
 #include "CorvaneTranslation/TranslationProvider.h"
 #include "CorvaneTranslation/WhisperTranslationProvider.h"
+#include "Corvane/Pipeline/RecordingAudio.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Transcript.h"
-#include "Platform/Bookmark.h"
-#include "Platform/CorvaneError.h"
+#include "Platform/AppPaths.h"
 #include "Platform/Store/ModelContext.h"
 
 #include <QDateTime>
@@ -58,20 +58,25 @@ QCoro::Task<QList<Cue>> translateSpeech(std::shared_ptr<TranslationProvider> pro
                                         std::shared_ptr<Recording> recording,
                                         std::optional<TranslationLanguage> spokenLanguage, TranslationLanguage target)
 {
-    QString audioPath;
-    if (recording && recording->audioFileURL()) {
-        try {
-            const Bookmark::Resolved resolved = Bookmark::resolve(*recording->audioFileURL());
-            if (!resolved.isStale)
-                audioPath = resolved.path;
-        } catch (const CorvaneError &) {
-        }
+    // A meeting is heard as its mix of both sides, made for this run and
+    // removed when it is over.
+    std::optional<RecordingAudio> audio;
+    QString mixFailure;
+    try {
+        auto opening = RecordingAudio::open(recording, AppPaths::recordingsDir());
+        audio = co_await std::move(opening);
+    } catch (const std::exception &error) {
+        mixFailure = QString::fromUtf8(error.what());
     }
-    if (audioPath.isEmpty()) {
+    if (!mixFailure.isNull()) {
+        throw TranslationError::providerUnavailable(
+            QStringLiteral("The meeting's audio could not be mixed to translate from speech: ") + mixFailure);
+    }
+    if (!audio) {
         throw TranslationError::providerUnavailable(
             QStringLiteral("The recording's audio is not available to translate from speech."));
     }
-    auto task = provider->translateAudio(audioPath, spokenLanguage, target);
+    auto task = provider->translateAudio(audio->path(), spokenLanguage, target);
     const QList<TranslatedSegment> segments = co_await std::move(task);
     QList<Cue> out;
     for (const TranslatedSegment &segment : segments)

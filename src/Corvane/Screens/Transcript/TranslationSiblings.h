@@ -9,7 +9,8 @@
 //   answer each (a short or long answer fails and nothing is stored); ignored
 //   segments keep their text and their mark, so nothing shows them.
 // - A speech provider translates the recording's audio and brings its own
-//   times.
+//   times; a meeting's audio is the mix of both its sides, made for the run
+//   and removed after it. No audio (or a meeting missing a track) fails.
 // - A failed save leaves nothing pending in the context.
 
 #include "CorvaneTranslation/TranslationLanguage.h"

@@ -85,14 +85,14 @@ StudioSheet {
             columns: 2
             columnSpacing: 16
             rowSpacing: 0
-            CheckBox {
+            StudioCheckBox {
                 objectName: "ruleCaseSensitive"
                 //% "Case sensitive"
                 text: qsTrId("settings.findReplace.rule.caseSensitive")
                 checked: sheet.editor !== null && sheet.editor.caseSensitive
                 onToggled: sheet.editor.caseSensitive = checked
             }
-            CheckBox {
+            StudioCheckBox {
                 objectName: "ruleWholeWord"
                 //% "Whole word"
                 text: qsTrId("settings.findReplace.rule.wholeWord")
@@ -100,14 +100,14 @@ StudioSheet {
                 checked: sheet.editor !== null && sheet.editor.wholeWord
                 onToggled: sheet.editor.wholeWord = checked
             }
-            CheckBox {
+            StudioCheckBox {
                 objectName: "ruleRegex"
                 //% "Regular expression"
                 text: qsTrId("settings.findReplace.rule.regex")
                 checked: sheet.editor !== null && sheet.editor.regex
                 onToggled: sheet.editor.regex = checked
             }
-            CheckBox {
+            StudioCheckBox {
                 objectName: "ruleActiveBox"
                 //% "Active"
                 text: qsTrId("settings.findReplace.rule.active")
@@ -124,13 +124,13 @@ StudioSheet {
             spacing: 16
             //% "Scope"
             Accessible.name: qsTrId("settings.findReplace.rule.scope.label")
-            RadioButton {
+            StudioRadioButton {
                 objectName: "ruleScopeAll"
                 text: qsTrId("settings.findReplace.scope.allTranscripts")
                 checked: sheet.editor !== null && !sheet.editor.newTranscriptsOnly
                 onToggled: if (checked) sheet.editor.newTranscriptsOnly = false
             }
-            RadioButton {
+            StudioRadioButton {
                 objectName: "ruleScopeNew"
                 text: qsTrId("settings.findReplace.scope.newTranscriptsOnly")
                 checked: sheet.editor !== null && sheet.editor.newTranscriptsOnly

@@ -4,6 +4,7 @@
 #include "CorvaneTranslation/TranslationError.h"
 #include "CorvaneTranslation/TranslationProviderRouter.h"
 #include "CorvaneTranslation/TranslationSettings.h"
+#include "Platform/TextFormat.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Platform/UserDefaults.h"
@@ -173,7 +174,7 @@ void TranslationSettingsViewModel::stepThreshold(int steps)
 
 QString TranslationSettingsViewModel::thresholdText() const
 {
-    return QLocale().toCurrencyString(softWarningThreshold(), QStringLiteral("$"), 2);
+    return moneyText(softWarningThreshold(), QStringLiteral("USD"), 2, 2);
 }
 
 // ---- the key -----------------------------------------------------------------

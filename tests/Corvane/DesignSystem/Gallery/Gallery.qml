@@ -106,6 +106,20 @@ Window {
             items: ["Transcripts stay on this computer.", "A long item wraps onto a second line while its bullet stays beside the first line of the text."]
         }
         AnimatedEllipsis {}
+
+        Caption { text: "check boxes and radio buttons: off / on / disabled on" }
+        Row {
+            spacing: 12
+            StudioCheckBox { objectName: "checkBoxOff"; height: 24; text: "English" }
+            StudioCheckBox { objectName: "checkBoxOn"; height: 24; text: "French"; checked: true }
+            StudioCheckBox { objectName: "checkBoxDisabled"; height: 24; text: "German"; checked: true; enabled: false }
+        }
+        Row {
+            spacing: 12
+            StudioRadioButton { objectName: "radioOff"; height: 24; text: "SubRip (.srt)" }
+            StudioRadioButton { objectName: "radioOn"; height: 24; text: "WebVTT (.vtt)"; checked: true }
+            StudioRadioButton { objectName: "radioDisabled"; height: 24; text: "Plain"; enabled: false }
+        }
     }
 
     // Column 2: cards and waveforms, sidebar rows

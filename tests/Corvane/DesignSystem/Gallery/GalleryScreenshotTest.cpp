@@ -198,6 +198,14 @@ TEST_F(DesignSystemGallery, ColoursFollowTheSchemeAndTheDesign)
          over(withAlpha("#FFF0DC", 0.05), darkPanel)},
         {"navSelected", 4, 10, lightPanel, darkPanel},
         {"navPlain", 12, 10, lightPanel, darkPanel},
+        // Check box and radio button: 16-point indicators 4 in from the
+        // leading edge, centred in 24. On they are the accent (beside the
+        // mark or the dot); off they hold the light surfaceHi fill inside
+        // an outline of textDim.
+        {"checkBoxOn", 7, 7, QColor("#B8862A"), QColor("#E8B96A")},
+        {"radioOn", 7, 12, QColor("#B8862A"), QColor("#E8B96A")},
+        {"checkBoxOff", 12, 12, over(withAlpha("#3C2814", 0.08), lightPage), over(withAlpha("#FFF0DC", 0.05), darkPage)},
+        {"radioOff", 12, 12, over(withAlpha("#3C2814", 0.08), lightPage), over(withAlpha("#FFF0DC", 0.05), darkPage)},
         // On-air pill: red at 0.12 inside the capsule; the core dot is red.
         {"pill", 20, 3, over(withAlpha("#A8442E", 0.12), lightPage), over(withAlpha("#E76F56", 0.12), darkPage)},
         // Permission rows: active on accentDim; done icon tile green at 0.18.

@@ -23,6 +23,15 @@ Item {
 
     InputDevicePicker { id: picker; x: 300; y: 120; width: 300; viewModel: Fixture.picker }
 
+    Column {
+        x: 10
+        y: 300
+        StudioCheckBox { id: checkBox; text: "French" }
+        StudioCheckBox { id: lockedBox; text: "German"; checked: true; enabled: false }
+        StudioRadioButton { id: srt; text: "SubRip"; checked: true }
+        StudioRadioButton { id: vtt; text: "WebVTT" }
+    }
+
     TestCase {
         name: "Components"
         when: windowShown
@@ -94,6 +103,54 @@ Item {
             compare(lightFill, "#100c08")
             compare(soon.height, soon.children[0].implicitHeight + 8)
             compare(beta.border.width, 0)
+        }
+
+        function indicatorPart(control, name) {
+            return findChild(control.indicator, name)
+        }
+
+        function test_checkBoxTogglesByClickAndSpaceWithAFocusRing() {
+            checkBox.checked = false
+            compare(indicatorPart(checkBox, "checkBoxMark").visible, false)
+            mouseClick(checkBox)
+            verify(checkBox.checked)
+            verify(indicatorPart(checkBox, "checkBoxMark").visible)
+            verify(Qt.colorEqual(checkBox.indicator.color, StudioPalette.accent))
+
+            checkBox.forceActiveFocus(Qt.TabFocusReason)
+            verify(indicatorPart(checkBox, "checkBoxFocusRing").visible)
+            keyClick(Qt.Key_Space)
+            verify(!checkBox.checked)
+            verify(Qt.colorEqual(checkBox.indicator.color, StudioPalette.surfaceHi))
+            verify(Qt.colorEqual(checkBox.indicator.border.color, StudioPalette.textDim))
+            checkBox.focus = false
+            verify(!indicatorPart(checkBox, "checkBoxFocusRing").visible)
+        }
+
+        function test_aDisabledCheckBoxIsFadedAndKeepsItsState() {
+            compare(lockedBox.opacity, 0.5)
+            compare(checkBox.opacity, 1)
+            mouseClick(lockedBox)
+            verify(lockedBox.checked)
+        }
+
+        function test_radioButtonsAreExclusiveAndChosenBySpace() {
+            srt.checked = true
+            verify(!vtt.checked)
+            mouseClick(vtt)
+            verify(vtt.checked)
+            verify(!srt.checked)
+            verify(indicatorPart(vtt, "radioDot").visible)
+            verify(!indicatorPart(srt, "radioDot").visible)
+
+            srt.forceActiveFocus(Qt.TabFocusReason)
+            verify(indicatorPart(srt, "radioFocusRing").visible)
+            keyClick(Qt.Key_Space)
+            verify(srt.checked)
+            verify(!vtt.checked)
+            srt.enabled = false
+            compare(srt.opacity, 0.5)
+            srt.enabled = true
         }
 
         function test_pickerListsDefaultFirstAndWritesTheChoice() {

@@ -159,7 +159,7 @@ TEST(CloudModelsPaneTest, CostThresholdStepsOnItsGridBetweenTheLimits)
     EXPECT_DOUBLE_EQ(pane->costWarningThreshold(), 5.0);
     pane->setCostWarningThreshold(1.26);
     EXPECT_DOUBLE_EQ(h.defaults->value(CloudModelsSettings::costWarningThreshold), 1.3);
-    EXPECT_EQ(pane->costWarningText(), QLocale().toCurrencyString(1.3, QStringLiteral("$"), 2));
+    EXPECT_EQ(pane->costWarningText(), QStringLiteral("$1.30"));
 }
 
 TEST(CloudModelsPaneTest, TheDefaultEngineStoresExactlyTheOfferedValues)

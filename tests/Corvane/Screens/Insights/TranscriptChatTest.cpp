@@ -259,8 +259,7 @@ TEST_F(ChatTest, TheCostLinePricesTheProviderThatAnswers)
             EXPECT_EQ(viewModel->costLine(), QString());
             EXPECT_FALSE(viewModel->sendEstimate());
         } else {
-            EXPECT_TRUE(viewModel->costLine().startsWith(QStringLiteral("\u2248 "))) << viewModel->costLine().toStdString();
-            EXPECT_TRUE(viewModel->costLine().contains(c.line)) << viewModel->costLine().toStdString();
+            EXPECT_EQ(viewModel->costLine(), QStringLiteral("\u2248 $") + c.line) << "the dollar sign leads";
             EXPECT_EQ(viewModel->sendEstimate()->inputTokens, 28);
         }
     }

@@ -161,9 +161,8 @@ Item {
 
             vm.chooseProvider(configId)
             tryVerify(() => line.visible)
-            // The locale places the dollar sign.
-            verify(line.text.startsWith("\u2248 ") && line.text.indexOf("0.0003") > 0
-                   && line.text.indexOf("$") > 0, line.text)
+            // The dollar sign leads, as in every cost the app writes.
+            compare(line.text, "\u2248 $0.0003")
             for (let i = 0; i < 3; ++i)
                 keyClick(Qt.Key_Backspace)
             compare(vm.draft, "")

@@ -523,7 +523,7 @@ TEST(TranslationSettingsPaneTest, TheCostThresholdStepsByFiveCentsBetweenItsLimi
     Harness h;
     auto pane = h.pane();
     EXPECT_DOUBLE_EQ(pane->softWarningThreshold(), 0.5);
-    EXPECT_EQ(pane->thresholdText(), QLocale().toCurrencyString(0.5, QStringLiteral("$"), 2));
+    EXPECT_EQ(pane->thresholdText(), QStringLiteral("$0.50"));
 
     pane->stepThreshold(1);
     EXPECT_DOUBLE_EQ(h.defaults->value(TranslationSettings::costSoftWarningThreshold), 0.55);
