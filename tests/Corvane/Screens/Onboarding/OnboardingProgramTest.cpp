@@ -203,8 +203,9 @@ TEST(OnboardingProgram, AHubFaultIsShownInThePickerAndInstallsNothing)
             defaults.setValue(AppSettings::hasCompletedOnboarding, false);
             defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
         });
-        if (fault.dark)
+        if (fault.dark) {
             ASSERT_TRUE(program.preferDarkScheme());
+        }
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Capabilities: microphone=")));
         if (!program.log().contains(QStringLiteral("microphone=true systemAudio=true")))
