@@ -70,15 +70,9 @@ T.ComboBox {
         border.width: StudioMetrics.borderWidth
         border.color: StudioPalette.borderHi
 
-        // The keyboard focus ring, just outside the field.
-        Rectangle {
+        StudioFocusRing {
             objectName: "pickerFocusRing"
-            anchors.fill: parent
-            anchors.margins: -2
-            radius: parent.radius + 2
-            color: "transparent"
-            border.width: 2
-            border.color: StudioPalette.accent
+            controlRadius: StudioMetrics.radiusControl
             visible: control.visualFocus
         }
     }

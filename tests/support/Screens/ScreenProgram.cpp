@@ -193,6 +193,15 @@ QString ScreenProgram::openSettings()
     return waitForWindow(QStringLiteral("^Settings$"));
 }
 
+bool ScreenProgram::closeWindow(const QString &window)
+{
+    press(QStringLiteral("alt+F4"), window);
+    const bool gone = waitUntil(
+        [&] { return !TestDisplay::visibleWindowsOf(processId()).contains(window); }, std::chrono::seconds(20));
+    EXPECT_TRUE(gone) << "window " << window.toStdString() << " stayed open\n" << log().toStdString();
+    return gone;
+}
+
 void ScreenProgram::press(const QString &keys)
 {
     TestDisplay::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});

@@ -74,6 +74,9 @@ public:
     // and returns it; empty when none appears. It opens at the pane
     // AppSettings::settingsLastCategory names, so configure() that first.
     QString openSettings();
+    // Closes `window` as a user does from its title bar (the window manager's
+    // Alt+F4) and waits until it is gone from the screen; false when it stays.
+    [[nodiscard]] bool closeWindow(const QString &window);
     // A click at `at` (window coordinates) in `window`; negative coordinates
     // count from its right and bottom edges.
     void click(const QString &window, QPoint at, Qt::MouseButton button = Qt::LeftButton);

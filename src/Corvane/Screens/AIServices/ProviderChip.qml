@@ -5,8 +5,8 @@ import Corvane.DesignSystem
 // A tappable tile for one provider: its symbol (accent when selected, green
 // when a configuration of it passed its check), its name in up to two lines
 // and, when a count is given, a badge ("Add" for none, else the count).
-// Tab reaches it (an accent ring shows the keyboard is on it); Space or
-// Return activates it, as a click does.
+// Tab reaches it (the design system's focus ring shows the keyboard is on
+// it, not after a click); Space or Return activates it, as a click does.
 Item {
     id: chip
 
@@ -18,6 +18,13 @@ Item {
     property bool isValidated: false
 
     signal activated
+
+    // The focus came with a click: no ring until the keyboard moves it.
+    property bool focusFromPointer: false
+    onActiveFocusChanged: {
+        if (!chip.activeFocus)
+            chip.focusFromPointer = false
+    }
 
     implicitHeight: Math.max(96, column.implicitHeight + 24)
     implicitWidth: 150
@@ -39,16 +46,10 @@ Item {
             : StudioPalette.border
         border.width: chip.isSelected ? 2 : chip.isValidated ? 1.5 : 1
     }
-    Rectangle {
+    StudioFocusRing {
         objectName: "chipFocusRing"
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: 13
-        color: "transparent"
-        border.color: StudioPalette.accent
-        border.width: 2
-        opacity: 0.5
-        visible: chip.activeFocus
+        controlRadius: 10
+        visible: chip.activeFocus && !chip.focusFromPointer
     }
     ColumnLayout {
         id: column
@@ -111,6 +112,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         onClicked: {
+            chip.focusFromPointer = true
             chip.forceActiveFocus()
             chip.activated()
         }

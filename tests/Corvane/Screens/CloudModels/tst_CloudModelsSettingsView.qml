@@ -60,6 +60,42 @@ Item {
             compare(ScreenFixture.viewModel.form.provider, "customServer")
         }
 
+        // From the pane itself (nothing in it focused yet), the first Tab
+        // should land on the first tile with the focus ring, and Space and
+        // Return both choose it. Known fault: the pane's first Tab does not
+        // reach the tiles yet (from one tile to the next it does); an
+        // unexpected pass here means it was fixed and the expectation goes.
+        function test_tabFromThePaneReachesATileThatTheKeyChooses_data() {
+            return [{ tag: "space", key: Qt.Key_Space }, { tag: "return", key: Qt.Key_Return }]
+        }
+
+        function test_tabFromThePaneReachesATileThatTheKeyChooses(data) {
+            const first = item("tile-groq")
+            view.forceActiveFocus()
+            verify(!first.activeFocus)
+            keyClick(Qt.Key_Tab)
+            expectFail(data.tag, "the pane's first Tab does not reach the tiles yet")
+            verify(first.activeFocus, "Tab reaches the first tile")
+            verify(findChild(first, "chipFocusRing").visible)
+            compare(item("providerForm").visible, false)
+            keyClick(data.key)
+            tryCompare(item("providerForm"), "visible", true)
+            compare(ScreenFixture.viewModel.form.provider, "groq")
+        }
+
+        // The ring marks where the keyboard is: a click chooses the tile
+        // without one, the next Tab shows it on the next tile.
+        function test_aClickedTileShowsNoRingUntilTheKeyboardMoves() {
+            const first = item("tile-groq")
+            const second = item("tile-customServer")
+            mouseClick(first)
+            verify(first.activeFocus)
+            compare(findChild(first, "chipFocusRing").visible, false)
+            keyClick(Qt.Key_Tab)
+            verify(second.activeFocus)
+            verify(findChild(second, "chipFocusRing").visible)
+        }
+
         function test_aTileOpensItsFormAndACheckShowsTheFailure() {
             compare(item("providerForm").visible, false)
             mouseClick(item("tile-customServer"))

@@ -5,7 +5,8 @@
 // is validated and saved (Return), then the picker lists the workspace's
 // databases, the arrow keys select one and Return chooses it, which the
 // program's library then holds as the export target with its id column.
-// Drawn in both schemes.
+// Drawn in both schemes. The saved token is taken out of the session's
+// keyring at the end.
 #include "Corvane/App/AppSettings.h"
 #include "Integrations/Notion/NotionSettings.h"
 #include "Integrations/Notion/StoredNotionIntegrationConfigStore.h"
@@ -18,6 +19,8 @@
 #include "support/HttpTestServer.h"
 #include "support/NotionStub.h"
 #include "support/RunTask.h"
+#include "support/SessionKeyringEntry.h"
+#include "support/Screens/NotionProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 
 #include <gtest/gtest.h>
@@ -27,30 +30,16 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// Window coordinates in the settings window, measured from the program's
-// screenshots.
-const QPoint kConnectButton{331, 337};
-const QPoint kValidateButton{534, 409};
-// Lower: the refusal's row above the buttons makes the sheet taller.
-const QPoint kValidateAfterRefusal{534, 435};
-const QPoint kTokenFieldAfterRefusal{449, 332};
-const QPoint kChooseDatabaseButton{338, 393};
-
 void connectAndChooseADatabase(bool dark)
 {
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     HttpTestServer server;
     ASSERT_TRUE(server.listen());
     NotionStub notion(server);
-    notion.addDatabase({QStringLiteral("db-meetings"),
-                        QStringLiteral("Meetings"),
-                        {{QStringLiteral("title"), QStringLiteral("Name"), QStringLiteral("title")},
-                         {QStringLiteral("cid"), QStringLiteral("Corvane ID"), QStringLiteral("rich_text")}}});
-    notion.addDatabase({QStringLiteral("db-interviews"),
-                        QStringLiteral("Interviews"),
-                        {{QStringLiteral("title"), QStringLiteral("Name"), QStringLiteral("title")}}});
+    NotionSteps::addMeetingsAndInterviews(notion);
+    SessionKeyringEntry token(CredentialKey::notionToken);
 
-    ScreenProgram program({QStringLiteral("com.norrik.Corvane.NotionIntegrationSettings")});
+    ScreenProgram program({NotionSteps::kSettingsCategory});
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
     program.configure([&notion](UserDefaults &defaults) {
@@ -61,50 +50,11 @@ void connectAndChooseADatabase(bool dark)
     const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     program.screenshot(QStringLiteral("notion-program-disconnected-") + scheme, window);
-    if (kConnectButton.isNull())
-        GTEST_SKIP() << "the click positions are not measured from the program's screenshots yet";
 
-    // A mistyped token: refused with what Notion said; the sheet stays.
-    program.click(window, kConnectButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Sheet shown: connect"))) << program.log().toStdString();
-    program.type(QStringLiteral("secret_mistyped"), window);
-    program.screenshot(QStringLiteral("notion-program-connect-") + scheme, window);
-    if (kValidateButton.isNull())
-        GTEST_SKIP() << "the sheet's click positions are not measured from the program's screenshots yet";
-    program.click(window, kValidateButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Token validation finished: refused")))
-        << program.log().toStdString();
-    program.screenshot(QStringLiteral("notion-program-refused-") + scheme, window);
-    if (kValidateAfterRefusal.isNull())
-        GTEST_SKIP() << "the refused sheet's positions are not measured from the program's screenshots yet";
-
-    // The right token: validated, then Return saves it and closes the sheet.
-    // The click on Validate took the keyboard from the field.
-    program.click(window, kTokenFieldAfterRefusal);
-    program.press(QStringLiteral("ctrl+a"), window);
-    program.type(QString::fromLatin1(NotionStub::token), window);
-    program.click(window, kValidateAfterRefusal);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Token validation finished: accepted")))
-        << program.log().toStdString();
-    program.screenshot(QStringLiteral("notion-program-validated-") + scheme, window);
-    program.press(QStringLiteral("Return"), window);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Notion token saved"))) << program.log().toStdString();
-    program.screenshot(QStringLiteral("notion-program-saved-") + scheme, window);
-
-    // The picker lists Interviews, then Meetings: Down selects Interviews,
-    // which has no id column (the sheet says what re-exports will do); a
-    // second Down selects Meetings and Return chooses it.
-    if (kChooseDatabaseButton.isNull())
-        GTEST_SKIP() << "the pane's connected positions are not measured from the program's screenshots yet";
-    program.click(window, kChooseDatabaseButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Database search finished: 2 listed")))
-        << program.log().toStdString();
-    program.press(QStringLiteral("Down"), window);
-    program.screenshot(QStringLiteral("notion-program-picker-") + scheme, window);
-    program.press(QStringLiteral("Down"), window);
-    program.press(QStringLiteral("Return"), window);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Notion database chosen"))) << program.log().toStdString();
-    program.screenshot(QStringLiteral("notion-program-connected-") + scheme, window);
+    const QString shots = QStringLiteral("notion-program-");
+    ASSERT_TRUE(NotionSteps::connectAfterAMistypedToken(program, window, shots, scheme));
+    EXPECT_EQ(token.read(), QString::fromLatin1(NotionStub::token));
+    ASSERT_TRUE(NotionSteps::chooseMeetings(program, window, shots, scheme));
 
     // The program's library holds the target; read once, after the write.
     const QString library = program.dataFolder() + QStringLiteral("/Corvane.sqlite");
@@ -118,7 +68,7 @@ void connectAndChooseADatabase(bool dark)
     }
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->workspaceName(), QStringLiteral("Acme"));
-    EXPECT_EQ(stored->targetDatabaseID(), QStringLiteral("db-meetings"));
+    EXPECT_EQ(stored->targetDatabaseID(), NotionSteps::kMeetings);
     EXPECT_EQ(stored->targetDatabaseName(), QStringLiteral("Meetings"));
     ASSERT_TRUE(stored->propertyMap());
     EXPECT_EQ(stored->propertyMap()->corvaneIdPropertyID, QStringLiteral("cid"));

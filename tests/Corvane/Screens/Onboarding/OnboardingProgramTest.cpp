@@ -1,4 +1,5 @@
 #include "Corvane/App/AppSettings.h"
+#include "Models/InstalledModel.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Transcript.h"
@@ -48,11 +49,37 @@ std::vector<std::pair<QString, std::optional<QString>>> storedRecordings(const Q
     return out;
 }
 
-// The loopback hub lists only the tiny English model and answers its file with `file`.
-void serveTinyModel(HttpTestServer &hub, const HttpReply &file)
+// The models the program's library has registered as installed.
+qsizetype storedInstalledModels(const QString &dataFolder)
 {
+    ModelContainer reader(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                          ModelConfiguration::file(dataFolder + QStringLiteral("/Corvane.sqlite")));
+    return qsizetype(reader.mainContext().fetch<InstalledModel>().size());
+}
+
+// A generated whisper model whose every window of speech decodes to
+// " hello", as the hub's tiny English file; empty (the test failed) when it
+// cannot be written.
+QByteArray tinyModelBytes()
+{
+    TempDir dir;
+    const QString path = dir.path() + QStringLiteral("/ggml-tiny.en.bin");
+    if (!writeWhisperTestModel(path, {.constantDecoder = true, .constantNoSpeech = false}))
+        return {};
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// The loopback hub lists only the tiny English model (with `listedSha256` as
+// its checksum when given) and answers its file with `file`.
+void serveTinyModel(HttpTestServer &hub, const HttpReply &file, const std::optional<QByteArray> &listedSha256 = {})
+{
+    nlohmann::ordered_json sibling{{"rfilename", "ggml-tiny.en.bin"}};
+    if (listedSha256)
+        sibling["lfs"] = nlohmann::ordered_json{{"sha256", listedSha256->toStdString()}};
     hub.route("GET", "/api/models/ggerganov/whisper.cpp",
-              HttpReply::json(nlohmann::ordered_json{{"siblings", {{{"rfilename", "ggml-tiny.en.bin"}}}}}));
+              HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array({sibling})}}));
     hub.route("GET", "/api/models/distil-whisper/distil-large-v3-ggml",
               HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array()}}));
     hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin", file);
@@ -78,13 +105,10 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
     if (!Hardware::isCapableHost())
         GTEST_SKIP() << "this processor does not run the on-device engine";
     TempDir dir;
-    const QString modelPath = dir.path() + QStringLiteral("/ggml-tiny.en.bin");
     // Whatever the audio, each window of speech decodes to " hello": a
     // transcript with words to find afterwards.
-    ASSERT_TRUE(writeWhisperTestModel(modelPath, {.constantDecoder = true, .constantNoSpeech = false}));
-    QFile file(modelPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray model = file.readAll();
+    const QByteArray model = tinyModelBytes();
+    ASSERT_FALSE(model.isEmpty());
 
     HttpTestServer hub;
     ASSERT_TRUE(hub.listen());
@@ -141,35 +165,64 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
     program.screenshot(QStringLiteral("onboarding-program-transcribed-light"));
 }
 
-// The hub fails the download: the picker says why in its alert (in the dark
-// scheme), the row is back at its download pill, nothing is installed and
-// nothing half-written stays in the models folder; onboarding waits.
-TEST(OnboardingProgram, AHubErrorIsShownInThePickerAndInstallsNothing)
+// Each way the hub can fail the download: the picker says why in its alert,
+// the row is back at its download pill, nothing is installed and nothing
+// half-written stays in the models folder (only the empty staging folder);
+// onboarding waits. A cut transfer's words after our start differ by Qt
+// version.
+TEST(OnboardingProgram, AHubFaultIsShownInThePickerAndInstallsNothing)
 {
-    HttpTestServer hub;
-    ASSERT_TRUE(hub.listen());
-    serveTinyModel(hub, HttpReply::text(500, "Internal Server Error"));
+    const QByteArray model = tinyModelBytes();
+    ASSERT_FALSE(model.isEmpty());
+    struct Fault
+    {
+        const char *name;
+        HttpReply file;
+        QString error;
+        std::optional<QByteArray> listedSha256 = std::nullopt;
+        bool dark = false;
+    };
+    const std::vector<Fault> faults{
+        {"hub-error", HttpReply::text(500, "Internal Server Error"),
+         QStringLiteral("The model hub answered HTTP 500 for ggml-tiny.en.bin."), std::nullopt, true},
+        {"truncated", HttpReply::trickle(model, 32 * 1024, std::chrono::milliseconds(5)).dropAfterChunks(),
+         QStringLiteral("Downloading Tiny (English) failed: ")},
+        {"wrong-checksum", HttpReply::raw(200, model),
+         QStringLiteral("The downloaded ggml-tiny.en.bin is not usable: its checksum does not match."),
+         QByteArray(64, '0')},
+    };
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        HttpTestServer hub;
+        ASSERT_TRUE(hub.listen());
+        serveTinyModel(hub, fault.file, fault.listedSha256);
 
-    ScreenProgram program(
-        {QStringLiteral("com.norrik.Corvane.Onboarding"), QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
-    program.configure([&](UserDefaults &defaults) {
-        defaults.setValue(AppSettings::hasCompletedOnboarding, false);
-        defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
-    });
-    ASSERT_TRUE(program.preferDarkScheme());
-    ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Capabilities: microphone=")));
-    if (!program.log().contains(QStringLiteral("microphone=true systemAudio=true")))
-        program.press(QStringLiteral("Return")); // continue without what is missing
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Listed 1 catalog models and 0 installed")));
+        ScreenProgram program(
+            {QStringLiteral("com.norrik.Corvane.Onboarding"), QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
+        program.configure([&](UserDefaults &defaults) {
+            defaults.setValue(AppSettings::hasCompletedOnboarding, false);
+            defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
+        });
+        if (fault.dark) {
+            ASSERT_TRUE(program.preferDarkScheme());
+        }
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Capabilities: microphone=")));
+        if (!program.log().contains(QStringLiteral("microphone=true systemAudio=true")))
+            program.press(QStringLiteral("Return")); // continue without what is missing
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Listed 1 catalog models and 0 installed")));
 
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Download failed for openai_whisper-tiny.en: The model hub answered "
-                                                  "HTTP 500 for ggml-tiny.en.bin.")));
-    program.screenshot(QStringLiteral("onboarding-program-hub-error-dark"));
-    EXPECT_FALSE(program.log().contains(QStringLiteral("Onboarding completed")));
-    EXPECT_FALSE(program.log().contains(QStringLiteral("and 1 installed")));
-    EXPECT_EQ(modelsFolderEntries(program.dataFolder()), QStringList{QStringLiteral(".staging")});
-    EXPECT_TRUE(storedRecordings(program.dataFolder()).empty());
+        program.press(QStringLiteral("Tab"));
+        program.press(QStringLiteral("space"));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Download failed for openai_whisper-tiny.en: ") + fault.error));
+        program.screenshot(
+            QStringLiteral("onboarding-program-%1-%2")
+                .arg(QLatin1String(fault.name), QLatin1String(fault.dark ? "dark" : "light")));
+        EXPECT_GE(hub.requests(QStringLiteral("/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin")).size(), 1);
+        EXPECT_FALSE(program.log().contains(QStringLiteral("Onboarding completed")));
+        EXPECT_FALSE(program.log().contains(QStringLiteral("and 1 installed")));
+        EXPECT_EQ(modelsFolderEntries(program.dataFolder()), QStringList{QStringLiteral(".staging")});
+        EXPECT_EQ(storedInstalledModels(program.dataFolder()), 0);
+        EXPECT_TRUE(storedRecordings(program.dataFolder()).empty());
+    }
 }

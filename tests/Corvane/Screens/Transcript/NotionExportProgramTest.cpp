@@ -10,13 +10,13 @@
 #include "Corvane/Screens/Integrations/NotionIntegrationSettingsViewModel.h"
 #include "Integrations/Notion/NotionSettings.h"
 #include "Models/NotionIntegrationConfig.h"
-#include "Platform/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 
 #include "support/HttpTestServer.h"
 #include "support/NotionStub.h"
-#include "support/RunTask.h"
+#include "support/SessionKeyringEntry.h"
+#include "support/Screens/NotionProgramSteps.h"
 #include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ReadingSeed.h"
 #include "support/Screens/ScreenProgram.h"
@@ -27,14 +27,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-// The toolbar's Export button in the main window (x counts from its right
-// edge), as in the other transcript-page program tests.
-const QPoint kExportButton{-380, 28};
-
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
-                              QStringLiteral("com.norrik.Corvane.TranscriptReading"),
-                              QStringLiteral("com.norrik.Corvane.TranscriptExport")};
 
 struct Workspace
 {
@@ -58,19 +50,14 @@ void exportTwice(const Workspace &workspace, bool dark)
     HttpTestServer server;
     ASSERT_TRUE(server.listen());
     NotionStub notion(server);
-    notion.addDatabase({QStringLiteral("db-meetings"), QStringLiteral("Meetings"), workspace.properties});
+    notion.addDatabase({NotionSteps::kMeetings, QStringLiteral("Meetings"), workspace.properties});
 
     // The token lives in the session's keyring, as the connect sheet leaves
     // it; the test takes it away again at the end.
-    RealKeychainCredentialStore keychain;
-    runTask(keychain.write(QString::fromLatin1(NotionStub::token), CredentialKey::notionToken));
-    struct RemoveToken
-    {
-        RealKeychainCredentialStore &keychain;
-        ~RemoveToken() { runTask(keychain.remove(CredentialKey::notionToken)); }
-    } removeToken{keychain};
+    SessionKeyringEntry token(CredentialKey::notionToken);
+    token.write(QString::fromLatin1(NotionStub::token));
 
-    ScreenProgram program(kCategories);
+    ScreenProgram program(NotionSteps::kTranscriptCategories);
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
     QUuid transcriptID;
@@ -78,7 +65,7 @@ void exportTwice(const Workspace &workspace, bool dark)
         transcriptID = addReadingTranscript(context).transcript->id();
         const QDateTime now = QDateTime::currentDateTimeUtc();
         context.insert(NotionIntegrationConfig::make(QUuid::createUuid(), QStringLiteral("Acme"),
-                                                     QStringLiteral("db-meetings"), QStringLiteral("Meetings"),
+                                                     NotionSteps::kMeetings, QStringLiteral("Meetings"),
                                                      pickerMap(workspace.properties), now, now));
     });
     program.configure([&notion](UserDefaults &defaults) {
@@ -87,44 +74,27 @@ void exportTwice(const Workspace &workspace, bool dark)
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(openReadingTranscriptFromSearch(program));
 
-    // "Send to Notion" is the menu's last item; Down stops there.
-    const QString name = QStringLiteral("transcript-notion-%1-%2-").arg(QLatin1String(workspace.name), scheme);
-    for (int round = 1; round <= 2; ++round) {
-        program.click(kExportButton);
-        for (int step = 0; step < 20; ++step)
-            program.press(QStringLiteral("Down"));
-        if (round == 1)
-            program.screenshot(name + QStringLiteral("menu"));
-        program.press(QStringLiteral("Return"));
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Exported transcript to Notion"), round));
-        program.screenshot(name + QString::number(round));
-        program.press(QStringLiteral("Escape"));
-    }
+    const QString shots = QStringLiteral("transcript-notion-%1-%2-").arg(QLatin1String(workspace.name), scheme);
+    for (int round = 1; round <= 2; ++round)
+        ASSERT_TRUE(NotionSteps::sendToNotionFromTheExportMenu(program, round, shots));
     EXPECT_EQ(program.log().count(QStringLiteral("Notion export failed")), 0) << program.log().toStdString();
 
     ASSERT_EQ(notion.pages().size(), workspace.pagesAfterTwoExports);
     for (const auto &[id, page] : notion.pages()) {
-        EXPECT_EQ(page.databaseID, QStringLiteral("db-meetings"));
+        EXPECT_EQ(page.databaseID, NotionSteps::kMeetings);
         // One heading and one paragraph for each of the 11 segments the
         // seed shows (its twelfth is ignored), only once: the second export
         // replaced the first one's blocks.
         EXPECT_EQ(page.children.size(), 22u) << id.toStdString();
         EXPECT_EQ(QString::fromStdString(page.properties["Name"]["title"][0]["plain_text"].get<std::string>()),
                   QStringLiteral("Studio interview"));
-        if (workspace.pagesAfterTwoExports == 1) {
-            EXPECT_EQ(
-                QString::fromStdString(page.properties["Corvane ID"]["rich_text"][0]["plain_text"].get<std::string>()),
-                transcriptID.toString(QUuid::WithoutBraces).toUpper());
-        }
+        if (workspace.pagesAfterTwoExports == 1)
+            EXPECT_EQ(NotionSteps::idColumnText(page), NotionSteps::idColumnTextFor(transcriptID));
     }
 }
 
-const Workspace kWithIdColumn{"id-column",
-                              {{QStringLiteral("title"), QStringLiteral("Name"), QStringLiteral("title")},
-                               {QStringLiteral("cid"), QStringLiteral("Corvane ID"), QStringLiteral("rich_text")}},
-                              1};
-const Workspace kWithoutIdColumn{
-    "no-id-column", {{QStringLiteral("title"), QStringLiteral("Name"), QStringLiteral("title")}}, 2};
+const Workspace kWithIdColumn{"id-column", NotionSteps::kWithIdColumn, 1};
+const Workspace kWithoutIdColumn{"no-id-column", NotionSteps::kTitleOnly, 2};
 
 } // namespace
 
