@@ -200,9 +200,55 @@ double TranscriptVideoViewModel::captionSeekTime() const
     return std::isnan(start) || start < 0 ? 0 : start;
 }
 
-void TranscriptVideoViewModel::reportLoaded(double durationSeconds)
+void TranscriptVideoViewModel::attachPlayer(QObject *player)
 {
-    m_log.info(u"Video loaded (%1 s)", pub(durationSeconds));
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    m_player = player;
+    if (!player)
+        return;
+    connect(player, SIGNAL(positionChanged(qint64)), this, SLOT(readPlayerPosition()));
+    connect(player, SIGNAL(durationChanged(qint64)), this, SLOT(readPlayerDuration()));
+    readPlayerDuration();
+}
+
+void TranscriptVideoViewModel::readPlayerPosition()
+{
+    if (!m_player)
+        return;
+    const double seconds = double(m_player->property("position").toLongLong()) / 1000.0;
+    if (std::isfinite(seconds))
+        setCurrentVideoTime(seconds);
+}
+
+void TranscriptVideoViewModel::readPlayerDuration()
+{
+    if (!m_player)
+        return;
+    const double seconds = double(m_player->property("duration").toLongLong()) / 1000.0;
+    if (!std::isfinite(seconds) || seconds == m_duration)
+        return;
+    m_duration = seconds;
+    Q_EMIT videoDurationChanged();
+}
+
+void TranscriptVideoViewModel::seekPlayer(double seconds)
+{
+    if (!m_player || std::isnan(seconds))
+        return;
+    m_player->setProperty("position", qint64(std::llround(std::max(seconds, 0.0) * 1000.0)));
+}
+
+void TranscriptVideoViewModel::seekToCurrentCaption()
+{
+    const double at = captionSeekTime();
+    if (at >= 0)
+        seekPlayer(at);
+}
+
+void TranscriptVideoViewModel::reportLoaded()
+{
+    m_log.info(u"Video loaded (%1 s)", pub(m_duration));
 }
 
 void TranscriptVideoViewModel::reportPlaying(bool playing)

@@ -26,6 +26,7 @@
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -59,6 +60,8 @@ class TranscriptVideoViewModel : public Corvane::ViewModel
     Q_PROPERTY(QUrl videoUrl READ videoUrl CONSTANT FINAL)
     // Why the video cannot be shown; empty while nothing failed.
     Q_PROPERTY(QString videoError READ videoError NOTIFY videoErrorChanged FINAL)
+    // The attached player's length in seconds; 0 before it knows.
+    Q_PROPERTY(double videoDuration READ videoDuration NOTIFY videoDurationChanged FINAL)
 
 public:
     // Without a model context no translated copy is ever looked up.
@@ -97,9 +100,22 @@ public:
     bool hasVideo() const { return m_bookmark.has_value(); }
     QUrl videoUrl() const { return m_videoUrl; }
     QString videoError() const { return m_videoError; }
+    // Follows the view's media player (a QML MediaPlayer): its position
+    // (reported ten times a second while it plays, and after each seek)
+    // becomes currentVideoTime, its duration videoDuration. The player is
+    // read through its properties, so nothing here depends on the media
+    // library; it is let go when it is destroyed.
+    Q_INVOKABLE void attachPlayer(QObject *player);
+    // Seeks the attached player (never before 0).
+    Q_INVOKABLE void seekPlayer(double seconds);
+    // The caption's click: to the start of the transcript's segment under
+    // the playhead; nothing when none is there.
+    Q_INVOKABLE void seekToCurrentCaption();
+    double videoDuration() const { return m_duration; }
+
     // What the player reports: loaded, playing or not, and a failure to
     // open or decode the file (the error state shows the first reason).
-    Q_INVOKABLE void reportLoaded(double durationSeconds);
+    Q_INVOKABLE void reportLoaded();
     Q_INVOKABLE void reportPlaying(bool playing);
     Q_INVOKABLE void reportPlayerError(const QString &reason);
 
@@ -117,6 +133,11 @@ Q_SIGNALS:
     void captionsLanguageChanged();
     void captionChanged();
     void videoErrorChanged();
+    void videoDurationChanged();
+
+private Q_SLOTS:
+    void readPlayerPosition();
+    void readPlayerDuration();
 
 private:
     void resolveVideo();
@@ -129,6 +150,8 @@ private:
     std::optional<QByteArray> m_bookmark;
     QUrl m_videoUrl;
     QString m_videoError;
+    QPointer<QObject> m_player;
+    double m_duration = 0;
     RowListModel m_languages;
     Logger m_log;
 };

@@ -13,8 +13,8 @@ import Corvane.Screens
 // time, a position slider, total time) and, above, a bar for the caption
 // language when there is more than one. Without a video it says so; a video
 // that cannot be found or played shows why, never a loading state that does
-// not end. The player's position goes to the view model ten times a second
-// while it plays. Playback starts from the transcript's playhead and only
+// not end. The view model follows the player's position (ten times a second
+// while it plays) and seeks it. Playback starts from the transcript's playhead and only
 // when the user asks; the view is made each time the tab is shown, so
 // leaving the tab stops the video.
 Item {
@@ -29,7 +29,10 @@ Item {
 
     objectName: "videoTab"
 
-    Component.onCompleted: view.vm.refreshCaptionLanguages()
+    Component.onCompleted: {
+        view.vm.refreshCaptionLanguages()
+        view.vm.attachPlayer(player)
+    }
 
     function togglePlayback() {
         if (view.isPlaying)
@@ -46,25 +49,16 @@ Item {
         audioOutput: AudioOutput {}
         onErrorOccurred: (error, errorString) => view.vm.reportPlayerError(errorString)
         onPlaybackStateChanged: view.vm.reportPlaying(view.isPlaying)
-        onPositionChanged: view.vm.currentVideoTime = player.position / 1000
         onMediaStatusChanged: {
             if (player.mediaStatus === MediaPlayer.InvalidMedia && player.error === MediaPlayer.NoError)
                 view.vm.reportPlayerError("")
             if (player.mediaStatus === MediaPlayer.LoadedMedia && !player.startApplied) {
                 player.startApplied = true
-                view.vm.reportLoaded(player.duration / 1000)
+                view.vm.reportLoaded()
                 if (view.startSeconds > 0)
-                    player.position = view.startSeconds * 1000
+                    view.vm.seekPlayer(view.startSeconds)
             }
         }
-    }
-
-    // The position as the player has it, ten times a second while playing.
-    Timer {
-        interval: 100
-        repeat: true
-        running: view.isPlaying
-        onTriggered: view.vm.currentVideoTime = player.position / 1000
     }
 
     ColumnLayout {
@@ -216,11 +210,7 @@ Item {
                 //% "Click to go to the start of this line"
                 ToolTip.text: qsTrId("transcript.video.captions.tapToSeek")
                 TapHandler {
-                    onTapped: {
-                        const at = view.vm.captionSeekTime()
-                        if (at >= 0)
-                            player.position = at * 1000
-                    }
+                    onTapped: view.vm.seekToCurrentCaption()
                 }
             }
         }
@@ -256,18 +246,18 @@ Item {
                 font.family: StudioFont.mono(12).family
                 font.pixelSize: 12
                 color: SystemColorToken.secondary
-                text: ReadingFormat.time(player.position / 1000)
+                text: ReadingFormat.time(Math.max(view.vm.currentVideoTime, 0))
             }
             Slider {
                 objectName: "videoPosition"
                 Layout.fillWidth: true
                 from: 0
-                to: Math.max(player.duration, 1)
-                value: player.position
+                to: Math.max(view.vm.videoDuration, 1)
+                value: view.vm.currentVideoTime
                 enabled: player.seekable
                 //% "Video position"
                 Accessible.name: qsTrId("transcript.video.position")
-                onMoved: player.position = value
+                onMoved: view.vm.seekPlayer(value)
             }
             StudioText {
                 objectName: "videoTotal"
@@ -276,7 +266,7 @@ Item {
                 font.family: StudioFont.mono(12).family
                 font.pixelSize: 12
                 color: SystemColorToken.secondary
-                text: ReadingFormat.time(player.duration / 1000)
+                text: ReadingFormat.time(view.vm.videoDuration)
             }
         }
     }

@@ -71,6 +71,7 @@ void playWithCaptions(bool dark)
     });
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(openReadingTranscriptFromSearch(program));
+    program.screenshot(QStringLiteral("transcript-video-tabs-program-") + scheme);
 
     program.click(kVideoChip);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Video loaded (12 s)"))) << program.log().toStdString();
