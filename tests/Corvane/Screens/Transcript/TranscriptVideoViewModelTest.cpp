@@ -183,8 +183,9 @@ TEST_F(VideoCaptions, LanguagesAreTheSourcesThenEachCopysOnce)
     EXPECT_EQ(model.captionLanguages()->value(1, "code").toString(), QStringLiteral("fr"));
     EXPECT_EQ(model.captionLanguages()->value(1, "label").toString(), QStringLiteral("French"));
 
+    // Without a language of its own, the copy in English counts too.
     source->setLanguage(QString());
-    EXPECT_EQ(model.availableCaptionLanguages(), (QStringList{"fr", "de"}));
+    EXPECT_EQ(model.availableCaptionLanguages(), (QStringList{"fr", "de", "en"}));
     EXPECT_EQ(model.captionsSelection(), QString());
 }
 
@@ -241,7 +242,7 @@ TEST_F(VideoCaptions, ACaptionClickSeeksToTheSourceSegmentUnderThePlayhead)
         {"fr", 0, 2.5, -1},  // the copy captions here, but no source segment is under the playhead
         {"fr", 0, 4.5, 4},
         {"", 2, 6.5, 6},
-        {"", -3, 0.5, 0},    // a start moved below 0 seeks to 0
+        {"", -3, -2, 0},     // a start moved below 0 seeks to 0
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.language) + " at " + std::to_string(c.time));
@@ -267,7 +268,7 @@ TEST(VideoCaptionLanguages, LabelsAreEnglishNamesOrTheCodeInUpperCase)
             << c.code;
 }
 
-TEST(VideoSource, TheRecordingsVideoOrWhyItCannotBeShown)
+TEST_F(VideoCaptions, TheRecordingsVideoOrWhyItCannotBeShown)
 {
     TempDir folder;
     const QString video = folder.writeFile(QStringLiteral("talk.mp4"), "not really a movie");
@@ -288,26 +289,31 @@ TEST(VideoSource, TheRecordingsVideoOrWhyItCannotBeShown)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto transcript = Transcript::make();
+        context.insert(transcript);
         if (c.hasRecording) {
             auto recording = Recording::make();
+            context.insert(recording);
             recording->setVideoFileURL(c.bookmark);
             transcript->setRecording(recording);
         }
-        TranscriptVideoViewModel model(nullptr, transcript);
+        context.save();
+        TranscriptVideoViewModel model(&context, transcript);
         EXPECT_EQ(model.hasVideo(), c.hasVideo);
         EXPECT_EQ(model.videoUrl(), c.playable ? QUrl::fromLocalFile(video) : QUrl());
         EXPECT_EQ(model.videoError().isEmpty(), c.playable || !c.hasVideo);
     }
 }
 
-TEST(VideoSource, APlayerFailureShowsItsFirstReason)
+TEST_F(VideoCaptions, APlayerFailureShowsItsFirstReason)
 {
     useEnglishTexts();
     TempDir folder;
     auto recording = Recording::make();
+    context.insert(recording);
     recording->setVideoFileURL(Bookmark::make(folder.writeFile(QStringLiteral("talk.mp4"), "junk")));
-    auto transcript = Transcript::make();
+    auto transcript = source;
     transcript->setRecording(recording);
+    context.save();
     TranscriptVideoViewModel model(nullptr, transcript);
     QSignalSpy changed(&model, &TranscriptVideoViewModel::videoErrorChanged);
     model.reportPlayerError(QStringLiteral("This appears to be a text file"));
