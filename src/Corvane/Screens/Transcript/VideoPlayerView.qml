@@ -48,7 +48,7 @@ Item {
         videoOutput: output
         audioOutput: AudioOutput {}
         onErrorOccurred: (error, errorString) => view.vm.reportPlayerError(errorString)
-        onPlaybackStateChanged: view.vm.reportPlaying(view.isPlaying)
+        onPlaybackStateChanged: view.vm.reportPlaying(player.playbackState === MediaPlayer.PlayingState)
         onMediaStatusChanged: {
             if (player.mediaStatus === MediaPlayer.InvalidMedia && player.error === MediaPlayer.NoError)
                 view.vm.reportPlayerError("")

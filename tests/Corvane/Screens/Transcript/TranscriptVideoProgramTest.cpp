@@ -26,9 +26,9 @@ namespace {
 // Main-window positions measured from the program's screenshots (x counts
 // from the right edge where negative): the tab strip's Video chip, the
 // transport's play button, and the caption language picker.
-const QPoint kVideoChip{0, 0};
-const QPoint kPlayButton{0, 0};
-const QPoint kLanguagePicker{0, 0};
+const QPoint kVideoChip{951, 159};
+const QPoint kPlayButton{264, -22};
+const QPoint kLanguagePicker{431, 199};
 
 const QStringList kCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
                               QStringLiteral("com.norrik.Corvane.TranscriptReading"),
