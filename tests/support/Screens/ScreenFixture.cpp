@@ -22,6 +22,7 @@
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/QuickItemSearch.h"
 #include "support/Screens/ReadingSeed.h"
+#include "Platform/Bookmark.h"
 #include "Platform/TextFormat.h"
 #include "Platform/ViewModel/ViewModel.h"
 
@@ -406,6 +407,22 @@ QString QmlScreenFixture::makeFolder()
     const QString path = folder->path();
     m_folders.push_back(std::move(folder));
     return path;
+}
+
+bool QmlScreenFixture::setRecordingVideo(const QString &transcriptId, const QString &path)
+{
+    try {
+        ModelContext &context = m_fixture.store().mainContext();
+        const auto transcript = storedTranscript(context, transcriptId);
+        if (!transcript || !transcript->recording())
+            return false;
+        transcript->recording()->setVideoFileURL(Bookmark::make(path));
+        context.save();
+        return true;
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << error.what();
+        return false;
+    }
 }
 
 bool QmlScreenFixture::addDictation(const QString &title, const QStringList &texts)

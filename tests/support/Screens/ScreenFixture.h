@@ -175,6 +175,9 @@ public:
     // A new empty folder, removed with the fixture (a destination to write
     // into); empty when none can be made.
     Q_INVOKABLE QString makeFolder();
+    // Gives the stored transcript's recording the video at `path` (which
+    // need not exist); false when it cannot be saved.
+    Q_INVOKABLE bool setRecordingVideo(const QString &transcriptId, const QString &path);
     // A loopback Notion workspace for the screens made afterwards, holding
     // the databases "Meetings" (with the "Corvane ID" column), "Interviews"
     // (without) and one without a title; the token it accepts (empty when it

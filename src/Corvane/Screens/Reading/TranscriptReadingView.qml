@@ -233,6 +233,26 @@ StudioScreen {
             }
         }
 
+        // The video tab is made each time it is shown and goes when another
+        // tab is chosen, so leaving it stops the video; its view model stays.
+        Loader {
+            id: videoLoader
+            objectName: "videoLoader"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Video
+            visible: videoLoader.shown
+            onShownChanged: {
+                if (videoLoader.shown)
+                    videoLoader.setSource(Qt.resolvedUrl("../Transcript/VideoPlayerView.qml"), {
+                        "vm": screen.viewModel.video,
+                        "startSeconds": screen.viewModel.playbackPosition * screen.viewModel.totalDuration
+                    })
+                else
+                    videoLoader.source = ""
+            }
+        }
+
         RowLayout {
             objectName: "readingBody"
             Layout.fillWidth: true

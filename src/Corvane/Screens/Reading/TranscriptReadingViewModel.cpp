@@ -380,7 +380,8 @@ void TranscriptReadingViewModel::publishSegments()
         const BlockSegment &segment = m_source.segments[i];
         const BlockSpeaker *speaker = segment.speaker ? &m_source.speakers[size_t(*segment.speaker)] : nullptr;
         const bool current = segment.startSeconds + offset <= playhead && playhead < segment.endSeconds + offset;
-        values.push_back({&segment, speaker, records[i]->isFavorite(), current});
+        const bool underVideo = !m_videoSegment.isEmpty() && uuidText(segment.id) == m_videoSegment;
+        values.push_back({&segment, speaker, records[i]->isFavorite(), current || underVideo});
         if (current && int(i) != m_currentSegment) {
             m_currentSegment = int(i);
             log().debug(u"Playhead in segment %1", pub(qsizetype(i + 1)));
@@ -465,6 +466,8 @@ QList<int> TranscriptReadingViewModel::availableTabs() const
         tabs << int(TranscriptTab::Chat);
     if (m_translation && m_transcript)
         tabs << int(TranscriptTab::Translation);
+    if (m_transcript)
+        tabs << int(TranscriptTab::Video);
     return tabs;
 }
 
@@ -487,6 +490,33 @@ TranscriptChatViewModel *TranscriptReadingViewModel::chat()
     if (!m_chat && m_insights && m_insights->chat && m_record && m_transcript)
         m_chat = std::make_unique<TranscriptChatViewModel>(m_context, m_defaults, *m_record, *m_insights);
     return m_chat.get();
+}
+
+TranscriptVideoViewModel *TranscriptReadingViewModel::video()
+{
+    if (!m_video && m_transcript) {
+        m_video = std::make_unique<TranscriptVideoViewModel>(&m_context, m_transcript);
+        connect(m_video.get(), &TranscriptVideoViewModel::currentVideoTimeChanged, this,
+                &TranscriptReadingViewModel::followVideo);
+    }
+    return m_video.get();
+}
+
+void TranscriptReadingViewModel::followVideo()
+{
+    const auto transcript = m_video->transcript();
+    const auto sorted = TranscriptVideoViewModel::sortedByStart(transcript->segments());
+    const auto segment =
+        TranscriptVideoViewModel::segmentAt(sorted, transcript->startTimestampOffset(), m_video->currentVideoTime());
+    const QString id = segment ? uuidText(segment->id()) : QString();
+    if (id == m_videoSegment)
+        return;
+    m_videoSegment = id;
+    const auto position = std::find(sorted.begin(), sorted.end(), segment);
+    log().debug(u"Video playhead in segment %1",
+                pub(segment ? qsizetype(position - sorted.begin() + 1) : qsizetype(0)));
+    publishSegments();
+    Q_EMIT currentVideoSegmentChanged();
 }
 
 void TranscriptReadingViewModel::setBodyMode(BodyMode mode)

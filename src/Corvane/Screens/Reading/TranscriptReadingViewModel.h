@@ -23,6 +23,7 @@
 #include "Corvane/Screens/Insights/TranscriptSummaryViewModel.h"
 #include "Corvane/Screens/Transcript/TranscriptExportViewModel.h"
 #include "Corvane/Screens/Transcript/TranscriptTranslationViewModel.h"
+#include "Corvane/Screens/Transcript/TranscriptVideoViewModel.h"
 #include "Platform/SettingKey.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
@@ -83,6 +84,11 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::TranscriptSummaryViewModel *summary READ summary CONSTANT FINAL)
     Q_PROPERTY(Corvane::TranscriptActionItemsViewModel *actionItems READ actionItems CONSTANT FINAL)
     Q_PROPERTY(Corvane::TranscriptChatViewModel *chat READ chat CONSTANT FINAL)
+    // The video tab's state, made on first read.
+    Q_PROPERTY(Corvane::TranscriptVideoViewModel *video READ video CONSTANT FINAL)
+    // The segment under the video's playhead (its id), empty for none; its
+    // row is marked current, so the transcript follows the video.
+    Q_PROPERTY(QString currentVideoSegmentID READ currentVideoSegmentID NOTIFY currentVideoSegmentChanged FINAL)
 
 public:
     static inline const SettingKey<double> lastSpeed{"playback.transcript.lastSpeed", 1.0};
@@ -127,6 +133,11 @@ public:
     TranscriptSummaryViewModel *summary();
     TranscriptActionItemsViewModel *actionItems();
     TranscriptChatViewModel *chat();
+    // Made on first read (with the transcript's recording's video, when it
+    // has one) and kept while the page is open; null without a transcript.
+    TranscriptVideoViewModel *video();
+    // None until the video tab's state was made.
+    QString currentVideoSegmentID() const { return m_videoSegment; }
 
     QString title() const { return m_title; }
     bool isLoaded() const { return m_loaded; }
@@ -204,12 +215,14 @@ Q_SIGNALS:
     void playbackStateChanged();
     // After each build of the blocks has been published.
     void blocksBuilt();
+    void currentVideoSegmentChanged();
 
 private:
     void reload();
     void publishBlocks();
     void publishSegments();
     void publishMarks();
+    void followVideo();
     double playheadSeconds() const;
     std::shared_ptr<Segment> segment(const QString &segmentId) const;
     std::shared_ptr<Speaker> speakerById(const QString &speakerId) const;
@@ -256,6 +269,8 @@ private:
     std::unique_ptr<TranscriptActionItemsViewModel> m_actionItems;
     std::unique_ptr<TranscriptChatViewModel> m_chat;
     std::unique_ptr<TranscriptTranslationViewModel> m_translation;
+    std::unique_ptr<TranscriptVideoViewModel> m_video;
+    QString m_videoSegment;
 };
 
 } // namespace Corvane

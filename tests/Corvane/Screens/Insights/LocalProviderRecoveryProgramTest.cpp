@@ -37,7 +37,7 @@ const QPoint doneButton(804, 477);
 // In the main window: the tab strip's Highlights chip, the provider menu
 // under the Highlights tab and its second item (the stored provider), and
 // Regenerate.
-const QPoint highlightsChip(681, 159);
+const QPoint highlightsChip(654, 159);
 const QPoint providerMenuButton(306, -30);
 const QPoint storedProviderItem(330, -19);
 const QPoint regenerateButton(-81, -30);

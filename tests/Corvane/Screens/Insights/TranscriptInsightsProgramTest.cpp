@@ -20,7 +20,7 @@ namespace {
 
 // Where the tab strip's Highlights chip and the empty state's Generate
 // button are drawn in the program's main window.
-const QPoint highlightsChip(681, 159);
+const QPoint highlightsChip(654, 159);
 const QPoint generateButton(756, 549);
 
 void generateSummary(const QString &scheme)

@@ -1,0 +1,106 @@
+// The transcript page's video tab in the real program: the reading seed's
+// recording gets a video that ffmpeg makes here (a test pattern with a tone,
+// H.264 and AAC in MP4) and its transcript a French copy; the transcript is
+// opened from search, the Video tab chosen, Play pressed, and once the
+// playhead reaches the second segment the video is paused and drawn with
+// that segment's caption over the frame. Choosing French in the language
+// bar puts the copy's caption there instead. Drawn in both schemes.
+#include "Corvane/Screens/Transcript/TranslationSiblings.h"
+#include "Models/Recording.h"
+#include "Platform/Bookmark.h"
+
+#include "support/TempDir.h"
+#include "support/Screens/ReadingProgramSteps.h"
+#include "support/Screens/ReadingSeed.h"
+#include "support/Screens/ScreenProgram.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+// Main-window positions measured from the program's screenshots (x counts
+// from the right edge where negative): the tab strip's Video chip, the
+// transport's play button, and the caption language picker.
+const QPoint kVideoChip{951, 159};
+const QPoint kPlayButton{264, -22};
+const QPoint kLanguagePicker{431, 199};
+
+const QStringList kCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
+                              QStringLiteral("com.norrik.Corvane.TranscriptReading"),
+                              QStringLiteral("com.norrik.Corvane.TranscriptVideo")};
+
+// A 12 s test pattern with a tone; false when ffmpeg cannot make it.
+bool makeVideo(const QString &path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=640x360:rate=25"),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine"),
+                  QStringLiteral("-t"), QStringLiteral("12"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                  path});
+    return ffmpeg.waitForFinished(60'000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+void playWithCaptions(bool dark)
+{
+    const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    TempDir folder;
+    const QString video = folder.filePath(QStringLiteral("interview.mp4"));
+    ASSERT_TRUE(makeVideo(video));
+
+    ScreenProgram program(kCategories);
+    if (dark && !program.preferDarkScheme())
+        GTEST_SKIP() << "the session already has a settings portal";
+    program.seed([&video](ModelContext &context) {
+        const ReadingSeed seed = addReadingTranscript(context);
+        seed.transcript->setLanguage(QStringLiteral("en"));
+        seed.recording->setVideoFileURL(Bookmark::make(video));
+        context.save();
+        QList<TranslationSiblings::Cue> cues;
+        for (const auto &segment : seed.segments)
+            cues.append({segment->startSeconds(), segment->endSeconds(),
+                         QStringLiteral("[fr] ") + segment->text(), segment->isIgnored()});
+        TranslationSiblings::store(context, *seed.transcript, QStringLiteral("fr"), QStringLiteral("fake:fr"), cues);
+    });
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(openReadingTranscriptFromSearch(program));
+    program.screenshot(QStringLiteral("transcript-video-tabs-program-") + scheme);
+
+    program.click(kVideoChip);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Video loaded (12 s)"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("transcript-video-loaded-program-") + scheme);
+
+    program.click(kPlayButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Video playing"))) << program.log().toStdString();
+    // The second segment (5–10 s): "Today we talk about the budget for the café."
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Video playhead in segment 2"))) << program.log().toStdString();
+    program.click(kPlayButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Video paused"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("transcript-video-caption-program-") + scheme);
+
+    // French is the picker's second entry.
+    program.click(kLanguagePicker);
+    program.press(QStringLiteral("Down"));
+    program.press(QStringLiteral("Return"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Captions language fr"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("transcript-video-caption-fr-program-") + scheme);
+}
+
+} // namespace
+
+TEST(TranscriptVideoProgram, PlaysTheRecordingsVideoWithItsCaptions)
+{
+    playWithCaptions(false);
+}
+
+TEST(TranscriptVideoProgram, PlaysTheRecordingsVideoWithItsCaptionsInTheDark)
+{
+    playWithCaptions(true);
+}
