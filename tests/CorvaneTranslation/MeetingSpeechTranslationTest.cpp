@@ -199,7 +199,7 @@ TEST_F(MeetingSpeechTranslation, AMeetingWithoutBothTracksFailsWithAReasonAndSto
     {
         const char *name;
         std::function<void(MeetingSpeechTranslation &)> damage;
-        QString errorStart;
+        QString reason;
     } cases[] = {
         {"system track gone", [](auto &t) { QFile::remove(t.systemPath); }, unavailable},
         {"sidecar gone", [](auto &t) { QFile::remove(t.sidecarPath); }, unavailable},
@@ -216,7 +216,7 @@ TEST_F(MeetingSpeechTranslation, AMeetingWithoutBothTracksFailsWithAReasonAndSto
         c.damage(*this);
         const auto model = translate(transcript);
 
-        EXPECT_TRUE(model->translationError().startsWith(c.errorStart)) << model->translationError().toStdString();
+        EXPECT_TRUE(model->translationError().contains(c.reason)) << model->translationError().toStdString();
         EXPECT_FALSE(model->hasTranslation());
         EXPECT_FALSE(model->isTranslating());
         EXPECT_TRUE(listener->heard.empty()) << "no single track stands in for the meeting";

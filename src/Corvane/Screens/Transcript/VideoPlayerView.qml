@@ -99,7 +99,9 @@ Item {
                     model: view.vm.captionLanguages
                     textRole: "label"
                     valueRole: "code"
-                    currentIndex: view.vm.captionLanguages.indexOf(view.vm.captionsSelection)
+                    // Reads the count too, so the choice shows once the list fills.
+                    currentIndex: view.vm.captionLanguages.count > 0
+                                  ? view.vm.captionLanguages.indexOf(view.vm.captionsSelection) : -1
                     onActivated: view.vm.chooseCaptionsLanguage(currentValue)
                 }
                 Item {
@@ -108,12 +110,13 @@ Item {
             }
         }
 
-        // The content area: black under everything.
+        // The content area: near-black under everything (a pure black is
+        // what the test display reads as a window not drawn yet).
         Rectangle {
             id: content
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: "black"
+            color: "#0C0C0C"
 
             StudioText {
                 objectName: "videoEmpty"

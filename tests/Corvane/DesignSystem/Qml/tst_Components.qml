@@ -117,6 +117,10 @@ Item {
             verify(indicatorPart(checkBox, "checkBoxMark").visible)
             verify(Qt.colorEqual(checkBox.indicator.color, StudioPalette.accent))
 
+            // The click gave it the focus without a ring; from elsewhere by
+            // the keyboard, the ring shows.
+            verify(!indicatorPart(checkBox, "checkBoxFocusRing").visible)
+            checkBox.focus = false
             checkBox.forceActiveFocus(Qt.TabFocusReason)
             verify(indicatorPart(checkBox, "checkBoxFocusRing").visible)
             keyClick(Qt.Key_Space)

@@ -61,26 +61,23 @@ Item {
         }
 
         // From the pane itself (nothing in it focused yet), the first Tab
-        // should land on the first tile with the focus ring, and Space and
-        // Return both choose it. Known fault: the pane's first Tab does not
-        // reach the tiles yet (from one tile to the next it does); an
-        // unexpected pass here means it was fixed and the expectation goes.
+        // lands on the first tile (OpenAI's) with the focus ring, and Space
+        // and Return both choose it.
         function test_tabFromThePaneReachesATileThatTheKeyChooses_data() {
             return [{ tag: "space", key: Qt.Key_Space }, { tag: "return", key: Qt.Key_Return }]
         }
 
         function test_tabFromThePaneReachesATileThatTheKeyChooses(data) {
-            const first = item("tile-groq")
+            const first = item("tile-openAIWhisper")
             view.forceActiveFocus()
             verify(!first.activeFocus)
             keyClick(Qt.Key_Tab)
-            expectFail(data.tag, "the pane's first Tab does not reach the tiles yet")
             verify(first.activeFocus, "Tab reaches the first tile")
             verify(findChild(first, "chipFocusRing").visible)
             compare(item("providerForm").visible, false)
             keyClick(data.key)
             tryCompare(item("providerForm"), "visible", true)
-            compare(ScreenFixture.viewModel.form.provider, "groq")
+            compare(ScreenFixture.viewModel.form.provider, "openAIWhisper")
         }
 
         // The ring marks where the keyboard is: a click chooses the tile

@@ -53,7 +53,7 @@ Item {
         function test_theStripOffersTheBuiltTabsAndSwitches() {
             const strip = item("tabStrip")
             verify(strip.visible)
-            compare(strip.options.map(o => o.label), ["Transcript", "Highlights", "Action Items", "Chat", "Translation"])
+            compare(strip.options.map(o => o.label), ["Transcript", "Highlights", "Action Items", "Chat", "Translation", "Video"])
             verify(item("readingBody").visible)
 
             mouseClick(chip("Highlights"))

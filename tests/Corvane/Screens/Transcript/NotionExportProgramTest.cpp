@@ -88,8 +88,9 @@ void exportTwice(const Workspace &workspace, bool dark)
         EXPECT_EQ(page.children.size(), 22u) << id.toStdString();
         EXPECT_EQ(QString::fromStdString(page.properties["Name"]["title"][0]["plain_text"].get<std::string>()),
                   QStringLiteral("Studio interview"));
-        if (workspace.pagesAfterTwoExports == 1)
+        if (workspace.pagesAfterTwoExports == 1) {
             EXPECT_EQ(NotionSteps::idColumnText(page), NotionSteps::idColumnTextFor(transcriptID));
+        }
     }
 }
 

@@ -34,7 +34,8 @@ const QStringList kCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel
                               QStringLiteral("com.norrik.Corvane.TranscriptReading"),
                               QStringLiteral("com.norrik.Corvane.TranscriptVideo")};
 
-// A 12 s test pattern with a tone; false when ffmpeg cannot make it.
+// A minute of test pattern with a tone (long enough that it is still
+// playing whenever the test pauses it); false when ffmpeg cannot make it.
 bool makeVideo(const QString &path)
 {
     QProcess ffmpeg;
@@ -42,7 +43,7 @@ bool makeVideo(const QString &path)
                  {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
                   QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=640x360:rate=25"),
                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine"),
-                  QStringLiteral("-t"), QStringLiteral("12"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                  QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
                   path});
     return ffmpeg.waitForFinished(60'000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
@@ -74,7 +75,7 @@ void playWithCaptions(bool dark)
     program.screenshot(QStringLiteral("transcript-video-tabs-program-") + scheme);
 
     program.click(kVideoChip);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Video loaded (12 s)"))) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Video loaded (60 s)"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("transcript-video-loaded-program-") + scheme);
 
     program.click(kPlayButton);
