@@ -43,14 +43,10 @@ T.CheckBox {
             size: 10
             color: StudioPalette.background
         }
-        Rectangle {
+        StudioFocusRing {
             objectName: "checkBoxFocusRing"
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: parent.radius + 3
-            color: "transparent"
-            border.width: 2
-            border.color: StudioPalette.accent
+            controlRadius: parent.radius
+            gap: 3
             visible: control.visualFocus
         }
     }

@@ -8,10 +8,12 @@ Rectangle {
 
     // The corner radius of the control's shape; the ring follows it.
     property real controlRadius: StudioMetrics.radiusControl
+    // How far outside the shape the ring stands.
+    property real gap: 2
 
     anchors.fill: parent
-    anchors.margins: -2
-    radius: ring.controlRadius + 2
+    anchors.margins: -ring.gap
+    radius: ring.controlRadius + ring.gap
     color: "transparent"
     border.width: 2
     border.color: StudioPalette.accent

@@ -44,14 +44,10 @@ T.RadioButton {
             radius: 3
             color: StudioPalette.background
         }
-        Rectangle {
+        StudioFocusRing {
             objectName: "radioFocusRing"
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: width / 2
-            color: "transparent"
-            border.width: 2
-            border.color: StudioPalette.accent
+            controlRadius: parent.radius
+            gap: 3
             visible: control.visualFocus
         }
     }
