@@ -517,6 +517,14 @@ void ModelContainer::checkStoreFile()
                                         "reopen Corvane to use the store that is there now")
                              .arg(path, what));
     };
+    // The header is read before the file's size: the log's merging worker
+    // grows the file before it writes a header counting the new pages, so a
+    // size taken after the header always holds the pages that header counts.
+    // Taken the other way round, a merge between the two reads would look
+    // like a truncated file and refuse a sound save.
+    // Through the connection: a QFile of its own would release this process's
+    // locks on the file when it closed.
+    const QByteArray header = m_database->readFileHeader(100);
     struct stat status
     {
     };
@@ -534,9 +542,6 @@ void ModelContainer::checkStoreFile()
     if (qint64(status.st_size) < m_storeFile->size)
         refuse(QStringLiteral("was truncated"));
     if (status.st_size > 0) {
-        // Through the connection: a QFile of its own would release this
-        // process's locks on the file when it closed.
-        const QByteArray header = m_database->readFileHeader(100);
         if (header.size() < 100 || !header.startsWith(kSqliteHeader))
             refuse(QStringLiteral("was overwritten"));
         const auto *bytes = reinterpret_cast<const uchar *>(header.constData());

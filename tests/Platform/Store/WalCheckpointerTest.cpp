@@ -254,3 +254,24 @@ TEST(WalCheckpointer, StoreSavesPastTheThresholdAreMergedByTheWorkerAndTheLogIsG
     EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM \"Recording\"")), kSaves * kPerSave);
     EXPECT_EQ(quickCheck(path), QStringLiteral("ok"));
 }
+
+// Every save checks the file's header and size while the worker may be
+// merging into it. Many small saves make a merge fall between the two reads
+// often: taken in the wrong order they saw a header counting pages the file
+// did not hold yet, and refused a sound save as a truncated file.
+TEST(WalCheckpointer, NoSaveIsRefusedAsATruncatedFileWhileTheWorkerGrowsTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+    constexpr int kSaves = 1500;
+    const QString longTitle(1500, QLatin1Char('t'));
+    auto container = openStore(path);
+    auto &context = container->mainContext();
+    for (int s = 0; s < kSaves; ++s) {
+        for (int i = 0; i < 3; ++i)
+            context.insert(Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 1.0, std::nullopt,
+                                           RecordingSource::microphone, longTitle + QString::number(s * 3 + i)));
+        ASSERT_NO_THROW(context.save()) << "save " << s;
+    }
+    EXPECT_GT(container->findChild<WalCheckpointer *>()->finishedPasses(), 0);
+}
