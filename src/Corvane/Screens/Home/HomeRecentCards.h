@@ -7,6 +7,7 @@
 #include "Platform/ViewModel/RowListModel.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <memory>
 #include <vector>
@@ -29,6 +30,21 @@ QString durationLabel(double seconds);
 // "just now", "5 minutes ago", "2 hours ago", "yesterday", "3 days ago",
 // else the day ("12 Mar 2026").
 QString relativeWhen(const QDateTime &at, const QDateTime &now);
+
+// relativeWhen for many times against one `now`: the local zone and today's
+// date are looked up once, and each time is placed in that zone without
+// asking the C library (which rereads the zone file at every conversion).
+class RelativeWhen
+{
+public:
+    explicit RelativeWhen(QDateTime now);
+    QString text(const QDateTime &at) const;
+
+private:
+    QDateTime m_now;
+    QTimeZone m_zone;
+    QDate m_today;
+};
 // Zoom or Teams when the transcript's meeting is on that platform (any case),
 // else the microphone.
 Source sourceOf(const Transcript &transcript);

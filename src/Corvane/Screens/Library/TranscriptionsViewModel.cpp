@@ -16,6 +16,7 @@
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
@@ -32,10 +33,14 @@ const Logger &log()
     return logger;
 }
 
+// A library read older than this is read again: "5 minutes ago" must not
+// stay on screen for long after it stopped being true.
+constexpr qint64 kLibraryLifetimeSeconds = 60;
+
 struct Entry
 {
     std::shared_ptr<Transcript> transcript;
-    QDateTime now;
+    const HomeRecentCards::RelativeWhen &when;
     QUrl recordingsDirectory;
     int position = 0;
 };
@@ -46,7 +51,7 @@ const RoleTable<Entry> &entryRoles()
         {"transcriptId", [](const Entry &entry) { return uuidText(entry.transcript->id()); }},
         {"title", [](const Entry &entry) { return LibraryFormat::titleOf(*entry.transcript); }},
         {"when",
-         [](const Entry &entry) { return HomeRecentCards::relativeWhen(entry.transcript->createdAt(), entry.now); }},
+         [](const Entry &entry) { return entry.when.text(entry.transcript->createdAt()); }},
         {"duration",
          [](const Entry &entry) {
              const auto recording = entry.transcript->recording();
@@ -69,12 +74,41 @@ const RoleTable<Entry> &entryRoles()
     return table;
 }
 
+const int kSeedRole = int(entryRoles().names().indexOf("seed"));
+
 } // namespace
+
+struct TranscriptionsViewModel::Library
+{
+    struct Listed
+    {
+        std::shared_ptr<Transcript> transcript;
+        LibraryFormat::SourceFilter kind;
+        RowListModel::Row row; // its "seed" is set when the row is listed
+    };
+
+    QDateTime readAt;
+    // Held so that every transcript's recording and meeting is found in the
+    // context (by the search's titles and the orders) instead of read again.
+    std::vector<std::shared_ptr<Recording>> recordings;
+    std::vector<std::shared_ptr<Meeting>> meetings;
+    std::vector<Listed> listed; // newest first
+    QHash<const Transcript *, const Listed *> byTranscript;
+};
 
 TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *parent)
     : ViewModel(parent)
     , m_services(std::move(services))
 {
+    // Before the list's own notice, which reads the library again.
+    connect(&m_services.store, &ModelContainer::didSave, this, [this](const QStringList &entityNames) {
+        for (const QString &name : {Transcript::entity().name, Recording::entity().name, Meeting::entity().name}) {
+            if (entityNames.contains(name)) {
+                m_library.reset();
+                return;
+            }
+        }
+    });
     m_transcripts = std::make_unique<RecordListModel>(m_services.store,
                                                       QStringList{Transcript::entity().name, Recording::entity().name},
                                                       entryRoles().names(), [this] { return fetchRows(); });
@@ -145,45 +179,75 @@ bool TranscriptionsViewModel::canOpenTranscripts() const
     return m_services.navigator && m_services.navigator->canOpen(QStringLiteral("transcript"));
 }
 
-std::vector<RowListModel::Row> TranscriptionsViewModel::fetchRows()
+const TranscriptionsViewModel::Library &TranscriptionsViewModel::library()
 {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (m_library && m_library->readAt.secsTo(now) < kLibraryLifetimeSeconds)
+        return *m_library;
+    m_library.reset();
+    auto library = std::make_unique<Library>();
+    library->readAt = now;
     ModelContext &context = m_services.store.mainContext();
-    const auto filter = LibraryFormat::sourceFilterFromRaw(m_services.defaults.value(LibrarySettings::sourceFilter));
-    // Every row reads its recording (and a meeting's platform) several times.
-    // Held here, each table is read in one query, and every one of those
-    // reads finds its record in the context instead of querying for it.
-    const auto recordings = context.fetch(FetchDescriptor<Recording>{});
-    const auto meetings = context.fetch(FetchDescriptor<Meeting>{});
+    // Every row reads its recording (and a meeting's platform) several times;
+    // held here, each table is read in one query.
+    library->recordings = context.fetch(FetchDescriptor<Recording>{});
+    library->meetings = context.fetch(FetchDescriptor<Meeting>{});
     FetchDescriptor<Transcript> descriptor;
     descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
-    descriptor.filter = [filter](const Transcript &transcript) {
+    descriptor.filter = [](const Transcript &transcript) {
         if (transcript.parentTranscriptID())
             return false;
         const auto recording = transcript.recording();
-        if (recording && recording->deletedAt())
-            return false;
-        return LibraryFormat::passes(filter, transcript);
+        return !(recording && recording->deletedAt());
     };
-    auto transcripts = context.fetch(descriptor);
+    const HomeRecentCards::RelativeWhen when(now);
+    const auto transcripts = context.fetch(descriptor);
+    library->listed.reserve(transcripts.size());
+    for (const auto &transcript : transcripts) {
+        const Entry entry{transcript, when, m_services.recordingsDirectory, 0};
+        library->listed.push_back(
+            {transcript, LibraryFormat::kindOf(*transcript), entryRoles().row(uuidText(transcript->id()), entry)});
+    }
+    for (const auto &listed : library->listed)
+        library->byTranscript.insert(listed.transcript.get(), &listed);
+    m_library = std::move(library);
+    return *m_library;
+}
+
+std::vector<RowListModel::Row> TranscriptionsViewModel::fetchRows()
+{
+    const Library &all = library();
+    const auto filter = LibraryFormat::sourceFilterFromRaw(m_services.defaults.value(LibrarySettings::sourceFilter));
+    std::vector<std::shared_ptr<Transcript>> transcripts;
+    transcripts.reserve(all.listed.size());
+    for (const auto &listed : all.listed) {
+        if (filter == LibraryFormat::SourceFilter::all || listed.kind == filter)
+            transcripts.push_back(listed.transcript);
+    }
 
     const QString query = m_searchText.trimmed();
     if (!query.isEmpty()) {
         QSet<QUuid> spoken;
-        for (const SearchHit &hit : LexicalSearchService().search(query, context, kSearchHitLimit))
+        for (const SearchHit &hit :
+             LexicalSearchService().search(query, m_services.store.mainContext(), kSearchHitLimit))
             spoken.insert(hit.transcriptID);
         std::erase_if(transcripts, [&](const std::shared_ptr<Transcript> &transcript) {
             return !spoken.contains(transcript->id())
                 && !LibraryFormat::titleOf(*transcript).contains(query, Qt::CaseInsensitive);
         });
     }
-    LibraryFormat::sort(transcripts, m_sortOption);
+    // The library is read newest first, the default order.
+    if (m_sortOption != LibraryFormat::SortOption::dateDescending)
+        LibraryFormat::sort(transcripts, m_sortOption);
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    std::vector<Entry> entries;
-    entries.reserve(transcripts.size());
-    for (auto &transcript : transcripts)
-        entries.push_back({std::move(transcript), now, m_services.recordingsDirectory, int(entries.size()) + 1});
-    return entryRoles().rows(entries, [](const Entry &entry) { return uuidText(entry.transcript->id()); });
+    std::vector<RowListModel::Row> rows;
+    rows.reserve(transcripts.size());
+    for (const auto &transcript : transcripts) {
+        RowListModel::Row row = all.byTranscript.value(transcript.get())->row;
+        row.values[kSeedRole] = int(rows.size()) + 1;
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 void TranscriptionsViewModel::open(const QString &transcriptId)

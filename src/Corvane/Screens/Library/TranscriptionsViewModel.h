@@ -86,10 +86,18 @@ Q_SIGNALS:
     void showsRowsChanged();
 
 private:
+    struct Library;
+    // The library as last read from the store, before the chip, the search
+    // and the order narrow it, so that changing those filters rows already
+    // made instead of reading and describing every transcript again. Read
+    // again after a save that touches transcripts, recordings or meetings,
+    // and once a minute old (its "when" texts age).
+    const Library &library();
     std::vector<RowListModel::Row> fetchRows();
     void openPendingTranscript();
 
     Services m_services;
+    std::unique_ptr<Library> m_library;
     QString m_searchText;
     LibraryFormat::SortOption m_sortOption = LibraryFormat::SortOption::dateDescending;
     std::unique_ptr<RecordListModel> m_transcripts;

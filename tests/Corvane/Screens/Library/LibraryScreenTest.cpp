@@ -296,6 +296,45 @@ TEST_F(LibraryScreen, ASaveWhileListedChangesOnlyWhatChangedAndTrashingDropsTheR
     EXPECT_EQ(resets.count(), 0);
 }
 
+// A chip or a search filters the library as last read; every save that
+// touches what a row shows must be read again before the next one.
+TEST_F(LibraryScreen, AChipChangeAfterASaveListsTheLibraryAsSaved)
+{
+    auto viewModel = library();
+    RowListModel &rows = *viewModel->transcripts();
+    auto tester = checkListModel(rows);
+    viewModel->setSourceFilter(QStringLiteral("meet"));
+    ASSERT_EQ(titles(rows), (QStringList{"Standup", "Zoom sync"}));
+
+    // Saved by another context, as the pipeline saves: a renamed recording,
+    // a meeting that moved platforms (a save the list itself does not
+    // follow) and a new dictation.
+    auto other = container->makeContext();
+    auto zoomSync = other->fetch<Transcript>({})[0];
+    for (const auto &transcript : other->fetch<Transcript>({})) {
+        const auto recording = transcript->recording();
+        if (recording && recording->title() == QLatin1String("Budget memo"))
+            recording->setTitle(QStringLiteral("Budget plan"));
+        if (recording && recording->title() == QLatin1String("Zoom sync"))
+            zoomSync = transcript;
+    }
+    other->save();
+    zoomSync->recording()->meeting()->setPlatform(QStringLiteral("teams"));
+    other->save();
+    add(*other, QStringLiteral("Late dictation"), RecordingSource::dictation, 0, 8);
+    other->save();
+
+    viewModel->setSourceFilter(QStringLiteral("all"));
+    EXPECT_EQ(titles(rows), (QStringList{"Late dictation", "Standup", "Budget plan", "Dictated note",
+                                         "imported lecture", "Zoom sync"}));
+    EXPECT_EQ(rows.value(5, "source").toInt(), 3) << "the teams badge";
+    viewModel->setSourceFilter(QStringLiteral("dict"));
+    EXPECT_EQ(titles(rows), (QStringList{"Late dictation", "Dictated note"}));
+    viewModel->setSearchText(QStringLiteral("plan"));
+    viewModel->setSourceFilter(QStringLiteral("all"));
+    EXPECT_EQ(titles(rows), QStringList{"Budget plan"});
+}
+
 TEST_F(LibraryScreen, APendingTranscriptOpensAboveTheListAndTheSlotIsClearedEitherWay)
 {
     AppCoordinator coordinator(SidebarDestination::of(SidebarDestination::Case::transcriptions));
