@@ -8,11 +8,10 @@
 // the French files, which ffprobe and a parse read back. Drawn in both
 // schemes.
 #include "CorvaneTranslation/TranslationSettings.h"
-#include "Platform/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/UserDefaults.h"
 
 #include "support/DeepLStub.h"
-#include "support/RunTask.h"
+#include "support/SessionKeyringEntry.h"
 #include "support/TempDir.h"
 #include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ReadingSeed.h"
@@ -80,13 +79,8 @@ void exportSubtitles(bool dark)
 {
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     DeepLStub deepL;
-    RealKeychainCredentialStore keychain;
-    runTask(keychain.write(QStringLiteral("k:fx"), CredentialKey::translationDeepL));
-    struct RemoveKey
-    {
-        RealKeychainCredentialStore &keychain;
-        ~RemoveKey() { runTask(keychain.remove(CredentialKey::translationDeepL)); }
-    } removeKey{keychain};
+    SessionKeyringEntry key(CredentialKey::translationDeepL);
+    key.write(QStringLiteral("k:fx"));
 
     ScreenProgram program(kCategories);
     if (dark && !program.preferDarkScheme())

@@ -1,14 +1,18 @@
 // The transcript page's video tab in the real program: the reading seed's
 // recording gets a video that ffmpeg makes here (a test pattern with a tone,
-// H.264 and AAC in MP4) and its transcript a French copy; the transcript is
-// opened from search, the Video tab chosen, Play pressed, and once the
+// H.264 and AAC in MP4); the transcript is opened from search and translated
+// in its Translation tab through a loopback DeepL, which stores the
+// translated copy. Then the Video tab is chosen, Play pressed, and once the
 // playhead reaches the second segment the video is paused and drawn with
-// that segment's caption over the frame. Choosing French in the language
-// bar puts the copy's caption there instead. Drawn in both schemes.
-#include "Corvane/Screens/Transcript/TranslationSiblings.h"
+// that segment's caption over the frame. Choosing the copy's language in the
+// language bar puts the copy's caption there instead. Drawn in both schemes.
+#include "CorvaneTranslation/TranslationSettings.h"
 #include "Models/Recording.h"
 #include "Platform/Bookmark.h"
+#include "Platform/UserDefaults.h"
 
+#include "support/DeepLStub.h"
+#include "support/SessionKeyringEntry.h"
 #include "support/TempDir.h"
 #include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ReadingSeed.h"
@@ -24,14 +28,16 @@ using namespace Corvane::Testing;
 namespace {
 
 // Main-window positions measured from the program's screenshots (x counts
-// from the right edge where negative): the tab strip's Video chip, the
-// transport's play button, and the caption language picker.
+// from the right edge where negative): the tab strip's Translation and Video
+// chips, the transport's play button, and the caption language picker.
+const QPoint kTranslationChip{880, 159};
 const QPoint kVideoChip{951, 159};
 const QPoint kPlayButton{264, -22};
 const QPoint kLanguagePicker{431, 199};
 
 const QStringList kCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
                               QStringLiteral("com.norrik.Corvane.TranscriptReading"),
+                              QStringLiteral("com.norrik.Corvane.TranscriptTranslation"),
                               QStringLiteral("com.norrik.Corvane.TranscriptVideo")};
 
 // A minute of test pattern with a tone (long enough that it is still
@@ -56,6 +62,10 @@ void playWithCaptions(bool dark)
     const QString video = folder.filePath(QStringLiteral("interview.mp4"));
     ASSERT_TRUE(makeVideo(video));
 
+    DeepLStub deepL;
+    SessionKeyringEntry key(CredentialKey::translationDeepL);
+    key.write(QStringLiteral("k:fx"));
+
     ScreenProgram program(kCategories);
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
@@ -64,15 +74,24 @@ void playWithCaptions(bool dark)
         seed.transcript->setLanguage(QStringLiteral("en"));
         seed.recording->setVideoFileURL(Bookmark::make(video));
         context.save();
-        QList<TranslationSiblings::Cue> cues;
-        for (const auto &segment : seed.segments)
-            cues.append({segment->startSeconds(), segment->endSeconds(),
-                         QStringLiteral("[fr] ") + segment->text(), segment->isIgnored()});
-        TranslationSiblings::store(context, *seed.transcript, QStringLiteral("fr"), QStringLiteral("fake:fr"), cues);
+    });
+    program.configure([&deepL](UserDefaults &defaults) {
+        defaults.setValue(TranslationSettings::deepLFreeBaseURL, deepL.origin());
     });
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(openReadingTranscriptFromSearch(program));
     program.screenshot(QStringLiteral("transcript-video-tabs-program-") + scheme);
+
+    // Showing the Translation tab translates into its target and stores the copy.
+    program.click(kTranslationChip);
+    const QString persisted = QStringLiteral("Persisted translation sibling for ");
+    ASSERT_TRUE(program.waitForLog(persisted)) << program.log().toStdString();
+    const QString log = program.log();
+    const qsizetype at = log.indexOf(persisted) + persisted.size();
+    const QString target = log.mid(at, log.indexOf(QLatin1Char(' '), at) - at);
+    ASSERT_FALSE(target.isEmpty());
+    EXPECT_FALSE(deepL.translateRequests().isEmpty());
+    program.screenshot(QStringLiteral("transcript-video-translated-program-") + scheme);
 
     program.click(kVideoChip);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Video loaded (60 s)"))) << program.log().toStdString();
@@ -86,12 +105,12 @@ void playWithCaptions(bool dark)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Video paused"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("transcript-video-caption-program-") + scheme);
 
-    // French is the picker's second entry.
+    // The copy's language is the picker's second entry.
     program.click(kLanguagePicker);
     program.press(QStringLiteral("Down"));
     program.press(QStringLiteral("Return"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Captions language fr"))) << program.log().toStdString();
-    program.screenshot(QStringLiteral("transcript-video-caption-fr-program-") + scheme);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Captions language ") + target)) << program.log().toStdString();
+    program.screenshot(QStringLiteral("transcript-video-caption-translated-program-") + scheme);
 }
 
 } // namespace
