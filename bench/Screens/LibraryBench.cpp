@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include "FrameWait.h"
+#include "SharedScreenFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,8 +42,7 @@ constexpr int kTranscripts = 10000;
 
 ScreenFixture &fixture()
 {
-    static ScreenFixture instance;
-    return instance;
+    return Bench::sharedScreenFixture();
 }
 
 void seedLibrary()

@@ -47,6 +47,7 @@
 #include <optional>
 
 #include "FrameWait.h"
+#include "SharedScreenFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,8 +60,7 @@ constexpr int kInstalled = 20;
 
 ScreenFixture &fixture()
 {
-    static ScreenFixture instance;
-    return instance;
+    return Bench::sharedScreenFixture();
 }
 
 QString variant(int i)

@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include "FrameWait.h"
+#include "SharedScreenFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,8 +96,7 @@ std::shared_ptr<Transcript> addLongTranscript(ModelContext &context)
 
 ScreenFixture &fixture()
 {
-    static ScreenFixture instance;
-    return instance;
+    return Bench::sharedScreenFixture();
 }
 
 const std::shared_ptr<Transcript> &longTranscript()

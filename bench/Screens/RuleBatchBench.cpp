@@ -24,6 +24,8 @@
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenFixture.h"
 
+#include "SharedScreenFixture.h"
+
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -40,8 +42,7 @@ constexpr int kSegmentsEach = 100;
 
 ScreenFixture &fixture()
 {
-    static ScreenFixture instance;
-    return instance;
+    return Bench::sharedScreenFixture();
 }
 
 ModelContext &library()
