@@ -5,6 +5,7 @@
 #include "Models/Speaker.h"
 #include "Models/Transcript.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/Predicate.h"
 
 #include <QSet>
 
@@ -34,15 +35,19 @@ std::vector<QueueWeeklyStats::Row> QueueWeeklyStats::rows(ModelContext &context,
 
     double seconds = 0;
     qint64 words = 0;
-    QSet<PersistentIdentifier> voices;
+    // Speakers by their row, read from the segment's link without loading them.
+    QSet<qint64> voices;
     for (const auto &transcript : transcripts) {
         const auto recording = transcript->recording();
         if (recording && std::isfinite(recording->durationSeconds()))
             seconds += recording->durationSeconds();
         for (const auto &segment : transcript->segments()) {
             words += wordCount(segment->text());
-            if (const auto speaker = segment->speaker())
-                voices.insert(speaker->persistentModelID());
+            const SqlValue speaker = columnValue(*segment, Segment::Keys::speaker.index);
+            if (const auto *row = std::get_if<qint64>(&speaker))
+                voices.insert(*row);
+            else if (const auto unsaved = segment->speaker())
+                voices.insert(unsaved->persistentModelID().rowId);
         }
     }
     return {
@@ -66,7 +71,17 @@ QString QueueWeeklyStats::formatCaptured(double seconds)
 
 qint64 QueueWeeklyStats::wordCount(const QString &text)
 {
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+    // The pieces between spaces that are not empty: each starts where a
+    // non-space follows a space or the start of the text.
+    qint64 words = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool space = c == QLatin1Char(' ');
+        if (!space && !inWord)
+            ++words;
+        inWord = !space;
+    }
+    return words;
 }
 
 } // namespace Corvane
