@@ -106,9 +106,9 @@ std::unique_ptr<ViewModel> makeTrash(const ScreenContext &context, const ScreenR
 
 std::unique_ptr<ViewModel> makeQueue(const ScreenContext &context, const ScreenRequest &)
 {
-    return std::make_unique<QueueViewModel>(QueueViewModel::Services{context.store, &context.coordinator,
-                                                                     context.makeCapturePipeline,
-                                                                     QUrl::fromLocalFile(AppPaths::recordingsDir())});
+    return std::make_unique<QueueViewModel>(QueueViewModel::Services{
+        context.store, &context.coordinator, context.makeCapturePipeline,
+        QUrl::fromLocalFile(AppPaths::recordingsDir()), context.activeRecordings});
 }
 
 std::unique_ptr<ViewModel> makeHome(const ScreenContext &context, const ScreenRequest &)

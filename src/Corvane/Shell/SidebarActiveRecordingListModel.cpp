@@ -1,5 +1,6 @@
 #include "Corvane/Shell/SidebarActiveRecordingListModel.h"
 
+#include "Corvane/AppState/ActiveRecordingTexts.h"
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 
 #include <cmath>
@@ -80,30 +81,12 @@ QHash<int, QByteArray> SidebarActiveRecordingListModel::roleNames() const
 
 QString SidebarActiveRecordingListModel::title(const ActiveRecordingDescriptor &descriptor)
 {
-    if (!descriptor.title.isEmpty())
-        return descriptor.title;
-    if (descriptor.mode == Mode::meeting) {
-        //% "Untitled meeting"
-        return qtTrId("queue.job.untitledMeeting");
-    }
-    //% "Untitled voice memo"
-    return qtTrId("queue.job.untitledVoiceMemo");
+    return ActiveRecordingTexts::title(descriptor);
 }
 
 QString SidebarActiveRecordingListModel::stateText(const ActiveRecordingDescriptor &descriptor)
 {
-    switch (descriptor.state.kind) {
-    case Kind::recording:
-        //% "Recording"
-        return qtTrId("queue.job.recording");
-    case Kind::paused:
-        //% "Paused"
-        return qtTrId("queue.job.paused");
-    case Kind::transcribing:
-        //% "Transcribing"
-        return qtTrId("queue.job.transcribing");
-    }
-    return {};
+    return ActiveRecordingTexts::phase(descriptor);
 }
 
 QString SidebarActiveRecordingListModel::status(const ActiveRecordingDescriptor &descriptor)
@@ -118,10 +101,7 @@ QString SidebarActiveRecordingListModel::status(const ActiveRecordingDescriptor 
 
 QString SidebarActiveRecordingListModel::elapsedText(double seconds)
 {
-    // Whole seconds to the nearest, halves to even.
-    const double whole = std::isfinite(seconds) && seconds > 0 ? std::nearbyint(seconds) : 0;
-    const auto total = qint64(whole);
-    return QStringLiteral("%1:%2").arg(total / 60).arg(total % 60, 2, 10, QLatin1Char('0'));
+    return ActiveRecordingTexts::elapsed(seconds);
 }
 
 QString SidebarActiveRecordingListModel::progressText(std::optional<double> progress)

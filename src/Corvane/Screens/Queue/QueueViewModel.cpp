@@ -1,10 +1,15 @@
 #include "Corvane/Screens/Queue/QueueViewModel.h"
 
+#include "Corvane/AppState/ActiveRecordingTexts.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Pipeline/PipelineRequests.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/Screens/Home/HomeRecentCards.h"
+#include "Corvane/Screens/Queue/QueueWeeklyStats.h"
 #include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Speaker.h"
 #include "Models/Transcript.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContainer.h"
@@ -52,15 +57,53 @@ const RoleTable<Entry> &entryRoles()
     return table;
 }
 
+const RoleTable<ActiveRecordingDescriptor> &jobRoles()
+{
+    static const RoleTable<ActiveRecordingDescriptor> table{
+        {"jobId", [](const ActiveRecordingDescriptor &job) { return job.id.toString(QUuid::WithoutBraces); }},
+        {"filename", [](const ActiveRecordingDescriptor &job) { return ActiveRecordingTexts::title(job); }},
+        {"progress", [](const ActiveRecordingDescriptor &) { return 0.0; }},
+        {"status", [](const ActiveRecordingDescriptor &job) { return QueueViewModel::jobStatus(job); }},
+    };
+    return table;
+}
+
+const RoleTable<QueueWeeklyStats::Row> &statRoles()
+{
+    static const RoleTable<QueueWeeklyStats::Row> table{
+        {"label", [](const QueueWeeklyStats::Row &row) { return row.label; }},
+        {"value", [](const QueueWeeklyStats::Row &row) { return row.value; }},
+    };
+    return table;
+}
+
 } // namespace
 
 QueueViewModel::QueueViewModel(Services services, QObject *parent)
     : ViewModel(parent)
     , m_services(std::move(services))
+    , m_activeRecordings(m_services.activeRecordings)
+    , m_jobs(jobRoles().names())
 {
     m_pending = std::make_unique<RecordListModel>(m_services.store, QStringList{Recording::entity().name},
                                                   entryRoles().names(), [this] { return fetchRows(); });
     m_pending->refetch();
+
+    if (m_activeRecordings) {
+        connect(m_activeRecordings, &ActiveRecordingsCoordinator::recordingsChanged, this,
+                &QueueViewModel::updateJobs);
+    }
+    updateJobs();
+
+    const QStringList statEntities{Transcript::entity().name, Segment::entity().name, Recording::entity().name,
+                                   Speaker::entity().name};
+    m_stats = std::make_unique<RecordListModel>(m_services.store, statEntities, statRoles().names(), [this] {
+        const QLocale locale;
+        const QDateTime since = QueueWeeklyStats::weekStart(QDateTime::currentDateTime(), locale);
+        return statRoles().rows(QueueWeeklyStats::rows(m_services.store.mainContext(), since, locale),
+                                [](const QueueWeeklyStats::Row &row) { return row.key; });
+    });
+    m_stats->refetch();
 }
 
 QueueViewModel::~QueueViewModel() = default;
@@ -73,6 +116,22 @@ QString QueueViewModel::statusText(double seconds)
     if (!length.isEmpty())
         text += QStringLiteral(" \u00B7 ") + length;
     return QLocale().toUpper(text);
+}
+
+QString QueueViewModel::jobStatus(const ActiveRecordingDescriptor &descriptor)
+{
+    const QString phase = ActiveRecordingTexts::phase(descriptor);
+    if (descriptor.state.kind == ActiveRecordingDescriptor::State::Kind::transcribing)
+        return phase;
+    return phase + QStringLiteral(" \u00B7 ") + ActiveRecordingTexts::elapsed(descriptor.elapsedSeconds);
+}
+
+void QueueViewModel::updateJobs()
+{
+    const QList<ActiveRecordingDescriptor> running = m_activeRecordings ? m_activeRecordings->recordings()
+                                                                        : QList<ActiveRecordingDescriptor>();
+    m_jobs.setRows(jobRoles().rows(
+        running, [](const ActiveRecordingDescriptor &job) { return job.id.toString(QUuid::WithoutBraces); }));
 }
 
 void QueueViewModel::setSearchText(const QString &value)

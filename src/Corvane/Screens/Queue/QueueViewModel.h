@@ -13,14 +13,24 @@
 // run side by side. A recording without a readable audio file fails with the
 // audio-unavailable error and stays pending; a run that ends without a
 // transcript fails with the transcription error. A success publishes
-// lastTranscribedId and switches the sidebar to the library. A run continues
+// lastTranscribedId and switches the sidebar to the library.
+//
+// While captures run, `jobs` lists them in the coordinator's order, keyed by
+// capture id: "jobId", "filename" (the title, or the untitled meeting / memo
+// text), "progress" (always 0: a capture's own transcription progress is not
+// shown here) and "status" (the phase, and for a recording or paused capture
+// " · m:ss" of its elapsed time). `stats` holds this week's numbers
+// (QueueWeeklyStats: "label", "value"), fetched again after every save that
+// touches transcripts, their segments, recordings or speakers. A run continues
 // when the page is closed (the pipeline finishes its save); nothing touches
 // the view model after that. Main thread only.
 
+#include "Corvane/AppState/ActiveRecordingDescriptor.h"
 #include "Platform/ViewModel/RecordListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -30,6 +40,7 @@
 
 namespace Corvane {
 
+class ActiveRecordingsCoordinator;
 class AppCoordinator;
 class ModelContainer;
 class RecordingPipeline;
@@ -41,6 +52,8 @@ class QueueViewModel : public Corvane::ViewModel
     QML_UNCREATABLE("Created by the application")
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     Q_PROPERTY(Corvane::RowListModel *pending READ pending CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *jobs READ jobs CONSTANT FINAL)
+    Q_PROPERTY(Corvane::RowListModel *stats READ stats CONSTANT FINAL)
     Q_PROPERTY(QString lastTranscribedId READ lastTranscribedId NOTIFY lastTranscribedIdChanged FINAL)
     Q_PROPERTY(bool canTranscribe READ canTranscribe CONSTANT FINAL)
 
@@ -53,6 +66,7 @@ public:
         AppCoordinator *coordinator = nullptr; // the sidebar switch after a success; may be null
         MakePipeline makePipeline{};           // none: nothing can be transcribed (the button hides)
         QUrl recordingsDirectory{};            // where moved audio files are looked for
+        ActiveRecordingsCoordinator *activeRecordings = nullptr; // the running captures; none: no jobs
     };
 
     explicit QueueViewModel(Services services, QObject *parent = nullptr);
@@ -61,6 +75,8 @@ public:
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &value);
     RowListModel *pending() { return m_pending.get(); }
+    RowListModel *jobs() { return &m_jobs; }
+    RowListModel *stats() { return m_stats.get(); }
     QString lastTranscribedId() const { return m_lastTranscribedId; }
     bool canTranscribe() const { return bool(m_services.makePipeline); }
     bool isTranscribing(const QString &recordingId) const { return m_transcribing.contains(recordingId); }
@@ -69,6 +85,8 @@ public:
 
     // "AWAITING TRANSCRIPTION" alone for no length, else followed by " · m:ss".
     static QString statusText(double seconds);
+    // A running capture's line: its phase, then " · m:ss" unless transcribing.
+    static QString jobStatus(const ActiveRecordingDescriptor &descriptor);
 
 Q_SIGNALS:
     void searchTextChanged();
@@ -78,6 +96,7 @@ Q_SIGNALS:
 
 private:
     std::vector<RowListModel::Row> fetchRows();
+    void updateJobs();
     void finish(const QString &recordingId, const QString &transcriptId);
 
     Services m_services;
@@ -86,6 +105,9 @@ private:
     QSet<QString> m_transcribing;
     QHash<QString, double> m_progress;
     std::unique_ptr<RecordListModel> m_pending;
+    QPointer<ActiveRecordingsCoordinator> m_activeRecordings;
+    RowListModel m_jobs;
+    std::unique_ptr<RecordListModel> m_stats;
 };
 
 } // namespace Corvane

@@ -29,8 +29,8 @@ namespace {
 
 // The Transcribe buttons of the first row, and of the second row once the
 // error banner stands above the rows.
-const QPoint kFirstTranscribe(1203, 114);
-const QPoint kSecondTranscribeBelowBanner(1203, 237);
+const QPoint kFirstTranscribe(881, 149);
+const QPoint kSecondTranscribeBelowBanner(881, 250);
 
 } // namespace
 

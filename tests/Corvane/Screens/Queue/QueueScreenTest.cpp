@@ -5,11 +5,14 @@
 // a second press while it runs does nothing; two recordings run side by side;
 // a missing audio file is the audio-unavailable error; a run whose engine
 // fails is the transcription error; closing the page during a run lets the
-// pipeline finish its save.
+// pipeline finish its save. While captures run, a job per capture follows the
+// real coordinator; this week's numbers follow the store's saves.
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/Screens/Queue/QueueViewModel.h"
 #include "Models/Recording.h"
+#include "Models/Segment.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
@@ -247,4 +250,98 @@ TEST_F(QueueScreen, ClosingThePageDuringARunLetsThePipelineFinishItsSave)
     ASSERT_NE(saved, nullptr);
     EXPECT_FALSE(saved->transcriptionPending());
     EXPECT_NE(saved->transcript(), nullptr);
+}
+
+TEST_F(QueueScreen, AJobPerRunningCaptureFollowsTheCoordinator)
+{
+    using Mode = ActiveRecordingDescriptor::Mode;
+    using State = ActiveRecordingDescriptor::State;
+    struct Case
+    {
+        const char *name;
+        QString title;
+        Mode mode;
+        State state;
+        double elapsed;
+        const char *filename;
+        const char *status;
+    };
+    const std::vector<Case> cases{
+        {"untitled meeting recording", {}, Mode::meeting, State::recording(), 245, "Untitled meeting",
+         "Recording \u00B7 4:05"},
+        {"untitled memo paused", {}, Mode::voiceMemo, State::paused(), 125, "Untitled voice memo",
+         "Paused \u00B7 2:05"},
+        {"titled, transcribing with progress", QStringLiteral(" Standup "), Mode::meeting, State::transcribing(0.4),
+         900, " Standup ", "Transcribing"},
+    };
+    ActiveRecordingsCoordinator coordinator;
+    QList<ActiveRecordingDescriptor> running;
+    for (const Case &row : cases) {
+        ActiveRecordingDescriptor descriptor;
+        descriptor.id = QUuid::createUuid();
+        descriptor.title = row.title;
+        descriptor.mode = row.mode;
+        descriptor.state = row.state;
+        descriptor.elapsedSeconds = row.elapsed;
+        running << descriptor;
+    }
+    coordinator.setRecordings(running.mid(0, 1));
+
+    QueueViewModel page({*container, nullptr, {}, {}, &coordinator});
+    RowListModel &jobs = *page.jobs();
+    auto tester = checkListModel(jobs);
+    ASSERT_EQ(jobs.count(), 1) << "the captures running when the page opens";
+
+    coordinator.setRecordings(running);
+    ASSERT_EQ(jobs.count(), int(cases.size()));
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const int at = int(&row - cases.data());
+        EXPECT_EQ(jobs.value(at, "jobId").toString(), running[at].id.toString(QUuid::WithoutBraces));
+        EXPECT_EQ(jobs.value(at, "filename").toString(), QString::fromUtf8(row.filename));
+        EXPECT_EQ(jobs.value(at, "status").toString(), QString::fromUtf8(row.status));
+        EXPECT_EQ(jobs.value(at, "progress").toDouble(), 0.0);
+    }
+
+    // The elapsed tick changes a row in place; a capture that ends leaves.
+    coordinator.update(running[1].id, [](ActiveRecordingDescriptor &memo) { memo.elapsedSeconds = 126; });
+    EXPECT_EQ(jobs.value(1, "status").toString(), QStringLiteral("Paused \u00B7 2:06"));
+    coordinator.remove(running[0].id);
+    ASSERT_EQ(jobs.count(), 2);
+    EXPECT_EQ(jobs.value(0, "filename").toString(), QStringLiteral("Untitled voice memo"));
+    coordinator.setRecordings({});
+    EXPECT_EQ(jobs.count(), 0);
+}
+
+TEST_F(QueueScreen, WithoutACoordinatorThereAreNoJobs)
+{
+    QueueViewModel page({*container});
+    EXPECT_EQ(page.jobs()->count(), 0);
+}
+
+TEST_F(QueueScreen, ThisWeeksNumbersFollowTheSaves)
+{
+    QueueViewModel page({*container});
+    RowListModel &stats = *page.stats();
+    auto tester = checkListModel(stats);
+    EXPECT_EQ(stats.count(), 0) << "nothing made this week";
+
+    auto recording = Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 2700);
+    context().insert(recording);
+    auto transcript = Transcript::make();
+    context().insert(transcript);
+    transcript->setRecording(recording);
+    auto segment = Segment::make(QUuid::createUuid(), 0, 1, QStringLiteral("three words here"));
+    context().insert(segment);
+    transcript->setSegments({segment});
+    context().save();
+    ASSERT_EQ(stats.count(), 3);
+    EXPECT_EQ(stats.value(0, "label").toString(), QStringLiteral("Captured"));
+    EXPECT_EQ(stats.value(0, "value").toString(), QStringLiteral("45m"));
+    EXPECT_EQ(stats.value(1, "value").toString(), QStringLiteral("3"));
+    EXPECT_EQ(stats.value(2, "value").toString(), QStringLiteral("0"));
+
+    segment->setText(QStringLiteral("now four words here"));
+    context().save();
+    EXPECT_EQ(stats.value(1, "value").toString(), QStringLiteral("4"));
 }
