@@ -71,7 +71,7 @@ struct Dictation
 {
     std::shared_ptr<Recording> recording;
     QString spoken;
-    QDateTime now;
+    const HomeRecentCards::RelativeWhen *when;
 };
 
 QString subtitleOf(const Dictation &d)
@@ -81,7 +81,7 @@ QString subtitleOf(const Dictation &d)
     QString format = QLocale().timeFormat(QLocale::ShortFormat);
     format.remove(QStringLiteral(":ss"));
     const QString time = QLocale().toString(created.toLocalTime().time(), format);
-    return QStringList{HomeRecentCards::relativeWhen(created, d.now), time,
+    return QStringList{d.when->text(created), time,
                        DictationsViewModel::durationText(d.recording->durationSeconds())}
         .join(QStringLiteral(" \u00B7 "));
 }
@@ -129,10 +129,10 @@ std::vector<RowListModel::Row> DictationsViewModel::fetch()
     }
 
     const QString needle = m_searchText.trimmed();
-    const QDateTime now = m_services.now();
+    const HomeRecentCards::RelativeWhen when(m_services.now());
     std::vector<Dictation> shown;
     for (const auto &recording : recordings) {
-        Dictation dictation{recording, spokenText(*recording), now};
+        Dictation dictation{recording, spokenText(*recording), &when};
         if (!needle.isEmpty() && !titleOf(*recording).contains(needle, Qt::CaseInsensitive)
             && !dictation.spoken.contains(needle, Qt::CaseInsensitive))
             continue;

@@ -17,7 +17,7 @@ namespace {
 struct Card
 {
     std::shared_ptr<Transcript> transcript;
-    QDateTime now;
+    const RelativeWhen *when;
 };
 
 const RoleTable<Card> &cardRoles()
@@ -32,7 +32,7 @@ const RoleTable<Card> &cardRoles()
              //% "Untitled transcript"
              return qtTrId("transcript.untitled");
          }},
-        {"when", [](const Card &card) { return relativeWhen(card.transcript->createdAt(), card.now); }},
+        {"when", [](const Card &card) { return card.when->text(card.transcript->createdAt()); }},
         {"duration",
          [](const Card &card) {
              const auto recording = card.transcript->recording();
@@ -134,10 +134,11 @@ std::vector<std::shared_ptr<Transcript>> fetch(ModelContext &context, int limit)
 
 std::vector<RowListModel::Row> rows(const std::vector<std::shared_ptr<Transcript>> &transcripts, const QDateTime &now)
 {
+    const RelativeWhen when(now);
     std::vector<Card> cards;
     cards.reserve(transcripts.size());
     for (const auto &transcript : transcripts)
-        cards.push_back({transcript, now});
+        cards.push_back({transcript, &when});
     return cardRoles().rows(cards, [](const Card &card) { return uuidText(card.transcript->id()); });
 }
 

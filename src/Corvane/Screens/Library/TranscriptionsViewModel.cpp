@@ -40,9 +40,8 @@ constexpr qint64 kLibraryLifetimeSeconds = 60;
 struct Entry
 {
     std::shared_ptr<Transcript> transcript;
-    const HomeRecentCards::RelativeWhen &when;
+    const HomeRecentCards::RelativeWhen *when;
     QUrl recordingsDirectory;
-    int position = 0;
 };
 
 const RoleTable<Entry> &entryRoles()
@@ -50,8 +49,7 @@ const RoleTable<Entry> &entryRoles()
     static const RoleTable<Entry> table{
         {"transcriptId", [](const Entry &entry) { return uuidText(entry.transcript->id()); }},
         {"title", [](const Entry &entry) { return LibraryFormat::titleOf(*entry.transcript); }},
-        {"when",
-         [](const Entry &entry) { return entry.when.text(entry.transcript->createdAt()); }},
+        {"when", [](const Entry &entry) { return entry.when->text(entry.transcript->createdAt()); }},
         {"duration",
          [](const Entry &entry) {
              const auto recording = entry.transcript->recording();
@@ -69,7 +67,7 @@ const RoleTable<Entry> &entryRoles()
         {"source", [](const Entry &entry) { return LibraryFormat::sourceKindOf(*entry.transcript); }},
         {"snippet", [](const Entry &entry) { return QLocale().toUpper(entry.transcript->language()); }},
         {"isTranscribed", [](const Entry &entry) { return entry.transcript->status() == TranscriptStatus::complete; }},
-        {"seed", [](const Entry &entry) { return entry.position; }},
+        {"seed", [](const Entry &) { return 0; }}, // the position, set when the row is listed
     };
     return table;
 }
@@ -204,7 +202,7 @@ const TranscriptionsViewModel::Library &TranscriptionsViewModel::library()
     const auto transcripts = context.fetch(descriptor);
     library->listed.reserve(transcripts.size());
     for (const auto &transcript : transcripts) {
-        const Entry entry{transcript, when, m_services.recordingsDirectory, 0};
+        const Entry entry{transcript, &when, m_services.recordingsDirectory};
         library->listed.push_back(
             {transcript, LibraryFormat::kindOf(*transcript), entryRoles().row(uuidText(transcript->id()), entry)});
     }

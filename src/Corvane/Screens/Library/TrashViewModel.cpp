@@ -28,7 +28,7 @@ const Logger &log()
 struct Entry
 {
     std::shared_ptr<Recording> recording;
-    QDateTime now;
+    const HomeRecentCards::RelativeWhen *when;
     QUrl recordingsDirectory;
 };
 
@@ -43,7 +43,7 @@ const RoleTable<Entry> &entryRoles()
          }},
         {"when",
          [](const Entry &entry) {
-             return HomeRecentCards::relativeWhen(entry.recording->deletedAt().value_or(QDateTime()), entry.now);
+             return entry.when->text(entry.recording->deletedAt().value_or(QDateTime()));
          }},
         {"duration",
          [](const Entry &entry) { return HomeRecentCards::durationLabel(entry.recording->durationSeconds()); }},
@@ -118,12 +118,12 @@ std::vector<RowListModel::Row> TrashViewModel::fetchRows()
         Q_EMIT trashedCountChanged();
     }
     const QString query = m_searchText.trimmed();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const HomeRecentCards::RelativeWhen when(QDateTime::currentDateTimeUtc());
     std::vector<Entry> entries;
     for (auto &recording : recordings) {
         if (!query.isEmpty() && !recording->title().contains(query, Qt::CaseInsensitive))
             continue;
-        entries.push_back({std::move(recording), now, m_recordingsDirectory});
+        entries.push_back({std::move(recording), &when, m_recordingsDirectory});
     }
     return entryRoles().rows(entries, [](const Entry &entry) { return uuidText(entry.recording->id()); });
 }
