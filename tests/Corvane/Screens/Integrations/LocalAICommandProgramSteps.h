@@ -24,6 +24,7 @@
 #include "support/SpeechFixture.h"
 #include "support/TestDisplay.h"
 #include "support/WhisperTestModel.h"
+#include "support/Screens/QueueProgramPoints.h"
 #include "support/Screens/ScreenProgram.h"
 
 #include <QDir>
@@ -49,8 +50,6 @@ inline const QPoint kEditorNameField{451, 238};
 inline const QPoint kPaneMiddle{700, 350};
 // The run history's first run (its chevron), which opens the run's commands.
 inline const QPoint kFirstRun{712, 144};
-// Main window: the first queue row's Transcribe.
-inline const QPoint kFirstTranscribe{1203, 114};
 
 // The editor's preset buttons: the first row holds three, the shell preset
 // wraps onto the second.
@@ -192,7 +191,7 @@ inline void renameInEditor(ScreenProgram &program, const QString &window, const 
     program.press(QStringLiteral("ctrl+2"));
     if (!program.waitForLog(QStringLiteral("Selected queue")))
         return false;
-    program.click(kFirstTranscribe);
+    program.click(kQueueFirstTranscribe);
     return program.waitForLog(QStringLiteral("Queue transcribe completed"), 180s)
         && program.waitForLog(summary, 60s);
 }

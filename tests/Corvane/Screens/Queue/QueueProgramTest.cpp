@@ -16,6 +16,7 @@
 
 #include "support/SpeechFixture.h"
 #include "support/WhisperTestModel.h"
+#include "support/Screens/QueueProgramPoints.h"
 #include "support/Screens/ScreenProgram.h"
 
 #include <QDir>
@@ -24,15 +25,6 @@
 
 using namespace Corvane;
 using namespace Corvane::Testing;
-
-namespace {
-
-// The Transcribe buttons of the first row, and of the second row once the
-// error banner stands above the rows.
-const QPoint kFirstTranscribe(881, 149);
-const QPoint kSecondTranscribeBelowBanner(881, 250);
-
-} // namespace
 
 TEST(QueueProgram, TranscribeRunsTheRealPipelineOnThePendingRecording)
 {
@@ -66,11 +58,11 @@ TEST(QueueProgram, TranscribeRunsTheRealPipelineOnThePendingRecording)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected queue")));
     program.screenshot(QStringLiteral("queue-program-light"));
 
-    program.click(kFirstTranscribe);
+    program.click(kQueueFirstTranscribe);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("could not resolve audio for pending recording")));
     program.screenshot(QStringLiteral("queue-program-unavailable-light"));
 
-    program.click(kSecondTranscribeBelowBanner);
+    program.click(kQueueSecondTranscribeBelowBanner);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Queue transcribe started")));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Queue transcribe completed"), std::chrono::seconds(180)))
         << program.log().toStdString();
