@@ -295,6 +295,37 @@ std::unordered_map<qint64, qint64> ModelContext::countGrouped(const EntityDescri
     return counts;
 }
 
+qint64 ModelContext::countModels(const EntityDescriptor &entity, const FetchRequest &request)
+{
+    // Unsaved work on the class is matched in memory by a fetch; so is a
+    // filter the SQL cannot express.
+    const bool pending = std::any_of(m_pendingOrder.begin(), m_pendingOrder.end(),
+                                     [&](const auto &model) { return &model->entity() == &entity; });
+    if (pending || request.filter)
+        return qint64(fetchModels(entity, request).size());
+    if (!ensureEntity(entity))
+        throw StoreError(StoreError::Code::queryFailed,
+                         QStringLiteral("The store has no record class %1").arg(entity.name));
+    QString sql = QLatin1String("SELECT COUNT(*) FROM ") + quotedName(entity.name);
+    std::vector<SqlValue> bindings;
+    if (request.predicate) {
+        sql += QLatin1String(" WHERE ");
+        request.predicate->appendSql(entity, sql, bindings);
+    }
+    qint64 count = 0;
+    try {
+        auto &statement = m_container.database().prepared(sql);
+        statement.bindAll(bindings);
+        const auto rows = statement.readAllRows();
+        if (!rows.empty() && std::holds_alternative<qint64>(rows.front().front()))
+            count = std::get<qint64>(rows.front().front());
+    } catch (const SqliteError &error) {
+        throw StoreError(StoreError::Code::queryFailed,
+                         QStringLiteral("Counting %1 failed: %2").arg(entity.name, QString::fromUtf8(error.what())));
+    }
+    return request.fetchLimit ? std::min(count, std::max<qint64>(0, *request.fetchLimit)) : count;
+}
+
 std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const EntityDescriptor &entity,
                                                                         const FetchRequest &request)
 {

@@ -63,10 +63,14 @@ public:
         return result;
     }
 
+    // How many records a fetch would return. While this context holds no
+    // unsaved work on R and the descriptor has no in-memory filter, the store
+    // counts the rows itself instead of reading them (a row that does not
+    // decode, which a fetch leaves out, is counted then).
     template<typename R>
     qint64 fetchCount(const FetchDescriptor<R> &descriptor = {})
     {
-        return qint64(fetchModels(R::entity(), untyped(descriptor)).size());
+        return countModels(R::entity(), untyped(descriptor));
     }
 
     // How many stored records of R point at each record through the to-one
@@ -114,6 +118,7 @@ private:
     }
 
     std::unordered_map<qint64, qint64> countGrouped(const EntityDescriptor &entity, int property);
+    qint64 countModels(const EntityDescriptor &entity, const FetchRequest &request);
     void noteChanged(PersistentModel &model);
     std::shared_ptr<PersistentModel> resolve(const EntityDescriptor &entity, qint64 rowId);
     std::vector<std::shared_ptr<PersistentModel>> loadMembers(const EntityDescriptor &entity, int inverse,

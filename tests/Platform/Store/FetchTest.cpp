@@ -91,8 +91,43 @@ TEST_F(FetchWithUnsavedWork, PredicatesSortsAndLimitsSeeTheContextsView)
         {"limit one with an unsaved newest", by({}, {SortDescriptor<Recording>::forward(K::createdAt)}, 1), {"f"}},
         {"limit zero", by({}, {}, 0), {}},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(titles(c.descriptor), c.expected) << c.name;
+        EXPECT_EQ(container->mainContext().fetchCount(c.descriptor), c.expected.size()) << c.name;
+    }
+}
+
+// Without unsaved work the store counts the rows itself; each count is what
+// a fetch returns, in the context that saved and in one that never held them.
+TEST_F(FetchWithUnsavedWork, CountsAfterTheSaveAreWhatAFetchReturns)
+{
+    using K = Recording::Keys;
+    container->mainContext().save();
+    auto other = container->makeContext();
+    const struct
+    {
+        const char *name;
+        Predicate<Recording> predicate;
+        std::optional<qint64> limit;
+        qint64 expected;
+    } cases[] = {
+        {"everything", {}, std::nullopt, 5},
+        {"dictations", K::source == RecordingSource::dictation, std::nullopt, 3},
+        {"combined", K::source == RecordingSource::dictation && K::durationSeconds > 3.0, std::nullopt, 2},
+        {"the deleted title", K::title == QStringLiteral("d"), std::nullopt, 0},
+        {"limited below the count", {}, 2, 2},
+        {"limited above the count", {}, 9, 5},
+        {"limit zero", {}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        FetchDescriptor<Recording> descriptor;
+        descriptor.predicate = c.predicate;
+        descriptor.fetchLimit = c.limit;
+        for (ModelContext *context : {&container->mainContext(), other.get()}) {
+            EXPECT_EQ(context->fetchCount(descriptor), c.expected) << c.name;
+            EXPECT_EQ(qint64(context->fetch(descriptor).size()), c.expected) << c.name;
+        }
+    }
 }
 
 TEST_F(FetchWithUnsavedWork, AnotherContextSeesOnlyWhatWasSaved)
