@@ -7,8 +7,8 @@
 // The library: a store file of 1 000 transcripts of 100 segments (ten words
 // each from a fixed vocabulary), none of them indexed. The search pane is
 // shown over it with the app's own embedding; the rebuild is started as its
-// button does and the window is kept drawing (a new frame is asked for after
-// every frame) until the rebuild ends.
+// button does and the window is kept drawing (a square moves on it, driven
+// from the GUI thread) until the rebuild ends.
 //
 // BM_ReindexLibrary: the app's own embedding, computed on a worker thread.
 // BM_ReindexOverLoopback: an embedding server on 127.0.0.1 (its own thread),
@@ -43,6 +43,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,13 +126,14 @@ double residentMB()
 }
 
 // What the GUI thread went through while the probe ran: when it got to each
-// frame of the window (a new one is asked for after each, so the window
-// draws all the time) and how late a 10 ms timer ticked.
+// frame of the window and how late a 10 ms timer ticked. A small square moves
+// all the time, driven by an animation on the GUI thread, so the window asks
+// for a frame whenever that thread is free (a window whose scene does not
+// change draws no frames, and would only show how often the progress moved).
 class ResponsivenessProbe
 {
 public:
     explicit ResponsivenessProbe(QQuickWindow &window)
-        : m_window(window)
     {
         m_tick.setTimerType(Qt::PreciseTimer);
         m_tick.setInterval(kTickMs);
@@ -140,15 +144,25 @@ public:
         });
         // Queued from the render thread when there is one: the time is when
         // the GUI thread got to it.
-        m_frames = QObject::connect(&window, &QQuickWindow::frameSwapped, &m_tick, [this] {
-            m_frameTimesNs.push_back(m_clock.nsecsElapsed());
-            m_window.update();
-        });
+        m_frames = QObject::connect(&window, &QQuickWindow::frameSwapped, &m_tick,
+                                    [this] { m_frameTimesNs.push_back(m_clock.nsecsElapsed()); });
+        if (QQmlEngine *engine = qmlEngine(&window)) {
+            QQmlComponent mover(engine);
+            mover.setData("import QtQuick\nRectangle { width: 4; height: 4; color: \"red\"\n"
+                          "  NumberAnimation on x { from: 0; to: 40; duration: 500; loops: Animation.Infinite } }\n",
+                          QUrl());
+            m_mover.reset(qobject_cast<QQuickItem *>(mover.create()));
+            if (m_mover)
+                m_mover->setParentItem(window.contentItem());
+        }
         m_clock.start();
         m_tick.start();
-        m_window.update();
     }
     ~ResponsivenessProbe() { QObject::disconnect(m_frames); }
+
+    // False when the moving square could not be made (the frames are then
+    // only those the pane's own changes draw).
+    bool drawsContinuously() const { return m_mover != nullptr; }
 
     std::vector<double> frameIntervalsMs() const
     {
@@ -162,10 +176,10 @@ public:
 
 private:
     static constexpr int kTickMs = 10;
-    QQuickWindow &m_window;
     QElapsedTimer m_clock;
     QTimer m_tick;
     QMetaObject::Connection m_frames;
+    std::unique_ptr<QQuickItem> m_mover;
     std::vector<qint64> m_frameTimesNs;
     qint64 m_lastTickNs = 0;
     qint64 m_worstTickLateNs = 0;
@@ -222,8 +236,8 @@ public:
                     return;
                 m_server->route("POST", QStringLiteral("/v1/embeddings"), [](const RecordedRequest &request) {
                     const auto body = nlohmann::json::parse(request.body.toStdString());
-                    const auto vector =
-                        HashedNgramEmbeddingProvider::vectorOf(QString::fromStdString(body.at("input")));
+                    const auto vector = HashedNgramEmbeddingProvider::vectorOf(
+                        QString::fromStdString(body.at("input")));
                     return HttpReply::json(nlohmann::ordered_json{{"data", {{{"embedding", vector}}}}});
                 });
                 m_url = m_server->url(QStringLiteral("/v1/embeddings"));
@@ -232,7 +246,8 @@ public:
     }
     ~EmbeddingServerThread()
     {
-        QMetaObject::invokeMethod(&m_home, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_home, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -289,6 +304,10 @@ void reindexLibrary(benchmark::State &state, std::shared_ptr<EmbeddingProvider> 
         });
         const double memoryBefore = residentMB();
         ResponsivenessProbe probe(*fixture.window());
+        if (!probe.drawsContinuously()) {
+            state.SkipWithError("the probe's moving square could not be made");
+            return;
+        }
         state.ResumeTiming();
 
         QElapsedTimer timer;

@@ -175,9 +175,8 @@ QCoro::Task<void> EmbeddingService::indexSegments(std::vector<std::shared_ptr<Se
         texts.reserve(qsizetype(batch.size()));
         for (const auto &item : batch)
             texts << item.text;
-        auto embedding = runOnWorker([compute, texts = std::move(texts), token] {
-            return computeAll(compute, texts, token);
-        });
+        auto embedding = runOnWorker(
+            [compute, texts = std::move(texts), token] { return computeAll(compute, texts, token); });
         auto results = co_await std::move(embedding);
         for (std::size_t i = 0; i < batch.size(); ++i)
             batch[i].embedded = std::move(results[i]);
@@ -335,6 +334,27 @@ std::vector<std::shared_ptr<Segment>> EmbeddingService::allSegments()
         log().error(u"allSegments() fetch failed: %1. Returning empty list — Reindex-All will be a no-op.",
                     pub(error.message()));
         return {};
+    }
+}
+
+std::vector<PersistentIdentifier> EmbeddingService::allSegmentIdentifiers()
+{
+    try {
+        return m_context.fetchIdentifiers(FetchDescriptor<Segment>{});
+    } catch (const StoreError &error) {
+        log().error(u"allSegments() fetch failed: %1. Returning empty list — Reindex-All will be a no-op.",
+                    pub(error.message()));
+        return {};
+    }
+}
+
+std::shared_ptr<Segment> EmbeddingService::segment(const PersistentIdentifier &id)
+{
+    try {
+        return m_context.model<Segment>(id);
+    } catch (const StoreError &error) {
+        log().error(u"Segment %1 could not be read: %2", id.rowId, pub(error.message()));
+        return nullptr;
     }
 }
 

@@ -30,6 +30,7 @@
 
 #include "Integrations/Search/SearchHit.h"
 #include "Platform/Cancellation.h"
+#include "Platform/Store/PersistentIdentifier.h"
 
 #include <QString>
 #include <QUuid>
@@ -66,6 +67,12 @@ public:
     qint64 totalSegmentCount();
     // Every stored segment, for a full re-index; empty when the store fails.
     std::vector<std::shared_ptr<Segment>> allSegments();
+    // The same segments by identity only, in the same order: a large library
+    // is listed without reading every segment at once, and each chunk of a
+    // re-index reads its own (segment()). Empty when the store fails.
+    std::vector<PersistentIdentifier> allSegmentIdentifiers();
+    // The segment with this identity; null when it is gone or unreadable.
+    std::shared_ptr<Segment> segment(const PersistentIdentifier &id);
 
     // Cosine similarity in double precision; 0 when either vector has no
     // length or the result is not finite.

@@ -295,6 +295,64 @@ std::unordered_map<qint64, qint64> ModelContext::countGrouped(const EntityDescri
     return counts;
 }
 
+namespace {
+
+// WHERE, ORDER BY (the row id breaks ties) and LIMIT of a fetch. The limit is
+// raised by the rows with unsaved changes, which may no longer qualify; a
+// filter in code leaves the SQL unlimited.
+void appendSelection(const EntityDescriptor &entity, const FetchRequest &request, qint64 storedPending, QString &sql,
+                     std::vector<SqlValue> &bindings)
+{
+    if (request.predicate) {
+        sql += QLatin1String(" WHERE ");
+        request.predicate->appendSql(entity, sql, bindings);
+    }
+    sql += QLatin1String(" ORDER BY ");
+    for (const auto &sort : request.sortBy) {
+        sql += quotedName(entity.properties[size_t(sort.property)].name)
+            + (sort.ascending ? QLatin1String(" ASC, ") : QLatin1String(" DESC, "));
+    }
+    sql += rowIdColumn();
+    if (request.fetchLimit && !request.filter) {
+        sql += QLatin1String(" LIMIT ?");
+        bindings.push_back(qint64(*request.fetchLimit + storedPending));
+    }
+}
+
+} // namespace
+
+std::vector<PersistentIdentifier> ModelContext::identifiersOf(const EntityDescriptor &entity,
+                                                              const FetchRequest &request)
+{
+    std::vector<PersistentIdentifier> identifiers;
+    const bool pending = std::any_of(m_pendingOrder.begin(), m_pendingOrder.end(),
+                                     [&](const auto &model) { return &model->entity() == &entity; });
+    if (pending || request.filter) {
+        for (const auto &model : fetchModels(entity, request))
+            identifiers.push_back(model->persistentModelID());
+        return identifiers;
+    }
+    if (!ensureEntity(entity))
+        throw StoreError(StoreError::Code::queryFailed,
+                         QStringLiteral("The store has no record class %1").arg(entity.name));
+    QString sql = QLatin1String("SELECT ") + rowIdColumn() + QLatin1String(" FROM ") + quotedName(entity.name);
+    std::vector<SqlValue> bindings;
+    appendSelection(entity, request, 0, sql, bindings);
+    try {
+        auto &statement = m_container.database().prepared(sql);
+        statement.bindAll(bindings);
+        const QString store = storeIdentifier();
+        for (const auto &row : statement.readAllRows()) {
+            if (const auto *rowId = std::get_if<qint64>(&row.front()))
+                identifiers.push_back({store, entity.name, *rowId});
+        }
+    } catch (const SqliteError &error) {
+        throw StoreError(StoreError::Code::queryFailed,
+                         QStringLiteral("Fetching %1 failed: %2").arg(entity.name, QString::fromUtf8(error.what())));
+    }
+    return identifiers;
+}
+
 qint64 ModelContext::countModels(const EntityDescriptor &entity, const FetchRequest &request)
 {
     // Unsaved work on the class is matched in memory by a fetch; so is a
@@ -347,20 +405,7 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
 
     QString sql = m_container.selectSql(entity);
     std::vector<SqlValue> bindings;
-    if (request.predicate) {
-        sql += QLatin1String(" WHERE ");
-        request.predicate->appendSql(entity, sql, bindings);
-    }
-    sql += QLatin1String(" ORDER BY ");
-    for (const auto &sort : request.sortBy) {
-        sql += quotedName(entity.properties[size_t(sort.property)].name)
-            + (sort.ascending ? QLatin1String(" ASC, ") : QLatin1String(" DESC, "));
-    }
-    sql += rowIdColumn();
-    if (request.fetchLimit && !request.filter) {
-        sql += QLatin1String(" LIMIT ?");
-        bindings.push_back(qint64(*request.fetchLimit + storedPending));
-    }
+    appendSelection(entity, request, storedPending, sql, bindings);
 
     std::vector<std::vector<SqlValue>> rows;
     try {

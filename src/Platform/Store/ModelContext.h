@@ -63,6 +63,18 @@ public:
         return result;
     }
 
+    // The identities of the records a fetch would return, in its order,
+    // without reading the records: for working through a large set a few at
+    // a time (model() reads each). While this context holds no unsaved work
+    // on R and the descriptor has no in-memory filter, only the row ids are
+    // read; a row that does not decode is listed then, and model() answers
+    // null for it.
+    template<typename R>
+    std::vector<PersistentIdentifier> fetchIdentifiers(const FetchDescriptor<R> &descriptor = {})
+    {
+        return identifiersOf(R::entity(), untyped(descriptor));
+    }
+
     // How many records a fetch would return. While this context holds no
     // unsaved work on R and the descriptor has no in-memory filter, the store
     // counts the rows itself instead of reading them (a row that does not
@@ -119,6 +131,7 @@ private:
 
     std::unordered_map<qint64, qint64> countGrouped(const EntityDescriptor &entity, int property);
     qint64 countModels(const EntityDescriptor &entity, const FetchRequest &request);
+    std::vector<PersistentIdentifier> identifiersOf(const EntityDescriptor &entity, const FetchRequest &request);
     void noteChanged(PersistentModel &model);
     std::shared_ptr<PersistentModel> resolve(const EntityDescriptor &entity, qint64 rowId);
     std::vector<std::shared_ptr<PersistentModel>> loadMembers(const EntityDescriptor &entity, int inverse,

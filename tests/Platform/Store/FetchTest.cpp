@@ -44,6 +44,16 @@ protected:
                                        RecordingSource::dictation, QStringLiteral("f")));
     }
 
+    // The identities of what the descriptor fetches, in its order.
+    std::vector<PersistentIdentifier> fetchedIdentities(ModelContext &context,
+                                                        const FetchDescriptor<Recording> &descriptor)
+    {
+        std::vector<PersistentIdentifier> identities;
+        for (const auto &recording : context.fetch(descriptor))
+            identities.push_back(recording->persistentModelID());
+        return identities;
+    }
+
     QStringList titles(const FetchDescriptor<Recording> &descriptor)
     {
         QStringList result;
@@ -94,12 +104,16 @@ TEST_F(FetchWithUnsavedWork, PredicatesSortsAndLimitsSeeTheContextsView)
     for (const auto &c : cases) {
         EXPECT_EQ(titles(c.descriptor), c.expected) << c.name;
         EXPECT_EQ(container->mainContext().fetchCount(c.descriptor), c.expected.size()) << c.name;
+        EXPECT_EQ(container->mainContext().fetchIdentifiers(c.descriptor),
+                  fetchedIdentities(container->mainContext(), c.descriptor))
+            << c.name;
     }
 }
 
-// Without unsaved work the store counts the rows itself; each count is what
-// a fetch returns, in the context that saved and in one that never held them.
-TEST_F(FetchWithUnsavedWork, CountsAfterTheSaveAreWhatAFetchReturns)
+// Without unsaved work the store counts the rows and lists their identities
+// itself; each answer is what a fetch returns, in the context that saved and
+// in one that never held the records.
+TEST_F(FetchWithUnsavedWork, CountsAndIdentitiesAfterTheSaveAreWhatAFetchReturns)
 {
     using K = Recording::Keys;
     container->mainContext().save();
@@ -126,6 +140,13 @@ TEST_F(FetchWithUnsavedWork, CountsAfterTheSaveAreWhatAFetchReturns)
         for (ModelContext *context : {&container->mainContext(), other.get()}) {
             EXPECT_EQ(context->fetchCount(descriptor), c.expected) << c.name;
             EXPECT_EQ(qint64(context->fetch(descriptor).size()), c.expected) << c.name;
+            for (const auto &sort : {std::vector<SortDescriptor<Recording>>{},
+                                     {SortDescriptor<Recording>::reverse(K::createdAt)},
+                                     {SortDescriptor<Recording>::forward(K::title)}}) {
+                descriptor.sortBy = sort;
+                EXPECT_EQ(context->fetchIdentifiers(descriptor), fetchedIdentities(*context, descriptor)) << c.name;
+            }
+            descriptor.sortBy = {};
         }
     }
 }
@@ -219,6 +240,11 @@ TEST(DamagedRows, ARowWhoseValueNoLongerDecodesIsLeftOutAndLeftOnDisk)
     ASSERT_EQ(recordings.size(), 1u);
     EXPECT_EQ(recordings.front()->title(), QStringLiteral("good"));
     // Saving other work does not touch the damaged row.
+    // Listed by identity without being read, it reads as nothing.
+    const auto identities = context.fetchIdentifiers<Recording>();
+    ASSERT_EQ(identities.size(), 2u);
+    EXPECT_EQ(context.model<Recording>(identities.front()), recordings.front());
+    EXPECT_EQ(context.model<Recording>(identities.back()), nullptr);
     recordings.front()->setTitle(QStringLiteral("still good"));
     context.save();
     EXPECT_EQ(readText(path, QStringLiteral("SELECT source FROM Recording WHERE title = 'damaged'")),

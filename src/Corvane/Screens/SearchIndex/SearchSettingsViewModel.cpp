@@ -97,7 +97,9 @@ void SearchSettingsViewModel::reindex()
     Q_EMIT reindexingChanged();
     setProgress(0);
     setFailed(0);
-    auto segments = m_service.allSegments();
+    // Identities only: reading 100 000 segments at once would hold the
+    // window for a noticeable moment; each chunk reads its own.
+    auto segments = m_service.allSegmentIdentifiers();
     if (segments.empty()) {
         m_log.info(u"Reindex skipped: vault has no segments.");
         finishReindex();
@@ -129,8 +131,7 @@ int SearchSettingsViewModel::missing(EmbeddingService &service, const std::vecto
 }
 
 QCoro::Task<void> SearchSettingsViewModel::rebuild(QPointer<SearchSettingsViewModel> self, EmbeddingService &service,
-                                                   std::vector<std::shared_ptr<Segment>> segments,
-                                                   CancellationToken token)
+                                                   std::vector<PersistentIdentifier> segments, CancellationToken token)
 {
     const auto total = segments.size();
     int failed = 0;
@@ -141,8 +142,12 @@ QCoro::Task<void> SearchSettingsViewModel::rebuild(QPointer<SearchSettingsViewMo
         if (token.isCancelled() || !self)
             break;
         const std::size_t end = std::min(start + chunkSize, total);
-        std::vector<std::shared_ptr<Segment>> chunk(segments.begin() + qsizetype(start),
-                                                    segments.begin() + qsizetype(end));
+        // A segment deleted since the list was made reads as null, which the
+        // service passes over.
+        std::vector<std::shared_ptr<Segment>> chunk;
+        chunk.reserve(end - start);
+        for (std::size_t i = start; i < end; ++i)
+            chunk.push_back(service.segment(segments[i]));
         bool cancelled = false;
         try {
             auto indexing = service.indexSegments(chunk, token);

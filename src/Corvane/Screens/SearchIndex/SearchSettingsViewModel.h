@@ -17,6 +17,7 @@
 
 #include "Platform/Cancellation.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QPointer>
@@ -83,7 +84,7 @@ Q_SIGNALS:
 
 private:
     static QCoro::Task<void> rebuild(QPointer<SearchSettingsViewModel> self, EmbeddingService &service,
-                                     std::vector<std::shared_ptr<Segment>> segments, CancellationToken token);
+                                     std::vector<PersistentIdentifier> segments, CancellationToken token);
     // Segments of `chunk` without an embedding of the current version.
     static int missing(EmbeddingService &service, const std::vector<std::shared_ptr<Segment>> &chunk);
     void setProgress(double value);

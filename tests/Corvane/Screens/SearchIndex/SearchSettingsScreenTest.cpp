@@ -186,6 +186,30 @@ TEST_F(SearchSettingsScreen, ARebuildGoesInChunksOfTwoHundred)
     }
 }
 
+// The rebuild lists the library when it starts and reads each chunk when its
+// turn comes: segments deleted in between are passed over, not failed.
+TEST_F(SearchSettingsScreen, SegmentsDeletedDuringARebuildArePassedOver)
+{
+    seed(250);
+    QStringList texts;
+    for (int i = 0; i < 150; ++i)
+        texts << QStringLiteral("an aside %1").arg(i);
+    const auto aside = addTranscript(context(), QStringLiteral("Aside"), texts);
+    context().save();
+    auto viewModel = make();
+    EXPECT_EQ(viewModel->indexStatusText(), QStringLiteral("0 of 400"));
+    const Run run = rebuild(*viewModel, [&](int chunk) {
+        if (chunk == 1) {
+            context().deleteModel(aside);
+            context().save();
+        }
+    });
+    EXPECT_EQ(run.chunks, (std::vector<int>{200, 200}));
+    EXPECT_DOUBLE_EQ(run.progress.back(), 1.0);
+    EXPECT_EQ(viewModel->failedSegmentCount(), 0);
+    EXPECT_EQ(viewModel->indexStatusText(), QStringLiteral("250 of 250"));
+}
+
 TEST_F(SearchSettingsScreen, CancelStopsBeforeTheNextChunkAndKeepsWhatWasSaved)
 {
     seed(450);
