@@ -7,7 +7,9 @@
 // files, one segment each.
 //
 // BM_OpenLibrary/0, /1: from the view model's creation to the first frame
-//   showing its cards (0) or its rows (1) (target < 300 ms).
+//   showing its cards (0) or its rows (1) in a new window (target < 300 ms).
+// BM_SwitchToLibrary/0, /1: the same in a window already on screen, as the
+//   sidebar opens the library in the running app.
 // BM_FilterLibrary: one chip change applied to the list (target < 50 ms).
 // BM_SaveWhileListed: a new transcript saved while the rows are shown and
 //   scrolled; the counter scroll_kept is 1 when the scroll position stayed.
@@ -101,6 +103,37 @@ void BM_OpenLibrary(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenLibrary)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// As the sidebar opens it: the main window is already on screen, and the
+// library's view model and view are made in it.
+void BM_SwitchToLibrary(benchmark::State &state)
+{
+    seedLibrary();
+    const bool rows = state.range(0) == 1;
+    if (!showLibrary(rows)) {
+        state.SkipWithError("the library did not show");
+        return;
+    }
+    QQuickWindow &window = *fixture().window();
+    auto *content = window.property("contentItem").value<QQuickItem *>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture().close();
+        waitForFrame(window);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        fixture().open(QStringLiteral("transcriptions"), content ? content : window.contentItem());
+        auto *viewModel = qobject_cast<TranscriptionsViewModel *>(fixture().viewModel());
+        if (!viewModel || viewModel->transcripts()->count() != kTranscripts || !waitForFrame(window)) {
+            state.SkipWithError("the library did not show");
+            return;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    fixture().close();
+}
+BENCHMARK(BM_SwitchToLibrary)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FilterLibrary(benchmark::State &state)
 {
