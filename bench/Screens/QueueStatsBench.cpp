@@ -2,8 +2,8 @@
 // store file: 100 transcripts of 300 segments (30 000 segments, 4 voices,
 // each transcript with its recording), plus 1 000 older transcripts the
 // count leaves out. The rail shows while a capture runs, and the numbers are
-// counted again after every save that touches transcripts or segments, on
-// the GUI thread.
+// counted again on the GUI thread after saves that touch transcripts or
+// segments (at most once a second while saves keep coming).
 //
 //   build/bench/Screens/bench_queue_stats
 //

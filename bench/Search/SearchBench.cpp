@@ -18,8 +18,14 @@
 // BM_StoreAndIndexTranscript: saving one new 1 000-segment transcript with
 //   its search entries (folded text, full-text row) in the same transaction.
 // BM_EmbedSegments: indexSegments() over 1 000 new segments.
+// BM_SearchPage/0..4: the search page's view model for each query of
+//   BM_LexicalSearch: the time from its 300 ms wait running out (the last
+//   keystroke plus the wait) to both hit lists published for the page, the
+//   semantic and the lexical search together (target < 100 ms). Its vectors
+//   are read once before timing, as a page does on its first query.
 // Counters: segments_per_s for the two indexing runs.
 
+#include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Integrations/Search/EmbeddingService.h"
 #include "Integrations/Search/LexicalSearchService.h"
 #include "Integrations/Search/SearchIndexer.h"
@@ -33,6 +39,8 @@
 #include "support/RunTask.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -218,5 +226,36 @@ void BM_EmbedSegments(benchmark::State &state)
                                                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EmbedSegments)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SearchPage(benchmark::State &state)
+{
+    auto &lib = library();
+    const QString query = queries()[size_t(state.range(0))];
+    SearchViewModel page(*lib.embeddings, lib.container->mainContext());
+    runTask(lib.embeddings->query(QStringLiteral("warm up"), 1));
+    size_t hits = 0;
+    for (auto _ : state) {
+        page.setQueryText({});
+        page.scheduleSearch();
+        QEventLoop loop;
+        QObject::connect(&page, &SearchViewModel::searchFinished, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        page.setQueryText(query);
+        page.scheduleSearch();
+        loop.exec();
+        const double afterWait = double(clock.nsecsElapsed()) / 1e9 - SearchViewModel::kDebounceMilliseconds / 1000.0;
+        state.SetIterationTime(std::max(afterWait, 0.0));
+        hits = page.semanticResults().size() + page.displayLexicalResults().size();
+    }
+    state.SetLabel(query.toStdString());
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_SearchPage)
+    ->DenseRange(0, 4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 } // namespace

@@ -102,9 +102,13 @@ IntegrationsServices IntegrationsServices::demo(Inputs inputs)
     group.notionConfigStore = std::make_shared<FakeNotionIntegrationConfigStore>(nullptr, *inputs.credentialStore);
     group.localAICommandConfigStore = std::make_shared<FakeLocalAICommandConfigStore>();
     group.runHistoryStore = std::make_shared<LocalAIIngestRunHistoryStore>();
+    // The demo's login items stay in its sandbox: the real app's entries
+    // (written at every start) are none of its business, and its own must
+    // never start anything at the user's next log-in.
+    const QString autostart = root + QStringLiteral("/autostart");
     group.commandHelperSocket = root + QStringLiteral("/command-helper.sock");
     group.commandHelperLifecycle = std::make_shared<CommandHelperLifecycleService>(
-        root + QLatin1Char('/') + commandHelperProgram, group.commandHelperSocket);
+        root + QLatin1Char('/') + commandHelperProgram, group.commandHelperSocket, autostart);
 
     const QString appGroup = QString::fromLatin1(WatchFolderStorePersistence::defaultAppGroupIdentifier);
     group.watchFolderStore = std::make_shared<WatchFolderStore>(appGroup, WatchFolderStorePersistence(root));
@@ -113,7 +117,7 @@ IntegrationsServices IntegrationsServices::demo(Inputs inputs)
     group.watchSpoolReader = std::make_shared<WatchSpoolReader>(root + QStringLiteral("/WatchSpool"));
     group.watchHelperLifecycle = std::make_shared<CorvaneWatchHelperLifecycleService>(
         QString::fromLatin1(CorvaneWatchHelperLifecycleService::defaultBundleIdentifier),
-        root + QLatin1Char('/') + watchHelperProgram);
+        root + QLatin1Char('/') + watchHelperProgram, autostart);
     return group;
 }
 

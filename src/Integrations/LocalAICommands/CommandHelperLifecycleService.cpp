@@ -17,12 +17,14 @@ const Logger &lifecycleLog()
 
 } // namespace
 
-CommandHelperLifecycleService::CommandHelperLifecycleService(QString helperExecutable, QString socketPath)
+CommandHelperLifecycleService::CommandHelperLifecycleService(QString helperExecutable, QString socketPath,
+                                                             QString autostartFolder)
     : m_item(LoginItem::Entry{loginItemID,
                               QStringLiteral("Corvane command helper"),
                               std::move(helperExecutable),
                               {},
-                              QStringLiteral("Runs Corvane's local AI commands")})
+                              QStringLiteral("Runs Corvane's local AI commands"),
+                              std::move(autostartFolder)})
     , m_socketPath(std::move(socketPath))
 {
 }

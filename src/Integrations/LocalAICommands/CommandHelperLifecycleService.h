@@ -25,7 +25,8 @@ class CommandHelperLifecycleService
 public:
     static inline const QString loginItemID = QStringLiteral("corvane-command-helper");
 
-    CommandHelperLifecycleService(QString helperExecutable, QString socketPath);
+    // `autostartFolder`: where its login item lives; empty for the user's own.
+    CommandHelperLifecycleService(QString helperExecutable, QString socketPath, QString autostartFolder = {});
 
     LoginItem::Status status() const;
     bool isEnabled() const;

@@ -8,13 +8,15 @@
 namespace Corvane {
 
 CorvaneWatchHelperLifecycleService::CorvaneWatchHelperLifecycleService(QString helperBundleIdentifier,
-                                                                       QString helperExecutable)
+                                                                       QString helperExecutable,
+                                                                       QString autostartFolder)
     : m_identifier(std::move(helperBundleIdentifier))
     , m_item(LoginItem::Entry{m_identifier,
                               QStringLiteral("Corvane Watch Helper"),
                               std::move(helperExecutable),
                               {},
-                              QStringLiteral("Keeps watching your folders for new recordings while Corvane is closed")})
+                              QStringLiteral("Keeps watching your folders for new recordings while Corvane is closed"),
+                              std::move(autostartFolder)})
     , m_log(Logger::make(QStringLiteral("CorvaneWatchHelperLifecycle")))
 {
 }

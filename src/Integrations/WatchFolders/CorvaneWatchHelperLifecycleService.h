@@ -23,7 +23,9 @@ class CorvaneWatchHelperLifecycleService
 public:
     static constexpr char defaultBundleIdentifier[] = "com.norrik.Corvane.WatchHelper";
 
-    CorvaneWatchHelperLifecycleService(QString helperBundleIdentifier, QString helperExecutable);
+    // `autostartFolder`: where its login item lives; empty for the user's own.
+    CorvaneWatchHelperLifecycleService(QString helperBundleIdentifier, QString helperExecutable,
+                                       QString autostartFolder = {});
 
     const QString &helperBundleIdentifier() const { return m_identifier; }
     LoginItem::Status status() const { return m_item.status(); }

@@ -117,7 +117,9 @@ LoginItem::LoginItem(Entry entry)
 
 QString LoginItem::entryPath() const
 {
-    return AppPaths::configHome() + QStringLiteral("/autostart/") + m_entry.id + QStringLiteral(".desktop");
+    const QString folder =
+        m_entry.folder.isEmpty() ? AppPaths::configHome() + QStringLiteral("/autostart") : m_entry.folder;
+    return folder + QLatin1Char('/') + m_entry.id + QStringLiteral(".desktop");
 }
 
 QString LoginItem::execLine(const QString &executable, const QStringList &arguments)

@@ -31,6 +31,9 @@ public:
         QString executable;  // absolute path
         QStringList arguments;
         QString comment;
+        // Where the entry lives; empty for the user's own autostart folder.
+        // A sandboxed library (the demo) keeps its entries to itself here.
+        QString folder;
     };
 
     explicit LoginItem(Entry entry);

@@ -13,11 +13,19 @@ RecordListModel::RecordListModel(ModelContainer &container, QStringList entityNa
     , m_entityNames(std::move(entityNames))
     , m_fetch(std::move(fetch))
 {
+    m_settle.setSingleShot(true);
+    connect(&m_settle, &QTimer::timeout, this, &RecordListModel::refetch);
     connect(&container, &ModelContainer::didSave, this, &RecordListModel::storeDidSave);
+}
+
+void RecordListModel::setSettleTime(std::chrono::milliseconds settle)
+{
+    m_settle.setInterval(settle);
 }
 
 void RecordListModel::refetch()
 {
+    m_settle.stop();
     std::vector<Row> rows;
     try {
         rows = m_fetch();
@@ -34,10 +42,13 @@ void RecordListModel::refetch()
 void RecordListModel::storeDidSave(const QStringList &entityNames)
 {
     for (const QString &name : entityNames) {
-        if (m_entityNames.contains(name)) {
+        if (!m_entityNames.contains(name))
+            continue;
+        if (m_settle.interval() <= 0)
             refetch();
-            return;
-        }
+        else if (!m_settle.isActive())
+            m_settle.start();
+        return;
     }
 }
 

@@ -3,8 +3,10 @@
 #include "Platform/ViewModel/RowListModel.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 
 namespace Corvane {
@@ -29,6 +31,11 @@ class ModelContainer;
 // fetch that throws (a locked or
 // damaged store) leaves the rows as they were and is logged; the next save
 // tries again. GUI thread.
+//
+// A list whose fetch is costly and that need not follow every save at once
+// (a summary over a week of segments while the pipeline stores them one by
+// one) sets a settle time: saves then start one timer, and the list fetches
+// once when it runs out, however many saves came meanwhile.
 class RecordListModel : public RowListModel
 {
     Q_OBJECT
@@ -40,14 +47,18 @@ public:
     RecordListModel(ModelContainer &container, QStringList entityNames, QList<QByteArray> roleNames, Fetch fetch,
                     QObject *parent = nullptr);
 
-    // Fetches the rows again now.
+    // Fetches the rows again now (and drops a refetch the settle time holds).
     void refetch();
+
+    // Zero (the default): every save fetches at once.
+    void setSettleTime(std::chrono::milliseconds settle);
 
 private:
     void storeDidSave(const QStringList &entityNames);
 
     QStringList m_entityNames;
     Fetch m_fetch;
+    QTimer m_settle;
 };
 
 } // namespace Corvane

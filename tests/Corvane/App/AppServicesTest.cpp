@@ -37,9 +37,11 @@
 #include "Integrations/LanguageModels/Routing/ChatProviderRouter.h"
 #include "Integrations/LanguageModels/Routing/RoutedSummaryProvider.h"
 #include "Integrations/LanguageModels/Routing/SummaryProviderRouter.h"
+#include "Integrations/LocalAICommands/CommandHelperLifecycleService.h"
 #include "Integrations/LocalAICommands/FakeLocalAICommandConfigStore.h"
 #include "Integrations/LocalAICommands/StoredLocalAICommandConfigStore.h"
 #include "Integrations/Notion/FakeNotionExporter.h"
+#include "Integrations/WatchFolders/CorvaneWatchHelperLifecycleService.h"
 #include "Integrations/Notion/FakeNotionIntegrationConfigStore.h"
 #include "Integrations/Notion/NotionExporter.h"
 #include "Integrations/Notion/StoredNotionIntegrationConfigStore.h"
@@ -277,6 +279,31 @@ TEST(AppServices, AStoreThatCannotBeMadeIsATypedErrorAndTheFileIsKept)
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), bytes);
     }
+}
+
+// The real app writes the command helper's login item at every start; the
+// demo must neither read it as its own nor write beside it.
+TEST(AppServices, TheDemosLoginItemsStayInItsSandbox)
+{
+    FreshDataHome home;
+    const QString userAutostart = AppPaths::configHome() + QStringLiteral("/autostart");
+    ASSERT_TRUE(QDir().mkpath(userAutostart));
+    QFile userEntry(userAutostart + QStringLiteral("/corvane-command-helper.desktop"));
+    ASSERT_TRUE(userEntry.open(QIODevice::WriteOnly));
+    userEntry.write("[Desktop Entry]\nType=Application\nName=Corvane command helper\nExec=/bin/true\n");
+    userEntry.close();
+
+    const auto demo = AppServices::demo();
+    ASSERT_TRUE(demo && demo->integrations.commandHelperLifecycle && demo->integrations.watchHelperLifecycle);
+    EXPECT_EQ(demo->integrations.commandHelperLifecycle->status(), LoginItem::Status::notRegistered);
+
+    // Its own entry is written and read where it keeps it.
+    demo->integrations.watchHelperLifecycle->install();
+    EXPECT_NE(demo->integrations.watchHelperLifecycle->status(), LoginItem::Status::notRegistered);
+    const QStringList userEntries = QDir(userAutostart).entryList(QDir::Files);
+    EXPECT_EQ(userEntries, QStringList{QStringLiteral("corvane-command-helper.desktop")})
+        << "the demo wrote into the user's autostart folder";
+    demo->integrations.watchHelperLifecycle->uninstall();
 }
 
 TEST(AppServices, TheDemoIsAPrivateSandbox)

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +116,27 @@ TEST_F(RecordListModelTest, OutOfRangeRowsAndChildIndexesHoldNothing)
     EXPECT_EQ(list.recordAt(1), nullptr);
     EXPECT_EQ(list.roleNames().value(list.role("title")), QByteArray("title"));
     EXPECT_EQ(list.role("missing"), -1);
+}
+
+// A burst of saves (the pipeline storing segments one by one) costs a list
+// with a settle time one fetch, made when the time has run out; an explicit
+// refetch is still at once and drops the pending one.
+TEST_F(RecordListModelTest, WithASettleTimeABurstOfSavesIsFetchedOnce)
+{
+    RecordingTitleList list(container.mainContext());
+    list.setSettleTime(std::chrono::milliseconds(50));
+    const int initial = list.fetches;
+    for (int i = 0; i < 5; ++i)
+        store(container.mainContext(), QStringLiteral("Take %1").arg(i));
+    EXPECT_EQ(list.fetches, initial) << "nothing fetched while saves come in";
+    EXPECT_EQ(list.count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.count() == 5; }, 5000));
+    EXPECT_EQ(list.fetches, initial + 1);
+
+    store(container.mainContext(), QStringLiteral("Later"));
+    list.refetch();
+    EXPECT_EQ(list.count(), 6);
+    const int afterRefetch = list.fetches;
+    QTest::qWait(150);
+    EXPECT_EQ(list.fetches, afterRefetch) << "the held refetch was dropped";
 }

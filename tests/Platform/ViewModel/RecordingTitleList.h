@@ -27,8 +27,9 @@ public:
         return row >= 0 && size_t(row) < m_records.size() ? m_records[size_t(row)] : nullptr;
     }
 
-    // Counts fetches, so a test can make one fail.
+    // So a test can make a fetch fail, and count them.
     bool failNextFetch = false;
+    int fetches = 0;
 
 private:
     static const RoleTable<std::shared_ptr<Recording>> &roles()
@@ -41,6 +42,7 @@ private:
 
     std::vector<Row> fetch()
     {
+        ++fetches;
         if (failNextFetch) {
             failNextFetch = false;
             throw std::runtime_error("the store is locked");

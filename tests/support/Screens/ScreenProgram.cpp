@@ -219,6 +219,11 @@ QString ScreenProgram::dataFolder() const
     return m_program->dataFolder();
 }
 
+QString ScreenProgram::dataHome() const
+{
+    return m_program->dataHome();
+}
+
 QString ScreenProgram::configFolder() const
 {
     return m_home.filePath(QStringLiteral("xdg_config_home"));

@@ -64,6 +64,9 @@ public:
     QString mainWindow() const { return m_window; }
     // The program's data folder (its library, its speech models under "Models").
     QString dataFolder() const;
+    // The program's XDG data folder (XDG_DATA_HOME), there before start():
+    // what it reads as the user's own data, e.g. "applications".
+    QString dataHome() const;
     // The program's settings folder (XDG_CONFIG_HOME), there before start().
     QString configFolder() const;
     qint64 processId() const;

@@ -103,6 +103,9 @@ QueueViewModel::QueueViewModel(Services services, QObject *parent)
         return statRoles().rows(QueueWeeklyStats::rows(m_services.store.mainContext(), since, locale),
                                 [](const QueueWeeklyStats::Row &row) { return row.key; });
     });
+    // The week's numbers read every segment of the week; while the pipeline
+    // stores a transcript segment by segment they follow at most once a second.
+    m_stats->setSettleTime(std::chrono::seconds(1));
     m_stats->refetch();
 }
 

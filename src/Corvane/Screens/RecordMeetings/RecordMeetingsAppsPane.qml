@@ -117,17 +117,20 @@ Item {
                             implicitWidth: 24
                             implicitHeight: 24
                             Image {
+                                id: appIcon
                                 objectName: "appIcon"
                                 anchors.fill: parent
-                                visible: row.icon.length > 0
-                                source: visible ? "image://corvane.appicon/48/" + row.icon : ""
+                                // An icon name no installed theme has draws
+                                // the placeholder, not an empty square.
+                                visible: row.icon.length > 0 && status !== Image.Error
+                                source: row.icon.length > 0 ? "image://corvane.appicon/48/" + row.icon : ""
                                 fillMode: Image.PreserveAspectFit
                                 smooth: true
                             }
                             StudioSymbol {
                                 objectName: "appPlaceholder"
                                 anchors.centerIn: parent
-                                visible: row.icon.length === 0
+                                visible: !appIcon.visible
                                 name: "questionmark.app.dashed"
                                 size: 16
                                 color: SystemColorToken.secondary

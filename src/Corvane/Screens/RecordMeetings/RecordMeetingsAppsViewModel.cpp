@@ -145,6 +145,7 @@ void RecordMeetingsAppsViewModel::load()
     std::stable_sort(rows.begin(), rows.end(), [&collator](const AppRuleRow &a, const AppRuleRow &b) {
         return collator.compare(a.displayName, b.displayName) < 0;
     });
+    m_log.debug(u"load -> %1 application row(s)", pub(qint64(rows.size())));
     publish(std::move(rows));
 }
 
@@ -166,6 +167,7 @@ void RecordMeetingsAppsViewModel::setEnabled(const QString &bundleID, bool enabl
         rule->setAlwaysRecord(false);
     if (!save("setEnabled"))
         return;
+    m_log.debug(u"setEnabled stored: %1 -> %2", pub(bundleID), pub(qint64(enabled ? 1 : 0)));
     std::vector<AppRuleRow> rows = m_appRows;
     for (AppRuleRow &row : rows) {
         if (row.bundleID == bundleID) {
@@ -196,6 +198,7 @@ void RecordMeetingsAppsViewModel::setAlwaysRecord(const QString &bundleID, bool 
     found->second->setUpdatedAt(m_services.now());
     if (!save("setAlwaysRecord"))
         return;
+    m_log.debug(u"setAlwaysRecord stored: %1 -> %2", pub(bundleID), pub(qint64(alwaysRecord ? 1 : 0)));
     std::vector<AppRuleRow> rows = m_appRows;
     for (AppRuleRow &row : rows) {
         if (row.bundleID == bundleID) {

@@ -23,6 +23,7 @@
 #include "Transcription/FakeTranscriptionEngine.h"
 
 #include "support/Gate.h"
+#include "support/RunTask.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
@@ -335,7 +336,8 @@ TEST_F(QueueScreen, ThisWeeksNumbersFollowTheSaves)
     context().insert(segment);
     transcript->setSegments({segment});
     context().save();
-    ASSERT_EQ(stats.count(), 3);
+    // Followed within the list's settle time, not at every save.
+    ASSERT_TRUE(waitUntil([&] { return stats.count() == 3; }));
     EXPECT_EQ(stats.value(0, "label").toString(), QStringLiteral("Captured"));
     EXPECT_EQ(stats.value(0, "value").toString(), QStringLiteral("45m"));
     EXPECT_EQ(stats.value(1, "value").toString(), QStringLiteral("3"));
@@ -343,5 +345,5 @@ TEST_F(QueueScreen, ThisWeeksNumbersFollowTheSaves)
 
     segment->setText(QStringLiteral("now four words here"));
     context().save();
-    EXPECT_EQ(stats.value(1, "value").toString(), QStringLiteral("4"));
+    EXPECT_TRUE(waitUntil([&] { return stats.value(1, "value").toString() == QStringLiteral("4"); }));
 }
