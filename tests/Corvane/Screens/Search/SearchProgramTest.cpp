@@ -11,6 +11,14 @@
 using namespace Corvane;
 using namespace Corvane::Testing;
 
+namespace {
+
+// The first hit's row, in main-window coordinates (measured on the program's
+// screenshots).
+constexpr QPoint kFirstHit{700, 150};
+
+} // namespace
+
 TEST(SearchProgram, CtrlFiveOpensTheSearchAndTypedWordsFindTheirTranscripts)
 {
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.SearchViewModel")});
@@ -35,4 +43,37 @@ TEST(SearchProgram, CtrlFiveOpensTheSearchAndTypedWordsFindTheirTranscripts)
     ASSERT_TRUE(published.hasMatch()) << program.log().toStdString();
     EXPECT_GE(published.captured(1).toInt() + published.captured(2).toInt(), 2);
     program.screenshot(QStringLiteral("search-program-results-light"));
+}
+
+// The words are compared without their accents, so "resume" typed finds the
+// segment that says "résumé"; a click on the hit opens its transcript. Drawn
+// in the dark scheme.
+TEST(SearchProgram, AnUnaccentedWordFindsItsAccentedFormAndAHitOpensItsTranscript)
+{
+    ScreenProgram program(
+        {QStringLiteral("com.norrik.Corvane.SearchViewModel"), QStringLiteral("com.norrik.Corvane.TranscriptReading")});
+    if (!program.preferDarkScheme())
+        GTEST_SKIP() << "the session already has a settings portal";
+    program.seed([](ModelContext &context) {
+        addTranscript(context, QStringLiteral("Quarterly planning"),
+                      {QStringLiteral("We agreed on the roadmap and the budget for the next quarter.")});
+        addTranscript(context, QStringLiteral("Hiring sync"),
+                      {QStringLiteral("Her résumé arrived on Monday."),
+                       QStringLiteral("We meet the candidate next week.")});
+    });
+    ASSERT_TRUE(program.start());
+    program.press(QStringLiteral("ctrl+5"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
+
+    program.type(QStringLiteral("resume"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Published ")));
+    const auto published = QRegularExpression(QStringLiteral("Published (\\d+) hits by meaning and (\\d+) by words"))
+                               .match(program.log());
+    ASSERT_TRUE(published.hasMatch()) << program.log().toStdString();
+    EXPECT_GE(published.captured(1).toInt() + published.captured(2).toInt(), 1);
+    program.screenshot(QStringLiteral("search-program-accent-dark"));
+
+    program.click(kFirstHit);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Built 1 blocks from 2 segments"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("search-program-opened-dark"));
 }
