@@ -23,6 +23,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// In main-window coordinates, measured on the program's screenshots: the
+// first answer's "[1]" and the open button of the popover it shows.
+constexpr QPoint kFirstCitation{273, 143};
+constexpr QPoint kCitationOpen{351, 238};
+
 QByteArray delta(const char *text)
 {
     return QByteArray("data: {\"choices\":[{\"delta\":{\"content\":\"") + text + "\"}}]}\n\n";
@@ -39,7 +44,8 @@ TEST(VaultChatProgram, CtrlSixAsksTheVaultAndStopEndsAnAnswerAtOnce)
         {HttpReply::events({delta("The budget review moves "), delta("to Friday [1]."), "data: [DONE]\n\n"}, 50ms),
          HttpReply::events({delta("It was moved once."), "data: [DONE]\n\n"}, 50ms), HttpReply::hang()});
     const QUuid configId = QUuid::createUuid();
-    ScreenProgram program({QStringLiteral("com.norrik.Corvane.VaultChatViewModel")});
+    ScreenProgram program(
+        {QStringLiteral("com.norrik.Corvane.VaultChatViewModel"), QStringLiteral("com.norrik.Corvane.TranscriptReading")});
     program.seed([&](ModelContext &context) {
         addTranscript(context, QStringLiteral("Quarterly planning"),
                       {QStringLiteral("The budget review moves to Friday."),
@@ -97,4 +103,12 @@ TEST(VaultChatProgram, CtrlSixAsksTheVaultAndStopEndsAnAnswerAtOnce)
     EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }, 10s)) << "the request was dropped";
     program.type(QStringLiteral("Third"));
     program.screenshot(QStringLiteral("askvault-program-stopped-light"));
+
+    // The first answer's citation marker shows the cited segment, and its
+    // button opens the transcript that said it.
+    program.click(kFirstCitation);
+    program.screenshot(QStringLiteral("askvault-program-citation-light"));
+    program.click(kCitationOpen);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Built 1 blocks from 2 segments"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("askvault-program-cited-transcript-light"));
 }
