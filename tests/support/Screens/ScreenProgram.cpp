@@ -130,6 +130,12 @@ void ScreenProgram::click(const QString &window, QPoint at, Qt::MouseButton butt
     const int x = at.x() < 0 ? frame.width() + at.x() : at.x();
     const int y = at.y() < 0 ? frame.height() + at.y() : at.y();
     TestDisplay::activate(window);
+    // A synchronous move waits until the pointer has moved, which it never
+    // does when it is at the point already (a second click on the same
+    // button): xdotool gives up only after some 15 s. A nudge first makes
+    // sure it moves.
+    TestDisplay::xdotool(
+        {QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("1"), QStringLiteral("1")});
     TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
                           QString::number(x), QString::number(y)});
     TestDisplay::xdotool({QStringLiteral("click"), QString::number(xButton)});

@@ -188,6 +188,8 @@ void SearchSettingsViewModel::finishReindex()
     if (m_failed > 0)
         m_log.error(u"Reindex left %1 segment(s) unindexed", pub(m_failed));
     refreshCounts();
+    // The counts the pane shows once the rebuild is over, however it ended.
+    m_log.info(u"Reindex ended with %1 segments indexed", pub(indexStatusText()));
 }
 
 } // namespace Corvane
