@@ -170,6 +170,37 @@ std::optional<PulseFixture::Microphone> PulseFixture::addMicrophone(const QStrin
     return Microphone{name, feed};
 }
 
+bool PulseFixture::isRecordedFrom(const QString &name, const QString &application) const
+{
+    // "index name driver spec state", one line per source.
+    const auto sources = pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")});
+    if (!sources)
+        return false;
+    QString index;
+    for (const QString &line : sources->split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList columns = line.split(u'\t');
+        if (columns.size() > 1 && columns.at(1) == name)
+            index = columns.at(0);
+    }
+    if (index.isEmpty())
+        return false;
+    // One block per recording stream, opened by "Source Output #n", with its
+    // "Source: n" and, among its properties, the application's name.
+    const auto streams = pactl({QStringLiteral("list"), QStringLiteral("source-outputs")});
+    if (!streams)
+        return false;
+    const QString fromSource = QStringLiteral("Source: ") + index;
+    const QString byApplication = QStringLiteral("application.name = \"%1\"").arg(application);
+    for (const QString &block : streams->split(QStringLiteral("Source Output #"), Qt::SkipEmptyParts)) {
+        QStringList lines = block.split(u'\n');
+        for (QString &line : lines)
+            line = line.trimmed();
+        if (lines.contains(fromSource) && lines.contains(byApplication))
+            return true;
+    }
+    return false;
+}
+
 bool PulseFixture::setDefaultSink(const QString &name)
 {
     return pactl({QStringLiteral("set-default-sink"), name}).has_value();

@@ -46,6 +46,10 @@ public:
     };
     std::optional<Microphone> addMicrophone(const QString &name);
 
+    // Whether the program whose PulseAudio application name is
+    // `application` records from the source `name` right now.
+    bool isRecordedFrom(const QString &name, const QString &application) const;
+
     bool setDefaultSink(const QString &name);
     bool setDefaultSource(const QString &name);
     QString defaultSinkName() const;

@@ -239,6 +239,7 @@ QCoro::Task<void> TryItOutRuntime::handlePress(QDateTime at)
         co_return;
     }
     m_engine = engine;
+    m_log.debug(u"Try It Out attempt opened.");
     m_engineLoop = std::make_unique<CancellationSource>();
     runEngineLoop(QPointer(this), engine->startStreaming(QStringLiteral("en")), m_engineLoop->token());
 }
@@ -275,8 +276,16 @@ QCoro::Task<void> TryItOutRuntime::runEngineLoop(QPointer<TryItOutRuntime> self,
     while (true) {
         auto receiving = events.next(token);
         const std::optional<TranscriptionEvent> event = co_await std::move(receiving);
-        if (!event || token.isCancelled() || !self)
+        if (token.isCancelled() || !self)
             co_return;
+        if (!event) {
+            // The engine ended without a result (stopped before its model
+            // was loaded, for one). Left open, the attempt would refuse
+            // every later press: it is settled with what was heard.
+            self->m_log.info(u"Try It Out streaming engine ended without a result.");
+            self->finishAttempt();
+            co_return;
+        }
         self->handleTranscriptionEvent(*event);
         if (event->isTerminal())
             co_return;
@@ -288,6 +297,7 @@ void TryItOutRuntime::handleTranscriptionEvent(const TranscriptionEvent &event)
     if (const auto *emitted = event.as<TranscriptionEvent::SegmentEmitted>()) {
         m_segments.append(emitted->segment.text);
         setPane(PaneState::Recording, joinedText());
+        m_log.debug(u"Try It Out live words shown (words=%1).", pub(wordCount(m_paneText)));
     } else if (const auto *completed = event.as<TranscriptionEvent::Completed>()) {
         for (const auto &segment : completed->result.segments) {
             if (!m_segments.contains(segment.text))

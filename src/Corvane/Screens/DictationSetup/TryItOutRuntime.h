@@ -7,7 +7,9 @@
 // scores each finished attempt: at least one word and at least half a second
 // from press to release count, the speed being the words per minute over
 // that hold (rounded half away from zero, kept within 1…999). Nothing is
-// pasted or stored.
+// pasted or stored. An engine that ends without a result (let go of before
+// its model was loaded) settles the attempt with the words it showed, so
+// the next press practises again.
 //
 // A watcher that cannot be installed (no keyboard access in this session)
 // leaves the runtime running without events and says so

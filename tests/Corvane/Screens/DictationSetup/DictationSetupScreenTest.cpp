@@ -70,12 +70,14 @@ public:
 };
 
 // A live engine driven by the test: segments are emitted on demand, and
-// stop() completes the run with `completion` (or ends it with a failure).
+// stop() completes the run with `completion` (or ends it with a failure, or,
+// like an engine stopped while its model loads, with no result at all).
 class ScriptedEngine final : public StreamingTranscriptionEngine
 {
 public:
     TranscriptionSegmentList completion;
     std::optional<QString> failure;
+    bool endsWithoutResult = false;
     int starts = 0;
     int stops = 0;
 
@@ -89,6 +91,10 @@ public:
     QCoro::Task<void> stop() override
     {
         ++stops;
+        if (m_stream && endsWithoutResult) {
+            m_stream->finish();
+            m_stream.reset();
+        }
         if (m_stream) {
             TranscriptionResultDTO result;
             result.language = QStringLiteral("en");
@@ -169,6 +175,7 @@ protected:
                     co_return selection;
                 auto engine = std::make_shared<ScriptedEngine>();
                 engine->completion = completion;
+                engine->endsWithoutResult = endWithoutResult;
                 engines.push_back(engine);
                 co_return DictationStreamingSelection{DictationStreamingSelection::Reason::real, engine,
                                                       QStringLiteral("tiny.en"), {}};
@@ -209,6 +216,7 @@ protected:
     int watchersMade = 0;
     DictationStreamingSelection selection{DictationStreamingSelection::Reason::real, nullptr, {}, {}};
     TranscriptionSegmentList completion;
+    bool endWithoutResult = false;
     Gate *selectionGate = nullptr;
     std::vector<std::shared_ptr<ScriptedEngine>> engines;
 };
@@ -559,6 +567,30 @@ TEST_F(DictationSetupScreen, PracticeIgnoresOtherChordsAndACancelDropsTheAttempt
     ASSERT_TRUE(waitUntil([&] { return runtime.paneState() == Pane::Idle; }));
     EXPECT_EQ(runtime.attemptsCount(), 1);
     EXPECT_EQ(engines.back()->stops, 1);
+}
+
+TEST_F(DictationSetupScreen, AnEngineThatEndsWithoutAResultSettlesTheAttemptSoTheNextPressPractises)
+{
+    auto wizard = makeWizard();
+    walkTo(*wizard, Step::TryItOut);
+    ASSERT_TRUE(waitUntil([&] { return practiceRunning(); }));
+    TryItOutRuntime &runtime = *wizard->runtime();
+
+    // Let go before the engine could hear anything: it ends with no result.
+    endWithoutResult = true;
+    attempt(*wizard, {}, 300ms);
+    EXPECT_EQ(runtime.paneState(), Pane::Idle);
+    EXPECT_EQ(runtime.attemptsCount(), 0);
+    // Words it showed live still count.
+    attempt(*wizard, {QStringLiteral("one two")}, 1s);
+    EXPECT_EQ(runtime.paneState(), Pane::Committed);
+    EXPECT_EQ(runtime.wordsPerMinute(), 120);
+
+    endWithoutResult = false;
+    completion = segments({QStringLiteral("three")});
+    attempt(*wizard, {}, 1s);
+    EXPECT_EQ(runtime.paneText(), QStringLiteral("three")) << "the next press practises again";
+    EXPECT_EQ(runtime.attemptsCount(), 2);
 }
 
 TEST_F(DictationSetupScreen, AKeyThatCannotBeHeardOffersToSkipPractice)

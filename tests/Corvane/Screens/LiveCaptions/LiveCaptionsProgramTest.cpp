@@ -5,7 +5,6 @@
 // closes it. Screenshots in the light and the dark scheme.
 #include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
 #include "Corvane/Shell/TrayMenuController.h"
-#include "Models/InstalledModel.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
@@ -13,7 +12,6 @@
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
-#include "Transcription/SpeechModels/LiveCaptionsSettings.h"
 
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
@@ -21,8 +19,8 @@
 #include "support/StatusNotifierHost.h"
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
-#include "support/WhisperTestModel.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/StreamingTestModel.h"
 
 #include <QDBusConnection>
 
@@ -75,18 +73,7 @@ TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndItsStopButtonClo
     const bool tray = host.startWatcher();
 
     ScreenProgram program(categories);
-    // A test model that decodes every window of speech as " hello".
-    ASSERT_FALSE(
-        makeMultilingualWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny"))
-            .isEmpty());
-    program.seed([](ModelContext &context) {
-        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny"), QStringLiteral("Tiny"), 75,
-                                            QDateTime::currentDateTimeUtc(), QStringLiteral("tiny"), std::nullopt,
-                                            true));
-    });
-    program.configure([](UserDefaults &defaults) {
-        defaults.setValue(LiveCaptionsSettings::streamingModel, QStringLiteral("tiny"));
-    });
+    ASSERT_TRUE(installStreamingTestModel(program));
     ASSERT_TRUE(program.start());
     if (tray) {
         ASSERT_TRUE(waitUntil([&] { return !host.registered().isEmpty(); }, 30s));

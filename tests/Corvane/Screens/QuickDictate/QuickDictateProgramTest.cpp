@@ -8,10 +8,7 @@
 // to the editor. Screenshots in the light and the dark scheme.
 #include "Corvane/Shell/TrayMenuController.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
-#include "Models/InstalledModel.h"
-#include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
-#include "Transcription/SpeechModels/LiveCaptionsSettings.h"
 
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
@@ -20,8 +17,8 @@
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
 #include "support/TextTargetWindow.h"
-#include "support/WhisperTestModel.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/StreamingTestModel.h"
 
 #include <QDBusConnection>
 
@@ -38,24 +35,6 @@ const QString prereqTitle = QStringLiteral("^Set Up Quick Dictate$");
 const QStringList categories{QStringLiteral("com.norrik.Corvane.QuickDictateWindowViewModel"),
                              QStringLiteral("com.norrik.Corvane.QuickDictateLauncher"),
                              QStringLiteral("com.norrik.Corvane.QuickDictatePrereqWindowVM")};
-
-// The test model (it decodes every window of speech as " hello") installed
-// as the dictation model and as the streaming model of the preview.
-bool installTestModel(ScreenProgram &program)
-{
-    if (makeMultilingualWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny"))
-            .isEmpty())
-        return false;
-    program.seed([](ModelContext &context) {
-        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny"), QStringLiteral("Tiny"), 75,
-                                            QDateTime::currentDateTimeUtc(), QStringLiteral("tiny"), std::nullopt,
-                                            true));
-    });
-    program.configure([](UserDefaults &defaults) {
-        defaults.setValue(LiveCaptionsSettings::streamingModel, QStringLiteral("tiny"));
-    });
-    return true;
-}
 
 // Clicks "Quick Dictate" in the tray while `target` is the active window;
 // the id of the window titled `title` that opens then.
@@ -107,7 +86,7 @@ TEST(QuickDictateProgram, TypedTextLandsInTheWindowThatWasActive)
         ScreenProgram program(categories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
-        ASSERT_TRUE(installTestModel(program));
+        ASSERT_TRUE(installStreamingTestModel(program));
         const qsizetype known = host.registered().size();
         ASSERT_TRUE(program.start());
         TextTargetWindow target(QStringLiteral("quick dictate target"));
@@ -146,7 +125,7 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     ASSERT_TRUE(speakToWav(QStringLiteral("hello from quick dictate"), speech, QStringLiteral("en"), 16000));
 
     ScreenProgram program(categories);
-    ASSERT_TRUE(installTestModel(program));
+    ASSERT_TRUE(installStreamingTestModel(program));
     const qsizetype known = host.registered().size();
     ASSERT_TRUE(program.start());
     TextTargetWindow target(QStringLiteral("quick dictate target"));

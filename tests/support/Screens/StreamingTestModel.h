@@ -1,0 +1,39 @@
+#pragma once
+
+// The test speech model (it decodes every window of speech as " hello")
+// installed into a program's library before it starts: on disk under its
+// "Models" folder, as an installed model record, and chosen as the model of
+// the live preview, so live captions, quick dictate and the dictation
+// practice get a real streaming engine (and dictation a model to use).
+
+#include "Models/InstalledModel.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/UserDefaults.h"
+#include "Transcription/SpeechModels/LiveCaptionsSettings.h"
+
+#include "support/WhisperTestModel.h"
+#include "support/Screens/ScreenProgram.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+namespace Corvane::Testing {
+
+// False (with a test failure) when the model could not be written.
+[[nodiscard]] inline bool installStreamingTestModel(ScreenProgram &program)
+{
+    if (makeMultilingualWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny"))
+            .isEmpty())
+        return false;
+    program.seed([](ModelContext &context) {
+        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny"), QStringLiteral("Tiny"), 75,
+                                            QDateTime::currentDateTimeUtc(), QStringLiteral("tiny"), std::nullopt,
+                                            true));
+    });
+    program.configure([](UserDefaults &defaults) {
+        defaults.setValue(LiveCaptionsSettings::streamingModel, QStringLiteral("tiny"));
+    });
+    return true;
+}
+
+} // namespace Corvane::Testing
