@@ -17,6 +17,19 @@ namespace {
 // screenshots).
 constexpr QPoint kFirstHit{700, 150};
 
+// Types `words` into the page's field and returns how many hits the page
+// published for them (by meaning and by words); -1 when it published none.
+int searchFor(ScreenProgram &program, const QString &words)
+{
+    program.type(words);
+    if (!program.waitForLog(QStringLiteral("Published ")))
+        return -1;
+    const auto published = QRegularExpression(QStringLiteral("Published (\\d+) hits by meaning and (\\d+) by words"))
+                               .match(program.log());
+    EXPECT_TRUE(published.hasMatch()) << program.log().toStdString();
+    return published.hasMatch() ? published.captured(1).toInt() + published.captured(2).toInt() : -1;
+}
+
 } // namespace
 
 TEST(SearchProgram, CtrlFiveOpensTheSearchAndTypedWordsFindTheirTranscripts)
@@ -34,14 +47,9 @@ TEST(SearchProgram, CtrlFiveOpensTheSearchAndTypedWordsFindTheirTranscripts)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
     program.screenshot(QStringLiteral("search-program-empty-light"));
 
-    program.type(QStringLiteral("budget"));
     // The page's field has the focus: the typed words are searched, and both
     // segments that say them are found (by meaning or by words).
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Published ")));
-    const auto published = QRegularExpression(QStringLiteral("Published (\\d+) hits by meaning and (\\d+) by words"))
-                               .match(program.log());
-    ASSERT_TRUE(published.hasMatch()) << program.log().toStdString();
-    EXPECT_GE(published.captured(1).toInt() + published.captured(2).toInt(), 2);
+    EXPECT_GE(searchFor(program, QStringLiteral("budget")), 2);
     program.screenshot(QStringLiteral("search-program-results-light"));
 }
 
@@ -65,12 +73,7 @@ TEST(SearchProgram, AnUnaccentedWordFindsItsAccentedFormAndAHitOpensItsTranscrip
     program.press(QStringLiteral("ctrl+5"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
 
-    program.type(QStringLiteral("resume"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Published ")));
-    const auto published = QRegularExpression(QStringLiteral("Published (\\d+) hits by meaning and (\\d+) by words"))
-                               .match(program.log());
-    ASSERT_TRUE(published.hasMatch()) << program.log().toStdString();
-    EXPECT_GE(published.captured(1).toInt() + published.captured(2).toInt(), 1);
+    EXPECT_GE(searchFor(program, QStringLiteral("resume")), 1);
     program.screenshot(QStringLiteral("search-program-accent-dark"));
 
     program.click(kFirstHit);
