@@ -57,8 +57,8 @@ Rectangle {
         spacing: 0
 
         ColumnLayout {
-            Layout.preferredWidth: 400
-            Layout.maximumWidth: 400
+            Layout.preferredWidth: 320
+            Layout.maximumWidth: 320
             Layout.fillHeight: true
             spacing: 0
 
@@ -95,28 +95,11 @@ Rectangle {
                     step: wizard.viewModel.tryItOut
                 }
             }
-            OnboardingStepIndicator {
+            WizardStepDots {
                 objectName: "stepIndicator"
                 Layout.fillWidth: true
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
-                steps: [{
-                        //% "WELCOME"
-                        "label": qsTrId("dictation.setup.steps.welcome"),
-                        "state": wizard.stateOf(DictationSetupViewModel.Welcome)
-                    }, {
-                        //% "ACCESS"
-                        "label": qsTrId("dictation.setup.steps.permissions"),
-                        "state": wizard.stateOf(DictationSetupViewModel.Permissions)
-                    }, {
-                        //% "KEY"
-                        "label": qsTrId("dictation.setup.steps.key"),
-                        "state": wizard.stateOf(DictationSetupViewModel.DictationKey)
-                    }, {
-                        //% "TRY IT"
-                        "label": qsTrId("dictation.setup.steps.tryItOut"),
-                        "state": wizard.stateOf(DictationSetupViewModel.TryItOut)
-                    }]
+                count: 4
+                current: wizard.step
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -187,11 +170,6 @@ Rectangle {
         }
     }
 
-    function stateOf(step: int): int {
-        return step < wizard.step ? OnboardingStepIndicator.Done
-             : step === wizard.step ? OnboardingStepIndicator.Active : OnboardingStepIndicator.Pending
-    }
-
     T.AbstractButton {
         id: closeButton
         objectName: "closeButton"
@@ -204,8 +182,8 @@ Rectangle {
         text: qsTrId("dictation.setup.close.accessibilityLabel")
         Accessible.name: closeButton.text
         contentItem: StudioSymbol {
-            name: "xmark.circle"
-            size: 20
+            name: "xmark.circle.fill"
+            size: 22
             color: Qt.rgba(1, 1, 1, 0.85)
         }
         onClicked: wizard.viewModel.close()

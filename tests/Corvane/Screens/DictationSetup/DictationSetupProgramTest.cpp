@@ -45,8 +45,8 @@ const QPoint kSetUpButton(757, 513);
 const QPoint kRunSetupButton(860, 96);
 // In wizard-window coordinates: the custom key tile and then the shortcut
 // field's record button below it.
-const QPoint kCustomTile(246, 131);
-const QPoint kRecordButton(303, 235);
+const QPoint kCustomTile(246, 181);
+const QPoint kRecordButton(223, 285);
 
 // The wizard opened as a user opens it: the empty Dictations page's call to
 // action leads (keyboard listening working on this display) to the
