@@ -10,7 +10,11 @@
 //   < 50 ms).
 // BM_ReadBlockSource: reading the snapshot out of the stored records.
 // BM_OpenReadingView: from the view model's creation to the first frame
-//   showing its blocks (target < 300 ms).
+//   showing its blocks, in a new window.
+// BM_SwitchToReadingView: the same in a window already on screen, as the
+//   page opens in the running app (target < 300 ms).
+// BM_PlaybackTick/0, /1: one playback tick (the playhead 0.1 s on) with the
+//   paragraphs (0) or the segments (1) shown; a tick comes ten times a second.
 // BM_ScrollReadingView: the block list scrolled end to end, 200 px a frame;
 //   counters frame_p50_ms, frame_p99_ms, frame_max_ms from the times between
 //   frameSwapped (target p99 < 16 ms).
@@ -166,6 +170,59 @@ void BM_OpenReadingView(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenReadingView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// As a search hit or a library row opens it: the main window is already on
+// screen, and the page's view model and view are made in it.
+void BM_SwitchToReadingView(benchmark::State &state)
+{
+    longTranscript();
+    TranscriptReadingViewModel *viewModel = nullptr;
+    if (!showReadingView(viewModel)) {
+        state.SkipWithError("the reading view did not show");
+        return;
+    }
+    QQuickWindow &window = *fixture().window();
+    auto *content = window.property("contentItem").value<QQuickItem *>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture().close();
+        waitForFrame(window);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        fixture().open(QStringLiteral("transcript"), content ? content : window.contentItem(),
+                       longTranscript()->persistentModelID());
+        viewModel = qobject_cast<TranscriptReadingViewModel *>(fixture().viewModel());
+        if (!viewModel || !QTest::qWaitFor([viewModel] { return viewModel->blocks()->count() > 0; }, 10000)
+            || !waitForFrame(window)) {
+            state.SkipWithError("the reading view did not show");
+            return;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    fixture().close();
+}
+BENCHMARK(BM_SwitchToReadingView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PlaybackTick(benchmark::State &state)
+{
+    longTranscript();
+    TranscriptReadingViewModel *viewModel = nullptr;
+    if (!showReadingView(viewModel)) {
+        state.SkipWithError("the reading view did not show");
+        return;
+    }
+    viewModel->setBodyMode(state.range(0) == 1 ? TranscriptReadingViewModel::BodyMode::Segments
+                                               : TranscriptReadingViewModel::BodyMode::Paragraphs);
+    const double step = 0.1 / viewModel->totalDuration();
+    double position = 0.25;
+    for (auto _ : state) {
+        position += step;
+        viewModel->setPlaybackPosition(position);
+    }
+    fixture().close();
+}
+BENCHMARK(BM_PlaybackTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollReadingView(benchmark::State &state)
 {

@@ -67,6 +67,20 @@ QVariant RowListModel::value(int row, QByteArrayView roleName) const
     return data(index(row), number);
 }
 
+bool RowListModel::setValue(int row, QByteArrayView roleName, const QVariant &value)
+{
+    const int number = role(roleName);
+    if (number < 0 || row < 0 || size_t(row) >= m_rows.size())
+        return false;
+    Row next = m_rows[size_t(row)];
+    const qsizetype column = number - Qt::UserRole;
+    if (column >= next.values.size())
+        next.values.resize(column + 1);
+    next.values[column] = value;
+    update(row, std::move(next));
+    return true;
+}
+
 void RowListModel::setRows(std::vector<Row> next)
 {
     const int before = count();

@@ -68,6 +68,11 @@ public:
     QVariant value(int row, QByteArrayView roleName) const;
 
     void setRows(std::vector<Row> next);
+    // Changes one value of one row (dataChanged for that role when it
+    // differs): for a long list where one flag moves, such as the row under
+    // a playhead, instead of building every row again. False when the row or
+    // the role does not exist.
+    bool setValue(int row, QByteArrayView roleName, const QVariant &value);
 
 Q_SIGNALS:
     void countChanged();

@@ -117,3 +117,27 @@ TEST(RowListModelTest, RepeatedKeysReplaceTheListWhole)
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(shown(model), (QStringList{QStringLiteral("a=1"), QStringLiteral("a=2")}));
 }
+
+TEST(RowListModelTest, SetValueChangesOneRoleOfOneRowAndSignalsOnlyThat)
+{
+    RowListModel model({"title", "isCurrent"});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    model.setRows({{QStringLiteral("a"), {QStringLiteral("One"), false}},
+                   {QStringLiteral("b"), {QStringLiteral("Two"), false}}});
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    EXPECT_TRUE(model.setValue(1, "isCurrent", true));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{model.role("isCurrent")});
+    EXPECT_EQ(model.value(1, "isCurrent"), QVariant(true));
+    EXPECT_EQ(model.value(1, "title"), QVariant(QStringLiteral("Two")));
+
+    // The same value again, an unknown role and a row outside the list
+    // change nothing.
+    EXPECT_TRUE(model.setValue(1, "isCurrent", true));
+    EXPECT_FALSE(model.setValue(1, "missing", true));
+    EXPECT_FALSE(model.setValue(2, "isCurrent", true));
+    EXPECT_FALSE(model.setValue(-1, "isCurrent", true));
+    EXPECT_EQ(changed.count(), 1);
+}

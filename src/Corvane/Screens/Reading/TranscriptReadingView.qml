@@ -19,7 +19,7 @@ StudioScreen {
 
     screenModel: screen.viewModel
     empty: screen.viewModel.isLoaded && (screen.viewModel.isMissing || screen.viewModel.blocks.count === 0
-                                         && screen.viewModel.segments.count === 0)
+                                         && screen.viewModel.segmentCount === 0)
     emptyState: StudioEmptyState {
         objectName: "readingEmpty"
         //% "Nothing to read"

@@ -317,6 +317,7 @@ void TranscriptReadingViewModel::reload()
     });
     m_speakers.setRows(speakerRoles().rows(speakers, [](const SpeakerRowValue &s) { return uuidText(s.speaker.id); }));
     publishSegments();
+    publishFavorites();
     publishMarks();
 
     // The blocks of a long transcript take a while: they are built from the
@@ -357,6 +358,29 @@ double TranscriptReadingViewModel::playheadSeconds() const
     return std::clamp(m_position, 0.0, 1.0) * m_totalDuration;
 }
 
+std::vector<int> TranscriptReadingViewModel::currentParagraphs(double playhead) const
+{
+    std::vector<int> current;
+    for (size_t i = 0; i < m_built.size(); ++i) {
+        if (const auto *paragraph = std::get_if<ParagraphData>(&m_built[i]);
+            paragraph && paragraph->startSeconds <= playhead && playhead < paragraph->endSeconds)
+            current.push_back(int(i));
+    }
+    return current;
+}
+
+std::vector<int> TranscriptReadingViewModel::currentSegments(double playhead) const
+{
+    const double offset = m_source.startTimestampOffset;
+    std::vector<int> current;
+    for (size_t i = 0; i < m_source.segments.size(); ++i) {
+        const BlockSegment &segment = m_source.segments[i];
+        if (segment.startSeconds + offset <= playhead && playhead < segment.endSeconds + offset)
+            current.push_back(int(i));
+    }
+    return current;
+}
+
 void TranscriptReadingViewModel::publishBlocks()
 {
     const double playhead = playheadSeconds();
@@ -364,14 +388,44 @@ void TranscriptReadingViewModel::publishBlocks()
         if (auto *paragraph = std::get_if<ParagraphData>(&block))
             paragraph->isCurrent = paragraph->startSeconds <= playhead && playhead < paragraph->endSeconds;
     }
+    m_publishedParagraphs = currentParagraphs(playhead);
     m_blocks.setRows(blockRoles().rows(m_built, [](const TranscriptBlock &b) { return uuidText(blockId(b)); }));
+}
+
+void TranscriptReadingViewModel::notePlayheadSegment(const std::vector<int> &current)
+{
+    if (!current.empty() && current.front() != m_currentSegment) {
+        m_currentSegment = current.front();
+        log().debug(u"Playhead in segment %1", pub(qsizetype(m_currentSegment + 1)));
+    }
+}
+
+void TranscriptReadingViewModel::markCurrentSegments(const std::vector<int> &current)
+{
+    const auto rowOf = [this](int i) {
+        const QString key = uuidText(m_source.segments[size_t(i)].id);
+        return m_segments.keyAt(i) == key ? i : m_segments.indexOf(key);
+    };
+    const auto underVideo = [this](int i) {
+        return !m_videoSegment.isEmpty() && uuidText(m_source.segments[size_t(i)].id) == m_videoSegment;
+    };
+    for (int i : m_publishedSegments) {
+        if (std::find(current.begin(), current.end(), i) == current.end())
+            m_segments.setValue(rowOf(i), "isCurrent", underVideo(i));
+    }
+    for (int i : current)
+        m_segments.setValue(rowOf(i), "isCurrent", true);
+    m_publishedSegments = current;
 }
 
 void TranscriptReadingViewModel::publishSegments()
 {
-    if (!m_transcript)
-        return;
     const double playhead = playheadSeconds();
+    const std::vector<int> current = currentSegments(playhead);
+    notePlayheadSegment(current);
+    if (!m_transcript || m_bodyMode != BodyMode::Segments)
+        return;
+    m_publishedSegments = current;
     const double offset = m_source.startTimestampOffset;
     const auto records = m_transcript->segments();
     std::vector<SegmentRowValue> values;
@@ -379,25 +433,31 @@ void TranscriptReadingViewModel::publishSegments()
     for (size_t i = 0; i < m_source.segments.size() && i < records.size(); ++i) {
         const BlockSegment &segment = m_source.segments[i];
         const BlockSpeaker *speaker = segment.speaker ? &m_source.speakers[size_t(*segment.speaker)] : nullptr;
-        const bool current = segment.startSeconds + offset <= playhead && playhead < segment.endSeconds + offset;
+        const bool isCurrent = segment.startSeconds + offset <= playhead && playhead < segment.endSeconds + offset;
         const bool underVideo = !m_videoSegment.isEmpty() && uuidText(segment.id) == m_videoSegment;
-        values.push_back({&segment, speaker, records[i]->isFavorite(), current || underVideo});
-        if (current && int(i) != m_currentSegment) {
-            m_currentSegment = int(i);
-            log().debug(u"Playhead in segment %1", pub(qsizetype(i + 1)));
-        }
+        values.push_back({&segment, speaker, records[i]->isFavorite(), isCurrent || underVideo});
     }
+    m_segments.setRows(segmentRoles().rows(values, [](const SegmentRowValue &v) { return uuidText(v.segment->id); }));
+}
+
+void TranscriptReadingViewModel::publishFavorites()
+{
+    if (!m_transcript)
+        return;
+    const double offset = m_source.startTimestampOffset;
+    const auto records = m_transcript->segments();
     std::vector<FavoriteRowValue> favorites;
-    for (const SegmentRowValue &value : values) {
-        if (value.isFavorite)
-            favorites.push_back({value.segment->id, value.segment->startSeconds,
-                                 ReadingFormat::time(value.segment->startSeconds + offset), value.segment->text});
+    for (size_t i = 0; i < m_source.segments.size() && i < records.size(); ++i) {
+        if (!records[i]->isFavorite())
+            continue;
+        const BlockSegment &segment = m_source.segments[i];
+        favorites.push_back({segment.id, segment.startSeconds, ReadingFormat::time(segment.startSeconds + offset),
+                             segment.text});
     }
     std::stable_sort(favorites.begin(), favorites.end(), [](const FavoriteRowValue &a, const FavoriteRowValue &b) {
         return a.startSeconds < b.startSeconds;
     });
     m_favorites.setRows(favoriteRoles().rows(favorites, [](const FavoriteRowValue &f) { return uuidText(f.id); }));
-    m_segments.setRows(segmentRoles().rows(values, [](const SegmentRowValue &v) { return uuidText(v.segment->id); }));
 }
 
 void TranscriptReadingViewModel::publishMarks()
@@ -524,6 +584,7 @@ void TranscriptReadingViewModel::setBodyMode(BodyMode mode)
     if (mode == m_bodyMode)
         return;
     m_bodyMode = mode;
+    publishSegments();
     Q_EMIT bodyModeChanged();
 }
 
@@ -542,8 +603,15 @@ void TranscriptReadingViewModel::setPlaybackPosition(double fraction)
     if (fraction == m_position)
         return;
     m_position = fraction;
-    publishBlocks();
-    publishSegments();
+    // A playback tick moves the playhead ten times a second: the rows are
+    // made again only when what is under the playhead changed.
+    const double playhead = playheadSeconds();
+    if (currentParagraphs(playhead) != m_publishedParagraphs)
+        publishBlocks();
+    const std::vector<int> segments = currentSegments(playhead);
+    notePlayheadSegment(segments);
+    if (m_bodyMode == BodyMode::Segments && segments != m_publishedSegments)
+        markCurrentSegments(segments);
     publishMarks();
     Q_EMIT playbackPositionChanged();
 }

@@ -54,7 +54,10 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY loaded FINAL)
     Q_PROPERTY(bool isMissing READ isMissing NOTIFY loaded FINAL)
     Q_PROPERTY(Corvane::RowListModel *blocks READ blocks CONSTANT FINAL)
+    // The segment rows are made while the segments are shown (a long
+    // transcript has tens of thousands); segmentCount counts them either way.
     Q_PROPERTY(Corvane::RowListModel *segments READ segments CONSTANT FINAL)
+    Q_PROPERTY(int segmentCount READ segmentCount NOTIFY blocksBuilt FINAL)
     Q_PROPERTY(Corvane::RowListModel *speakers READ speakers CONSTANT FINAL)
     Q_PROPERTY(Corvane::RowListModel *favorites READ favorites CONSTANT FINAL)
     Q_PROPERTY(Corvane::TranscriptExportViewModel *exports READ exports CONSTANT FINAL)
@@ -142,6 +145,7 @@ public:
     QString title() const { return m_title; }
     bool isLoaded() const { return m_loaded; }
     bool isMissing() const { return m_missing; }
+    int segmentCount() const { return int(m_source.segments.size()); }
     RowListModel *blocks() { return &m_blocks; }
     RowListModel *segments() { return &m_segments; }
     RowListModel *speakers() { return &m_speakers; }
@@ -221,7 +225,14 @@ private:
     void reload();
     void publishBlocks();
     void publishSegments();
+    void publishFavorites();
+    void notePlayheadSegment(const std::vector<int> &current);
+    // Moves the segment rows' current flag to `current` (indices).
+    void markCurrentSegments(const std::vector<int> &current);
     void publishMarks();
+    // The paragraphs and the segments under the playhead (indices).
+    std::vector<int> currentParagraphs(double playhead) const;
+    std::vector<int> currentSegments(double playhead) const;
     void followVideo();
     double playheadSeconds() const;
     std::shared_ptr<Segment> segment(const QString &segmentId) const;
@@ -261,6 +272,10 @@ private:
     int m_seekCount = 0;
     int m_buildGeneration = 0;
     int m_currentSegment = -1;
+    // What the published rows mark as current, so a playback tick that
+    // moves within them republishes nothing.
+    std::vector<int> m_publishedParagraphs;
+    std::vector<int> m_publishedSegments;
     std::unique_ptr<TranscriptPlayback> m_playback;
     std::unique_ptr<TranscriptExportViewModel> m_exports;
     std::optional<TranscriptInsightsServices> m_insights;

@@ -163,6 +163,7 @@ TEST_F(ReadingPlayback, PlaysFromThePlayheadAtTheChosenSpeedAndFollowsTheTicks)
     EXPECT_EQ(state.count(), 1);
 
     // A tick at 50 s makes the segment there (50–55 s) the current one.
+    viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
     log.controller->simulateTick(50.0 / 60.0);
     EXPECT_DOUBLE_EQ(viewModel->playbackPosition(), 50.0 / 60.0);
     const int current = viewModel->segments()->indexOf(uuidText(seed.segments[10]->id()));

@@ -85,7 +85,11 @@ TEST_F(ReadingScreen, ShowsTheBlocksInOrderWithTheCurrentParagraphAtThePlayhead)
     EXPECT_EQ(viewModel->title(), "Studio interview");
     EXPECT_EQ(viewModel->totalDuration(), 60);
     EXPECT_EQ(viewModel->waveformPeaks().size(), 1024);
-    EXPECT_EQ(viewModel->segments()->count(), 12); // the ignored one too
+    // The segment rows are made once the segments are shown.
+    EXPECT_EQ(viewModel->segmentCount(), 12); // the ignored one too
+    EXPECT_EQ(viewModel->segments()->count(), 0);
+    viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
+    EXPECT_EQ(viewModel->segments()->count(), 12);
     EXPECT_EQ(viewModel->speakers()->value(0, "name").toString(), "Ada");
     EXPECT_EQ(viewModel->speakers()->value(1, "name").toString(), "Ben");
 
@@ -154,6 +158,7 @@ TEST_F(ReadingScreen, ReassignsASegmentsSpeakerAndTogglesItsFlagsInTheStore)
     TranscriptReadingViewModel *viewModel = open();
     ASSERT_NE(viewModel, nullptr);
     const auto blocksTester = checkListModel(*viewModel->blocks());
+    viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
     const QString second = uuidText(seed.segments[1]->id());
 
     // Ada's second segment goes to Ben: her first paragraph splits in two

@@ -131,8 +131,9 @@ Item {
             mouseClick(chips, chips.width - 20, chips.height / 2)
             tryCompare(item("segmentList"), "visible", true)
             const list = item("segmentList")
+            // The rows are made once the segments show.
+            tryVerify(() => list.itemAtIndex(0) !== null)
             const row = list.itemAtIndex(0)
-            verify(row !== null)
             compare(row.speakerName, "Ada")
             compare(findChild(row, "segmentTimestamp").text, "0:00")
             row.openMenu()

@@ -338,6 +338,7 @@ TEST(VideoOnTheTranscriptPage, TheSegmentUnderTheVideosPlayheadIsMarked)
     EXPECT_TRUE(page.availableTabs().contains(int(TranscriptReadingViewModel::TranscriptTab::Video)));
     EXPECT_EQ(page.currentVideoSegmentID(), QString());
 
+    page.setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
     QSignalSpy changed(&page, &TranscriptReadingViewModel::currentVideoSegmentChanged);
     TranscriptVideoViewModel *video = page.video();
     ASSERT_NE(video, nullptr);
