@@ -7,6 +7,7 @@
 #include "Corvane/Dictation/FrontmostTarget.h"
 #include "Corvane/Dictation/QuickDictateLauncher.h"
 #include "Corvane/LiveCaptions/LiveCaptionsServices.h"
+#include "Corvane/Meetings/MeetingLiveSession.h"
 #include "Integrations/Hotkeys/FakeHotkeyService.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Integrations/Hotkeys/RealHotkeyService.h"
@@ -64,6 +65,15 @@ ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes, std::function
     };
 }
 
+// The engine of a selection that can run, else none.
+QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> realStreamingEngine(
+    std::function<QCoro::Task<StreamingEngineSelection>()> select)
+{
+    auto selecting = select();
+    const StreamingEngineSelection selection = co_await std::move(selecting);
+    co_return selection.isReal() ? selection.engine : nullptr;
+}
+
 } // namespace
 
 ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
@@ -95,6 +105,7 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     addLanguageModelServices();
     addVoiceMemoFlow();
     addLiveCaptions();
+    addMeetingLiveSession();
     addQuickDictate();
     m_navigator.setWindowOpener([this](const QString &route) {
         if (route == liveCaptionsRoute) {
@@ -151,6 +162,23 @@ void ScreenEnvironment::addLiveCaptions()
     });
     m_context.liveCaptions = m_liveCaptions.get();
 
+}
+
+void ScreenEnvironment::addMeetingLiveSession()
+{
+    // The demo starts no captures; elsewhere recognition listens to the
+    // default microphone with the streaming model live captions use.
+    if (m_services->isDemo)
+        return;
+    MeetingLiveSession::TranscriberSource transcriber = [select = streamingSelector()] {
+        return realStreamingEngine(select);
+    };
+    // The summary engine is chosen while the app boots: read at every start.
+    MeetingLiveSession::SummarySource summary = [&ai = m_services->ai] { return ai.liveSummaryEngine; };
+    m_meetingLive = std::make_unique<MeetingLiveSession>(MeetingLiveSession::Dependencies{
+        m_services->persistence.modelContainer->mainContext(), std::move(summary), std::move(transcriber)});
+    m_meetingLive->follow(*m_services->lifecycle.appEventBus);
+    m_context.meetingLive = m_meetingLive.get();
 }
 
 std::function<QCoro::Task<StreamingEngineSelection>()> ScreenEnvironment::streamingSelector() const
