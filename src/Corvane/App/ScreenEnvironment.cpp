@@ -14,6 +14,7 @@
 #include "Permissions/RealPermissionsService.h"
 #include "Integrations/MeetingHooks/RealContactsAttendeeMatcher.h"
 #include "Permissions/PermissionsSettings.h"
+#include "Transcription/FakeStreamingTranscriptionEngine.h"
 #include "Transcription/FakeTranscriptionEngine.h"
 #include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Shell/ScreenRoute.h"
@@ -63,6 +64,12 @@ ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes, std::function
         }
         return ScreenNavigator::Placement::unavailable;
     };
+}
+
+QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> readyStreamingEngine(
+    std::shared_ptr<StreamingTranscriptionEngine> engine)
+{
+    co_return engine;
 }
 
 // The engine of a selection that can run, else none.
@@ -166,13 +173,13 @@ void ScreenEnvironment::addLiveCaptions()
 
 void ScreenEnvironment::addMeetingLiveSession()
 {
-    // The demo starts no captures; elsewhere recognition listens to the
-    // default microphone with the streaming model live captions use.
+    // Recognition listens to the default microphone with the streaming
+    // model live captions use; the demo has canned words instead.
+    MeetingLiveSession::TranscriberSource transcriber;
     if (m_services->isDemo)
-        return;
-    MeetingLiveSession::TranscriberSource transcriber = [select = streamingSelector()] {
-        return realStreamingEngine(select);
-    };
+        transcriber = [] { return readyStreamingEngine(std::make_shared<FakeStreamingTranscriptionEngine>()); };
+    else
+        transcriber = [select = streamingSelector()] { return realStreamingEngine(select); };
     // The summary engine is chosen while the app boots: read at every start.
     MeetingLiveSession::SummarySource summary = [&ai = m_services->ai] { return ai.liveSummaryEngine; };
     m_meetingLive = std::make_unique<MeetingLiveSession>(MeetingLiveSession::Dependencies{

@@ -38,6 +38,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QTimer>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>

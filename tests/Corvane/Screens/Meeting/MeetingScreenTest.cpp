@@ -8,6 +8,8 @@
 // live transcript and summary of a running capture, the wait while a capture
 // is transcribed, a completed meeting opening its transcript, and the route
 // over the demo container.
+#include "Corvane/App/AppServices.h"
+#include "Corvane/App/ScreenEnvironment.h"
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/AppState/ShellSettings.h"
@@ -37,6 +39,8 @@
 #include "support/ViewModelTesting.h"
 
 #include <QSignalSpy>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -722,6 +726,45 @@ TEST(MeetingScreenshots, LightAndDark)
         vm->setDisplayMode(QStringLiteral("segments"));
         EXPECT_FALSE(fixture.grab("meeting-segments-1100x700-" + name).isNull());
         vm->setDisplayMode(QStringLiteral("transcript"));
+    }
+}
+
+// A running capture's live tab (the demo's canned words), then the wait
+// while that capture is transcribed.
+TEST(MeetingScreenshots, CaptureAndTranscribingLightAndDark)
+{
+    for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {
+        ScreenFixture fixture;
+        auto &context = fixture.store().mainContext();
+        const auto meeting = Meeting::make(QUuid::createUuid(), QStringLiteral("Design review"));
+        meeting->setStartedAt(QDateTime::currentDateTimeUtc());
+        meeting->setLiveSummary(QStringLiteral("Ana walks Bo through the new sign-up flow."));
+        meeting->setUserNotes(QStringLiteral("Ask about the launch date."));
+        context.insert(meeting);
+        context.save();
+        const PersistentIdentifier id = meeting->persistentModelID();
+        QQuickItem *view = fixture.show("openMeeting", {1100, 700}, scheme, id);
+        ASSERT_NE(view, nullptr);
+        auto *vm = qobject_cast<MeetingDetailViewModel *>(fixture.viewModel());
+        ASSERT_NE(vm, nullptr);
+        MeetingLiveSession *live = fixture.environment().context().meetingLive;
+        ASSERT_NE(live, nullptr);
+        runTask(live->begin(id));
+        ASSERT_TRUE(waitUntil([&] { return !vm->liveTranscript().isEmpty(); }));
+        const QString name = scheme == ScreenFixture::Scheme::light ? QStringLiteral("light") : QStringLiteral("dark");
+        EXPECT_FALSE(fixture.grab("meeting-live-capture-1100x700-" + name).isNull());
+
+        runTask(live->end(id));
+        ActiveRecordingDescriptor descriptor;
+        descriptor.id = QUuid::createUuid();
+        descriptor.title = meeting->title();
+        descriptor.mode = ActiveRecordingDescriptor::Mode::meeting;
+        descriptor.state = ActiveRecordingDescriptor::State::transcribing(0.42);
+        descriptor.meetingID = id;
+        fixture.services().recording.activeRecordings->add(descriptor);
+        ASSERT_TRUE(vm->isTranscribing());
+        EXPECT_FALSE(fixture.grab("meeting-transcribing-1100x700-" + name).isNull());
+        fixture.services().recording.activeRecordings->remove(descriptor.id);
     }
 }
 
