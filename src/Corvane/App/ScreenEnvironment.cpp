@@ -7,12 +7,14 @@
 #include "Corvane/Dictation/FrontmostTarget.h"
 #include "Corvane/Dictation/QuickDictateLauncher.h"
 #include "Corvane/LiveCaptions/LiveCaptionsServices.h"
+#include "Corvane/Meetings/MeetingLiveSession.h"
 #include "Integrations/Hotkeys/FakeHotkeyService.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Integrations/Hotkeys/RealHotkeyService.h"
 #include "Permissions/RealPermissionsService.h"
 #include "Integrations/MeetingHooks/RealContactsAttendeeMatcher.h"
 #include "Permissions/PermissionsSettings.h"
+#include "Transcription/FakeStreamingTranscriptionEngine.h"
 #include "Transcription/FakeTranscriptionEngine.h"
 #include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Shell/ScreenRoute.h"
@@ -64,6 +66,21 @@ ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes, std::function
     };
 }
 
+QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> readyStreamingEngine(
+    std::shared_ptr<StreamingTranscriptionEngine> engine)
+{
+    co_return engine;
+}
+
+// The engine of a selection that can run, else none.
+QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> realStreamingEngine(
+    std::function<QCoro::Task<StreamingEngineSelection>()> select)
+{
+    auto selecting = select();
+    const StreamingEngineSelection selection = co_await std::move(selecting);
+    co_return selection.isReal() ? selection.engine : nullptr;
+}
+
 } // namespace
 
 ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
@@ -95,6 +112,7 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     addLanguageModelServices();
     addVoiceMemoFlow();
     addLiveCaptions();
+    addMeetingLiveSession();
     addQuickDictate();
     m_navigator.setWindowOpener([this](const QString &route) {
         if (route == liveCaptionsRoute) {
@@ -151,6 +169,23 @@ void ScreenEnvironment::addLiveCaptions()
     });
     m_context.liveCaptions = m_liveCaptions.get();
 
+}
+
+void ScreenEnvironment::addMeetingLiveSession()
+{
+    // Recognition listens to the default microphone with the streaming
+    // model live captions use; the demo has canned words instead.
+    MeetingLiveSession::TranscriberSource transcriber;
+    if (m_services->isDemo)
+        transcriber = [] { return readyStreamingEngine(std::make_shared<FakeStreamingTranscriptionEngine>()); };
+    else
+        transcriber = [select = streamingSelector()] { return realStreamingEngine(select); };
+    // The summary engine is chosen while the app boots: read at every start.
+    MeetingLiveSession::SummarySource summary = [&ai = m_services->ai] { return ai.liveSummaryEngine; };
+    m_meetingLive = std::make_unique<MeetingLiveSession>(MeetingLiveSession::Dependencies{
+        m_services->persistence.modelContainer->mainContext(), std::move(summary), std::move(transcriber)});
+    m_meetingLive->follow(*m_services->lifecycle.appEventBus);
+    m_context.meetingLive = m_meetingLive.get();
 }
 
 std::function<QCoro::Task<StreamingEngineSelection>()> ScreenEnvironment::streamingSelector() const

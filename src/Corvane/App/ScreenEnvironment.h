@@ -18,6 +18,7 @@
 namespace Corvane {
 
 class LiveCaptionsServices;
+class MeetingLiveSession;
 class QuickDictateLauncher;
 class ScreenRoutes;
 struct AppServices;
@@ -44,6 +45,7 @@ private:
     void addCaptureServices();
     void addLanguageModelServices();
     void addLiveCaptions();
+    void addMeetingLiveSession();
     void addVoiceMemoFlow();
     void addQuickDictate();
     // What can stream speech on this machine now (the captions' and the dictation preview's choice).
@@ -55,6 +57,7 @@ private:
     ScreenNavigator m_navigator;
     ScreenContext m_context;
     std::unique_ptr<LiveCaptionsServices> m_liveCaptions;
+    std::unique_ptr<MeetingLiveSession> m_meetingLive;
     std::unique_ptr<QuickDictateLauncher> m_quickDictate;
 };
 

@@ -22,6 +22,7 @@ class ActiveRecordingsCoordinator;
 class AnalyticsClient;
 class AudioRecorder;
 class MeetingCaptureLauncher;
+class MeetingLiveSession;
 class PermissionsService;
 class RecordingPipeline;
 class RunningApplicationsProbing;
@@ -99,6 +100,8 @@ struct ScreenContext
     std::shared_ptr<AudioRecorder> microphoneRecorder{};
     std::function<std::unique_ptr<RecordingPipeline>()> makeCapturePipeline{};
     MeetingCaptureLauncher *meetingLauncher = nullptr;
+    // What runs beside a meeting capture: its live transcript and summary.
+    MeetingLiveSession *meetingLive = nullptr;
     RunningApplicationsProbing *runningApplications = nullptr;
     ActiveRecordingsCoordinator *activeRecordings = nullptr;
     AnalyticsClient *analytics = nullptr;

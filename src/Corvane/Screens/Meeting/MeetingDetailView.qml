@@ -10,18 +10,21 @@ import Corvane.Screens
 // blocks, segment rows or, while it runs, the live tab) with the playback
 // bar under the two reading bodies, the search field the bodies highlight,
 // and the inspector column. The toolbar holds the favourite, the compact
-// mode and the inspector toggles. A meeting that is not stored shows that
-// it was not found.
+// mode and the inspector toggles. While a capture of the meeting is
+// transcribed the page only waits, with the progress when one is known. A
+// meeting that is not stored shows that it was not found.
 StudioScreen {
     id: screen
 
     required property MeetingDetailViewModel viewModel
 
     readonly property string mode: screen.viewModel.effectiveDisplayMode
+    // The wait for a capture's transcription hides everything else.
+    readonly property bool showsShell: !screen.viewModel.isMissing && !screen.viewModel.isTranscribing
 
     objectName: "meetingDetail"
     screenModel: screen.viewModel
-    empty: screen.viewModel.isMissing
+    empty: screen.viewModel.isMissing && !screen.viewModel.isTranscribing
     emptyState: StudioEmptyState {
         objectName: "meetingMissing"
         //% "Meeting not found"
@@ -34,7 +37,7 @@ StudioScreen {
     toolbar: [
         ToolButton {
             objectName: "favoriteButton"
-            visible: !screen.viewModel.isMissing
+            visible: screen.showsShell
             //% "Favourite"
             Accessible.name: qsTrId("meetings.favorite.toggle")
             ToolTip.visible: hovered
@@ -48,7 +51,7 @@ StudioScreen {
         },
         ToolButton {
             objectName: "compactModeButton"
-            visible: !screen.viewModel.isMissing
+            visible: screen.showsShell
             //% "Compact mode"
             Accessible.name: qsTrId("transcript.toolbar.compactMode.toggle")
             //% "Hide the times and tighten the rows"
@@ -64,7 +67,7 @@ StudioScreen {
         },
         TextField {
             objectName: "meetingSearchField"
-            visible: !screen.viewModel.isMissing
+            visible: screen.showsShell
             Layout.preferredWidth: 200
             //% "Search this meeting"
             placeholderText: qsTrId("meeting.toolbar.search.placeholder")
@@ -74,7 +77,7 @@ StudioScreen {
         },
         ToolButton {
             objectName: "inspectorButton"
-            visible: !screen.viewModel.isMissing
+            visible: screen.showsShell
             //% "Show or hide the inspector"
             Accessible.name: qsTrId("meeting.toolbar.tooltip.toggleInspector")
             ToolTip.visible: hovered
@@ -88,8 +91,79 @@ StudioScreen {
         }
     ]
 
+    ColumnLayout {
+        objectName: "meetingTranscribing"
+        anchors.fill: parent
+        anchors.margins: 32
+        visible: screen.viewModel.isTranscribing
+        spacing: 12
+        Accessible.role: Accessible.ProgressBar
+        Accessible.name: transcribingTitle.text
+        Accessible.description: screen.viewModel.transcribingProgressText
+
+        Item {
+            Layout.fillHeight: true
+        }
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: 44
+            BusyIndicator {
+                objectName: "transcribingSpinner"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 44
+                height: 44
+                padding: 0
+                running: screen.viewModel.isTranscribing
+            }
+        }
+        StudioText {
+            objectName: "transcribingPercent"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            horizontalAlignment: Text.AlignHCenter
+            font: StudioFont.sans(13, Font.DemiBold)
+            color: StudioPalette.accent
+            text: screen.viewModel.transcribingProgressText
+            Accessible.ignored: true
+        }
+        StudioText {
+            id: transcribingTitle
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            font: StudioFont.sans(15, Font.DemiBold)
+            //% "Transcribing the meeting…"
+            text: qsTrId("meeting.transcribing.title")
+            Accessible.ignored: true
+        }
+        StudioText {
+            objectName: "transcribingMeetingTitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            font: StudioFont.sans(14)
+            color: StudioPalette.textDim
+            text: screen.viewModel.title
+            Accessible.ignored: true
+        }
+        StudioText {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font: StudioFont.sans(11)
+            color: StudioPalette.textDim
+            //% "The transcript opens here when it is ready."
+            text: qsTrId("meeting.transcribing.subtitle")
+            Accessible.ignored: true
+        }
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+
     RowLayout {
         anchors.fill: parent
+        visible: !screen.viewModel.isTranscribing
         spacing: 0
 
         ColumnLayout {

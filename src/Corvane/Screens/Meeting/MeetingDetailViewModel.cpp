@@ -1,7 +1,9 @@
 #include "Corvane/Screens/Meeting/MeetingDetailViewModel.h"
 
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/AppState/ScreenNavigator.h"
 #include "Corvane/AppState/ShellSettings.h"
+#include "Corvane/Meetings/MeetingLiveSession.h"
 #include "Corvane/Meetings/MeetingOpenStorage.h"
 #include "Corvane/Screens/Meeting/MeetingSettings.h"
 #include "Corvane/Screens/Reading/ReadingFormat.h"
@@ -248,6 +250,16 @@ MeetingDetailViewModel::MeetingDetailViewModel(Services services, std::optional<
         Q_EMIT displayChanged();
         publish();
     };
+    if (m_services.live) {
+        connect(m_services.live, &MeetingLiveSession::transcriptChanged, this,
+                &MeetingDetailViewModel::liveTranscriptChanged);
+        connect(m_services.live, &MeetingLiveSession::runningChanged, this,
+                &MeetingDetailViewModel::liveTranscriptChanged);
+    }
+    if (m_services.activeRecordings) {
+        connect(m_services.activeRecordings, &ActiveRecordingsCoordinator::recordingsChanged, this,
+                &MeetingDetailViewModel::transcribingChanged);
+    }
     m_services.defaults.onChange(MeetingSettings::displayMode, this, settingChanged);
     m_services.defaults.onChange(MeetingSettings::speakerGrouping, this, settingChanged);
     m_services.defaults.onChange(MeetingSettings::favoritesOnly, this, settingChanged);
@@ -307,6 +319,7 @@ void MeetingDetailViewModel::reload()
                                      MeetingOpenStorage::encode(m_meeting->persistentModelID()));
     }
     publish();
+    openWhenCompleted();
 
     // Announced only when something shown changed.
     QStringList shown{QString::number(m_loaded)};
@@ -409,6 +422,64 @@ bool MeetingDetailViewModel::isFavorite() const
 bool MeetingDetailViewModel::isLive() const
 {
     return m_meeting && !m_meeting->endedAt();
+}
+
+bool MeetingDetailViewModel::isCapturing() const
+{
+    return m_services.live && m_record && m_services.live->meeting() == m_record;
+}
+
+QString MeetingDetailViewModel::liveTranscript() const
+{
+    return isCapturing() ? m_services.live->transcript() : QString();
+}
+
+std::optional<std::optional<double>> MeetingDetailViewModel::transcribingState() const
+{
+    if (!m_services.activeRecordings || !m_record)
+        return std::nullopt;
+    for (const ActiveRecordingDescriptor &descriptor : m_services.activeRecordings->recordings()) {
+        if (descriptor.meetingID == m_record
+            && descriptor.state.kind == ActiveRecordingDescriptor::State::Kind::transcribing)
+            return descriptor.state.progress;
+    }
+    return std::nullopt;
+}
+
+double MeetingDetailViewModel::transcribingProgress() const
+{
+    const auto state = transcribingState();
+    if (!state || !*state || !std::isfinite(**state))
+        return -1;
+    return std::clamp(**state, 0.0, 1.0);
+}
+
+QString MeetingDetailViewModel::transcribingProgressText() const
+{
+    const auto state = transcribingState();
+    return state ? progressText(*state) : QString();
+}
+
+QString MeetingDetailViewModel::progressText(std::optional<double> progress)
+{
+    if (!progress || !std::isfinite(*progress))
+        return {};
+    return QString::number(std::llround(*progress * 100)) + QLatin1Char('%');
+}
+
+void MeetingDetailViewModel::openWhenCompleted()
+{
+    if (!m_meeting || !m_meeting->endedAt() || !m_transcript || !canOpenTranscripts())
+        return;
+    if (m_completedOpened == m_transcript->id())
+        return;
+    m_completedOpened = m_transcript->id();
+    log().info(u"The meeting is complete: opening its transcript");
+    // After the current change has settled: the page may be in the middle
+    // of being built or of a save.
+    QMetaObject::invokeMethod(
+        this, [this, id = m_transcript->id()] { openTranscript(id.toString(QUuid::WithoutBraces)); },
+        Qt::QueuedConnection);
 }
 
 QString MeetingDetailViewModel::liveSummary() const

@@ -21,6 +21,12 @@
 // - The notes draft is saved 250 ms after the last change (or at once by
 //   flushNotes()). It is written only over the notes it was started from:
 //   notes changed elsewhere in the meantime are kept, and the page says so.
+// - While the meeting's capture runs, the live tab shows the words
+//   recognised so far (the live session's transcript) and the summary its
+//   refreshes store on the meeting.
+// - While a capture of the meeting is transcribed the page waits with its
+//   progress; once the meeting has ended and has a transcript, the page
+//   pushes the transcript screen for it (once per transcript).
 // - Showing a meeting stores it as the sidebar's open meeting
 //   ("sidebar.open.lastMeetingID").
 // Main thread only.
@@ -32,6 +38,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QTimer>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -42,7 +49,9 @@
 
 namespace Corvane {
 
+class ActiveRecordingsCoordinator;
 class Meeting;
+class MeetingLiveSession;
 class ModelContext;
 class Recording;
 class ScreenNavigator;
@@ -63,6 +72,14 @@ class MeetingDetailViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool isLive READ isLive NOTIFY meetingChanged FINAL)
     Q_PROPERTY(bool hasTranscript READ hasTranscript NOTIFY meetingChanged FINAL)
     Q_PROPERTY(QString liveSummary READ liveSummary NOTIFY meetingChanged FINAL)
+    // While this meeting's capture runs: its recognised words so far.
+    Q_PROPERTY(bool isCapturing READ isCapturing NOTIFY liveTranscriptChanged FINAL)
+    Q_PROPERTY(QString liveTranscript READ liveTranscript NOTIFY liveTranscriptChanged FINAL)
+    // While a capture of this meeting is transcribed: the page waits. The
+    // progress is -1 while the capture reports none.
+    Q_PROPERTY(bool isTranscribing READ isTranscribing NOTIFY transcribingChanged FINAL)
+    Q_PROPERTY(double transcribingProgress READ transcribingProgress NOTIFY transcribingChanged FINAL)
+    Q_PROPERTY(QString transcribingProgressText READ transcribingProgressText NOTIFY transcribingChanged FINAL)
     Q_PROPERTY(QString displayMode READ displayMode WRITE setDisplayMode NOTIFY settingsChanged FINAL)
     Q_PROPERTY(QString effectiveDisplayMode READ effectiveDisplayMode NOTIFY displayChanged FINAL)
     Q_PROPERTY(QStringList availableModes READ availableModes NOTIFY meetingChanged FINAL)
@@ -106,6 +123,10 @@ public:
         std::function<bool(const QString &)> setClipboard{};
         ScreenNavigator *navigator = nullptr;
         std::chrono::milliseconds notesDebounce{250};
+        // The run beside a meeting capture; null shows no live transcript.
+        MeetingLiveSession *live = nullptr;
+        // The captures in progress; null never shows the transcribing wait.
+        ActiveRecordingsCoordinator *activeRecordings = nullptr;
     };
 
     MeetingDetailViewModel(Services services, std::optional<PersistentIdentifier> meeting, QObject *parent = nullptr);
@@ -118,6 +139,14 @@ public:
     bool isLive() const;
     bool hasTranscript() const { return m_transcript != nullptr; }
     QString liveSummary() const;
+    bool isCapturing() const;
+    bool isTranscribing() const { return transcribingState().has_value(); }
+    double transcribingProgress() const;
+    QString transcribingProgressText() const;
+    // A whole percentage ("50%"), halves away from zero; empty without a
+    // finite progress.
+    static QString progressText(std::optional<double> progress);
+    QString liveTranscript() const;
     QString displayMode() const;
     void setDisplayMode(const QString &mode);
     QString effectiveDisplayMode() const;
@@ -200,12 +229,20 @@ Q_SIGNALS:
     void inspectorVisibleChanged();
     void addSpeakerDraftChanged();
     void notesDraftChanged();
+    void liveTranscriptChanged();
+    void transcribingChanged();
     void notesSavingChanged();
     void playbackPositionChanged();
     void playbackSpeedChanged();
 
 private:
     void reload();
+    // The progress of the first capture of this meeting being transcribed
+    // (empty inner optional: no progress reported); none when there is none.
+    std::optional<std::optional<double>> transcribingState() const;
+    // A completed meeting (ended, with a transcript) is read on the
+    // transcript screen: pushed once per transcript.
+    void openWhenCompleted();
     void publish();
     void setNotesSaving(bool saving);
     void commitNotes();
@@ -239,6 +276,7 @@ private:
     double m_totalDuration = 0;
     QByteArray m_peaks;
     double m_speed = 1.0;
+    std::optional<QUuid> m_completedOpened;
 };
 
 } // namespace Corvane

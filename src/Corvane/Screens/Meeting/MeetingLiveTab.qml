@@ -5,7 +5,8 @@ import Corvane.DesignSystem
 import Corvane.Screens
 
 // A running meeting's live summary (as the meeting record holds it, shown
-// verbatim) and the notes editor, saved a moment after typing stops and at
+// verbatim), the words recognised so far while its capture runs, and the
+// notes editor, saved a moment after typing stops and at
 // once when the tab is left; an ended meeting shows that it has stopped.
 Item {
     id: tab
@@ -87,6 +88,49 @@ Item {
             Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 1
+                color: StudioPalette.border
+            }
+
+            // What is being said, while this meeting's capture runs.
+            ColumnLayout {
+                objectName: "liveTranscriptPanel"
+                Layout.fillWidth: true
+                visible: tab.viewModel.isCapturing
+                spacing: 8
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    StudioSymbol {
+                        name: "waveform"
+                        size: 15
+                        color: StudioPalette.red
+                    }
+                    StudioText {
+                        Layout.fillWidth: true
+                        font: StudioFont.sans(15, Font.DemiBold)
+                        //% "Live transcript"
+                        text: qsTrId("meeting.liveTab.transcript.heading")
+                        Accessible.role: Accessible.Heading
+                    }
+                }
+                StudioText {
+                    objectName: "liveTranscript"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    font: StudioFont.sans(14)
+                    color: tab.viewModel.liveTranscript.length > 0 ? StudioPalette.text : StudioPalette.textDim
+                    text: tab.viewModel.liveTranscript.length > 0 ? tab.viewModel.liveTranscript
+                                                                  //% "Words appear here as they are recognised."
+                                                                  : qsTrId("meeting.liveTab.transcript.empty")
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                visible: tab.viewModel.isCapturing
                 color: StudioPalette.border
             }
 

@@ -1,7 +1,8 @@
 // The meeting page in the real program: a stored meeting of two speakers is
 // the one left open last time, so the sidebar lists it; a click on that row
-// opens the page with the speakers' blocks and the further recordings below
-// them. Screenshots in the light and the dark scheme.
+// opens the meeting, which has ended and has its transcript, so the page
+// opens the transcript screen with the speakers' words. Screenshots in the
+// light and the dark scheme.
 #include "Corvane/AppState/ShellSettings.h"
 #include "Corvane/Meetings/MeetingOpenStorage.h"
 #include "Platform/Store/ModelContext.h"
@@ -37,7 +38,7 @@ const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Sidebar"),
 
 } // namespace
 
-TEST(MeetingProgram, TheSidebarsOpenMeetingRowOpensTheMeetingPage)
+TEST(MeetingProgram, TheSidebarsOpenMeetingRowOpensTheCompletedMeetingsTranscript)
 {
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -50,6 +51,7 @@ TEST(MeetingProgram, TheSidebarsOpenMeetingRowOpensTheMeetingPage)
         program.screenshot(QStringLiteral("meeting-program-sidebar-") + scheme);
         program.click(kSidebarOpenMeeting);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected openMeeting")));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("The meeting is complete: opening its transcript")));
         program.screenshot(QStringLiteral("meeting-program-page-") + scheme);
     }
 }

@@ -4,12 +4,20 @@
 // edits saved (and rolled back with a message when the save fails), the
 // notes draft saved after a pause and never over notes changed elsewhere,
 // the clipboard written in one step, a meeting that is not stored, the
-// display mode chosen for a running meeting, the sidebar's open meeting, and
-// the route over the demo container.
+// display mode chosen for a running meeting, the sidebar's open meeting, the
+// live transcript and summary of a running capture, the wait while a capture
+// is transcribed, a completed meeting opening its transcript, and the route
+// over the demo container.
+#include "Corvane/App/AppServices.h"
+#include "Corvane/App/ScreenEnvironment.h"
+#include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/AppState/ShellSettings.h"
+#include "Corvane/Meetings/MeetingLiveSession.h"
 #include "Corvane/Meetings/MeetingOpenStorage.h"
 #include "Corvane/Screens/Meeting/MeetingDetailViewModel.h"
 #include "Corvane/Screens/Meeting/MeetingSettings.h"
+#include "Integrations/LanguageModels/Demo/FakeLiveSummaryEngine.h"
 #include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
@@ -21,14 +29,18 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
+#include "Transcription/FakeStreamingTranscriptionEngine.h"
 
 #include "support/Screens/ScreenFixture.h"
+#include "support/RunTask.h"
 #include "support/StoreWriteBlock.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
 
 #include <QSignalSpy>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -124,7 +136,7 @@ protected:
                                                  clipboard = text;
                                                  return true;
                                              },
-                                             nullptr, std::chrono::milliseconds(50)},
+                                             nullptr, std::chrono::milliseconds(50), live, &activeRecordings},
             id ? id : std::optional(seed.meeting->persistentModelID()));
     }
 
@@ -135,11 +147,18 @@ protected:
     ModelContainer container{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
                              ModelConfiguration::file(path)};
     TestUserDefaults defaults;
+    ActiveRecordingsCoordinator activeRecordings;
+    MeetingLiveSession *live = nullptr;
     MeetingSeed seed;
     QString clipboard = QStringLiteral("what the user had");
     QStringList clipboardWrites;
     bool clipboardAccepts = true;
 };
+
+QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> readyEngine(std::shared_ptr<StreamingTranscriptionEngine> engine)
+{
+    co_return engine;
+}
 
 QString column(const RowListModel &model, const char *role)
 {
@@ -538,6 +557,139 @@ TEST_F(MeetingScreen, TheFontSizeStaysWithinItsRange)
     EXPECT_EQ(vm->fontSize(), 12);
 }
 
+TEST_F(MeetingScreen, TheLiveTabShowsTheRunningCapturesTranscriptAndSummary)
+{
+    const auto running = Meeting::make(QUuid::createUuid(), QStringLiteral("Design review"));
+    container.mainContext().insert(running);
+    container.mainContext().save();
+    auto transcriber = std::make_shared<FakeStreamingTranscriptionEngine>(
+        std::chrono::milliseconds(10), 1.0, QStringList{QStringLiteral("Hello there.")});
+    auto summary = std::make_shared<FakeLiveSummaryEngine>(std::chrono::milliseconds(10),
+                                                           QStringList{QStringLiteral("They greet.")});
+    MeetingLiveSession session({container.mainContext(), [summary] { return summary; },
+                                [transcriber] { return readyEngine(transcriber); }});
+    live = &session;
+    auto vm = make(running->persistentModelID());
+    auto other = make();
+    EXPECT_FALSE(vm->isCapturing());
+    EXPECT_EQ(vm->effectiveDisplayMode(), "live");
+
+    QSignalSpy changed(vm.get(), &MeetingDetailViewModel::liveTranscriptChanged);
+    runTask(session.begin(running->persistentModelID()));
+    EXPECT_TRUE(vm->isCapturing());
+    EXPECT_FALSE(changed.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return vm->liveTranscript().startsWith(QStringLiteral("Hello there.")); }));
+    ASSERT_TRUE(waitUntil([&] { return vm->liveSummary() == QStringLiteral("They greet."); }));
+    // Another meeting's page shows nothing of this capture.
+    EXPECT_FALSE(other->isCapturing());
+    EXPECT_EQ(other->liveTranscript(), QString());
+
+    // The page going away leaves the capture's run alone.
+    vm.reset();
+    EXPECT_TRUE(session.isRunning());
+    EXPECT_TRUE(transcriber->isRunning());
+    vm = make(running->persistentModelID());
+    EXPECT_TRUE(vm->isCapturing());
+
+    runTask(session.end(running->persistentModelID()));
+    EXPECT_FALSE(vm->isCapturing());
+    EXPECT_EQ(vm->liveTranscript(), QString());
+    EXPECT_FALSE(transcriber->isRunning());
+    // The last summary stays on the meeting.
+    EXPECT_EQ(vm->liveSummary(), QStringLiteral("They greet."));
+    live = nullptr;
+}
+
+struct TranscribingCase
+{
+    const char *name;
+    ActiveRecordingDescriptor::State state;
+    bool ofThisMeeting;
+    bool waits;
+    double progress;
+    const char *text;
+};
+
+class MeetingTranscribing : public MeetingScreen, public ::testing::WithParamInterface<TranscribingCase>
+{
+};
+
+TEST_P(MeetingTranscribing, OnlyATranscribingCaptureOfThisMeetingMakesThePageWait)
+{
+    const TranscribingCase &c = GetParam();
+    auto vm = make();
+    QSignalSpy changed(vm.get(), &MeetingDetailViewModel::transcribingChanged);
+    ActiveRecordingDescriptor descriptor;
+    descriptor.id = QUuid::createUuid();
+    descriptor.mode = ActiveRecordingDescriptor::Mode::meeting;
+    descriptor.state = c.state;
+    if (c.ofThisMeeting)
+        descriptor.meetingID = seed.meeting->persistentModelID();
+    activeRecordings.add(descriptor);
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_EQ(vm->isTranscribing(), c.waits);
+    EXPECT_DOUBLE_EQ(vm->transcribingProgress(), c.progress);
+    EXPECT_EQ(vm->transcribingProgressText(), QString::fromUtf8(c.text));
+    activeRecordings.remove(descriptor.id);
+    EXPECT_FALSE(vm->isTranscribing());
+}
+
+using State = ActiveRecordingDescriptor::State;
+
+INSTANTIATE_TEST_SUITE_P(
+    Captures, MeetingTranscribing,
+    ::testing::Values(TranscribingCase{"recording", State::recording(), true, false, -1, ""},
+                      TranscribingCase{"paused", State::paused(), true, false, -1, ""},
+                      TranscribingCase{"half", State::transcribing(0.5), true, true, 0.5, "50%"},
+                      TranscribingCase{"almostDone", State::transcribing(0.996), true, true, 0.996, "100%"},
+                      TranscribingCase{"noProgress", State::transcribing(std::nullopt), true, true, -1, ""},
+                      TranscribingCase{"notANumber", State::transcribing(std::nan("")), true, true, -1, ""},
+                      TranscribingCase{"anotherCapture", State::transcribing(0.5), false, false, -1, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MeetingScreen, AMissingMeetingBeingTranscribedWaitsUntitled)
+{
+    const PersistentIdentifier id = seed.meeting->persistentModelID();
+    container.mainContext().deleteModel(seed.meeting);
+    container.mainContext().save();
+    auto vm = make(id);
+    ActiveRecordingDescriptor descriptor;
+    descriptor.id = QUuid::createUuid();
+    descriptor.mode = ActiveRecordingDescriptor::Mode::meeting;
+    descriptor.state = State::transcribing(std::nullopt);
+    descriptor.meetingID = id;
+    activeRecordings.add(descriptor);
+    EXPECT_TRUE(vm->isMissing());
+    EXPECT_TRUE(vm->isTranscribing());
+    EXPECT_EQ(vm->title(), qtTrId("meeting.untitled"));
+}
+
+TEST(MeetingRoute, ACompletedMeetingOpensItsTranscriptOnce)
+{
+    ScreenFixture fixture;
+    auto &context = fixture.store().mainContext();
+    const MeetingSeed seed = addMeeting(context, false);
+    context.save();
+    AppCoordinator &coordinator = *fixture.services().lifecycle.appCoordinator;
+    auto *vm = fixture.makeViewModel<MeetingDetailViewModel>("openMeeting", seed.meeting->persistentModelID());
+    ASSERT_NE(vm, nullptr);
+    // Running: the page itself shows it.
+    spinFor(20ms);
+    EXPECT_TRUE(coordinator.detailPath().isEmpty());
+
+    // It ends while shown: its transcript opens, once.
+    seed.meeting->setEndedAt(QDateTime::currentDateTimeUtc());
+    context.save();
+    ASSERT_TRUE(waitUntil([&] { return coordinator.detailPath().size() == 1; }));
+    const ScreenRequest pushed = coordinator.detailPath().front();
+    EXPECT_EQ(pushed.route, QStringLiteral("transcript"));
+    const auto first = seed.meeting->recordings().front()->transcript();
+    EXPECT_EQ(pushed.record, first->persistentModelID());
+    vm->toggleMeetingFavorite();
+    spinFor(20ms);
+    EXPECT_EQ(coordinator.detailPath().size(), 1);
+}
+
 TEST(MeetingRoute, TheRouteMakesThePageOverTheDemoLibrary)
 {
     ScreenFixture fixture;
@@ -574,6 +726,45 @@ TEST(MeetingScreenshots, LightAndDark)
         vm->setDisplayMode(QStringLiteral("segments"));
         EXPECT_FALSE(fixture.grab("meeting-segments-1100x700-" + name).isNull());
         vm->setDisplayMode(QStringLiteral("transcript"));
+    }
+}
+
+// A running capture's live tab (the demo's canned words), then the wait
+// while that capture is transcribed.
+TEST(MeetingScreenshots, CaptureAndTranscribingLightAndDark)
+{
+    for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {
+        ScreenFixture fixture;
+        auto &context = fixture.store().mainContext();
+        const auto meeting = Meeting::make(QUuid::createUuid(), QStringLiteral("Design review"));
+        meeting->setStartedAt(QDateTime::currentDateTimeUtc());
+        meeting->setLiveSummary(QStringLiteral("Ana walks Bo through the new sign-up flow."));
+        meeting->setUserNotes(QStringLiteral("Ask about the launch date."));
+        context.insert(meeting);
+        context.save();
+        const PersistentIdentifier id = meeting->persistentModelID();
+        QQuickItem *view = fixture.show("openMeeting", {1100, 700}, scheme, id);
+        ASSERT_NE(view, nullptr);
+        auto *vm = qobject_cast<MeetingDetailViewModel *>(fixture.viewModel());
+        ASSERT_NE(vm, nullptr);
+        MeetingLiveSession *live = fixture.environment().context().meetingLive;
+        ASSERT_NE(live, nullptr);
+        runTask(live->begin(id));
+        ASSERT_TRUE(waitUntil([&] { return !vm->liveTranscript().isEmpty(); }));
+        const QString name = scheme == ScreenFixture::Scheme::light ? QStringLiteral("light") : QStringLiteral("dark");
+        EXPECT_FALSE(fixture.grab("meeting-live-capture-1100x700-" + name).isNull());
+
+        runTask(live->end(id));
+        ActiveRecordingDescriptor descriptor;
+        descriptor.id = QUuid::createUuid();
+        descriptor.title = meeting->title();
+        descriptor.mode = ActiveRecordingDescriptor::Mode::meeting;
+        descriptor.state = ActiveRecordingDescriptor::State::transcribing(0.42);
+        descriptor.meetingID = id;
+        fixture.services().recording.activeRecordings->add(descriptor);
+        ASSERT_TRUE(vm->isTranscribing());
+        EXPECT_FALSE(fixture.grab("meeting-transcribing-1100x700-" + name).isNull());
+        fixture.services().recording.activeRecordings->remove(descriptor.id);
     }
 }
 
