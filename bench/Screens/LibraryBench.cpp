@@ -13,7 +13,9 @@
 // BM_OpenLibrary/0, /1: from the view model's creation to the first frame
 //   showing its cards (0) or its rows (1) in a new window (target < 300 ms).
 // BM_SwitchToLibrary/0, /1: the same in a window already on screen, as the
-//   sidebar opens the library in the running app.
+//   sidebar opens the library in the running app. With the rows, sizes_ms is
+//   the time until they show the audio files' sizes, which are measured away
+//   from the GUI thread once the library is read.
 // BM_FilterLibrary: one chip change applied to the list (target < 50 ms).
 // BM_SaveWhileListed: a new transcript saved while the rows are shown and
 //   scrolled; the counter scroll_kept is 1 when the scroll position stayed.
@@ -230,6 +232,7 @@ void BM_SwitchToLibrary(benchmark::State &state)
     }
     QQuickWindow &window = *fixture().window();
     auto *content = window.property("contentItem").value<QQuickItem *>();
+    double sizesMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fixture().close();
@@ -244,7 +247,17 @@ void BM_SwitchToLibrary(benchmark::State &state)
             return;
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (rows) {
+            const RowListModel &list = *viewModel->transcripts();
+            if (!QTest::qWaitFor([&list] { return !list.value(0, "fileSize").toString().isEmpty(); }, 10000)) {
+                state.SkipWithError("the rows show no file sizes");
+                return;
+            }
+            sizesMs += double(timer.elapsed());
+        }
     }
+    if (rows)
+        state.counters["sizes_ms"] = benchmark::Counter(sizesMs, benchmark::Counter::kAvgIterations);
     fixture().close();
 }
 BENCHMARK(BM_SwitchToLibrary)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
