@@ -57,6 +57,14 @@ struct PropertyDescriptor
     {
         return makeDefault ? std::optional<StoreValue>(makeDefault()) : std::nullopt;
     }
+    // What a record holds for a stored value it could not read: the declared
+    // default, else the type's empty value. Its column is kept on disk.
+    StoreValue standInValue() const
+    {
+        if (makeDefault)
+            return makeDefault();
+        return emptyValue ? emptyValue() : StoreValue{};
+    }
     bool isRelationship() const { return kind != PropertyKind::attribute; }
     bool hasColumn() const { return kind != PropertyKind::toMany; }
     // The declaring end keeps its targets alive; the inverse end does not.

@@ -586,10 +586,15 @@ qint64 ModelContainer::allocateRowIdAbove(const EntityDescriptor &entity, qint64
     return ++last;
 }
 
-static QString buildSelectSql(const EntityDescriptor &entity)
+static QString buildSelectSql(const EntityDescriptor &entity, quint64 leaveOut = 0)
 {
-    return QLatin1String("SELECT ") + rowIdColumn() + columnList(entity) + QLatin1String(" FROM ")
-        + quotedName(entity.name);
+    QString columns;
+    for (size_t i = 0; i < entity.properties.size(); ++i) {
+        const auto &property = entity.properties[i];
+        if (property.hasColumn() && !(leaveOut & (quint64(1) << i)))
+            columns += QLatin1String(", ") + quotedName(property.name);
+    }
+    return QLatin1String("SELECT ") + rowIdColumn() + columns + QLatin1String(" FROM ") + quotedName(entity.name);
 }
 
 static QString buildInsertSql(const EntityDescriptor &entity)
@@ -634,6 +639,11 @@ const ModelContainer::EntitySql &ModelContainer::sqlOf(const EntityDescriptor &e
 QString ModelContainer::selectSql(const EntityDescriptor &entity) const
 {
     return sqlOf(entity).select;
+}
+
+QString ModelContainer::selectSql(const EntityDescriptor &entity, quint64 leaveOut) const
+{
+    return leaveOut == 0 ? sqlOf(entity).select : buildSelectSql(entity, leaveOut);
 }
 
 QString ModelContainer::insertSql(const EntityDescriptor &entity) const

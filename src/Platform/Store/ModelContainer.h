@@ -85,6 +85,9 @@ public:
     // another connection stored meanwhile).
     qint64 allocateRowIdAbove(const EntityDescriptor &entity, qint64 floor);
     QString selectSql(const EntityDescriptor &entity) const;
+    // The same without the columns of the attributes in `leaveOut` (bit i:
+    // property i); the full select when none is left out.
+    QString selectSql(const EntityDescriptor &entity, quint64 leaveOut) const;
     QString insertSql(const EntityDescriptor &entity) const;
     QString updateSql(const EntityDescriptor &entity) const;
     // The same without the columns of the properties in `leaveOut` (bit i:

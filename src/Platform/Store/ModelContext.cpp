@@ -18,6 +18,17 @@ const Logger &storeLog()
     static const Logger log = Logger::make(QStringLiteral("ModelContext"));
     return log;
 }
+
+// The attributes of `entity` outside `read` (bit i: property i).
+quint64 unreadAttributes(const EntityDescriptor &entity, quint64 read)
+{
+    quint64 unread = 0;
+    for (size_t i = 0; i < entity.properties.size(); ++i) {
+        if (entity.properties[i].kind == PropertyKind::attribute && !(read & (quint64(1) << i)))
+            unread |= quint64(1) << i;
+    }
+    return unread;
+}
 } // namespace
 
 ModelContext::ModelContext(ModelContainer &container)
@@ -27,12 +38,16 @@ ModelContext::ModelContext(ModelContainer &container)
 
 ModelContext::~ModelContext()
 {
-    // Records may outlive their context; they keep their values but can no
-    // longer load relationships or be saved.
+    // Records may outlive their context; they keep their values (the ones a
+    // fetch left unread are read now, while the store can still give them)
+    // but can no longer load relationships or be saved.
     for (auto &[entity, rows] : m_registered) {
         for (auto &[rowId, weak] : rows) {
-            if (auto model = weak.lock())
+            if (auto model = weak.lock()) {
+                if (model->m_unreadMask != 0 && !model->m_deleted)
+                    readUnread(*model);
                 model->m_context = nullptr;
+            }
         }
     }
     for (auto &model : m_pendingOrder)
@@ -108,6 +123,8 @@ void ModelContext::deleteRecursively(const std::shared_ptr<PersistentModel> &mod
         return;
     if (model->entity().willDelete)
         model->entity().willDelete(*this, *model);
+    // A deleted record keeps its values once its row is gone.
+    model->readUnread();
     model->m_deleted = true;
     noteChanged(*model);
 
@@ -153,7 +170,7 @@ std::shared_ptr<PersistentModel> ModelContext::registered(const EntityDescriptor
 }
 
 std::optional<BackingData> ModelContext::readRow(const EntityDescriptor &entity, qint64 rowId,
-                                                 const std::vector<SqlValue> &columns, size_t firstColumn,
+                                                 const std::vector<SqlValue> &columns, size_t firstColumn, quint64 read,
                                                  quint64 &withheld)
 {
     BackingData data = BackingData::empty(entity);
@@ -162,6 +179,8 @@ std::optional<BackingData> ModelContext::readRow(const EntityDescriptor &entity,
     for (size_t i = 0; i < entity.properties.size(); ++i) {
         const auto &property = entity.properties[i];
         if (property.kind == PropertyKind::toMany)
+            continue;
+        if (property.kind == PropertyKind::attribute && !(read & (quint64(1) << i)))
             continue;
         const SqlValue &value = columns[column++];
         if (property.kind == PropertyKind::toOne) {
@@ -180,7 +199,7 @@ std::optional<BackingData> ModelContext::readRow(const EntityDescriptor &entity,
                 storeLog().error(u"Reading %1 row %2 without attribute %3, which is beyond the reading limits (%4); "
                                  u"its stored value is kept",
                                  pub(entity.name), rowId, pub(property.name), pub(QString::fromUtf8(error.what())));
-                data.value(int(i)) = property.defaultValue().value_or(property.emptyValue());
+                data.value(int(i)) = property.standInValue();
                 withheld |= quint64(1) << i;
                 continue;
             }
@@ -194,19 +213,34 @@ std::optional<BackingData> ModelContext::readRow(const EntityDescriptor &entity,
 }
 
 std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescriptor &entity, qint64 rowId,
-                                                           const std::vector<SqlValue> &columns, size_t firstColumn)
+                                                           const std::vector<SqlValue> &columns, size_t firstColumn,
+                                                           quint64 read)
 {
     quint64 withheld = 0;
-    auto data = readRow(entity, rowId, columns, firstColumn, withheld);
+    auto data = readRow(entity, rowId, columns, firstColumn, read, withheld);
     if (!data)
         return nullptr;
     auto model = entity.materialise(std::move(*data));
     model->m_context = this;
     model->m_rowId = rowId;
     model->m_withheldMask = withheld;
+    model->m_unreadMask = unreadAttributes(entity, read);
     m_registered[&entity][rowId] = model;
     ++m_registeredSinceSweep;
     return model;
+}
+
+std::optional<std::vector<SqlValue>> ModelContext::storedRow(const EntityDescriptor &entity, qint64 rowId)
+{
+    // Every to-one link read comes here, often thousands in a row: the
+    // statement is prepared once per entity, not once per read.
+    auto &statement = m_container.database().prepared(m_container.selectSql(entity) + QLatin1String(" WHERE ")
+                                                      + rowIdColumn() + QLatin1String(" = ?"));
+    statement.bind(1, rowId);
+    auto rows = statement.readAllRows();
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
 }
 
 std::shared_ptr<PersistentModel> ModelContext::resolve(const EntityDescriptor &entity, qint64 rowId)
@@ -215,15 +249,75 @@ std::shared_ptr<PersistentModel> ModelContext::resolve(const EntityDescriptor &e
         return model->m_deleted ? nullptr : model;
     if (!ensureEntity(entity))
         return nullptr;
-    // Every to-one link read comes here, often thousands in a row: the
-    // statement is prepared once per entity, not once per read.
-    auto &statement = m_container.database().prepared(m_container.selectSql(entity) + QLatin1String(" WHERE ")
-                                                      + rowIdColumn() + QLatin1String(" = ?"));
-    statement.bind(1, rowId);
-    const auto rows = statement.readAllRows();
-    if (rows.empty())
+    const auto row = storedRow(entity, rowId);
+    if (!row)
         return nullptr;
-    return materialise(entity, rowId, rows.front(), 1);
+    return materialise(entity, rowId, *row, 1);
+}
+
+bool ModelContext::readRemaining(const PersistentModel &model, const std::vector<SqlValue> &columns, size_t firstColumn,
+                                 quint64 read, bool strict)
+{
+    const EntityDescriptor &entity = model.entity();
+    std::vector<std::pair<int, StoreValue>> values;
+    quint64 withheld = 0;
+    size_t column = firstColumn;
+    for (size_t i = 0; i < entity.properties.size(); ++i) {
+        const auto &property = entity.properties[i];
+        const quint64 bit = quint64(1) << i;
+        if (property.kind == PropertyKind::toMany || (property.kind == PropertyKind::attribute && !(read & bit)))
+            continue;
+        const SqlValue &value = columns[column++];
+        if (!(model.m_unreadMask & bit))
+            continue;
+        try {
+            values.emplace_back(int(i), property.fromSql(value));
+        } catch (const StoreDecodingError &error) {
+            const bool beyondLimits = error.code() == StoreDecodingErrorCode::valueBeyondLimits;
+            if (strict && !beyondLimits) {
+                storeLog().error(u"Skipping %1 row %2: attribute %3 does not decode (%4)", pub(entity.name),
+                                 model.m_rowId, pub(property.name), pub(QString::fromUtf8(error.what())));
+                return false;
+            }
+            storeLog().error(beyondLimits ? QStringView(u"Reading %1 row %2 without attribute %3, which is beyond the "
+                                                        u"reading limits (%4); its stored value is kept")
+                                          : QStringView(u"Reading %1 row %2 without attribute %3, which does not "
+                                                        u"decode (%4); its stored value is kept"),
+                             pub(entity.name), model.m_rowId, pub(property.name), pub(QString::fromUtf8(error.what())));
+            values.emplace_back(int(i), property.standInValue());
+            withheld |= bit;
+        }
+    }
+    for (auto &[index, value] : values) {
+        model.m_backing.value(index) = std::move(value);
+        model.m_unreadMask &= ~(quint64(1) << index);
+    }
+    model.m_withheldMask |= withheld;
+    return true;
+}
+
+void ModelContext::readUnread(const PersistentModel &model)
+{
+    std::optional<std::vector<SqlValue>> row;
+    try {
+        row = storedRow(model.entity(), model.m_rowId);
+    } catch (const SqliteError &error) {
+        storeLog().error(u"Reading the rest of %1 row %2 failed: %3", pub(model.entity().name), model.m_rowId,
+                         pub(QString::fromUtf8(error.what())));
+    }
+    if (row) {
+        readRemaining(model, *row, 1, ~quint64(0), false);
+        return;
+    }
+    // Gone from the store (or unreadable now): the values read as absent, and
+    // a save leaves their columns alone.
+    const auto &properties = model.entity().properties;
+    for (size_t i = 0; i < properties.size(); ++i) {
+        if (model.m_unreadMask & (quint64(1) << i))
+            model.m_backing.value(int(i)) = properties[i].standInValue();
+    }
+    model.m_withheldMask |= model.m_unreadMask;
+    model.m_unreadMask = 0;
 }
 
 std::vector<std::shared_ptr<PersistentModel>> ModelContext::loadMembers(const EntityDescriptor &entity, int inverse,
@@ -260,7 +354,17 @@ std::shared_ptr<PersistentModel> ModelContext::model(const PersistentIdentifier 
     if (id.rowId <= 0 || id.storeIdentifier != storeIdentifier())
         return nullptr;
     const auto *entity = m_container.schema().entity(id.entityName);
-    return entity ? resolve(*entity, id.rowId) : nullptr;
+    if (!entity)
+        return nullptr;
+    auto model = resolve(*entity, id.rowId);
+    // Read only in part by a fetch: the rest is read now, so that a row whose
+    // values do not decode is none here, as when it was never read (a row
+    // gone meanwhile stays the record it was).
+    if (model && model->m_unreadMask != 0) {
+        if (const auto row = storedRow(*entity, id.rowId); row && !readRemaining(*model, *row, 1, ~quint64(0), true))
+            return nullptr;
+    }
+    return model;
 }
 
 namespace {
@@ -403,7 +507,8 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
             ++storedPending;
     }
 
-    QString sql = m_container.selectSql(entity);
+    const quint64 read = request.propertiesToFetch.value_or(~quint64(0));
+    QString sql = m_container.selectSql(entity, unreadAttributes(entity, read));
     std::vector<SqlValue> bindings;
     appendSelection(entity, request, storedPending, sql, bindings);
 
@@ -425,8 +530,12 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
         if (model) {
             if (model->m_deleted || model->m_changedMask != 0 || model->m_inserted)
                 continue; // matched in memory below
+            // Read in part before: the values this row holds are checked
+            // as a fetch checks them.
+            if ((model->m_unreadMask & read) != 0 && !readRemaining(*model, row, 1, read, true))
+                continue;
         } else {
-            model = materialise(entity, rowId, row, 1);
+            model = materialise(entity, rowId, row, 1, read);
             if (!model)
                 continue;
         }
@@ -542,19 +651,21 @@ void ModelContext::save()
         database.execute(QStringLiteral("BEGIN IMMEDIATE"));
         renumberPastStoredRows(inserts);
         int written = 0;
-        auto columnsOf = [](const PersistentModel &model, std::vector<SqlValue> &values) {
+        // The columns of the properties in `leaveOut` are not read (a value
+        // never read is not read for a save): they hold NULL.
+        auto columnsOf = [](const PersistentModel &model, quint64 leaveOut, std::vector<SqlValue> &values) {
             values.clear();
             const auto &properties = model.entity().properties;
             for (size_t i = 0; i < properties.size(); ++i) {
                 if (properties[i].hasColumn())
-                    values.push_back(columnValue(model, int(i)));
+                    values.push_back(leaveOut & (quint64(1) << i) ? SqlValue{} : columnValue(model, int(i)));
             }
         };
         std::vector<SqlValue> values;
         for (auto *model : inserts) {
             auto &statement = database.prepared(m_container.insertSql(model->entity()));
             statement.bind(1, model->m_rowId);
-            columnsOf(*model, values);
+            columnsOf(*model, 0, values);
             for (size_t i = 0; i < values.size(); ++i)
                 statement.bind(int(i) + 2, values[i]);
             statement.step();
@@ -563,13 +674,13 @@ void ModelContext::save()
         }
         for (auto *model : updates) {
             // A value left out when the record was read is not overwritten
-            // with the stand-in the record holds.
-            const quint64 keep = model->m_withheldMask & ~model->m_changedMask;
+            // with the stand-in the record holds, nor one it never read.
+            const quint64 keep = (model->m_withheldMask | model->m_unreadMask) & ~model->m_changedMask;
             if (keep != 0 && !writesAColumn(model->entity(), keep))
                 continue;
             auto &statement = database.prepared(keep == 0 ? m_container.updateSql(model->entity())
                                                           : m_container.updateSql(model->entity(), keep));
-            columnsOf(*model, values);
+            columnsOf(*model, keep, values);
             int position = 0;
             for (size_t i = 0, value = 0; i < model->entity().properties.size(); ++i) {
                 if (!model->entity().properties[i].hasColumn())
@@ -659,7 +770,7 @@ void ModelContext::restoreStored(PersistentModel &model)
     quint64 withheld = 0;
     std::optional<BackingData> data;
     if (!rows.empty())
-        data = readRow(entity, model.m_rowId, rows.front(), 1, withheld);
+        data = readRow(entity, model.m_rowId, rows.front(), 1, ~quint64(0), withheld);
     if (!data) {
         // Removed (or made unreadable) elsewhere since it was read.
         model.m_deleted = true;
@@ -669,6 +780,7 @@ void ModelContext::restoreStored(PersistentModel &model)
     model.m_deleted = false;
     model.m_changedMask = 0;
     model.m_withheldMask = withheld;
+    model.m_unreadMask = 0;
     for (int i = 0; i < data->count(); ++i)
         model.m_registrar.withMutation(&model, i, [&] { model.m_backing.value(i) = std::move(data->value(i)); });
 }

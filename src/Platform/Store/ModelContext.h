@@ -121,6 +121,12 @@ private:
         for (const auto &sort : descriptor.sortBy)
             request.sortBy.push_back(sort.key);
         request.fetchLimit = descriptor.fetchLimit;
+        if (!descriptor.propertiesToFetch.empty()) {
+            quint64 read = 0;
+            for (const auto &key : descriptor.propertiesToFetch)
+                read |= quint64(1) << key.index;
+            request.propertiesToFetch = read;
+        }
         if (descriptor.filter) {
             request.filter = [filter = descriptor.filter](const PersistentModel &model) {
                 return filter(static_cast<const R &>(model));
@@ -137,13 +143,29 @@ private:
     std::vector<std::shared_ptr<PersistentModel>> loadMembers(const EntityDescriptor &entity, int inverse,
                                                               qint64 ownerRowId);
     std::shared_ptr<PersistentModel> registered(const EntityDescriptor &entity, qint64 rowId) const;
+    // `read`: the attributes whose columns the row holds (bit i: property i;
+    // to-one columns are always there); the others are read on first use.
     std::shared_ptr<PersistentModel> materialise(const EntityDescriptor &entity, qint64 rowId,
-                                                 const std::vector<SqlValue> &columns, size_t firstColumn);
-    // The stored values of one row (relationships unloaded), or nothing when
-    // a value does not decode; `withheld` gets the values left out.
+                                                 const std::vector<SqlValue> &columns, size_t firstColumn,
+                                                 quint64 read = ~quint64(0));
+    // The stored values of one row (relationships unloaded; attributes
+    // outside `read` absent), or nothing when a value does not decode;
+    // `withheld` gets the values left out.
     static std::optional<BackingData> readRow(const EntityDescriptor &entity, qint64 rowId,
-                                              const std::vector<SqlValue> &columns, size_t firstColumn,
+                                              const std::vector<SqlValue> &columns, size_t firstColumn, quint64 read,
                                               quint64 &withheld);
+    // Gives `model` the values it has not read yet that `columns` holds (a
+    // row of the attributes in `read`, from `firstColumn`). A value that
+    // does not decode: when `strict`, nothing is given and false returned
+    // (the record is left out, as a fetch leaves out a row that does not
+    // decode); otherwise the property reads as absent, logged, and its
+    // stored value is kept.
+    static bool readRemaining(const PersistentModel &model, const std::vector<SqlValue> &columns, size_t firstColumn,
+                              quint64 read, bool strict);
+    // The record's unread values from its stored row (a record that uses one).
+    void readUnread(const PersistentModel &model);
+    // The stored row of a record, or nothing when it is gone. Throws SqliteError.
+    std::optional<std::vector<SqlValue>> storedRow(const EntityDescriptor &entity, qint64 rowId);
     void restoreStored(PersistentModel &model);
     void forget(PersistentModel &model);
     void deleteRecursively(const std::shared_ptr<PersistentModel> &model);

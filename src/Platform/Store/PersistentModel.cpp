@@ -31,6 +31,25 @@ void PersistentModel::setPersistentBackingData(BackingData data)
     if (&data.entity() != &entity())
         throw std::invalid_argument("backing data of another record class");
     m_backing = std::move(data);
+    m_unreadMask = 0;
+}
+
+void PersistentModel::readUnread() const
+{
+    if (m_unreadMask == 0)
+        return;
+    if (m_context) {
+        m_context->readUnread(*this);
+        return;
+    }
+    // Left by its context with its row gone (a rolled-back record deleted
+    // elsewhere): nothing can read the values any more.
+    for (size_t i = 0; i < entity().properties.size(); ++i) {
+        if (m_unreadMask & (quint64(1) << i))
+            m_backing.value(int(i)) = entity().properties[i].standInValue();
+    }
+    m_withheldMask |= m_unreadMask;
+    m_unreadMask = 0;
 }
 
 void PersistentModel::markChanged(int index)
@@ -44,6 +63,7 @@ void PersistentModel::writeValue(int index, StoreValue value)
 {
     m_registrar.willSet(this, index);
     m_backing.value(index) = std::move(value);
+    m_unreadMask &= ~(quint64(1) << index);
     markChanged(index);
     m_registrar.didSet(this, index);
 }

@@ -41,7 +41,19 @@ public:
     bool isDeleted() const { return m_deleted; }
     bool hasChanges() const { return m_inserted || m_changedMask != 0 || m_deleted; }
 
-    const BackingData &persistentBackingData() const { return m_backing; }
+    // Every value of the record (values a fetch left unread are read first).
+    const BackingData &persistentBackingData() const
+    {
+        readUnread();
+        return m_backing;
+    }
+    // One value of the record (read first when a fetch left it unread).
+    const StoreValue &persistentValue(int index) const
+    {
+        if (m_unreadMask & (quint64(1) << index))
+            readUnread();
+        return m_backing.value(index);
+    }
     // Adopts other backing data of the same record class; what the record
     // reads and writes from now on is that data.
     void setPersistentBackingData(BackingData data);
@@ -61,6 +73,8 @@ protected:
     T get(Key<R, T> key) const
     {
         m_registrar.access(this, key.index);
+        if (m_unreadMask & (quint64(1) << key.index))
+            readUnread();
         return ValueTraits<T>::fromStore(m_backing.value(key.index));
     }
 
@@ -104,6 +118,7 @@ private:
     friend class RelationshipEditor;
 
     void writeValue(int index, StoreValue value);
+    void readUnread() const;
     std::shared_ptr<PersistentModel> readToOne(int index) const;
     void writeToOne(int index, std::shared_ptr<PersistentModel> target);
     const std::vector<std::shared_ptr<PersistentModel>> &readToMany(int index) const;
@@ -130,9 +145,12 @@ private:
     qint64 m_rowId;            // negative: temporary, until inserted
     quint64 m_changedMask = 0; // properties written since the last save
     // Properties whose stored value was left out when the record was read
-    // (beyond the JSON limits): saves leave their columns alone until the
-    // property is written.
-    quint64 m_withheldMask = 0;
+    // (beyond the JSON limits, or not decodable when read on first use):
+    // saves leave their columns alone until the property is written.
+    mutable quint64 m_withheldMask = 0;
+    // Attributes a fetch did not read (FetchDescriptor::propertiesToFetch):
+    // read from the store on first use; saves leave their columns alone.
+    mutable quint64 m_unreadMask = 0;
     bool m_inserted = false; // inserted, not saved yet
     bool m_deleted = false;
 };

@@ -9,12 +9,12 @@ SqlValue columnValue(const PersistentModel &model, int property)
 {
     const auto &descriptor = model.entity().properties[size_t(property)];
     if (descriptor.kind == PropertyKind::toOne) {
-        const auto &link = std::get<ToOneLink>(model.persistentBackingData().value(property));
+        const auto &link = std::get<ToOneLink>(model.persistentValue(property));
         auto target = link.strong ? link.strong : link.weak.lock();
         const qint64 rowId = target ? target->persistentModelID().rowId : link.rowId;
         return rowId > 0 ? SqlValue(rowId) : SqlValue{};
     }
-    return descriptor.toSql(model.persistentBackingData().value(property));
+    return descriptor.toSql(model.persistentValue(property));
 }
 
 SqlValue detail::sqlOfRecord(const PersistentModel *model)

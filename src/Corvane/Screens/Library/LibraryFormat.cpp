@@ -148,9 +148,12 @@ QString statusLabel(int sourceKind)
 std::optional<qint64> measuredFileSize(const Recording &recording, const QUrl &recordingsDirectory)
 {
     const auto bookmark = recording.audioFileURL();
-    if (!bookmark)
-        return std::nullopt;
-    const auto file = RecordingBookmark::resolveBookmark(*bookmark, recordingsDirectory);
+    return bookmark ? measuredFileSize(*bookmark, recordingsDirectory) : std::nullopt;
+}
+
+std::optional<qint64> measuredFileSize(const QByteArray &bookmark, const QUrl &recordingsDirectory)
+{
+    const auto file = RecordingBookmark::resolveBookmark(bookmark, recordingsDirectory);
     if (!file || !file->isLocalFile())
         return std::nullopt;
     const QFileInfo info(file->toLocalFile());

@@ -2,7 +2,8 @@
 
 // What the library shows of one transcript, and the rules that narrow and
 // order the list. Pure functions of the records (the file size reads the
-// audio file's size from disk); main thread.
+// audio file's size from disk); main thread, except the functions of a
+// bookmark and a size, which run on any thread.
 
 #include "Models/Recording.h"
 
@@ -64,6 +65,8 @@ QString statusLabel(int sourceKind);
 // remapped into `recordingsDirectory` when its folder moved); none without a
 // bookmark or when the file is not there.
 std::optional<qint64> measuredFileSize(const Recording &recording, const QUrl &recordingsDirectory);
+// The same for the bookmark a recording holds.
+std::optional<qint64> measuredFileSize(const QByteArray &bookmark, const QUrl &recordingsDirectory);
 // "" for none, else the size in the locale's SI units ("1.4 MB", "880 kB").
 QString fileSizeText(std::optional<qint64> bytes);
 

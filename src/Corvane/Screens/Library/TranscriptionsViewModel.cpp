@@ -15,6 +15,7 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Worker.h"
 
 #include <QHash>
 #include <QLocale>
@@ -41,7 +42,6 @@ struct Entry
 {
     std::shared_ptr<Transcript> transcript;
     const HomeRecentCards::RelativeWhen *when;
-    QUrl recordingsDirectory;
 };
 
 const RoleTable<Entry> &entryRoles()
@@ -55,13 +55,7 @@ const RoleTable<Entry> &entryRoles()
              const auto recording = entry.transcript->recording();
              return HomeRecentCards::durationLabel(recording ? recording->durationSeconds() : 0.0);
          }},
-        {"fileSize",
-         [](const Entry &entry) {
-             const auto recording = entry.transcript->recording();
-             return recording
-                 ? LibraryFormat::fileSizeText(LibraryFormat::measuredFileSize(*recording, entry.recordingsDirectory))
-                 : QString();
-         }},
+        {"fileSize", [](const Entry &) { return QString(); }}, // measured apart, set when the row is listed
         {"status",
          [](const Entry &entry) { return LibraryFormat::statusLabel(LibraryFormat::sourceKindOf(*entry.transcript)); }},
         {"source", [](const Entry &entry) { return LibraryFormat::sourceKindOf(*entry.transcript); }},
@@ -73,6 +67,22 @@ const RoleTable<Entry> &entryRoles()
 }
 
 const int kSeedRole = int(entryRoles().names().indexOf("seed"));
+const int kFileSizeRole = int(entryRoles().names().indexOf("fileSize"));
+
+// The size text of every audio file named, by row key (none for a file that
+// is not there). Any thread.
+QHash<QString, QString> measureFiles(const std::vector<std::pair<QString, QByteArray>> &files, const QUrl &directory,
+                                     const CancellationToken &token)
+{
+    QHash<QString, QString> sizes;
+    for (const auto &[key, bookmark] : files) {
+        token.throwIfCancelled();
+        const QString text = LibraryFormat::fileSizeText(LibraryFormat::measuredFileSize(bookmark, directory));
+        if (!text.isEmpty())
+            sizes.insert(key, text);
+    }
+    return sizes;
+}
 
 } // namespace
 
@@ -86,6 +96,7 @@ struct TranscriptionsViewModel::Library
     };
 
     QDateTime readAt;
+    quint64 generation = 0; // counts the reads
     // Held so that every transcript's recording and meeting is found in the
     // context (by the search's titles and the orders) instead of read again.
     std::vector<std::shared_ptr<Recording>> recordings;
@@ -118,6 +129,7 @@ TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *par
     m_services.defaults.onChange(LibrarySettings::density, this, [this](const QString &) {
         log().debug(u"Density %1", pub(showsRows() ? QStringLiteral("rows") : QStringLiteral("cards")));
         Q_EMIT showsRowsChanged();
+        measureFileSizes();
     });
     m_transcripts->refetch();
     if (m_services.coordinator) {
@@ -185,12 +197,20 @@ const TranscriptionsViewModel::Library &TranscriptionsViewModel::library()
     m_library.reset();
     auto library = std::make_unique<Library>();
     library->readAt = now;
+    library->generation = ++m_libraryReads;
     ModelContext &context = m_services.store.mainContext();
     // Every row reads its recording (and a meeting's platform) several times;
-    // held here, each table is read in one query.
-    library->recordings = context.fetch(FetchDescriptor<Recording>{});
+    // held here, each table is read in one query. Only what the rows show is
+    // read: a transcript's summary and insights, a recording's waveform, are
+    // large and read only when something else uses them.
+    FetchDescriptor<Recording> recordings;
+    recordings.propertiesToFetch = {Recording::Keys::durationSeconds, Recording::Keys::audioFileURL,
+                                    Recording::Keys::source, Recording::Keys::title, Recording::Keys::deletedAt};
+    library->recordings = context.fetch(recordings);
     library->meetings = context.fetch(FetchDescriptor<Meeting>{});
     FetchDescriptor<Transcript> descriptor;
+    descriptor.propertiesToFetch = {Transcript::Keys::id, Transcript::Keys::createdAt, Transcript::Keys::language,
+                                    Transcript::Keys::status, Transcript::Keys::parentTranscriptID};
     descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
     descriptor.filter = [](const Transcript &transcript) {
         if (transcript.parentTranscriptID())
@@ -202,7 +222,7 @@ const TranscriptionsViewModel::Library &TranscriptionsViewModel::library()
     const auto transcripts = context.fetch(descriptor);
     library->listed.reserve(transcripts.size());
     for (const auto &transcript : transcripts) {
-        const Entry entry{transcript, &when, m_services.recordingsDirectory};
+        const Entry entry{transcript, &when};
         library->listed.push_back(
             {transcript, LibraryFormat::kindOf(*transcript), entryRoles().row(uuidText(transcript->id()), entry)});
     }
@@ -243,9 +263,41 @@ std::vector<RowListModel::Row> TranscriptionsViewModel::fetchRows()
     for (const auto &transcript : transcripts) {
         RowListModel::Row row = all.byTranscript.value(transcript.get())->row;
         row.values[kSeedRole] = int(rows.size()) + 1;
+        if (const auto size = m_fileSizes.constFind(row.key); size != m_fileSizes.cend())
+            row.values[kFileSizeRole] = *size;
         rows.push_back(std::move(row));
     }
+    measureFileSizes();
     return rows;
+}
+
+void TranscriptionsViewModel::measureFileSizes()
+{
+    // Only the rows show the sizes; each read of the library is measured once.
+    if (!showsRows() || !m_library || m_library->generation == m_measuredReads)
+        return;
+    m_measuredReads = m_library->generation;
+    std::vector<std::pair<QString, QByteArray>> files;
+    files.reserve(m_library->listed.size());
+    for (const auto &listed : m_library->listed) {
+        const auto recording = listed.transcript->recording();
+        if (auto bookmark = recording ? recording->audioFileURL() : std::nullopt)
+            files.emplace_back(listed.row.key, std::move(*bookmark));
+    }
+    const quint64 generation = m_measuredReads;
+    follow([this, files = std::move(files), directory = m_services.recordingsDirectory,
+            generation](CancellationToken token) -> QCoro::Task<void> {
+        auto measuring = runOnWorker(token, [files, directory](const CancellationToken &worker) {
+            return measureFiles(files, directory, worker);
+        });
+        QHash<QString, QString> sizes = co_await std::move(measuring);
+        token.throwIfCancelled();
+        // A later read is being measured: its sizes are the ones to show.
+        if (generation != m_measuredReads || sizes == m_fileSizes)
+            co_return;
+        m_fileSizes = std::move(sizes);
+        m_transcripts->refetch();
+    });
 }
 
 void TranscriptionsViewModel::open(const QString &transcriptId)

@@ -11,6 +11,12 @@
 // StudioSourceTag kind), "snippet" (the language, upper-cased),
 // "isTranscribed" and "seed" (the 1-based position shown).
 //
+// The list reads only the few values it shows of each transcript and
+// recording (never the summaries, insights or waveforms). Only the rows
+// density shows sizes: the files are measured away from the GUI thread after
+// each read of the library while the rows are shown, so "fileSize" is empty
+// until then and in a library only ever shown as cards.
+//
 // The chip and the density are remembered ("transcriptions.sourceFilter",
 // "transcriptions.density"); the search text and the sort order live as long
 // as the screen. The search keeps a transcript whose title contains the text
@@ -24,6 +30,7 @@
 #include "Platform/ViewModel/RecordListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -94,10 +101,17 @@ private:
     // and once a minute old (its "when" texts age).
     const Library &library();
     std::vector<RowListModel::Row> fetchRows();
+    // Measures the audio files of the library as last read, when the rows
+    // show them and that read was not measured yet; the rows take the sizes
+    // when they come.
+    void measureFileSizes();
     void openPendingTranscript();
 
     Services m_services;
     std::unique_ptr<Library> m_library;
+    quint64 m_libraryReads = 0;
+    quint64 m_measuredReads = 0;         // the read whose files are being or were measured
+    QHash<QString, QString> m_fileSizes; // size texts by row key, of the last measurement
     QString m_searchText;
     LibraryFormat::SortOption m_sortOption = LibraryFormat::SortOption::dateDescending;
     std::unique_ptr<RecordListModel> m_transcripts;

@@ -1,7 +1,8 @@
 // The transcript library and the trash over a real SQLite file: what the
 // library lists (never the trash, never translations), the source chips by
 // recording source, search through titles and spoken words, the six orders,
-// measured file sizes, the remembered chip and density, a save while listed
+// file sizes measured for the rows only (away from the GUI thread), the
+// remembered chip and density, a save while listed
 // as a keyed change, the pending transcript request; the trash's restore and
 // permanent deletion (rows and files, only inside the recordings folder), and
 // failed saves that change nothing and say why. Screenshots of both screens
@@ -22,6 +23,7 @@
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
+#include "Platform/Worker.h"
 #include "Recording/RecordingBookmark.h"
 
 #include "support/StoreWriteBlock.h"
@@ -154,17 +156,65 @@ TEST_F(LibraryScreen, ListsEveryTranscriptOutsideTheTrashNewestFirstWithItsTexts
     EXPECT_EQ(titles(rows), (QStringList{"Standup", "Budget memo", "Dictated note", "imported lecture", "Zoom sync"}));
     EXPECT_EQ(rows.keyAt(1), uuidText(budget->id()));
     EXPECT_EQ(rows.value(1, "duration").toString(), QStringLiteral("0:30"));
-    EXPECT_EQ(rows.value(1, "fileSize").toString(), QLocale().formattedDataSize(123456, 1, QLocale::DataSizeSIFormat));
     EXPECT_EQ(rows.value(1, "snippet").toString(), QStringLiteral("EN"));
     EXPECT_EQ(rows.value(1, "seed").toInt(), 2);
     EXPECT_TRUE(rows.value(1, "isTranscribed").toBool());
-    // A file that is gone has no size; a meeting on "meet" shows the
-    // microphone, one on "ZOOM" the zoom badge.
-    EXPECT_EQ(rows.value(3, "fileSize").toString(), QString());
+    // A meeting on "meet" shows the microphone, one on "ZOOM" the zoom badge.
     EXPECT_EQ(rows.value(3, "duration").toString(), QStringLiteral("1:30:00"));
     EXPECT_EQ(rows.value(0, "source").toInt(), 0);
     EXPECT_EQ(rows.value(4, "source").toInt(), 1);
     EXPECT_EQ(rows.value(4, "status").toString(), LibraryFormat::statusLabel(1));
+}
+
+// The cards show no sizes, so a library shown as cards measures no file; the
+// rows get their sizes once measured, and again after a save re-reads the
+// library. A file that is gone, or a recording without one, has no size.
+TEST_F(LibraryScreen, TheRowsShowMeasuredFileSizesAndTheCardsMeasureNothing)
+{
+    const auto sizeText = [](qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); };
+    auto viewModel = library();
+    RowListModel &rows = *viewModel->transcripts();
+    auto tester = checkListModel(rows);
+    ASSERT_FALSE(viewModel->showsRows());
+    drainEvents();
+    workerPool()->waitForDone();
+    drainEvents();
+    for (int row = 0; row < rows.count(); ++row)
+        EXPECT_EQ(rows.value(row, "fileSize").toString(), QString()) << row;
+
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    viewModel->setShowsRows(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rows.value(1, "fileSize").toString().isEmpty(); }));
+    EXPECT_EQ(rows.value(1, "fileSize").toString(), sizeText(123456));
+    EXPECT_EQ(rows.value(3, "fileSize").toString(), QString()) << "its file is gone";
+    for (int row : {0, 2, 4})
+        EXPECT_EQ(rows.value(row, "fileSize").toString(), QString()) << "no file: " << row;
+    // Only the measured row changed, and only its size.
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.front().at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(changed.front().at(2).value<QList<int>>(), QList<int>{rows.role("fileSize")});
+
+    // The file grows; a save re-reads the library, which is measured again.
+    QFile file(recordingsFolder() + QStringLiteral("/budget.m4a"));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(QByteArray(1000000, 'y'));
+    file.close();
+    imported->setLanguage(QStringLiteral("de"));
+    context().save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.value(1, "fileSize").toString() == sizeText(1123456); }));
+
+    // The file is removed: its size goes with the next read.
+    ASSERT_TRUE(QFile::remove(file.fileName()));
+    imported->setLanguage(QStringLiteral("fr"));
+    context().save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.value(1, "fileSize").toString().isEmpty(); }));
+
+    // The view model goes while its files are measured: nothing takes the sizes.
+    imported->setLanguage(QStringLiteral("it"));
+    context().save();
+    viewModel.reset();
+    workerPool()->waitForDone();
+    drainEvents();
 }
 
 TEST_F(LibraryScreen, ChipsNarrowByRecordingSourceAndTheChoiceIsRemembered)
@@ -477,9 +527,16 @@ TEST(LibraryScreenShots, CardsRowsAndTrashInBothSchemes)
     const std::vector<RecordingSource> sources{RecordingSource::microphone,  RecordingSource::microphone,
                                                RecordingSource::dictation,   RecordingSource::imported,
                                                RecordingSource::systemAudio, RecordingSource::microphone};
-    for (int i = 0; i < names.size(); ++i)
-        add(context, names[i], sources[size_t(i)], i * 20 + 1, 95.0 * (i + 1), {QStringLiteral("Some words.")},
-            i == 4 ? std::optional<QString>(QStringLiteral("zoom")) : std::nullopt);
+    // The first three have their audio files, so the rows show sizes.
+    TempDir files;
+    for (int i = 0; i < names.size(); ++i) {
+        auto transcript = add(context, names[i], sources[size_t(i)], i * 20 + 1, 95.0 * (i + 1),
+                              {QStringLiteral("Some words.")},
+                              i == 4 ? std::optional<QString>(QStringLiteral("zoom")) : std::nullopt);
+        if (i < 3)
+            transcript->recording()->setAudioFileURL(
+                fileOfSize(files.filePath(QStringLiteral("%1.m4a").arg(i)), 1'400'000 * (i + 1)));
+    }
     auto gone = add(context, QStringLiteral("Old standup"), RecordingSource::microphone, 200, 300);
     gone->recording()->setDeletedAt(QDateTime::currentDateTimeUtc().addDays(-2));
     context.save();
@@ -493,6 +550,10 @@ TEST(LibraryScreenShots, CardsRowsAndTrashInBothSchemes)
         EXPECT_FALSE(fixture.grab(QStringLiteral("library-cards-1100x700-") + suffix).isNull());
         fixture.defaults().setValue(LibrarySettings::density, QStringLiteral("rows"));
         ASSERT_NE(fixture.show(QStringLiteral("transcriptions"), {1100, 700}, scheme), nullptr);
+        auto *library = qobject_cast<TranscriptionsViewModel *>(fixture.viewModel());
+        ASSERT_NE(library, nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitFor([library] { return !library->transcripts()->value(0, "fileSize").toString().isEmpty(); }));
         EXPECT_FALSE(fixture.grab(QStringLiteral("library-rows-1100x700-") + suffix).isNull());
         ASSERT_NE(fixture.show(QStringLiteral("recentlyDeleted"), {900, 500}, scheme), nullptr);
         EXPECT_FALSE(fixture.grab(QStringLiteral("trash-900x500-") + suffix).isNull());
