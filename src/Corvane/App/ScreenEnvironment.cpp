@@ -7,6 +7,7 @@
 #include "Corvane/Dictation/FrontmostTarget.h"
 #include "Corvane/Dictation/QuickDictateLauncher.h"
 #include "Corvane/LiveCaptions/LiveCaptionsServices.h"
+#include "Corvane/Screens/LiveCaptions/CaptionLines.h"
 #include "Integrations/Hotkeys/FakeHotkeyService.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Integrations/Hotkeys/RealHotkeyService.h"
@@ -150,6 +151,10 @@ void ScreenEnvironment::addLiveCaptions()
         QDir(dataFolder).filePath(QStringLiteral("live-captions-recovery")),
     });
     m_context.liveCaptions = m_liveCaptions.get();
+    // Captions a killed or crashed session left behind go into the library
+    // before any new session can start.
+    [[maybe_unused]] auto recovery =
+        m_liveCaptions->recoverUnfinishedSessions(SpeakerDisplay::you().name, SpeakerDisplay::you().colorHex);
 
 }
 
