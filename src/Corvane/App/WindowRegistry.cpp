@@ -156,6 +156,9 @@ QQuickWindow *WindowRegistry::open(const QString &id)
                 .error(u"The %1 window could not start: %2", pub(id), pub(QString::fromUtf8(error.what())));
         }
     }
+    ScreenRoute::Sizes sizes{row->minimumSize, row->idealSize.isEmpty() ? row->minimumSize : row->idealSize};
+    if (row->sizesFromSettings && m_context)
+        sizes = row->sizesFromSettings(m_context->defaults);
     QVariantMap placement;
     if (row->clickThrough) {
         // Not managed by the window manager: a window manager puts even a
@@ -181,8 +184,8 @@ QQuickWindow *WindowRegistry::open(const QString &id)
             areas.append(screen->availableGeometry());
         if (QScreen *primary = QGuiApplication::primaryScreen())
             areas.prepend(primary->availableGeometry());
-        const QSize minimum = row->minimumSize;
-        const QSize ideal = (row->idealSize.isEmpty() ? minimum : row->idealSize).expandedTo(minimum);
+        const QSize ideal = sizes.ideal.expandedTo(sizes.minimum);
+        const QSize minimum = sizes.minimum;
         std::optional<QRect> frame = rememberedFrame(*row);
         // A window with a place of its own opens there the first time.
         if (!frame && row->placeFromSettings && m_context && !areas.isEmpty())
@@ -200,11 +203,11 @@ QQuickWindow *WindowRegistry::open(const QString &id)
     QVariantMap properties({
         {QStringLiteral("windowId"), id},
         {QStringLiteral("windowTitle"), row->title()},
-        {QStringLiteral("placeholderWidth"), row->minimumSize.width()},
-        {QStringLiteral("placeholderHeight"), row->minimumSize.height()},
+        {QStringLiteral("placeholderWidth"), sizes.minimum.width()},
+        {QStringLiteral("placeholderHeight"), sizes.minimum.height()},
         {QStringLiteral("fixedSize"), row->fixedSize},
-        {QStringLiteral("idealWidth"), row->idealSize.isEmpty() ? row->minimumSize.width() : row->idealSize.width()},
-        {QStringLiteral("idealHeight"), row->idealSize.isEmpty() ? row->minimumSize.height() : row->idealSize.height()},
+        {QStringLiteral("idealWidth"), sizes.ideal.width()},
+        {QStringLiteral("idealHeight"), sizes.ideal.height()},
         {QStringLiteral("componentUrl"), viewModel ? row->componentUrl() : QString()},
         {QStringLiteral("screenViewModel"), QVariant::fromValue<QObject *>(viewModel.get())},
     });
