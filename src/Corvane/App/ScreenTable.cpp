@@ -639,8 +639,10 @@ ScreenRoute::Sizes captionsSizes(const UserDefaults &defaults)
 ScreenRoute captionsWindow(ScreenRoute row, bool floating, const SettingKey<QString> &frameKey)
 {
     row.floating = floating;
-    if (floating)
+    if (floating) {
         row.sizesFromSettings = &captionsSizes;
+        row.aboveKey = &LiveCaptionsWindowSettings::alwaysOnTop;
+    }
     row.endsOnClose = true;
     row.frameKey = &frameKey;
     return row;

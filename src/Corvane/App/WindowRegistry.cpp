@@ -48,6 +48,15 @@ void takeKeyboard(QWindow &window)
     }
 }
 
+void requestWindowState(QWindow &window, const char *state, bool on)
+{
+    try {
+        X11WindowFocus::requestState(uint32_t(window.winId()), state, on);
+    } catch (const InputError &error) {
+        Logger::make(QStringLiteral("App")).error(u"Cannot change a window's state: %1", pub(error.message()));
+    }
+}
+
 // Whether see-through pixels show what lies below. Only X11 can lack a
 // compositor; a display that cannot be asked is taken as one without.
 bool compositorRuns()
@@ -272,6 +281,37 @@ void WindowRegistry::arrange(const ScreenRoute &row, QQuickWindow &made)
                 .debug(u"No compositing manager: the %1 window is clipped to its shape", pub(id));
         else
             Logger::make(QStringLiteral("App")).error(u"The %1 window has none of the items of its shape", pub(id));
+    }
+    if (row.floating && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Once the window manager shows it, the panel is on every desktop,
+        // and above other windows as its setting says (and says later).
+        UserDefaults *defaults = m_context && row.aboveKey ? &m_context->defaults : nullptr;
+        const SettingKey<bool> *aboveKey = row.aboveKey;
+        auto applyAbove = [defaults, aboveKey, target = QPointer<QQuickWindow>(&made)] {
+            if (target && defaults)
+                requestWindowState(*target, "_NET_WM_STATE_ABOVE", defaults->value(*aboveKey));
+        };
+        auto first = std::make_shared<QMetaObject::Connection>();
+        *first = connect(
+            &made, &QQuickWindow::frameSwapped, this,
+            [first, applyAbove, target = QPointer<QQuickWindow>(&made)] {
+                QObject::disconnect(*first);
+                if (!target)
+                    return;
+                // Managers differ: some know the sticky state, others
+                // (openbox) only the desktop number of every desktop.
+                requestWindowState(*target, "_NET_WM_STATE_STICKY", true);
+                try {
+                    X11WindowFocus::requestAllDesktops(uint32_t(target->winId()));
+                } catch (const InputError &error) {
+                    Logger::make(QStringLiteral("App"))
+                        .error(u"Cannot put a window on every desktop: %1", pub(error.message()));
+                }
+                applyAbove();
+            },
+            Qt::QueuedConnection);
+        if (defaults)
+            defaults->onChange(*aboveKey, &made, [applyAbove](bool) { applyAbove(); });
     }
     if (row.takesKeyboard) {
         // Once the window manager shows the window (its first frame).

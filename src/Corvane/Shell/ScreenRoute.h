@@ -59,6 +59,9 @@ struct ScreenRoute
     // Windows only: a frameless panel kept above other windows (and on every
     // desktop where the window manager allows it).
     bool floating = false;
+    // Floating windows only: the setting that keeps the panel above other
+    // windows, followed while the window is open; null keeps it above.
+    const SettingKey<bool> *aboveKey = nullptr;
     // Windows only: closing the window ends it and its view model (the next
     // open starts afresh) instead of hiding it.
     bool endsOnClose = false;

@@ -3,6 +3,7 @@
 // opens; with it installed the frameless captions panel opens, its real
 // streaming engine listens to the virtual microphone, and its stop button
 // closes it. Screenshots in the light and the dark scheme.
+#include "Corvane/App/AppSettings.h"
 #include "Corvane/LiveCaptions/LiveCaptionCheckpointStore.h"
 #include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
 #include "Corvane/Shell/TrayMenuController.h"
@@ -26,6 +27,7 @@
 
 #include <QDBusConnection>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -39,7 +41,27 @@ namespace {
 const QString prereqTitle = QStringLiteral("^Set Up Live Captions$");
 const QString captionsTitle = QStringLiteral("^Live Captions$");
 const QStringList categories{QStringLiteral("com.norrik.Corvane.LiveCaptionsWindow"),
-                             QStringLiteral("com.norrik.Corvane.LiveCaptionsLauncher")};
+                             QStringLiteral("com.norrik.Corvane.LiveCaptionsLauncher"),
+                             QStringLiteral("com.norrik.Corvane.LiveCaptionsSettings")};
+
+// The window manager's states of `window` as xprop reads them (empty when it cannot).
+QString windowStates(const QString &window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE"),
+                                          QStringLiteral("_NET_WM_DESKTOP")});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(xprop.readAllStandardOutput());
+}
+
+// In the 900×600 settings window once the live-captions pane listed the
+// models: the pane's always-on-top switch, below the word on installing an
+// English model when there is none.
+constexpr QPoint kAlwaysOnTopSwitch{843, 586};
+constexpr QPoint kAlwaysOnTopSwitchWithModels{843, 562};
+// Every desktop: openbox keeps no sticky state but the desktop number of all.
+const QString kEveryDesktop = QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295");
 
 } // namespace
 
@@ -78,6 +100,9 @@ TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndItsStopButtonClo
 
     ScreenProgram program(categories);
     ASSERT_TRUE(installStreamingTestModel(program));
+    program.configure([](UserDefaults &defaults) {
+        defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("liveCaptions"));
+    });
     ASSERT_TRUE(program.start());
     if (tray) {
         ASSERT_TRUE(waitUntil([&] { return !host.registered().isEmpty(); }, 30s));
@@ -93,6 +118,28 @@ TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndItsStopButtonClo
     EXPECT_GE(frame.height(), 280);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("loadingState → ready"), 60s)) << program.log().toStdString();
     program.screenshot(QStringLiteral("live-captions-program-listening-light"), window);
+
+    // On every desktop and above other windows; the pane's switch takes it
+    // out of the floating layer and back while it is open.
+    const auto states = [&] { return windowStates(window); };
+    EXPECT_TRUE(waitUntil([&] { return states().contains(kEveryDesktop); }, 10s)) << states().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return states().contains(QLatin1String("_NET_WM_STATE_ABOVE")); }, 10s))
+        << states().toStdString();
+    const QString settings = program.openSettings();
+    ASSERT_FALSE(settings.isEmpty()) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("installed English streaming models")));
+    const QPoint alwaysOnTop = program.log().contains(QLatin1String("Listed 0 installed English streaming models"))
+        ? kAlwaysOnTopSwitch
+        : kAlwaysOnTopSwitchWithModels;
+    program.click(settings, alwaysOnTop);
+    program.screenshot(QStringLiteral("live-captions-program-notOnTop-light"), settings);
+    EXPECT_TRUE(waitUntil([&] { return !states().contains(QLatin1String("_NET_WM_STATE_ABOVE")); }, 10s))
+        << states().toStdString();
+    EXPECT_TRUE(states().contains(kEveryDesktop)) << "still on every desktop";
+    program.click(settings, alwaysOnTop);
+    EXPECT_TRUE(waitUntil([&] { return states().contains(QLatin1String("_NET_WM_STATE_ABOVE")); }, 10s))
+        << states().toStdString();
+    ASSERT_TRUE(program.closeWindow(settings));
 
     // The stop button (top bar, trailing end) closes the panel.
     program.click(window, {frame.width() - 10 - 14, 22});
