@@ -57,6 +57,35 @@ void requestWindowState(QWindow &window, const char *state, bool on)
     }
 }
 
+// Puts `window` on every desktop once the window manager has taken it in,
+// asking again until the manager reports it there (a request made while the
+// manager is still taking the window in can be lost). Managers differ: some
+// know the sticky state, others (openbox) only the desktop number of every
+// desktop, so both are asked for. Gives up after some five seconds.
+void putOnEveryDesktop(QWindow &window, int triesLeft = 50)
+{
+    try {
+        const uint32_t id = uint32_t(window.winId());
+        if (X11WindowFocus::isOnEveryDesktop(id))
+            return;
+        if (X11WindowFocus::isManaged(id)) {
+            requestWindowState(window, "_NET_WM_STATE_STICKY", true);
+            X11WindowFocus::requestAllDesktops(id);
+        }
+    } catch (const InputError &error) {
+        Logger::make(QStringLiteral("App")).error(u"Cannot put a window on every desktop: %1", pub(error.message()));
+        return;
+    }
+    if (triesLeft == 0) {
+        Logger::make(QStringLiteral("App")).error(u"The window manager did not put a window on every desktop");
+        return;
+    }
+    QTimer::singleShot(100, &window, [target = QPointer<QWindow>(&window), triesLeft] {
+        if (target)
+            putOnEveryDesktop(*target, triesLeft - 1);
+    });
+}
+
 // Whether see-through pixels show what lies below. Only X11 can lack a
 // compositor; a display that cannot be asked is taken as one without.
 bool compositorRuns()
@@ -287,26 +316,29 @@ void WindowRegistry::arrange(const ScreenRoute &row, QQuickWindow &made)
         // and above other windows as its setting says (and says later).
         UserDefaults *defaults = m_context && row.aboveKey ? &m_context->defaults : nullptr;
         const SettingKey<bool> *aboveKey = row.aboveKey;
-        auto applyAbove = [defaults, aboveKey, target = QPointer<QQuickWindow>(&made)] {
-            if (target && defaults)
-                requestWindowState(*target, "_NET_WM_STATE_ABOVE", defaults->value(*aboveKey));
+        auto applyAbove = [defaults, aboveKey, id, target = QPointer<QQuickWindow>(&made)] {
+            if (!target || !defaults)
+                return;
+            const bool above = defaults->value(*aboveKey);
+            if (target->flags().testFlag(Qt::WindowStaysOnTopHint) == above)
+                return;
+            Logger::make(QStringLiteral("App")).debug(u"The %1 window floats above others: %2", pub(id), pub(above));
+            // Through Qt's own flag, which asks the window manager for the
+            // "above" state and keeps Qt's record of it in step.
+            target->setFlag(Qt::WindowStaysOnTopHint, above);
         };
         auto first = std::make_shared<QMetaObject::Connection>();
         *first = connect(
             &made, &QQuickWindow::frameSwapped, this,
             [first, applyAbove, target = QPointer<QQuickWindow>(&made)] {
+                // Frames swapped before the disconnect still arrive, queued.
+                if (!*first)
+                    return;
                 QObject::disconnect(*first);
+                *first = {};
                 if (!target)
                     return;
-                // Managers differ: some know the sticky state, others
-                // (openbox) only the desktop number of every desktop.
-                requestWindowState(*target, "_NET_WM_STATE_STICKY", true);
-                try {
-                    X11WindowFocus::requestAllDesktops(uint32_t(target->winId()));
-                } catch (const InputError &error) {
-                    Logger::make(QStringLiteral("App"))
-                        .error(u"Cannot put a window on every desktop: %1", pub(error.message()));
-                }
+                putOnEveryDesktop(*target);
                 applyAbove();
             },
             Qt::QueuedConnection);

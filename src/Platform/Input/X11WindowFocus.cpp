@@ -120,4 +120,16 @@ void X11WindowFocus::requestAllDesktops(uint32_t window)
     connection.flush();
 }
 
+bool X11WindowFocus::isManaged(uint32_t window)
+{
+    X11Display connection;
+    return connection.cardinalProperty(window, "WM_STATE", connection.atom("WM_STATE")).has_value();
+}
+
+bool X11WindowFocus::isOnEveryDesktop(uint32_t window)
+{
+    X11Display connection;
+    return connection.cardinalProperty(window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL) == 0xFFFFFFFFu;
+}
+
 } // namespace Corvane

@@ -36,6 +36,11 @@ public:
     // Asks the window manager to show a mapped window on every desktop
     // (_NET_WM_DESKTOP 0xFFFFFFFF) and returns at once.
     static void requestAllDesktops(uint32_t window);
+    // Whether the window manager has taken `window` in (it put its WM_STATE
+    // on the window), so that requests about the window reach it.
+    static bool isManaged(uint32_t window);
+    // Whether the window manager shows `window` on every desktop.
+    static bool isOnEveryDesktop(uint32_t window);
 };
 
 } // namespace Corvane

@@ -42,7 +42,8 @@ const QString prereqTitle = QStringLiteral("^Set Up Live Captions$");
 const QString captionsTitle = QStringLiteral("^Live Captions$");
 const QStringList categories{QStringLiteral("com.norrik.Corvane.LiveCaptionsWindow"),
                              QStringLiteral("com.norrik.Corvane.LiveCaptionsLauncher"),
-                             QStringLiteral("com.norrik.Corvane.LiveCaptionsSettings")};
+                             QStringLiteral("com.norrik.Corvane.LiveCaptionsSettings"),
+                             QStringLiteral("com.norrik.Corvane.App")};
 
 // The window manager's states of `window` as xprop reads them (empty when it cannot).
 QString windowStates(const QString &window)
@@ -134,7 +135,7 @@ TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndItsStopButtonClo
     program.click(settings, alwaysOnTop);
     program.screenshot(QStringLiteral("live-captions-program-notOnTop-light"), settings);
     EXPECT_TRUE(waitUntil([&] { return !states().contains(QLatin1String("_NET_WM_STATE_ABOVE")); }, 10s))
-        << states().toStdString();
+        << states().toStdString() << program.log().toStdString();
     EXPECT_TRUE(states().contains(kEveryDesktop)) << "still on every desktop";
     program.click(settings, alwaysOnTop);
     EXPECT_TRUE(waitUntil([&] { return states().contains(QLatin1String("_NET_WM_STATE_ABOVE")); }, 10s))
