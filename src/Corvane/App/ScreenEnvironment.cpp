@@ -8,6 +8,7 @@
 #include "Corvane/Dictation/QuickDictateLauncher.h"
 #include "Corvane/LiveCaptions/LiveCaptionsServices.h"
 #include "Corvane/Meetings/MeetingLiveSession.h"
+#include "Corvane/Screens/LiveCaptions/CaptionLines.h"
 #include "Integrations/Hotkeys/FakeHotkeyService.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Integrations/Hotkeys/RealHotkeyService.h"
@@ -168,6 +169,10 @@ void ScreenEnvironment::addLiveCaptions()
         QDir(dataFolder).filePath(QStringLiteral("live-captions-recovery")),
     });
     m_context.liveCaptions = m_liveCaptions.get();
+    // Captions a killed or crashed session left behind go into the library
+    // before any new session can start.
+    [[maybe_unused]] auto recovery =
+        m_liveCaptions->recoverUnfinishedSessions(SpeakerDisplay::you().name, SpeakerDisplay::you().colorHex);
 
 }
 

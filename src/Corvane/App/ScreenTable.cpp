@@ -629,9 +629,21 @@ ScreenRoute dictationSetupWindow(ScreenRoute row)
     return row;
 }
 
+// The captions panel opens at the size of its stored layout (a remembered
+// frame still wins).
+ScreenRoute::Sizes captionsSizes(const UserDefaults &defaults)
+{
+    const auto layout = LiveCaptionsDisplay::layoutFor(defaults.value(LiveCaptionsWindowSettings::layout));
+    return {LiveCaptionsDisplay::minimumSizeFor(layout), LiveCaptionsDisplay::windowSizeFor(layout)};
+}
+
 ScreenRoute captionsWindow(ScreenRoute row, bool floating, const SettingKey<QString> &frameKey)
 {
     row.floating = floating;
+    if (floating) {
+        row.sizesFromSettings = &captionsSizes;
+        row.aboveKey = &LiveCaptionsWindowSettings::alwaysOnTop;
+    }
     row.endsOnClose = true;
     row.frameKey = &frameKey;
     return row;

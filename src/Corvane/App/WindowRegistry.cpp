@@ -48,6 +48,44 @@ void takeKeyboard(QWindow &window)
     }
 }
 
+void requestWindowState(QWindow &window, const char *state, bool on)
+{
+    try {
+        X11WindowFocus::requestState(uint32_t(window.winId()), state, on);
+    } catch (const InputError &error) {
+        Logger::make(QStringLiteral("App")).error(u"Cannot change a window's state: %1", pub(error.message()));
+    }
+}
+
+// Puts `window` on every desktop once the window manager has taken it in,
+// asking again until the manager reports it there (a request made while the
+// manager is still taking the window in can be lost). Managers differ: some
+// know the sticky state, others (openbox) only the desktop number of every
+// desktop, so both are asked for. Gives up after some five seconds.
+void putOnEveryDesktop(QWindow &window, int triesLeft = 50)
+{
+    try {
+        const uint32_t id = uint32_t(window.winId());
+        if (X11WindowFocus::isOnEveryDesktop(id))
+            return;
+        if (X11WindowFocus::isManaged(id)) {
+            requestWindowState(window, "_NET_WM_STATE_STICKY", true);
+            X11WindowFocus::requestAllDesktops(id);
+        }
+    } catch (const InputError &error) {
+        Logger::make(QStringLiteral("App")).error(u"Cannot put a window on every desktop: %1", pub(error.message()));
+        return;
+    }
+    if (triesLeft == 0) {
+        Logger::make(QStringLiteral("App")).error(u"The window manager did not put a window on every desktop");
+        return;
+    }
+    QTimer::singleShot(100, &window, [target = QPointer<QWindow>(&window), triesLeft] {
+        if (target)
+            putOnEveryDesktop(*target, triesLeft - 1);
+    });
+}
+
 // Whether see-through pixels show what lies below. Only X11 can lack a
 // compositor; a display that cannot be asked is taken as one without.
 bool compositorRuns()
@@ -156,6 +194,9 @@ QQuickWindow *WindowRegistry::open(const QString &id)
                 .error(u"The %1 window could not start: %2", pub(id), pub(QString::fromUtf8(error.what())));
         }
     }
+    ScreenRoute::Sizes sizes{row->minimumSize, row->idealSize.isEmpty() ? row->minimumSize : row->idealSize};
+    if (row->sizesFromSettings && m_context)
+        sizes = row->sizesFromSettings(m_context->defaults);
     QVariantMap placement;
     if (row->clickThrough) {
         // Not managed by the window manager: a window manager puts even a
@@ -181,8 +222,8 @@ QQuickWindow *WindowRegistry::open(const QString &id)
             areas.append(screen->availableGeometry());
         if (QScreen *primary = QGuiApplication::primaryScreen())
             areas.prepend(primary->availableGeometry());
-        const QSize minimum = row->minimumSize;
-        const QSize ideal = (row->idealSize.isEmpty() ? minimum : row->idealSize).expandedTo(minimum);
+        const QSize ideal = sizes.ideal.expandedTo(sizes.minimum);
+        const QSize minimum = sizes.minimum;
         std::optional<QRect> frame = rememberedFrame(*row);
         // A window with a place of its own opens there the first time.
         if (!frame && row->placeFromSettings && m_context && !areas.isEmpty())
@@ -200,11 +241,11 @@ QQuickWindow *WindowRegistry::open(const QString &id)
     QVariantMap properties({
         {QStringLiteral("windowId"), id},
         {QStringLiteral("windowTitle"), row->title()},
-        {QStringLiteral("placeholderWidth"), row->minimumSize.width()},
-        {QStringLiteral("placeholderHeight"), row->minimumSize.height()},
+        {QStringLiteral("placeholderWidth"), sizes.minimum.width()},
+        {QStringLiteral("placeholderHeight"), sizes.minimum.height()},
         {QStringLiteral("fixedSize"), row->fixedSize},
-        {QStringLiteral("idealWidth"), row->idealSize.isEmpty() ? row->minimumSize.width() : row->idealSize.width()},
-        {QStringLiteral("idealHeight"), row->idealSize.isEmpty() ? row->minimumSize.height() : row->idealSize.height()},
+        {QStringLiteral("idealWidth"), sizes.ideal.width()},
+        {QStringLiteral("idealHeight"), sizes.ideal.height()},
         {QStringLiteral("componentUrl"), viewModel ? row->componentUrl() : QString()},
         {QStringLiteral("screenViewModel"), QVariant::fromValue<QObject *>(viewModel.get())},
     });
@@ -269,6 +310,40 @@ void WindowRegistry::arrange(const ScreenRoute &row, QQuickWindow &made)
                 .debug(u"No compositing manager: the %1 window is clipped to its shape", pub(id));
         else
             Logger::make(QStringLiteral("App")).error(u"The %1 window has none of the items of its shape", pub(id));
+    }
+    if (row.floating && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Once the window manager shows it, the panel is on every desktop,
+        // and above other windows as its setting says (and says later).
+        UserDefaults *defaults = m_context && row.aboveKey ? &m_context->defaults : nullptr;
+        const SettingKey<bool> *aboveKey = row.aboveKey;
+        auto applyAbove = [defaults, aboveKey, id, target = QPointer<QQuickWindow>(&made)] {
+            if (!target || !defaults)
+                return;
+            const bool above = defaults->value(*aboveKey);
+            if (target->flags().testFlag(Qt::WindowStaysOnTopHint) == above)
+                return;
+            Logger::make(QStringLiteral("App")).debug(u"The %1 window floats above others: %2", pub(id), pub(above));
+            // Through Qt's own flag, which asks the window manager for the
+            // "above" state and keeps Qt's record of it in step.
+            target->setFlag(Qt::WindowStaysOnTopHint, above);
+        };
+        auto first = std::make_shared<QMetaObject::Connection>();
+        *first = connect(
+            &made, &QQuickWindow::frameSwapped, this,
+            [first, applyAbove, target = QPointer<QQuickWindow>(&made)] {
+                // Frames swapped before the disconnect still arrive, queued.
+                if (!*first)
+                    return;
+                QObject::disconnect(*first);
+                *first = {};
+                if (!target)
+                    return;
+                putOnEveryDesktop(*target);
+                applyAbove();
+            },
+            Qt::QueuedConnection);
+        if (defaults)
+            defaults->onChange(*aboveKey, &made, [applyAbove](bool) { applyAbove(); });
     }
     if (row.takesKeyboard) {
         // Once the window manager shows the window (its first frame).

@@ -1,6 +1,7 @@
 #include "Corvane/LiveCaptions/LiveCaptionsServices.h"
 
 #include "Corvane/LiveCaptions/LiveCaptionCheckpointStore.h"
+#include "Corvane/LiveCaptions/LiveCaptionRecovery.h"
 #include "Corvane/LiveCaptions/LiveCaptionSessionStore.h"
 #include "Corvane/Pipeline/PostTranscribeHookChain.h"
 #include "Platform/Logging/Logger.h"
@@ -83,6 +84,11 @@ LiveCaptionsServices::Session LiveCaptionsServices::newSession(QString speakerNa
                              std::move(info));
     };
     return session;
+}
+
+QCoro::Task<int> LiveCaptionsServices::recoverUnfinishedSessions(QString speakerName, QString speakerColor) const
+{
+    return recoverUnfinishedCaptionSessions(m_sessions, m_checkpoints, std::move(speakerName), std::move(speakerColor));
 }
 
 } // namespace Corvane

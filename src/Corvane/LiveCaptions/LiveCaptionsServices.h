@@ -51,6 +51,10 @@ public:
     QCoro::Task<StreamingEngineSelection> selectEngine() const;
     // A new session saved under the speaker's name and colour.
     Session newSession(QString speakerName, QString speakerColor) const;
+    // Saves into the library what sessions that never ended left in their
+    // checkpoints (see recoverUnfinishedCaptionSessions). Call at launch,
+    // before any session starts.
+    QCoro::Task<int> recoverUnfinishedSessions(QString speakerName, QString speakerColor) const;
 
 private:
     LiveCaptionsLauncher::Selector m_selector;

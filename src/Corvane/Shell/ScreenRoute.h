@@ -59,6 +59,9 @@ struct ScreenRoute
     // Windows only: a frameless panel kept above other windows (and on every
     // desktop where the window manager allows it).
     bool floating = false;
+    // Floating windows only: the setting that keeps the panel above other
+    // windows, followed while the window is open; null keeps it above.
+    const SettingKey<bool> *aboveKey = nullptr;
     // Windows only: closing the window ends it and its view model (the next
     // open starts afresh) instead of hiding it.
     bool endsOnClose = false;
@@ -80,6 +83,15 @@ struct ScreenRoute
     // Windows only: like `place`, from the settings as they are when the
     // window opens (taking precedence over `place`).
     QPoint (*placeFromSettings)(const UserDefaults &defaults, const QRect &available, const QSize &size) = nullptr;
+    // Windows only: the smallest size and the size a new window opens at,
+    // from the settings as they are when the window opens (taking precedence
+    // over `minimumSize` and `idealSize`); null for none.
+    struct Sizes
+    {
+        QSize minimum;
+        QSize ideal;
+    };
+    Sizes (*sizesFromSettings)(const UserDefaults &defaults) = nullptr;
     // Windows only: the items (by objectName) a transparent panel consists
     // of. Where no compositing manager runs, the window is clipped to their
     // rounded outlines, since its see-through parts would show black there.

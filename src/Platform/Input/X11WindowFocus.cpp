@@ -86,4 +86,50 @@ void X11WindowFocus::requestActivation(uint32_t window)
     sendActivation(connection, window);
 }
 
+void X11WindowFocus::requestState(uint32_t window, const char *state, bool on)
+{
+    X11Display connection;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = connection.atom("_NET_WM_STATE");
+    message.data.data32[0] = on ? 1 : 0; // add or remove
+    message.data.data32[1] = connection.atom(state);
+    message.data.data32[2] = 0;
+    message.data.data32[3] = 2; // source: a pager, as for the user's own choice
+    xcb_send_event(connection.raw(), 0, connection.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    connection.flush();
+}
+
+void X11WindowFocus::requestAllDesktops(uint32_t window)
+{
+    X11Display connection;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = connection.atom("_NET_WM_DESKTOP");
+    message.data.data32[0] = 0xFFFFFFFF; // every desktop
+    message.data.data32[1] = 2;          // source: a pager
+    xcb_send_event(connection.raw(), 0, connection.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    connection.flush();
+}
+
+bool X11WindowFocus::isManaged(uint32_t window)
+{
+    X11Display connection;
+    return connection.cardinalProperty(window, "WM_STATE", connection.atom("WM_STATE")).has_value();
+}
+
+bool X11WindowFocus::isOnEveryDesktop(uint32_t window)
+{
+    X11Display connection;
+    return connection.cardinalProperty(window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL) == 0xFFFFFFFFu;
+}
+
 } // namespace Corvane

@@ -29,6 +29,18 @@ public:
     // window the user has just asked for, from a tray menu or a shortcut
     // that gave this program no input event) and returns at once.
     static void requestActivation(uint32_t window);
+    // Asks the window manager to add or remove one of a mapped window's
+    // states ("_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY") and returns at
+    // once; managers that do not know the state ignore the request.
+    static void requestState(uint32_t window, const char *state, bool on);
+    // Asks the window manager to show a mapped window on every desktop
+    // (_NET_WM_DESKTOP 0xFFFFFFFF) and returns at once.
+    static void requestAllDesktops(uint32_t window);
+    // Whether the window manager has taken `window` in (it put its WM_STATE
+    // on the window), so that requests about the window reach it.
+    static bool isManaged(uint32_t window);
+    // Whether the window manager shows `window` on every desktop.
+    static bool isOnEveryDesktop(uint32_t window);
 };
 
 } // namespace Corvane

@@ -1,6 +1,7 @@
 #include "Platform/Speech/SpeechStreamTranscriber.h"
 
 #include "Platform/AsyncChannel.h"
+#include "Platform/Logging/Logger.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Platform/Speech/SpeechVoiceActivity.h"
 #include "Platform/Worker.h"
@@ -93,16 +94,22 @@ struct SpeechStreamTranscriber::Impl
     void apply(const QList<SpeechResult> &results)
     {
         QList<SpeechSegment> segments;
+        qsizetype loops = 0;
         for (const SpeechResult &result : results) {
             for (SpeechSegment segment : result.segments) {
                 if (SpeechStreamTranscriber::isRepetitive(segment.text, settings.compressionCheckWindow,
-                                                          options.compressionRatioThreshold))
+                                                          options.compressionRatioThreshold)) {
+                    ++loops;
                     continue;
+                }
                 segment.startSeconds += float(windowStart);
                 segment.endSeconds += float(windowStart);
                 segments.append(segment);
             }
         }
+        static const Logger log = Logger::make(QStringLiteral("SpeechStreamTranscriber"));
+        log.debug(u"Decoded the window: %1 segments kept, %2 dropped as decoding loops", pub(segments.size()),
+                  pub(loops));
 
         SpeechStreamState next = state;
         const int required = std::max(0, settings.requiredSegmentsForConfirmation);

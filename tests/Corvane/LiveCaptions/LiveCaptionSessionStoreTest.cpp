@@ -1,6 +1,7 @@
 // A captions session saved into a real library file, found by the library's
 // full-text search, and the recovery files that keep a running session.
 #include "Corvane/LiveCaptions/LiveCaptionCheckpointStore.h"
+#include "Corvane/LiveCaptions/LiveCaptionRecovery.h"
 #include "Corvane/LiveCaptions/LiveCaptionSessionStore.h"
 #include "Corvane/Pipeline/PostTranscribeHookChain.h"
 #include "Models/Recording.h"
@@ -162,4 +163,57 @@ TEST(LiveCaptionCheckpointStore, RecoversSessionsAndKeepsUnreadableFilesUntouche
     blocker.close();
     LiveCaptionCheckpointStore blocked(dir.filePath(QStringLiteral("file/Recovery")));
     EXPECT_THROW(blocked.write(first), LiveCaptionCheckpointError);
+}
+
+// What a killed session left behind goes into the library at the next
+// launch; a checkpoint that cannot be read, or whose save fails, stays for
+// the launch after.
+TEST_F(LiveCaptionSessionStoreTest, TheNextLaunchRecoversTheCaptionsOfSessionsThatNeverEnded)
+{
+    auto sessions = std::make_shared<LiveCaptionSessionStore>(container->mainContext(), &hooks);
+    auto checkpoints = std::make_shared<LiveCaptionCheckpointStore>(dir.filePath(QStringLiteral("Recovery")));
+    const auto recover = [&] {
+        return runTask(recoverUnfinishedCaptionSessions(sessions, checkpoints, QStringLiteral("You"),
+                                                        QStringLiteral("#e8b96a")));
+    };
+    EXPECT_EQ(recover(), 0) << "no folder: nothing to do";
+
+    const QDateTime startedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    const LiveCaptionCheckpoint killed{
+        QUuid::createUuid(), startedAt, {{0, 1.5, QStringLiteral("the budget")}, {1.5, 3, QStringLiteral("is late")}}};
+    checkpoints->write(killed);
+    const QString corrupt = checkpoints->folder() + QStringLiteral("/broken.json");
+    QFile file(corrupt);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"sessionID\": ");
+    file.close();
+
+    // A full disk: nothing is saved and the checkpoint stays.
+    {
+        StoreWriteBlock block(path);
+        EXPECT_EQ(recover(), 0);
+    }
+    EXPECT_TRUE(container->mainContext().fetch<Transcript>().empty());
+    EXPECT_TRUE(QFile::exists(checkpoints->pathFor(killed.sessionID)));
+
+    EXPECT_EQ(recover(), 1);
+    EXPECT_FALSE(QFile::exists(checkpoints->pathFor(killed.sessionID))) << "saved, so its checkpoint goes";
+    EXPECT_TRUE(QFile::exists(corrupt)) << "an unreadable checkpoint is kept as it is";
+    EXPECT_EQ(recover(), 0) << "recovered once only";
+
+    auto reopened = open();
+    auto &context = reopened->mainContext();
+    const auto transcripts = context.fetch<Transcript>();
+    ASSERT_EQ(transcripts.size(), 1u);
+    EXPECT_EQ(transcripts.front()->createdAt(), startedAt) << "dated when the session started";
+    const auto recordings = context.fetch<Recording>();
+    ASSERT_EQ(recordings.size(), 1u);
+    EXPECT_EQ(recordings.front()->title(), LiveCaptionSessionStore::defaultTitle(startedAt));
+    EXPECT_EQ(recordings.front()->durationSeconds(), 3);
+    auto stored = context.fetch<Segment>();
+    ASSERT_EQ(stored.size(), 2u);
+    std::sort(stored.begin(), stored.end(), [](auto &a, auto &b) { return a->startSeconds() < b->startSeconds(); });
+    EXPECT_EQ(stored[0]->text(), QStringLiteral("the budget"));
+    EXPECT_EQ(stored[1]->text(), QStringLiteral("is late"));
+    EXPECT_EQ(context.fetch<Speaker>().front()->name(), QStringLiteral("You"));
 }

@@ -141,6 +141,23 @@ void ScreenProgram::click(const QString &window, QPoint at, Qt::MouseButton butt
     TestDisplay::xdotool({QStringLiteral("click"), QString::number(xButton)});
 }
 
+void ScreenProgram::drag(const QString &window, QPoint from, QPoint to)
+{
+    const auto moveTo = [&](QPoint point) {
+        TestDisplay::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
+                              QString::number(point.x()), QString::number(point.y())});
+    };
+    TestDisplay::activate(window);
+    TestDisplay::xdotool(
+        {QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("1"), QStringLiteral("1")});
+    moveTo(from);
+    TestDisplay::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    constexpr int steps = 12;
+    for (int step = 1; step <= steps; ++step)
+        moveTo(from + (to - from) * step / steps);
+    TestDisplay::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 void ScreenProgram::seed(const std::function<void(ModelContext &)> &write)
 {
     const QString folder = m_program->dataFolder();
@@ -171,6 +188,18 @@ bool ScreenProgram::start(const QStringList &arguments)
     m_window = TestDisplay::waitForWideWindowOf(m_process->processId(), 900);
     EXPECT_FALSE(m_window.isEmpty()) << log().toStdString();
     return !m_window.isEmpty();
+}
+
+void ScreenProgram::kill()
+{
+    if (!m_process)
+        return;
+    log(); // what it wrote so far stays readable
+    m_process->kill();
+    EXPECT_TRUE(m_process->waitForFinished(10000)) << "the program outlived SIGKILL";
+    log();
+    m_process = nullptr;
+    m_window.clear();
 }
 
 namespace {

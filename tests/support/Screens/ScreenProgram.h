@@ -56,6 +56,10 @@ public:
     // in a failed expectation) when none appears.
     [[nodiscard]] bool start(const QStringList &arguments = {});
 
+    // Ends the program at once, as a crash or `kill -9` would (no shutdown
+    // work runs); start() then launches it again over the same folders.
+    void kill();
+
     // Answers the program's colour-scheme question with "prefer dark" (the
     // desktop settings portal on the session bus); false when another portal
     // holds the name. Call before start().
@@ -83,6 +87,10 @@ public:
     // A click at `at` (window coordinates) in `window`; negative coordinates
     // count from its right and bottom edges.
     void click(const QString &window, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+    // A drag with the left button held from `from` to `to` (window
+    // coordinates) in `window`, moved in small steps as a hand moves, so a
+    // list takes it as the user's drag.
+    void drag(const QString &window, QPoint from, QPoint to);
     // xdotool key names ("ctrl+5", "Return").
     void press(const QString &keys);
     // The same in the main window.

@@ -80,7 +80,17 @@ void LiveCaptionsDisplay::setLayout(Layout layout)
 
 QSize LiveCaptionsDisplay::windowSize() const
 {
-    switch (layout()) {
+    return windowSizeFor(layout());
+}
+
+QSize LiveCaptionsDisplay::minimumSize() const
+{
+    return minimumSizeFor(layout());
+}
+
+QSize LiveCaptionsDisplay::windowSizeFor(Layout layout)
+{
+    switch (layout) {
     case Layout::Compact:
         return {920, 88};
     case Layout::Tall:
@@ -91,9 +101,9 @@ QSize LiveCaptionsDisplay::windowSize() const
     return {1040, 420};
 }
 
-QSize LiveCaptionsDisplay::minimumSize() const
+QSize LiveCaptionsDisplay::minimumSizeFor(Layout layout)
 {
-    switch (layout()) {
+    switch (layout) {
     case Layout::Compact:
         return {480, 80};
     case Layout::Tall:

@@ -53,6 +53,8 @@ public:
 
     static int pointSizeFor(const QString &stored);
     static Layout layoutFor(const QString &stored);
+    static QSize windowSizeFor(Layout layout);
+    static QSize minimumSizeFor(Layout layout);
 
 Q_SIGNALS:
     void changed();

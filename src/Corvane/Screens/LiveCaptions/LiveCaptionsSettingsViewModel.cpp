@@ -2,6 +2,7 @@
 
 #include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
 #include "Models/InstalledModel.h"
+#include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 #include "Transcription/SpeechModels/LiveCaptionsSettings.h"
 #include "Transcription/SpeechModels/ModelStore.h"
@@ -136,6 +137,8 @@ void LiveCaptionsSettingsViewModel::setModels(std::vector<Model> installed)
         rows.push_back({model.variantId, {model.variantId, model.displayName}});
     m_models.setRows(std::move(rows));
     const bool has = !installed.empty();
+    Logger::make(QStringLiteral("LiveCaptionsSettings"))
+        .debug(u"Listed %1 installed English streaming models", pub(qint64(installed.size())));
     if (has != m_hasEnglishModels) {
         m_hasEnglishModels = has;
         Q_EMIT hasEnglishModelsChanged();
