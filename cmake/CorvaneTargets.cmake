@@ -119,6 +119,10 @@ function(corvane_add_tests name)
   if(NOT ARG_LABELS)
     set(ARG_LABELS "${name}")
   endif()
+  # The discovery flattens its property list (LABELS a;b TIMEOUT 240 would
+  # pair "b" with "TIMEOUT"), so it gives the first label only; a script read
+  # after the discovered tests adds the others.
+  list(GET ARG_LABELS 0 first_label)
   set(extra_properties)
   if(ARG_RESOURCE_LOCK)
     set(extra_properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
@@ -129,7 +133,7 @@ function(corvane_add_tests name)
   gtest_discover_tests(test_${lower}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 240 ${extra_properties})
+    PROPERTIES LABELS "${first_label}" TIMEOUT 240 ${extra_properties})
   # LOCKED_TESTS <regex>: only the tests whose names match take the lock
   # (the program tests of a suite whose other tests may run side by side).
   # The others show their windows on the run's second display (TestMain), so
@@ -147,9 +151,6 @@ function(corvane_add_tests name)
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${locks_file}")
   endif()
-  # The discovery flattens its property list, so a test would keep only the
-  # first of several labels; a script read after the discovered tests gives
-  # each of them all its labels.
   list(LENGTH ARG_LABELS label_count)
   if(label_count GREATER 1)
     set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_labels.cmake")
