@@ -53,8 +53,10 @@ endfunction()
 # ---- precompiled headers ----------------------------------------------------
 # The Qt and standard headers that nearly every file includes are compiled
 # once per kind of object and reused by every target: one header for
-# libraries (position-independent code) and one for programs (-fPIE), since
-# the compiler refuses a precompiled header made with the other setting.
+# libraries (position-independent code) and one for the test programs (-fPIE,
+# plus GoogleTest), since the compiler refuses a precompiled header made with
+# the other setting. (Qt adds -fPIC to every target that links it, which
+# overrides -fPIE, so the test support libraries reuse the programs' one.)
 # Only headers that our own code does not change belong here. Configure with
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check that every file includes
 # what it uses.
@@ -64,7 +66,19 @@ set(CORVANE_PRECOMPILED_HEADERS
   <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QList> <QObject> <QString> <QStringList> <QUrl> <QUuid>
   <QVariant>)
 
+# The test programs' header adds GoogleTest, which almost every test file
+# includes. (QtTest's headers stay out: they read QT_TESTCASE_BUILDDIR, which
+# differs from one test target to the next.)
+set(CORVANE_TEST_PRECOMPILED_HEADERS ${CORVANE_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+
+#   _corvane_add_precompiled_header_target(<name> PROGRAM|LIBRARY [HEADERS <headers>...] [LIBS <targets>...])
+#       HEADERS replace the shared list; LIBS bring the include paths and
+#       definitions those headers need (the same ones every reusing target has).
 function(_corvane_add_precompiled_header_target name type)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+  if(NOT ARG_HEADERS)
+    set(ARG_HEADERS ${CORVANE_PRECOMPILED_HEADERS})
+  endif()
   set(source "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
   if(type STREQUAL "PROGRAM")
     file(WRITE "${source}" "int main() { return 0; }\n")
@@ -75,9 +89,9 @@ function(_corvane_add_precompiled_header_target name type)
   endif()
   # The same definitions as every target that reuses it (a different value
   # of one the headers read would make the compiler ignore it).
-  target_link_libraries(${name} PRIVATE Qt6::Core)
+  target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
-  target_precompile_headers(${name} PRIVATE ${CORVANE_PRECOMPILED_HEADERS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
 endfunction()
 
@@ -107,15 +121,20 @@ function(corvane_add_library name)
   endif()
 endfunction()
 
+function(_corvane_add_test_executable target)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE corvane_test_main corvane_test_support)
+  _corvane_use_precompiled_headers(${target} corvane_pch_test)
+endfunction()
+
 function(corvane_add_tests name)
   # RESOURCE_LOCK names a resource shared by the whole test run (a well-known
   # D-Bus name, the X root window) so ctest never runs two of its tests at once.
   cmake_parse_arguments(ARG "RECURSE" "RESOURCE_LOCK;LOCKED_TESTS" "LABELS;LIBS;ENVIRONMENT" ${ARGN})
   string(TOLOWER "${name}" lower)
   _corvane_collect_sources(sources ${ARG_RECURSE})
-  add_executable(test_${lower} ${sources})
-  target_link_libraries(test_${lower} PRIVATE corvane_test_main corvane_test_support ${ARG_LIBS})
-  _corvane_use_precompiled_headers(test_${lower} corvane_pch_program)
+  _corvane_add_test_executable(test_${lower} ${sources})
+  target_link_libraries(test_${lower} PRIVATE ${ARG_LIBS})
   if(NOT ARG_LABELS)
     set(ARG_LABELS "${name}")
   endif()
