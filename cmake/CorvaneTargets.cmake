@@ -17,6 +17,20 @@
 #       LOCKED_TESTS only the tests whose names match (they take the display
 #       session's lock, "desktop-session").
 #
+#   corvane_add_test_folder(<Program> LABELS <labels>... [RECURSE] [LIBS <targets>...]
+#                           [RESOURCE_LOCK <name>] [ENVIRONMENT <VAR=value>...])
+#       The calling folder's files join test_<program>, one executable for the
+#       folders of an area instead of one each (the first folder that names it
+#       makes it, in its own build folder). The folder's tests keep their own
+#       labels, lock and environment: when CTest reads the program's tests,
+#       each test suite takes those of the folder whose file defines it
+#       (cmake/CorvaneTestFolders.cmake). Libraries and definitions are the
+#       whole program's, so packages a folder links are found in the top
+#       CMakeLists.txt (a target found in the folder is not seen where the
+#       program was made). Every test process loads all the program's shared
+#       libraries: folders that link the media libraries (FFmpeg brings some
+#       150) share a program of their own.
+#
 #   corvane_add_subdirectories(<dir> [EXCLUDE <names>...])
 #       Adds every direct subfolder of <dir> that holds a CMakeLists.txt.
 
@@ -53,8 +67,10 @@ endfunction()
 # ---- precompiled headers ----------------------------------------------------
 # The Qt and standard headers that nearly every file includes are compiled
 # once per kind of object and reused by every target: one header for
-# libraries (position-independent code) and one for programs (-fPIE), since
-# the compiler refuses a precompiled header made with the other setting.
+# libraries (position-independent code) and one for the test programs (-fPIE,
+# plus GoogleTest), since the compiler refuses a precompiled header made with
+# the other setting. (Qt adds -fPIC to every target that links it, which
+# overrides -fPIE, so the test support libraries reuse the programs' one.)
 # Only headers that our own code does not change belong here. Configure with
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check that every file includes
 # what it uses.
@@ -64,7 +80,19 @@ set(CORVANE_PRECOMPILED_HEADERS
   <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QList> <QObject> <QString> <QStringList> <QUrl> <QUuid>
   <QVariant>)
 
+# The test programs' header adds GoogleTest, which almost every test file
+# includes. (QtTest's headers stay out: they read QT_TESTCASE_BUILDDIR, which
+# differs from one test target to the next.)
+set(CORVANE_TEST_PRECOMPILED_HEADERS ${CORVANE_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+
+#   _corvane_add_precompiled_header_target(<name> PROGRAM|LIBRARY [HEADERS <headers>...] [LIBS <targets>...])
+#       HEADERS replace the shared list; LIBS bring the include paths and
+#       definitions those headers need (the same ones every reusing target has).
 function(_corvane_add_precompiled_header_target name type)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+  if(NOT ARG_HEADERS)
+    set(ARG_HEADERS ${CORVANE_PRECOMPILED_HEADERS})
+  endif()
   set(source "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
   if(type STREQUAL "PROGRAM")
     file(WRITE "${source}" "int main() { return 0; }\n")
@@ -75,9 +103,9 @@ function(_corvane_add_precompiled_header_target name type)
   endif()
   # The same definitions as every target that reuses it (a different value
   # of one the headers read would make the compiler ignore it).
-  target_link_libraries(${name} PRIVATE Qt6::Core)
+  target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
-  target_precompile_headers(${name} PRIVATE ${CORVANE_PRECOMPILED_HEADERS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
 endfunction()
 
@@ -107,18 +135,27 @@ function(corvane_add_library name)
   endif()
 endfunction()
 
+function(_corvane_add_test_executable target)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE corvane_test_main corvane_test_support)
+  _corvane_use_precompiled_headers(${target} corvane_pch_test)
+endfunction()
+
 function(corvane_add_tests name)
   # RESOURCE_LOCK names a resource shared by the whole test run (a well-known
   # D-Bus name, the X root window) so ctest never runs two of its tests at once.
   cmake_parse_arguments(ARG "RECURSE" "RESOURCE_LOCK;LOCKED_TESTS" "LABELS;LIBS;ENVIRONMENT" ${ARGN})
   string(TOLOWER "${name}" lower)
   _corvane_collect_sources(sources ${ARG_RECURSE})
-  add_executable(test_${lower} ${sources})
-  target_link_libraries(test_${lower} PRIVATE corvane_test_main corvane_test_support ${ARG_LIBS})
-  _corvane_use_precompiled_headers(test_${lower} corvane_pch_program)
+  _corvane_add_test_executable(test_${lower} ${sources})
+  target_link_libraries(test_${lower} PRIVATE ${ARG_LIBS})
   if(NOT ARG_LABELS)
     set(ARG_LABELS "${name}")
   endif()
+  # The discovery flattens its property list (LABELS a;b TIMEOUT 240 would
+  # pair "b" with "TIMEOUT"), so it gives the first label only; a script read
+  # after the discovered tests adds the others.
+  list(GET ARG_LABELS 0 first_label)
   set(extra_properties)
   if(ARG_RESOURCE_LOCK)
     set(extra_properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
@@ -129,7 +166,7 @@ function(corvane_add_tests name)
   gtest_discover_tests(test_${lower}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 240 ${extra_properties})
+    PROPERTIES LABELS "${first_label}" TIMEOUT 240 ${extra_properties})
   # LOCKED_TESTS <regex>: only the tests whose names match take the lock
   # (the program tests of a suite whose other tests may run side by side).
   # The others show their windows on the run's second display (TestMain), so
@@ -147,9 +184,6 @@ function(corvane_add_tests name)
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${locks_file}")
   endif()
-  # The discovery flattens its property list, so a test would keep only the
-  # first of several labels; a script read after the discovered tests gives
-  # each of them all its labels.
   list(LENGTH ARG_LABELS label_count)
   if(label_count GREATER 1)
     set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_labels.cmake")
@@ -159,6 +193,60 @@ function(corvane_add_tests name)
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
   endif()
+endfunction()
+
+function(corvane_add_test_folder program)
+  cmake_parse_arguments(ARG "RECURSE" "RESOURCE_LOCK" "LABELS;LIBS;ENVIRONMENT" ${ARGN})
+  string(TOLOWER "${program}" lower)
+  set(target test_${lower})
+  if(NOT ARG_LABELS)
+    message(FATAL_ERROR "corvane_add_test_folder(${program}): LABELS missing in ${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  get_property(folders_file GLOBAL PROPERTY CORVANE_TEST_FOLDERS_${lower})
+  if(NOT folders_file)
+    if(TARGET ${target})
+      message(FATAL_ERROR "corvane_add_test_folder(${program}) in ${CMAKE_CURRENT_SOURCE_DIR}: "
+        "${target} is a folder's own program (corvane_add_tests)")
+    endif()
+    # The first folder makes the program. Labels, locks and environments add
+    # up when set twice, so the discovery sets none of them: the folders'
+    # script gives each test those of its own folder (the first folder's to
+    # a test it cannot place).
+    _corvane_add_test_executable(${target})
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 240)
+    set(folders_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_folders.cmake")
+    set_property(GLOBAL PROPERTY CORVANE_TEST_FOLDERS_${lower} "${folders_file}")
+    file(WRITE "${folders_file}"
+      "# Generated by corvane_add_test_folder(): the folders whose tests ${target} holds,\n"
+      "# each as corvane_test_folder(<folder> <recurse> <labels> <lock> <environment>).\n")
+    file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${target}_folder_tests.cmake" CONTENT
+"include(\"${PROJECT_SOURCE_DIR}/cmake/CorvaneTestFolders.cmake\")
+corvane_apply_test_folders(
+  EXECUTABLE [==[$<TARGET_FILE:${target}>]==]
+  WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+  BUILD_DIRECTORY [==[${CMAKE_BINARY_DIR}]==]
+  FOLDERS [==[${folders_file}]==]
+  OUTPUT [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_folder_properties.cmake]==]
+  TESTS \"\${${target}_TESTS}\")
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+      "${CMAKE_CURRENT_BINARY_DIR}/${target}_folder_tests.cmake")
+  endif()
+
+  _corvane_collect_sources(sources ${ARG_RECURSE})
+  target_sources(${target} PRIVATE ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  if(ARG_RECURSE)
+    set(recurse ON)
+  else()
+    set(recurse OFF)
+  endif()
+  file(APPEND "${folders_file}"
+    "corvane_test_folder([==[${CMAKE_CURRENT_SOURCE_DIR}]==] ${recurse}"
+    " [==[${ARG_LABELS}]==] [==[${ARG_RESOURCE_LOCK}]==] [==[${ARG_ENVIRONMENT}]==])\n")
 endfunction()
 
 function(corvane_add_bench name)
