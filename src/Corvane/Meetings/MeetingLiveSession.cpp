@@ -89,13 +89,8 @@ QCoro::Task<void> MeetingLiveSession::followBus(AppEventBus &bus, CancellationTo
 {
     auto events = bus.subscribe();
     while (true) {
-        std::optional<AppEvent> event;
-        try {
-            auto receiving = events.next(token);
-            event = co_await std::move(receiving);
-        } catch (const CancelledError &) {
-            co_return;
-        }
+        auto receiving = events.next(token);
+        const std::optional<AppEvent> event = co_await std::move(receiving);
         if (!event || token.isCancelled())
             co_return;
         const auto *lifecycle = std::get_if<AppEvent::MeetingLifecycle>(&event->payload);
@@ -225,13 +220,10 @@ QCoro::Task<void> MeetingLiveSession::readTranscript(std::shared_ptr<Run> run, T
 {
     const CancellationToken token = run->cancellation.token();
     while (true) {
-        std::optional<TranscriptionEvent> event;
-        try {
-            auto receiving = events.next(token);
-            event = co_await std::move(receiving);
-        } catch (const CancelledError &) {
-            co_return;
-        }
+        // Nothing once the stream ends or the run is cancelled (a channel
+        // answers a cancelled wait with nothing rather than throwing).
+        auto receiving = events.next(token);
+        const std::optional<TranscriptionEvent> event = co_await std::move(receiving);
         if (!event || token.isCancelled())
             co_return;
         if (const auto *emitted = std::get_if<TranscriptionEvent::SegmentEmitted>(&event->payload)) {
@@ -258,13 +250,8 @@ QCoro::Task<void> MeetingLiveSession::readSummary(std::shared_ptr<Run> run, Live
 {
     const CancellationToken token = run->cancellation.token();
     while (true) {
-        std::optional<LiveSummaryStreamEvent> event;
-        try {
-            auto receiving = events.next(token);
-            event = co_await std::move(receiving);
-        } catch (const CancelledError &) {
-            co_return;
-        }
+        auto receiving = events.next(token);
+        const std::optional<LiveSummaryStreamEvent> event = co_await std::move(receiving);
         if (!event || token.isCancelled())
             co_return;
         if (const auto *updated = std::get_if<LiveSummaryEvent::Updated>(&*event))
