@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
 
 namespace Corvane {
@@ -19,23 +20,33 @@ std::optional<uint32_t> readActiveWindow(X11Display &connection)
     return window;
 }
 
-// The window manager's activation request, as a pager sends it: managers
-// obey it without their focus-stealing checks, which would otherwise judge
-// the request by the requesting program's last input time.
-void sendActivation(X11Display &connection, uint32_t window)
+// A request to the window manager about `window` (a client message to the
+// root window, as the window-manager specification has them sent).
+void sendToWindowManager(X11Display &connection, uint32_t window, const char *type,
+                         std::initializer_list<uint32_t> data)
 {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = connection.atom("_NET_ACTIVE_WINDOW");
-    message.data.data32[0] = 2; // source: a pager
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    message.data.data32[2] = XCB_WINDOW_NONE;
+    message.type = connection.atom(type);
+    int at = 0;
+    for (uint32_t value : data)
+        message.data.data32[at++] = value;
     xcb_send_event(connection.raw(), 0, connection.root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     connection.flush();
+}
+
+// The source of every request here: a pager, as for the user's own choice.
+// Managers obey an activation from a pager without their focus-stealing
+// checks, which would otherwise judge it by the requester's last input time.
+constexpr uint32_t kSourcePager = 2;
+
+void sendActivation(X11Display &connection, uint32_t window)
+{
+    sendToWindowManager(connection, window, "_NET_ACTIVE_WINDOW", {kSourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE});
 }
 
 } // namespace
@@ -89,35 +100,15 @@ void X11WindowFocus::requestActivation(uint32_t window)
 void X11WindowFocus::requestState(uint32_t window, const char *state, bool on)
 {
     X11Display connection;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = connection.atom("_NET_WM_STATE");
-    message.data.data32[0] = on ? 1 : 0; // add or remove
-    message.data.data32[1] = connection.atom(state);
-    message.data.data32[2] = 0;
-    message.data.data32[3] = 2; // source: a pager, as for the user's own choice
-    xcb_send_event(connection.raw(), 0, connection.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    connection.flush();
+    // Add (1) or remove (0) the state.
+    sendToWindowManager(connection, window, "_NET_WM_STATE",
+                        {on ? 1u : 0u, connection.atom(state), 0, kSourcePager});
 }
 
 void X11WindowFocus::requestAllDesktops(uint32_t window)
 {
     X11Display connection;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = connection.atom("_NET_WM_DESKTOP");
-    message.data.data32[0] = 0xFFFFFFFF; // every desktop
-    message.data.data32[1] = 2;          // source: a pager
-    xcb_send_event(connection.raw(), 0, connection.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    connection.flush();
+    sendToWindowManager(connection, window, "_NET_WM_DESKTOP", {0xFFFFFFFFu /* every desktop */, kSourcePager});
 }
 
 bool X11WindowFocus::isManaged(uint32_t window)
