@@ -78,7 +78,7 @@ struct Desktop
     LiveDictationStatus status;
     TestUserDefaults defaults;
     TempDir dir;
-    std::shared_ptr<ScriptedRecorder> recorder = std::make_shared<ScriptedRecorder>(dir.path());
+    std::shared_ptr<SilentMicrophone> recorder = std::make_shared<SilentMicrophone>(dir.path());
     int takesEnded = 0;
     std::unique_ptr<HotkeyServiceCoordinator> coordinator;
 

@@ -11,7 +11,7 @@
 
 namespace Corvane::Testing {
 
-QCoro::Task<void> ScriptedRecorder::start(AudioCaptureSource)
+QCoro::Task<void> SilentMicrophone::start(AudioCaptureSource)
 {
     calls.push_back("start");
     if (startDelay.count() > 0) {
@@ -26,7 +26,7 @@ QCoro::Task<void> ScriptedRecorder::start(AudioCaptureSource)
     calls.push_back("started");
 }
 
-QCoro::Task<QUrl> ScriptedRecorder::stop()
+QCoro::Task<QUrl> SilentMicrophone::stop()
 {
     calls.push_back("stop");
     running = false;
@@ -50,7 +50,7 @@ QCoro::Task<DictationOutcome> ScriptedRunner::transcribeDictation(DictationReque
 }
 
 DictationHarness::DictationHarness()
-    : recorder(std::make_shared<ScriptedRecorder>(dir.path()))
+    : recorder(std::make_shared<SilentMicrophone>(dir.path()))
 {
     outcome.transcript = Transcript::make();
     QObject::connect(&status, &LiveDictationStatus::currentStateChanged,

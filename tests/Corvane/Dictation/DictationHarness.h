@@ -23,10 +23,10 @@ namespace Corvane::Testing {
 
 // A microphone that records nothing: each start/stop pair leaves one small
 // file behind, as a real capture would.
-class ScriptedRecorder final : public AudioRecorder
+class SilentMicrophone final : public AudioRecorder
 {
 public:
-    explicit ScriptedRecorder(QString folder)
+    explicit SilentMicrophone(QString folder)
         : m_folder(std::move(folder))
     {
     }
@@ -89,7 +89,7 @@ struct DictationHarness
     LiveDictationStatus status;
     std::shared_ptr<FakeHotkeyService> hotkey = std::make_shared<FakeHotkeyService>();
     std::shared_ptr<FakeEscapeKeyMonitor> escape = std::make_shared<FakeEscapeKeyMonitor>();
-    std::shared_ptr<ScriptedRecorder> recorder;
+    std::shared_ptr<SilentMicrophone> recorder;
     std::vector<DictationRequest> requests;
     std::vector<DictationState::Kind> states; // every state written, in order
     DictationOutcome outcome;
