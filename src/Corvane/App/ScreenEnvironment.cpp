@@ -188,7 +188,8 @@ void ScreenEnvironment::addMeetingLiveSession()
     // The summary engine is chosen while the app boots: read at every start.
     MeetingLiveSession::SummarySource summary = [&ai = m_services->ai] { return ai.liveSummaryEngine; };
     m_meetingLive = std::make_unique<MeetingLiveSession>(MeetingLiveSession::Dependencies{
-        m_services->persistence.modelContainer->mainContext(), std::move(summary), std::move(transcriber)});
+        m_services->persistence.modelContainer->mainContext(), std::move(summary), std::move(transcriber),
+        m_services->defaults});
     m_meetingLive->follow(*m_services->lifecycle.appEventBus);
     m_context.meetingLive = m_meetingLive.get();
 }

@@ -19,7 +19,8 @@ struct ShellSettings
     static inline const SettingKey<bool> autoExportNudgeDismissed{"autoExport.nudge.dismissed"};
     // The open meeting as MeetingOpenStorage text; empty (the default), text
     // that does not decode, or a meeting no longer stored: none is listed.
-    // The meeting page writes it when it shows a meeting; the sidebar
+    // The meeting page writes it when it shows a meeting, and so does the
+    // live run of a meeting that begins recording; the sidebar
     // clears it once that meeting is no longer stored.
     static inline const SettingKey<QString> sidebarOpenLastMeetingID{"sidebar.open.lastMeetingID"};
 };

@@ -1,9 +1,12 @@
 #include "Corvane/Meetings/MeetingLiveSession.h"
 
 #include "Corvane/AppState/AppEventBus.h"
+#include "Corvane/AppState/ShellSettings.h"
+#include "Corvane/Meetings/MeetingOpenStorage.h"
 #include "Models/Meeting.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/CorvaneError.h"
+#include "Platform/UserDefaults.h"
 
 #include <QPointer>
 
@@ -134,6 +137,8 @@ QCoro::Task<void> MeetingLiveSession::begin(PersistentIdentifier meeting)
         }
         co_return;
     }
+    if (m_dependencies.defaults)
+        m_dependencies.defaults->setValue(ShellSettings::sidebarOpenLastMeetingID, MeetingOpenStorage::encode(meeting));
     // The run is this meeting's from now on, so its end always finds it.
     auto run = std::make_shared<Run>();
     run->meeting = meeting;

@@ -16,6 +16,10 @@
 // empty; a refresh the summary engine reports as failed is logged and the
 // stored summary stays as it was. A summary the store refuses is logged and
 // taken back out of the context. Main thread only.
+//
+// A run's meeting becomes the sidebar's open meeting (when given the
+// settings), so the page with its live tab is one click away while the
+// meeting records: nothing else names a meeting that has just begun.
 
 #include "Integrations/LanguageModels/LiveSummary/LiveSummaryEngine.h"
 #include "Platform/Cancellation.h"
@@ -37,6 +41,7 @@ namespace Corvane {
 
 class AppEventBus;
 class ModelContext;
+class UserDefaults;
 
 class MeetingLiveSession : public QObject
 {
@@ -54,6 +59,8 @@ public:
         ModelContext &context;
         SummarySource summary;
         TranscriberSource transcriber;
+        // Where the sidebar's open meeting is kept; null leaves it alone.
+        UserDefaults *defaults = nullptr;
     };
 
     explicit MeetingLiveSession(Dependencies dependencies, QObject *parent = nullptr);

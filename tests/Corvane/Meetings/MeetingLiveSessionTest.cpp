@@ -3,14 +3,17 @@
 // summary engine start with the capture and stop with it, refreshes land in
 // the stored meeting, and no engine outlives its run.
 #include "Corvane/AppState/AppEventBus.h"
+#include "Corvane/AppState/ShellSettings.h"
 #include "Corvane/Meetings/MeetingLifecycleBusBridge.h"
 #include "Corvane/Meetings/MeetingLiveSession.h"
+#include "Corvane/Meetings/MeetingOpenStorage.h"
 #include "Models/Meeting.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Recording/Meetings/LifecycleHarness.h"
 
 #include "support/Gate.h"
 #include "support/RunTask.h"
+#include "support/TestUserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +119,7 @@ struct LiveRig
             source = [engine = transcriber] { return readyEngine(engine); };
         }
         session = std::make_unique<MeetingLiveSession>(MeetingLiveSession::Dependencies{
-            harness.context(), [engine = summary] { return engine; }, std::move(source)});
+            harness.context(), [engine = summary] { return engine; }, std::move(source), defaults.get()});
         session->follow(bus);
         bridge.start();
     }
@@ -133,6 +136,7 @@ struct LiveRig
     }
 
     LifecycleHarness harness{30, false};
+    TestUserDefaults defaults;
     AppEventBus bus;
     MeetingLifecycleBusBridge bridge;
     std::shared_ptr<ScriptedTranscriber> transcriber = std::make_shared<ScriptedTranscriber>();
@@ -173,6 +177,24 @@ TEST(MeetingLiveSession, RunsRecognitionAndTheSummaryWhileTheCaptureRuns)
     EXPECT_EQ(rig.summary->stops, 1);
     // The summary stays on the ended meeting.
     EXPECT_EQ(rig.storedMeeting()->liveSummary(), QStringLiteral("They greet each other."));
+}
+
+TEST(MeetingLiveSession, TheRecordingMeetingBecomesTheSidebarsOpenMeeting)
+{
+    LiveRig rig;
+    rig.defaults->setValue(ShellSettings::sidebarOpenLastMeetingID, QStringLiteral("an older meeting"));
+    rig.startCapture();
+    const auto meeting = rig.storedMeeting();
+    ASSERT_TRUE(meeting);
+    EXPECT_EQ(MeetingOpenStorage::decode(rig.defaults->value(ShellSettings::sidebarOpenLastMeetingID)),
+              meeting->persistentModelID());
+
+    // The meeting stays the open one once it has ended: its page then shows
+    // the transcript.
+    runTask(rig.harness.lifecycle.stop());
+    ASSERT_TRUE(waitUntil([&] { return !rig.session->isRunning(); }));
+    EXPECT_EQ(MeetingOpenStorage::decode(rig.defaults->value(ShellSettings::sidebarOpenLastMeetingID)),
+              meeting->persistentModelID());
 }
 
 TEST(MeetingLiveSession, AFailedRefreshOrARefusedSaveKeepsTheStoredSummary)
