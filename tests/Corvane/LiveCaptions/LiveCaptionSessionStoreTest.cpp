@@ -4,6 +4,8 @@
 #include "Corvane/LiveCaptions/LiveCaptionRecovery.h"
 #include "Corvane/LiveCaptions/LiveCaptionSessionStore.h"
 #include "Corvane/Pipeline/PostTranscribeHookChain.h"
+#include "Integrations/Search/LexicalSearchService.h"
+#include "Integrations/Search/SearchIndexer.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
@@ -98,6 +100,25 @@ TEST_F(LiveCaptionSessionStoreTest, ASessionBecomesOneLibraryTranscript)
         EXPECT_EQ(segment->speaker()->id(), speakers.front()->id());
         EXPECT_EQ(segment->transcript()->id(), *id);
     }
+}
+
+TEST_F(LiveCaptionSessionStoreTest, ASavedSessionIsFoundByTheLibrarysSearch)
+{
+    // The indexer the app attaches to its library keeps the search tables.
+    SearchIndexer indexer(*container);
+    LiveCaptionSessionStore store(container->mainContext(), &hooks);
+    const auto id = runTask(store.saveSession(
+        {{0, 2, QStringLiteral("We moved the budget review")}, {2, 4, QStringLiteral("to Thursday.")}},
+        QStringLiteral("en"), info()));
+    ASSERT_TRUE(id);
+
+    const LexicalSearchService search;
+    const auto hits = search.search(QStringLiteral("BUDGET review"), container->mainContext(),
+                                    LexicalSearchService::kScreenLimit);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits.front().transcriptID, *id);
+    EXPECT_EQ(hits.front().text, QStringLiteral("We moved the budget review"));
+    EXPECT_TRUE(search.search(QStringLiteral("Friday"), container->mainContext(), 10).empty());
 }
 
 TEST_F(LiveCaptionSessionStoreTest, BlankSessionsSaveNothingAndAFailedSaveLeavesNoHalfSession)
