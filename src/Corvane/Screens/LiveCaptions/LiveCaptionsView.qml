@@ -44,17 +44,28 @@ Rectangle {
         captions.searchMode = false
     }
     // The window takes the layout's minimum size, and on a change of layout
-    // its size (a new window keeps the frame it remembered).
+    // its size around the same centre, kept wholly on its screen (a new
+    // window keeps the frame it remembered).
     function applyLayout(resize) {
         const window = captions.Window.window
         if (!window || !captions.display)
             return
         window.minimumWidth = captions.display.minimumWidth
         window.minimumHeight = captions.display.minimumHeight
-        if (resize) {
-            window.width = captions.display.windowWidth
-            window.height = captions.display.windowHeight
-        }
+        if (!resize)
+            return
+        const width = captions.display.windowWidth
+        const height = captions.display.windowHeight
+        const screen = captions.Screen
+        const clamp = (value, low, high) => Math.max(low, Math.min(value, Math.max(low, high)))
+        const x = clamp(Math.round(window.x + (window.width - width) / 2), screen.virtualX,
+                        screen.virtualX + screen.width - width)
+        const y = clamp(Math.round(window.y + (window.height - height) / 2), screen.virtualY,
+                        screen.virtualY + screen.height - height)
+        window.width = width
+        window.height = height
+        window.x = x
+        window.y = y
     }
     onCompactChanged: {
         if (captions.compact && captions.searchMode)

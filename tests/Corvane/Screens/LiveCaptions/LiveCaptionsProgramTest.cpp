@@ -203,11 +203,17 @@ TEST(LiveCaptionsProgram, SpeechIsDecodedAndTheCompactStripSearchAndEscapeWork)
         EXPECT_FALSE(program.log().contains(QStringLiteral("segmentEmitted"))) << program.log().toStdString();
         program.screenshot(QStringLiteral("live-captions-program-compact-") + scheme, window);
 
-        // Expand (the strip's second button from the right) gives the panel.
+        // Expand (the strip's second button from the right) gives the panel,
+        // grown around the strip's centre.
+        const QPoint stripCentre = TestDisplay::geometry(window).center();
         program.click(window, {-62, 44});
         EXPECT_TRUE(waitUntil([&] { return TestDisplay::geometry(window).size() == QSize(1040, 420); }, 10s))
             << "the panel's size: " << TestDisplay::geometry(window).width() << "x"
             << TestDisplay::geometry(window).height();
+        EXPECT_TRUE(waitUntil(
+            [&] { return (TestDisplay::geometry(window).center() - stripCentre).manhattanLength() <= 2; }, 10s))
+            << "the panel's centre moved from " << stripCentre.x() << "," << stripCentre.y() << " to "
+            << TestDisplay::geometry(window).center().x() << "," << TestDisplay::geometry(window).center().y();
         program.screenshot(QStringLiteral("live-captions-program-expanded-") + scheme, window);
 
         // Ctrl+F searches the session; nothing was captioned, so nothing is found.
