@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -111,13 +112,16 @@ struct Highlighter
     std::string out;
 
     // The text from what was copied up to `offset`; like snippet(), the rest
-    // of the text when a tokenizer reports a token that starts before that.
+    // of the text (up to a NUL, never past its size) when a tokenizer reports
+    // a token that starts before that.
     void copyTo(int offset)
     {
+        if (copied < 0 || copied >= textSize)
+            return;
         if (offset >= copied)
-            out.append(text + copied, size_t(offset - copied));
+            out.append(text + copied, size_t(std::min(offset, textSize) - copied));
         else
-            out.append(text + copied);
+            out.append(text + copied, strnlen(text + copied, size_t(textSize - copied)));
     }
 
     static int onToken(void *context, int flags, const char *, int, int tokenStart, int tokenEnd)
@@ -225,7 +229,7 @@ int scoreWindow(const ColumnInstances &column, int columnSize, int first, int to
         }
     }
     if (adjusted) {
-        sqlite3_int64 start = firstMatch - (tokens - (lastMatch - firstMatch)) / 2;
+        sqlite3_int64 start = firstMatch - (sqlite3_int64(tokens) - (sqlite3_int64(lastMatch) - firstMatch)) / 2;
         if (start + tokens > columnSize)
             start = columnSize - tokens;
         if (start < 0)
@@ -235,7 +239,10 @@ int scoreWindow(const ColumnInstances &column, int columnSize, int first, int to
     return score;
 }
 
-int columnInstances(const Fts5ExtensionApi *api, Fts5Context *fts, int column, int count, ColumnInstances &out)
+// A match past the end of its column, or of a phrase the query does not have,
+// comes from a damaged index: SQLITE_CORRUPT_VTAB, as snippet() answers.
+int columnInstances(const Fts5ExtensionApi *api, Fts5Context *fts, int column, int columnSize, int count,
+                    ColumnInstances &out)
 {
     const int phrases = api->xPhraseCount(fts);
     out.byPhrase.assign(size_t(phrases), {});
@@ -250,6 +257,8 @@ int columnInstances(const Fts5ExtensionApi *api, Fts5Context *fts, int column, i
             return rc;
         if (instanceColumn != column)
             continue;
+        if (phrase < 0 || phrase >= phrases || offset < 0 || offset > columnSize)
+            return SQLITE_CORRUPT_VTAB;
         if (!out.all.empty() && offset < out.all.back().offset)
             out.sorted = false;
         out.all.push_back({phrase, offset});
@@ -292,22 +301,20 @@ void snippetFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_cont
         int textSize = 0;
         if ((rc = api->xColumnText(fts, column, &sentences.text, &textSize)) != SQLITE_OK)
             break;
-        if ((rc = api->xTokenize(fts, sentences.text, textSize, &sentences, SentenceFinder::onToken)) != SQLITE_OK)
+        // A NULL column has no text and no tokens.
+        if (sentences.text && textSize > 0
+            && (rc = api->xTokenize(fts, sentences.text, textSize, &sentences, SentenceFinder::onToken)) != SQLITE_OK)
             break;
         int columnSize = 0;
         if ((rc = api->xColumnSize(fts, column, &columnSize)) != SQLITE_OK)
             break;
         spans[size_t(column)] = std::move(sentences.spans);
         ColumnInstances matches;
-        if ((rc = columnInstances(api, fts, column, count, matches)) != SQLITE_OK)
+        if ((rc = columnInstances(api, fts, column, columnSize, count, matches)) != SQLITE_OK)
             break;
         const auto &firsts = sentences.firsts;
         size_t sentence = 0;
         for (const auto &instance : matches.all) {
-            if (instance.offset > columnSize) {
-                rc = SQLITE_CORRUPT_VTAB;
-                break;
-            }
             int adjusted = 0;
             if (const int score = scoreWindow(matches, columnSize, instance.offset, tokens, &adjusted);
                 score > bestScore) {
@@ -347,7 +354,8 @@ void snippetFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_cont
         highlighter.matches = MergedInstances{api, fts, bestColumn, 0, count};
         rc = highlighter.matches.advance();
         highlighter.rangeStart = bestStart;
-        highlighter.rangeEnd = bestStart + tokens - 1;
+        // Any window size a caller passes; one of none or less marks the whole text.
+        highlighter.rangeEnd = int(std::clamp<sqlite3_int64>(sqlite3_int64(bestStart) + tokens - 1, -1, INT_MAX));
         if (bestStart > 0)
             highlighter.out += ellipsis;
         while (rc == SQLITE_OK && highlighter.matches.start >= 0 && highlighter.matches.start < bestStart)
@@ -416,8 +424,12 @@ int bm25Query(const Fts5ExtensionApi *api, Fts5Context *fts, Bm25Query **out)
         query->idf.push_back(idf <= 0.0 ? 1e-6 : idf);
     }
     query->frequency.resize(size_t(phrases));
-    *out = query.get();
-    return api->xSetAuxdata(fts, query.release(), [](void *data) { delete static_cast<Bm25Query *>(data); });
+    // xSetAuxdata deletes the data itself when it fails.
+    Bm25Query *kept = query.release();
+    rc = api->xSetAuxdata(fts, kept, [](void *data) { delete static_cast<Bm25Query *>(data); });
+    if (rc == SQLITE_OK)
+        *out = kept;
+    return rc;
 }
 
 void bm25Function(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result, int argumentCount,
@@ -438,8 +450,10 @@ void bm25Function(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context
         int column = 0;
         int offset = 0;
         rc = api->xPhraseFirst(fts, int(p), &iterator, &column, &offset);
+        // A damaged index can name a column the table does not have: it
+        // weighs 1, as a column without a weight argument does.
         for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &iterator, &column, &offset))
-            frequency += weights[size_t(column)];
+            frequency += column < columns ? weights[size_t(column)] : 1.0;
     }
     int size = 0;
     if (rc == SQLITE_OK)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstring>
 #include <random>
 
@@ -85,7 +86,7 @@ protected:
     {
         const QString table = QLatin1Char('"') + CorvaneSchemaV3::fullTextTable() + QLatin1Char('"');
         const auto rows = container->database().query(QLatin1String("SELECT rowid, \"transcriptID\", snippet(") + table
-                                                          + QLatin1String(", 1, '[', ']', '…', 12) FROM ") + table
+                                                          + QStringLiteral(", 1, '[', ']', '…', 12) FROM ") + table
                                                           + QLatin1String(" WHERE ") + table
                                                           + QLatin1String(" MATCH ? ORDER BY rank LIMIT ?"),
                                                       {FullTextIndex::matchExpression(query), qint64(limit)});
@@ -160,24 +161,29 @@ TEST(FullTextFunctions, GiveTheBuiltInValuesRowByRow)
         database.query(QStringLiteral("INSERT INTO t (rowid, a, b, c) VALUES (?, ?, ?, ?)"),
                        {qint64(row), prose(random, 3), prose(random, words), prose(random, row % 4)});
     }
+    // Rows with a NULL column: no text, no tokens, a NULL snippet there.
+    database.query(QStringLiteral("INSERT INTO t (rowid, a, b, c) VALUES (41, 'budget review', NULL, NULL)"));
+    database.query(QStringLiteral("INSERT INTO t (rowid, a, b, c) VALUES (42, NULL, 'the plan: e-mail', NULL)"));
     int compared = 0;
     for (const QString &query : {QStringLiteral("\"budget\""), QStringLiteral("\"budget\" \"review\""),
                                  QStringLiteral("\"e-mail\" \"mail\""), QStringLiteral("\"the\" \"a\" \"plan\"")}) {
         for (const int column : {-1, 0, 1, 2}) {
-            for (const int tokens : {1, 3, 12, 64}) {
+            // Window sizes outside 1 to 64 too: none, negative and huge.
+            for (const int tokens : {1, 3, 12, 64, 0, -1, 1000, INT_MAX}) {
                 const QString snippets = QStringLiteral("'[', ']', '…', %1, %2").arg(column).arg(tokens);
                 const auto rows = database.query(QLatin1String("SELECT snippet(t, ") + snippets
                                                      + QLatin1String("), corvane_snippet(t, ") + snippets
                                                      + QLatin1String(") FROM t WHERE t MATCH ?"),
                                                  {query});
                 for (const auto &row : rows) {
-                    ASSERT_EQ(std::get<QString>(row[1]), std::get<QString>(row[0]))
+                    ASSERT_EQ(row[1], row[0])
                         << query.toStdString() << " column " << column << " tokens " << tokens;
                     ++compared;
                 }
             }
         }
-        for (const QString &weights : {QString(), QStringLiteral("10.0, 1.0, 5.0"), QStringLiteral("0.5")}) {
+        for (const QString &weights : {QString(), QStringLiteral("10.0, 1.0, 5.0"), QStringLiteral("0.5"),
+                                       QStringLiteral("1.0, -2.0, 0.0, 7.0, 9.0"), QStringLiteral("NULL, 'x', 3")}) {
             const QString arguments = weights.isEmpty() ? QString() : QLatin1String(", ") + weights;
             const auto rows = database.query(QLatin1String("SELECT bm25(t") + arguments
                                                  + QLatin1String("), corvane_bm25(t") + arguments
@@ -192,6 +198,30 @@ TEST(FullTextFunctions, GiveTheBuiltInValuesRowByRow)
         }
     }
     EXPECT_GT(compared, 1000);
+}
+
+// A row whose stored token counts disagree with its index (a damaged file):
+// both snippet functions refuse it with an error instead of reading past the
+// row, and the ranking still answers.
+TEST(FullTextFunctions, ADamagedIndexIsAnErrorNotACrash)
+{
+    SqliteDatabase database(QString(), SqliteDatabase::OpenMode::memory);
+    database.execute(QStringLiteral("CREATE VIRTUAL TABLE t USING fts5(a, b)"));
+    ASSERT_TRUE(FullTextFunctions::ensureRegistered(database.handle()));
+    database.query(QStringLiteral("INSERT INTO t (rowid, a, b) VALUES (1, 'title', 'one two three budget')"));
+    database.query(QStringLiteral("INSERT INTO t (rowid, a, b) VALUES (2, 'title', 'budget')"));
+    // Row 1 claims one token in each column; its match lies at the fourth.
+    database.query(QStringLiteral("UPDATE t_docsize SET sz = x'0101' WHERE id = 1"));
+    for (const QString &function : {QStringLiteral("snippet"), QStringLiteral("corvane_snippet")}) {
+        SCOPED_TRACE(function.toStdString());
+        EXPECT_THROW(database.query(QLatin1String("SELECT ") + function
+                                    + QLatin1String("(t, 1, '[', ']', '…', 12) FROM t WHERE t MATCH 'budget'")),
+                     SqliteError);
+    }
+    const auto ranked = database.query(QStringLiteral("SELECT bm25(t), corvane_bm25(t) FROM t WHERE t MATCH 'budget'"));
+    ASSERT_EQ(ranked.size(), 2u);
+    for (const auto &row : ranked)
+        EXPECT_EQ(row[1], row[0]);
 }
 
 TEST(FullTextFunctions, AnyConnectionGetsThemAtItsFirstSearch)
