@@ -1,5 +1,7 @@
 #include "Platform/SearchIndex/FullTextIndex.h"
 
+#include "Platform/SearchIndex/FullTextFunctions.h"
+
 #include "Platform/Store/SqlNames.h"
 #include "Platform/Store/SqliteDatabase.h"
 
@@ -62,36 +64,45 @@ std::vector<FullTextMatch> FullTextIndex::search(const QString &userText, int li
     if (expression.isEmpty() || limit <= 0)
         return {};
     const QString table = quotedName(m_table);
-    // Ranking reads only the index; a snippet reads and tokenizes the whole
-    // body, so only the rows of the page get one.
-    const auto rows = m_database.query(QLatin1String("SELECT rowid, ") + quotedName(m_identifierColumn)
-                                           + QLatin1String(" FROM ") + table + QLatin1String(" WHERE ") + table
-                                           + QLatin1String(" MATCH ? ORDER BY rank LIMIT ?"),
+    // FTS5's own bm25() and snippet() give the same answers, but slowly for a
+    // word a long row holds hundreds of times: ORDER BY rank copies every
+    // matching row's positions into its sorter, and snippet() compares every
+    // match of the row with every other. The functions of FullTextFunctions
+    // compute the same values; a connection without them uses the built-in
+    // ones. Equal scores keep the row order the built-in ranking gives them.
+    const bool fast = FullTextFunctions::ensureRegistered(m_database.handle());
+    const QString rank = fast ? QLatin1String(FullTextFunctions::kBm25) : QStringLiteral("bm25");
+    const QString snippet = fast ? QLatin1String(FullTextFunctions::kSnippet) : QStringLiteral("snippet");
+    // Ranking reads only the index (and keeps just the best rows); a snippet
+    // reads and tokenizes the whole body, so only the rows of the page get one.
+    const auto rows = m_database.query(QLatin1String("SELECT rowid FROM ") + table + QLatin1String(" WHERE ") + table
+                                           + QLatin1String(" MATCH ? ORDER BY ") + rank + QLatin1Char('(') + table
+                                           + QLatin1String("), rowid LIMIT ?"),
                                        {expression, qint64(limit)});
     const int bodyColumn = m_textColumns.size() > 1 ? 1 : 0;
-    auto &snippet = m_database.prepared(QLatin1String("SELECT snippet(") + table + QLatin1String(", ")
-                                        + QString::number(bodyColumn) + QStringLiteral(", '[', ']', '…', 12) FROM ")
-                                        + table + QLatin1String(" WHERE ") + table
-                                        + QLatin1String(" MATCH ? AND rowid = ?"));
+    auto &page = m_database.prepared(
+        QLatin1String("SELECT ") + quotedName(m_identifierColumn) + QLatin1String(", ") + snippet + QLatin1Char('(')
+        + table + QLatin1String(", ") + QString::number(bodyColumn) + QStringLiteral(", '[', ']', '…', 12) FROM ")
+        + table + QLatin1String(" WHERE ") + table + QLatin1String(" MATCH ? AND rowid = ?"));
     std::vector<FullTextMatch> matches;
     matches.reserve(rows.size());
     for (const auto &row : rows) {
         FullTextMatch match;
         match.key = std::get<qint64>(row[0]);
-        if (const auto *text = std::get_if<QString>(&row[1]))
-            match.identifier = *text;
-        snippet.bind(1, expression);
-        snippet.bind(2, match.key);
+        page.bind(1, expression);
+        page.bind(2, match.key);
         try {
-            if (snippet.step()) {
-                if (const auto text = snippet.column(0); const auto *body = std::get_if<QString>(&text))
+            if (page.step()) {
+                if (const auto text = page.column(0); const auto *identifier = std::get_if<QString>(&text))
+                    match.identifier = *identifier;
+                if (const auto text = page.column(1); const auto *body = std::get_if<QString>(&text))
                     match.snippet = *body;
             }
         } catch (...) {
-            snippet.reset();
+            page.reset();
             throw;
         }
-        snippet.reset();
+        page.reset();
         matches.push_back(std::move(match));
     }
     return matches;

@@ -40,7 +40,8 @@ public:
     void put(qint64 key, const QStringList &texts, const QString &identifier);
     void remove(qint64 key);
     qint64 count();
-    // Best match first; an input without words matches nothing.
+    // Best match first (FTS5's bm25 over the text columns; equal scores in
+    // key order), at most `limit`; an input without words matches nothing.
     std::vector<FullTextMatch> search(const QString &userText, int limit);
 
     // The FTS5 query for a user's text: each word a quoted phrase.
