@@ -5,6 +5,9 @@
 #include "Platform/Logging/Logger.h"
 
 #include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <unordered_set>
@@ -22,6 +25,20 @@ const Logger &enumeratorLog()
 QString identifierOf(const PulseClient &client)
 {
     return applicationIdentifier(client.applicationId, client.processBinary);
+}
+
+// The lines of an application's desktop entry; empty when it has none.
+QList<QByteArray> desktopEntryOf(const ScreenCaptureApp &app)
+{
+    const QString path =
+        QStandardPaths::locate(QStandardPaths::ApplicationsLocation, app.bundleIdentifier + QStringLiteral(".desktop"));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QList<QByteArray> lines;
+    while (!file.atEnd())
+        lines << file.readLine().trimmed();
+    return lines;
 }
 
 } // namespace
@@ -54,6 +71,23 @@ std::vector<ScreenCaptureApp> LiveScreenCaptureAppEnumerator::applicationsFrom(c
         return a.bundleIdentifier < b.bundleIdentifier;
     });
     return apps;
+}
+
+bool LiveScreenCaptureAppEnumerator::isOrdinaryApplication(const ScreenCaptureApp &app) const
+{
+    if (app.processID <= 0 || !QFileInfo::exists(QStringLiteral("/proc/%1").arg(app.processID)))
+        return false;
+    const QList<QByteArray> entry = desktopEntryOf(app);
+    return !entry.isEmpty() && !entry.contains("NoDisplay=true") && !entry.contains("Hidden=true");
+}
+
+QString LiveScreenCaptureAppEnumerator::iconName(const ScreenCaptureApp &app) const
+{
+    for (const QByteArray &line : desktopEntryOf(app)) {
+        if (line.startsWith("Icon="))
+            return QString::fromUtf8(line.mid(5)).trimmed();
+    }
+    return {};
 }
 
 QCoro::Task<std::vector<ScreenCaptureApp>> LiveScreenCaptureAppEnumerator::shareableApplications()

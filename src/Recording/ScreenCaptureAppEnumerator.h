@@ -18,8 +18,7 @@ enum class ScreenCaptureAppEnumeratorErrorCode { shareableContentFailed };
 CORVANE_RAW_ENUM_NAMES(ScreenCaptureAppEnumeratorErrorCode, shareableContentFailed)
 using ScreenCaptureAppEnumeratorError = ComponentError<ScreenCaptureAppEnumeratorErrorCode>;
 
-// The running applications the app-audio flow offers to choose from. The
-// capture itself always records the whole system output.
+// The running applications an app-audio capture can be scoped to.
 class ScreenCaptureAppEnumerating
 {
 public:
@@ -28,6 +27,13 @@ public:
     // insensitive, current locale), ties by id. Throws
     // ScreenCaptureAppEnumeratorError when the audio server cannot be asked.
     virtual QCoro::Task<std::vector<ScreenCaptureApp>> shareableApplications() = 0;
+    // Whether `app` is an ordinary application that still runs (background
+    // programs and exited ones are offered only on request). Asked afresh
+    // each time: the answer follows the live system.
+    virtual bool isOrdinaryApplication(const ScreenCaptureApp &app) const = 0;
+    // The icon of `app` for the desktop's icon provider (a theme name or a
+    // file); empty when it has none.
+    virtual QString iconName(const ScreenCaptureApp &app) const = 0;
 };
 
 // Applications connected to the sound server (those that play or may play
@@ -37,6 +43,10 @@ class LiveScreenCaptureAppEnumerator : public ScreenCaptureAppEnumerating
 public:
     explicit LiveScreenCaptureAppEnumerator(std::shared_ptr<PulseContext> context);
     QCoro::Task<std::vector<ScreenCaptureApp>> shareableApplications() override;
+    // Its process runs and it has a desktop entry that menus show.
+    bool isOrdinaryApplication(const ScreenCaptureApp &app) const override;
+    // The Icon= of its desktop entry.
+    QString iconName(const ScreenCaptureApp &app) const override;
 
     // The list rules applied to the server's clients, in the server's order.
     static std::vector<ScreenCaptureApp> applicationsFrom(const std::vector<PulseClient> &clients);

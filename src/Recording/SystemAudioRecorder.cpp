@@ -1,5 +1,6 @@
 #include "Recording/SystemAudioRecorder.h"
 
+#include "Recording/ApplicationAudioTap.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/Audio/PulseRecordStream.h"
 #include "Platform/Worker.h"
@@ -84,6 +85,21 @@ QString SystemAudioRecorder::defaultMonitor()
     return monitor;
 }
 
+bool SystemAudioRecorder::startApplicationTap(QString &error)
+{
+    auto tap = std::make_unique<ApplicationAudioTap>(
+        m_context, m_captureApplicationId, [output = std::weak_ptr(m_output)](const float *samples, size_t count) {
+            if (auto o = output.lock())
+                o->didOutputSamples(samples, count);
+        });
+    if (!tap->start()) {
+        error = tap->errorString();
+        return false;
+    }
+    m_tap = std::move(tap);
+    return true;
+}
+
 bool SystemAudioRecorder::connectToMonitor(PulseRecordStream &stream, const QString &monitor,
                                            std::weak_ptr<SystemAudioStreamOutput> output)
 {
@@ -109,6 +125,9 @@ void SystemAudioRecorder::stopStream()
     if (m_stream)
         m_stream->stop();
     m_stream.reset();
+    if (m_tap)
+        m_tap->stop();
+    m_tap.reset();
     if (m_output)
         m_output->pauseTimeline();
 }
@@ -187,10 +206,17 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
     QString streamError;
     bool started = false;
     std::optional<QString> monitor;
-    try {
-        monitor = defaultMonitor();
-    } catch (const Error &error) {
-        streamError = error.detail();
+    m_captureApplicationId = m_applicationId;
+    if (!m_captureApplicationId.isEmpty()) {
+        started = startApplicationTap(streamError);
+        if (started)
+            m_output->startTimeline(requested);
+    } else {
+        try {
+            monitor = defaultMonitor();
+        } catch (const Error &error) {
+            streamError = error.detail();
+        }
     }
     if (monitor) {
         auto stream = std::make_shared<PulseRecordStream>(m_context);
@@ -221,8 +247,10 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
     }
     m_outputURL = QUrl::fromLocalFile(path);
     m_starting = false;
-    installRouteChangeListener();
-    m_log.info(u"System audio capture started: %1", priv(m_outputURL->fileName()));
+    if (m_captureApplicationId.isEmpty())
+        installRouteChangeListener();
+    m_log.info(u"System audio capture started: %1 (%2)", priv(m_outputURL->fileName()),
+               pub(m_captureApplicationId.isEmpty() ? QStringLiteral("whole output") : m_captureApplicationId));
     m_state.send(E::Recording{});
     m_noAudioWatchdog.start();
 }
@@ -312,8 +340,21 @@ QCoro::Task<void> SystemAudioRecorder::resume()
     QElapsedTimer requested;
     requested.start();
     m_userPaused = false;
-    if (m_stream) {
+    if (isCapturing()) {
         // Already capturing: nothing to restart.
+        m_log.info(u"System audio capture resumed");
+        m_state.send(E::Recording{});
+        co_return;
+    }
+    if (!m_captureApplicationId.isEmpty()) {
+        QString tapError;
+        if (!startApplicationTap(tapError)) {
+            const QString message = QStringLiteral("System audio capture (resume) failed: ") + tapError;
+            m_log.error(u"%1", pub(message));
+            m_state.send(E::Failed{message});
+            throw Error(Code::captureSetupFailure, message);
+        }
+        m_output->startTimeline(requested);
         m_log.info(u"System audio capture resumed");
         m_state.send(E::Recording{});
         co_return;
@@ -337,7 +378,7 @@ QCoro::Task<void> SystemAudioRecorder::resume()
             return connectToMonitor(*connecting, monitor, output);
         });
         const bool connected = co_await std::move(connectingTask);
-        if (!self || m_streamEpoch != epoch || m_output != output || m_userPaused || m_stream) {
+        if (!self || m_streamEpoch != epoch || m_output != output || m_userPaused || isCapturing()) {
             // Gone, stopped, paused again, or another resume got there first:
             // this stream is not wanted (the one that is, if any, stays).
             connecting->stop();
@@ -383,6 +424,8 @@ void SystemAudioRecorder::handleRouteChange()
         m_log.debug(u"Route change observed but stream is nil — ignoring");
         return;
     }
+    if (!m_captureApplicationId.isEmpty())
+        return; // one application's streams are followed wherever they play
     if (m_userPaused) {
         // Paused by its owner: the capture must not resume by itself. The
         // owner's resume() captures the new output.

@@ -14,12 +14,18 @@
 
 namespace Corvane {
 
+class ApplicationAudioTap;
 class PulseContext;
 class PulseRecordStream;
 class SystemAudioStreamOutput;
 
 // Records what the machine plays (the default output's monitor) into
 // "<UUID>.m4a" in the recordings folder: AAC 64 kb/s, 44.1 kHz, mono.
+//
+// Scoped to one application (setApplication()), it records only that
+// application's playback streams, wherever they play, mixed into the same
+// file; other sound on the same output is left out. Route changes do not
+// concern such a capture: its streams follow the application's playback.
 //
 // Route changes: when the default output changes, the capture pauses itself
 // (paused, interrupted(routeChange)) and resumes on the new output's monitor
@@ -49,6 +55,12 @@ public:
     // Stops a running capture and finishes its file.
     ~SystemAudioRecorder() override;
 
+    // Which application the next start() records, by its capturable
+    // identifier (ScreenCaptureApp::id); empty: everything the default
+    // output plays. A running capture keeps the scope it started with.
+    void setApplication(const QString &applicationId) { m_applicationId = applicationId; }
+    QString application() const { return m_applicationId; }
+
     QCoro::Task<void> start(AudioCaptureSource source) override;
     // A stop while the start is still connecting waits for it and then stops
     // the capture it started (or fails with notRunning when it failed).
@@ -69,6 +81,10 @@ private:
     bool isRunning() const { return m_output != nullptr && !m_starting; }
     // The default output's monitor source; throws captureSetupFailure with the reason.
     QString defaultMonitor();
+    // Starts following the scoped application into the running output;
+    // false with the reason in `error`.
+    bool startApplicationTap(QString &error);
+    bool isCapturing() const { return m_stream != nullptr || m_tap != nullptr; }
     static bool connectToMonitor(PulseRecordStream &stream, const QString &monitor,
                                  std::weak_ptr<SystemAudioStreamOutput> output);
     void stopStream();
@@ -84,7 +100,10 @@ private:
     std::shared_ptr<PulseContext> m_context;
     Timing m_timing;
     RecorderStateStream m_state;
-    std::shared_ptr<PulseRecordStream> m_stream; // present while capturing (not paused)
+    std::shared_ptr<PulseRecordStream> m_stream; // present while capturing the whole output (not paused)
+    std::unique_ptr<ApplicationAudioTap> m_tap;  // present while capturing one application (not paused)
+    QString m_applicationId;
+    QString m_captureApplicationId; // the running capture's scope
     std::shared_ptr<SystemAudioStreamOutput> m_output;
     std::optional<QUrl> m_outputURL;
     bool m_starting = false;

@@ -61,6 +61,24 @@ double rmsBetween(const std::vector<float> &samples, double from, double to, int
     return std::sqrt(sum / double(end - begin));
 }
 
+double toneAmplitude(const std::vector<float> &samples, double frequency, double from, double to, int rate)
+{
+    const auto begin = std::size_t(std::max(0.0, from * rate));
+    const auto end = std::min(samples.size(), std::size_t(std::max(0.0, to * rate)));
+    if (end <= begin)
+        return 0;
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / rate);
+    double previous = 0;
+    double beforePrevious = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const double current = samples[i] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return std::sqrt(std::max(0.0, power)) / double(end - begin);
+}
+
 QString makeTone(const QString &path, double seconds, int frequency, double volume)
 {
     QProcess sox;

@@ -24,6 +24,9 @@ std::optional<AudioFileInfo> probeAudio(const QString &path);
 std::optional<std::vector<float>> decodeAudio(const QString &path);
 // RMS of the samples in [from, to) seconds.
 double rmsBetween(const std::vector<float> &samples, double from, double to, int rate = 44100);
+// The amplitude of one frequency in [from, to) seconds (a Goertzel filter):
+// about half the peak amplitude of a sine at that frequency, near 0 without it.
+double toneAmplitude(const std::vector<float> &samples, double frequency, double from, double to, int rate = 44100);
 // A sine tone WAV made with sox; empty on failure.
 QString makeTone(const QString &path, double seconds, int frequency = 440, double volume = 0.5);
 // Runs ffmpeg (quiet, overwriting) with these arguments and makes `output`;

@@ -216,14 +216,19 @@ QString PulseFixture::defaultSinkName() const
     return pactl({QStringLiteral("get-default-sink")}).value_or(QString()).trimmed();
 }
 
-std::unique_ptr<QProcess> PulseFixture::play(const QString &file, const QString &sinkName) const
+std::unique_ptr<QProcess> PulseFixture::play(const QString &file, const QString &sinkName,
+                                             const QString &applicationId, const QString &applicationName) const
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PULSE_SERVER"), m_address);
     process->setProcessEnvironment(env);
-    process->start(QStringLiteral("paplay"),
-                   {QStringLiteral("--latency-msec=50"), QStringLiteral("--device=") + sinkName, file});
+    QStringList arguments{QStringLiteral("--latency-msec=50"), QStringLiteral("--device=") + sinkName};
+    if (!applicationId.isEmpty())
+        arguments << QStringLiteral("--property=application.id=") + applicationId
+                  << QStringLiteral("--property=application.name=")
+                         + (applicationName.isEmpty() ? applicationId : applicationName);
+    process->start(QStringLiteral("paplay"), arguments << file);
     process->waitForStarted(5000);
     return process;
 }

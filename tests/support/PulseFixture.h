@@ -56,7 +56,11 @@ public:
 
     // Plays a sound file into a sink (paplay); play() returns the running
     // process, playAndWait() waits until it has been played.
-    std::unique_ptr<QProcess> play(const QString &file, const QString &sinkName) const;
+    // `applicationId`, when given, is the player's application.id (as a
+    // desktop application names its desktop file) so that a test can tell
+    // two players apart; its application.name is `applicationName`, else the id.
+    std::unique_ptr<QProcess> play(const QString &file, const QString &sinkName, const QString &applicationId = {},
+                                   const QString &applicationName = {}) const;
     bool playAndWait(const QString &file, const QString &sinkName, int timeoutMs = 30000) const;
 
 private:

@@ -49,6 +49,19 @@ void PulseRecordStream::readCallback(pa_stream *s, size_t, void *userdata)
 bool PulseRecordStream::start(const QString &sourceName, SampleHandler onSamples, FailureHandler onFailure,
                               bool followMoves)
 {
+    return connect(sourceName, std::nullopt, std::move(onSamples), std::move(onFailure), followMoves);
+}
+
+bool PulseRecordStream::startMonitoringSinkInput(uint32_t sinkInputIndex, SampleHandler onSamples,
+                                                 FailureHandler onFailure)
+{
+    // No device: the server takes the monitor of the output the sink input plays on.
+    return connect(QString(), sinkInputIndex, std::move(onSamples), std::move(onFailure), /*followMoves=*/false);
+}
+
+bool PulseRecordStream::connect(const QString &sourceName, std::optional<uint32_t> sinkInput,
+                                SampleHandler onSamples, FailureHandler onFailure, bool followMoves)
+{
     stop();
     if (!m_context->ensureConnected()) {
         m_error = m_context->errorString();
@@ -69,6 +82,13 @@ bool PulseRecordStream::start(const QString &sourceName, SampleHandler onSamples
     m_failureReported = true;
     pa_stream_set_state_callback(m_stream, &PulseRecordStream::stateCallback, this);
     pa_stream_set_read_callback(m_stream, &PulseRecordStream::readCallback, this);
+    if (sinkInput && pa_stream_set_monitor_stream(m_stream, *sinkInput) < 0) {
+        m_error = QStringLiteral("could not attach the capture stream to playback stream %1: %2")
+                      .arg(*sinkInput)
+                      .arg(QString::fromUtf8(pa_strerror(pa_context_errno(m_context->context()))));
+        release();
+        return false;
+    }
 
     // Small fragments keep levels timely and bound what a crash can lose.
     pa_buffer_attr attr;
@@ -99,8 +119,11 @@ bool PulseRecordStream::start(const QString &sourceName, SampleHandler onSamples
         if (state == PA_STREAM_READY)
             break;
         if (!PA_STREAM_IS_GOOD(state)) {
+            const QString what = sinkInput ? QStringLiteral("playback stream %1").arg(*sinkInput)
+                                 : sourceName.isEmpty() ? QStringLiteral("the default source")
+                                                        : sourceName;
             m_error = QStringLiteral("could not start capturing from '%1': %2")
-                          .arg(sourceName.isEmpty() ? QStringLiteral("the default source") : sourceName,
+                          .arg(what,
                                QString::fromUtf8(pa_strerror(pa_context_errno(m_context->context()))));
             release();
             return false;

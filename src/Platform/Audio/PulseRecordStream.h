@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct pa_stream;
 
@@ -38,6 +39,11 @@ public:
     // source. With followMoves false the server may not move the stream to
     // another device: it fails instead, and the owner decides.
     bool start(const QString &sourceName, SampleHandler onSamples, FailureHandler onFailure, bool followMoves = true);
+    // Records what one playback stream (a sink input) plays, and nothing else
+    // that goes to the same output: the server feeds the stream straight from
+    // that sink input. The stream fails when the sink input ends or moves to
+    // another output.
+    bool startMonitoringSinkInput(uint32_t sinkInputIndex, SampleHandler onSamples, FailureHandler onFailure);
     // Disconnects; no handler is called after it returns.
     void stop();
     // Suspends or resumes delivery without giving up the stream.
@@ -48,6 +54,8 @@ public:
     QString errorString() const;
 
 private:
+    bool connect(const QString &sourceName, std::optional<uint32_t> sinkInput, SampleHandler onSamples,
+                 FailureHandler onFailure, bool followMoves);
     static void stateCallback(pa_stream *s, void *userdata);
     static void readCallback(pa_stream *s, size_t bytes, void *userdata);
     void release();
