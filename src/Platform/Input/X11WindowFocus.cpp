@@ -20,8 +20,8 @@ std::optional<uint32_t> readActiveWindow(X11Display &connection)
     return window;
 }
 
-// A request to the window manager about `window` (a client message to the
-// root window, as the window-manager specification has them sent).
+// A request to the window manager about `window`: a client message sent to
+// the root window, where window managers listen for such requests.
 void sendToWindowManager(X11Display &connection, uint32_t window, const char *type,
                          std::initializer_list<uint32_t> data)
 {
