@@ -20,9 +20,17 @@ namespace Corvane {
 // and its delegates. Keys must be unique within one list (a list with a
 // repeated key is replaced by a reset, and the repeat is logged).
 //
+// setRows() costs O(n log n) in the rows of both lists whatever the change
+// (no run erased or inserted shifts the rows behind it), and signals as few
+// runs as it can: neighbours removed or inserted together are one signal,
+// neighbours moved together one move, and neighbouring rows whose same roles
+// changed one dataChanged (a filter that keeps every other row of a long
+// list is one removal per gap and a single dataChanged for the positions).
+//
 // data() answers from the values given to setRows() (never from a record that
 // may have changed since), so what a view reads always matches the signals it
-// received. Roles are numbered from Qt::UserRole in the order given;
+// received, also while setRows() is signalling. A slot that calls setRows()
+// or setValue() from inside one of those signals is refused (and logged). Roles are numbered from Qt::UserRole in the order given;
 // Qt::DisplayRole reads the first role. count follows the rows and is
 // signalled only when it changes. GUI thread.
 //
@@ -52,12 +60,13 @@ public:
     };
 
     explicit RowListModel(QList<QByteArray> roleNames, QObject *parent = nullptr);
+    ~RowListModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_rows.size()); }
+    int count() const;
     // The role number of `name`; -1 when the list has no such role.
     int role(QByteArrayView name) const;
     // The key of `row`; empty outside the rows.
@@ -78,11 +87,18 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    // The list half way through setRows(): the rows already in their new
+    // place, then the old rows not yet removed or placed.
+    class Transition;
+
+    const Row &rowAt(int row) const;
+    bool isApplying(const char *what) const;
     void replaceAll(std::vector<Row> next);
     void update(int row, Row next);
 
     QList<QByteArray> m_roleNames;
     std::vector<Row> m_rows;
+    const Transition *m_transition = nullptr; // only while setRows() signals
 };
 
 // The roles of a list of T: a name and how each row's value is read. rows()

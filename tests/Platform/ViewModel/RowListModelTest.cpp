@@ -1,6 +1,7 @@
 #include "Platform/ViewModel/RowListModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,54 @@ class RowListModelDiff : public ::testing::TestWithParam<DiffCase>
 {
 };
 
+// What a view knows of the list when it follows only the signals: rows it
+// read when they were inserted or changed, moved and removed as it is told.
+// After a change it must show exactly what the model shows.
+class SignalMirror
+{
+public:
+    explicit SignalMirror(RowListModel &model)
+        : m_model(model)
+        , m_rows(shown(model))
+    {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_context,
+                         [this](const QModelIndex &, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 m_rows.insert(row, read(row));
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &m_context,
+                         [this](const QModelIndex &, int first, int last) { m_rows.remove(first, last - first + 1); });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, &m_context,
+                         [this](const QModelIndex &, int first, int last, const QModelIndex &, int destination) {
+                             const QStringList moved = m_rows.mid(first, last - first + 1);
+                             m_rows.remove(first, last - first + 1);
+                             const int at = destination > first ? destination - int(moved.size()) : destination;
+                             for (int i = 0; i < moved.size(); ++i)
+                                 m_rows.insert(at + i, moved[i]);
+                             // Every row reads as the mirror now has it.
+                             for (int row = 0; row < m_rows.size(); ++row)
+                                 EXPECT_EQ(m_rows[row].section(u'=', 0, 0), m_model.keyAt(row)) << "after a move";
+                         });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &m_context,
+                         [this](const QModelIndex &top, const QModelIndex &bottom) {
+                             for (int row = top.row(); row <= bottom.row(); ++row)
+                                 m_rows[row] = read(row);
+                         });
+    }
+
+    const QStringList &rows() const { return m_rows; }
+
+private:
+    QString read(int row) const
+    {
+        return m_model.keyAt(row) + QLatin1Char('=') + m_model.data(m_model.index(row), Qt::UserRole).toString();
+    }
+
+    RowListModel &m_model;
+    QStringList m_rows;
+    QObject m_context;
+};
+
 } // namespace
 
 TEST_P(RowListModelDiff, AppliesTheDifferenceByKeyWithoutAReset)
@@ -53,6 +102,7 @@ TEST_P(RowListModelDiff, AppliesTheDifferenceByKeyWithoutAReset)
     QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    SignalMirror mirror(model);
 
     model.setRows(rows(c.after));
 
@@ -60,6 +110,7 @@ TEST_P(RowListModelDiff, AppliesTheDifferenceByKeyWithoutAReset)
     for (const auto &row : rows(c.after))
         expected << row.key + QLatin1Char('=') + row.values[0].toString();
     EXPECT_EQ(shown(model), expected);
+    EXPECT_EQ(mirror.rows(), expected);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(inserts.count(), c.inserts);
     EXPECT_EQ(removes.count(), c.removes);
@@ -78,6 +129,16 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{"movedToTheFront", {"a", "b", "c"}, {"c", "a", "b"}, 0, 0, 1, 0},
         DiffCase{"reversed", {"a", "b", "c", "d"}, {"d", "c", "b", "a"}, 0, 0, 3, 0},
         DiffCase{"everythingAtOnce", {"a=1", "b", "c", "x"}, {"c", "n", "a=2", "b"}, 1, 1, 1, 1},
+        DiffCase{"everyOtherRemoved", {"a", "b", "c", "d", "e", "f"}, {"b", "d", "f"}, 0, 3, 0, 0},
+        DiffCase{"everyOtherInserted", {"b", "d", "f"}, {"a", "b", "c", "d", "e", "f"}, 3, 0, 0, 0},
+        // A filter that renumbers what it keeps: one dataChanged for the run.
+        DiffCase{"keptRowsRenumbered", {"a=1", "b=2", "c=3", "d=4", "e=5"}, {"b=1", "d=2", "e=3"}, 0, 2, 0, 1},
+        DiffCase{"changesSplitByAnUnchangedRow", {"a=1", "b=1", "c=1", "d=1"}, {"a=2", "b=2", "c=1", "d=2"}, 0, 0,
+                 0, 2},
+        DiffCase{"blockMovedToTheFront", {"a", "b", "c", "d", "e"}, {"d", "e", "a", "b", "c"}, 0, 0, 1, 0},
+        DiffCase{"firstMovedToTheEnd", {"a", "b", "c", "d"}, {"b", "c", "d", "a"}, 0, 0, 1, 0},
+        DiffCase{"interleaved", {"a", "b", "c", "d", "e", "f"}, {"f", "x", "b", "y", "d", "a"}, 2, 2, 3, 0},
+        DiffCase{"movedAndChangedBetweenNewRows", {"a=1", "b=1", "c=1"}, {"n", "c=2", "m", "a=2", "o"}, 3, 1, 1, 2},
         DiffCase{"fromEmpty", {}, {"a", "b"}, 1, 0, 0, 0},
         DiffCase{"toEmpty", {"a", "b"}, {}, 0, 1, 0, 0}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -140,4 +201,49 @@ TEST(RowListModelTest, SetValueChangesOneRoleOfOneRowAndSignalsOnlyThat)
     EXPECT_FALSE(model.setValue(2, "isCurrent", true));
     EXPECT_FALSE(model.setValue(-1, "isCurrent", true));
     EXPECT_EQ(changed.count(), 1);
+}
+
+// Random lists of up to 60 rows changed at random: removed, inserted, moved
+// and changed in every mix, each checked by Qt's model tester and by a view
+// that follows only the signals.
+TEST(RowListModelTest, RandomDiffsKeepEveryViewInStep)
+{
+    QRandomGenerator random(39);
+    const auto randomRows = [&random] {
+        QStringList items;
+        for (int key = 0; key < 80; ++key) {
+            if (random.bounded(4) != 0)
+                items << QStringLiteral("k%1=%2").arg(key).arg(random.bounded(3));
+        }
+        // Shuffle a few neighbours and a few far rows.
+        for (int swaps = random.bounded(items.size() / 4 + 1); swaps > 0; --swaps)
+            items.swapItemsAt(random.bounded(items.size()), random.bounded(items.size()));
+        return items.mid(0, random.bounded(items.size() + 1));
+    };
+    RowListModel model({"value"});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    SignalMirror mirror(model);
+    for (int round = 0; round < 300; ++round) {
+        const QStringList after = randomRows();
+        model.setRows(rows(after));
+        ASSERT_EQ(shown(model), after) << "round " << round;
+        ASSERT_EQ(mirror.rows(), after) << "round " << round;
+    }
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST(RowListModelTest, ChangesFromInsideItsOwnSignalsAreRefused)
+{
+    RowListModel model({"value"});
+    model.setRows(rows({"a", "b"}));
+    QObject context;
+    bool refused = false;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context, [&] {
+        refused = !model.setValue(0, "value", QStringLiteral("x"));
+        model.setRows(rows({"z"}));
+    });
+    model.setRows(rows({"a", "n", "b"}));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(shown(model), (QStringList{QStringLiteral("a=a"), QStringLiteral("n=n"), QStringLiteral("b=b")}));
 }
