@@ -182,28 +182,35 @@ StudioScreen {
         }
     }
 
-    Dialog {
+    StudioAlert {
         id: confirmDelete
         objectName: "confirmPermanentDelete"
-        anchors.centerIn: parent
-        modal: true
         title: screen.pendingDeletion.length > 0
                //% "Delete this recording permanently?"
                ? qsTrId("trash.confirm.one.title")
                //% "Empty the trash?"
                : qsTrId("trash.confirm.all.title")
-        standardButtons: Dialog.Cancel | Dialog.Ok
+        //% "The transcript and the audio files are removed from this computer. This cannot be undone."
+        message: qsTrId("trash.confirm.body")
         onAccepted: {
             if (screen.pendingDeletion.length > 0)
                 screen.viewModel.deletePermanently(screen.pendingDeletion)
             else
                 screen.viewModel.emptyTrash()
         }
-        Label {
-            width: 360
-            wrapMode: Text.WordWrap
-            //% "The transcript and the audio files are removed from this computer. This cannot be undone."
-            text: qsTrId("trash.confirm.body")
+
+        CorvaneButton {
+            objectName: "confirmPermanentDeleteCancel"
+            variant: CorvaneButton.Secondary
+            //% "Cancel"
+            text: qsTrId("common.cancel")
+            onClicked: confirmDelete.reject()
+        }
+        CorvaneButton {
+            objectName: "confirmPermanentDeleteAccept"
+            variant: CorvaneButton.Destructive
+            text: screen.pendingDeletion.length > 0 ? qsTrId("trash.deletePermanently") : qsTrId("trash.emptyTrash")
+            onClicked: confirmDelete.accept()
         }
     }
 }

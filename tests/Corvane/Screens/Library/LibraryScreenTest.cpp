@@ -555,8 +555,16 @@ TEST(LibraryScreenShots, CardsRowsAndTrashInBothSchemes)
         ASSERT_TRUE(
             QTest::qWaitFor([library] { return !library->transcripts()->value(0, "fileSize").toString().isEmpty(); }));
         EXPECT_FALSE(fixture.grab(QStringLiteral("library-rows-1100x700-") + suffix).isNull());
-        ASSERT_NE(fixture.show(QStringLiteral("recentlyDeleted"), {900, 500}, scheme), nullptr);
+        QQuickItem *trash = fixture.show(QStringLiteral("recentlyDeleted"), {900, 500}, scheme);
+        ASSERT_NE(trash, nullptr);
         EXPECT_FALSE(fixture.grab(QStringLiteral("trash-900x500-") + suffix).isNull());
+        // The confirmation before a permanent deletion, in the same scheme.
+        ASSERT_TRUE(QMetaObject::invokeMethod(trash, "confirm", Q_ARG(QString, uuidText(gone->recording()->id()))));
+        auto *confirmation = trash->findChild<QObject *>(QStringLiteral("confirmPermanentDelete"));
+        ASSERT_NE(confirmation, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([confirmation] { return confirmation->property("opened").toBool(); }));
+        EXPECT_FALSE(fixture.grab(QStringLiteral("trash-confirm-900x500-") + suffix).isNull());
+        QMetaObject::invokeMethod(confirmation, "reject");
     }
     fixture.defaults().setValue(LibrarySettings::sourceFilter, QStringLiteral("file"));
     fixture.defaults().setValue(LibrarySettings::density, QStringLiteral("cards"));
