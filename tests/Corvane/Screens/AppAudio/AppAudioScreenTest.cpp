@@ -33,6 +33,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -388,6 +389,10 @@ TEST_F(AppAudioScreen, Screenshots)
         ASSERT_NE(viewModel, nullptr);
         settle(*viewModel);
         viewModel->selectApp(QStringLiteral("allSystemAudio"));
+        // The start button fades in once a source is chosen.
+        auto *start = view->findChild<QQuickItem *>(QStringLiteral("startRecordingButton"));
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return start->opacity() == 1.0; }));
         if (shot.recording) {
             viewModel->setMicEnabled(false);
             viewModel->startRecording();
