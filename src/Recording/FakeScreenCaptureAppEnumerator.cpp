@@ -1,5 +1,7 @@
 #include "Recording/FakeScreenCaptureAppEnumerator.h"
 
+#include <QCoroTimer>
+
 namespace Corvane {
 
 FakeScreenCaptureAppEnumerator::FakeScreenCaptureAppEnumerator(std::vector<ScreenCaptureApp> apps)
@@ -20,10 +22,13 @@ std::vector<ScreenCaptureApp> FakeScreenCaptureAppEnumerator::demoApplications()
 QCoro::Task<std::vector<ScreenCaptureApp>> FakeScreenCaptureAppEnumerator::shareableApplications()
 {
     ++callCount;
+    if (delay.count() > 0)
+        co_await QCoro::sleepFor(delay);
     if (!failure.isEmpty())
         throw ScreenCaptureAppEnumeratorError(ScreenCaptureAppEnumeratorErrorCode::shareableContentFailed, failure,
                                               ErrorDomain::audio, ErrorKind::audioDeviceUnavailable);
-    co_return apps;
+    // A copy: the list answers every call.
+    co_return std::vector<ScreenCaptureApp>(apps);
 }
 
 } // namespace Corvane

@@ -4,11 +4,14 @@
 
 #include <QStringList>
 
+#include <chrono>
+
 namespace Corvane {
 
 // A fixed list of applications for the demo build and callers' tests, or
 // the enumerator's error when `failure` is set. Every application is an
-// ordinary one unless its id is in `hidden`; none has an icon.
+// ordinary one unless its id is in `hidden`; none has an icon. A `delay`
+// answers later, as a real sound server does.
 class FakeScreenCaptureAppEnumerator : public ScreenCaptureAppEnumerating
 {
 public:
@@ -24,6 +27,7 @@ public:
     QStringList hidden;
     QString failure;
     int callCount = 0;
+    std::chrono::milliseconds delay{0};
 };
 
 } // namespace Corvane

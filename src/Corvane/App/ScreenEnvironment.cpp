@@ -22,6 +22,11 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Hardware/Hardware.h"
 #include "Platform/Speech/PulseSpeechAudioSource.h"
+#include "Recording/FakeAudioRecorder.h"
+#include "Recording/FakeScreenCaptureAppEnumerator.h"
+#include "Recording/ScreenCaptureAppEnumerator.h"
+#include "Recording/MixedAudioRecorder.h"
+#include "Recording/SystemAudioRecorder.h"
 #include "Corvane/VoiceMemos/VoiceMemoFlow.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
@@ -256,6 +261,28 @@ void ScreenEnvironment::addCaptureServices()
     m_context.permissions = lifecycle.permissionsService.get();
     m_context.pulse = m_services->recording.pulseContext;
     m_context.microphoneRecorder = m_services->recording.recorder;
+    if (m_services->isDemo) {
+        m_context.makeAppAudioRecorder = [](const QString &, bool withMicrophone) -> std::shared_ptr<AudioRecorder> {
+            if (withMicrophone)
+                return std::make_shared<FakeMixedAudioRecorder>();
+            return std::make_shared<FakeSystemAudioRecorder>();
+        };
+        m_context.appEnumerator = std::make_shared<FakeScreenCaptureAppEnumerator>();
+    } else if (m_services->recording.pulseContext && m_services->recording.recorder) {
+        // A recorder of its own per capture: the shared system-audio recorder
+        // may be recording a meeting, and the scope is the capture's.
+        m_context.makeAppAudioRecorder = [pulse = m_services->recording.pulseContext,
+                                          microphone = m_services->recording.recorder](
+                                             const QString &applicationId,
+                                             bool withMicrophone) -> std::shared_ptr<AudioRecorder> {
+            auto system = std::make_shared<SystemAudioRecorder>(pulse);
+            system->setApplication(applicationId);
+            if (withMicrophone)
+                return std::make_shared<MixedAudioRecorder>(microphone, system);
+            return system;
+        };
+        m_context.appEnumerator = std::make_shared<LiveScreenCaptureAppEnumerator>(m_services->recording.pulseContext);
+    }
     m_context.liveDictationStatus = lifecycle.liveDictationStatus.get();
     m_context.hotkeyCoordinator = lifecycle.hotkeyServiceCoordinator.get();
     if (m_services->isDemo) {

@@ -46,6 +46,7 @@
 #include "Corvane/Screens/QuickDictate/QuickDictateWindowViewModel.h"
 #include "Corvane/AppState/AppEventBus.h"
 #include "Corvane/Screens/VoiceMemo/VoiceMemoFlowViewModel.h"
+#include "Corvane/Screens/AppAudio/AppAudioSourcePickerViewModel.h"
 #include "Corvane/AppState/SettingsCategory.h"
 #include "Corvane/Screens/Settings/AboutSettingsViewModel.h"
 #include "Corvane/Screens/Settings/AdvancedSettingsViewModel.h"
@@ -126,6 +127,17 @@ std::unique_ptr<ViewModel> makeHome(const ScreenContext &context, const ScreenRe
         context.activeRecordings,
         context.analytics,
     });
+}
+
+// The app-audio source page: the applications of the sound server, and the
+// capture it starts.
+std::unique_ptr<ViewModel> makeAppAudioSource(const ScreenContext &context, const ScreenRequest &)
+{
+    if (!context.makeAppAudioRecorder)
+        return nullptr;
+    return std::make_unique<AppAudioSourcePickerViewModel>(AppAudioSourcePickerViewModel::Services{
+        context.defaults, context.appEnumerator, context.makeAppAudioRecorder, context.makeCapturePipeline,
+        context.permissions, context.activeRecordings, context.analytics, &context.coordinator, &context.navigator});
 }
 
 // A new voice memo, named after the title a link left on the coordinator
@@ -852,6 +864,11 @@ std::vector<ScreenRoute> rows()
         // Meeting recording: the screen-recording permission and the auto-stop delay.
         settingsPane(SettingsCategory::recordMeetings, QStringLiteral("RecordMeetings/RecordMeetingsSettingsView"),
                      makeRecordMeetingsSettings),
+        // One application's sound (or the whole output) from its choice to its transcript, pushed above Home.
+        shows(page(QStringLiteral("appAudioSource"),
+                   //% "Record App Audio"
+                   QT_TRID_NOOP("home.recordAppSource.title"), QStringLiteral("speaker.wave.2")),
+              QStringLiteral("AppAudio/AppAudioSourcePickerView"), makeAppAudioSource),
         // One voice memo from its name to its transcript, pushed above Home.
         shows(page(QStringLiteral("voiceMemo"),
                    //% "New Voice Memo"

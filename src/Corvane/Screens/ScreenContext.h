@@ -21,6 +21,7 @@ namespace Corvane {
 class ActiveRecordingsCoordinator;
 class AnalyticsClient;
 class AudioRecorder;
+class ScreenCaptureAppEnumerating;
 class MeetingCaptureLauncher;
 class MeetingLiveSession;
 class PermissionsService;
@@ -98,6 +99,12 @@ struct ScreenContext
     // Capture from the Home page (each may be missing; what needs it hides).
     PermissionsService *permissions = nullptr;
     std::shared_ptr<AudioRecorder> microphoneRecorder{};
+    // A recorder for one app-audio capture: one application's playback (an
+    // empty id: the whole output), mixed with the microphone or not.
+    std::function<std::shared_ptr<AudioRecorder>(const QString &applicationId, bool withMicrophone)>
+        makeAppAudioRecorder{};
+    // The applications an app-audio capture can be scoped to.
+    std::shared_ptr<ScreenCaptureAppEnumerating> appEnumerator{};
     std::function<std::unique_ptr<RecordingPipeline>()> makeCapturePipeline{};
     MeetingCaptureLauncher *meetingLauncher = nullptr;
     // What runs beside a meeting capture: its live transcript and summary.

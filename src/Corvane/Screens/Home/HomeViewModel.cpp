@@ -297,6 +297,10 @@ void HomeViewModel::handleAction(const QString &rawValue)
     case HomeAction::liveCaptions:
         m_services.navigator->open({QStringLiteral("live-captions"), std::nullopt});
         break;
+    case HomeAction::appAudio:
+        // The source page loads the running applications itself.
+        m_services.navigator->open({QStringLiteral("appAudioSource"), std::nullopt});
+        break;
     case HomeAction::recordTeams:
     case HomeAction::recordZoom:
     case HomeAction::recordWebex:
@@ -704,6 +708,8 @@ bool HomeViewModel::isTileShown(HomeAction action) const
         return true;
     case HomeAction::liveCaptions:
         return m_services.navigator && m_services.navigator->canOpen(QStringLiteral("live-captions"));
+    case HomeAction::appAudio:
+        return m_services.navigator && m_services.navigator->canOpen(QStringLiteral("appAudioSource"));
     case HomeAction::recordTeams:
     case HomeAction::recordZoom:
     case HomeAction::recordWebex:

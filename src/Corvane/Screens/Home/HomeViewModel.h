@@ -5,8 +5,8 @@
 // Tiles: the Home actions that lead somewhere, in tile order, as keyed rows
 // ("actionId", "title", "symbol", "warning", "notRunning", "accessibilityHint").
 // A tile is left out when nothing implements it yet (open files, batch export,
-// podcast, model management), when its screen is not built (app audio, live
-// captions) or when the container has no meeting launcher. A microphone tile
+// podcast, model management), when its screen is not built (the app-audio
+// source page, live captions) or when the container has no meeting launcher. A microphone tile
 // warns "micPermissionRequired" while the microphone is denied (that wins),
 // else the voice memo warns "modelNotInstalled" while no speech model is
 // installed.
@@ -31,6 +31,9 @@
 // application runs (not running marks the tile, platformNotRunningHint), then
 // the meeting launcher starts a capture titled after the platform. A second
 // tap while one routing is under way does nothing.
+//
+// App audio: the tile opens the app-audio source page, where the capture is
+// chosen, recorded and transcribed.
 //
 // Recents: the four newest transcripts outside the trash (HomeRecentCards),
 // following every save; openRecent() pushes the transcript when that page is

@@ -347,7 +347,7 @@ TEST_F(HomeScreen, TilesWarnOfADeniedMicrophoneBeforeAMissingModel)
         drainEvents();
         // Placeholders and screens not built yet are not offered.
         EXPECT_EQ(column(*viewModel->tiles(), "actionId"),
-                  (QStringList{"voiceMemo", "liveCaptions", "recordTeams", "recordZoom", "recordWebex"}));
+                  (QStringList{"voiceMemo", "appAudio", "liveCaptions", "recordTeams", "recordZoom", "recordWebex"}));
         const int voiceMemo = viewModel->tiles()->indexOf(QStringLiteral("voiceMemo"));
         const int teams = viewModel->tiles()->indexOf(QStringLiteral("recordTeams"));
         EXPECT_EQ(viewModel->tiles()->value(voiceMemo, "warning").toString(),
