@@ -152,7 +152,7 @@ std::unique_ptr<ViewModel> makeVoiceMemo(const ScreenContext &context, const Scr
     if (!flow)
         return nullptr;
     return std::make_unique<VoiceMemoFlowViewModel>(std::move(flow), context.defaults, &context.navigator,
-                                                    &context.coordinator);
+                                                    &context.coordinator, context.pulse);
 }
 
 // The settings window over every built pane of the table (the page rows

@@ -37,7 +37,8 @@ QString StudioFormat::elapsed(double seconds)
 
 double StudioFormat::unitFraction(double progress)
 {
-    // Not a number is progress nobody knows yet: nothing done, never "100 %".
+    // Not a number is progress nobody knows yet: the item shows it as
+    // indeterminate; anything drawn from it anyway is nothing done.
     if (std::isnan(progress))
         return 0.0;
     return std::clamp(progress, 0.0, 1.0);
@@ -51,7 +52,7 @@ QString StudioFormat::percent(double progress)
 
 QString StudioFormat::jobAccessibleValue(double progress, const QString &status, bool isIndeterminate)
 {
-    if (isIndeterminate)
+    if (isIndeterminate || std::isnan(progress))
         return status;
     const auto whole = static_cast<long long>(std::trunc(unitFraction(progress) * 100));
     return QString::number(whole) + QStringLiteral("% \u2014 ") + status;

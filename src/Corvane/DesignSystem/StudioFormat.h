@@ -39,7 +39,8 @@ public:
     Q_INVOKABLE static QString percent(double progress);
 
     // What a job row reads out after its file name: the status alone while
-    // indeterminate, else the whole percentage (truncated), "% — ", the status.
+    // indeterminate or while the progress is not a number, else the whole
+    // percentage (truncated), "% — ", the status.
     Q_INVOKABLE static QString jobAccessibleValue(double progress, const QString &status, bool isIndeterminate);
 
     // A count as a whole number of the current locale (with its grouping).

@@ -6,8 +6,10 @@ import Corvane.DesignSystem
 
 // The rail of jobs in flight, 360 wide with everything at the top, inset 16,
 // 16 between its parts: a section heading "In flight" counting the jobs;
-// one progress item per job (14 apart; its bar always drawn at the job's
-// progress, never indeterminate) or, without jobs, "Nothing in the queue.";
+// one progress item per job (14 apart; its bar drawn at the job's progress,
+// or neither bar nor percentage while that progress is not a number, which
+// is how a job says nobody knows it yet) or, without jobs, "Nothing in the
+// queue.";
 // and, when `weeklyStats` has rows, a hairline in border (4 above and below)
 // and the week's statistics card. `jobs` is a list model with the roles
 // jobId, filename, progress and status; `weeklyStats` one with label and

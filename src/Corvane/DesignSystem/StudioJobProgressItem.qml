@@ -7,9 +7,10 @@ import Corvane.DesignSystem
 // accent), a 4-high bar whose fill runs from accentDeep to accent over a
 // surface track, and the status upper-cased (mono 10 semibold, tracking 0.8,
 // in textFaint), 6 apart. An indeterminate job has neither percentage nor
-// bar. Progress outside 0…1 is clamped as it is drawn, and progress that is
-// not a number is drawn as none (0 %). One accessibility
-// element: the file name, then the status (with the percentage when known).
+// bar, and so has a job whose progress is not a number: nobody knows it yet,
+// which is neither "0 %" nor "100 %". Progress outside 0…1 is clamped as it
+// is drawn. One accessibility element: the file name, then the status (with
+// the percentage when known).
 Item {
     id: item
 
@@ -19,6 +20,8 @@ Item {
     property bool isIndeterminate: false
 
     readonly property real fraction: StudioFormat.unitFraction(progress)
+    // Whether the percentage and the bar show.
+    readonly property bool showsProgress: !isIndeterminate && !isNaN(progress)
 
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
@@ -56,7 +59,7 @@ Item {
                 objectName: "jobPercent"
                 anchors.right: parent.right
                 anchors.baseline: name.baseline
-                visible: !item.isIndeterminate
+                visible: item.showsProgress
                 text: StudioFormat.percent(item.progress)
                 font: StudioFont.mono(11)
                 color: StudioPalette.accent
@@ -66,7 +69,7 @@ Item {
 
         Rectangle {
             objectName: "jobBar"
-            visible: !item.isIndeterminate
+            visible: item.showsProgress
             Layout.fillWidth: true
             implicitHeight: 4
             radius: 4

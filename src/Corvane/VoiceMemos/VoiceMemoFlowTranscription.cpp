@@ -312,6 +312,9 @@ QCoro::Task<void> VoiceMemoFlow::raiseModelBroken()
         co_return;
     m_modelBrokenRecovery = ModelBrokenRecovery{error.variantID(), error.displayName(), error.subbundle(),
                                                 error.reason(), fallback};
+    m_log.info(u"Voice Memo model-broken recovery offered — variant=%1, part=%2, reason=%3, fallback=%4",
+               pub(error.variantID()), pub(error.subbundle()), pub(error.reason()),
+               pub(fallback ? fallback->variantID() : QStringLiteral("none")));
     m_modelBrokenSheetVisible = true;
     Q_EMIT modelBrokenChanged();
     m_isTranscribing = false;

@@ -56,7 +56,7 @@ TEST(StudioFormatTest, JobProgressIsClampedForTheBarAndBothTexts)
         {0.5, 0.5, "50%", "50% \u2014 Transcribing"},
         {1.7, 1, "100%", "100% \u2014 Transcribing"},
         {-0.2, 0, "0%", "0% \u2014 Transcribing"},
-        {std::nan(""), 0, "0%", "0% \u2014 Transcribing"}, // unknown is not done
+        {std::nan(""), 0, "0%", "Transcribing"}, // unknown is not done, and reads as indeterminate
         {std::numeric_limits<double>::infinity(), 1, "100%", "100% \u2014 Transcribing"},
     };
     for (const Row &row : cases) {

@@ -22,6 +22,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 
 namespace Corvane {
 
@@ -62,7 +63,12 @@ const RoleTable<ActiveRecordingDescriptor> &jobRoles()
     static const RoleTable<ActiveRecordingDescriptor> table{
         {"jobId", [](const ActiveRecordingDescriptor &job) { return job.id.toString(QUuid::WithoutBraces); }},
         {"filename", [](const ActiveRecordingDescriptor &job) { return ActiveRecordingTexts::title(job); }},
-        {"progress", [](const ActiveRecordingDescriptor &) { return 0.0; }},
+        // The descriptor's fraction while it transcribes; otherwise nobody
+        // knows the progress, which the rail shows as indeterminate.
+        {"progress",
+         [](const ActiveRecordingDescriptor &job) {
+             return job.state.progress.value_or(std::numeric_limits<double>::quiet_NaN());
+         }},
         {"status", [](const ActiveRecordingDescriptor &job) { return QueueViewModel::jobStatus(job); }},
     };
     return table;

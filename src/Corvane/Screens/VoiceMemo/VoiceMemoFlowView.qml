@@ -15,6 +15,14 @@ StudioScreen {
     busy: false
 
     toolbar: [
+        // The microphone a new memo records from; the recorder reads the
+        // choice as it starts.
+        InputDevicePicker {
+            objectName: "newMemoDevicePicker"
+            visible: screen.viewModel.screen === VoiceMemoFlowViewModel.New
+            implicitWidth: 240
+            viewModel: screen.viewModel.devicePicker
+        },
         StudioText {
             objectName: "flowElapsed"
             visible: screen.viewModel.screen === VoiceMemoFlowViewModel.Active

@@ -2,19 +2,29 @@
 
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/AppState/ScreenNavigator.h"
+#include "Corvane/Screens/Microphone/InputDevicePickerViewModel.h"
 #include "Corvane/Screens/VoiceMemo/BoothMeter.h"
 #include "Corvane/Screens/VoiceMemo/CloudSTTEnginePickerViewModel.h"
 #include "Corvane/Screens/VoiceMemo/VoiceMemoScreenSettings.h"
+#include "Corvane/VoiceMemos/MeetingLinkPasteHandler.h"
 #include "Corvane/VoiceMemos/VoiceMemoFlow.h"
 #include "Corvane/VoiceMemos/VoiceMemoFormat.h"
+#include "Integrations/MeetingHooks/RealMeetingLinkOpener.h"
+#include "Integrations/MeetingHooks/RealMeetingLinkPasteboard.h"
 #include "Platform/UserDefaults.h"
+#include "Recording/AudioDeviceCatalog.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTimer>
 
 namespace Corvane {
 
 namespace {
+
+// How often the new-memo screen looks for plugged or removed microphones.
+constexpr std::chrono::seconds kDevicePollInterval(2);
 
 using FlowOperation = QCoro::Task<void> (VoiceMemoFlow::*)();
 
@@ -35,6 +45,11 @@ QCoro::Task<void> importInto(std::shared_ptr<VoiceMemoFlow> flow, QUrl file)
     co_await flow->importFile(std::move(file));
 }
 
+QCoro::Task<void> tapPasteLink(std::shared_ptr<MeetingLinkPasteHandler> handler)
+{
+    co_await handler->handlePasteTap();
+}
+
 const RoleTable<TakeViewData> &takeRoles()
 {
     static const RoleTable<TakeViewData> table{
@@ -51,7 +66,8 @@ const RoleTable<TakeViewData> &takeRoles()
 } // namespace
 
 VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> flow, UserDefaults &defaults,
-                                               ScreenNavigator *navigator, AppCoordinator *coordinator, QObject *parent)
+                                               ScreenNavigator *navigator, AppCoordinator *coordinator,
+                                               std::shared_ptr<PulseContext> pulse, QObject *parent)
     : Corvane::ViewModel(parent)
     , m_flow(std::move(flow))
     , m_defaults(defaults)
@@ -59,6 +75,21 @@ VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> fl
     , m_coordinator(coordinator)
     , m_takes(takeRoles().names())
 {
+    AsyncChannel<std::vector<AudioInputDevice>> devices;
+    if (pulse && screen() == Screen::New) {
+        m_catalog = std::make_unique<AudioDeviceCatalog>(std::move(pulse), kDevicePollInterval);
+        devices = m_catalog->changes();
+    } else {
+        devices.finish(); // no server: only the system default is offered
+    }
+    m_devicePicker = std::make_unique<InputDevicePickerViewModel>(devices, m_defaults);
+    // A process without a GUI has no clipboard: a paste there finds it empty.
+    QClipboard *clipboard = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr
+        ? QGuiApplication::clipboard()
+        : nullptr;
+    setPasteHandler(std::make_shared<MeetingLinkPasteHandler>(std::make_shared<RealMeetingLinkPasteboard>(clipboard),
+                                                              std::make_shared<RealMeetingLinkOpener>()));
+
     VoiceMemoFlow *f = m_flow.get();
     f->setPlaybackSpeed(m_defaults.value(VoiceMemoScreenSettings::lastSpeed));
 
@@ -76,12 +107,14 @@ VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> fl
     connect(f, &VoiceMemoFlow::transcriptionChanged, this, &VoiceMemoFlowViewModel::transcriptionChanged);
     connect(f, &VoiceMemoFlow::discardConfirmationVisibleChanged, this, &VoiceMemoFlowViewModel::discardChanged);
     connect(f, &VoiceMemoFlow::costWarningChanged, this, &VoiceMemoFlowViewModel::costWarningChanged);
+    connect(f, &VoiceMemoFlow::modelBrokenChanged, this, &VoiceMemoFlowViewModel::modelBrokenChanged);
     connect(f, &VoiceMemoFlow::takesChanged, this, &VoiceMemoFlowViewModel::refreshTakes);
     connect(f, &VoiceMemoFlow::transcriptionChanged, this, &VoiceMemoFlowViewModel::reportTranscribed);
     connect(f, &VoiceMemoFlow::didDeferToQueueChanged, this, &VoiceMemoFlowViewModel::reportDeferred);
     connect(f, &VoiceMemoFlow::shouldOpenSettingsChanged, this, &VoiceMemoFlowViewModel::openSettingsWhenAsked);
     const auto gain = [this] { setGainLabel(gainLabel()); };
     connect(f, &VoiceMemoFlow::stateChanged, this, gain);
+    connect(f, &VoiceMemoFlow::stateChanged, this, &VoiceMemoFlowViewModel::stopWatchingDevicesAfterNew);
     connect(f, &VoiceMemoFlow::currentLevelChanged, this, gain);
     m_gainLabel = gainLabel();
     refreshTakes();
@@ -92,6 +125,15 @@ VoiceMemoFlowViewModel::~VoiceMemoFlowViewModel()
     // The flow may outlive the page while an operation finishes; it must
     // not call back into a view model that is gone.
     m_flow->disconnect(this);
+    m_pasteHandler->disconnect(this);
+}
+
+void VoiceMemoFlowViewModel::stopWatchingDevicesAfterNew()
+{
+    // The picker is on the new-memo screen alone; once the memo records,
+    // polling the server would only cost. The picker keeps its last list.
+    if (m_catalog && screen() != Screen::New)
+        m_catalog.reset();
 }
 
 VoiceMemoFlowViewModel::Screen VoiceMemoFlowViewModel::screen() const
@@ -457,6 +499,92 @@ void VoiceMemoFlowViewModel::cancelCostWarning()
 void VoiceMemoFlowViewModel::importFile(const QUrl &file)
 {
     run([flow = m_flow, file] { return importInto(flow, file); }, [] {});
+}
+
+bool VoiceMemoFlowViewModel::modelBrokenSheetVisible() const
+{
+    return m_flow->modelBrokenSheetVisible() && m_flow->modelBrokenRecovery().has_value();
+}
+
+void VoiceMemoFlowViewModel::setModelBrokenSheetVisible(bool visible)
+{
+    m_flow->setModelBrokenSheetVisible(visible);
+}
+
+bool VoiceMemoFlowViewModel::isRecoveringModel() const
+{
+    return m_flow->isRecoveringModel();
+}
+
+QString VoiceMemoFlowViewModel::modelBrokenMessage() const
+{
+    const auto &recovery = m_flow->modelBrokenRecovery();
+    //% "%1 is damaged or incomplete, so this memo could not be transcribed. The recording is safe."
+    return recovery ? qtTrId("voiceMemo.ready.modelBroken.message %@").arg(recovery->displayName) : QString();
+}
+
+QString VoiceMemoFlowViewModel::modelBrokenRedownloadText() const
+{
+    const auto &recovery = m_flow->modelBrokenRecovery();
+    //% "Download %1 again"
+    return recovery ? qtTrId("voiceMemo.ready.modelBroken.action.redownload %@").arg(recovery->displayName) : QString();
+}
+
+QString VoiceMemoFlowViewModel::modelBrokenFallbackText() const
+{
+    const auto &recovery = m_flow->modelBrokenRecovery();
+    if (!recovery || !recovery->fallback)
+        return {};
+    //% "Use %1 instead"
+    return qtTrId("voiceMemo.ready.modelBroken.action.useFallback %@").arg(recovery->fallback->displayName());
+}
+
+void VoiceMemoFlowViewModel::openLocalModelsSettings()
+{
+    m_flow->openLocalModelsSettings();
+}
+
+void VoiceMemoFlowViewModel::useFallbackModel()
+{
+    run([flow = m_flow] { return call(flow, &VoiceMemoFlow::useFallbackModel); }, [] {});
+}
+
+void VoiceMemoFlowViewModel::cancelModelBrokenRecovery()
+{
+    m_flow->cancelModelBrokenRecovery();
+}
+
+void VoiceMemoFlowViewModel::setPasteHandler(std::shared_ptr<MeetingLinkPasteHandler> handler)
+{
+    if (m_pasteHandler)
+        m_pasteHandler->disconnect(this);
+    m_pasteHandler = std::move(handler);
+    connect(m_pasteHandler.get(), &MeetingLinkPasteHandler::errorMessageChanged, this,
+            &VoiceMemoFlowViewModel::pasteLinkChanged);
+    connect(m_pasteHandler.get(), &MeetingLinkPasteHandler::isHandlingChanged, this,
+            &VoiceMemoFlowViewModel::pasteLinkChanged);
+    Q_EMIT pasteLinkChanged();
+}
+
+QString VoiceMemoFlowViewModel::pasteLinkErrorText() const
+{
+    const auto &error = m_pasteHandler->errorMessage();
+    return error ? error->text() : QString();
+}
+
+bool VoiceMemoFlowViewModel::isPastingLink() const
+{
+    return m_pasteHandler->isHandling();
+}
+
+void VoiceMemoFlowViewModel::pasteLink()
+{
+    run([handler = m_pasteHandler] { return tapPasteLink(handler); }, [] {});
+}
+
+void VoiceMemoFlowViewModel::dismissPasteLinkError()
+{
+    m_pasteHandler->setErrorMessage(std::nullopt);
 }
 
 void VoiceMemoFlowViewModel::refreshTakes()

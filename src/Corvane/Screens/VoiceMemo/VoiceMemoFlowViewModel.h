@@ -14,9 +14,15 @@
 // Leaving the page while recording destroys the flow, which stops the
 // recorder and keeps the memo (with its marks) for the queue.
 //
+// The new-memo screen's microphone picker lists the audio server's inputs
+// (followed while the new-memo screen is up) and writes the choice to
+// "audio.inputDevice", which the recorder reads as it starts; without a
+// server it offers the system default alone.
+//
 // Every operation is the flow's; a call the flow's state does not allow is
 // ignored there (and logged). Main thread only.
 
+#include "Corvane/Screens/Microphone/InputDevicePickerViewModel.h"
 #include "Corvane/Screens/VoiceMemo/CloudSTTEnginePickerViewModel.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
@@ -32,7 +38,10 @@
 namespace Corvane {
 
 class AppCoordinator;
+class AudioDeviceCatalog;
 class CloudSTTEnginePickerViewModel;
+class MeetingLinkPasteHandler;
+class PulseContext;
 class ScreenNavigator;
 class UserDefaults;
 class VoiceMemoFlow;
@@ -86,16 +95,33 @@ class VoiceMemoFlowViewModel : public Corvane::ViewModel
     // The ready screen's engine picker: null until its options have loaded,
     // and always null when the flow has no keychain.
     Q_PROPERTY(Corvane::CloudSTTEnginePickerViewModel *enginePicker READ enginePicker NOTIFY enginePickerChanged FINAL)
+    // The new-memo screen's microphone picker.
+    Q_PROPERTY(Corvane::InputDevicePickerViewModel *devicePicker READ devicePicker CONSTANT FINAL)
+    // The paste-link banner's text: empty while no tap has failed (or after
+    // it was dismissed, or while the next tap runs).
+    Q_PROPERTY(QString pasteLinkErrorText READ pasteLinkErrorText NOTIFY pasteLinkChanged FINAL)
+    Q_PROPERTY(bool isPastingLink READ isPastingLink NOTIFY pasteLinkChanged FINAL)
+    // The ready screen's broken-model dialog: shown while the default speech
+    // model failed its check on a transcribe-now run; its message and
+    // actions name the model, and "use fallback" is offered only with
+    // another installed model (its text empty otherwise).
+    Q_PROPERTY(bool modelBrokenSheetVisible READ modelBrokenSheetVisible WRITE setModelBrokenSheetVisible NOTIFY
+                   modelBrokenChanged FINAL)
+    Q_PROPERTY(bool isRecoveringModel READ isRecoveringModel NOTIFY modelBrokenChanged FINAL)
+    Q_PROPERTY(QString modelBrokenMessage READ modelBrokenMessage NOTIFY modelBrokenChanged FINAL)
+    Q_PROPERTY(QString modelBrokenRedownloadText READ modelBrokenRedownloadText NOTIFY modelBrokenChanged FINAL)
+    Q_PROPERTY(QString modelBrokenFallbackText READ modelBrokenFallbackText NOTIFY modelBrokenChanged FINAL)
 
 public:
     enum class Screen { New, Active, Ready, Handoff };
     Q_ENUM(Screen)
 
     // `navigator` and `coordinator` may be missing: the hand-off then only
-    // leaves the flow where it is.
+    // leaves the flow where it is. Without `pulse` the microphone picker
+    // offers the system default alone.
     VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> flow, UserDefaults &defaults,
                            ScreenNavigator *navigator = nullptr, AppCoordinator *coordinator = nullptr,
-                           QObject *parent = nullptr);
+                           std::shared_ptr<PulseContext> pulse = nullptr, QObject *parent = nullptr);
     ~VoiceMemoFlowViewModel() override;
 
     VoiceMemoFlow &flow() { return *m_flow; }
@@ -144,6 +170,21 @@ public:
     bool costWarningVisible() const;
     QString costWarningText() const;
     CloudSTTEnginePickerViewModel *enginePicker() const;
+    InputDevicePickerViewModel *devicePicker() const { return m_devicePicker.get(); }
+    bool modelBrokenSheetVisible() const;
+    void setModelBrokenSheetVisible(bool visible);
+    bool isRecoveringModel() const;
+    QString modelBrokenMessage() const;
+    QString modelBrokenRedownloadText() const;
+    QString modelBrokenFallbackText() const;
+    QString pasteLinkErrorText() const;
+    bool isPastingLink() const;
+    // Replaces the paste-link handler (the application clipboard and the
+    // desktop's URL handlers by default).
+    void setPasteHandler(std::shared_ptr<MeetingLinkPasteHandler> handler);
+    // Whether the audio server's inputs are followed right now (only while
+    // the new-memo screen is up).
+    bool watchesInputDevices() const { return m_catalog != nullptr; }
 
     // ---- recording ----
     Q_INVOKABLE void start();
@@ -170,6 +211,15 @@ public:
     Q_INVOKABLE void confirmCostWarning();
     Q_INVOKABLE void cancelCostWarning();
     Q_INVOKABLE void importFile(const QUrl &file);
+    // The broken-model dialog's actions: open the local-models settings to
+    // download the model again, switch the default to the fallback and
+    // transcribe again, or leave the memo ready.
+    Q_INVOKABLE void openLocalModelsSettings();
+    Q_INVOKABLE void useFallbackModel();
+    Q_INVOKABLE void cancelModelBrokenRecovery();
+    // Opens the meeting link on the clipboard; a tap while one runs is dropped.
+    Q_INVOKABLE void pasteLink();
+    Q_INVOKABLE void dismissPasteLinkError();
     // The ready screen is shown: builds the engine picker over the memo's
     // length once (preset to the flow's choice, shown after its first load)
     // and keeps that length current. The picker's choice is the flow's from
@@ -193,6 +243,8 @@ Q_SIGNALS:
     void costWarningChanged();
     void noteSaved();
     void enginePickerChanged();
+    void pasteLinkChanged();
+    void modelBrokenChanged();
 
 private:
     void refreshTakes();
@@ -200,6 +252,7 @@ private:
     void reportDeferred();
     void openSettingsWhenAsked();
     void setGainLabel(QString label);
+    void stopWatchingDevicesAfterNew();
 
     std::shared_ptr<VoiceMemoFlow> m_flow;
     UserDefaults &m_defaults;
@@ -210,6 +263,10 @@ private:
     std::optional<PersistentIdentifier> m_reportedTranscript;
     QPointer<CloudSTTEnginePickerViewModel> m_enginePicker; // a child of this view model
     bool m_enginePickerLoaded = false;
+    std::unique_ptr<AudioDeviceCatalog> m_catalog; // while the new-memo screen is up
+    std::unique_ptr<InputDevicePickerViewModel> m_devicePicker;
+    // Shared with a tap under way, which may outlive the page.
+    std::shared_ptr<MeetingLinkPasteHandler> m_pasteHandler;
 };
 
 } // namespace Corvane

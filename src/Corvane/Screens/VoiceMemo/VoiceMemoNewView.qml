@@ -1,12 +1,16 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
 // The first screen of a memo: an eyebrow, the headline, the title field
-// and Start recording. A file dropped anywhere on the screen is transcribed
-// instead of recording.
+// and Start recording; below them the other ways in: an audio file (chosen,
+// or dropped anywhere on the screen) to transcribe instead of recording, and
+// the meeting link on the clipboard. A failed paste shows its reason in a
+// banner until dismissed or tried again; an import shows that it runs and,
+// when the file cannot be transcribed, why.
 Rectangle {
     id: newMemo
 
@@ -28,6 +32,105 @@ Rectangle {
         opacity: 0.06
         color: StudioPalette.accent
         Accessible.ignored: true
+    }
+
+    // A message under the actions: an exclamation mark, the text (wrapped,
+    // never cut), and a dismiss button when `dismissible`.
+    component MemoBanner: Rectangle {
+        id: banner
+
+        property string text
+        property bool dismissible: true
+        signal dismissed
+
+        implicitHeight: bannerRow.implicitHeight + 20
+        radius: 9
+        color: Qt.rgba(StudioPalette.accent.r, StudioPalette.accent.g, StudioPalette.accent.b, 0.08)
+        border.width: 1
+        border.color: Qt.rgba(StudioPalette.accent.r, StudioPalette.accent.g, StudioPalette.accent.b, 0.25)
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: banner.text
+
+        // A row, not a layout: its parts stand at the top when the text wraps.
+        Row {
+            id: bannerRow
+            x: 14
+            y: 10
+            width: banner.width - 14 - 8
+            spacing: 10
+            StudioSymbol {
+                id: bannerSymbol
+                name: "exclamationmark.circle.fill"
+                size: 13
+                color: StudioPalette.accent
+            }
+            StudioText {
+                objectName: "bannerText"
+                width: bannerRow.width - bannerSymbol.width - bannerRow.spacing
+                       - (banner.dismissible ? bannerDismiss.width + bannerRow.spacing : 0)
+                text: banner.text
+                wrapMode: Text.Wrap
+                font: StudioFont.sans(12)
+                color: StudioPalette.text
+                Accessible.ignored: true
+            }
+            AbstractButton {
+                id: bannerDismiss
+                objectName: "bannerDismiss"
+                visible: banner.dismissible
+                padding: 4
+                //% "Dismiss"
+                Accessible.name: qsTrId("voiceMemo.pasteLink.dismiss")
+                contentItem: StudioSymbol {
+                    name: "xmark"
+                    size: 10
+                    weight: StudioSymbol.Bold
+                    color: StudioPalette.textDim
+                }
+                onClicked: banner.dismissed()
+            }
+        }
+    }
+
+    // One of the actions under the title card: its symbol and text in textDim.
+    component TertiaryAction: AbstractButton {
+        id: action
+
+        property string symbol
+
+        padding: 2
+        contentItem: RowLayout {
+            spacing: 6
+            StudioSymbol {
+                name: action.symbol
+                size: 12
+                color: action.hovered ? StudioPalette.text : StudioPalette.textDim
+            }
+            StudioText {
+                text: action.Accessible.name
+                font: StudioFont.sans(12)
+                color: action.hovered ? StudioPalette.text : StudioPalette.textDim
+            }
+        }
+        background: null
+        StudioFocusRing {
+            controlRadius: 4
+            visible: action.visualFocus
+        }
+    }
+
+    FileDialog {
+        id: audioChooser
+        objectName: "newMemoAudioChooser"
+        //% "Choose an audio file to transcribe"
+        title: qsTrId("voiceMemo.new.fileChooser.title")
+        fileMode: FileDialog.OpenFile
+        // The screen may be built before it is in a window; the chooser
+        // then follows the window it lands in.
+        parentWindow: newMemo.Window.window
+        //% "Audio files (*.wav *.m4a *.mp3 *.aac *.ogg *.opus)"
+        nameFilters: [qsTrId("voiceMemo.new.fileChooser.audioFilter")]
+        onAccepted: newMemo.viewModel.importFile(audioChooser.selectedFile)
     }
 
     DropArea {
@@ -173,14 +276,79 @@ Rectangle {
                 }
             }
         }
-        StudioText {
-            Layout.fillWidth: true
+        RowLayout {
+            Layout.leftMargin: (parent.width - implicitWidth) / 2
             Layout.topMargin: 22
-            horizontalAlignment: Text.AlignHCenter
-            font: StudioFont.sans(12)
-            color: StudioPalette.textDim
-            //% "Or drop an audio file here to transcribe it"
-            text: qsTrId("voiceMemo.new.tertiary.dropFile")
+            spacing: 24
+
+            TertiaryAction {
+                objectName: "newMemoChooseFile"
+                symbol: "folder"
+                //% "Or drop an audio file here to transcribe it"
+                Accessible.name: qsTrId("voiceMemo.new.tertiary.dropFile")
+                //% "Chooses an audio file to transcribe instead of recording"
+                Accessible.description: qsTrId("voiceMemo.new.tertiary.dropFile.accessibilityHint")
+                onClicked: audioChooser.open()
+            }
+            Rectangle {
+                implicitWidth: 1
+                implicitHeight: 12
+                color: StudioPalette.border
+                Accessible.ignored: true
+            }
+            TertiaryAction {
+                objectName: "newMemoPasteLink"
+                symbol: "envelope"
+                //% "Paste meeting link"
+                Accessible.name: qsTrId("voiceMemo.new.tertiary.pasteLink")
+                //% "Opens the meeting link on the clipboard"
+                Accessible.description: qsTrId("voiceMemo.new.tertiary.pasteLink.accessibilityHint")
+                onClicked: newMemo.viewModel.pasteLink()
+            }
+        }
+
+        MemoBanner {
+            objectName: "newMemoPasteLinkError"
+            Layout.fillWidth: true
+            Layout.topMargin: 14
+            visible: opacity > 0
+            opacity: newMemo.viewModel.pasteLinkErrorText.length > 0 ? 1 : 0
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: StudioMotion.reduced ? 1 : 180
+                }
+            }
+            text: newMemo.viewModel.pasteLinkErrorText
+            onDismissed: newMemo.viewModel.dismissPasteLinkError()
+        }
+
+        // An imported file runs through the pipeline before the transcript
+        // opens; until then the screen says so.
+        RowLayout {
+            objectName: "newMemoImporting"
+            Layout.leftMargin: (parent.width - implicitWidth) / 2
+            Layout.topMargin: 14
+            visible: newMemo.viewModel.isTranscribing
+            spacing: 8
+            BusyIndicator {
+                implicitWidth: 16
+                implicitHeight: 16
+                running: parent.visible
+            }
+            StudioText {
+                font: StudioFont.sans(12)
+                color: StudioPalette.textDim
+                //% "Transcribing the file…"
+                text: qsTrId("voiceMemo.new.importing")
+            }
+        }
+        MemoBanner {
+            objectName: "newMemoImportError"
+            Layout.fillWidth: true
+            Layout.topMargin: 14
+            visible: !newMemo.viewModel.isTranscribing && newMemo.viewModel.transcriptionErrorText.length > 0
+            dismissible: false
+            text: newMemo.viewModel.transcriptionErrorText
         }
     }
 }

@@ -6,7 +6,9 @@ import Corvane.Screens
 
 // The finished memo: its name, length and marks, the playback bar, the
 // speaker mode, and Transcribe now, Transcribe later and Discard (which asks
-// first). A failed run or deferral shows why and keeps the memo.
+// first). A failed run or deferral shows why and keeps the memo. When the
+// default speech model fails its check, a dialog names it and offers to
+// download it again, to use another installed model, or to leave the memo.
 Rectangle {
     id: ready
 
@@ -222,6 +224,46 @@ Rectangle {
                 Accessible.description: qsTrId("voiceMemo.ready.discard.accessibilityHint")
                 onClicked: ready.viewModel.discard()
             }
+        }
+    }
+
+    // Opened and closed by the view model's flag; Escape (closing it any
+    // other way) clears only the flag and keeps the memo ready.
+    StudioAlert {
+        id: modelBroken
+        objectName: "readyModelBroken"
+        titleObjectName: "readyModelBrokenTitle"
+        messageObjectName: "readyModelBrokenMessage"
+        parent: Overlay.overlay
+        width: Math.min(480, ready.width - 40)
+        readonly property bool wanted: ready.visible && ready.viewModel.modelBrokenSheetVisible
+        onWantedChanged: modelBroken.wanted ? modelBroken.open() : modelBroken.close()
+        Component.onCompleted: if (modelBroken.wanted) modelBroken.open()
+        //% "Speech model needs repair"
+        title: qsTrId("voiceMemo.ready.modelBroken.title")
+        message: ready.viewModel.modelBrokenMessage
+        onClosed: if (ready.viewModel.modelBrokenSheetVisible) ready.viewModel.modelBrokenSheetVisible = false
+
+        CorvaneButton {
+            objectName: "readyModelBrokenCancel"
+            variant: CorvaneButton.Secondary
+            //% "Cancel"
+            text: qsTrId("voiceMemo.ready.modelBroken.action.cancel")
+            onClicked: ready.viewModel.cancelModelBrokenRecovery()
+        }
+        CorvaneButton {
+            objectName: "readyModelBrokenFallback"
+            visible: ready.viewModel.modelBrokenFallbackText.length > 0
+            enabled: !ready.viewModel.isRecoveringModel
+            variant: CorvaneButton.Secondary
+            text: ready.viewModel.modelBrokenFallbackText
+            onClicked: ready.viewModel.useFallbackModel()
+        }
+        CorvaneButton {
+            objectName: "readyModelBrokenRedownload"
+            enabled: !ready.viewModel.isRecoveringModel
+            text: ready.viewModel.modelBrokenRedownloadText
+            onClicked: ready.viewModel.openLocalModelsSettings()
         }
     }
 }

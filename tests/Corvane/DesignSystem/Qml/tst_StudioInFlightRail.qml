@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import Corvane.DesignSystem
 
-// The in-flight rail: a progress item per job with its bar drawn (never
-// indeterminate) at the job's progress, the count beside the heading, the
+// The in-flight rail: a progress item per job with its bar drawn at the
+// job's progress (none while that progress is not a number), the count beside the heading, the
 // empty line without jobs, and the week's card (with its hairline) only when
 // it has rows. The rail is 360 wide in a wider parent.
 Item {
@@ -70,6 +70,28 @@ Item {
             compare(first.progress, 0)
             compare(second.progress, 0.5)
             verify(second.y > first.y, "jobs stand in their order")
+        }
+
+        // Progress nobody knows yet (not a number) is neither "0 %" nor
+        // "100 %": no percentage and no bar, and the status is read alone;
+        // once a fraction arrives, both show.
+        function test_unknownProgressIsIndeterminate() {
+            jobs.append({ jobId: "c", filename: "Import", progress: NaN, status: "Transcribing" })
+            const item = findChild(rail, "inFlightJob_c")
+            verify(item)
+            verify(isNaN(item.progress))
+            verify(!item.showsProgress)
+            verify(!findChild(item, "jobPercent").visible, "no percentage")
+            verify(!findChild(item, "jobBar").visible, "no bar")
+            compare(item.Accessible.description, "Transcribing")
+            compare(findChild(item, "jobStatus").text, "TRANSCRIBING")
+
+            jobs.setProperty(2, "progress", 0.25)
+            verify(item.showsProgress)
+            verify(findChild(item, "jobPercent").visible)
+            verify(findChild(item, "jobBar").visible)
+            verify(findChild(item, "jobPercent").text.indexOf("25") >= 0, findChild(item, "jobPercent").text)
+            jobs.remove(2)
         }
 
         function test_noJobsSaysTheQueueIsEmpty() {

@@ -37,6 +37,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 using namespace Corvane;
 using namespace Corvane::Testing;
 
@@ -266,14 +269,17 @@ TEST_F(QueueScreen, AJobPerRunningCaptureFollowsTheCoordinator)
         double elapsed;
         const char *filename;
         const char *status;
+        std::optional<double> progress; // none: not a number, shown as indeterminate
     };
     const std::vector<Case> cases{
         {"untitled meeting recording", {}, Mode::meeting, State::recording(), 245, "Untitled meeting",
-         "Recording \u00B7 4:05"},
+         "Recording \u00B7 4:05", std::nullopt},
         {"untitled memo paused", {}, Mode::voiceMemo, State::paused(), 125, "Untitled voice memo",
-         "Paused \u00B7 2:05"},
+         "Paused \u00B7 2:05", std::nullopt},
         {"titled, transcribing with progress", QStringLiteral(" Standup "), Mode::meeting, State::transcribing(0.4),
-         900, " Standup ", "Transcribing"},
+         900, " Standup ", "Transcribing", 0.4},
+        {"transcribing before any progress", QStringLiteral("Retro"), Mode::meeting, State::transcribing(std::nullopt),
+         60, "Retro", "Transcribing", std::nullopt},
     };
     ActiveRecordingsCoordinator coordinator;
     QList<ActiveRecordingDescriptor> running;
@@ -301,14 +307,18 @@ TEST_F(QueueScreen, AJobPerRunningCaptureFollowsTheCoordinator)
         EXPECT_EQ(jobs.value(at, "jobId").toString(), running[at].id.toString(QUuid::WithoutBraces));
         EXPECT_EQ(jobs.value(at, "filename").toString(), QString::fromUtf8(row.filename));
         EXPECT_EQ(jobs.value(at, "status").toString(), QString::fromUtf8(row.status));
-        EXPECT_EQ(jobs.value(at, "progress").toDouble(), 0.0);
+        const double progress = jobs.value(at, "progress").toDouble();
+        if (row.progress)
+            EXPECT_DOUBLE_EQ(progress, *row.progress);
+        else
+            EXPECT_TRUE(std::isnan(progress)) << progress;
     }
 
     // The elapsed tick changes a row in place; a capture that ends leaves.
     coordinator.update(running[1].id, [](ActiveRecordingDescriptor &memo) { memo.elapsedSeconds = 126; });
     EXPECT_EQ(jobs.value(1, "status").toString(), QStringLiteral("Paused \u00B7 2:06"));
     coordinator.remove(running[0].id);
-    ASSERT_EQ(jobs.count(), 2);
+    ASSERT_EQ(jobs.count(), 3);
     EXPECT_EQ(jobs.value(0, "filename").toString(), QStringLiteral("Untitled voice memo"));
     coordinator.setRecordings({});
     EXPECT_EQ(jobs.count(), 0);

@@ -4,7 +4,11 @@
 // while a marker and a second take are added from the keyboard;
 // Finish shows the ready screen; Transcribe stores the memo with its marks
 // and opens its transcript. Screenshots of each screen in the light scheme,
-// and the memo page in the dark scheme.
+// and the memo page in the dark scheme. The new-memo screen's ways in, in
+// both schemes: the microphone picker listing the server's two microphones,
+// a paste of a link that is no meeting with its banner, and the audio file
+// chooser. A default speech model
+// whose files are gone raises the ready screen's broken-model dialog.
 #include "Models/InstalledModel.h"
 #include "Models/Marker.h"
 #include "Models/Recording.h"
@@ -22,6 +26,7 @@
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/ScreenProgram.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -50,9 +55,161 @@ void seedModel(ScreenProgram &program)
 }
 
 const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Home"),
-                              QStringLiteral("com.norrik.Corvane.VoiceMemoFlowViewModel")};
+                              QStringLiteral("com.norrik.Corvane.VoiceMemoFlowViewModel"),
+                              QStringLiteral("com.norrik.Corvane.MeetingLinkPasteHandler")};
+
+// The microphone picker in the new-memo screen's toolbar (its middle; the
+// picker is 240 wide, 16 from the window's right edge).
+const QPoint kDevicePicker(-16 - 120, 26);
+
+// How many pixels of a grid 4 apart differ between two shots of the screen.
+int changedSamples(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int changed = 0;
+    for (int y = 0; y < a.height(); y += 4)
+        for (int x = 0; x < a.width(); x += 4)
+            changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return changed;
+}
+
+// Shoots the screen once a popup or sheet drawn inside the window (which no
+// log line announces) has come or gone: the shot differs from `before` in
+// more than a focus ring's worth of pixels and has held still between two
+// shots. A null image when that never happened.
+QImage screenshotOnceChanged(ScreenProgram &program, const QString &name, const QImage &before)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QImage last = before;
+    while (clock.elapsed() < 10'000) {
+        const QImage shot = program.screenshot(name);
+        if (changedSamples(shot, before) > 500 && shot == last)
+            return shot;
+        last = shot;
+    }
+    return {};
+}
+
+// The new-memo screen's ways in, in one scheme: the picker opened and the
+// second microphone picked, a link that is no meeting pasted, and the file
+// chooser opened and closed.
+void driveTheNewMemoScreen(PulseFixture &pulse, bool dark)
+{
+    const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const auto desk = pulse.addMicrophone(QStringLiteral("desk_mic"));
+    const auto headset = pulse.addMicrophone(QStringLiteral("headset_mic"));
+    ASSERT_TRUE(desk && headset);
+    ASSERT_TRUE(pulse.setDefaultSource(desk->sourceName));
+
+    ScreenProgram program(kCategories);
+    if (dark && !program.preferDarkScheme())
+        GTEST_SKIP() << "the session already has a settings portal";
+    seedModel(program);
+    ASSERT_TRUE(program.start());
+    program.click(kRecordButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+
+    // The title field has the keyboard: a link that is no meeting is typed,
+    // copied, and pasted through the third action (Start, the file chooser,
+    // then paste).
+    program.type(QStringLiteral("https://Example.com/standup"));
+    program.press(QStringLiteral("ctrl+a"));
+    program.press(QStringLiteral("ctrl+c"));
+    program.press(QStringLiteral("Tab"));
+    program.press(QStringLiteral("Tab"));
+    program.press(QStringLiteral("Tab"));
+    program.press(QStringLiteral("space"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Paste-link tap rejected")));
+    EXPECT_TRUE(program.log().contains(QStringLiteral("notMeetingHost(\"example.com\")")))
+        << program.log().toStdString();
+    program.screenshot(QStringLiteral("voice-memo-program-paste-link-") + scheme);
+
+    // The file chooser, from the action before it; it is drawn inside the
+    // main window, not as a window of its own.
+    program.press(QStringLiteral("shift+Tab"));
+    const QImage beforeChooser = program.screenshot(QStringLiteral("voice-memo-program-file-chooser-") + scheme);
+    program.press(QStringLiteral("space"));
+    const QImage chooser = screenshotOnceChanged(program, QStringLiteral("voice-memo-program-file-chooser-") + scheme,
+                                                 beforeChooser);
+    ASSERT_FALSE(chooser.isNull()) << "the file chooser opens";
+    program.press(QStringLiteral("Escape"));
+    const QImage closed = screenshotOnceChanged(program, QStringLiteral("voice-memo-program-device-picker-") + scheme,
+                                                chooser);
+    ASSERT_FALSE(closed.isNull()) << "Escape closes the file chooser";
+
+    // The picker lists both microphones; the second one is picked from the
+    // keyboard, and the picker then names it.
+    program.click(kDevicePicker);
+    const QImage open = screenshotOnceChanged(program, QStringLiteral("voice-memo-program-device-picker-") + scheme,
+                                              closed);
+    ASSERT_FALSE(open.isNull()) << "the picker opens";
+    program.press(QStringLiteral("Down"));
+    program.press(QStringLiteral("Down"));
+    program.press(QStringLiteral("Return"));
+    EXPECT_FALSE(
+        screenshotOnceChanged(program, QStringLiteral("voice-memo-program-device-picked-") + scheme, open).isNull());
+}
 
 } // namespace
+
+TEST(VoiceMemoProgram, TheNewMemoScreensWaysInLight)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    driveTheNewMemoScreen(*pulse, false);
+}
+
+TEST(VoiceMemoProgram, TheNewMemoScreensWaysInDark)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    driveTheNewMemoScreen(*pulse, true);
+}
+
+// The default model's files are gone: Transcribe now raises the dialog that
+// names it and offers the installed model that still works; Cancel keeps the
+// memo ready.
+TEST(VoiceMemoProgram, ABrokenDefaultModelRaisesTheRecoveryDialog)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ScreenProgram program(kCategories);
+        if (dark && !program.preferDarkScheme())
+            GTEST_SKIP() << "the session already has a settings portal";
+        EXPECT_FALSE(
+            makeWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny.en"))
+                .isEmpty());
+        program.seed([](ModelContext &context) {
+            context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("base.en"), QStringLiteral("Base"),
+                                                142, QDateTime::currentDateTimeUtc(), QStringLiteral("base.en"),
+                                                std::nullopt, true));
+            context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny.en"), QStringLiteral("Tiny"),
+                                                75, QDateTime::currentDateTimeUtc().addSecs(-60),
+                                                QStringLiteral("tiny.en"), std::nullopt, false));
+        });
+        ASSERT_TRUE(program.start());
+        program.click(kRecordButton);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+        program.press(QStringLiteral("Tab"));
+        program.press(QStringLiteral("space"));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
+        program.click(kFinishButton);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+        program.press(QStringLiteral("space"));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("model-broken recovery offered"), 60s))
+            << program.log().toStdString();
+        EXPECT_TRUE(program.log().contains(QStringLiteral("variant=base.en")));
+        EXPECT_TRUE(program.log().contains(QStringLiteral("fallback=tiny.en")));
+        program.screenshot(QStringLiteral("voice-memo-program-model-broken-") + QLatin1String(dark ? "dark" : "light"));
+        program.press(QStringLiteral("Escape"));
+        program.screenshot(QStringLiteral("voice-memo-program-model-broken-closed-")
+                           + QLatin1String(dark ? "dark" : "light"));
+    }
+}
 
 TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerAndTwoTakesThenOpensTheTranscript)
 {

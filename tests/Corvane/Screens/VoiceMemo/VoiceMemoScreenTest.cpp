@@ -10,9 +10,14 @@
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/Home/HomeViewModel.h"
+#include "Corvane/Screens/Microphone/InputDevicePickerViewModel.h"
 #include "Corvane/Screens/VoiceMemo/BoothMeter.h"
 #include "Corvane/Screens/VoiceMemo/VoiceMemoFlowViewModel.h"
+#include "Corvane/VoiceMemos/FlowHarness.h"
+#include "Corvane/VoiceMemos/MeetingLinkPasteHandler.h"
 #include "Corvane/VoiceMemos/VoiceMemoFlow.h"
+#include "Integrations/MeetingHooks/FakeMeetingLinkOpener.h"
+#include "Integrations/MeetingHooks/RealMeetingLinkPasteboard.h"
 #include "Models/InstalledModel.h"
 #include "Models/Marker.h"
 #include "Models/Note.h"
@@ -26,6 +31,9 @@
 #include "Platform/UserDefaults.h"
 #include "Recording/MicrophoneRecorder.h"
 #include "Recording/RecordingSettings.h"
+#include "Transcription/Selection/EngineSelectorError.h"
+#include "Transcription/SpeechModels/ModelCatalog.h"
+#include "Transcription/SpeechModels/StoredModelStore.h"
 
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
@@ -34,6 +42,9 @@
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -300,6 +311,231 @@ TEST_F(VoiceMemoScreen, HomesVoiceMemoActionOpensTheMemoPage)
     EXPECT_EQ(coordinator().detailPath().back().route, QStringLiteral("voiceMemo"));
     EXPECT_EQ(home->recordingState(), HomeViewModel::RecordingState::Idle) << "Home itself records nothing";
     EXPECT_TRUE(active().recordings().isEmpty());
+}
+
+// The new-memo screen's microphone picker over the audio server: the
+// system default first, then each microphone (never a sink's monitor);
+// picking one stores it for the recorder. The server is only polled while
+// the new-memo screen is up.
+TEST(VoiceMemoDevicePicker, ListsTheServersMicrophonesAndStoresTheChoice)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto desk = pulse->addMicrophone(QStringLiteral("desk-mic"));
+    const auto headset = pulse->addMicrophone(QStringLiteral("headset-mic"));
+    ASSERT_TRUE(desk && headset);
+    auto context = std::make_shared<PulseContext>();
+    ASSERT_TRUE(context->connectToServer()) << context->errorString().toStdString();
+
+    ScreenFixture fixture;
+    const ScreenContext &screens = fixture.environment().context();
+    ASSERT_TRUE(screens.makeVoiceMemoFlow);
+    VoiceMemoFlowViewModel viewModel(screens.makeVoiceMemoFlow(QString()), fixture.defaults(), nullptr, nullptr,
+                                     context);
+    InputDevicePickerViewModel &picker = *viewModel.devicePicker();
+    auto tester = checkListModel(*picker.entries());
+    EXPECT_TRUE(viewModel.watchesInputDevices());
+
+    const auto uids = [&] { return column(*picker.entries(), "uid"); };
+    ASSERT_TRUE(
+        waitUntil([&] { return uids().contains(desk->sourceName) && uids().contains(headset->sourceName); }, 10s))
+        << uids().join(u',').toStdString();
+    EXPECT_EQ(uids().first(), QString()) << "the system default comes first";
+    for (const QString &uid : uids())
+        EXPECT_FALSE(uid.endsWith(QStringLiteral(".monitor"))) << uid.toStdString();
+    EXPECT_EQ(picker.selectedIndex(), 0) << "nothing stored: the system default";
+
+    picker.choose(int(uids().indexOf(headset->sourceName)));
+    EXPECT_EQ(fixture.defaults().value(RecordingSettings::inputDevice), headset->sourceName);
+    EXPECT_EQ(picker.entries()->value(picker.selectedIndex(), "uid").toString(), headset->sourceName);
+
+    // A microphone plugged in later joins the list.
+    const auto later = pulse->addMicrophone(QStringLiteral("usb-mic"));
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(waitUntil([&] { return uids().contains(later->sourceName); }, 10s));
+
+    // A second page over the same settings shows the stored choice.
+    VoiceMemoFlowViewModel again(screens.makeVoiceMemoFlow(QString()), fixture.defaults(), nullptr, nullptr, context);
+    ASSERT_TRUE(
+        waitUntil([&] { return column(*again.devicePicker()->entries(), "uid").contains(headset->sourceName); }, 10s));
+    EXPECT_EQ(again.devicePicker()->entries()->value(again.devicePicker()->selectedIndex(), "uid").toString(),
+              headset->sourceName);
+
+    // Recording stops the polling; the list stays as it was.
+    viewModel.start();
+    ASSERT_TRUE(waitUntil([&] { return viewModel.screen() == Screen::Active; }, 10s));
+    EXPECT_FALSE(viewModel.watchesInputDevices());
+    EXPECT_TRUE(uids().contains(headset->sourceName));
+    viewModel.finish();
+    ASSERT_TRUE(waitUntil([&] { return viewModel.screen() == Screen::Ready; }, 10s));
+}
+
+// Without an audio server the picker offers the system default alone.
+TEST_F(VoiceMemoScreen, WithoutAnAudioServerThePickerOffersTheSystemDefault)
+{
+    const ScreenContext &context = fixture.environment().context();
+    VoiceMemoFlowViewModel viewModel(context.makeVoiceMemoFlow(QString()), fixture.defaults());
+    spinFor(50ms);
+    EXPECT_FALSE(viewModel.watchesInputDevices());
+    ASSERT_EQ(viewModel.devicePicker()->entries()->count(), 1);
+    EXPECT_EQ(viewModel.devicePicker()->entries()->value(0, "uid").toString(), QString());
+    EXPECT_EQ(viewModel.devicePicker()->selectedIndex(), 0);
+}
+
+// Paste link over the application's clipboard: what the clipboard holds
+// decides the banner, a meeting link goes to the desktop, and a tap first
+// closes the last banner.
+TEST_F(VoiceMemoScreen, PasteLinkShowsWhyTheClipboardIsNotAMeeting)
+{
+    const ScreenContext &context = fixture.environment().context();
+    VoiceMemoFlowViewModel viewModel(context.makeVoiceMemoFlow(QString()), fixture.defaults());
+    auto opener = std::make_shared<FakeMeetingLinkOpener>(true);
+    viewModel.setPasteHandler(std::make_shared<MeetingLinkPasteHandler>(
+        std::make_shared<RealMeetingLinkPasteboard>(QGuiApplication::clipboard()), opener));
+    struct Case
+    {
+        const char *clipboard;
+        bool opens;          // what the desktop answers
+        const char *message; // the banner, empty for none
+        bool reachesDesktop; // whether the link is handed to the desktop
+    };
+    const Case cases[] = {
+        {"", true, "The clipboard is empty. Copy a meeting link first.", false},
+        {"  \n\t ", true, "The clipboard is empty. Copy a meeting link first.", false},
+        {"call me later", true, "The clipboard does not hold a web link.", false},
+        {"zoommtg://zoom.us/join?confno=1", true, "The clipboard does not hold a web link.", false},
+        {"https://Example.COM/team/standup", true,
+         "example.com is not a meeting link. Copy a Zoom, Teams, Meet, Webex, Whereby or Slack call link.", false},
+        {"  https://US02WEB.zoom.us/j/123\n", true, "", true},
+        {"https://zoom.us/j/456", false, "The meeting link could not be opened.", true},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.clipboard);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(row.clipboard));
+        opener->setOutcome(row.opens);
+        const qsizetype opened = opener->openedURLs().size();
+        viewModel.pasteLink();
+        ASSERT_TRUE(waitUntil([&] { return !viewModel.isPastingLink(); }, 5s));
+        EXPECT_EQ(viewModel.pasteLinkErrorText(), QString::fromUtf8(row.message));
+        EXPECT_EQ(opener->openedURLs().size() > opened, row.reachesDesktop);
+    }
+    EXPECT_EQ(viewModel.screen(), Screen::New) << "pasting a link records nothing";
+
+    QSignalSpy changes(&viewModel, &VoiceMemoFlowViewModel::pasteLinkChanged);
+    viewModel.dismissPasteLinkError();
+    EXPECT_EQ(viewModel.pasteLinkErrorText(), QString());
+    EXPECT_EQ(changes.count(), 1);
+}
+
+// A chosen file the pipeline cannot transcribe (here because the default
+// speech model is broken, which an import does not offer to repair) ends
+// with the reason on the new-memo screen, which stays where it was; nothing
+// is stored.
+TEST(VoiceMemoImport, AFileThatCannotBeTranscribedSaysSoOnTheNewScreen)
+{
+    FlowHarness h;
+    auto services = h.services();
+    services.makePipeline = [&h] {
+        auto pipelineServices = h.store.services();
+        pipelineServices.selectEngine = []() -> QCoro::Task<std::shared_ptr<TranscriptionEngine>> {
+            throw EngineSelectorError::modelBroken(QStringLiteral("tiny.en"), "Tiny", "TextDecoder", "missing");
+            co_return std::shared_ptr<TranscriptionEngine>();
+        };
+        return std::make_shared<RecordingPipeline>(std::move(pipelineServices));
+    };
+    VoiceMemoFlowViewModel viewModel(std::make_shared<VoiceMemoFlow>(std::move(services)), *h.store.defaults);
+    const std::size_t recordings = h.store.context().fetch<Recording>().size();
+    viewModel.importFile(QUrl::fromLocalFile(h.store.dir.writeFile(QStringLiteral("interview.m4a"), "sound")));
+    ASSERT_TRUE(waitUntil([&] { return !viewModel.transcriptionErrorText().isEmpty(); }, 30s));
+    EXPECT_FALSE(viewModel.isTranscribing());
+    EXPECT_FALSE(viewModel.modelBrokenSheetVisible()) << "an import is not offered the repair";
+    EXPECT_EQ(viewModel.screen(), Screen::New);
+    EXPECT_EQ(h.store.context().fetch<Recording>().size(), recordings);
+}
+
+// The ready screen's broken-model dialog over the flow's recovery: it names
+// the model in its message and first action, offers another installed model
+// only when there is one, and each way out keeps the memo ready.
+TEST(VoiceMemoModelBroken, TheDialogNamesTheModelAndEveryWayOutKeepsTheMemo)
+{
+    enum class Action { redownload, cancel, dismiss };
+    struct Row
+    {
+        const char *name;
+        std::vector<int> installed; // catalog entries, registered in this order
+        std::optional<int> fallback;
+        Action action;
+    };
+    const std::vector<Row> rows{
+        {"with another model, download again", {0, 1}, 1, Action::redownload},
+        {"alone, cancel", {0}, std::nullopt, Action::cancel},
+        {"with another model, closed by the window", {0, 1}, 1, Action::dismiss},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        FlowHarness h;
+        auto models = std::make_shared<StoredModelStore>(h.store.context(),
+                                                         QUrl::fromLocalFile(h.store.dir.filePath("Models")));
+        for (const int index : row.installed) {
+            const ModelCatalogEntry &entry = curatedCatalog().at(std::size_t(index));
+            runTask(
+                models->registerModel(entry, QUrl::fromLocalFile(h.store.dir.filePath("Models/" + entry.variantID))));
+        }
+        const QString broken = curatedCatalog().at(0).variantID;
+        auto services = h.services();
+        services.modelStore = models;
+        services.makePipeline = [&h, broken] {
+            auto pipelineServices = h.store.services();
+            pipelineServices.selectEngine = [broken]() -> QCoro::Task<std::shared_ptr<TranscriptionEngine>> {
+                throw EngineSelectorError::modelBroken(broken, "Tiny", "TextDecoder", "missing");
+                co_return std::shared_ptr<TranscriptionEngine>();
+            };
+            return std::make_shared<RecordingPipeline>(std::move(pipelineServices));
+        };
+        VoiceMemoFlowViewModel viewModel(std::make_shared<VoiceMemoFlow>(std::move(services)), *h.store.defaults);
+        EXPECT_FALSE(viewModel.modelBrokenSheetVisible());
+        EXPECT_EQ(viewModel.modelBrokenMessage(), QString());
+        viewModel.start();
+        ASSERT_TRUE(waitUntil([&] { return viewModel.screen() == Screen::Active; }, 10s));
+        viewModel.dropMarker();
+        viewModel.finish();
+        ASSERT_TRUE(waitUntil([&] { return viewModel.screen() == Screen::Ready; }, 10s));
+
+        QSignalSpy changes(&viewModel, &VoiceMemoFlowViewModel::modelBrokenChanged);
+        viewModel.transcribe();
+        ASSERT_TRUE(waitUntil([&] { return viewModel.modelBrokenSheetVisible(); }, 10s));
+        EXPECT_GT(changes.count(), 0);
+        EXPECT_FALSE(viewModel.isTranscribing());
+        EXPECT_EQ(viewModel.transcriptionErrorText(), QString()) << "the dialog, not a generic error";
+        EXPECT_EQ(viewModel.modelBrokenMessage(),
+                  QStringLiteral("Tiny is damaged or incomplete, so this memo could not be transcribed. "
+                                 "The recording is safe."));
+        EXPECT_EQ(viewModel.modelBrokenRedownloadText(), QStringLiteral("Download Tiny again"));
+        EXPECT_EQ(
+            viewModel.modelBrokenFallbackText(),
+            row.fallback
+                ? QStringLiteral("Use %1 instead").arg(curatedCatalog().at(std::size_t(*row.fallback)).displayName)
+                : QString());
+        EXPECT_FALSE(viewModel.isRecoveringModel());
+
+        auto events = h.bus.subscribe();
+        switch (row.action) {
+        case Action::redownload:
+            viewModel.openLocalModelsSettings();
+            EXPECT_EQ(events.tryReceive(), AppEvent::openSettings(SettingsCategory::localModels));
+            EXPECT_EQ(viewModel.modelBrokenMessage(), QString());
+            break;
+        case Action::cancel:
+            viewModel.cancelModelBrokenRecovery();
+            EXPECT_EQ(viewModel.modelBrokenMessage(), QString());
+            break;
+        case Action::dismiss:
+            viewModel.setModelBrokenSheetVisible(false);
+            break;
+        }
+        EXPECT_FALSE(viewModel.modelBrokenSheetVisible());
+        EXPECT_EQ(viewModel.screen(), Screen::Ready) << "the memo stays for another try";
+        EXPECT_EQ(viewModel.markerCount(), 1) << "with its marks";
+    }
 }
 
 TEST(VoiceMemoScreenshots, EachScreenInLightAndDark)

@@ -11,6 +11,12 @@ Item {
     width: 1200
     height: 760
 
+    // Puts text on the application clipboard, as a person copying it would.
+    TextInput {
+        id: clipboardSource
+        visible: false
+    }
+
     TestCase {
         name: "VoiceMemoFlowView"
         when: windowShown
@@ -87,6 +93,60 @@ Item {
             tryCompare(item("readyDiscardConfirm"), "visible", true)
             mouseClick(item("readyDiscardConfirmButton"))
             tryCompare(item("voiceMemoNew"), "visible", true)
+        }
+
+        function copy(text) {
+            clipboardSource.text = text
+            clipboardSource.selectAll()
+            clipboardSource.copy()
+        }
+
+        // The microphone picker stands in the toolbar of the new-memo screen
+        // only, the system default chosen while nothing is stored.
+        function test_devicePickerOnTheNewScreenOnly() {
+            const picker = item("newMemoDevicePicker")
+            verify(picker.visible)
+            verify(picker.count >= 1)
+            compare(picker.currentIndex, 0)
+            compare(picker.displayText, "System default")
+            mouseClick(item("newMemoStart"))
+            tryCompare(item("voiceMemoBooth"), "visible", true, 10000)
+            compare(picker.visible, false)
+            mouseClick(item("boothFinish"))
+            tryCompare(item("voiceMemoReady"), "visible", true, 10000)
+        }
+
+        // A link to a site that holds no meeting: the banner names the site
+        // and goes with its dismiss button; a new tap closes it first.
+        function test_pasteLinkBanner() {
+            const banner = item("newMemoPasteLinkError")
+            compare(banner.visible, false)
+            copy("https://Example.com/standup")
+            mouseClick(item("newMemoPasteLink"))
+            tryCompare(banner, "opacity", 1)
+            verify(findChild(banner, "bannerText").text.indexOf("example.com") >= 0,
+                   findChild(banner, "bannerText").text)
+            mouseClick(findChild(banner, "bannerDismiss"))
+            tryCompare(banner, "visible", false)
+
+            copy("plain words")
+            mouseClick(item("newMemoPasteLink"))
+            tryCompare(banner, "opacity", 1)
+            compare(findChild(banner, "bannerText").text, "The clipboard does not hold a web link.")
+            compare(item("voiceMemoNew").visible, true, "a paste records nothing")
+        }
+
+        // The folder action opens a chooser of audio files.
+        function test_fileChooserOffersAudioFiles() {
+            const chooser = item("newMemoAudioChooser")
+            verify(chooser)
+            verify(chooser.nameFilters.length === 1 && chooser.nameFilters[0].indexOf("*.wav") >= 0,
+                   chooser.nameFilters)
+            mouseClick(item("newMemoChooseFile"))
+            tryCompare(chooser, "visible", true)
+            chooser.reject()
+            tryCompare(chooser, "visible", false)
+            compare(item("voiceMemoNew").visible, true)
         }
 
         function test_noteComposerEscapeCancels() {
