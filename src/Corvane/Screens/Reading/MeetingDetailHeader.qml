@@ -31,9 +31,10 @@ Rectangle {
         Layout.fillWidth: true
         spacing: 4
         AbstractButton {
+            id: toggle
             objectName: "disclosureToggle"
             Layout.fillWidth: true
-            implicitHeight: disclosureLabel.implicitHeight + 4
+            implicitHeight: toggle.implicitContentHeight + 4
             Accessible.name: disclosure.label
             onClicked: disclosure.expanded = !disclosure.expanded
             contentItem: RowLayout {
@@ -44,7 +45,6 @@ Rectangle {
                     color: StudioPalette.textDim
                 }
                 Caption {
-                    id: disclosureLabel
                     Layout.fillWidth: true
                     text: disclosure.label
                 }

@@ -149,7 +149,7 @@ Rectangle {
                 checkable: true
                 checked: false
                 Accessible.name: inspector.options.auditCountText
-                implicitHeight: auditLabel.implicitHeight + 8
+                implicitHeight: auditDisclosure.implicitContentHeight + 8
                 contentItem: RowLayout {
                     spacing: 6
                     StudioSymbol {
@@ -158,7 +158,6 @@ Rectangle {
                         color: StudioPalette.textDim
                     }
                     StudioText {
-                        id: auditLabel
                         Layout.fillWidth: true
                         font: StudioFont.sans(13)
                         color: StudioPalette.text
@@ -369,7 +368,7 @@ Rectangle {
 
                     objectName: "favoriteJumpRow"
                     Layout.fillWidth: true
-                    implicitHeight: favoriteContent.implicitHeight + 8
+                    implicitHeight: favoriteRow.implicitContentHeight + 8
                     Accessible.name: favoriteRow.timecode + " — " + favoriteRow.excerpt
                     onClicked: inspector.viewModel.showFavorite(favoriteRow.segmentId)
 
@@ -378,7 +377,6 @@ Rectangle {
                         color: favoriteRow.hovered ? StudioPalette.surfaceHi : "transparent"
                     }
                     contentItem: RowLayout {
-                        id: favoriteContent
                         spacing: 8
                         StudioSymbol {
                             Layout.preferredWidth: 14
