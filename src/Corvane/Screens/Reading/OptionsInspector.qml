@@ -240,7 +240,7 @@ Rectangle {
                     objectName: "offsetValue"
                     font: StudioFont.mono(12)
                     color: StudioPalette.textDim
-                    text: TranscriptDisplayOptions.offsetText(inspector.viewModel.startTimestampOffset)
+                    text: inspector.viewModel.options.offsetText(inspector.viewModel.startTimestampOffset)
                 }
             }
             CorvaneButton {

@@ -382,22 +382,20 @@ StudioScreen {
 
     // A scroll request (a favourite picked in the inspector) brings its row
     // into the middle of the body shown, then is cleared, found or not.
-    Connections {
-        target: screen.viewModel
-        function onScrollTargetChanged() {
-            const id = screen.viewModel.scrollTarget;
-            if (id.length === 0)
-                return;
-            if (screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments) {
-                const row = screen.viewModel.segments.indexOf(id);
-                if (row >= 0)
-                    segmentList.positionViewAtIndex(row, ListView.Center);
-            } else {
-                const row = screen.viewModel.blockRowOfSegment(id);
-                if (row >= 0)
-                    blockList.positionViewAtIndex(row, ListView.Center);
-            }
-            screen.viewModel.scrollTarget = "";
+    readonly property string scrollTarget: screen.viewModel.scrollTarget
+    onScrollTargetChanged: {
+        const id = screen.scrollTarget;
+        if (id.length === 0)
+            return;
+        if (screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments) {
+            const row = screen.viewModel.segments.indexOf(id);
+            if (row >= 0)
+                segmentList.positionViewAtIndex(row, ListView.Center);
+        } else {
+            const row = screen.viewModel.blockRowOfSegment(id);
+            if (row >= 0)
+                blockList.positionViewAtIndex(row, ListView.Center);
         }
+        screen.viewModel.scrollTarget = "";
     }
 }
