@@ -362,7 +362,8 @@ Rectangle {
                     id: favoriteRow
                     required property string segmentId
                     required property string timecode
-                    required property string text
+                    // The button's own text, given the segment's text.
+                    required text
 
                     readonly property string excerpt: favoriteRow.text.trim().substring(0, 80)
 

@@ -396,6 +396,7 @@ StudioScreen {
             if (row >= 0)
                 blockList.positionViewAtIndex(row, ListView.Center);
         }
-        screen.viewModel.scrollTarget = "";
+        // Cleared once this change is handled, not inside it.
+        Qt.callLater(() => screen.viewModel.scrollTarget = "");
     }
 }
