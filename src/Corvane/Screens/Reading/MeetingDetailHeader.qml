@@ -16,7 +16,8 @@ Rectangle {
     required property TranscriptMeetingHeader model
 
     objectName: "meetingDetailHeader"
-    color: Qt.rgba(StudioPalette.surface.r, StudioPalette.surface.g, StudioPalette.surface.b, 0.6)
+    // A thin tint over the page, as the palette layers its surfaces.
+    color: StudioPalette.surface
     implicitHeight: column.implicitHeight + 16
 
     component Caption: StudioText {
