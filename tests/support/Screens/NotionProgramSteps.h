@@ -11,6 +11,7 @@
 
 #include "support/NotionStub.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/TranscriptPagePoints.h"
 
 #include <QPoint>
 #include <QUuid>
@@ -67,8 +68,6 @@ inline const QPoint kValidateButton{534, 409};
 inline const QPoint kValidateAfterRefusal{534, 435};
 inline const QPoint kTokenFieldAfterRefusal{449, 332};
 inline const QPoint kChooseDatabaseButton{338, 393};
-// Main window: the transcript page toolbar's Export button (x from the right edge).
-inline const QPoint kExportButton{-380, 28};
 
 // Connects Notion in the settings window (at the integrations pane, Notion
 // not connected): Connect opens the sheet, a mistyped token is refused and
@@ -129,7 +128,7 @@ inline const QPoint kExportButton{-380, 28};
 // "<shots><round>".
 [[nodiscard]] inline bool sendToNotionFromTheExportMenu(ScreenProgram &program, int round, const QString &shots)
 {
-    program.click(kExportButton);
+    program.click(kTranscriptExportButton);
     // "Send to Notion" is the menu's last item; Down stops there.
     for (int step = 0; step < 20; ++step)
         program.press(QStringLiteral("Down"));

@@ -10,6 +10,7 @@
 #include "Platform/Localization/Translations.h"
 #include "Integrations/LanguageModels/ConfigStore/ProviderConfigStore.h"
 #include "Integrations/Search/EmbeddingService.h"
+#include "Models/FindReplaceApplication.h"
 #include "Models/ProviderConfig.h"
 #include "Models/Meeting.h"
 #include "Models/Speaker.h"
@@ -417,6 +418,47 @@ bool QmlScreenFixture::setRecordingVideo(const QString &transcriptId, const QStr
         if (!transcript || !transcript->recording())
             return false;
         transcript->recording()->setVideoFileURL(Bookmark::make(path));
+        context.save();
+        return true;
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << error.what();
+        return false;
+    }
+}
+
+bool QmlScreenFixture::addMeetingToTranscript(const QString &transcriptId, const QString &platform)
+{
+    try {
+        ModelContext &context = m_fixture.store().mainContext();
+        const auto transcript = storedTranscript(context, transcriptId);
+        if (!transcript || !transcript->recording())
+            return false;
+        const QDateTime started(QDate(2026, 3, 14), QTime(9, 0));
+        auto meeting = Meeting::make(QUuid::createUuid(), QStringLiteral("Budget review"), started.addSecs(-300),
+                                     started, started.addSecs(45 * 60), platform,
+                                     QStringLiteral("Check the river lease."),
+                                     QStringLiteral("Decided: a second café by the river."));
+        context.insert(meeting);
+        transcript->recording()->setMeeting(meeting);
+        context.save();
+        return true;
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << error.what();
+        return false;
+    }
+}
+
+bool QmlScreenFixture::addFindReplaceAudit(const QString &transcriptId, const QString &pattern,
+                                           const QString &replacement, int matchCount)
+{
+    try {
+        ModelContext &context = m_fixture.store().mainContext();
+        const auto transcript = storedTranscript(context, transcriptId);
+        if (!transcript)
+            return false;
+        auto log = transcript->findReplaceAuditLog().value_or(std::vector<FindReplaceApplication>{});
+        log.push_back({QUuid::createUuid(), pattern, replacement, QDateTime::currentDateTime(), matchCount});
+        transcript->setFindReplaceAuditLog(log);
         context.save();
         return true;
     } catch (const std::exception &error) {

@@ -178,6 +178,14 @@ public:
     // Gives the stored transcript's recording the video at `path` (which
     // need not exist); false when it cannot be saved.
     Q_INVOKABLE bool setRecordingVideo(const QString &transcriptId, const QString &path);
+    // Adds one application of a find-and-replace rule to the stored
+    // transcript's audit log (applied now); false when it cannot be saved.
+    // Puts the stored transcript's recording in a new meeting on `platform`
+    // that ran for 45 minutes, with a live summary and notes; false when it
+    // cannot be saved.
+    Q_INVOKABLE bool addMeetingToTranscript(const QString &transcriptId, const QString &platform);
+    Q_INVOKABLE bool addFindReplaceAudit(const QString &transcriptId, const QString &pattern,
+                                         const QString &replacement, int matchCount);
     // A loopback Notion workspace for the screens made afterwards, holding
     // the databases "Meetings" (with the "Corvane ID" column), "Interviews"
     // (without) and one without a title; the token it accepts (empty when it

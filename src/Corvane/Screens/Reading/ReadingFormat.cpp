@@ -216,4 +216,16 @@ QString ReadingFormat::highlightedBody(const QString &body, const QString &term)
     return out;
 }
 
+QString ReadingFormat::abbreviatedDateTime(const QDateTime &when, const QLocale &locale)
+{
+    if (!when.isValid())
+        return QString();
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    for (const QString &weekday : {QStringLiteral("dddd, "), QStringLiteral("dddd "), QStringLiteral("dddd")})
+        format.remove(weekday);
+    const QDateTime local = when.toLocalTime();
+    return locale.toString(local.date(), format.trimmed()) + u' ' + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
 } // namespace Corvane

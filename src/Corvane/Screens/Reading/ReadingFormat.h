@@ -3,6 +3,8 @@
 // The texts and rules the reading components share (QML singleton
 // `ReadingFormat`); pure functions.
 
+#include <QDateTime>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -42,6 +44,11 @@ public:
     Q_INVOKABLE static QString speakerNames(const QStringList &names);
     // A speaker's stored colour as "#RRGGBB"; empty when it is no colour.
     Q_INVOKABLE static QString speakerColor(const QString &stored);
+
+    // A moment as lists and headers show it: the locale's date with the
+    // abbreviated month and no weekday ("Mar 14, 2026"), then its short
+    // time, in local time; empty for an invalid one.
+    static QString abbreviatedDateTime(const QDateTime &when, const QLocale &locale = QLocale());
 
     // The largest start-timestamp offset, either way: one day.
     static constexpr double kMaxOffsetSeconds = 86400;

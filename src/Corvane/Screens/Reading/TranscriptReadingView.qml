@@ -11,7 +11,11 @@ import Corvane.Screens
 // and take breaks) and single segments (with their menus), the speakers to
 // rename, the export menu and its outcome, a field whose text the paragraphs
 // highlight, and the body as a list view. The current paragraph follows the
-// playhead.
+// playhead. Above the body the tab strip offers the page's other tabs; at
+// the trailing edge the options inspector (open at first; the toolbar's
+// sidebar button hides it) sets how the segment rows show, the start
+// offset, the speakers and the favourites; the clock button makes the rows
+// compact on every transcript page.
 StudioScreen {
     id: screen
 
@@ -60,11 +64,34 @@ StudioScreen {
             exports: screen.viewModel.exports
         },
         ToolButton {
-            objectName: "startTimestampButton"
-            //% "Start Time…"
-            text: qsTrId("transcript.reading.startTimestamp")
-            enabled: !screen.viewModel.isMissing
-            onClicked: startSheet.open()
+            objectName: "compactModeButton"
+            //% "Compact mode"
+            Accessible.name: qsTrId("transcript.toolbar.compactMode.toggle")
+            //% "Hide the times and tighten the rows"
+            Accessible.description: qsTrId("transcript.toolbar.compactMode.help")
+            ToolTip.visible: hovered
+            ToolTip.text: Accessible.description
+            onClicked: screen.viewModel.options.compactMode = !screen.viewModel.options.compactMode
+            contentItem: StudioSymbol {
+                name: screen.viewModel.options.compactMode ? "clock.fill" : "clock"
+                size: 15
+                color: StudioPalette.textDim
+            }
+        },
+        ToolButton {
+            objectName: "inspectorButton"
+            //% "Show or hide the options"
+            Accessible.name: qsTrId("transcript.toolbar.toggleInspector")
+            ToolTip.visible: hovered
+            ToolTip.text: Accessible.name
+            checkable: true
+            checked: screen.viewModel.options.isInspectorVisible
+            onToggled: screen.viewModel.options.isInspectorVisible = checked
+            contentItem: StudioSymbol {
+                name: "sidebar.right"
+                size: 15
+                color: screen.viewModel.options.isInspectorVisible ? StudioPalette.accent : StudioPalette.textDim
+            }
         },
         TextField {
             objectName: "readingSearchField"
@@ -100,250 +127,276 @@ StudioScreen {
         onApplied: offset => screen.viewModel.setStartTimestampOffset(offset)
     }
 
-    ColumnLayout {
+    RowLayout {
         anchors.fill: parent
         spacing: 0
 
-        StudioText {
-            objectName: "readingTitle"
-            Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            elide: Text.ElideRight
-            font: StudioFont.serif(24)
-            color: StudioPalette.text
-            text: screen.viewModel.title
-        }
-        PlaybackBar {
-            objectName: "playbackBar"
-            Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
-            player: screen.viewModel
-        }
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: StudioPalette.border
-        }
-
-        // The page's tabs; shown when there is more than the transcript to offer.
-        Item {
-            id: tabStripRow
-            visible: screen.viewModel.availableTabs.length > 1
-            Layout.fillWidth: true
-            Layout.preferredHeight: tabStrip.implicitHeight + 16
-
-            StudioFilterChipGroup {
-                id: tabStrip
-                objectName: "tabStrip"
-                readonly property var labels: [
-                    //% "Transcript"
-                    qsTrId("transcript.tabs.transcript"),
-                    //% "Highlights"
-                    qsTrId("transcript.tabs.highlights"),
-                    //% "Action Items"
-                    qsTrId("transcript.tabs.actionItems"),
-                    //% "Chat"
-                    qsTrId("transcript.tabs.chat"),
-                    //% "Translation"
-                    qsTrId("transcript.tabs.translation"),
-                    //% "Video"
-                    qsTrId("transcript.tabs.video")]
-                anchors.centerIn: parent
-
-                function optionsFor(tabs: var): var {
-                    let options = [];
-                    for (let i = 0; i < tabs.length; ++i)
-                        options.push({ value: tabs[i], label: tabStrip.labels[tabs[i]] });
-                    return options;
-                }
-                options: tabStrip.optionsFor(screen.viewModel.availableTabs)
-                selection: screen.viewModel.selectedTab
-                onSelected: value => screen.viewModel.selectedTab = value
-            }
-        }
-        Rectangle {
-            visible: tabStripRow.visible
-            Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: StudioPalette.border
-        }
-
-        // Each tab is made the first time it is shown and kept while the page
-        // lives. Made from its file, not from a component of this document:
-        // this document's components are bound, and Qt 6.4 cannot make them
-        // in a loader.
-        Loader {
-            id: highlightsLoader
-            objectName: "highlightsTabLoader"
+        ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Highlights
-            visible: highlightsLoader.shown
-            onShownChanged: {
-                if (highlightsLoader.shown && highlightsLoader.status === Loader.Null)
-                    highlightsLoader.setSource(Qt.resolvedUrl("../Insights/HighlightsTab.qml"), {
-                        "vm": screen.viewModel.summary
-                    })
-            }
-        }
-        Loader {
-            id: actionItemsLoader
-            objectName: "actionItemsTabLoader"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.ActionItems
-            visible: actionItemsLoader.shown
-            onShownChanged: {
-                if (actionItemsLoader.shown && actionItemsLoader.status === Loader.Null)
-                    actionItemsLoader.setSource(Qt.resolvedUrl("../Insights/ActionItemsTab.qml"), {
-                        "vm": screen.viewModel.actionItems
-                    })
-            }
-        }
-        Loader {
-            id: chatLoader
-            objectName: "chatTabLoader"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Chat
-            visible: chatLoader.shown
-            onShownChanged: {
-                if (chatLoader.shown && chatLoader.status === Loader.Null)
-                    chatLoader.setSource(Qt.resolvedUrl("../Insights/ChatTab.qml"), {
-                        "vm": screen.viewModel.chat
-                    })
-            }
-        }
-        Loader {
-            id: translationLoader
-            objectName: "translationLoader"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Translation
-            visible: translationLoader.shown
-            onShownChanged: {
-                if (translationLoader.shown && translationLoader.status === Loader.Null)
-                    translationLoader.setSource(Qt.resolvedUrl("../Transcript/TranscriptTranslationView.qml"), {
-                        "viewModel": screen.viewModel.translation
-                    })
-            }
-        }
-
-        // The video tab is made each time it is shown and goes when another
-        // tab is chosen, so leaving it stops the video; its view model stays.
-        Loader {
-            id: videoLoader
-            objectName: "videoLoader"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Video
-            visible: videoLoader.shown
-            onShownChanged: {
-                if (videoLoader.shown)
-                    videoLoader.setSource(Qt.resolvedUrl("../Transcript/VideoPlayerView.qml"), {
-                        "vm": screen.viewModel.video,
-                        "startSeconds": screen.viewModel.playbackPosition * screen.viewModel.totalDuration
-                    })
-                else
-                    videoLoader.source = ""
-            }
-        }
-
-        RowLayout {
-            objectName: "readingBody"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            visible: screen.viewModel.selectedTab === TranscriptReadingViewModel.Transcript
-                     && screen.viewModel.bodyMode === TranscriptReadingViewModel.Paragraphs
             spacing: 0
 
-            ColumnLayout {
+            StudioText {
+                objectName: "readingTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                elide: Text.ElideRight
+                font: StudioFont.serif(24)
+                color: StudioPalette.text
+                text: screen.viewModel.title
+            }
+            MeetingDetailHeader {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                visible: screen.viewModel.meetingHeader.hasMeeting
+                model: screen.viewModel.meetingHeader
+            }
+            PlaybackBar {
+                objectName: "playbackBar"
+                Layout.fillWidth: true
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                player: screen.viewModel
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: StudioPalette.border
+            }
+
+            // The page's tabs; shown when there is more than the transcript to offer.
+            TranscriptTabStrip {
+                id: tabStrip
+                objectName: "tabStrip"
+                visible: screen.viewModel.availableTabs.length > 1
+                Layout.fillWidth: true
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                availableTabs: screen.viewModel.availableTabs
+                selection: screen.viewModel.selectedTab
+                onSelected: tab => screen.viewModel.selectedTab = tab
+            }
+            Rectangle {
+                visible: tabStrip.visible
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: StudioPalette.border
+            }
+
+            // Each tab is made the first time it is shown and kept while the page
+            // lives. Made from its file, not from a component of this document:
+            // this document's components are bound, and Qt 6.4 cannot make them
+            // in a loader.
+            Loader {
+                id: highlightsLoader
+                objectName: "highlightsTabLoader"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Highlights
+                visible: highlightsLoader.shown
+                onShownChanged: {
+                    if (highlightsLoader.shown && highlightsLoader.status === Loader.Null)
+                        highlightsLoader.setSource(Qt.resolvedUrl("../Insights/HighlightsTab.qml"), {
+                            "vm": screen.viewModel.summary
+                        })
+                }
+            }
+            Loader {
+                id: actionItemsLoader
+                objectName: "actionItemsTabLoader"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.ActionItems
+                visible: actionItemsLoader.shown
+                onShownChanged: {
+                    if (actionItemsLoader.shown && actionItemsLoader.status === Loader.Null)
+                        actionItemsLoader.setSource(Qt.resolvedUrl("../Insights/ActionItemsTab.qml"), {
+                            "vm": screen.viewModel.actionItems
+                        })
+                }
+            }
+            Loader {
+                id: chatLoader
+                objectName: "chatTabLoader"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Chat
+                visible: chatLoader.shown
+                onShownChanged: {
+                    if (chatLoader.shown && chatLoader.status === Loader.Null)
+                        chatLoader.setSource(Qt.resolvedUrl("../Insights/ChatTab.qml"), {
+                            "vm": screen.viewModel.chat
+                        })
+                }
+            }
+            Loader {
+                id: translationLoader
+                objectName: "translationLoader"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Translation
+                visible: translationLoader.shown
+                onShownChanged: {
+                    if (translationLoader.shown && translationLoader.status === Loader.Null)
+                        translationLoader.setSource(Qt.resolvedUrl("../Transcript/TranscriptTranslationView.qml"), {
+                            "viewModel": screen.viewModel.translation
+                        })
+                }
+            }
+
+            // The video tab is made each time it is shown and goes when another
+            // tab is chosen, so leaving it stops the video; its view model stays.
+            Loader {
+                id: videoLoader
+                objectName: "videoLoader"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                readonly property bool shown: screen.viewModel.selectedTab === TranscriptReadingViewModel.Video
+                visible: videoLoader.shown
+                onShownChanged: {
+                    if (videoLoader.shown)
+                        videoLoader.setSource(Qt.resolvedUrl("../Transcript/VideoPlayerView.qml"), {
+                            "vm": screen.viewModel.video,
+                            "startSeconds": screen.viewModel.playbackPosition * screen.viewModel.totalDuration
+                        })
+                    else
+                        videoLoader.source = ""
+                }
+            }
+
+            RowLayout {
+                id: readingBody
+                objectName: "readingBody"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: screen.viewModel.selectedTab === TranscriptReadingViewModel.Transcript
+                         && screen.viewModel.bodyMode === TranscriptReadingViewModel.Paragraphs
                 spacing: 0
 
-                StudioFinishedTimeline {
-                    objectName: "timeline"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: implicitHeight
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    Layout.topMargin: 14
-                    peaks: screen.viewModel.waveformPeaks
-                    playheadFraction: Math.min(Math.max(screen.viewModel.playbackPosition, 0), 1)
-                    playheadTimecode: ReadingFormat.time(playheadFraction * screen.viewModel.totalDuration)
-                    markers: screen.viewModel.timelineMarkers
-                    notes: screen.viewModel.timelineNotes
-                    takes: screen.viewModel.timelineTakes
-                    axisLabels: screen.viewModel.axisLabels
-                }
-
-                ListView {
-                    id: blockList
-                    objectName: "blockList"
+                ColumnLayout {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    clip: true
-                    leftMargin: 20
-                    rightMargin: 28
-                    bottomMargin: 24
-                    reuseItems: true
-                    model: screen.viewModel.blocks
-                    ScrollBar.vertical: ScrollBar {}
-                    delegate: TranscriptBlockDelegate {
-                        width: blockList.width - blockList.leftMargin - blockList.rightMargin
-                        searchTerm: screen.viewModel.searchText
+                    spacing: 0
+
+                    StudioFinishedTimeline {
+                        objectName: "timeline"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: implicitHeight
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        Layout.topMargin: 14
+                        peaks: screen.viewModel.waveformPeaks
+                        playheadFraction: Math.min(Math.max(screen.viewModel.playbackPosition, 0), 1)
+                        playheadTimecode: ReadingFormat.time(playheadFraction * screen.viewModel.totalDuration)
+                        markers: screen.viewModel.timelineMarkers
+                        notes: screen.viewModel.timelineNotes
+                        takes: screen.viewModel.timelineTakes
+                        axisLabels: screen.viewModel.axisLabels
+                    }
+
+                    ListView {
+                        id: blockList
+                        objectName: "blockList"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        clip: true
+                        leftMargin: 20
+                        rightMargin: 28
+                        bottomMargin: 24
+                        reuseItems: true
+                        model: screen.viewModel.blocks
+                        ScrollBar.vertical: ScrollBar {}
+                        delegate: TranscriptBlockDelegate {
+                            width: blockList.width - blockList.leftMargin - blockList.rightMargin
+                            searchTerm: screen.viewModel.searchText
+                        }
                     }
                 }
+                StudioFinishedOutlineRail {
+                    objectName: "outlineRail"
+                    Layout.preferredWidth: 240
+                    Layout.fillHeight: true
+                    visible: readingBody.width >= 760
+                    outline: screen.viewModel.outline
+                    takes: screen.viewModel.outlineTakes
+                    notes: screen.viewModel.outlineNotes
+                    tappableMarkers: true
+                    tappableTakes: true
+                    tappableNotes: true
+                    onMarkerTapped: id => screen.viewModel.seekToMark(id)
+                    onTakeTapped: id => screen.viewModel.seekToMark(id)
+                    onNoteTapped: id => screen.viewModel.seekToMark(id)
+                }
             }
-            StudioFinishedOutlineRail {
-                objectName: "outlineRail"
-                Layout.preferredWidth: 240
+
+            ListView {
+                id: segmentList
+                objectName: "segmentList"
+                Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: screen.width >= 760
-                outline: screen.viewModel.outline
-                takes: screen.viewModel.outlineTakes
-                notes: screen.viewModel.outlineNotes
-                tappableMarkers: true
-                tappableTakes: true
-                tappableNotes: true
-                onMarkerTapped: id => screen.viewModel.seekToMark(id)
-                onTakeTapped: id => screen.viewModel.seekToMark(id)
-                onNoteTapped: id => screen.viewModel.seekToMark(id)
+                visible: screen.viewModel.selectedTab === TranscriptReadingViewModel.Transcript
+                         && screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments
+                clip: true
+                leftMargin: 20
+                rightMargin: 28
+                spacing: 2
+                model: screen.viewModel.segments
+                ScrollBar.vertical: ScrollBar {}
+                delegate: SegmentRow {
+                    objectName: "segmentRow"
+                    width: segmentList.width - segmentList.leftMargin - segmentList.rightMargin
+                    startTimestampOffset: screen.viewModel.startTimestampOffset
+                    fontSize: screen.viewModel.options.fontSize
+                    showsTimestamp: screen.viewModel.options.showsTimestamps
+                    showsSpeaker: screen.viewModel.options.showsSpeakers
+                    isCompact: screen.viewModel.options.compactMode
+                    speakers: screen.viewModel.speakers
+                    canRequestNewSpeaker: true
+                    onRequestNewSpeaker: segmentId => {
+                        newSpeakerDialog.segmentIds = [segmentId];
+                        newSpeakerDialog.open();
+                    }
+                    onReassign: (segmentId, speakerId) => screen.viewModel.reassignSpeaker(segmentId, speakerId)
+                    onToggleFavorite: segmentId => screen.viewModel.toggleFavorite(segmentId)
+                    onToggleIgnored: segmentId => screen.viewModel.toggleIgnored(segmentId)
+                }
             }
         }
 
-        ListView {
-            id: segmentList
-            objectName: "segmentList"
-            Layout.fillWidth: true
+        OptionsInspector {
+            objectName: "optionsInspector"
             Layout.fillHeight: true
-            visible: screen.viewModel.selectedTab === TranscriptReadingViewModel.Transcript
-                     && screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments
-            clip: true
-            leftMargin: 20
-            rightMargin: 28
-            spacing: 2
-            model: screen.viewModel.segments
-            ScrollBar.vertical: ScrollBar {}
-            delegate: SegmentRow {
-                objectName: "segmentRow"
-                width: segmentList.width - segmentList.leftMargin - segmentList.rightMargin
-                startTimestampOffset: screen.viewModel.startTimestampOffset
-                speakers: screen.viewModel.speakers
-                canRequestNewSpeaker: true
-                onRequestNewSpeaker: segmentId => {
-                    newSpeakerDialog.segmentIds = [segmentId];
-                    newSpeakerDialog.open();
-                }
-                onReassign: (segmentId, speakerId) => screen.viewModel.reassignSpeaker(segmentId, speakerId)
-                onToggleFavorite: segmentId => screen.viewModel.toggleFavorite(segmentId)
-                onToggleIgnored: segmentId => screen.viewModel.toggleIgnored(segmentId)
-            }
+            Layout.minimumWidth: 240
+            Layout.preferredWidth: 280
+            Layout.maximumWidth: 360
+            visible: screen.viewModel.options.isInspectorVisible && !screen.viewModel.isMissing
+            viewModel: screen.viewModel
+            onOpenStartTimestampSheet: startSheet.open()
         }
+    }
+
+    // A scroll request (a favourite picked in the inspector) brings its row
+    // into the middle of the body shown, then is cleared, found or not.
+    readonly property string scrollTarget: screen.viewModel.scrollTarget
+    onScrollTargetChanged: {
+        const id = screen.scrollTarget;
+        if (id.length === 0)
+            return;
+        if (screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments) {
+            const row = screen.viewModel.segments.indexOf(id);
+            if (row >= 0)
+                segmentList.positionViewAtIndex(row, ListView.Center);
+        } else {
+            const row = screen.viewModel.blockRowOfSegment(id);
+            if (row >= 0)
+                blockList.positionViewAtIndex(row, ListView.Center);
+        }
+        // Cleared once this change is handled, not inside it.
+        Qt.callLater(() => screen.viewModel.scrollTarget = "");
     }
 }

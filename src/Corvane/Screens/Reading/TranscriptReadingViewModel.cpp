@@ -2,6 +2,7 @@
 
 #include "Corvane/DesignSystem/ColorHex.h"
 #include "Corvane/Screens/Reading/ReadingFormat.h"
+#include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
@@ -14,6 +15,7 @@
 #include "Recording/Playback/MixedPlaybackResolver.h"
 
 #include <QCoreApplication>
+#include <QMetaEnum>
 #include <QSet>
 
 #include <algorithm>
@@ -254,6 +256,10 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
     , m_timelineNotes(timelineNoteRoles().names())
     , m_timelineTakes(timelineTakeRoles().names())
     , m_speed(ReadingFormat::snapSpeed(defaults.value(speedKey)))
+    , m_options(defaults, this)
+    , m_meetingHeader([this](const std::function<void()> &change,
+                             const std::function<void()> &undo) { return saveChange(change, undo); },
+                      this)
 {
     reload();
     if (!m_transcript)
@@ -299,6 +305,8 @@ void TranscriptReadingViewModel::reload()
     //% "Untitled transcript"
     m_title = recording && !recording->title().isEmpty() ? recording->title() : qtTrId("transcript.untitled");
     m_peaks = recording ? recording->waveformPeaks().value_or(QByteArray()) : QByteArray();
+    m_hasVideo = recording && recording->videoFileURL().has_value();
+    m_options.setAuditLog(m_transcript->findReplaceAuditLog());
     m_totalDuration = recording ? recording->durationSeconds() : 0;
     if (!(m_totalDuration > 0)) {
         m_totalDuration = 0;
@@ -316,6 +324,12 @@ void TranscriptReadingViewModel::reload()
         return QString::compare(a.speaker.name, b.speaker.name, Qt::CaseInsensitive) < 0;
     });
     m_speakers.setRows(speakerRoles().rows(speakers, [](const SpeakerRowValue &s) { return uuidText(s.speaker.id); }));
+    // The header names the people of the transcript shown, not of the
+    // meeting's first recording.
+    std::vector<TranscriptMeetingHeader::Person> people;
+    for (const SpeakerRowValue &s : speakers)
+        people.push_back({s.speaker.id, s.speaker.name, ReadingFormat::speakerColor(s.speaker.color)});
+    m_meetingHeader.load(recording ? recording->meeting() : nullptr, people);
     publishSegments();
     publishFavorites();
     publishMarks();
@@ -514,7 +528,28 @@ void TranscriptReadingViewModel::setSelectedTab(TranscriptTab tab)
     if (tab == m_selectedTab || !availableTabs().contains(int(tab)))
         return;
     m_selectedTab = tab;
+    log().info(u"Tab → %1", pub(QString::fromLatin1(QMetaEnum::fromType<TranscriptTab>().valueToKey(int(tab)))));
     Q_EMIT selectedTabChanged();
+}
+
+void TranscriptReadingViewModel::setScrollTarget(const QString &segmentId)
+{
+    if (segmentId == m_scrollTarget)
+        return;
+    m_scrollTarget = segmentId;
+    Q_EMIT scrollTargetChanged();
+}
+
+int TranscriptReadingViewModel::blockRowOfSegment(const QString &segmentId) const
+{
+    const QUuid id(segmentId);
+    if (id.isNull())
+        return -1;
+    for (const TranscriptBlock &block : m_built) {
+        if (const auto *paragraph = as<ParagraphData>(block); paragraph && paragraph->segmentIDs.contains(id))
+            return m_blocks.indexOf(uuidText(paragraph->id));
+    }
+    return -1;
 }
 
 QList<int> TranscriptReadingViewModel::availableTabs() const
@@ -526,7 +561,7 @@ QList<int> TranscriptReadingViewModel::availableTabs() const
         tabs << int(TranscriptTab::Chat);
     if (m_translation && m_transcript)
         tabs << int(TranscriptTab::Translation);
-    if (m_transcript)
+    if (m_transcript && m_hasVideo)
         tabs << int(TranscriptTab::Video);
     return tabs;
 }
@@ -825,6 +860,14 @@ void TranscriptReadingViewModel::jumpToFavorite(const QString &segmentId)
             return;
         }
     }
+}
+
+void TranscriptReadingViewModel::showFavorite(const QString &segmentId)
+{
+    jumpToFavorite(segmentId);
+    // Set anew, so the same favourite picked twice scrolls twice.
+    setScrollTarget(QString());
+    setScrollTarget(segmentId);
 }
 
 void TranscriptReadingViewModel::toggleFavorite(const QString &segmentId)

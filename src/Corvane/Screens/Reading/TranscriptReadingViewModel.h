@@ -16,6 +16,8 @@
 // audio as unavailable and seeking moves only the reading position.
 
 #include "Corvane/Screens/Reading/TranscriptBlocks.h"
+#include "Corvane/Screens/Reading/TranscriptDisplayOptions.h"
+#include "Corvane/Screens/Reading/TranscriptMeetingHeader.h"
 #include "Corvane/Screens/Reading/TranscriptPlayback.h"
 #include "Corvane/Screens/Insights/TranscriptActionItemsViewModel.h"
 #include "Corvane/Screens/Insights/TranscriptChatViewModel.h"
@@ -92,6 +94,15 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     // The segment under the video's playhead (its id), empty for none; its
     // row is marked current, so the transcript follows the video.
     Q_PROPERTY(QString currentVideoSegmentID READ currentVideoSegmentID NOTIFY currentVideoSegmentChanged FINAL)
+    // Text size, timestamps, speakers, compact rows, the inspector and its
+    // find-and-replace audit.
+    Q_PROPERTY(Corvane::TranscriptDisplayOptions *options READ options CONSTANT FINAL)
+    // The meeting the transcript's recording belongs to, if any.
+    Q_PROPERTY(Corvane::TranscriptMeetingHeader *meetingHeader READ meetingHeader CONSTANT FINAL)
+    // A one-shot request to scroll the shown body to a segment (its id):
+    // the body scrolls it into the middle and sets it back to empty, also
+    // when no row has that id.
+    Q_PROPERTY(QString scrollTarget READ scrollTarget WRITE setScrollTarget NOTIFY scrollTargetChanged FINAL)
 
 public:
     static inline const SettingKey<double> lastSpeed{"playback.transcript.lastSpeed", 1.0};
@@ -129,7 +140,8 @@ public:
     TranscriptTab selectedTab() const { return m_selectedTab; }
     void setSelectedTab(TranscriptTab tab);
     // The tabs offered, in order (as TranscriptTab values): the transcript,
-    // then the AI tabs that can work here. Tabs not built yet are left out.
+    // then the AI tabs that can work here, then the video when the
+    // recording has one. Tabs without their services are left out.
     QList<int> availableTabs() const;
     // Each made on first read and kept while the page is open; null where
     // the tab is not offered.
@@ -141,6 +153,13 @@ public:
     TranscriptVideoViewModel *video();
     // None until the video tab's state was made.
     QString currentVideoSegmentID() const { return m_videoSegment; }
+    TranscriptDisplayOptions *options() { return &m_options; }
+    TranscriptMeetingHeader *meetingHeader() { return &m_meetingHeader; }
+    QString scrollTarget() const { return m_scrollTarget; }
+    void setScrollTarget(const QString &segmentId);
+    // The row of the blocks list that holds this segment (its paragraph);
+    // -1 when none does.
+    Q_INVOKABLE int blockRowOfSegment(const QString &segmentId) const;
 
     QString title() const { return m_title; }
     bool isLoaded() const { return m_loaded; }
@@ -206,6 +225,8 @@ public:
     RowListModel *favorites() { return &m_favorites; }
     // Moves the playhead to a favourite segment's start.
     Q_INVOKABLE void jumpToFavorite(const QString &segmentId);
+    // The inspector's favourite row: the jump, then the scroll request.
+    Q_INVOKABLE void showFavorite(const QString &segmentId);
     Q_INVOKABLE void toggleFavorite(const QString &segmentId);
     Q_INVOKABLE void toggleIgnored(const QString &segmentId);
 
@@ -220,6 +241,7 @@ Q_SIGNALS:
     // After each build of the blocks has been published.
     void blocksBuilt();
     void currentVideoSegmentChanged();
+    void scrollTargetChanged();
 
 private:
     void reload();
@@ -286,6 +308,10 @@ private:
     std::unique_ptr<TranscriptTranslationViewModel> m_translation;
     std::unique_ptr<TranscriptVideoViewModel> m_video;
     QString m_videoSegment;
+    TranscriptDisplayOptions m_options;
+    TranscriptMeetingHeader m_meetingHeader;
+    QString m_scrollTarget;
+    bool m_hasVideo = false;
 };
 
 } // namespace Corvane

@@ -14,6 +14,7 @@
 #include "support/Screens/ReadingSeed.h"
 #include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/TranscriptPagePoints.h"
 #include "support/TestDisplay.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +38,10 @@ const QPoint doneButton(804, 477);
 // In the main window: the tab strip's Highlights chip, the provider menu
 // under the Highlights tab and its second item (the stored provider), and
 // Regenerate.
-const QPoint highlightsChip(654, 159);
+const QPoint highlightsChip = transcriptTab(TranscriptTabSegment::highlights, 5);
 const QPoint providerMenuButton(306, -30);
 const QPoint storedProviderItem(330, -19);
-const QPoint regenerateButton(-81, -30);
+const QPoint regenerateButton(-360, -30);
 
 void addThenLose(bool dark)
 {

@@ -12,16 +12,17 @@
 #include "support/Screens/ReadingSeed.h"
 #include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/TranscriptPagePoints.h"
 
 using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
 
-// Where the tab strip's Highlights chip and the empty state's Generate
-// button are drawn in the program's main window.
-const QPoint highlightsChip(654, 159);
-const QPoint generateButton(756, 549);
+// The tab strip's Highlights segment, and where the empty state's Generate
+// button is drawn in the program's main window.
+const QPoint highlightsChip = transcriptTab(TranscriptTabSegment::highlights, 5);
+const QPoint generateButton(616, 549);
 
 void generateSummary(const QString &scheme)
 {

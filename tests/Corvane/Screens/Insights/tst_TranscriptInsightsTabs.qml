@@ -3,8 +3,8 @@ import QtTest
 import Corvane.Testing
 
 // The transcript page's tab strip and its AI tabs over the demo container:
-// the strip offers the transcript, highlights, action items and chat (the
-// tabs not built yet are not offered); switching shows each tab in place of the body;
+// the strip offers the transcript, highlights, action items, chat and
+// translation (no video: the recording has none); switching shows each tab in place of the body;
 // the highlights tab's empty state and control row; the action items tab
 // asks before it extracts again, and Cancel starts nothing; a question typed
 // in the chat tab is sent with Return and answered (by the demo's provider);
@@ -41,19 +41,13 @@ Item {
         }
 
         function chip(label) {
-            const row = item("tabStrip").children[0]
-            for (let i = 0; i < row.children.length; ++i) {
-                const candidate = row.children[i]
-                if (candidate.objectName === "filterChip" && candidate.modelData.label === label)
-                    return candidate
-            }
-            return null
+            return findChild(item("tabStrip"), "tab." + label)
         }
 
         function test_theStripOffersTheBuiltTabsAndSwitches() {
             const strip = item("tabStrip")
             verify(strip.visible)
-            compare(strip.options.map(o => o.label), ["Transcript", "Highlights", "Action Items", "Chat", "Translation", "Video"])
+            compare(strip.shownLabels, ["Transcript", "Highlights", "Action Items", "Chat", "Translation"])
             verify(item("readingBody").visible)
 
             mouseClick(chip("Highlights"))

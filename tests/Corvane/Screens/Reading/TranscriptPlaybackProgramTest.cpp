@@ -13,6 +13,7 @@
 #include "support/Screens/ReadingSeed.h"
 #include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/TranscriptPagePoints.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -28,13 +29,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-// Where the play button and the toolbar's Export button are in the main
-// window (negative x counts from its right edge).
-constexpr int kPlayX = 269;
-constexpr int kPlayY = 114;
-constexpr int kExportX = -380;
-constexpr int kExportY = 28;
 
 // A minute of quiet tone, the length of the seeded interview.
 QString makeAudio(const TempDir &dir)
@@ -67,18 +61,18 @@ void playAndExport(ScreenProgram &program, const QString &scheme)
     program.screenshot(QStringLiteral("transcript-playback-") + scheme);
 
     // Play: the first button of the playback bar, below the title.
-    program.click(QPoint(kPlayX, kPlayY));
+    program.click(kTranscriptPlayButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Toggle playback → playing"))) << program.log().toStdString();
     // 5 s of audio later the playhead is in the second segment.
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Playhead in segment 2"), std::chrono::seconds(30)))
         << program.log().toStdString();
     program.screenshot(QStringLiteral("transcript-playing-") + scheme);
-    program.click(QPoint(kPlayX, kPlayY));
+    program.click(kTranscriptPlayButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Toggle playback → paused")));
 
     // Export twice as Markdown: the second note is numbered.
     for (int round = 0; round < 2; ++round) {
-        program.click(QPoint(kExportX, kExportY));
+        program.click(kTranscriptExportButton);
         program.press(QStringLiteral("Down"));
         program.press(QStringLiteral("Return"));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Exported transcript as markdown")))

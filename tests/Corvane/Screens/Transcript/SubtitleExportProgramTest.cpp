@@ -16,6 +16,7 @@
 #include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ReadingSeed.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/TranscriptPagePoints.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,10 +30,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Main-window positions measured from the program's screenshots (x counts
-// from the right edge where negative): the toolbar's Export button, and in
-// the sheet the French check box, the folder button and Export.
-const QPoint kExportButton{-380, 28};
+// Main-window positions measured from the program's screenshots: in the
+// subtitle sheet the French check box, the folder button and Export.
 const QPoint kFrenchTarget{850, 372};
 const QPoint kChooseFolder{867, 596};
 const QPoint kSheetExport{876, 667};
@@ -103,7 +102,7 @@ void exportSubtitles(bool dark)
     ASSERT_TRUE(openReadingTranscriptFromSearch(program));
 
     // SRT is the menu's second item.
-    program.click(kExportButton);
+    program.click(kTranscriptExportButton);
     program.press(QStringLiteral("Down"));
     program.press(QStringLiteral("Down"));
     program.screenshot(QStringLiteral("subtitle-export-menu-program-") + scheme);

@@ -17,6 +17,7 @@
 #include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ReadingSeed.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/TranscriptPagePoints.h"
 
 #include <QProcess>
 
@@ -27,11 +28,12 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// Main-window positions measured from the program's screenshots (x counts
-// from the right edge where negative): the tab strip's Translation and Video
-// chips, the transport's play button, and the caption language picker.
-const QPoint kTranslationChip{880, 159};
-const QPoint kVideoChip{951, 159};
+// The tab strip's Translation and Video segments (the recording's video
+// makes six tabs), then main-window positions measured from the program's
+// screenshots (y counts from the bottom edge where negative): the
+// transport's play button and the caption language picker.
+const QPoint kTranslationChip = transcriptTab(TranscriptTabSegment::translation, 6);
+const QPoint kVideoChip = transcriptTab(TranscriptTabSegment::video, 6);
 const QPoint kPlayButton{264, -22};
 const QPoint kLanguagePicker{431, 199};
 

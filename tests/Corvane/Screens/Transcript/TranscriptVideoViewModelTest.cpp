@@ -332,6 +332,8 @@ TEST(VideoOnTheTranscriptPage, TheSegmentUnderTheVideosPlayheadIsMarked)
     ScreenFixture fixture;
     ModelContext &context = fixture.store().mainContext();
     const ReadingSeed seed = addReadingTranscript(context);
+    TempDir folder;
+    seed.recording->setVideoFileURL(Bookmark::make(folder.writeFile(QStringLiteral("talk.mp4"), "junk")));
     context.save();
     TranscriptReadingViewModel page(context, fixture.defaults(), seed.transcript->persistentModelID());
     ASSERT_TRUE(settle(page));

@@ -35,13 +35,7 @@ Item {
         }
 
         function chip(label) {
-            const row = item("tabStrip").children[0]
-            for (let i = 0; i < row.children.length; ++i) {
-                const candidate = row.children[i]
-                if (candidate.objectName === "filterChip" && candidate.modelData.label === label)
-                    return candidate
-            }
-            return null
+            return findChild(item("tabStrip"), "tab." + label)
         }
 
         function test_translatesAndShowsBothColumns() {

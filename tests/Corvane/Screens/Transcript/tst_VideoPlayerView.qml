@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import Corvane.Testing
 
-// The video tab of the stored interview: without a video it says so and
-// offers no player; a video file that is gone, or one the player cannot
+// The video tab of the stored interview: without a video the page offers
+// no video tab; a video file that is gone, or one the player cannot
 // decode, shows the error state with its reason and no loading indicator;
 // leaving the tab removes the player, coming back makes a new one.
 Item {
@@ -45,24 +45,15 @@ Item {
         }
 
         function chip(label) {
-            const row = item("tabStrip").children[0]
-            for (let i = 0; i < row.children.length; ++i) {
-                const candidate = row.children[i]
-                if (candidate.objectName === "filterChip" && candidate.modelData.label === label)
-                    return candidate
-            }
-            return null
+            return findChild(item("tabStrip"), "tab." + label)
         }
 
-        function test_withoutAVideoSaysSo() {
-            const tab = open()
-            verify(findChild(tab, "videoEmpty").visible)
-            compare(findChild(tab, "videoEmpty").text, "This recording has no video.")
-            compare(findChild(tab, "videoOutput").visible, false)
-            compare(findChild(tab, "videoTransport").visible, false)
-            compare(findChild(tab, "videoError").visible, false)
-            // Only the transcript's own language: no language bar.
-            compare(findChild(tab, "captionsLanguageBar").visible, false)
+        function test_withoutAVideoThereIsNoVideoTab() {
+            view = ScreenFixture.openTranscript("transcript", root, transcriptId)
+            verify(view !== null)
+            tryCompare(ScreenFixture.viewModel, "isLoaded", true)
+            compare(chip("Video"), null)
+            verify(item("tabStrip").shownLabels.indexOf("Video") < 0)
         }
 
         function test_aMissingFileShowsTheErrorState() {
@@ -91,6 +82,8 @@ Item {
         }
 
         function test_leavingTheTabRemovesThePlayer() {
+            const folder = ScreenFixture.makeFolder()
+            verify(ScreenFixture.setRecordingVideo(transcriptId, folder + "/moved-away.mp4"))
             const tab = open()
             const vm = ScreenFixture.viewModel.video
             vm.currentVideoTime = 12

@@ -1,0 +1,93 @@
+#pragma once
+
+// The strip at the top of a transcript page whose recording belongs to a
+// meeting: the platform the meeting ran on (the meeting's title never
+// shows) with its favourite star; its scheduled, start and end times and,
+// when it both started and ended later than it started, its length; the
+// people heard in the shown transcript (six avatars, then "+N"); and its
+// live summary and notes when there are any (text of spaces included).
+// Only the star edits anything: it flips the meeting's flag and saves, and
+// a failed save puts the flag back.
+
+#include "Platform/ViewModel/RowListModel.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Corvane {
+
+class Meeting;
+
+class TranscriptMeetingHeader : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the transcript page's view model")
+    Q_PROPERTY(bool hasMeeting READ hasMeeting NOTIFY changed FINAL)
+    Q_PROPERTY(QString headline READ headline NOTIFY changed FINAL)
+    Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY changed FINAL)
+    // { label, value } for each time the meeting has, in order.
+    Q_PROPERTY(QVariantList times READ times NOTIFY changed FINAL)
+    // Roles: speakerId, name, color (the first six people).
+    Q_PROPERTY(Corvane::RowListModel *people READ people CONSTANT FINAL)
+    // "+N" for the people not shown; empty for six or fewer.
+    Q_PROPERTY(QString morePeopleText READ morePeopleText NOTIFY changed FINAL)
+    Q_PROPERTY(QString liveSummary READ liveSummary NOTIFY changed FINAL)
+    Q_PROPERTY(QString notes READ notes NOTIFY changed FINAL)
+
+public:
+    struct Person
+    {
+        QUuid id;
+        QString name;
+        QString color;
+    };
+    // Applies a change, saves, and on failure applies the undo and says why;
+    // true when saved.
+    using Save = std::function<bool(const std::function<void()> &change, const std::function<void()> &undo)>;
+
+    static constexpr int kShownPeople = 6;
+
+    explicit TranscriptMeetingHeader(Save save, QObject *parent = nullptr);
+    ~TranscriptMeetingHeader() override;
+
+    // The meeting (none hides the header) and the people of the shown
+    // transcript, sorted by name.
+    void load(std::shared_ptr<Meeting> meeting, const std::vector<Person> &people);
+
+    bool hasMeeting() const { return m_meeting != nullptr; }
+    QString headline() const;
+    bool isFavorite() const;
+    QVariantList times() const;
+    RowListModel *people() { return &m_people; }
+    QString morePeopleText() const;
+    QString liveSummary() const;
+    QString notes() const;
+
+    Q_INVOKABLE void toggleFavorite();
+
+    // A time as the header shows it: the abbreviated date and the short time.
+    static QString timeText(const QDateTime &when, const QLocale &locale = QLocale());
+    // The meeting's length, "m:ss" below an hour and "h:mm:ss" from one on;
+    // none unless it ended after it started.
+    static std::optional<QString> durationText(const std::optional<QDateTime> &startedAt,
+                                               const std::optional<QDateTime> &endedAt);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Save m_save;
+    std::shared_ptr<Meeting> m_meeting;
+    RowListModel m_people;
+    int m_peopleCount = 0;
+};
+
+} // namespace Corvane
