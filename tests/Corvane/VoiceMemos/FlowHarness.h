@@ -14,11 +14,13 @@
 #include "Platform/Localization/Translations.h"
 #include "Platform/Analytics/ErrorAnalytics.h"
 #include "Recording/RecorderStateStream.h"
+#include "Transcription/Selection/EngineSelectorError.h"
 #include "support/Gate.h"
 #include "support/RunTask.h"
 
 #include <QSet>
 
+#include <functional>
 #include <stdexcept>
 
 namespace Corvane::Testing {
@@ -168,6 +170,19 @@ public:
         s.boothAnalytics = booth;
         s.clock = [this] { return clock; };
         return s;
+    }
+
+    // Pipelines whose engine selection finds the model `variantID` broken.
+    std::function<std::shared_ptr<RecordingPipeline>()> brokenModelPipelines(const QString &variantID)
+    {
+        return [this, variantID] {
+            auto pipelineServices = store.services();
+            pipelineServices.selectEngine = [variantID]() -> QCoro::Task<std::shared_ptr<TranscriptionEngine>> {
+                throw EngineSelectorError::modelBroken(variantID, "Tiny", "TextDecoder", "missing");
+                co_return std::shared_ptr<TranscriptionEngine>();
+            };
+            return std::make_shared<RecordingPipeline>(std::move(pipelineServices));
+        };
     }
 
     std::unique_ptr<VoiceMemoFlow> makeFlow(const QString &title = QString())

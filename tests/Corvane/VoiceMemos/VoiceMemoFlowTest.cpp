@@ -11,7 +11,6 @@
 #include "Models/Note.h"
 #include "Models/Take.h"
 #include "Platform/Credentials/FakeKeychainCredentialStore.h"
-#include "Transcription/Selection/EngineSelectorError.h"
 #include "Transcription/SpeechModels/ModelCatalog.h"
 #include "Transcription/SpeechModels/StoredModelStore.h"
 #include "Transcription/Cloud/CloudSTTProviderAdapter.h"
@@ -663,14 +662,7 @@ TEST(VoiceMemoFlow, ABrokenModelRaisesTheRecoveryOfferInsteadOfAnError)
         const QString broken = curatedCatalog().at(0).variantID;
         auto services = h.services();
         services.modelStore = models;
-        services.makePipeline = [&h, broken] {
-            auto pipelineServices = h.store.services();
-            pipelineServices.selectEngine = [broken]() -> QCoro::Task<std::shared_ptr<TranscriptionEngine>> {
-                throw EngineSelectorError::modelBroken(broken, "Tiny", "TextDecoder", "missing");
-                co_return std::shared_ptr<TranscriptionEngine>();
-            };
-            return std::make_shared<RecordingPipeline>(std::move(pipelineServices));
-        };
+        services.makePipeline = h.brokenModelPipelines(broken);
         VoiceMemoFlow flow(services);
         runTask(flow.start());
         runTask(flow.dropMarker());

@@ -1,6 +1,7 @@
 #include "support/Screens/ScreenProgram.h"
 
 #include "Corvane/App/AppSettings.h"
+#include "Models/InstalledModel.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
@@ -8,6 +9,7 @@
 #include "Platform/UserDefaults.h"
 #include "support/RunTask.h"
 #include "support/TestDisplay.h"
+#include "support/WhisperTestModel.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -167,6 +169,20 @@ void ScreenProgram::seed(const std::function<void(ModelContext &)> &write)
                              ModelConfiguration::file(folder + QStringLiteral("/Corvane.sqlite")));
     write(container.mainContext());
     container.mainContext().save();
+}
+
+bool ScreenProgram::installTestSpeechModel()
+{
+    const QString variant = QStringLiteral("tiny.en");
+    if (makeWhisperTestModelFolder(dataFolder() + QStringLiteral("/Models"), variant).isEmpty()) {
+        ADD_FAILURE() << "the whisper test model could not be made";
+        return false;
+    }
+    seed([&variant](ModelContext &context) {
+        context.insert(InstalledModel::make(QUuid::createUuid(), variant, QStringLiteral("Tiny"), 75,
+                                            QDateTime::currentDateTimeUtc(), variant, std::nullopt, true));
+    });
+    return true;
 }
 
 void ScreenProgram::configure(const std::function<void(UserDefaults &)> &write)

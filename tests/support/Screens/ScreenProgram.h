@@ -50,6 +50,10 @@ public:
 
     // Writes records into the program's library before it starts.
     void seed(const std::function<void(ModelContext &)> &write);
+    // The whisper test model on disk and in the library as the installed
+    // default ("tiny.en"); false (with a failed expectation) when it could not
+    // be made. Call before start().
+    [[nodiscard]] bool installTestSpeechModel();
     // Writes settings before it starts (onboarding is done already).
     void configure(const std::function<void(UserDefaults &)> &write);
     // Starts the program and waits for its main window; false (with the log

@@ -6,7 +6,6 @@
 // on the same output; Stop transcribes the capture into the library, which
 // holds the recording with the speech and without the tone. Screenshots of
 // the page and the flow, light and dark.
-#include "Models/InstalledModel.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
@@ -19,7 +18,6 @@
 #include "support/PulseFixture.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
-#include "support/WhisperTestModel.h"
 #include "support/Screens/ScreenProgram.h"
 
 #include <QDir>
@@ -52,13 +50,7 @@ const QStringList kCategories{QStringLiteral("com.norrik.Corvane.RecordAppPicker
 
 void seedModel(ScreenProgram &program)
 {
-    EXPECT_FALSE(makeWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny.en"))
-                     .isEmpty());
-    program.seed([](ModelContext &context) {
-        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny.en"), QStringLiteral("Tiny"), 75,
-                                            QDateTime::currentDateTimeUtc(), QStringLiteral("tiny.en"), std::nullopt,
-                                            true));
-    });
+    EXPECT_TRUE(program.installTestSpeechModel());
 }
 
 // The podcast player is an ordinary desktop application for the program.

@@ -392,11 +392,13 @@ TEST_F(AppAudioScreen, Screenshots)
         // The start button fades in once a source is chosen.
         auto *start = view->findChild<QQuickItem *>(QStringLiteral("startRecordingButton"));
         ASSERT_NE(start, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return start->opacity() == 1.0; }));
+        // Generous: the whole suite runs beside it and animations run late under load.
+        ASSERT_TRUE(waitUntil([&] { return start->opacity() == 1.0; }, 30s));
         if (shot.recording) {
             viewModel->setMicEnabled(false);
             viewModel->startRecording();
-            ASSERT_TRUE(waitUntil([&] { return viewModel->flow() && viewModel->flow()->state() == State::Recording; }));
+            ASSERT_TRUE(waitUntil(
+                [&] { return viewModel->flow() && viewModel->flow()->state() == State::Recording; }, 30s));
         }
         fixture.grab(QString::fromUtf8(shot.name));
         fixture.close();

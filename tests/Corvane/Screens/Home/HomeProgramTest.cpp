@@ -1,11 +1,9 @@
 // The Home page in the real program: it is the page the main window opens
 // on; its record button opens the voice-memo page. Screenshots in the light
 // and the dark scheme.
-#include "Models/InstalledModel.h"
 #include "Platform/Store/ModelContext.h"
 
 #include "support/PulseFixture.h"
-#include "support/WhisperTestModel.h"
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenProgram.h"
@@ -24,12 +22,8 @@ const QPoint kRecordButton(-22 - 10 - 40, 52 + 6 + 28);
 // The whisper test model installed as the default, and one older transcript.
 void seedLibrary(ScreenProgram &program)
 {
-    EXPECT_FALSE(makeWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny.en"))
-                     .isEmpty());
+    EXPECT_TRUE(program.installTestSpeechModel());
     program.seed([](ModelContext &context) {
-        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny.en"), QStringLiteral("Tiny"), 75,
-                                            QDateTime::currentDateTimeUtc(), QStringLiteral("tiny.en"), std::nullopt,
-                                            true));
         auto older = addTranscript(context, QStringLiteral("Weekly planning"), {QStringLiteral("The roadmap.")});
         older->setCreatedAt(QDateTime::currentDateTimeUtc().addDays(-1));
         older->setLanguage(QStringLiteral("en"));

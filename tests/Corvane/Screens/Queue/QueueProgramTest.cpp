@@ -5,7 +5,6 @@
 // are nonsense), which fills that recording and clears its pending flag, and
 // the page switches to the library, which lists it. Screenshots in the light
 // scheme.
-#include "Models/InstalledModel.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
@@ -15,7 +14,6 @@
 #include "Recording/RecordingBookmark.h"
 
 #include "support/SpeechFixture.h"
-#include "support/WhisperTestModel.h"
 #include "support/Screens/QueueProgramPoints.h"
 #include "support/Screens/ScreenProgram.h"
 
@@ -31,16 +29,12 @@ TEST(QueueProgram, TranscribeRunsTheRealPipelineOnThePendingRecording)
     if (!speechToolsAvailable())
         GTEST_SKIP() << "espeak-ng is not installed";
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar"), QStringLiteral("com.norrik.Corvane.Queue")});
-    ASSERT_FALSE(makeWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny.en"))
-                     .isEmpty());
+    ASSERT_TRUE(program.installTestSpeechModel());
     const QString recordings = program.dataFolder() + QStringLiteral("/recordings");
     ASSERT_TRUE(QDir().mkpath(recordings));
     const QString speech = recordings + QStringLiteral("/pending-memo.wav");
     ASSERT_TRUE(speakToWav(QStringLiteral("Hello from the queue. The budget meeting moves to Friday."), speech));
     program.seed([&](ModelContext &context) {
-        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny.en"), QStringLiteral("Tiny"), 75,
-                                            QDateTime::currentDateTimeUtc(), QStringLiteral("tiny.en"), std::nullopt,
-                                            true));
         const QDateTime now = QDateTime::currentDateTimeUtc();
         auto waiting = Recording::make(QUuid::createUuid(), now.addSecs(-600), 4.0,
                                        RecordingBookmark::makeBookmark(QUrl::fromLocalFile(speech)),

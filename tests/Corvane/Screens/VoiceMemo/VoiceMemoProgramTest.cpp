@@ -45,13 +45,7 @@ const QPoint kFinishButton(-16 - 55, -16 - 18);
 
 void seedModel(ScreenProgram &program)
 {
-    EXPECT_FALSE(makeWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny.en"))
-                     .isEmpty());
-    program.seed([](ModelContext &context) {
-        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny.en"), QStringLiteral("Tiny"), 75,
-                                            QDateTime::currentDateTimeUtc(), QStringLiteral("tiny.en"), std::nullopt,
-                                            true));
-    });
+    EXPECT_TRUE(program.installTestSpeechModel());
 }
 
 const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Home"),

@@ -483,14 +483,7 @@ TEST(VoiceMemoModelBroken, TheDialogNamesTheModelAndEveryWayOutKeepsTheMemo)
         const QString broken = curatedCatalog().at(0).variantID;
         auto services = h.services();
         services.modelStore = models;
-        services.makePipeline = [&h, broken] {
-            auto pipelineServices = h.store.services();
-            pipelineServices.selectEngine = [broken]() -> QCoro::Task<std::shared_ptr<TranscriptionEngine>> {
-                throw EngineSelectorError::modelBroken(broken, "Tiny", "TextDecoder", "missing");
-                co_return std::shared_ptr<TranscriptionEngine>();
-            };
-            return std::make_shared<RecordingPipeline>(std::move(pipelineServices));
-        };
+        services.makePipeline = h.brokenModelPipelines(broken);
         VoiceMemoFlowViewModel viewModel(std::make_shared<VoiceMemoFlow>(std::move(services)), *h.store.defaults);
         EXPECT_FALSE(viewModel.modelBrokenSheetVisible());
         EXPECT_EQ(viewModel.modelBrokenMessage(), QString());

@@ -5,7 +5,6 @@
 // transcribed with the whisper test model and listed in the library. Drawn in
 // both schemes.
 #include "Corvane/App/AppSettings.h"
-#include "Models/InstalledModel.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
@@ -18,7 +17,6 @@
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
-#include "support/WhisperTestModel.h"
 
 #include <QFile>
 
@@ -64,13 +62,7 @@ void addAFolderAndImportASpokenFile(bool dark)
                            QStringLiteral("com.norrik.Corvane.Sidebar")});
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
-    ASSERT_FALSE(makeWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny.en"))
-                     .isEmpty());
-    program.seed([](ModelContext &context) {
-        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny.en"), QStringLiteral("Tiny"), 75,
-                                            QDateTime::currentDateTimeUtc(), QStringLiteral("tiny.en"), std::nullopt,
-                                            true));
-    });
+    ASSERT_TRUE(program.installTestSpeechModel());
     // The dialog lists the folders of `parent`: only the one to watch.
     TempDir parent;
     const QString watched = parent.makeDir(QStringLiteral("Dropbox Recordings"));
