@@ -178,7 +178,7 @@ Item {
             Layout.fillHeight: true
             visible: tab.isEmpty
             enabled: !tab.vm.isRegeneratingActionItems
-            systemImage: "checkmark.circle"
+            systemImage: "checklist"
             //% "No language-model provider configured"
             title: tab.vm.isProviderMissing ? qsTrId("transcript.highlights.noProvider.title")
                                             //% "No action items yet"
