@@ -216,16 +216,38 @@ QString ReadingFormat::highlightedBody(const QString &body, const QString &term)
     return out;
 }
 
-QString ReadingFormat::abbreviatedDateTime(const QDateTime &when, const QLocale &locale)
+namespace {
+
+// The locale's long date with the abbreviated month and no weekday.
+QString abbreviatedDate(const QDate &date, const QLocale &locale)
 {
-    if (!when.isValid())
-        return QString();
     QString format = locale.dateFormat(QLocale::LongFormat);
     format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
     for (const QString &weekday : {QStringLiteral("dddd, "), QStringLiteral("dddd "), QStringLiteral("dddd")})
         format.remove(weekday);
+    return locale.toString(date, format.trimmed());
+}
+
+} // namespace
+
+QString ReadingFormat::abbreviatedDateTime(const QDateTime &when, const QLocale &locale)
+{
+    if (!when.isValid())
+        return QString();
     const QDateTime local = when.toLocalTime();
-    return locale.toString(local.date(), format.trimmed()) + u' ' + locale.toString(local.time(), QLocale::ShortFormat);
+    return abbreviatedDate(local.date(), locale) + u' ' + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString ReadingFormat::transcribedEyebrow(const QDateTime &when, const QLocale &locale)
+{
+    //% "TRANSCRIBED"
+    QString eyebrow = qtTrId("studio.finished.eyebrow.transcribed");
+    if (!when.isValid())
+        return eyebrow;
+    const QDateTime local = when.toLocalTime();
+    const QString separator = QStringLiteral(" \u00B7 ");
+    return eyebrow + separator + abbreviatedDate(local.date(), locale) + separator
+         + locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 } // namespace Corvane

@@ -49,6 +49,10 @@ public:
     // abbreviated month and no weekday ("Mar 14, 2026"), then its short
     // time, in local time; empty for an invalid one.
     static QString abbreviatedDateTime(const QDateTime &when, const QLocale &locale = QLocale());
+    // The finished header's status line: "TRANSCRIBED", the date with the
+    // abbreviated month and the short time, joined by " · "; only the status
+    // for an invalid moment.
+    static QString transcribedEyebrow(const QDateTime &when, const QLocale &locale = QLocale());
 
     // The largest start-timestamp offset, either way: one day.
     static constexpr double kMaxOffsetSeconds = 86400;

@@ -6,12 +6,13 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// A stored transcript: the playback bar (the recording's audio when it can be
-// played), chips that switch between speaker paragraphs (with marker rules
-// and take breaks) and single segments (with their menus), the speakers to
-// rename, the export menu and its outcome, a field whose text the paragraphs
-// highlight, and the body as a list view. The current paragraph follows the
-// playhead. Above the body the tab strip offers the page's other tabs; at
+// A stored transcript: chips that switch between speaker paragraphs (under
+// the finished header and the timeline, with marker rules and take breaks)
+// and single segments (with their menus), the speakers to rename, the export
+// menu and its outcome, a field whose text the paragraphs highlight, the
+// body as a list view and, under every tab, the playback bar (the
+// recording's audio when it can be played). The current paragraph follows
+// the playhead. Above the body the tab strip offers the page's other tabs; at
 // the trailing edge the options inspector (open at first; the toolbar's
 // sidebar button hides it) sets how the segment rows show, the start
 // offset, the speakers and the favourites; the clock button makes the rows
@@ -20,6 +21,19 @@ StudioScreen {
     id: screen
 
     required property TranscriptReadingViewModel viewModel
+
+    readonly property real clampedPosition: Math.min(Math.max(screen.viewModel.playbackPosition, 0), 1)
+
+    // Moves the playhead by `seconds`, never before the start or past the end.
+    function skip(seconds: real) {
+        const total = screen.viewModel.totalDuration;
+        const step = total > 0 ? seconds / total : 0;
+        screen.viewModel.seek(Math.min(1, Math.max(0, screen.clampedPosition + step)));
+    }
+
+    // The page's title is the recording's; the router passes the route's
+    // generic one when it makes the page.
+    Component.onCompleted: screen.title = Qt.binding(() => screen.viewModel.title)
 
     screenModel: screen.viewModel
     empty: screen.viewModel.isLoaded && (screen.viewModel.isMissing || screen.viewModel.blocks.count === 0
@@ -136,35 +150,10 @@ StudioScreen {
             Layout.fillHeight: true
             spacing: 0
 
-            StudioText {
-                objectName: "readingTitle"
-                Layout.fillWidth: true
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                elide: Text.ElideRight
-                font: StudioFont.serif(24)
-                color: StudioPalette.text
-                text: screen.viewModel.title
-            }
             MeetingDetailHeader {
                 Layout.fillWidth: true
-                Layout.topMargin: 8
                 visible: screen.viewModel.meetingHeader.hasMeeting
                 model: screen.viewModel.meetingHeader
-            }
-            PlaybackBar {
-                objectName: "playbackBar"
-                Layout.fillWidth: true
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
-                player: screen.viewModel
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: StudioPalette.border
             }
 
             // The page's tabs; shown when there is more than the transcript to offer.
@@ -283,20 +272,42 @@ StudioScreen {
                     Layout.fillHeight: true
                     spacing: 0
 
+                    StudioFinishedHeader {
+                        objectName: "finishedHeader"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 28
+                        Layout.rightMargin: 28
+                        Layout.topMargin: 22
+                        eyebrow: screen.viewModel.eyebrow
+                        title: screen.viewModel.title
+                        isPlaying: screen.viewModel.isPlaying
+                        recordingTime: ReadingFormat.time(screen.clampedPosition * screen.viewModel.totalDuration)
+                        totalDuration: ReadingFormat.time(screen.viewModel.totalDuration)
+                        onPlayPause: screen.viewModel.togglePlayback()
+                        onSkipBack: screen.skip(-5)
+                        onSkipForward: screen.skip(5)
+                    }
                     StudioFinishedTimeline {
                         objectName: "timeline"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: implicitHeight
-                        Layout.leftMargin: 20
-                        Layout.rightMargin: 20
-                        Layout.topMargin: 14
+                        Layout.preferredHeight: 130
+                        Layout.leftMargin: 28
+                        Layout.rightMargin: 28
+                        Layout.topMargin: 16
                         peaks: screen.viewModel.waveformPeaks
-                        playheadFraction: Math.min(Math.max(screen.viewModel.playbackPosition, 0), 1)
+                        playheadFraction: screen.clampedPosition
                         playheadTimecode: ReadingFormat.time(playheadFraction * screen.viewModel.totalDuration)
                         markers: screen.viewModel.timelineMarkers
                         notes: screen.viewModel.timelineNotes
                         takes: screen.viewModel.timelineTakes
                         axisLabels: screen.viewModel.axisLabels
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 1
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 8
+                        color: StudioPalette.border
                     }
 
                     ListView {
@@ -319,9 +330,12 @@ StudioScreen {
                 }
                 StudioFinishedOutlineRail {
                     objectName: "outlineRail"
-                    Layout.preferredWidth: 240
+                    Layout.preferredWidth: 260
                     Layout.fillHeight: true
-                    visible: readingBody.width >= 760
+                    // Markers, notes or more than one take; a lone take shows no rail.
+                    visible: readingBody.width >= 760 && (screen.viewModel.outline.count > 0
+                                                          || screen.viewModel.outlineTakes.count > 1
+                                                          || screen.viewModel.outlineNotes.count > 0)
                     outline: screen.viewModel.outline
                     takes: screen.viewModel.outlineTakes
                     notes: screen.viewModel.outlineNotes
@@ -365,6 +379,22 @@ StudioScreen {
                     onToggleFavorite: segmentId => screen.viewModel.toggleFavorite(segmentId)
                     onToggleIgnored: segmentId => screen.viewModel.toggleIgnored(segmentId)
                 }
+            }
+
+            // The transport stays under every tab.
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: StudioPalette.border
+            }
+            PlaybackBar {
+                objectName: "playbackBar"
+                Layout.fillWidth: true
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                player: screen.viewModel
             }
         }
 

@@ -304,6 +304,7 @@ void TranscriptReadingViewModel::reload()
     const auto recording = m_transcript->recording();
     //% "Untitled transcript"
     m_title = recording && !recording->title().isEmpty() ? recording->title() : qtTrId("transcript.untitled");
+    m_eyebrow = ReadingFormat::transcribedEyebrow(m_transcript->createdAt());
     m_peaks = recording ? recording->waveformPeaks().value_or(QByteArray()) : QByteArray();
     m_hasVideo = recording && recording->videoFileURL().has_value();
     m_options.setAuditLog(m_transcript->findReplaceAuditLog());

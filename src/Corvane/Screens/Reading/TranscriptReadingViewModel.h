@@ -53,6 +53,7 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     QML_ELEMENT
     QML_UNCREATABLE("Created by the application")
     Q_PROPERTY(QString title READ title NOTIFY loaded FINAL)
+    Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY loaded FINAL)
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY loaded FINAL)
     Q_PROPERTY(bool isMissing READ isMissing NOTIFY loaded FINAL)
     Q_PROPERTY(Corvane::RowListModel *blocks READ blocks CONSTANT FINAL)
@@ -162,6 +163,8 @@ public:
     Q_INVOKABLE int blockRowOfSegment(const QString &segmentId) const;
 
     QString title() const { return m_title; }
+    // The finished header's status line: when the transcript was made.
+    QString eyebrow() const { return m_eyebrow; }
     bool isLoaded() const { return m_loaded; }
     bool isMissing() const { return m_missing; }
     int segmentCount() const { return int(m_source.segments.size()); }
@@ -283,6 +286,7 @@ private:
     RowListModel m_timelineNotes;
     RowListModel m_timelineTakes;
     QString m_title;
+    QString m_eyebrow;
     bool m_loaded = false;
     bool m_missing = false;
     BodyMode m_bodyMode = BodyMode::Paragraphs;

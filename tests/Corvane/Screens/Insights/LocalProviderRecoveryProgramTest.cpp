@@ -36,12 +36,12 @@ const QPoint modelField(577, 343);
 const QPoint connectButton(324, 419);
 const QPoint doneButton(804, 477);
 // In the main window: the tab strip's Highlights chip, the provider menu
-// under the Highlights tab and its second item (the stored provider), and
-// Regenerate.
+// in the Highlights tab's footer and its second item (the stored provider;
+// the menu opens down to the window's bottom edge), and Regenerate.
 const QPoint highlightsChip = transcriptTab(TranscriptTabSegment::highlights, 5);
-const QPoint providerMenuButton(306, -30);
+const QPoint providerMenuButton = inTabContent({306, -30});
 const QPoint storedProviderItem(330, -19);
-const QPoint regenerateButton(-360, -30);
+const QPoint regenerateButton = inTabContent({-360, -30});
 
 void addThenLose(bool dark)
 {

@@ -22,7 +22,7 @@ namespace {
 // The tab strip's Highlights segment, and where the empty state's Generate
 // button is drawn in the program's main window.
 const QPoint highlightsChip = transcriptTab(TranscriptTabSegment::highlights, 5);
-const QPoint generateButton(616, 549);
+const QPoint generateButton = inTabContent({616, 384});
 
 void generateSummary(const QString &scheme)
 {

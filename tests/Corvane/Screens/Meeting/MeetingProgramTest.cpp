@@ -1,10 +1,15 @@
 // The meeting page in the real program: a stored meeting of two speakers is
 // the one left open last time, so the sidebar lists it; a click on that row
 // opens the meeting, which has ended and has its transcript, so the page
-// opens the transcript screen with the speakers' words. Screenshots in the
-// light and the dark scheme.
+// opens the transcript screen with the speakers' words under the meeting's
+// header, whose star marks the meeting a favourite in the library.
+// Screenshots in the light and the dark scheme.
 #include "Corvane/AppState/ShellSettings.h"
 #include "Corvane/Meetings/MeetingOpenStorage.h"
+#include "Models/Meeting.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 
@@ -18,8 +23,10 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// The sidebar's open-meeting row (window coordinates).
+// The sidebar's open-meeting row and the meeting header's star (window
+// coordinates).
 const QPoint kSidebarOpenMeeting(80, 124);
+const QPoint kMeetingFavoriteStar(-315, 75);
 
 void seedMeeting(ScreenProgram &program)
 {
@@ -34,7 +41,8 @@ void seedMeeting(ScreenProgram &program)
 }
 
 const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Sidebar"),
-                              QStringLiteral("com.norrik.Corvane.MeetingDetail")};
+                              QStringLiteral("com.norrik.Corvane.MeetingDetail"),
+                              QStringLiteral("com.norrik.Corvane.TranscriptReading")};
 
 } // namespace
 
@@ -53,5 +61,14 @@ TEST(MeetingProgram, TheSidebarsOpenMeetingRowOpensTheCompletedMeetingsTranscrip
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected openMeeting")));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("The meeting is complete: opening its transcript")));
         program.screenshot(QStringLiteral("meeting-program-page-") + scheme);
+
+        program.click(kMeetingFavoriteStar);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Meeting favourite → on (saved)"))) << program.log().toStdString();
+        program.screenshot(QStringLiteral("meeting-program-favourite-") + scheme);
+        ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                 ModelConfiguration::file(program.dataFolder() + QStringLiteral("/Corvane.sqlite")));
+        const auto meetings = container.mainContext().fetch<Meeting>();
+        ASSERT_EQ(meetings.size(), 1u);
+        EXPECT_TRUE(meetings.front()->isFavorite());
     }
 }

@@ -10,6 +10,7 @@
 #include "Platform/Store/ModelContext.h"
 
 #include "support/Screens/ReadingSeed.h"
+#include "support/Screens/ScreenFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +335,15 @@ TEST(ReadingFormat, TimesSpeedsNamesAndHighlights)
     EXPECT_EQ(ReadingFormat::speedText(1), QStringLiteral("1×"));
     EXPECT_EQ(ReadingFormat::speedText(1.1), QStringLiteral("1.1×"));
     EXPECT_EQ(ReadingFormat::speakerNames({"Ada", "Ben", "Cleo", "Dan", "Eve"}), "Ada + 4 more");
+
+    // The finished header's status line: the status, the date with the
+    // abbreviated month and the short time, joined by middle dots.
+    Testing::useEnglishTexts();
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QDateTime made(QDate(2026, 3, 14), QTime(9, 41));
+    EXPECT_EQ(ReadingFormat::transcribedEyebrow(made, english),
+              QStringLiteral("TRANSCRIBED \u00B7 Mar 14, 2026 \u00B7 ") + english.toString(QTime(9, 41), QLocale::ShortFormat));
+    EXPECT_EQ(ReadingFormat::transcribedEyebrow(QDateTime(), english), QStringLiteral("TRANSCRIBED"));
 
     using Ranges = std::vector<std::pair<qsizetype, qsizetype>>;
     struct Row

@@ -5,8 +5,11 @@ import Corvane.Screens
 
 // The library's pieces on their own: a transcript list row (tag, speaker
 // names, hover, callbacks) and the filter chips (selection written on click,
-// a selection that matches no chip), and a take-break rule whose pill keeps
-// its size when the row is too narrow for the dashes.
+// a selection that matches no chip), a take-break rule whose pill keeps
+// its size when the row is too narrow for the dashes, and the finished
+// header's transport (one signal per press, the play glyph following the
+// state) and title (an accent part in italics, the user's text never read
+// as markup).
 Item {
     id: root
     width: 1000
@@ -53,6 +56,21 @@ Item {
         width: 120
         takeIndex: 3
         startTimecode: "12:07"
+    }
+
+    property var transportCalls: []
+
+    StudioFinishedHeader {
+        id: finishedHeader
+        y: 240
+        width: 900
+        eyebrow: "TRANSCRIBED · Dec 14, 2026 · 9:41 AM"
+        title: "Standup <b>notes</b>"
+        recordingTime: "0:05"
+        totalDuration: "1:00"
+        onPlayPause: root.transportCalls = root.transportCalls.concat(["playPause"])
+        onSkipBack: root.transportCalls = root.transportCalls.concat(["back"])
+        onSkipForward: root.transportCalls = root.transportCalls.concat(["forward"])
     }
 
     property var appliedOffsets: []
@@ -150,6 +168,40 @@ Item {
             mouseClick(apply)
             tryCompare(sheet, "opened", false)
             compare(root.appliedOffsets, [0, 12.5])
+        }
+
+        function test_finishedHeaderTransport() {
+            root.transportCalls = []
+            const play = findChild(finishedHeader, "finishedPlayPause")
+            compare(play.symbol, "play.fill")
+            compare(play.Accessible.name, "Play")
+            mouseClick(findChild(finishedHeader, "finishedSkipBack"))
+            mouseClick(play)
+            mouseClick(findChild(finishedHeader, "finishedSkipForward"))
+            compare(root.transportCalls, ["back", "playPause", "forward"])
+            finishedHeader.isPlaying = true
+            compare(play.symbol, "pause.fill")
+            compare(play.Accessible.name, "Pause")
+            compare(play.width, 46)
+            compare(findChild(finishedHeader, "finishedSkipBack").width, 38)
+            finishedHeader.isPlaying = false
+            const readout = findChild(finishedHeader, "finishedReadout")
+            verify(readout.text.indexOf("0:05</font> / 1:00") >= 0, readout.text)
+        }
+
+        function test_finishedHeaderTitle() {
+            const title = findChild(finishedHeader, "finishedTitle")
+            compare(title.textFormat, Text.PlainText)
+            compare(title.text, "Standup <b>notes</b>", "a plain title is shown verbatim")
+            finishedHeader.titleAccent = "& more"
+            compare(title.textFormat, Text.StyledText)
+            verify(title.text.indexOf("Standup &lt;b&gt;notes&lt;/b&gt; <i>") === 0, title.text)
+            verify(title.text.indexOf("&amp; more</font></i>") > 0, title.text)
+            finishedHeader.titleAccent = ""
+            // The title column and the transport share their bottom edge.
+            const transport = findChild(finishedHeader, "finishedTransport")
+            const column = title.parent
+            compare(Math.round(transport.y + transport.height), Math.round(column.y + column.height))
         }
 
         function findChildren(parent, name) {

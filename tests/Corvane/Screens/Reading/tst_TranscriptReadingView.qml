@@ -74,6 +74,29 @@ Item {
                                  findChild(list.itemAtIndex(1).item, "markerLabel").color))
         }
 
+        function test_finishedHeaderOverTheParagraphs() {
+            compare(item("finishedTitle").text, "Studio interview")
+            compare(view.title, "Studio interview", "the page is titled after its recording")
+            verify(item("finishedEyebrow").text.indexOf("TRANSCRIBED \u00B7 ") === 0, item("finishedEyebrow").text)
+            verify(item("finishedReadout").text.indexOf("1:00") > 0)
+            // The skips move 5 s of the 60, never before the start or past the end.
+            const cases = [["finishedSkipForward", 0, 5 / 60], ["finishedSkipBack", 2 / 60, 0],
+                           ["finishedSkipForward", 58 / 60, 1], ["finishedSkipBack", 30 / 60, 25 / 60]]
+            for (const [button, from, to] of cases) {
+                ScreenFixture.viewModel.seek(from)
+                mouseClick(item(button))
+                fuzzyCompare(ScreenFixture.viewModel.playbackPosition, to, 1e-9, button + " from " + from)
+            }
+            // The header and the timeline sit above the paragraphs; the
+            // playback bar stays at the bottom, under every tab.
+            const list = item("blockList")
+            const bar = item("playbackBar")
+            verify(item("finishedHeader").mapToItem(view, 0, 0).y < item("timeline").mapToItem(view, 0, 0).y)
+            verify(item("timeline").mapToItem(view, 0, 0).y < list.mapToItem(view, 0, 0).y)
+            verify(bar.mapToItem(view, 0, 0).y >= list.mapToItem(view, 0, list.height).y)
+            compare(item("timeline").height, 130)
+        }
+
         function test_searchHighlightsWithoutMarkup() {
             ScreenFixture.viewModel.searchText = "  CAFE "
             const list = item("blockList")

@@ -29,13 +29,13 @@ using namespace Corvane::Testing;
 namespace {
 
 // The tab strip's Translation and Video segments (the recording's video
-// makes six tabs), then main-window positions measured from the program's
-// screenshots (y counts from the bottom edge where negative): the
-// transport's play button and the caption language picker.
+// makes six tabs), then positions in the tab measured from the program's
+// screenshots: the video transport's play button and the caption language
+// picker.
 const QPoint kTranslationChip = transcriptTab(TranscriptTabSegment::translation, 6);
 const QPoint kVideoChip = transcriptTab(TranscriptTabSegment::video, 6);
-const QPoint kPlayButton{264, -22};
-const QPoint kLanguagePicker{431, 199};
+const QPoint kPlayButton = inTabContent({264, -22});
+const QPoint kLanguagePicker = inTabContent({431, 16});
 
 const QStringList kCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
                               QStringLiteral("com.norrik.Corvane.TranscriptReading"),

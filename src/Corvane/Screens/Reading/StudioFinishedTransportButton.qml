@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import Corvane.DesignSystem
+
+// One round button of the finished header's transport: a filled badge of
+// `diameter`, an optional 1-point ring, the symbol at a third of the
+// diameter and, when `shadowed`, a soft shadow in the fill's colour below.
+AbstractButton {
+    id: button
+
+    property string symbol
+    property real diameter: 38
+    property color fill
+    // Transparent means no ring.
+    property color ring: "transparent"
+    property color glyph
+    property bool shadowed: false
+
+    implicitWidth: diameter
+    implicitHeight: diameter
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+
+    background: Item {
+        StudioShadowed {
+            visible: button.shadowed
+            target: badge
+            cornerRadius: button.diameter / 2
+            passes: [{
+                    "color": Qt.rgba(button.fill.r, button.fill.g, button.fill.b, 0.35),
+                    "radius": 20,
+                    "x": 0,
+                    "y": 6
+                }]
+        }
+        Rectangle {
+            id: badge
+            anchors.fill: parent
+            radius: width / 2
+            color: button.fill
+            border.width: button.ring.a > 0 ? 1 : 0
+            border.color: button.ring
+            opacity: button.pressed ? 0.8 : 1
+
+            StudioFocusRing {
+                controlRadius: badge.radius
+                visible: button.visualFocus
+            }
+        }
+    }
+    contentItem: Item {
+        StudioSymbol {
+            anchors.centerIn: parent
+            name: button.symbol
+            size: button.diameter * 0.32
+            color: button.glyph
+        }
+    }
+}
