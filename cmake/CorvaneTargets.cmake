@@ -258,11 +258,14 @@ endfunction()
 
 # ---- QML modules and their tests --------------------------------------------
 #
-#   corvane_add_qml_module(<Name> URI <uri> [RECURSE] [LIBS <targets>...] [DEPENDENCIES <uris>...])
+#   corvane_add_qml_module(<Name> URI <uri> [RECURSE] [LIBS <targets>...] [DEPENDENCIES <uris>...]
+#                          [IMPORTS <uris>...])
 #       Static library corvane_<name> that is the QML module <uri> (qt_add_qml_module):
 #       every .cpp/.h of the calling folder (C++ types with QML_ELEMENT) and every
 #       .qml file (components; a file named like a singleton in SINGLETONS is marked
-#       as one); with RECURSE also those of its subfolders (one folder per feature). The module lands in build/qml/<uri path>, the import path of the
+#       as one); with RECURSE also those of its subfolders (one folder per feature).
+#       IMPORTS are modules that an import of <uri> imports too (their types
+#       are seen wherever <uri> is imported). The module lands in build/qml/<uri path>, the import path of the
 #       app, its tests and qmllint. Registers the CTest test qmllint_<name>
 #       (label QmlLint) that fails on any qmllint warning in the module's files.
 #       Link corvane_<name>plugin where the module is used, and import it there
@@ -276,7 +279,7 @@ endfunction()
 set(CORVANE_QML_DIR "${CMAKE_BINARY_DIR}/qml")
 
 function(corvane_add_qml_module name)
-  cmake_parse_arguments(ARG "RECURSE" "URI" "LIBS;DEPENDENCIES;SINGLETONS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "URI" "LIBS;DEPENDENCIES;IMPORTS;SINGLETONS" ${ARGN})
   string(TOLOWER "${name}" lower)
   set(target corvane_${lower})
   _corvane_collect_sources(sources ${ARG_RECURSE})
@@ -300,6 +303,7 @@ function(corvane_add_qml_module name)
     OUTPUT_DIRECTORY "${CORVANE_QML_DIR}/${uri_path}"
     IMPORT_PATH "${CORVANE_QML_DIR}"
     DEPENDENCIES QtQuick ${ARG_DEPENDENCIES}
+    IMPORTS ${ARG_IMPORTS}
     QML_FILES ${qml_files}
     SOURCES ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")

@@ -12,7 +12,7 @@
 #include "Corvane/QmlModules/QmlModules.h"
 #include "Platform/Localization/Translations.h"
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
-#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
 #include "Corvane/Shell/AppRootViewModel.h"
 #include "Platform/Appearance/RealDesktopAppearance.h"

@@ -1,11 +1,17 @@
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
 
 #include "Corvane/DesignSystem/AppIconImageProvider.h"
-#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
 #include "Corvane/DesignSystem/SymbolImageProvider.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The appearance module comes with the design system: every program that
+// installs the design system in an engine can import it, and none names its
+// plugin.
+Q_IMPORT_QML_PLUGIN(Corvane_DesignSystem_AppearancePlugin)
 
 namespace Corvane {
 

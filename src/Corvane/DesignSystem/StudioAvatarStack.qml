@@ -17,9 +17,9 @@ Row {
     readonly property string names: people.map(person => person.name).join(", ")
 
     //% "Speaker: %1"
-    readonly property string singularLabel: qsTrId("studio.personAvatar.a11y.speaker %@").arg(names)
+    readonly property string singularLabel: qsTrId("studio.personAvatar.a11y.speaker %1").arg(names)
     //% "Speakers: %1"
-    readonly property string pluralLabel: qsTrId("studio.personAvatar.a11y.speakers %@").arg(names)
+    readonly property string pluralLabel: qsTrId("studio.personAvatar.a11y.speakers %1").arg(names)
 
     spacing: 6
     Accessible.role: Accessible.StaticText

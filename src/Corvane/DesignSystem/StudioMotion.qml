@@ -1,6 +1,6 @@
 pragma Singleton
 import QtQml
-import Corvane.DesignSystem
+import Corvane.DesignSystem.Appearance
 
 // Motion of the design system. Press, hover and appearance feedback use one
 // short spring-like curve; with reduce motion on, every animation is linear

@@ -1,6 +1,6 @@
 pragma Singleton
 import QtQuick
-import Corvane.DesignSystem
+import Corvane.DesignSystem.Appearance
 
 // The design-system palette. `dark` and `light` are the two fixed variants;
 // the flat roles are those of the variant the current colour scheme picks

@@ -1,6 +1,6 @@
 pragma Singleton
 import QtQuick
-import Corvane.DesignSystem
+import Corvane.DesignSystem.Appearance
 
 // Colours for the controls that follow the desktop rather than the palette
 // (the push button, the beta badge). The accent is the desktop's highlight

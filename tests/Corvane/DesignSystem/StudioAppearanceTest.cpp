@@ -1,5 +1,5 @@
-#include "Corvane/DesignSystem/DesignSystemSettings.h"
-#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/Appearance/DesignSystemSettings.h"
+#include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
 #include "Platform/Appearance/FakeDesktopAppearance.h"
 #include "support/TestUserDefaults.h"
 

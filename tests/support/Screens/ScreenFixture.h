@@ -15,7 +15,7 @@
 // `ScreenFixture` of `Corvane.Testing` (see QmlScreenFixture). GUI thread.
 
 #include "Corvane/AppState/ScreenRequest.h"
-#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
 
 #include <QObject>
 #include <QPointer>

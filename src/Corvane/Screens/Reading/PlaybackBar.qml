@@ -22,9 +22,20 @@ RowLayout {
     readonly property real clampedPosition: Math.min(Math.max(bar.player.playbackPosition, 0), 1)
     readonly property string elapsedText: ReadingFormat.time(bar.clampedPosition * bar.player.totalDuration)
     readonly property string totalText: ReadingFormat.time(bar.player.totalDuration)
-    readonly property bool hasWaveform: bar.player.waveformPeaks.byteLength > 0
+    readonly property bool hasWaveform: bar.peakCount(bar.player.waveformPeaks) > 0
 
     spacing: 12
+
+    // The number of stored peaks. A player without peaks hands over an empty
+    // byte array, which reaches QML as an ArrayBuffer without storage whose
+    // byteLength throws a TypeError instead of reading 0.
+    function peakCount(peaks: var): int {
+        try {
+            return peaks ? peaks.byteLength : 0
+        } catch (error) {
+            return 0
+        }
+    }
 
     ToolButton {
         objectName: "playPauseButton"

@@ -26,6 +26,9 @@ Item {
 
     readonly property bool showsPlayer: view.vm.hasVideo && view.vm.videoError === ""
     readonly property bool isPlaying: player.playbackState === MediaPlayer.PlayingState
+    // The content area is black in both schemes, so its secondary texts take
+    // the dark scheme's secondary colour (the light one would not show).
+    readonly property color secondaryOnBlack: Qt.rgba(1, 1, 1, 0.55)
 
     objectName: "videoTab"
 
@@ -125,7 +128,7 @@ Item {
                 //% "This recording has no video."
                 text: qsTrId("transcript.video.empty")
                 font: StudioFont.sans(13)
-                color: SystemColorToken.secondary
+                color: view.secondaryOnBlack
             }
 
             ColumnLayout {
@@ -138,7 +141,7 @@ Item {
                     Layout.leftMargin: Math.max(0, (parent.width - implicitWidth) / 2)
                     name: "video.slash"
                     size: 28
-                    color: SystemColorToken.secondary
+                    color: view.secondaryOnBlack
                     Accessible.ignored: true
                 }
                 StudioText {
@@ -156,7 +159,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: view.vm.videoError
                     font: StudioFont.sans(12)
-                    color: SystemColorToken.secondary
+                    color: view.secondaryOnBlack
                 }
             }
 

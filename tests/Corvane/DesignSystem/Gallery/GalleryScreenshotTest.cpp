@@ -4,7 +4,7 @@
 // roles composed over the page background).
 
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
-#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
 #include "Platform/Localization/Translations.h"
 

@@ -1,6 +1,6 @@
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
 #include "Corvane/Screens/Microphone/InputDevicePickerViewModel.h"
-#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
 #include "Platform/Appearance/FakeDesktopAppearance.h"
 #include "Platform/UserDefaults.h"

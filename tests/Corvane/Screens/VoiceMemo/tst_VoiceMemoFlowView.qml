@@ -87,6 +87,9 @@ Item {
             mouseClick(item("boothFinish"))
             tryCompare(item("voiceMemoReady"), "visible", true, 10000)
             verify(item("readyPlaybackBar").visible)
+            // A take without stored peaks: the plain slider, not the waveform.
+            compare(item("readyPlaybackBar").hasWaveform, false)
+            verify(findChild(item("readyPlaybackBar"), "positionSlider").visible)
 
             compare(item("readyDiscardConfirm").visible, false)
             mouseClick(item("readyDiscard"))

@@ -6,7 +6,7 @@
 
 #include "Corvane/App/ScreenTable.h"
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
-#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
 #include "Corvane/Meetings/MeetingOpenStorage.h"
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"

@@ -6,7 +6,7 @@
 // place, width, fill and shadow.
 
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
-#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
 #include "Corvane/AppState/ShellSettings.h"
 #include "Corvane/Shell/AutoExportNudgeViewModel.h"

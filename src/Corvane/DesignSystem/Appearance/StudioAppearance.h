@@ -2,9 +2,11 @@
 
 // The appearance every design-system view follows: whether the dark palette
 // is in use and whether motion is reduced. QML reads it as the singleton
-// `StudioAppearance`; views pick `StudioPalette`'s dark variant when `dark`
-// is true and the light one otherwise, so a change of the desktop's colour
-// scheme recolours open windows at once.
+// `StudioAppearance` of the module Corvane.DesignSystem.Appearance, which
+// every import of Corvane.DesignSystem brings along; views pick
+// `StudioPalette`'s dark variant when `dark` is true and the light one
+// otherwise, so a change of the desktop's colour scheme recolours open
+// windows at once.
 //
 // `dark` is the desktop's colour scheme (dark only when the desktop says so),
 // unless `schemeOverride` forces light or dark. `reduceMotion` is the

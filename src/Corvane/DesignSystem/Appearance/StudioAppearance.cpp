@@ -1,6 +1,6 @@
-#include "Corvane/DesignSystem/StudioAppearance.h"
+#include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
 
-#include "Corvane/DesignSystem/DesignSystemSettings.h"
+#include "Corvane/DesignSystem/Appearance/DesignSystemSettings.h"
 #include "Platform/UserDefaults.h"
 
 #include <QQmlEngine>
