@@ -137,7 +137,8 @@ std::unique_ptr<ViewModel> makeAppAudioSource(const ScreenContext &context, cons
         return nullptr;
     return std::make_unique<AppAudioSourcePickerViewModel>(AppAudioSourcePickerViewModel::Services{
         context.defaults, context.appEnumerator, context.makeAppAudioRecorder, context.makeCapturePipeline,
-        context.permissions, context.activeRecordings, context.analytics, &context.coordinator, &context.navigator});
+        context.permissions, context.activeRecordings, context.analytics, &context.coordinator, &context.navigator,
+        context.errorAnalytics});
 }
 
 // A new voice memo, named after the title a link left on the coordinator

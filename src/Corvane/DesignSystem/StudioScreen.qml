@@ -37,8 +37,13 @@ FocusScope {
     // Items at the trailing end of the header (search fields, buttons).
     property alias toolbar: toolbarRow.data
     default property alias content: body.data
+    // A screen that must ask before it is left (a capture under way) sets
+    // this: the back button then emits backRequested, and the screen emits
+    // goBack itself once leaving may go ahead.
+    property bool asksBeforeBack: false
 
     signal goBack
+    signal backRequested
 
     onEmptyStateChanged: {
         if (screen.emptyState === null)
@@ -65,7 +70,7 @@ FocusScope {
                 visible: screen.canGoBack
                 //% "Back"
                 Accessible.name: qsTrId("screen.back")
-                onClicked: screen.goBack()
+                onClicked: screen.asksBeforeBack ? screen.backRequested() : screen.goBack()
                 contentItem: StudioSymbol {
                     name: "chevron.left"
                     size: 15

@@ -16,6 +16,7 @@
 #include "Recording/RecorderStateStream.h"
 #include "Transcription/Selection/EngineSelectorError.h"
 #include "support/Gate.h"
+#include "support/RecordingErrorAnalytics.h"
 #include "support/RunTask.h"
 
 #include <QSet>
@@ -107,13 +108,6 @@ private:
     RecorderStateStream m_states;
     AsyncChannel<float> m_levels;
     int64_t m_takeIndex = 0;
-};
-
-class RecordingErrorAnalytics final : public ErrorAnalytics
-{
-public:
-    void record(const ErrorReport &report) override { reports.append(report); }
-    QList<ErrorReport> reports;
 };
 
 struct BoothCall

@@ -7,12 +7,24 @@ import Corvane.Screens
 // One app-audio capture: a spinner while it starts, the title field, the
 // running time and the stop button while it records, the hand-off while the
 // transcript is made, the failure with a close button. It starts the
-// capture when it is shown.
+// capture when it is shown. Its owner asks it before leaving a recording
+// (askBeforeLeaving); leaveConfirmed says the capture is stopping and the
+// page may go.
 Rectangle {
     id: page
 
     property AppAudioFlowViewModel flow: null
     signal closeRequested()
+    signal leaveConfirmed()
+
+    function askBeforeLeaving() {
+        if (!page.flow || !page.flow.asksBeforeLeaving) {
+            page.leaveConfirmed()
+            return
+        }
+        page.flow.leaveRequested()
+        leaveAlert.open()
+    }
 
     readonly property int state: page.flow ? page.flow.state : AppAudioFlowViewModel.Starting
     color: StudioPalette.background
@@ -187,6 +199,38 @@ Rectangle {
             //% "Close"
             text: qsTrId("appAudio.flow.failed.close")
             onClicked: page.closeRequested()
+        }
+    }
+
+    StudioAlert {
+        id: leaveAlert
+        objectName: "leaveRecordingAlert"
+        titleObjectName: "leaveRecordingTitle"
+        //% "Stop recording?"
+        title: qsTrId("appAudio.flow.leave.title")
+        //% "Leaving this page stops the recording. What was recorded so far is kept and transcribed."
+        message: qsTrId("appAudio.flow.leave.message")
+        // Escape and Keep Recording: nothing changes, the capture goes on.
+        onRejected: if (page.flow) page.flow.keepRecording()
+        onAccepted: {
+            if (page.flow)
+                page.flow.stopAndLeave()
+            page.leaveConfirmed()
+        }
+
+        CorvaneButton {
+            objectName: "leaveRecordingKeep"
+            variant: CorvaneButton.Secondary
+            //% "Keep Recording"
+            text: qsTrId("appAudio.flow.leave.keep")
+            onClicked: leaveAlert.reject()
+        }
+        CorvaneButton {
+            objectName: "leaveRecordingStop"
+            variant: CorvaneButton.Destructive
+            //% "Stop and Leave"
+            text: qsTrId("appAudio.flow.leave.stop")
+            onClicked: leaveAlert.accept()
         }
     }
 }

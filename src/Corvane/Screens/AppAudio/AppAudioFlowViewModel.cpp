@@ -8,6 +8,7 @@
 #include "Permissions/PermissionKind.h"
 #include "Permissions/PermissionsService.h"
 #include "Platform/Analytics/AnalyticsClient.h"
+#include "Platform/Analytics/ErrorAnalytics.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
@@ -45,6 +46,14 @@ QCoro::Task<std::shared_ptr<Transcript>> transcribe(RecordingPipeline &pipeline,
     auto running = pipeline.transcribeSystemAudio(std::move(request));
     std::shared_ptr<Transcript> transcript = co_await std::move(running);
     co_return transcript;
+}
+
+// One failure of this flow, counted once; every one is shown to the user
+// and none is retried.
+void report(const std::shared_ptr<ErrorAnalytics> &errors, ErrorKind kind)
+{
+    if (errors)
+        errors->record({ErrorDomain::audio, kind, 0, false, true, std::nullopt});
 }
 
 } // namespace
@@ -104,6 +113,8 @@ void AppAudioFlowViewModel::start()
 
 QCoro::Task<void> AppAudioFlowViewModel::doStart(CancellationToken token)
 {
+    // Held by the task itself: the page may go while the recorder opens.
+    const Services services = m_services;
     AudioCaptureSource source = AudioCaptureSource::systemAudio;
     if (m_micEnabled) {
         PermissionStatus status = PermissionStatus::notDetermined;
@@ -124,6 +135,7 @@ QCoro::Task<void> AppAudioFlowViewModel::doStart(CancellationToken token)
             }
         }
         if (status == PermissionStatus::denied || status == PermissionStatus::restartRequired) {
+            report(services.errorAnalytics, ErrorKind::audioPermissionDenied);
             m_services.defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("microphone"));
             Q_EMIT openSettingsRequested();
             //% "Corvane may not use the microphone. Allow it in the settings, or switch the microphone off."
@@ -134,24 +146,27 @@ QCoro::Task<void> AppAudioFlowViewModel::doStart(CancellationToken token)
     }
 
     QString failure;
-    if (!m_services.recorder) {
+    if (!services.recorder) {
         failure = QStringLiteral("no recorder");
     } else {
         try {
-            auto starting = m_services.recorder->start(source);
+            auto starting = services.recorder->start(source);
             co_await std::move(starting);
         } catch (const std::exception &error) {
             failure = errorDescription(error);
         }
     }
+    if (!failure.isNull()) {
+        log().error(u"recorder.start failed: %1", pub(failure));
+        report(services.errorAnalytics, ErrorKind::audioCaptureFailed);
+    }
     if (token.isCancelled()) {
         // The page went while the capture opened: close it again.
         if (failure.isNull())
-            finishAbandoned(m_services, m_micEnabled, QString(), QUuid());
+            finishAbandoned(services, false, QString(), QUuid());
         co_return;
     }
     if (!failure.isNull()) {
-        log().error(u"recorder.start failed: %1", pub(failure));
         //% "The recording could not start."
         fail(qtTrId("appAudio.flow.error.startFailed"));
         co_return;
@@ -205,32 +220,47 @@ void AppAudioFlowViewModel::stop()
     run([this](CancellationToken token) { return doStop(token); });
 }
 
+void AppAudioFlowViewModel::leaveRequested()
+{
+    if (asksBeforeLeaving())
+        log().info(u"Back pressed while recording — asking before leaving");
+}
+
+void AppAudioFlowViewModel::keepRecording()
+{
+    if (asksBeforeLeaving())
+        log().info(u"Leaving cancelled — still recording");
+}
+
+void AppAudioFlowViewModel::stopAndLeave()
+{
+    if (!asksBeforeLeaving())
+        return;
+    log().info(u"Stop and Leave — stopping the capture, then leaving the page");
+    stop();
+}
+
 QCoro::Task<void> AppAudioFlowViewModel::doStop(CancellationToken token)
 {
     m_ticker.stop();
+    // Copied before anything is awaited: the page may go while the recorder
+    // stops (Stop and Leave does not wait), and the file is transcribed then too.
+    const Services services = m_services;
+    const bool micEnabled = m_micEnabled;
+    const QString titleAtStop = m_title.trimmed();
     const QUuid id = m_recordingId;
-    QUrl file;
-    QString failure;
-    try {
-        auto stopping = m_services.recorder->stop();
-        file = co_await std::move(stopping);
-    } catch (const std::exception &error) {
-        failure = errorDescription(error);
-    }
+    auto stopping = stopRecorder(services);
+    const QUrl file = co_await std::move(stopping);
+    if (services.activeRecordings)
+        services.activeRecordings->remove(id);
     if (token.isCancelled()) {
-        // The page went while the recorder stopped: the file is still transcribed.
-        if (m_services.activeRecordings)
-            m_services.activeRecordings->remove(id);
         if (!file.isEmpty())
-            transcribeLeftBehind(m_services, m_micEnabled, file, m_title.trimmed());
+            transcribeLeftBehind(services, micEnabled, file, titleAtStop);
         co_return;
     }
-    if (m_services.activeRecordings)
-        m_services.activeRecordings->remove(id);
     // `stopping` stays set: a capture never records again once stopped.
     m_recordingId = QUuid();
-    if (!failure.isNull() || file.isEmpty()) {
-        log().error(u"recorder.stop failed: %1", pub(failure));
+    if (file.isEmpty()) {
         //% "The recording could not be finished."
         fail(qtTrId("appAudio.flow.error.stopFailed"));
         co_return;
@@ -258,16 +288,36 @@ QCoro::Task<void> AppAudioFlowViewModel::doStop(CancellationToken token)
     Q_EMIT transcribed();
 }
 
+QCoro::Task<QUrl> AppAudioFlowViewModel::stopRecorder(Services services)
+{
+    QUrl file;
+    QString failure;
+    if (!services.recorder) {
+        failure = QStringLiteral("no recorder");
+    } else {
+        try {
+            auto stopping = services.recorder->stop();
+            file = co_await std::move(stopping);
+        } catch (const std::exception &error) {
+            failure = errorDescription(error);
+        }
+        if (failure.isNull() && file.isEmpty())
+            failure = QStringLiteral("the recorder returned no file");
+    }
+    if (!failure.isNull()) {
+        log().error(u"recorder.stop failed: %1", pub(failure));
+        report(services.errorAnalytics, ErrorKind::audioCaptureFailed);
+        co_return QUrl();
+    }
+    log().info(u"App audio recorder stopped");
+    co_return file;
+}
+
 QCoro::Task<void> AppAudioFlowViewModel::finishAbandoned(Services services, bool micEnabled, QString title, QUuid id)
 {
     log().info(u"App audio page left while recording; stopping the capture and transcribing it.");
-    QUrl file;
-    try {
-        auto stopping = services.recorder->stop();
-        file = co_await std::move(stopping);
-    } catch (const std::exception &error) {
-        log().error(u"recorder.stop failed: %1", pub(errorDescription(error)));
-    }
+    auto stopping = stopRecorder(services);
+    const QUrl file = co_await std::move(stopping);
     if (services.activeRecordings && !id.isNull())
         services.activeRecordings->remove(id);
     if (file.isEmpty() || id.isNull())

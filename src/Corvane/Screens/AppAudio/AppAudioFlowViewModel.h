@@ -8,9 +8,16 @@
 // microphone settings. States: starting → recording → transcribing → final,
 // or failed from any of them; a view model serves one capture.
 //
-// The capture never outlives its page: a view model destroyed while it
-// records stops the recorder and still transcribes what was recorded. A
-// second stop while one is under way does nothing.
+// The capture never outlives its page. The page's own back navigation asks
+// first while it records (`asksBeforeLeaving`): Stop and Leave stops it the
+// usual way, Keep Recording changes nothing. A view model destroyed while it
+// records (the sidebar went elsewhere, the window closed) stops the recorder
+// and still transcribes what was recorded. A second stop while one is under
+// way does nothing.
+//
+// Each failure of the microphone or the recorder is reported once through
+// the error reporter, when there is one: a denied microphone, a recorder
+// that does not start, a recorder that cannot finish its capture.
 
 #include "Platform/Analytics/AnalyticsValue.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -30,6 +37,7 @@ namespace Corvane {
 class ActiveRecordingsCoordinator;
 class AnalyticsClient;
 class AudioRecorder;
+class ErrorAnalytics;
 class PermissionsService;
 class RecordingPipeline;
 class Transcript;
@@ -42,6 +50,7 @@ class AppAudioFlowViewModel : public Corvane::ViewModel
     QML_UNCREATABLE("Created by the app-audio source page")
     Q_PROPERTY(State state READ state NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool isStopping READ isStopping NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool asksBeforeLeaving READ asksBeforeLeaving NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged FINAL)
     Q_PROPERTY(double elapsedSeconds READ elapsedSeconds NOTIFY elapsedChanged FINAL)
@@ -60,6 +69,7 @@ public:
         PermissionsService *permissions = nullptr;
         ActiveRecordingsCoordinator *activeRecordings = nullptr;
         AnalyticsClient *analytics = nullptr;
+        std::shared_ptr<ErrorAnalytics> errorAnalytics{}; // none: failures are not reported
     };
 
     AppAudioFlowViewModel(Services services, bool micEnabled, QString title, QObject *parent = nullptr);
@@ -71,6 +81,8 @@ public:
 
     State state() const { return m_state; }
     bool isStopping() const { return m_stopping; }
+    // Leaving the page now would end a running capture: the page asks first.
+    bool asksBeforeLeaving() const { return m_state == State::Recording && !m_stopping; }
     QString failureMessage() const { return m_failureMessage; }
     QString title() const { return m_title; }
     void setTitle(const QString &title);
@@ -86,6 +98,12 @@ public:
     Q_INVOKABLE void start();
     // Only while recording, once.
     Q_INVOKABLE void stop();
+    // The page's answers to its question before leaving a recording: it was
+    // asked, the user keeps recording, or stops and leaves (stop() as usual;
+    // the page goes at once, the transcript is still made).
+    Q_INVOKABLE void leaveRequested();
+    Q_INVOKABLE void keepRecording();
+    Q_INVOKABLE void stopAndLeave();
 
 Q_SIGNALS:
     void stateChanged();
@@ -100,6 +118,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> doStart(CancellationToken token);
     QCoro::Task<void> doStop(CancellationToken token);
+    static QCoro::Task<QUrl> stopRecorder(Services services);
     static QCoro::Task<void> finishAbandoned(Services services, bool micEnabled, QString title, QUuid id);
     static QCoro::Task<void> transcribeLeftBehind(Services services, bool micEnabled, QUrl file, QString title);
     void fail(const QString &message);

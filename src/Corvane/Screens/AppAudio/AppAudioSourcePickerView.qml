@@ -8,7 +8,8 @@ import Corvane.Screens
 // The app-audio source page: a search field over a grid of the running
 // applications (All System Audio first), a 260-point sidebar with the
 // microphone and hidden-applications switches and the start button; the
-// capture's flow covers the page once started.
+// capture's flow covers the page once started. Back while the flow records
+// asks first.
 StudioScreen {
     id: screen
 
@@ -16,6 +17,8 @@ StudioScreen {
 
     screenModel: screen.viewModel
     busy: false
+    asksBeforeBack: screen.viewModel.flow !== null && screen.viewModel.flow.asksBeforeLeaving
+    onBackRequested: flowView.askBeforeLeaving()
 
     RowLayout {
         anchors.fill: parent
@@ -238,10 +241,12 @@ StudioScreen {
     }
 
     AppAudioFlowView {
+        id: flowView
         objectName: "appAudioFlow"
         anchors.fill: parent
         visible: screen.viewModel.flow !== null
         flow: screen.viewModel.flow
         onCloseRequested: screen.viewModel.closeFlow()
+        onLeaveConfirmed: screen.goBack()
     }
 }

@@ -35,6 +35,7 @@ class ActiveRecordingsCoordinator;
 class AnalyticsClient;
 class AppCoordinator;
 class AudioRecorder;
+class ErrorAnalytics;
 class PermissionsService;
 class RecordingPipeline;
 class ScreenCaptureAppEnumerating;
@@ -78,6 +79,7 @@ public:
         AnalyticsClient *analytics = nullptr;
         AppCoordinator *coordinator = nullptr;
         ScreenNavigator *navigator = nullptr;
+        std::shared_ptr<ErrorAnalytics> errorAnalytics{}; // the flows' failure reports; none: not reported
     };
 
     explicit AppAudioSourcePickerViewModel(Services services, QObject *parent = nullptr);

@@ -4,8 +4,10 @@
 // microphone switched off and the capture started; espeak-ng speech then
 // plays as that application while another application plays a 1500 Hz tone
 // on the same output; Stop transcribes the capture into the library, which
-// holds the recording with the speech and without the tone. Screenshots of
-// the page and the flow, light and dark.
+// holds the recording with the speech and without the tone. Back while it
+// records asks first: Keep Recording goes on recording, Stop and Leave stops
+// and returns to Home. Screenshots of the page, the flow and the question,
+// light and dark.
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
@@ -36,13 +38,19 @@ namespace {
 // the screenshots of the 1280-point-wide main window: the second Home tile,
 // the first two cells of the grid (72-point icons from x 266, 8 points
 // apart), the sidebar's first switch and its start button (20 points from
-// the edges, 38 high), the stop button centred at the foot of the page.
+// the edges, 38 high), the stop button centred at the foot of the page; the
+// page header's back button (the detail column starts after the 232-point
+// sidebar) and the buttons of the question before leaving, at the bottom
+// right of the alert centred on the page.
 const QPoint kAppAudioTile(503, 174);
 const QPoint kAllSystemAudioTile(302, 149);
 const QPoint kFirstAppCell(408, 149);
 const QPoint kMicrophoneSwitch(-40, 85);
 const QPoint kStartButton(-130, -20 - 19);
 const QPoint kStopButton(757, -20 - 19);
+const QPoint kBackButton(268, 26);
+const QPoint kKeepRecordingButton(757, 477);
+const QPoint kStopAndLeaveButton(887, 477);
 
 const QStringList kCategories{QStringLiteral("com.norrik.Corvane.RecordAppPicker"),
                               QStringLiteral("com.norrik.Corvane.AppAudioFlowViewModel"),
@@ -105,6 +113,12 @@ TEST(AppAudioProgram, RecordsOnePlayingApplicationIntoTheLibrary)
                             QStringLiteral("Podcast"));
     ASSERT_TRUE(talk->waitForFinished(30000));
     program.screenshot(QStringLiteral("app-audio-program-recording-light"));
+    // Back while recording asks first; Keep Recording changes nothing.
+    program.click(kBackButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("asking before leaving"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("app-audio-program-leave-alert-light"));
+    program.click(kKeepRecordingButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Leaving cancelled — still recording")));
     program.click(kStopButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio transcript saved"), 120s)) << program.log().toStdString();
     for (auto *player : {idle.get(), other.get()}) {
@@ -158,4 +172,18 @@ TEST(AppAudioProgram, ThePageAndTheFlowFollowTheDarkScheme)
     program.click(kStartButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("App Audio recording started")));
     program.screenshot(QStringLiteral("app-audio-program-recording-dark"));
+
+    program.click(kBackButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("asking before leaving"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("app-audio-program-leave-alert-dark"));
+    program.click(kKeepRecordingButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Leaving cancelled — still recording")));
+    // Asked again: Stop and Leave stops the capture and goes back to Home.
+    program.click(kBackButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("asking before leaving"), 2));
+    program.click(kStopAndLeaveButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Stop and Leave — stopping the capture")));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio recorder stopped"))) << program.log().toStdString();
+    EXPECT_FALSE(program.log().contains(QStringLiteral("recorder.stop failed")));
+    program.screenshot(QStringLiteral("app-audio-program-left-dark"));
 }

@@ -26,6 +26,7 @@
 #include "Recording/SystemAudioRecorder.h"
 #include "support/AudioProbe.h"
 #include "support/PulseFixture.h"
+#include "support/RecordingErrorAnalytics.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TempDir.h"
@@ -191,21 +192,29 @@ TEST_F(AppAudioScreen, TheFlowStartsRecordsAndFailsAsTheMicrophoneAndRecorderAll
         State expected;
         const char *message;
         bool opensSettings;
+        std::optional<ErrorKind> report; // the one failure counted by the start
+        bool captureLost = false;        // the recorder's capture ends under the flow before stop
     };
+    const char *denied = "Corvane may not use the microphone. Allow it in the settings, or switch the microphone off.";
     const std::vector<Case> cases = {
-        {"mic off, denied", PermissionStatus::denied, PermissionStatus::denied, false, true, State::Recording, "", false},
-        {"mic denied", PermissionStatus::denied, PermissionStatus::denied, true, false, State::Failed,
-         "Corvane may not use the microphone. Allow it in the settings, or switch the microphone off.", true},
+        {"mic off, denied", PermissionStatus::denied, PermissionStatus::denied, false, true, State::Recording, "",
+         false, std::nullopt},
+        {"mic denied", PermissionStatus::denied, PermissionStatus::denied, true, false, State::Failed, denied, true,
+         ErrorKind::audioPermissionDenied},
         {"mic needs restart", PermissionStatus::restartRequired, PermissionStatus::denied, true, false, State::Failed,
-         "Corvane may not use the microphone. Allow it in the settings, or switch the microphone off.", true},
+         denied, true, ErrorKind::audioPermissionDenied},
         {"prompt undecided", std::nullopt, PermissionStatus::notDetermined, true, false, State::Failed,
-         "The microphone is not available. Try again, or switch the microphone off.", false},
-        {"prompt granted", std::nullopt, PermissionStatus::granted, true, false, State::Recording, "", false},
+         "The microphone is not available. Try again, or switch the microphone off.", false, std::nullopt},
+        {"prompt granted", std::nullopt, PermissionStatus::granted, true, false, State::Recording, "", false,
+         std::nullopt},
         {"recorder refuses", PermissionStatus::granted, PermissionStatus::granted, true, true, State::Failed,
-         "The recording could not start.", false},
+         "The recording could not start.", false, ErrorKind::audioCaptureFailed},
+        {"capture lost", PermissionStatus::granted, PermissionStatus::granted, false, true, State::Recording, "", false,
+         std::nullopt, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        auto errors = std::make_shared<RecordingErrorAnalytics>();
         QHash<PermissionKind, PermissionStatus> states;
         if (c.microphone)
             states.insert(PermissionKind::microphone, *c.microphone);
@@ -217,12 +226,17 @@ TEST_F(AppAudioScreen, TheFlowStartsRecordsAndFailsAsTheMicrophoneAndRecorderAll
             flowRecorder = std::make_shared<FakeSystemAudioRecorder>();
         else
             flowRecorder = std::make_shared<FakeMixedAudioRecorder>();
-        AppAudioFlowViewModel flow({fixture.defaults(), flowRecorder, {}, &asked, &active()}, c.micEnabled,
-                                   QStringLiteral("  Radio Audio "));
+        AppAudioFlowViewModel flow({fixture.defaults(), flowRecorder, {}, &asked, &active(), nullptr, errors},
+                                   c.micEnabled, QStringLiteral("  Radio Audio "));
         QSignalSpy settings(&flow, &AppAudioFlowViewModel::openSettingsRequested);
         flow.start();
         ASSERT_TRUE(settle(flow));
         EXPECT_EQ(flow.state(), c.expected);
+        // Audio, not retried, shown to the user; counted once.
+        QList<ErrorReport> reports;
+        if (c.report)
+            reports.append({ErrorDomain::audio, *c.report, 0, false, true, std::nullopt});
+        EXPECT_EQ(errors->reports, reports);
         EXPECT_EQ(flow.failureMessage(), QString::fromUtf8(c.message));
         EXPECT_EQ(settings.count(), c.opensSettings ? 1 : 0);
         EXPECT_EQ(fixture.defaults().value(AppSettings::settingsLastCategory),
@@ -232,12 +246,26 @@ TEST_F(AppAudioScreen, TheFlowStartsRecordsAndFailsAsTheMicrophoneAndRecorderAll
             continue;
         const ActiveRecordingDescriptor entry = active().recordings().front();
         EXPECT_EQ(entry.title, QStringLiteral("  Radio Audio "));
-        EXPECT_EQ(entry.sourceCoverage, c.micEnabled ? ActiveRecordingDescriptor::SourceCoverage::both
-                                                     : ActiveRecordingDescriptor::SourceCoverage::systemAudioOnly);
+        EXPECT_EQ(entry.sourceCoverage,
+                  c.micEnabled ? ActiveRecordingDescriptor::SourceCoverage::both
+                               : ActiveRecordingDescriptor::SourceCoverage::systemAudioOnly);
         // The time runs; the shared entry follows it whole second by whole second.
         ASSERT_TRUE(waitUntil([&] { return flow.elapsedSeconds() >= 1.1; }, 5s));
         EXPECT_EQ(flow.elapsedText().left(5), QStringLiteral("0:00:"));
         ASSERT_TRUE(waitUntil([&] { return active().recordings().front().elapsedSeconds >= 1; }, 5s));
+        if (c.captureLost) {
+            // The device went away: the recorder has nothing left to stop.
+            runTask(flowRecorder->stop());
+            flow.stop();
+            ASSERT_TRUE(settle(flow));
+            EXPECT_EQ(flow.state(), State::Failed);
+            EXPECT_EQ(flow.failureMessage(), QStringLiteral("The recording could not be finished."));
+            EXPECT_EQ(errors->reports,
+                      (QList<ErrorReport>{
+                          {ErrorDomain::audio, ErrorKind::audioCaptureFailed, 0, false, true, std::nullopt}}));
+            EXPECT_TRUE(active().recordings().isEmpty());
+            continue;
+        }
         // A second stop while the first is under way does nothing; the
         // simulated file holds no audio, so the transcription fails and says so.
         flow.stop();
@@ -247,31 +275,48 @@ TEST_F(AppAudioScreen, TheFlowStartsRecordsAndFailsAsTheMicrophoneAndRecorderAll
         EXPECT_EQ(flow.state(), State::Failed);
         EXPECT_EQ(flow.failureMessage(), QStringLiteral("The recording is kept, but it could not be transcribed."));
         EXPECT_TRUE(active().recordings().isEmpty());
+        EXPECT_TRUE(errors->reports.isEmpty()) << "the pipeline counts its own failures";
     }
 }
 
 TEST_F(AppAudioScreen, LeavingThePageWhileRecordingStopsTheCapture)
 {
-    auto simulated = std::make_shared<FakeSystemAudioRecorder>();
-    const auto states = simulated->state();
-    {
-        AppAudioFlowViewModel flow({fixture.defaults(), simulated, {}, &permissions, &active()}, false,
-                                   QStringLiteral("Radio Audio"));
-        flow.start();
-        ASSERT_TRUE(settle(flow));
-        ASSERT_EQ(flow.state(), State::Recording);
-        EXPECT_EQ(active().recordings().size(), 1);
+    // Torn down with no question (the sidebar went elsewhere), or Stop and
+    // Leave, which stops and lets the page go while the recorder still stops.
+    for (const bool stopAndLeave : {false, true}) {
+        SCOPED_TRACE(stopAndLeave ? "Stop and Leave" : "torn down");
+        auto simulated = std::make_shared<FakeSystemAudioRecorder>();
+        const auto states = simulated->state();
+        {
+            AppAudioFlowViewModel flow({fixture.defaults(), simulated, {}, &permissions, &active()}, false,
+                                       QStringLiteral("Radio Audio"));
+            flow.start();
+            ASSERT_TRUE(settle(flow));
+            ASSERT_EQ(flow.state(), State::Recording);
+            EXPECT_EQ(active().recordings().size(), 1);
+            EXPECT_TRUE(flow.asksBeforeLeaving());
+            // Keep Recording changes nothing.
+            flow.leaveRequested();
+            flow.keepRecording();
+            EXPECT_EQ(flow.state(), State::Recording);
+            EXPECT_TRUE(flow.asksBeforeLeaving());
+            if (stopAndLeave) {
+                flow.stopAndLeave();
+                EXPECT_TRUE(flow.isStopping());
+                EXPECT_FALSE(flow.asksBeforeLeaving()) << "the stop is under way";
+            }
+        }
+        // Never left recording with no page to stop it.
+        ASSERT_TRUE(waitUntil([&] { return active().recordings().isEmpty(); }, 5s));
+        bool finished = false;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                while (auto state = states.tryReceive())
+                    finished = finished || std::holds_alternative<RecorderEvent::Finished>(*state);
+                return finished;
+            },
+            5s));
     }
-    // Never left recording with no page to stop it.
-    ASSERT_TRUE(waitUntil([&] { return active().recordings().isEmpty(); }, 5s));
-    bool finished = false;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            while (auto state = states.tryReceive())
-                finished = finished || std::holds_alternative<RecorderEvent::Finished>(*state);
-            return finished;
-        },
-        5s));
 }
 
 TEST_F(AppAudioScreen, HomeOpensThePageFromItsTile)
