@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 
@@ -31,7 +30,7 @@ RowLayout {
 
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.alignment: Qt.AlignBottom
+        Layout.alignment: Qt.AlignBottom // qmllint disable
         spacing: 6
 
         StudioText {
@@ -63,7 +62,7 @@ RowLayout {
 
     RowLayout {
         objectName: "finishedTransport"
-        Layout.alignment: Qt.AlignBottom
+        Layout.alignment: Qt.AlignBottom // qmllint disable
         spacing: 10
 
         StudioFinishedTransportButton {

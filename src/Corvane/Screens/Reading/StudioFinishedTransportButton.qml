@@ -18,34 +18,31 @@ AbstractButton {
 
     implicitWidth: diameter
     implicitHeight: diameter
-    focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
 
-    background: Item {
-        StudioShadowed {
-            visible: button.shadowed
-            target: badge
-            cornerRadius: button.diameter / 2
-            passes: [{
-                    "color": Qt.rgba(button.fill.r, button.fill.g, button.fill.b, 0.35),
-                    "radius": 20,
-                    "x": 0,
-                    "y": 6
-                }]
-        }
-        Rectangle {
-            id: badge
-            anchors.fill: parent
-            radius: width / 2
-            color: button.fill
-            border.width: button.ring.a > 0 ? 1 : 0
-            border.color: button.ring
-            opacity: button.pressed ? 0.8 : 1
+    StudioShadowed {
+        z: -2
+        visible: button.shadowed
+        target: button.background
+        cornerRadius: button.diameter / 2
+        passes: [{
+                "color": Qt.rgba(button.fill.r, button.fill.g, button.fill.b, 0.35),
+                "radius": 20,
+                "x": 0,
+                "y": 6
+            }]
+    }
 
-            StudioFocusRing {
-                controlRadius: badge.radius
-                visible: button.visualFocus
-            }
+    background: Rectangle {
+        radius: width / 2
+        color: button.fill
+        border.width: button.ring.a > 0 ? 1 : 0
+        border.color: button.ring
+        opacity: button.pressed ? 0.8 : 1
+
+        StudioFocusRing {
+            controlRadius: button.diameter / 2
+            visible: button.visualFocus
         }
     }
     contentItem: Item {

@@ -44,13 +44,21 @@ Item {
             return findChild(item("tabStrip"), "tab." + label)
         }
 
+        // A tab shown a moment ago is laid out with the next frame; until
+        // then its footer lies where the layout first put it, over the
+        // strip. A person clicks after that frame; so does the test.
+        function clickTab(label) {
+            waitForRendering(view)
+            mouseClick(chip(label))
+        }
+
         function test_theStripOffersTheBuiltTabsAndSwitches() {
             const strip = item("tabStrip")
             verify(strip.visible)
             compare(strip.shownLabels, ["Transcript", "Highlights", "Action Items", "Chat", "Translation"])
             verify(item("readingBody").visible)
 
-            mouseClick(chip("Highlights"))
+            clickTab("Highlights")
             tryCompare(ScreenFixture.viewModel, "selectedTab", 1)
             tryVerify(() => item("highlightsTab") !== null)
             verify(!item("readingBody").visible)
@@ -60,17 +68,17 @@ Item {
             verify(item("regenerateButton").enabled)
             compare(item("providerMenuButton").text, "Fake (canned)")
 
-            mouseClick(chip("Action Items"))
+            clickTab("Action Items")
             tryVerify(() => item("actionItemsTab") !== null)
             verify(!item("highlightsTabLoader").visible, "the tab view hides when another is shown")
             verify(item("actionItemsEmpty").visible)
 
-            mouseClick(chip("Transcript"))
+            clickTab("Transcript")
             tryVerify(() => item("readingBody").visible)
         }
 
         function test_extractingActionItemsAgainAsksFirst() {
-            mouseClick(chip("Action Items"))
+            clickTab("Action Items")
             tryVerify(() => item("actionItemsTab") !== null)
             const vm = ScreenFixture.viewModel.actionItems
             mouseClick(item("regenerateActionItems"))
@@ -91,7 +99,7 @@ Item {
             const configId = ScreenFixture.addProviderConfig("ollama", "Home Ollama",
                                                              ScreenFixture.unusedLoopbackAddress(), "llama3.2")
             verify(configId.length > 0)
-            mouseClick(chip("Highlights"))
+            clickTab("Highlights")
             tryVerify(() => item("highlightsTab") !== null)
             const vm = ScreenFixture.viewModel.summary
             const banner = item("localRecoveryHint")
@@ -117,7 +125,7 @@ Item {
         }
 
         function test_aQuestionIsSentAndAnswered() {
-            mouseClick(chip("Chat"))
+            clickTab("Chat")
             tryVerify(() => item("chatTab") !== null)
             const vm = ScreenFixture.viewModel.chat
             verify(item("chatSuggestions").visible)
@@ -138,7 +146,7 @@ Item {
         function test_theCostLinePricesTheProviderThatAnswers() {
             const configId = ScreenFixture.addProviderConfig("openAI", "OpenAI mini", "", "gpt-4o-mini")
             verify(configId.length > 0)
-            mouseClick(chip("Chat"))
+            clickTab("Chat")
             tryVerify(() => item("chatTab") !== null)
             const vm = ScreenFixture.viewModel.chat
             // The default and every stored configuration (the cases share a library).
