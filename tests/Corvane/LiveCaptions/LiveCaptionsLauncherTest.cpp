@@ -14,6 +14,7 @@
 
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
+#include "support/RecordingErrorAnalytics.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,6 @@ public:
     void openSystemSettings(PermissionKind) override { ++settingsOpened; }
     void quitAndReopen() override {}
     AsyncChannel<bool> accessibilityTrustChanges() override { return {}; }
-};
-
-class RecordingErrorAnalytics final : public ErrorAnalytics
-{
-public:
-    QList<ErrorReport> reports;
-    void record(const ErrorReport &report) override { reports.append(report); }
 };
 
 enum class Pick { real, missing, unsupported, fails };

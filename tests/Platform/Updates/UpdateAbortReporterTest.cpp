@@ -5,6 +5,7 @@
 #include "Platform/Analytics/ErrorAnalytics.h"
 
 #include "support/LogCapture.h"
+#include "support/RecordingErrorAnalytics.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-class RecordedErrors final : public ErrorAnalytics
-{
-public:
-    void record(const ErrorReport &report) override { reports.push_back(report); }
-    std::vector<ErrorReport> reports;
-};
 
 const QString updater = QString::fromLatin1(UpdateAbortReporter::updaterErrorDomain);
 
@@ -58,7 +52,7 @@ TEST(UpdateAbortReporter, CodesMapToTheirKind)
 
 TEST(UpdateAbortReporter, OneEventPerReportedAbortAndNoneForTheBenignOnes)
 {
-    auto errors = std::make_shared<RecordedErrors>();
+    auto errors = std::make_shared<Testing::RecordingErrorAnalytics>();
     UpdateAbortReporter reporter(errors);
     LogCapture log;
     reporter.reportAbort(updater, 1001, QStringLiteral("up to date"));
@@ -68,7 +62,7 @@ TEST(UpdateAbortReporter, OneEventPerReportedAbortAndNoneForTheBenignOnes)
     reporter.reportAbort(updater, 2001, QStringLiteral("download cut"));
     reporter.reportCheckFailure(UpdateCheckError(UpdateCheckErrorCode::httpStatus, QStringLiteral("status 500")));
     reporter.reportCheckFailure(UpdateCheckError(UpdateCheckErrorCode::notConfigured, QStringLiteral("no address")));
-    ASSERT_EQ(errors->reports.size(), 2u);
+    ASSERT_EQ(errors->reports.size(), 2);
     EXPECT_EQ(errors->reports[0],
               (ErrorReport{ErrorDomain::update, ErrorKind::updateDownloadFailed, 0, false, false, std::nullopt}));
     EXPECT_EQ(errors->reports[1].kind, ErrorKind::updateAppcastFetchFailed);

@@ -25,6 +25,7 @@
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
+#include "support/RecordingErrorAnalytics.h"
 
 #include <QSignalSpy>
 
@@ -37,13 +38,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
-
-class RecordingAnalytics : public ErrorAnalytics
-{
-public:
-    void record(const ErrorReport &report) override { reports.push_back(report); }
-    std::vector<ErrorReport> reports;
-};
 
 // The real store, except that saves fail while `failSaves` is set (a full
 // disk, as the record store would report it).
@@ -124,7 +118,7 @@ struct Harness
     std::shared_ptr<HttpSession> session = std::make_shared<HttpSession>(HttpSession::Configuration{});
     HttpTestServer server;
     std::shared_ptr<ProviderModelListFetcher> fetcher;
-    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::shared_ptr<RecordingErrorAnalytics> analytics = std::make_shared<RecordingErrorAnalytics>();
     TestUserDefaults defaults;
 };
 
@@ -402,7 +396,7 @@ TEST_P(SheetConnectFailures, AFailedCheckKeepsTheRecordAndReportsTheFailure)
     ASSERT_TRUE(waitUntil([&] { return !vm.isValidating(); }));
     EXPECT_EQ(vm.status(), row.status);
     EXPECT_FALSE(vm.lastValidatedAt());
-    ASSERT_EQ(h.analytics->reports.size(), 1u);
+    ASSERT_EQ(h.analytics->reports.size(), 1);
     EXPECT_EQ(h.analytics->reports[0], row.report);
     const auto stored = h.stored();
     ASSERT_EQ(stored.size(), 1u);
@@ -559,7 +553,7 @@ TEST(ProviderConfigSheetTest, AFailedRecordSaveLeavesNoOrphanKeyAndDoneKeepsTheS
     ASSERT_TRUE(waitUntil([&] { return !vm.isValidating(); }));
     EXPECT_EQ(vm.status(), ProviderConfigSheetViewModel::Error);
     EXPECT_EQ(h.server.requestCount(), 0);
-    ASSERT_EQ(h.analytics->reports.size(), 1u);
+    ASSERT_EQ(h.analytics->reports.size(), 1);
     EXPECT_EQ(h.analytics->reports[0].kind, ErrorKind::storageWriteFailed);
     EXPECT_EQ(h.keyCount(), 0);
 

@@ -32,6 +32,7 @@
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 #include "support/Screens/ScreenFixture.h"
+#include "support/RecordingErrorAnalytics.h"
 
 #include <QTest>
 
@@ -64,13 +65,6 @@ inline std::string artefactAskedFor(const RecordedRequest &request)
         return "decisions";
     return text.find("ction item") != std::string::npos ? "action_items" : "summary";
 }
-
-class RecordingErrors final : public ErrorAnalytics
-{
-public:
-    void record(const ErrorReport &report) override { reports.append(report); }
-    QList<ErrorReport> reports;
-};
 
 struct InsightsLibrary
 {
@@ -161,7 +155,7 @@ struct InsightsLibrary
     std::shared_ptr<ChatProviderRouter> chatRouter = std::make_shared<ChatProviderRouter>(
         keychain, *configs, *defaults, std::make_shared<LocalServerChatProvider>(localServer, session), nullptr,
         session);
-    std::shared_ptr<RecordingErrors> errors = std::make_shared<RecordingErrors>();
+    std::shared_ptr<RecordingErrorAnalytics> errors = std::make_shared<RecordingErrorAnalytics>();
     std::vector<std::shared_ptr<ProviderConfig>> configStore;
     std::shared_ptr<Transcript> transcript;
     int settingsOpened = 0;

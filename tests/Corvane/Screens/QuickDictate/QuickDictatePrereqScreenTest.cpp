@@ -25,6 +25,7 @@
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
 #include "support/Screens/ScreenFixture.h"
+#include "support/RecordingErrorAnalytics.h"
 
 #include <QNetworkAccessManager>
 
@@ -49,13 +50,6 @@ QByteArray ggmlBytes(int size)
     std::copy(std::begin(magic), std::end(magic), bytes.begin());
     return bytes;
 }
-
-class RecordingErrorAnalytics final : public ErrorAnalytics
-{
-public:
-    QList<ErrorReport> reports;
-    void record(const ErrorReport &report) override { reports.append(report); }
-};
 
 enum class Pick { real, missing, unsupported, cloud };
 enum class Posted { quickDictate, prereq, dismissPrereq, localModels };
