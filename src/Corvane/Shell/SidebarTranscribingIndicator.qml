@@ -25,39 +25,10 @@ Item {
     ToolTip.text: label
     ToolTip.delay: 500
 
-    Canvas {
-        id: ring
+    StudioProgressRing {
         objectName: "transcribingRing"
         anchors.fill: parent
-        visible: indicator.hasProgress
-        readonly property real fraction: StudioFormat.unitFraction(indicator.progress)
-        readonly property color track: StudioPalette.surfaceMax
-        readonly property color fill: StudioPalette.accent
-        onFractionChanged: requestPaint()
-        onTrackChanged: requestPaint()
-        onFillChanged: requestPaint()
-        onPaint: {
-            const context = getContext("2d")
-            const radius = Math.min(width, height) / 2 - 2
-            context.reset()
-            context.lineWidth = 2.5
-            context.strokeStyle = ring.track
-            context.beginPath()
-            context.arc(width / 2, height / 2, radius, 0, 2 * Math.PI)
-            context.stroke()
-            context.strokeStyle = ring.fill
-            context.beginPath()
-            context.arc(width / 2, height / 2, radius, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * ring.fraction)
-            context.stroke()
-        }
-    }
-
-    BusyIndicator {
-        objectName: "transcribingSpinner"
-        anchors.fill: parent
-        padding: 0
-        visible: !indicator.hasProgress
-        running: visible
+        progress: indicator.hasProgress ? indicator.progress : -1
     }
 
     HoverHandler {

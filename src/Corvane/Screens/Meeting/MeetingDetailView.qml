@@ -107,13 +107,13 @@ StudioScreen {
         Item {
             Layout.fillWidth: true
             implicitHeight: 44
-            BusyIndicator {
-                objectName: "transcribingSpinner"
+            StudioProgressRing {
+                objectName: "transcribingRing"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 44
                 height: 44
-                padding: 0
-                running: screen.viewModel.isTranscribing
+                lineWidth: 4
+                progress: screen.viewModel.isTranscribing ? screen.viewModel.transcribingProgress : -1
             }
         }
         StudioText {

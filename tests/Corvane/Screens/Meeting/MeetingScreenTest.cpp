@@ -31,6 +31,7 @@
 #include "Platform/UserDefaults.h"
 #include "Transcription/FakeStreamingTranscriptionEngine.h"
 
+#include "support/Screens/QuickItemSearch.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/RunTask.h"
 #include "support/StoreWriteBlock.h"
@@ -763,7 +764,21 @@ TEST(MeetingScreenshots, CaptureAndTranscribingLightAndDark)
         descriptor.meetingID = id;
         fixture.services().recording.activeRecordings->add(descriptor);
         ASSERT_TRUE(vm->isTranscribing());
+        // A known progress fills the ring; an unknown one spins.
+        QQuickItem *ring = findQuickItem(view, QStringLiteral("transcribingRing"));
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(ring->property("isDeterminate").toBool());
+        EXPECT_DOUBLE_EQ(ring->property("fraction").toDouble(), 0.42);
+        EXPECT_TRUE(findQuickItem(ring, QStringLiteral("progressRingArc"))->isVisible());
+        EXPECT_FALSE(findQuickItem(ring, QStringLiteral("progressRingSpinner"))->isVisible());
         EXPECT_FALSE(fixture.grab("meeting-transcribing-1100x700-" + name).isNull());
+        fixture.services().recording.activeRecordings->remove(descriptor.id);
+        descriptor.id = QUuid::createUuid();
+        descriptor.state = ActiveRecordingDescriptor::State::transcribing(std::nullopt);
+        fixture.services().recording.activeRecordings->add(descriptor);
+        ASSERT_TRUE(vm->isTranscribing());
+        EXPECT_FALSE(ring->property("isDeterminate").toBool());
+        EXPECT_TRUE(findQuickItem(ring, QStringLiteral("progressRingSpinner"))->isVisible());
         fixture.services().recording.activeRecordings->remove(descriptor.id);
     }
 }
