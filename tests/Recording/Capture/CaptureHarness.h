@@ -57,10 +57,11 @@ protected:
     static QStringList recordingFiles() { return QDir(AppPaths::recordingsDir()).entryList(QDir::Files, QDir::Name); }
 
     // A spoken phrase as a WAV file, with its length in seconds.
-    std::pair<QString, double> speech(const QString &text, const QString &name)
+    std::pair<QString, double> speech(const QString &text, const QString &name,
+                                      const QString &voice = QStringLiteral("en"))
     {
         const QString path = dir.filePath(name + QStringLiteral(".wav"));
-        if (!speakToWav(text, path))
+        if (!speakToWav(text, path, voice))
             return {};
         // Decoded rather than probed: a streamed WAV header may not state its length.
         const auto samples = decodeAudio(path);
