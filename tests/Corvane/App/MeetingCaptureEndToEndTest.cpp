@@ -40,6 +40,8 @@
 #include "support/TestUserDefaults.h"
 #include "support/WhisperTestModel.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 using namespace Corvane;
