@@ -315,6 +315,17 @@ TEST_F(MeetingCaptureEndToEnd, AMeetingOfTwoVoicesTranscribedInTheCloudHasBothSp
     QStringList expected{ownSpeaker->name(), remoteSpeaker->name()};
     expected.sort();
     EXPECT_EQ(names, expected);
+
+    // The pipeline's detached hooks (summary, embeddings, then the waveform)
+    // still work on the container after the run returns. The test ends once
+    // the last of them has stored the waveform, so none resumes after the
+    // container is gone.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto stored = context.fetch<Recording>();
+            return stored.size() == 1 && stored.front()->waveformPeaks().has_value();
+        },
+        60s));
 }
 
 } // namespace
