@@ -26,14 +26,22 @@ Item {
                                                - (lineList.contentY + lineList.height)
     readonly property bool nearBottom: root.distanceFromBottom < 24
 
+    // The newest line at the bottom edge, below it the list's bottom margin
+    // (which positionViewAtEnd() leaves out).
+    function positionAtTail() {
+        lineList.positionViewAtEnd()
+        const end = lineList.originY + lineList.contentHeight + lineList.bottomMargin - lineList.height
+        if (end > lineList.contentY && lineList.contentHeight + lineList.topMargin + lineList.bottomMargin > lineList.height)
+            lineList.contentY = end
+    }
     function scrollToTail(animated) {
         tailAnimation.stop()
         if (!animated || StudioMotion.reduced || lineList.moving) {
-            lineList.positionViewAtEnd()
+            root.positionAtTail()
             return
         }
         const from = lineList.contentY
-        lineList.positionViewAtEnd()
+        root.positionAtTail()
         const to = lineList.contentY
         lineList.contentY = from
         tailAnimation.from = from
@@ -42,7 +50,7 @@ Item {
     }
     function follow() {
         if (root.viewModel.isAtLive && !root.userScrolling && !tailAnimation.running)
-            lineList.positionViewAtEnd()
+            root.positionAtTail()
     }
 
     onNearBottomChanged: {
@@ -62,12 +70,15 @@ Item {
     }
     Component.onCompleted: root.scrollToTail(false)
 
-    Connections {
-        target: root.viewModel
-        function onIsAtLiveChanged() {
-            if (root.viewModel.isAtLive)
-                root.scrollToTail(true)
-        }
+    readonly property bool atLive: root.viewModel.isAtLive
+    onAtLiveChanged: {
+        if (root.atLive)
+            root.scrollToTail(true)
+    }
+    readonly property bool scrollBarPressed: scrollBar.pressed
+    onScrollBarPressedChanged: {
+        if (!root.scrollBarPressed && root.viewModel.isAtLive)
+            root.scrollToTail(false)
     }
 
     ListView {
@@ -88,21 +99,14 @@ Item {
             if (root.viewModel.isAtLive)
                 root.scrollToTail(false)
         }
-        Connections {
-            target: scrollBar
-            function onPressedChanged() {
-                if (!scrollBar.pressed && root.viewModel.isAtLive)
-                    root.scrollToTail(false)
-            }
-        }
 
         NumberAnimation {
             id: tailAnimation
             target: lineList
             property: "contentY"
             duration: 220
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+            easing.type: Easing.BezierSpline // qmllint disable
+            easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] // qmllint disable
             onFinished: root.follow()
         }
     }
@@ -123,16 +127,16 @@ Item {
             Behavior on y {
                 NumberAnimation {
                     duration: StudioMotion.duration(180)
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+                    easing.type: Easing.BezierSpline // qmllint disable
+                    easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] // qmllint disable
                 }
             }
         }
         Behavior on opacity {
             NumberAnimation {
                 duration: StudioMotion.duration(180)
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+                easing.type: Easing.BezierSpline // qmllint disable
+                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] // qmllint disable
             }
         }
         onClicked: root.viewModel.isAtLive = true

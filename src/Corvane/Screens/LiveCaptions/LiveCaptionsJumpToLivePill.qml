@@ -12,7 +12,6 @@ AbstractButton {
     padding: 8
     implicitWidth: pill.leftPadding + pill.rightPadding + pill.implicitContentWidth
     implicitHeight: pill.topPadding + pill.bottomPadding + pill.implicitContentHeight
-    focusPolicy: Qt.TabFocus
     //% "Jump to live"
     Accessible.name: qsTrId("liveCaptions.tall.jumpToLive")
 

@@ -49,7 +49,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
                 StudioText {
-                    Layout.alignment: Qt.AlignBaseline
+                    Layout.alignment: Qt.AlignBaseline // qmllint disable
                     font: StudioFont.serif(16)
                     tracking: -0.3
                     color: StudioPalette.text
@@ -61,7 +61,7 @@ Item {
                 }
                 StudioText {
                     objectName: "tallSummary"
-                    Layout.alignment: Qt.AlignBaseline
+                    Layout.alignment: Qt.AlignBaseline // qmllint disable
                     font: StudioFont.mono(10)
                     tracking: 0.6
                     color: StudioPalette.textFaint

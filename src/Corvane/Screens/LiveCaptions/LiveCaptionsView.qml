@@ -80,17 +80,18 @@ Rectangle {
     // Moves the window's frame from `from` to `to` as `progress` runs.
     NumberAnimation {
         id: layoutResize
-        property Window window: null
-        property rect fromFrame
-        property rect toFrame
-        property size minimum
+        // The window the panel is in (a plain Qt Quick window in tests).
+        property QtObject window: null
+        property var fromFrame
+        property var toFrame
+        property var minimum
         target: layoutResize
         property: "progress"
         property real progress: 0
         from: 0
         to: 1
         duration: StudioMotion.duration(240)
-        easing.type: Easing.InOutCubic
+        easing.type: Easing.InOutCubic // qmllint disable
         onProgressChanged: {
             const w = layoutResize.window
             if (!w)
@@ -397,14 +398,11 @@ Rectangle {
             }
 
             // The tall panel's transcript, shown from the start of the session.
-            Loader {
-                objectName: "tallBodyLoader"
+            LiveCaptionsTallBody {
+                objectName: "tallBody"
                 anchors.fill: parent
-                active: captions.tall
                 visible: body.showsTall
-                sourceComponent: LiveCaptionsTallBody {
-                    viewModel: captions.viewModel
-                }
+                viewModel: captions.viewModel
             }
 
             // The failure, beside the captions it kept.

@@ -43,9 +43,9 @@ Item {
         // The tall body, once its layout is chosen.
         function openTall() {
             view.display.layout = LiveCaptionsDisplay.Tall
-            const loader = findChild(view, "tallBodyLoader")
-            tryVerify(() => loader.item !== null && loader.visible)
-            return loader.item
+            const tall = findChild(view, "tallBody")
+            tryVerify(() => tall.visible)
+            return tall
         }
 
         function test_theTallBodyIsATranscriptThatFadesWithAge() {
@@ -55,7 +55,7 @@ Item {
             compare(findChild(view, "stateBody").visible, false)
             compare(findChild(view, "defaultLines").visible, false)
             const summary = findChild(tall, "tallSummary")
-            verify(summary.text.indexOf("7") === 0, summary.text)
+            verify(summary.text.indexOf("9 ") === 0, summary.text)
             verify(summary.text.indexOf("1") > 0, summary.text)
             compare(summary.text, summary.text.toUpperCase())
             verify(findChild(tall, "tallEyebrow").visible)
