@@ -18,6 +18,7 @@
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
 #include "Integrations/LanguageModels/Routing/SummaryProviderRouter.h"
 #include "Recording/Playback/PlaybackController.h"
+#include "Recording/AudioDeviceCatalog.h"
 #include "Corvane/Screens/AskVault/VaultChatViewModel.h"
 #include "Corvane/Screens/People/PeopleViewModel.h"
 #include "Corvane/Screens/People/PersonDetailViewModel.h"
@@ -529,7 +530,8 @@ std::unique_ptr<ViewModel> makeSearchSettings(const ScreenContext &context, cons
 }
 
 // A captions session over the application's streaming engine; the session
-// is saved under the speaker "You" and checkpointed while it runs.
+// is saved under the speaker "You" and checkpointed while it runs. Its
+// source chip follows the audio server's devices.
 std::unique_ptr<ViewModel> makeLiveCaptions(const ScreenContext &context, const ScreenRequest &)
 {
     if (!context.liveCaptions)
@@ -540,6 +542,11 @@ std::unique_ptr<ViewModel> makeLiveCaptions(const ScreenContext &context, const 
         StreamingEngineSelection::unsupportedHost(), [&captions] { return captions.selectEngine(); },
         std::move(session.save), std::move(session.checkpoint));
     viewModel->displayWith(context.defaults);
+    if (context.pulse) {
+        auto *catalog = new AudioDeviceCatalog(context.pulse, std::chrono::seconds(2), viewModel.get());
+        viewModel->followInputDevices(catalog->changes());
+        catalog->start();
+    }
     return viewModel;
 }
 

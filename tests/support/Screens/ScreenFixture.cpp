@@ -6,6 +6,7 @@
 #include "Corvane/Dictation/QuickDictateLauncher.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
 #include "Corvane/QmlModules/QmlModules.h"
+#include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Localization/Translations.h"
 #include "Integrations/LanguageModels/ConfigStore/ProviderConfigStore.h"
@@ -398,6 +399,21 @@ QString QmlScreenFixture::serveNotion()
     m_notionStub = std::move(stub);
     m_notionServer = std::move(server);
     return QString::fromLatin1(NotionStub::token);
+}
+
+bool QmlScreenFixture::showCaptionLines(const QStringList &confirmed, const QString &pending)
+{
+    auto *captions = qobject_cast<LiveCaptionsWindowViewModel *>(m_fixture.viewModel());
+    if (!captions)
+        return false;
+    TranscriptionSegmentList segments;
+    for (const QString &text : confirmed) {
+        const double start = 2.0 * double(segments.size());
+        segments.append({start, start + 2.0, text});
+    }
+    const TranscriptionSegmentList live{{2.0 * double(segments.size()), 2.0 * double(segments.size() + 1), pending}};
+    captions->lines()->setRows(LiveCaptionsWindowViewModel::lineRows(CaptionLines::allLines(segments, live)));
+    return true;
 }
 
 QString QmlScreenFixture::makeFolder()

@@ -191,6 +191,11 @@ public:
     // (without) and one without a title; the token it accepts (empty when it
     // cannot listen).
     Q_INVOKABLE QString serveNotion();
+    // Puts captions in the open captions window's line list, as its session
+    // would: one confirmed line per text (2 seconds each, one after the
+    // other), then the pending text as the live line when it is not blank.
+    // False when the open screen is not the captions window.
+    Q_INVOKABLE bool showCaptionLines(const QStringList &confirmed, const QString &pending);
 
     // Readies a Qt Quick test's engine: the modules' import paths, the design
     // system over the fixture's appearance, and this singleton.

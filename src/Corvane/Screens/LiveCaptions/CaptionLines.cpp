@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Corvane {
 
 const SpeakerDisplay &SpeakerDisplay::you()
@@ -46,7 +49,7 @@ QList<CaptionDisplayLine> newestLines(const TranscriptionSegmentList &confirmed,
             recency = live ? R::recent : R::current;
         else if (fromNewest == 1 && !live)
             recency = R::recent;
-        lines.append({i, confirmed[i].text, SpeakerDisplay::you(), recency});
+        lines.append({i, confirmed[i].text, SpeakerDisplay::you(), recency, confirmed[i].endSeconds});
     }
     if (live)
         lines.append(*live);
@@ -103,6 +106,25 @@ QList<CaptionSearchHit> search(const QString &query, const TranscriptionSegmentL
             hits.append({i, confirmed[i].text, SpeakerDisplay::you(), std::move(ranges), confirmed[i].endSeconds});
     }
     return hits;
+}
+
+int wordCount(const QString &text)
+{
+    int words = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool space = c.isSpace();
+        if (!space && !inWord)
+            ++words;
+        inWord = !space;
+    }
+    return words;
+}
+
+QString timecodeLabel(double seconds)
+{
+    const qint64 total = std::max<qint64>(0, qint64(std::round(seconds)));
+    return QString::asprintf("%02lld:%02lld:%02lld", total / 3600, (total % 3600) / 60, total % 60);
 }
 
 bool continues(const QString &oldText, const QString &newText)

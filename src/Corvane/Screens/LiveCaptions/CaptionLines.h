@@ -33,6 +33,7 @@ struct CaptionDisplayLine
     QString text;
     SpeakerDisplay speaker;
     Recency recency = Recency::past;
+    double endSeconds = 0.0; // the segment's end; 0 for the live line
     bool operator==(const CaptionDisplayLine &) const = default;
 };
 
@@ -65,6 +66,12 @@ QList<CaptionSearchHit> search(const QString &query, const TranscriptionSegmentL
 bool continues(const QString &oldText, const QString &newText);
 // The texts joined by single spaces, trimmed.
 QString joinedText(const TranscriptionSegmentList &segments);
+// The runs of non-whitespace characters in `text` (Unicode whitespace, line
+// breaks included, separates words).
+int wordCount(const QString &text);
+// "hh:mm:ss" of `seconds` rounded half away from zero, 0 for a negative
+// time; the hours are not limited to two digits.
+QString timecodeLabel(double seconds);
 
 } // namespace CaptionLines
 

@@ -23,12 +23,13 @@ Rectangle {
     property bool searchMode: false
     // The session clock in seconds, refreshed while the panel is shown.
     property real elapsedSeconds: 0
-    readonly property bool hasCaptions: lineList.count > 0
+    readonly property bool hasCaptions: captions.viewModel.lines.count > 0
     readonly property LiveCaptionsDisplay display: captions.viewModel.display
     readonly property int captionPointSize: captions.display ? captions.display.captionPointSize : 22
     readonly property bool showSpeakerNames: captions.display ? captions.display.showSpeakerNames : true
     readonly property bool compact: captions.display !== null
                                     && captions.display.layout === LiveCaptionsDisplay.Compact
+    readonly property bool tall: captions.display !== null && captions.display.layout === LiveCaptionsDisplay.Tall
     property bool shown: false
 
     function closeWindow() {
@@ -44,16 +45,20 @@ Rectangle {
         captions.searchMode = false
     }
     // The window takes the layout's minimum size, and on a change of layout
-    // its size around the same centre, kept wholly on its screen (a new
-    // window keeps the frame it remembered).
+    // its size around the same centre, kept wholly on its screen, growing or
+    // shrinking there in a short eased resize (at once with reduce motion
+    // on). A new window keeps the frame it remembered.
     function applyLayout(resize) {
         const window = captions.Window.window
         if (!window || !captions.display)
             return
-        window.minimumWidth = captions.display.minimumWidth
-        window.minimumHeight = captions.display.minimumHeight
-        if (!resize)
+        const minimumWidth = captions.display.minimumWidth
+        const minimumHeight = captions.display.minimumHeight
+        if (!resize) {
+            window.minimumWidth = minimumWidth
+            window.minimumHeight = minimumHeight
             return
+        }
         const width = captions.display.windowWidth
         const height = captions.display.windowHeight
         const screen = captions.Screen
@@ -62,19 +67,54 @@ Rectangle {
                         screen.virtualX + screen.width - width)
         const y = clamp(Math.round(window.y + (window.height - height) / 2), screen.virtualY,
                         screen.virtualY + screen.height - height)
-        window.width = width
-        window.height = height
-        window.x = x
-        window.y = y
+        // Until the window has its new size, neither layout's minimum may stop it.
+        window.minimumWidth = Math.min(window.minimumWidth, minimumWidth)
+        window.minimumHeight = Math.min(window.minimumHeight, minimumHeight)
+        layoutResize.stop()
+        layoutResize.window = window
+        layoutResize.fromFrame = Qt.rect(window.x, window.y, window.width, window.height)
+        layoutResize.toFrame = Qt.rect(x, y, width, height)
+        layoutResize.minimum = Qt.size(minimumWidth, minimumHeight)
+        layoutResize.start()
+    }
+    // Moves the window's frame from `from` to `to` as `progress` runs.
+    NumberAnimation {
+        id: layoutResize
+        // The window the panel is in (a plain Qt Quick window in tests).
+        property QtObject window: null
+        property var fromFrame
+        property var toFrame
+        property var minimum
+        target: layoutResize
+        property: "progress"
+        property real progress: 0
+        from: 0
+        to: 1
+        duration: StudioMotion.duration(240)
+        easing.type: Easing.InOutCubic // qmllint disable
+        onProgressChanged: {
+            const w = layoutResize.window
+            if (!w)
+                return
+            const t = layoutResize.progress
+            const mix = (a, b) => Math.round(a + (b - a) * t)
+            w.setGeometry(mix(layoutResize.fromFrame.x, layoutResize.toFrame.x), mix(layoutResize.fromFrame.y, layoutResize.toFrame.y),
+                          mix(layoutResize.fromFrame.width, layoutResize.toFrame.width),
+                          mix(layoutResize.fromFrame.height, layoutResize.toFrame.height))
+        }
+        onFinished: {
+            const w = layoutResize.window
+            if (!w)
+                return
+            w.setGeometry(layoutResize.toFrame.x, layoutResize.toFrame.y, layoutResize.toFrame.width, layoutResize.toFrame.height)
+            w.minimumWidth = layoutResize.minimum.width
+            w.minimumHeight = layoutResize.minimum.height
+        }
     }
     onCompactChanged: {
         if (captions.compact && captions.searchMode)
             captions.leaveSearch()
         captions.viewModel.searchQuery = ""
-    }
-    function jumpToLive() {
-        captions.viewModel.isAtLive = true
-        lineList.positionViewAtEnd()
     }
 
     implicitWidth: 1040
@@ -145,7 +185,7 @@ Rectangle {
         }
         LiveCaptionsIconButton {
             objectName: "expandButton"
-            symbol: "chevron.down"
+            symbol: "arrow.up.left.and.arrow.down.right"
             //% "Expand"
             label: qsTrId("liveCaptions.compact.expand")
             onClicked: captions.display.layout = LiveCaptionsDisplay.Default
@@ -299,6 +339,11 @@ Rectangle {
 
             readonly property bool showsResults: captions.searchMode && captions.viewModel.searchQuery.length > 0
             readonly property bool showsLines: !showsResults && captions.hasCaptions
+            // Like the default panel's lines, captions already there are shown
+            // whatever the engine's state; an empty session shows the tall
+            // body once the engine can run.
+            readonly property bool showsTall: captions.tall && !showsResults && !loading
+                                              && (!blocked || captions.hasCaptions)
             readonly property bool blocked: captions.viewModel.failureMessage.length === 0
                                             && !captions.viewModel.isSelecting
                                             && captions.viewModel.statusReason !== LiveCaptionsWindowViewModel.Real
@@ -307,22 +352,20 @@ Rectangle {
                                                 || captions.viewModel.loadingState === LiveCaptionsWindowViewModel.Loading)
             id: body
 
-            // The captions.
-            ListView {
+            // The captions of the default panel.
+            LiveCaptionsFollowingList {
                 id: lineList
-                objectName: "captionLines"
+                objectName: "defaultLines"
                 anchors.fill: parent
-                anchors.leftMargin: 24
-                anchors.rightMargin: 24
                 anchors.topMargin: 12
                 anchors.bottomMargin: 12
-                visible: body.showsLines
-                clip: true
-                spacing: 6
-                model: captions.viewModel.lines
-                boundsBehavior: Flickable.StopAtBounds
+                visible: body.showsLines && !captions.tall
+                viewModel: captions.viewModel
+                list.leftMargin: 24
+                list.rightMargin: 24
+                list.spacing: 6
                 // Room under the last line for the failure row.
-                bottomMargin: captions.viewModel.failureMessage.length > 0 ? failureRow.implicitHeight + 16 : 0
+                list.bottomMargin: captions.viewModel.failureMessage.length > 0 ? failureRow.implicitHeight + 16 : 0
 
                 delegate: Row {
                     id: line
@@ -330,7 +373,7 @@ Rectangle {
                     required property string speakerName
                     required property string speakerColor
                     required property int recency
-                    width: lineList.width
+                    width: lineList.list.width - lineList.list.leftMargin - lineList.list.rightMargin
                     spacing: 12
                     opacity: line.recency === 0 ? 0.45 : line.recency === 1 ? 0.7 : 1
 
@@ -352,21 +395,14 @@ Rectangle {
                         text: line.text
                     }
                 }
+            }
 
-                // Only the user's drag or flick leaves the live line.
-                onMovementStarted: captions.viewModel.isAtLive = false
-                onMovementEnded: {
-                    if (lineList.atYEnd)
-                        captions.viewModel.isAtLive = true
-                }
-                onCountChanged: {
-                    if (captions.viewModel.isAtLive)
-                        lineList.positionViewAtEnd()
-                }
-                onContentHeightChanged: {
-                    if (captions.viewModel.isAtLive)
-                        lineList.positionViewAtEnd()
-                }
+            // The tall panel's transcript, shown from the start of the session.
+            LiveCaptionsTallBody {
+                objectName: "tallBody"
+                anchors.fill: parent
+                visible: body.showsTall
+                viewModel: captions.viewModel
             }
 
             // The failure, beside the captions it kept.
@@ -391,39 +427,6 @@ Rectangle {
                     color: StudioPalette.accent
                     //% "Captions stopped: %1"
                     text: qsTrId("liveCaptions.window.failureFallback").arg(captions.viewModel.failureMessage)
-                }
-            }
-
-            // Jump back to the live line.
-            Rectangle {
-                objectName: "jumpToLive"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 12
-                visible: body.showsLines && !captions.viewModel.isAtLive
-                implicitWidth: jumpRow.implicitWidth + 24
-                implicitHeight: 28
-                radius: 14
-                color: StudioPalette.accent
-
-                RowLayout {
-                    id: jumpRow
-                    anchors.centerIn: parent
-                    spacing: 6
-                    StudioSymbol {
-                        name: "arrow.down"
-                        size: 11
-                        color: StudioPalette.background
-                    }
-                    StudioText {
-                        font: StudioFont.sans(12, Font.DemiBold)
-                        color: StudioPalette.background
-                        //% "Jump to live"
-                        text: qsTrId("liveCaptions.tall.jumpToLive")
-                    }
-                }
-                TapHandler {
-                    onTapped: captions.jumpToLive()
                 }
             }
 
@@ -484,7 +487,7 @@ Rectangle {
                 objectName: "stateBody"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 460)
-                visible: !body.showsLines && !body.showsResults
+                visible: !body.showsLines && !body.showsResults && !body.showsTall
                          && (captions.viewModel.failureMessage.length === 0 || !captions.hasCaptions)
                 spacing: 10
 
@@ -529,11 +532,16 @@ Rectangle {
             }
         }
 
-        // The bottom bar.
+        // The bottom bar: the source the captions hear, and pause or resume,
+        // at the trailing end over a faint dark backing with a top hairline.
         Item {
             Layout.fillWidth: true
-            implicitHeight: 40
+            implicitHeight: 48
 
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.18)
+            }
             Rectangle {
                 width: parent.width
                 height: 1
@@ -541,37 +549,42 @@ Rectangle {
             }
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 14
-                anchors.rightMargin: 10
-                spacing: 8
+                anchors.leftMargin: 12
+                anchors.rightMargin: 8
+                spacing: 4
 
-                Rectangle {
+                Item {
+                    Layout.fillWidth: true
+                }
+                // The chip is not a button: it only names the source.
+                Item {
                     objectName: "sourceChip"
-                    implicitWidth: sourceRow.implicitWidth + 18
-                    implicitHeight: 24
-                    radius: 12
-                    color: StudioPalette.surface
-                    border.width: 1
-                    border.color: StudioPalette.border
+                    Layout.maximumWidth: parent.width - 28
+                    implicitWidth: sourceRow.implicitWidth + 17
+                    implicitHeight: sourceRow.implicitHeight + 10
                     RowLayout {
                         id: sourceRow
-                        anchors.centerIn: parent
-                        spacing: 6
+                        anchors.fill: parent
+                        anchors.leftMargin: 9
+                        anchors.rightMargin: 8
+                        spacing: 7
                         StudioSymbol {
-                            name: "mic"
-                            size: 11
+                            name: captions.viewModel.inputDeviceSymbol
+                            size: 12
                             color: StudioPalette.textDim
                         }
                         StudioText {
-                            font: StudioFont.sans(11.5)
-                            color: StudioPalette.textDim
-                            //% "System default"
-                            text: qsTrId("liveCaptions.chrome.source.fallback")
+                            objectName: "sourceName"
+                            Layout.fillWidth: true
+                            font: StudioFont.sans(12, Font.Medium)
+                            color: StudioPalette.text
+                            elide: Text.ElideRight
+                            text: captions.viewModel.inputDeviceName.length > 0
+                                  ? captions.viewModel.inputDeviceName
+                                  //% "System default"
+                                  : qsTrId("liveCaptions.chrome.source.fallback")
                         }
                     }
-                }
-                Item {
-                    Layout.fillWidth: true
                 }
                 LiveCaptionsIconButton {
                     objectName: "pauseButton"

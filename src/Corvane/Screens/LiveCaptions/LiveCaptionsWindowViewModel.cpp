@@ -17,6 +17,8 @@ const RoleTable<CaptionDisplayLine> &lineRoles()
         {"speakerName", [](const CaptionDisplayLine &l) { return l.speaker.name; }},
         {"speakerColor", [](const CaptionDisplayLine &l) { return l.speaker.colorHex; }},
         {"recency", [](const CaptionDisplayLine &l) { return int(l.recency); }},
+        {"timecode", [](const CaptionDisplayLine &l) { return CaptionLines::timecodeLabel(l.endSeconds); }},
+        {"words", [](const CaptionDisplayLine &l) { return CaptionLines::wordCount(l.text); }},
     };
     return roles;
 }
@@ -71,6 +73,11 @@ LiveCaptionsWindowViewModel::LiveCaptionsWindowViewModel(StreamingEngineSelectio
     , m_log(Logger::make(QStringLiteral("LiveCaptionsWindow")))
 {
     m_loopDone.finish();
+    // The summary follows the list, whoever fills it.
+    connect(&m_lines, &QAbstractItemModel::rowsInserted, this, &LiveCaptionsWindowViewModel::summariseLines);
+    connect(&m_lines, &QAbstractItemModel::rowsRemoved, this, &LiveCaptionsWindowViewModel::summariseLines);
+    connect(&m_lines, &QAbstractItemModel::dataChanged, this, &LiveCaptionsWindowViewModel::summariseLines);
+    connect(&m_lines, &QAbstractItemModel::modelReset, this, &LiveCaptionsWindowViewModel::summariseLines);
 }
 
 namespace {
@@ -485,10 +492,76 @@ void LiveCaptionsWindowViewModel::replaceUnconfirmed(TranscriptionSegmentList se
     }
 }
 
+std::vector<RowListModel::Row> LiveCaptionsWindowViewModel::lineRows(const QList<CaptionDisplayLine> &lines)
+{
+    return lineRoles().rows(lines, [](const CaptionDisplayLine &l) { return QString::number(l.id); });
+}
+
 void LiveCaptionsWindowViewModel::refreshLines()
 {
-    m_lines.setRows(lineRoles().rows(CaptionLines::allLines(m_accumulated, m_unconfirmed),
-                                     [](const CaptionDisplayLine &l) { return QString::number(l.id); }));
+    m_lines.setRows(lineRows(CaptionLines::allLines(m_accumulated, m_unconfirmed)));
+}
+
+void LiveCaptionsWindowViewModel::summariseLines()
+{
+    int lines = 0;
+    int words = 0;
+    for (int row = 0; row < m_lines.count(); ++row) {
+        if (m_lines.value(row, "recency").toInt() == int(CaptionDisplayLine::Recency::live))
+            continue;
+        ++lines;
+        words += m_lines.value(row, "words").toInt();
+    }
+    if (lines == m_confirmedLineCount && words == m_wordCount)
+        return;
+    m_confirmedLineCount = lines;
+    m_wordCount = words;
+    Q_EMIT linesSummaryChanged();
+}
+
+QString LiveCaptionsWindowViewModel::inputDeviceSymbolName(const QString &deviceName)
+{
+    const QString name = deviceName.toLower();
+    if (name.contains(u"airpod") || name.contains(u"beats"))
+        return QStringLiteral("airpods");
+    if (name.contains(u"headphone") || name.contains(u"headset"))
+        return QStringLiteral("headphones");
+    return QStringLiteral("mic");
+}
+
+void LiveCaptionsWindowViewModel::followInputDevices(AsyncChannel<std::vector<AudioInputDevice>> devices)
+{
+    follow([this, devices](CancellationToken token) -> QCoro::Task<void> {
+        while (true) {
+            auto next = devices.next(token);
+            std::optional<std::vector<AudioInputDevice>> list = co_await std::move(next);
+            token.throwIfCancelled();
+            if (!list)
+                co_return;
+            setInputDevice(*list);
+        }
+    });
+}
+
+void LiveCaptionsWindowViewModel::setInputDevice(const std::vector<AudioInputDevice> &devices)
+{
+    QString name;
+    for (const AudioInputDevice &device : devices) {
+        if (device.isDefault) {
+            name = device.name;
+            break;
+        }
+    }
+    const QString symbol = inputDeviceSymbolName(name);
+    if (name == m_inputDeviceName && symbol == m_inputDeviceSymbol)
+        return;
+    m_inputDeviceName = name;
+    m_inputDeviceSymbol = symbol;
+    if (name.isEmpty())
+        m_log.info(u"The captions hear the system default (no input device is the default)");
+    else
+        m_log.info(u"The captions hear the input device '%1'", pub(name));
+    Q_EMIT inputDeviceChanged();
 }
 
 void LiveCaptionsWindowViewModel::startClock()

@@ -18,15 +18,20 @@
 // - A failed save is shown and not counted as saved: finish() tries again.
 // - New captions during a search keep the selected hit.
 // Non-real statuses start nothing: the window shows the prerequisite body.
+// - The source chip names the input device the captions hear: the audio
+//   server's default source, as the device catalog reports it (none when
+//   the default is not an input device or nothing is known yet).
 // - The view model going away (its window closed) saves what was not saved
 //   yet, in a task that outlives it; a failure there is logged (the crash
 //   checkpoint then keeps the captions).
 
 #include "Corvane/Screens/LiveCaptions/CaptionLines.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsDisplay.h"
+#include "Platform/AsyncChannel.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
+#include "Recording/AudioInputDevice.h"
 #include "Transcription/Selection/StreamingEngineSelection.h"
 #include "Transcription/TranscriptionEvent.h"
 #include "Transcription/TranscriptionEventStream.h"
@@ -35,6 +40,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace Corvane {
 
@@ -59,6 +65,13 @@ class LiveCaptionsWindowViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::RowListModel *searchResults READ searchResults CONSTANT FINAL)
     // The newest line (the pending text when there is some), for the compact strip.
     Q_PROPERTY(QString latestLine READ latestLine NOTIFY sessionChanged FINAL)
+    // The confirmed lines in `lines` and their words (runs of non-whitespace),
+    // kept from the line list itself.
+    Q_PROPERTY(int confirmedLineCount READ confirmedLineCount NOTIFY linesSummaryChanged FINAL)
+    Q_PROPERTY(int wordCount READ wordCount NOTIFY linesSummaryChanged FINAL)
+    // The default input device's name (empty when unknown) and its symbol.
+    Q_PROPERTY(QString inputDeviceName READ inputDeviceName NOTIFY inputDeviceChanged FINAL)
+    Q_PROPERTY(QString inputDeviceSymbol READ inputDeviceSymbol NOTIFY inputDeviceChanged FINAL)
     // How the panel draws; null until displayWith() is called.
     Q_PROPERTY(Corvane::LiveCaptionsDisplay *display READ display CONSTANT FINAL)
 
@@ -95,6 +108,18 @@ public:
     RowListModel *lines() { return &m_lines; }
     RowListModel *searchResults() { return &m_searchResults; }
     QString latestLine() const;
+    int confirmedLineCount() const { return m_confirmedLineCount; }
+    int wordCount() const { return m_wordCount; }
+    QString inputDeviceName() const { return m_inputDeviceName; }
+    QString inputDeviceSymbol() const { return m_inputDeviceSymbol; }
+    // Names the default device of every list `devices` sends (the device
+    // catalog's changes) for as long as the view model lives.
+    void followInputDevices(AsyncChannel<std::vector<AudioInputDevice>> devices);
+    // "airpods" for AirPods or Beats, "headphones" for headphones or a
+    // headset, else (and without a name) "mic".
+    static QString inputDeviceSymbolName(const QString &deviceName);
+    // The rows of `lines` as the line list holds them.
+    static std::vector<RowListModel::Row> lineRows(const QList<CaptionDisplayLine> &lines);
     LiveCaptionsDisplay *display() const { return m_display; }
     // Draws by the stored captions settings of `defaults` (which must outlive this).
     void displayWith(UserDefaults &defaults);
@@ -134,6 +159,8 @@ Q_SIGNALS:
     void isAtLiveChanged();
     void didPersistSessionChanged();
     void sessionChanged(); // the confirmed or pending captions changed
+    void linesSummaryChanged();
+    void inputDeviceChanged();
 
 private:
     static QCoro::Task<void> runStream(QPointer<LiveCaptionsWindowViewModel> self, CancellationToken token,
@@ -148,6 +175,8 @@ private:
     void replaceUnconfirmed(TranscriptionSegmentList segments);
     void runSearch(bool keepSelection);
     void refreshLines();
+    void summariseLines();
+    void setInputDevice(const std::vector<AudioInputDevice> &devices);
     void setStreaming(bool streaming);
     void setLoadingState(LoadingState state);
     void setPaused(bool paused);
@@ -189,6 +218,10 @@ private:
     std::shared_ptr<CancellationSource> m_streamCancel;
 
     RowListModel m_lines;
+    int m_confirmedLineCount = 0;
+    int m_wordCount = 0;
+    QString m_inputDeviceName;
+    QString m_inputDeviceSymbol = QStringLiteral("mic");
     RowListModel m_searchResults;
     LiveCaptionsDisplay *m_display = nullptr; // a child
     Logger m_log;

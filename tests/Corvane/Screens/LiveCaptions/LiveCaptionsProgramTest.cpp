@@ -148,6 +148,38 @@ TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndItsStopButtonClo
         waitUntil([&] { return TestDisplay::visibleWindowsOf(program.processId(), captionsTitle).isEmpty(); }, 10s));
 }
 
+// The tall layout in the real program: the panel opens at the tall size
+// with the session's transcript body (empty until something is said), and
+// the source chip names the microphone the captions hear, the audio
+// server's default source (the virtual microphone, by its description).
+TEST(LiveCaptionsProgram, TheTallPanelShowsTheSessionAndTheChipNamesTheMicrophone)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ScreenProgram program(categories);
+        if (dark && !program.preferDarkScheme())
+            GTEST_SKIP() << "the session already has a settings portal";
+        ASSERT_TRUE(installStreamingTestModel(program));
+        program.configure([](UserDefaults &defaults) {
+            defaults.setValue(LiveCaptionsWindowSettings::layout, QStringLiteral("tall"));
+        });
+        ASSERT_TRUE(program.start());
+        program.press(QStringLiteral("ctrl+shift+l"));
+        const QString window = program.waitForWindow(captionsTitle);
+        ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("loadingState → ready"), 60s)) << program.log().toStdString();
+        EXPECT_EQ(TestDisplay::geometry(window).size(), QSize(520, 760)) << "the tall panel's size";
+        EXPECT_TRUE(program.waitForLog(QStringLiteral("The captions hear the input device 'caption_mic'")))
+            << program.log().toStdString();
+        program.screenshot(QStringLiteral("live-captions-program-tall-%1").arg(dark ? "dark" : "light"), window);
+        ASSERT_TRUE(program.closeWindow(window));
+    }
+}
+
 // Speech in the real program: espeak-ng speaks into the virtual microphone
 // while the panel listens, and the streaming engine decodes it. The test
 // model decodes every window of speech as one word over and over, which the

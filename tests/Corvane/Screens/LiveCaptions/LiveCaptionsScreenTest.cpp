@@ -441,3 +441,95 @@ TEST_F(LiveCaptionsScreenTest, ClosingTheWindowSavesWhatWasNotSavedOnce)
         }
     }
 }
+
+TEST_F(LiveCaptionsScreenTest, TheSourceChipNamesTheDefaultInputDeviceAsTheCatalogReportsIt)
+{
+    auto vm = makeViewModel();
+    EXPECT_EQ(vm->inputDeviceName(), QString()) << "nothing known yet: the chip says System default";
+    EXPECT_EQ(vm->inputDeviceSymbol(), QStringLiteral("mic"));
+    AsyncChannel<std::vector<AudioInputDevice>> devices;
+    vm->followInputDevices(devices);
+    int changes = 0;
+    QObject::connect(vm.get(), &LiveCaptionsWindowViewModel::inputDeviceChanged, [&] { ++changes; });
+
+    struct Case
+    {
+        const char *name;
+        std::vector<AudioInputDevice> devices;
+        QString deviceName;
+        QString symbol;
+    };
+    const std::vector<Case> cases = {
+        {"the default of several",
+         {{"a", "Webcam", false}, {"b", "Built-in Microphone", true}},
+         QStringLiteral("Built-in Microphone"),
+         QStringLiteral("mic")},
+        {"AirPods", {{"c", "AirPods Pro", true}}, QStringLiteral("AirPods Pro"), QStringLiteral("airpods")},
+        {"Beats", {{"c", "Beats Studio", true}}, QStringLiteral("Beats Studio"), QStringLiteral("airpods")},
+        {"a headset", {{"d", "USB Headset", true}}, QStringLiteral("USB Headset"), QStringLiteral("headphones")},
+        {"headphones",
+         {{"d", "External Headphones", true}},
+         QStringLiteral("External Headphones"),
+         QStringLiteral("headphones")},
+        {"beats before headset",
+         {{"e", "Beats Headset", true}},
+         QStringLiteral("Beats Headset"),
+         QStringLiteral("airpods")},
+        {"the default is no input device (a monitor)", {{"a", "Webcam", false}}, QString(), QStringLiteral("mic")},
+        {"no devices", {}, QString(), QStringLiteral("mic")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        devices.send(c.devices);
+        ASSERT_TRUE(waitUntil([&] { return vm->inputDeviceName() == c.deviceName; }));
+        EXPECT_EQ(vm->inputDeviceSymbol(), c.symbol);
+    }
+    const int before = changes;
+    devices.send({{"x", "Something", false}});
+    devices.send({{"b", "Built-in Microphone", true}});
+    ASSERT_TRUE(waitUntil([&] { return !vm->inputDeviceName().isEmpty(); }));
+    devices.send({{"b", "Built-in Microphone", true}, {"f", "Other", false}});
+    devices.send({{"f", "Other", true}});
+    ASSERT_TRUE(waitUntil([&] { return vm->inputDeviceName() == QStringLiteral("Other"); }));
+    EXPECT_EQ(changes, before + 2) << "only a different default device notifies";
+}
+
+TEST_F(LiveCaptionsScreenTest, TheTallSummaryCountsWordsOfTheConfirmedLinesAndTimecodesRound)
+{
+    struct Words
+    {
+        QString text;
+        int count;
+    };
+    for (const auto &[text, count] : std::vector<Words>{{QStringLiteral("two  words"), 2},
+                                                        {QStringLiteral("   "), 0},
+                                                        {QString(), 0},
+                                                        {QStringLiteral("line\nbreak"), 2},
+                                                        {QStringLiteral(" a\tb\u2003c "), 3}}) {
+        EXPECT_EQ(CaptionLines::wordCount(text), count) << text.toStdString();
+    }
+    struct Timecode
+    {
+        double seconds;
+        const char *label;
+    };
+    for (const auto &[seconds, label] : std::vector<Timecode>{
+             {3725.4, "01:02:05"}, {59.5, "00:01:00"}, {-3, "00:00:00"}, {360000, "100:00:00"}, {0.49, "00:00:00"}}) {
+        EXPECT_EQ(CaptionLines::timecodeLabel(seconds), QString::fromLatin1(label)) << seconds;
+    }
+
+    auto vm = makeViewModel();
+    startStreaming(*vm);
+    EXPECT_EQ(vm->wordCount(), 0);
+    EXPECT_EQ(vm->confirmedLineCount(), 0);
+    engine->pending({{0, 1, QStringLiteral("pending words are not counted")}});
+    ASSERT_TRUE(waitUntil([&] { return vm->lines()->count() == 1; }));
+    EXPECT_EQ(vm->wordCount(), 0);
+    EXPECT_EQ(vm->confirmedLineCount(), 0);
+    engine->confirm({0, 62.5, QStringLiteral("Good morning  everyone")});
+    engine->confirm({62.5, 70, QStringLiteral("noon")});
+    ASSERT_TRUE(waitUntil([&] { return vm->confirmedLineCount() == 2; }));
+    EXPECT_EQ(vm->wordCount(), 4);
+    EXPECT_EQ(vm->lines()->value(0, "timecode").toString(), QStringLiteral("00:01:03"));
+    runTask(vm->stopAsync());
+}
