@@ -1,6 +1,7 @@
 #include "support/StatusNotifierHost.h"
 
 #include "Platform/Tray/DBusMenuTypes.h"
+#include "Platform/Tray/StatusNotifierToolTip.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -61,23 +62,40 @@ bool StatusNotifierHost::startWatcher()
     return true;
 }
 
-std::vector<std::pair<int, QString>> StatusNotifierHost::layout(const QString &service)
+std::vector<std::pair<int, QVariantMap>> StatusNotifierHost::children(const QString &service)
 {
     QDBusMessage call = menuCall(service, QStringLiteral("GetLayout"));
     call << 0 << -1 << QStringList();
     const QDBusMessage reply = answer(m_clientBus, call);
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    std::vector<std::pair<int, QString>> entries;
+    std::vector<std::pair<int, QVariantMap>> entries;
     if (reply.arguments().size() != 2)
         return entries;
     DBusMenuLayout root;
     reply.arguments().at(1).value<QDBusArgument>() >> root;
-    for (const DBusMenuLayout &child : root.children) {
-        const bool separator = child.properties.value(QStringLiteral("type")).toString() == u"separator";
-        entries.emplace_back(
-            child.id, separator ? QStringLiteral("-") : child.properties.value(QStringLiteral("label")).toString());
+    for (const DBusMenuLayout &child : root.children)
+        entries.emplace_back(child.id, child.properties);
+    return entries;
+}
+
+std::vector<std::pair<int, QString>> StatusNotifierHost::layout(const QString &service)
+{
+    std::vector<std::pair<int, QString>> entries;
+    for (const auto &[id, properties] : children(service)) {
+        const bool separator = properties.value(QStringLiteral("type")).toString() == u"separator";
+        entries.emplace_back(id,
+                             separator ? QStringLiteral("-") : properties.value(QStringLiteral("label")).toString());
     }
     return entries;
+}
+
+QVariantMap StatusNotifierHost::entryProperties(const QString &service, int id)
+{
+    for (auto &[entry, properties] : children(service)) {
+        if (entry == id)
+            return properties;
+    }
+    return {};
 }
 
 void StatusNotifierHost::click(const QString &service, int id)
@@ -99,6 +117,30 @@ QVariant StatusNotifierHost::itemProperty(const QString &service, const QString 
     if (reply.arguments().isEmpty())
         return {};
     return reply.arguments().constFirst().value<QDBusVariant>().variant();
+}
+
+PrivateTrayHost::PrivateTrayHost()
+{
+    QString reason;
+    bus = PrivateDBus::start(&reason);
+    if (!bus)
+        return;
+    appBus = bus->connect(QStringLiteral("app"));
+    host = std::make_unique<StatusNotifierHost>(bus->connect(QStringLiteral("watcher")),
+                                                bus->connect(QStringLiteral("client")));
+}
+
+PrivateTrayHost::~PrivateTrayHost() = default;
+
+QString StatusNotifierHost::toolTipTitle(const QString &service)
+{
+    registerStatusNotifierToolTip();
+    const QVariant value = itemProperty(service, QStringLiteral("ToolTip"));
+    if (!value.canConvert<QDBusArgument>())
+        return {};
+    StatusNotifierToolTip toolTip;
+    value.value<QDBusArgument>() >> toolTip;
+    return toolTip.title;
 }
 
 } // namespace Corvane::Testing

@@ -11,11 +11,15 @@
 //   … an item registers …
 //   host.click(host.registered().front(), entryId);
 
+#include "support/PrivateDBus.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -47,14 +51,37 @@ public:
 
     // The top-level entries as (id, label), "-" for a separator.
     std::vector<std::pair<int, QString>> layout(const QString &service);
+    // The properties of the top-level entry `id` as the menu sends them
+    // ("label", "enabled", "shortcut"...); empty when there is none.
+    QVariantMap entryProperties(const QString &service, int id);
     void click(const QString &service, int id);
     QVariant itemProperty(const QString &service, const QString &name);
+    // The title of the item's ToolTip, which hosts hand to screen readers.
+    QString toolTipTitle(const QString &service);
 
 private:
+    std::vector<std::pair<int, QVariantMap>> children(const QString &service);
+
     QDBusConnection m_watcherBus;
     QDBusConnection m_clientBus;
     StatusNotifierWatcherStub m_watcher;
     bool m_serving = false;
+};
+
+// A private bus with a host on it and a connection for the app's icon:
+//
+//   PrivateTrayHost tray;
+//   if (!tray.bus) GTEST_SKIP() << "no dbus-daemon";
+//   ASSERT_TRUE(tray.host->startWatcher());
+//   StatusNotifierTray icon(QStringLiteral("corvane"), tray.appBus);
+struct PrivateTrayHost
+{
+    PrivateTrayHost();
+    ~PrivateTrayHost();
+
+    std::unique_ptr<PrivateDBus> bus; // none without a dbus-daemon
+    QDBusConnection appBus{QString()};
+    std::unique_ptr<StatusNotifierHost> host;
 };
 
 } // namespace Corvane::Testing

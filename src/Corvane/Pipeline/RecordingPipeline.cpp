@@ -328,6 +328,11 @@ AudioSource RecordingPipeline::segmentAudioSource(const std::vector<MixedRecordi
 
 // ---- microphone capture and the full pipeline ---------------------------------
 
+QMetaObject::Connection RecordingPipeline::observeStatus(QObject *context, std::function<void()> observer)
+{
+    return connect(this, &RecordingPipeline::statusChanged, context, std::move(observer));
+}
+
 QCoro::Task<void> RecordingPipeline::startRecording()
 {
     if (!passReentryGuard(u"Pipeline already in flight; ignoring re-entry."))
@@ -471,8 +476,8 @@ QCoro::Task<void> RecordingPipeline::importWatchedFile(QUrl file, std::optional<
     request.originalFileName = ownName;
     // Cleaned here too: a list file written by hand or by an older version
     // may hold a folder with ".." in it, which must never leave the vault.
-    request.destinationSubfolder =
-        destinationSubfolder ? DestinationSubfolder::sanitized(*destinationSubfolder) : std::nullopt;
+    request.destinationSubfolder = destinationSubfolder ? DestinationSubfolder::sanitized(*destinationSubfolder)
+                                                        : std::nullopt;
     request.title = title;
     if (const auto moved = relocateIntoVault(file)) {
         m_log.info(u"Watch ingest relocated %1 → %2", priv(ownName), priv(moved->toLocalFile()));

@@ -24,6 +24,7 @@
 // happens in the engines and on worker threads.
 
 #include "Corvane/Pipeline/DictationTranscriptionRunner.h"
+#include "Corvane/Pipeline/MicrophoneCaptureRunner.h"
 #include "Corvane/Pipeline/MixedTranscriptionRunner.h"
 #include "Corvane/Pipeline/PipelineStatus.h"
 #include "Corvane/Pipeline/PostTranscribeContext.h"
@@ -69,7 +70,8 @@ class RecordingPipeline final :
     public SystemAudioTranscriptionRunner,
     public MixedTranscriptionRunner,
     public WatchFolderImportRunner,
-    public DictationTranscriptionRunner
+    public DictationTranscriptionRunner,
+    public MicrophoneCaptureRunner
 {
     Q_OBJECT
 
@@ -104,7 +106,8 @@ public:
     const Services &services() const { return m_services; }
 
     // ---- observable state ----------------------------------------------
-    const PipelineStatus &status() const { return m_status; }
+    const PipelineStatus &status() const override { return m_status; }
+    QMetaObject::Connection observeStatus(QObject *context, std::function<void()> observer) override;
     void setStatus(const PipelineStatus &status);
     // The note the Markdown auto-export wrote for the last transcript.
     const std::optional<QUrl> &lastAutoExportDestination() const { return m_lastAutoExportDestination; }
@@ -118,9 +121,9 @@ public:
 
     // ---- entries -------------------------------------------------------
     // The menu bar's record button: starts a microphone capture...
-    QCoro::Task<void> startRecording();
+    QCoro::Task<void> startRecording() override;
     // ...and, when the user stops it, runs the full pipeline on the file.
-    QCoro::Task<void> stopRecording();
+    QCoro::Task<void> stopRecording() override;
     QCoro::Task<void> runFullPipeline(FullPipelineRequest request);
 
     QCoro::Task<std::shared_ptr<Transcript>> transcribeVoiceMemo(VoiceMemoRequest request) override;

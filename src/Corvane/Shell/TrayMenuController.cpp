@@ -1,101 +1,154 @@
 #include "Corvane/Shell/TrayMenuController.h"
 
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/Shell/TrayLibrary.h"
 #include "Platform/Logging/Logger.h"
-
-#include <algorithm>
+#include "Platform/TextFormat.h"
 
 namespace Corvane {
 
-TrayMenuController::TrayMenuController(StatusNotifierTray &tray, ActiveRecordingsCoordinator &recordings,
-                                       Actions actions, QObject *parent)
+namespace {
+
+Logger menuBarLog()
+{
+    return Logger::make(QStringLiteral("MenuBar"));
+}
+
+} // namespace
+
+TrayMenuController::TrayMenuController(Dependencies dependencies, Actions actions, QObject *parent)
     : QObject(parent)
-    , m_tray(tray)
-    , m_recordings(recordings)
+    , m_deps(std::move(dependencies))
     , m_actions(std::move(actions))
+    , m_capture(m_deps.makeCapture)
 {
     //% "Corvane"
-    m_tray.setTitle(qtTrId("menubar.title"));
-    connect(&m_recordings, &ActiveRecordingsCoordinator::recordingsChanged, this, &TrayMenuController::refresh);
-    connect(&m_tray, &StatusNotifierTray::triggered, this, &TrayMenuController::trigger);
-    connect(&m_tray, &StatusNotifierTray::activated, this, [this] {
-        if (m_actions.openMainWindow)
-            m_actions.openMainWindow();
-    });
+    m_deps.tray.setTitle(qtTrId("menubar.title"));
+    if (m_deps.store) {
+        m_library = std::make_unique<TrayLibrary>(*m_deps.store);
+        connect(m_library.get(), &TrayLibrary::changed, this, &TrayMenuController::refresh);
+    }
+    connect(&m_deps.recordings, &ActiveRecordingsCoordinator::recordingsChanged, this, &TrayMenuController::refresh);
+    connect(&m_capture, &TrayCapture::changed, this, &TrayMenuController::refresh);
+    connect(&m_deps.tray, &StatusNotifierTray::triggered, this, &TrayMenuController::trigger);
+    connect(&m_deps.tray, &StatusNotifierTray::activated, this, &TrayMenuController::raiseMainWindow);
+    // The recents' "5 minutes ago" is as old as the menu: renewed on opening.
+    connect(&m_deps.tray, &StatusNotifierTray::aboutToShow, this, &TrayMenuController::refresh);
+    // A meeting's time is text; it is rewritten every second while one runs.
+    m_clock.setInterval(1000);
+    connect(&m_clock, &QTimer::timeout, this, &TrayMenuController::refresh);
     refresh();
 }
 
-bool TrayMenuController::isCapturingMeeting() const
+TrayMenuController::~TrayMenuController() = default;
+
+TrayMenuEntries::Snapshot TrayMenuController::snapshot() const
 {
-    const auto &all = m_recordings.recordings();
-    return std::any_of(all.begin(), all.end(), [](const ActiveRecordingDescriptor &descriptor) {
-        return descriptor.mode == ActiveRecordingDescriptor::Mode::meeting;
-    });
+    TrayMenuEntries::Snapshot shot;
+    shot.meetings = m_deps.recordings.activeMeetings();
+    shot.now = m_deps.now();
+    shot.capture = m_capture.state();
+    shot.canRecord = m_capture.canRecord();
+    shot.captureFailure = m_capture.lastFailure();
+    if (m_library) {
+        shot.hasInstalledModel = m_library->hasInstalledModel();
+        shot.recents = m_library->recents();
+    }
+    shot.liveCaptions = bool(m_actions.openLiveCaptions);
+    shot.quickDictate = bool(m_actions.openQuickDictate);
+    shot.settings = bool(m_actions.openSettings);
+    return shot;
 }
 
 std::vector<TrayMenuItem> TrayMenuController::currentMenu() const
 {
-    std::vector<TrayMenuItem> menu;
-    if (isCapturingMeeting()) {
-        //% "Stop Recording"
-        menu.push_back({stopRecording, qtTrId("menubar.inProgress.stop"), bool(m_recordings.onStopMeeting), false});
-        menu.push_back({separatorAfterStop, {}, true, true});
-    }
-    //% "Open Corvane"
-    menu.push_back({openMainWindow, qtTrId("menubar.openCorvane"), true, false});
-    if (m_actions.openLiveCaptions)
-        //% "Show Live Captions"
-        menu.push_back({liveCaptions, qtTrId("menubar.showLiveCaptions"), true, false});
-    if (m_actions.openQuickDictate)
-        //% "Quick Dictate"
-        menu.push_back({quickDictate, qtTrId("menubar.quickDictate"), true, false});
-    // Only where the app has a settings window to open.
-    if (m_actions.openSettings)
-        //% "Settings…"
-        menu.push_back({settings, qtTrId("menubar.settings"), true, false});
-    menu.push_back({separatorBeforeQuit, {}, true, true});
-    //% "Quit Corvane"
-    menu.push_back({quit, qtTrId("menubar.quit"), true, false});
-    return menu;
+    return TrayMenuEntries::build(snapshot());
 }
 
 void TrayMenuController::refresh()
 {
-    const bool capturing = isCapturingMeeting();
-    m_tray.setIconName(capturing ? QStringLiteral("media-record") : QStringLiteral("audio-input-microphone"));
-    m_tray.setNeedsAttention(capturing);
-    m_tray.setMenu(currentMenu());
+    m_shown = snapshot();
+    const int meetings = int(m_shown.meetings.size());
+    if (meetings > 0 && !m_clock.isActive())
+        m_clock.start();
+    else if (meetings == 0)
+        m_clock.stop();
+    m_deps.tray.setIconName(meetings > 0 ? recordingIconName() : idleIconName());
+    m_deps.tray.setNeedsAttention(meetings > 0);
+    m_deps.tray.setToolTip(TrayMenuEntries::accessibilityLabel(meetings));
+    m_deps.tray.setMenu(TrayMenuEntries::build(m_shown));
+}
+
+void TrayMenuController::raiseMainWindow()
+{
+    if (m_actions.openMainWindow)
+        m_actions.openMainWindow();
+}
+
+void TrayMenuController::openRecent(const TrayRecentRecording &recording)
+{
+    menuBarLog().info(u"MenuBar: open recent %1", priv(recording.title));
+    if (m_deps.coordinator) {
+        if (recording.transcriptId)
+            m_deps.coordinator->setPendingTranscriptID(recording.transcriptId);
+        m_deps.coordinator->setSelection(SidebarDestination::of(SidebarDestination::Case::transcriptions));
+    }
+    raiseMainWindow();
 }
 
 void TrayMenuController::trigger(int id)
 {
+    if (const auto meeting = TrayMenuEntries::meetingOfStop(id, int(m_shown.meetings.size()))) {
+        menuBarLog().info(u"MenuBar: Stop tapped for meeting capture id=%1",
+                          pub(uuidText(m_shown.meetings.at(*meeting).id)));
+        // The handler stops whatever meeting capture runs.
+        if (m_deps.recordings.hasActiveMeetings() && m_deps.recordings.onStopMeeting)
+            m_deps.recordings.onStopMeeting();
+        return;
+    }
+    if (const auto index = TrayMenuEntries::recentOf(id, int(m_shown.recents.size()))) {
+        openRecent(m_shown.recents.at(*index));
+        return;
+    }
     switch (id) {
-    case stopRecording:
-        if (isCapturingMeeting() && m_recordings.onStopMeeting)
-            m_recordings.onStopMeeting();
+    case record:
+        if (m_shown.hasInstalledModel)
+            m_capture.start();
+        break;
+    case stopCapture:
+        m_capture.stop();
+        break;
+    case noModelHint:
+        Logger::make(QStringLiteral("RecordingGate"))
+            .info(u"MenuBar: Start Recording blocked (no model installed) \u2014 routing to Settings");
+        if (m_actions.openSettings)
+            m_actions.openSettings();
         break;
     case openMainWindow:
-        if (m_actions.openMainWindow)
-            m_actions.openMainWindow();
+        menuBarLog().info(u"MenuBar: Open Corvane tapped");
+        raiseMainWindow();
         break;
     case liveCaptions:
         if (m_actions.openLiveCaptions) {
-            Logger::make(QStringLiteral("MenuBar")).info(u"MenuBar: Show Live Captions tapped");
+            menuBarLog().info(u"MenuBar: Show Live Captions tapped");
             m_actions.openLiveCaptions();
         }
         break;
     case quickDictate:
         // The launcher captures the active window before any of ours shows.
         if (m_actions.openQuickDictate) {
-            Logger::make(QStringLiteral("MenuBar")).info(u"MenuBar: Quick Dictate tapped");
+            menuBarLog().info(u"MenuBar: Quick Dictate tapped");
             m_actions.openQuickDictate();
         }
         break;
     case settings:
+        menuBarLog().info(u"MenuBar: Settings tapped");
         if (m_actions.openSettings)
             m_actions.openSettings();
         break;
     case quit:
+        menuBarLog().info(u"MenuBar: Quit tapped");
         if (m_actions.quit)
             m_actions.quit();
         break;

@@ -1,37 +1,46 @@
 #pragma once
 
-// The status icon's menu and what its entries do: "Stop Recording" while a
-// meeting is being captured (the icon then asks for attention), "Open
-// Corvane", "Settings…" (only when the app has a settings window) and "Quit
-// Corvane". The same actions are reachable
-// from the main window (the sidebar's Settings, Ctrl+Q). A click on the icon
-// opens the main window. Main thread.
+// The status icon and its menu (TrayMenuEntries), kept current: the icon is a
+// waveform, and the red record symbol (asking for attention) while any
+// meeting is recorded or transcribed; the icon's tooltip, which screen
+// readers read, counts those meetings. The menu follows the meetings (their
+// times move on every second while any runs), the tray's own recording and
+// the library. What its entries do:
+//  - a meeting's Stop stops the meeting capture (the coordinator's handler);
+//  - the record entry starts a microphone capture on a fresh pipeline, and
+//    "Stop and Transcribe" ends it; the no-model hint opens Settings;
+//  - a recent recording opens its transcript in the main window (the
+//    Transcriptions list when it has none yet);
+//  - "Open Corvane", "Show Live Captions", "Quick Dictate", "Settings…" and
+//    "Quit Corvane" call their actions (the entries of actions the app does
+//    not have are hidden; Settings is always listed).
+// A click on the icon itself opens the main window. Main thread.
 
+#include "Corvane/Shell/TrayCapture.h"
+#include "Corvane/Shell/TrayMenuEntries.h"
 #include "Platform/Tray/StatusNotifierTray.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace Corvane {
 
 class ActiveRecordingsCoordinator;
+class AppCoordinator;
+class ModelContainer;
+class TrayLibrary;
 
 class TrayMenuController : public QObject
 {
     Q_OBJECT
 
 public:
-    enum Entry {
-        stopRecording = 1,
-        separatorAfterStop,
-        openMainWindow,
-        settings,
-        separatorBeforeQuit,
-        quit,
-        liveCaptions,
-        quickDictate
-    };
+    // The menu's entries (TrayMenuEntries), by name.
+    using enum TrayMenuEntries::Entry;
 
     struct Actions
     {
@@ -44,21 +53,48 @@ public:
         std::function<void()> openQuickDictate = {};
     };
 
-    // The tray and the coordinator must outlive the controller.
-    TrayMenuController(StatusNotifierTray &tray, ActiveRecordingsCoordinator &recordings, Actions actions,
-                       QObject *parent = nullptr);
+    struct Dependencies
+    {
+        StatusNotifierTray &tray;
+        ActiveRecordingsCoordinator &recordings;
+        // The library the recents and the model check read; none: no
+        // recents, and recording stays off.
+        ModelContainer *store = nullptr;
+        // Where a recent recording's transcript is opened; none: the entry
+        // only brings the main window forward.
+        AppCoordinator *coordinator = nullptr;
+        // The tray's microphone pipelines; empty: recording stays off.
+        TrayCapture::MakeRunner makeCapture = {};
+        // The wall clock the meeting times are measured with.
+        std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+    };
+
+    // Everything in `dependencies` must outlive the controller.
+    TrayMenuController(Dependencies dependencies, Actions actions, QObject *parent = nullptr);
+    ~TrayMenuController() override;
 
     // The menu as it stands now.
     std::vector<TrayMenuItem> currentMenu() const;
+    const TrayCapture &capture() const { return m_capture; }
+
+    // Idle: a waveform; while meetings run: the record symbol.
+    static QString idleIconName() { return QStringLiteral("audio-x-generic"); }
+    static QString recordingIconName() { return QStringLiteral("media-record"); }
 
 private:
     void refresh();
     void trigger(int id);
-    bool isCapturingMeeting() const;
+    TrayMenuEntries::Snapshot snapshot() const;
+    void openRecent(const TrayRecentRecording &recording);
+    void raiseMainWindow();
 
-    StatusNotifierTray &m_tray;
-    ActiveRecordingsCoordinator &m_recordings;
+    Dependencies m_deps;
     Actions m_actions;
+    std::unique_ptr<TrayLibrary> m_library;
+    TrayCapture m_capture;
+    QTimer m_clock;
+    // What the menu on show was built from, for its clicks.
+    TrayMenuEntries::Snapshot m_shown;
 };
 
 } // namespace Corvane

@@ -41,6 +41,8 @@ QVariantMap DBusMenuAdaptor::properties(int id, const QStringList &names) const
             QString label = item->label;
             all.insert(QStringLiteral("label"), label.replace(QLatin1Char('_'), QLatin1String("__")));
             all.insert(QStringLiteral("enabled"), item->enabled);
+            if (!item->shortcut.isEmpty())
+                all.insert(QStringLiteral("shortcut"), QVariant::fromValue(dbusMenuShortcut(item->shortcut)));
         }
         all.insert(QStringLiteral("visible"), true);
     }
@@ -112,20 +114,28 @@ QList<int> DBusMenuAdaptor::EventGroup(const QList<DBusMenuEvent> &events)
     return idErrors;
 }
 
-bool DBusMenuAdaptor::AboutToShow(int)
+bool DBusMenuAdaptor::AboutToShow(int id)
 {
-    return false;
+    if (id != 0)
+        return false;
+    // The owner may rewrite texts that age (times) before the menu opens.
+    const uint before = m_tray.menuRevision();
+    Q_EMIT m_tray.aboutToShow();
+    return m_tray.menuRevision() != before;
 }
 
 void DBusMenuAdaptor::AboutToShowGroup(const QList<int> &ids, const QDBusMessage &message)
 {
     QList<int> idErrors;
+    QList<int> updatesNeeded;
     for (const int id : ids) {
         if (!exists(id))
             idErrors.append(id);
+        else if (AboutToShow(id))
+            updatesNeeded.append(id);
     }
     message.setDelayedReply(true);
-    m_tray.bus().send(message.createReply({QVariant::fromValue(QList<int>()), QVariant::fromValue(idErrors)}));
+    m_tray.bus().send(message.createReply({QVariant::fromValue(updatesNeeded), QVariant::fromValue(idErrors)}));
 }
 
 } // namespace Corvane

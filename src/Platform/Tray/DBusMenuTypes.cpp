@@ -67,9 +67,35 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, DBusMenuEvent &ev
     return argument;
 }
 
+QList<QStringList> dbusMenuShortcut(const QString &portableText)
+{
+    QList<QStringList> chords;
+    for (const QString &chord : portableText.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        QStringList keys;
+        // "Ctrl++" names the plus key: the last "+" is a key, not a joint.
+        QString rest = chord;
+        const bool plusKey = rest.endsWith(QLatin1String("++")) || rest == QLatin1String("+");
+        if (plusKey)
+            rest.chop(rest == QLatin1String("+") ? 1 : 2);
+        for (const QString &key : rest.split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
+            if (key == QLatin1String("Ctrl"))
+                keys.append(QStringLiteral("Control"));
+            else if (key == QLatin1String("Meta"))
+                keys.append(QStringLiteral("Super"));
+            else
+                keys.append(key);
+        }
+        if (plusKey)
+            keys.append(QStringLiteral("plus"));
+        chords.append(keys);
+    }
+    return chords;
+}
+
 void registerDBusMenuTypes()
 {
     static const bool registered = [] {
+        qDBusRegisterMetaType<QList<QStringList>>();
         qDBusRegisterMetaType<DBusMenuLayout>();
         qDBusRegisterMetaType<DBusMenuItemProperties>();
         qDBusRegisterMetaType<QList<DBusMenuItemProperties>>();

@@ -7,6 +7,7 @@
 #include <QDBusArgument>
 #include <QDBusVariant>
 #include <QList>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace Corvane {
@@ -38,6 +39,11 @@ QDBusArgument &operator<<(QDBusArgument &argument, const DBusMenuItemProperties 
 const QDBusArgument &operator>>(const QDBusArgument &argument, DBusMenuItemProperties &item);
 QDBusArgument &operator<<(QDBusArgument &argument, const DBusMenuEvent &event);
 const QDBusArgument &operator>>(const QDBusArgument &argument, DBusMenuEvent &event);
+
+// A portable key sequence ("Ctrl+Shift+L", "Ctrl+Alt+Meta+.") as the
+// protocol's "shortcut" property: one list of key names per chord, modifiers
+// first ("Control", "Alt", "Shift", "Super"). Empty for an empty text.
+QList<QStringList> dbusMenuShortcut(const QString &portableText);
 
 // Registers the types with Qt's D-Bus type system (once per process).
 void registerDBusMenuTypes();

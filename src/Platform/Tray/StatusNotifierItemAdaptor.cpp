@@ -16,6 +16,8 @@ StatusNotifierItemAdaptor::StatusNotifierItemAdaptor(QObject *holder, StatusNoti
         Q_EMIT NewAttentionIcon();
     });
     connect(&m_tray, &StatusNotifierTray::statusChanged, this, &StatusNotifierItemAdaptor::NewStatus);
+    connect(&m_tray, &StatusNotifierTray::toolTipChanged, this, &StatusNotifierItemAdaptor::NewToolTip);
+    registerStatusNotifierToolTip();
 }
 
 QString StatusNotifierItemAdaptor::id() const
@@ -41,6 +43,11 @@ QString StatusNotifierItemAdaptor::iconName() const
 QString StatusNotifierItemAdaptor::attentionIconName() const
 {
     return m_tray.iconName();
+}
+
+StatusNotifierToolTip StatusNotifierItemAdaptor::toolTip() const
+{
+    return {m_tray.iconName(), m_tray.toolTip(), {}};
 }
 
 QDBusObjectPath StatusNotifierItemAdaptor::menu() const

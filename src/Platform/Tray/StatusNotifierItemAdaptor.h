@@ -1,8 +1,10 @@
 #pragma once
 
 // The status icon as org.kde.StatusNotifierItem: its identity, title,
-// status and icon name, the path of its menu, and the host's clicks (a
-// primary click becomes the tray's activated()).
+// status, icon name and tooltip, the path of its menu, and the host's clicks
+// (a primary click becomes the tray's activated()).
+
+#include "Platform/Tray/StatusNotifierToolTip.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
@@ -26,6 +28,7 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(QString AttentionIconName READ attentionIconName)
     Q_PROPERTY(QDBusObjectPath Menu READ menu)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
+    Q_PROPERTY(Corvane::StatusNotifierToolTip ToolTip READ toolTip)
 
 public:
     // `holder` carries the adaptor; `tray` answers; both outlive it.
@@ -42,6 +45,7 @@ public:
     QString attentionIconName() const;
     QDBusObjectPath menu() const;
     bool itemIsMenu() const { return false; }
+    StatusNotifierToolTip toolTip() const;
 
 public Q_SLOTS:
     void Activate(int x, int y);

@@ -103,6 +103,16 @@ void StatusNotifierTray::setTitle(const QString &title)
         return;
     m_title = title;
     Q_EMIT titleChanged();
+    if (m_toolTip.isEmpty())
+        Q_EMIT toolTipChanged();
+}
+
+void StatusNotifierTray::setToolTip(const QString &toolTip)
+{
+    if (m_toolTip == toolTip)
+        return;
+    m_toolTip = toolTip;
+    Q_EMIT toolTipChanged();
 }
 
 void StatusNotifierTray::setIconName(const QString &iconName)

@@ -6,7 +6,8 @@
 // watcher runs (no tray on this desktop) there is no icon, show() returns
 // false and says so in the log, and nothing else changes. Choosing a menu
 // entry emits triggered() with the entry's identifier; a click on the icon
-// itself emits activated(). The menu and the icon can change at any time
+// itself emits activated(); aboutToShow() comes just before the host opens the
+// menu. The menu and the icon can change at any time
 // (the host is told). Main thread.
 
 #include "Platform/Tray/TrayMenuItem.h"
@@ -44,6 +45,9 @@ public:
     QString serviceName() const { return m_serviceName; }
 
     void setTitle(const QString &title);
+    // What the icon says to a screen reader and on hover (the item's
+    // tooltip title); the title when empty.
+    void setToolTip(const QString &toolTip);
     // An icon name of the desktop's icon theme.
     void setIconName(const QString &iconName);
     // The icon asks for attention (a meeting is being recorded, say).
@@ -53,6 +57,7 @@ public:
     // What the adaptors read.
     QString id() const { return m_id; }
     QString title() const { return m_title; }
+    QString toolTip() const { return m_toolTip.isEmpty() ? m_title : m_toolTip; }
     QString iconName() const { return m_iconName; }
     QString status() const;
     const std::vector<TrayMenuItem> &menu() const { return m_menu; }
@@ -63,8 +68,11 @@ Q_SIGNALS:
     void registrationFinished(bool accepted);
     void triggered(int id);
     void activated();
+    // The host is about to open the menu: a last chance to update it.
+    void aboutToShow();
     void menuChanged(uint revision);
     void titleChanged();
+    void toolTipChanged();
     void iconChanged();
     void statusChanged(const QString &status);
 
@@ -74,6 +82,7 @@ private:
     QString m_serviceName;
     bool m_shown = false;
     QString m_title;
+    QString m_toolTip;
     QString m_iconName;
     bool m_needsAttention = false;
     std::vector<TrayMenuItem> m_menu;

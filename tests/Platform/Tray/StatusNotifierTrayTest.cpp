@@ -1,8 +1,10 @@
 // The status icon over D-Bus, seen from a tray host of our own on a private
 // bus: a StatusNotifierWatcher that records what registers, and a menu
 // client that reads the layout and clicks entries with Event. The app's menu
-// controller turns those clicks into its actions. Without a watcher there is
-// no icon and a log line says why.
+// controller turns those clicks into its actions, and the host sees the
+// entries, the icon and its tooltip change (the tray's own recording seen by
+// the host: TrayMenuControllerTest). Without a watcher there is no
+// icon and a log line says why.
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/Shell/TrayMenuController.h"
 #include "Platform/Tray/DBusMenuTypes.h"
@@ -23,28 +25,9 @@
 
 using namespace Corvane;
 using namespace Corvane::Testing;
+namespace Entries = Corvane::TrayMenuEntries;
 
-namespace {
-
-struct TrayHost
-{
-    TrayHost()
-    {
-        QString reason;
-        bus = PrivateDBus::start(&reason);
-        if (!bus)
-            return;
-        appBus = bus->connect(QStringLiteral("app"));
-        host = std::make_unique<StatusNotifierHost>(bus->connect(QStringLiteral("watcher")),
-                                                    bus->connect(QStringLiteral("client")));
-    }
-
-    std::unique_ptr<PrivateDBus> bus;
-    QDBusConnection appBus{QString()};
-    std::unique_ptr<StatusNotifierHost> host;
-};
-
-} // namespace
+using TrayHost = PrivateTrayHost;
 
 TEST(StatusNotifierTray, MenuEntriesClickedByTheHostRunTheAppsActions)
 {
@@ -60,7 +43,7 @@ TEST(StatusNotifierTray, MenuEntriesClickedByTheHostRunTheAppsActions)
     int quits = 0;
     int stops = 0;
     recordings.onStopMeeting = [&stops] { ++stops; };
-    TrayMenuController controller(tray, recordings,
+    TrayMenuController controller({tray, recordings},
                                   {[&opened] { ++opened; }, [&settings] { ++settings; }, [&quits] { ++quits; }});
     QSignalSpy registered(&tray, &StatusNotifierTray::registrationFinished);
     ASSERT_TRUE(tray.show());
@@ -71,32 +54,53 @@ TEST(StatusNotifierTray, MenuEntriesClickedByTheHostRunTheAppsActions)
 
     EXPECT_EQ(host.host->itemProperty(service, QStringLiteral("Id")).toString(), QStringLiteral("corvane"));
     EXPECT_EQ(host.host->itemProperty(service, QStringLiteral("Status")).toString(), QStringLiteral("Active"));
+    EXPECT_EQ(host.host->itemProperty(service, QStringLiteral("IconName")).toString(),
+              TrayMenuController::idleIconName());
+    EXPECT_EQ(host.host->toolTipTitle(service), QStringLiteral("menubar.title"));
     const std::vector<std::pair<int, QString>> idle{
-        {TrayMenuController::openMainWindow, "menubar.openCorvane"},
-        {TrayMenuController::settings, "menubar.settings"},
-        {TrayMenuController::separatorBeforeQuit, "-"},
-        {TrayMenuController::quit, "menubar.quit"},
+        {Entries::record, "menubar.record.startRecording"},
+        {Entries::noModelHint, "menubar.noModel.hint"},
+        {Entries::separatorBeforeRecents, "-"},
+        {Entries::recentTitle, "menubar.recent.title"},
+        {Entries::recentEmpty, "menubar.recent.empty"},
+        {Entries::separatorBeforeActions, "-"},
+        {Entries::openMainWindow, "Open Corvane"},
+        {Entries::settings, QStringLiteral("Settings\u2026")},
+        {Entries::quit, "Quit Corvane"},
     };
     EXPECT_EQ(host.host->layout(service), idle);
+    const QVariantMap quitEntry = host.host->entryProperties(service, Entries::quit);
+    EXPECT_EQ(qdbus_cast<QList<QStringList>>(quitEntry.value(QStringLiteral("shortcut"))),
+              (QList<QStringList>{{"Control", "Q"}}));
+    EXPECT_FALSE(host.host->entryProperties(service, Entries::record).value(QStringLiteral("enabled")).toBool());
 
-    host.host->click(service, TrayMenuController::openMainWindow);
-    host.host->click(service, TrayMenuController::settings);
-    host.host->click(service, TrayMenuController::quit);
+    host.host->click(service, Entries::openMainWindow);
+    host.host->click(service, Entries::settings);
+    host.host->click(service, Entries::quit);
+    host.host->click(service, Entries::record); // disabled: no model
     host.host->click(service, 999);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(settings, 1);
     EXPECT_EQ(quits, 1);
 
-    // A meeting being captured: Stop comes first and the icon asks for attention.
+    // A meeting being captured: its line and Stop come first, and the icon
+    // turns to the record symbol, asks for attention and counts it.
     ActiveRecordingDescriptor meeting;
+    meeting.id = QUuid::createUuid();
+    meeting.title = QStringLiteral("Weekly sync");
+    meeting.startedAt = QDateTime::currentDateTimeUtc();
     meeting.mode = ActiveRecordingDescriptor::Mode::meeting;
     recordings.add(meeting);
     const auto busy = host.host->layout(service);
-    ASSERT_EQ(busy.size(), 6u);
-    EXPECT_EQ(busy.front(),
-              std::make_pair(int(TrayMenuController::stopRecording), QStringLiteral("menubar.inProgress.stop")));
+    ASSERT_GE(busy.size(), 4u);
+    EXPECT_EQ(busy.at(0).first, int(Entries::inProgressTitle));
+    EXPECT_TRUE(busy.at(1).second.startsWith(QStringLiteral("Weekly sync \u2014 "))) << busy.at(1).second.toStdString();
+    EXPECT_EQ(busy.at(2), std::make_pair(Entries::meetingStop(0), QStringLiteral("menubar.inProgress.button.stop")));
     EXPECT_EQ(host.host->itemProperty(service, QStringLiteral("Status")).toString(), QStringLiteral("NeedsAttention"));
-    host.host->click(service, TrayMenuController::stopRecording);
+    EXPECT_EQ(host.host->itemProperty(service, QStringLiteral("IconName")).toString(),
+              TrayMenuController::recordingIconName());
+    EXPECT_EQ(host.host->toolTipTitle(service), QStringLiteral("menubar.inProgress.icon.a11y"));
+    host.host->click(service, Entries::meetingStop(0));
     EXPECT_EQ(stops, 1);
 }
 
@@ -126,18 +130,25 @@ TEST(StatusNotifierTray, TheLiveCaptionsEntryOpensCaptionsWhereTheAppHasThem)
     actions.openMainWindow = [] {};
     actions.quit = [] {};
     actions.openLiveCaptions = [&captions] { ++captions; };
-    TrayMenuController controller(tray, recordings, actions);
+    TrayMenuController controller({tray, recordings}, actions);
     QSignalSpy registered(&tray, &StatusNotifierTray::registrationFinished);
     ASSERT_TRUE(tray.show());
     ASSERT_TRUE(registered.wait(5000));
     const QString service = tray.serviceName();
-    const std::vector<std::pair<int, QString>> menu{
-        {TrayMenuController::openMainWindow, "menubar.openCorvane"},
-        {TrayMenuController::liveCaptions, "menubar.showLiveCaptions"},
-        {TrayMenuController::separatorBeforeQuit, "-"},
-        {TrayMenuController::quit, "menubar.quit"},
+    const auto menu = host.host->layout(service);
+    const std::vector<std::pair<int, QString>> actionRows(menu.end() - 4, menu.end());
+    const std::vector<std::pair<int, QString>> expected{
+        {Entries::openMainWindow, "Open Corvane"},
+        {Entries::liveCaptions, "Show Live Captions"},
+        {Entries::settings, QStringLiteral("Settings…")},
+        {Entries::quit, "Quit Corvane"},
     };
-    EXPECT_EQ(host.host->layout(service), menu) << "no settings window: no Settings entry";
-    host.host->click(service, TrayMenuController::liveCaptions);
+    EXPECT_EQ(actionRows, expected);
+    EXPECT_EQ(qdbus_cast<QList<QStringList>>(
+                  host.host->entryProperties(service, Entries::liveCaptions).value(QStringLiteral("shortcut"))),
+              (QList<QStringList>{{"Control", "Shift", "L"}}));
+    EXPECT_FALSE(host.host->entryProperties(service, Entries::settings).value(QStringLiteral("enabled")).toBool())
+        << "no settings window: Settings is listed but off";
+    host.host->click(service, Entries::liveCaptions);
     EXPECT_EQ(captions, 1);
 }

@@ -5,6 +5,7 @@
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Corvane/App/Windows/AppMeetingToasts.h"
 #include "Corvane/Dictation/QuickDictateLauncher.h"
+#include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/Shell/AppRootViewModel.h"
@@ -89,8 +90,15 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
             actions.openQuickDictate = [launcher] { [[maybe_unused]] auto task = launcher->openQuickDictate(); };
         }
         actions.quit = [] { QCoreApplication::quit(); };
-        m_trayMenu = std::make_unique<TrayMenuController>(*m_tray, *m_services->recording.activeRecordings,
-                                                          std::move(actions));
+        TrayMenuController::Dependencies tray{*m_tray, *m_services->recording.activeRecordings};
+        tray.store = m_services->persistence.modelContainer.get();
+        tray.coordinator = m_services->lifecycle.appCoordinator.get();
+        if (const auto pipelines = m_services->lifecycle.pipelines) {
+            tray.makeCapture = [pipelines]() -> std::shared_ptr<MicrophoneCaptureRunner> {
+                return pipelines->makeCapturePipeline();
+            };
+        }
+        m_trayMenu = std::make_unique<TrayMenuController>(std::move(tray), std::move(actions));
         m_tray->show();
     }
 

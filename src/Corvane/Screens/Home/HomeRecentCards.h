@@ -4,10 +4,10 @@
 // recording is not in the trash, as card rows ("transcriptId", "title",
 // "when", "duration", "source", "snippet"), and the texts a card shows.
 
+#include "Platform/RelativeWhen.h"
 #include "Platform/ViewModel/RowListModel.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <memory>
 #include <vector>
@@ -27,24 +27,10 @@ enum class Source { microphone = 0, zoom = 1, teams = 3 };
 // "" for no length (0, negative, NaN); else the whole seconds (halves away
 // from zero) as m:ss, or h:mm:ss from one hour of rounded length.
 QString durationLabel(double seconds);
-// "just now", "5 minutes ago", "2 hours ago", "yesterday", "3 days ago",
-// else the day ("12 Mar 2026").
-QString relativeWhen(const QDateTime &at, const QDateTime &now);
+// How long ago, as every list shows it (Platform/RelativeWhen.h).
+using Corvane::RelativeWhen;
+using Corvane::relativeWhen;
 
-// relativeWhen for many times against one `now`: the local zone and today's
-// date are looked up once, and each time is placed in that zone without
-// asking the C library (which rereads the zone file at every conversion).
-class RelativeWhen
-{
-public:
-    explicit RelativeWhen(QDateTime now);
-    QString text(const QDateTime &at) const;
-
-private:
-    QDateTime m_now;
-    QTimeZone m_zone;
-    QDate m_today;
-};
 // Zoom or Teams when the transcript's meeting is on that platform (any case),
 // else the microphone.
 Source sourceOf(const Transcript &transcript);

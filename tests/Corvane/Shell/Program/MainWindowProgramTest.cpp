@@ -5,12 +5,15 @@
 // open meeting of the library it opened, and screenshots of each state are
 // kept under build/artefacts/shell for a person to look at. With a tray host
 // on the session bus, the program's status icon registers there and its menu
-// brings the window back in front of another application's and quits.
+// brings the window back in front of another application's, shows the
+// library's newest recording and opens its transcript, and quits.
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/Shell/TrayMenuController.h"
 #include "Corvane/Meetings/MeetingOpenStorage.h"
 #include "Corvane/AppState/ShellSettings.h"
 #include "Models/Meeting.h"
+#include "Models/Recording.h"
+#include "Models/Transcript.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
 #include "Persistence/CorvaneMigrationPlan.h"
@@ -99,6 +102,27 @@ protected:
         context.insert(meeting);
         context.save();
         return MeetingOpenStorage::encode(meeting->persistentModelID());
+    }
+
+    // A recording with its transcript, made a minute ago.
+    void seedRecording(const QString &title)
+    {
+        const QString folder = m_home.filePath(QStringLiteral("xdg_data_home/Corvane"));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                 ModelConfiguration::file(folder + QStringLiteral("/Corvane.sqlite")));
+        ModelContext &context = container.mainContext();
+        auto recording = Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc().addSecs(-90), 12,
+                                         std::nullopt, RecordingSource::microphone, title);
+        context.insert(recording);
+        auto transcript = Transcript::make();
+        context.insert(transcript);
+        transcript->setRecording(recording);
+        auto segment = Segment::make(QUuid::createUuid(), 0, 4, QStringLiteral("The tray opened this transcript."));
+        context.insert(segment);
+        segment->setTranscript(transcript);
+        context.save();
     }
 
     // How many pixels of the image are within 12 of `color` in each component.
@@ -232,25 +256,38 @@ TEST_F(MainWindowProgram, OnboardingUntilCompleted)
     EXPECT_FALSE(log().contains(QStringLiteral("Selected "))) << log().toStdString();
 }
 
-TEST_F(MainWindowProgram, TrayMenuBringsTheWindowForwardAndQuits)
+TEST_F(MainWindowProgram, TrayMenuBringsTheWindowForwardOpensARecentRecordingAndQuits)
 {
     StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     if (!host.startWatcher())
         GTEST_SKIP() << "another tray host owns the session's StatusNotifierWatcher";
+    seedRecording(QStringLiteral("Budget review"));
     start(true);
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !host.registered().isEmpty(); }, 30s)) << log().toStdString();
     const QString item = host.registered().constLast();
 
+    const auto layout = host.layout(item);
+    ASSERT_GE(layout.size(), 5u);
+    const std::vector<std::pair<int, QString>> actions(layout.end() - 5, layout.end());
     const std::vector<std::pair<int, QString>> menu{
         {TrayMenuController::openMainWindow, QStringLiteral("Open Corvane")},
         {TrayMenuController::liveCaptions, QStringLiteral("Show Live Captions")},
         {TrayMenuController::quickDictate, QStringLiteral("Quick Dictate")},
         {TrayMenuController::settings, QStringLiteral("Settings…")},
-        {TrayMenuController::separatorBeforeQuit, QStringLiteral("-")},
         {TrayMenuController::quit, QStringLiteral("Quit Corvane")}};
-    EXPECT_EQ(host.layout(item), menu);
+    EXPECT_EQ(actions, menu);
+    // No speech model in this library: recording is off and the hint shows;
+    // the seeded recording is the one recent entry.
+    EXPECT_EQ(layout.at(0), std::make_pair(int(TrayMenuController::record), QStringLiteral("Start Recording")));
+    EXPECT_FALSE(host.entryProperties(item, TrayMenuController::record).value(QStringLiteral("enabled")).toBool());
+    EXPECT_EQ(layout.at(1).first, int(TrayMenuController::noModelHint));
+    const QString recent =
+        host.entryProperties(item, TrayMenuEntries::recent(0)).value(QStringLiteral("label")).toString();
+    EXPECT_EQ(recent, QStringLiteral("Budget review \u00B7 1 minute ago"));
+    EXPECT_EQ(host.itemProperty(item, QStringLiteral("IconName")).toString(), TrayMenuController::idleIconName());
+    EXPECT_EQ(host.toolTipTitle(item), QStringLiteral("Corvane"));
 
     // Another application takes the front; the menu's first entry brings the
     // main window back, as does a minimised window.
@@ -262,6 +299,12 @@ TEST_F(MainWindowProgram, TrayMenuBringsTheWindowForwardAndQuits)
     host.click(item, TrayMenuController::openMainWindow);
     EXPECT_TRUE(waitUntil([&] { return TestDisplay::activeWindow() == window; }, 10s))
         << "the active window is " << TestDisplay::activeWindow().toStdString();
+
+    // A recent entry opens its transcript in the main window.
+    TestDisplay::activate(QString::number(other.windowId()));
+    host.click(item, TrayMenuEntries::recent(0));
+    EXPECT_TRUE(waitUntil([&] { return TestDisplay::activeWindow() == window; }, 10s));
+    drawnScreenshot(QStringLiteral("tray-opened-recent"), window);
 
     host.click(item, TrayMenuController::quit);
     EXPECT_TRUE(m_process.waitForFinished(15'000)) << log().toStdString();
