@@ -4,56 +4,51 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 
 // Asks for a new speaker's name for the segments of a row or paragraph;
-// "Create" is offered only for a name that is not blank.
-Dialog {
+// Save is offered only for a name that is not blank. Each opening starts
+// from an empty name.
+StudioAlert {
     id: dialog
 
     property var segmentIds: []
     signal create(var segmentIds, string name)
 
     objectName: "newSpeakerDialog"
-    modal: true
-    anchors.centerIn: parent
-    width: 340
+    titleObjectName: "newSpeakerTitle"
     //% "New Speaker"
-    title: qsTrId("transcript.newSpeaker.title")
+    title: qsTrId("transcript.newSpeaker.alert.title")
     onOpened: {
         nameField.text = "";
         nameField.forceActiveFocus();
     }
+    onClosed: dialog.segmentIds = []
 
-    background: Rectangle {
-        radius: StudioMetrics.radiusCard
-        color: SystemColorToken.controlBackground
-        border.color: StudioPalette.border
-    }
-    TextField {
+    details: TextField {
         id: nameField
-        width: parent.width
         objectName: "newSpeakerName"
+        Layout.fillWidth: true
+        selectByMouse: true
         //% "Name"
-        placeholderText: qsTrId("transcript.newSpeaker.placeholder")
+        placeholderText: qsTrId("transcript.newSpeaker.alert.placeholder")
         onAccepted: createButton.clicked()
     }
-    footer: DialogButtonBox {
-        background: null
-        Button {
-            //% "Cancel"
-            text: qsTrId("common.cancel")
-            onClicked: dialog.close()
-        }
-        Button {
-            id: createButton
-            objectName: "newSpeakerCreate"
-            enabled: nameField.text.trim().length > 0
-            //% "Create"
-            text: qsTrId("transcript.newSpeaker.create")
-            onClicked: {
-                if (!enabled)
-                    return;
-                dialog.create(dialog.segmentIds, nameField.text.trim());
-                dialog.close();
-            }
+    CorvaneButton {
+        objectName: "newSpeakerCancel"
+        variant: CorvaneButton.Secondary
+        //% "Cancel"
+        text: qsTrId("common.cancel")
+        onClicked: dialog.close()
+    }
+    CorvaneButton {
+        id: createButton
+        objectName: "newSpeakerCreate"
+        enabled: nameField.text.trim().length > 0
+        //% "Save"
+        text: qsTrId("common.save")
+        onClicked: {
+            if (!enabled)
+                return;
+            dialog.create(dialog.segmentIds, nameField.text.trim());
+            dialog.close();
         }
     }
 }

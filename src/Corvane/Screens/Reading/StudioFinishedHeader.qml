@@ -28,6 +28,9 @@ RowLayout {
 
     spacing: 18
 
+    // A change of play state springs the new glyph into place.
+    onIsPlayingChanged: playPause.swapGlyph()
+
     ColumnLayout {
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignBottom // qmllint disable
@@ -77,6 +80,7 @@ RowLayout {
             onClicked: header.skipBack()
         }
         StudioFinishedTransportButton {
+            id: playPause
             objectName: "finishedPlayPause"
             symbol: header.isPlaying ? "pause.fill" : "play.fill"
             diameter: 46

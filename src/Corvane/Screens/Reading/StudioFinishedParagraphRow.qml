@@ -72,7 +72,12 @@ Item {
         objectName: "paragraphBlock"
         x: row.isCurrent ? row.columnWidth : row.bodyX
         y: 12
-        width: row.isCurrent ? Math.min(bodyText.implicitWidth + 28, row.width - row.columnWidth)
+        // As wide as the laid-out text plus its insets, at most to the
+        // trailing edge. The text's width never depends on the block's, and
+        // its content width is what the text used at that width: reading its
+        // implicit width here instead would lay it out again from inside this
+        // binding and loop.
+        width: row.isCurrent ? Math.min(bodyText.contentWidth + 28, row.width - row.columnWidth)
                              : row.width - row.bodyX
         height: bodyText.height + 8
         color: row.isCurrent ? Qt.rgba(StudioPalette.accent.r, StudioPalette.accent.g, StudioPalette.accent.b, 0.05)

@@ -5,6 +5,7 @@ import Corvane.DesignSystem
 // One round button of the finished header's transport: a filled badge of
 // `diameter`, an optional 1-point ring, the symbol at a third of the
 // diameter and, when `shadowed`, a soft shadow in the fill's colour below.
+// `swapGlyph()` animates a change of symbol.
 AbstractButton {
     id: button
 
@@ -15,6 +16,8 @@ AbstractButton {
     property color ring: "transparent"
     property color glyph
     property bool shadowed: false
+    // Whether the glyph is still springing into place after a swap.
+    readonly property bool swappingGlyph: glyphSwap.running
 
     implicitWidth: diameter
     implicitHeight: diameter
@@ -45,8 +48,25 @@ AbstractButton {
             visible: button.visualFocus
         }
     }
+
+    // The owner's state changed the glyph: it springs from smaller to its
+    // full size (practically at once with reduce motion on).
+    function swapGlyph() {
+        glyphSwap.restart();
+    }
+
+    StudioSpring {
+        id: glyphSwap
+        target: glyphSymbol
+        property: "scale"
+        from: 0.6
+        to: 1
+    }
+
     contentItem: Item {
         StudioSymbol {
+            id: glyphSymbol
+            objectName: "transportGlyph"
             anchors.centerIn: parent
             name: button.symbol
             size: button.diameter * 0.32

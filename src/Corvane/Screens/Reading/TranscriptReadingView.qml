@@ -7,7 +7,8 @@ import Corvane.DesignSystem
 import Corvane.Screens
 
 // A stored transcript: chips that switch between speaker paragraphs (under
-// the finished header and the timeline, with marker rules and take breaks)
+// the finished header and the timeline, which scroll with them, with marker
+// rules and take breaks)
 // and single segments (with their menus), the speakers to rename, the export
 // menu and its outcome, a field whose text the paragraphs highlight, the
 // body as a list view and, under every tab, the playback bar (the
@@ -267,65 +268,88 @@ StudioScreen {
                          && screen.viewModel.bodyMode === TranscriptReadingViewModel.Paragraphs
                 spacing: 0
 
-                ColumnLayout {
+                // The finished header and the timeline lie in the list's content
+                // above its first row, in the top margin kept for them, so they
+                // scroll away with the paragraphs; the rows are still made only
+                // as they scroll into view. (Not the list's `header`: this
+                // document's components are bound, and Qt 6.4 cannot make
+                // those outside a delegate model.)
+                ListView {
+                    id: blockList
+                    objectName: "blockList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    spacing: 0
+                    clip: true
+                    topMargin: readingHead.height
+                    leftMargin: 20
+                    rightMargin: 28
+                    bottomMargin: 24
+                    reuseItems: true
+                    model: screen.viewModel.blocks
+                    ScrollBar.vertical: ScrollBar {}
 
-                    StudioFinishedHeader {
-                        objectName: "finishedHeader"
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 28
-                        Layout.rightMargin: 28
-                        Layout.topMargin: 22
-                        eyebrow: screen.viewModel.eyebrow
-                        title: screen.viewModel.title
-                        isPlaying: screen.viewModel.isPlaying
-                        recordingTime: ReadingFormat.time(screen.clampedPosition * screen.viewModel.totalDuration)
-                        totalDuration: ReadingFormat.time(screen.viewModel.totalDuration)
-                        onPlayPause: screen.viewModel.togglePlayback()
-                        onSkipBack: screen.skip(-5)
-                        onSkipForward: screen.skip(5)
-                    }
-                    StudioFinishedTimeline {
-                        objectName: "timeline"
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 130
-                        Layout.leftMargin: 28
-                        Layout.rightMargin: 28
-                        Layout.topMargin: 16
-                        peaks: screen.viewModel.waveformPeaks
-                        playheadFraction: screen.clampedPosition
-                        playheadTimecode: ReadingFormat.time(playheadFraction * screen.viewModel.totalDuration)
-                        markers: screen.viewModel.timelineMarkers
-                        notes: screen.viewModel.timelineNotes
-                        takes: screen.viewModel.timelineTakes
-                        axisLabels: screen.viewModel.axisLabels
-                    }
-                    Rectangle {
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 1
-                        Layout.topMargin: 8
-                        Layout.bottomMargin: 8
-                        color: StudioPalette.border
+                    // The head's height is known only once it is laid out, and
+                    // changes with the width. A list shown from its top keeps
+                    // showing it whole; a list scrolled into the rows stays put.
+                    property real laidOutTopMargin: 0
+                    onTopMarginChanged: {
+                        if (blockList.contentY < 1 - blockList.laidOutTopMargin)
+                            blockList.contentY = -blockList.topMargin;
+                        blockList.laidOutTopMargin = blockList.topMargin;
                     }
 
-                    ListView {
-                        id: blockList
-                        objectName: "blockList"
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        clip: true
-                        leftMargin: 20
-                        rightMargin: 28
-                        bottomMargin: 24
-                        reuseItems: true
-                        model: screen.viewModel.blocks
-                        ScrollBar.vertical: ScrollBar {}
-                        delegate: TranscriptBlockDelegate {
-                            width: blockList.width - blockList.leftMargin - blockList.rightMargin
-                            searchTerm: screen.viewModel.searchText
+                    ColumnLayout {
+                        id: readingHead
+                        objectName: "readingHead"
+                        parent: blockList.contentItem
+                        // The list's side margins are under it too: the divider
+                        // runs the list's full width, the rest is inset 28 a side.
+                        x: -blockList.leftMargin
+                        y: -readingHead.height
+                        width: blockList.width
+                        spacing: 0
+
+                        StudioFinishedHeader {
+                            objectName: "finishedHeader"
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 28
+                            Layout.rightMargin: 28
+                            Layout.topMargin: 22
+                            eyebrow: screen.viewModel.eyebrow
+                            title: screen.viewModel.title
+                            isPlaying: screen.viewModel.isPlaying
+                            recordingTime: ReadingFormat.time(screen.clampedPosition * screen.viewModel.totalDuration)
+                            totalDuration: ReadingFormat.time(screen.viewModel.totalDuration)
+                            onPlayPause: screen.viewModel.togglePlayback()
+                            onSkipBack: screen.skip(-5)
+                            onSkipForward: screen.skip(5)
                         }
+                        StudioFinishedTimeline {
+                            objectName: "timeline"
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 130
+                            Layout.leftMargin: 28
+                            Layout.rightMargin: 28
+                            Layout.topMargin: 16
+                            peaks: screen.viewModel.waveformPeaks
+                            playheadFraction: screen.clampedPosition
+                            playheadTimecode: ReadingFormat.time(playheadFraction * screen.viewModel.totalDuration)
+                            markers: screen.viewModel.timelineMarkers
+                            notes: screen.viewModel.timelineNotes
+                            takes: screen.viewModel.timelineTakes
+                            axisLabels: screen.viewModel.axisLabels
+                        }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 1
+                            Layout.topMargin: 8
+                            Layout.bottomMargin: 8
+                            color: StudioPalette.border
+                        }
+                    }
+                    delegate: TranscriptBlockDelegate {
+                        width: blockList.width - blockList.leftMargin - blockList.rightMargin
+                        searchTerm: screen.viewModel.searchText
                     }
                 }
                 StudioFinishedOutlineRail {

@@ -167,7 +167,10 @@ TEST_F(SpeakerEdits, AFailedSaveLeavesTheWholeParagraphAndTheSpeakersAsTheyWere)
 
 TEST_F(SpeakerEdits, MovesAParagraphToANewSpeaker)
 {
-    EXPECT_FALSE(viewModel->reassignToNewSpeaker(segmentIds({0, 1}), QStringLiteral("   ")));
+    // A blank name, or no segment to give it to, creates no speaker.
+    EXPECT_FALSE(viewModel->reassignToNewSpeaker(segmentIds({0, 1}), QStringLiteral(" \n\t ")));
+    EXPECT_FALSE(viewModel->reassignToNewSpeaker({QStringLiteral("not-an-id")}, QStringLiteral("Dora")));
+    EXPECT_EQ(viewModel->speakers()->count(), 2);
     ASSERT_TRUE(viewModel->reassignToNewSpeaker(segmentIds({0, 1}), QStringLiteral(" Cleo ")));
     ASSERT_TRUE(settle(*viewModel));
     const auto cleo = seed.segments[0]->speaker();
@@ -175,6 +178,7 @@ TEST_F(SpeakerEdits, MovesAParagraphToANewSpeaker)
     EXPECT_EQ(cleo->name(), "Cleo");
     EXPECT_EQ(seed.segments[1]->speaker(), cleo);
     EXPECT_EQ(speakerRow(uuidText(cleo->id()), "segmentCount"), "2");
+    EXPECT_EQ(seed.segments[2]->speaker()->id(), seed.ben->id());
     EXPECT_EQ(reopen()->mainContext().fetch<Speaker>().size(), 3u);
 }
 

@@ -5,11 +5,12 @@ import Corvane.Screens
 
 // The library's pieces on their own: a transcript list row (tag, speaker
 // names, hover, callbacks) and the filter chips (selection written on click,
-// a selection that matches no chip), a take-break rule whose pill keeps
-// its size when the row is too narrow for the dashes, and the finished
-// header's transport (one signal per press, the play glyph following the
-// state) and title (an accent part in italics, the user's text never read
-// as markup).
+// a selection that matches no chip), a take-break rule whose pill keeps its
+// size when the row is too narrow for the dashes, the current paragraph's
+// block hugging its text without a binding loop, and the finished header's
+// transport (one signal per press, the play glyph following the state and
+// springing into place) and title (an accent part in italics, the user's
+// text never read as markup).
 Item {
     id: root
     width: 1000
@@ -71,6 +72,16 @@ Item {
         onPlayPause: root.transportCalls = root.transportCalls.concat(["playPause"])
         onSkipBack: root.transportCalls = root.transportCalls.concat(["back"])
         onSkipForward: root.transportCalls = root.transportCalls.concat(["forward"])
+    }
+
+    Component {
+        id: paragraphRow
+        StudioFinishedParagraphRow {
+            y: 320
+            timecode: "0:12"
+            speakerTag: "Ben"
+            speakerColor: "#C98668"
+        }
     }
 
     property var appliedOffsets: []
@@ -179,12 +190,23 @@ Item {
             mouseClick(play)
             mouseClick(findChild(finishedHeader, "finishedSkipForward"))
             compare(root.transportCalls, ["back", "playPause", "forward"])
+            // The new glyph springs into place from smaller and ends at full size.
+            const glyph = findChild(play, "transportGlyph")
+            compare(glyph.scale, 1)
             finishedHeader.isPlaying = true
             compare(play.symbol, "pause.fill")
             compare(play.Accessible.name, "Pause")
+            verify(play.swappingGlyph)
+            verify(glyph.scale < 1, glyph.scale)
+            tryCompare(play, "swappingGlyph", false)
+            compare(glyph.scale, 1)
+            compare(findChild(finishedHeader, "finishedSkipBack").swappingGlyph, false, "only the play glyph changes")
             compare(play.width, 46)
             compare(findChild(finishedHeader, "finishedSkipBack").width, 38)
             finishedHeader.isPlaying = false
+            verify(play.swappingGlyph)
+            tryCompare(play, "swappingGlyph", false)
+            compare(glyph.scale, 1)
             const readout = findChild(finishedHeader, "finishedReadout")
             verify(readout.text.indexOf("0:05</font> / 1:00") >= 0, readout.text)
         }
@@ -202,6 +224,41 @@ Item {
             const transport = findChild(finishedHeader, "finishedTransport")
             const column = title.parent
             compare(Math.round(transport.y + transport.height), Math.round(column.y + column.height))
+        }
+
+        // The current paragraph's tinted block is as wide as its text plus
+        // 28, at most to the row's trailing edge, and sizing it loops no
+        // binding, however the row's width, body or state change.
+        function test_currentParagraphBlockHugsItsText() {
+            failOnWarning(/Binding loop/)
+            const shortBody = "Thanks, Ada."
+            const longBody = "The budget for the café covers the new espresso machine, two more chairs by the window, "
+                             + "the repairs to the terrace and a year of the bakery's deliveries, which we agreed last week."
+            const cases = [[shortBody, 600, false], [longBody, 600, true], [longBody, 320, true], [shortBody, 160, true]]
+            for (const [body, width, wraps] of cases) {
+                // Resting first; the playhead then reaches it.
+                const row = createTemporaryObject(paragraphRow, root, { "width": width, "body": body })
+                verify(row !== null)
+                row.isCurrent = true
+                const block = findChild(row, "paragraphBlock")
+                const text = findChild(row, "paragraphBody")
+                const label = body.length + " chars at " + width
+                compare(block.x, 78, label)
+                verify(block.width <= width - 78, label)
+                compare(block.width, Math.min(text.contentWidth + 28, width - 78), label)
+                compare(text.lineCount > 1, wraps, label)
+                if (!wraps)
+                    verify(block.width < width - 78 - 100, label + ": a short paragraph gets a short block")
+                // Resting, then current again at another width.
+                row.isCurrent = false
+                compare(block.x, 94, label)
+                compare(block.width, width - 94, label)
+                row.width = width + 40
+                row.isCurrent = true
+                compare(block.width, Math.min(text.contentWidth + 28, width + 40 - 78), label)
+                row.body = body + " " + body
+                verify(block.width <= width + 40 - 78, label)
+            }
         }
 
         function findChildren(parent, name) {

@@ -6,8 +6,9 @@ import Corvane.Testing
 // would: the blocks as delegates of their kinds in order, the body inset,
 // the current paragraph at a playhead, a drag on the waveform that seeks
 // once at its end, a speed picked from the pill's menu and stored snapped,
-// and a segment's speaker reassigned from its row menu, read back from the
-// store.
+// a segment's speaker reassigned from its row menu and a new speaker made
+// for one, read back from the store, and the finished header scrolling away
+// with the paragraphs.
 Item {
     id: root
     width: 900
@@ -28,11 +29,14 @@ Item {
             verify(view !== null)
             tryCompare(ScreenFixture.viewModel, "isLoaded", true)
             tryCompare(ScreenFixture.viewModel.blocks, "count", 13)
+            // The list has laid out its head and first rows.
+            tryVerify(() => item("blockList").contentHeight > 0)
         }
 
         function cleanup() {
             ScreenFixture.close()
             view = null
+            root.width = 900
         }
 
         function item(name) {
@@ -87,14 +91,49 @@ Item {
                 mouseClick(item(button))
                 fuzzyCompare(ScreenFixture.viewModel.playbackPosition, to, 1e-9, button + " from " + from)
             }
-            // The header and the timeline sit above the paragraphs; the
-            // playback bar stays at the bottom, under every tab.
+            // The header and the timeline sit above the paragraphs, inset 28
+            // a side; the playback bar stays at the bottom, under every tab.
             const list = item("blockList")
             const bar = item("playbackBar")
-            verify(item("finishedHeader").mapToItem(view, 0, 0).y < item("timeline").mapToItem(view, 0, 0).y)
-            verify(item("timeline").mapToItem(view, 0, 0).y < list.mapToItem(view, 0, 0).y)
+            const header = item("finishedHeader")
+            const timeline = item("timeline")
+            verify(header.mapToItem(view, 0, 0).y < timeline.mapToItem(view, 0, 0).y)
+            verify(timeline.mapToItem(view, 0, timeline.height).y < list.itemAtIndex(0).mapToItem(view, 0, 0).y)
+            for (const part of [header, timeline]) {
+                compare(part.mapToItem(list, 0, 0).x, 28, part.objectName)
+                compare(part.width, list.width - 56, part.objectName)
+            }
             verify(bar.mapToItem(view, 0, 0).y >= list.mapToItem(view, 0, list.height).y)
-            compare(item("timeline").height, 130)
+            compare(timeline.height, 130)
+        }
+
+        // The header and the timeline scroll away with the paragraphs; the
+        // outline rail beside the list stays where it is.
+        function test_headerScrollsWithTheParagraphs() {
+            root.width = 1300 // wide enough for the rail beside the list
+            const list = item("blockList")
+            const header = item("finishedHeader")
+            const timeline = item("timeline")
+            const rail = item("outlineRail")
+            tryCompare(rail, "visible", true)
+            waitForRendering(view)
+            const listTop = list.mapToItem(view, 0, 0).y
+            const headerTop = header.mapToItem(view, 0, 0).y
+            const timelineTop = timeline.mapToItem(view, 0, 0).y
+            const railTop = rail.mapToItem(view, 0, 0).y
+            compare(headerTop, listTop + 22, "the header opens the list")
+            const start = list.contentY
+            const range = list.topMargin + list.contentHeight + list.bottomMargin - list.height
+            verify(range > 300, "the body is long enough to scroll past the head: " + range)
+            list.contentY = start + 120
+            compare(header.mapToItem(view, 0, 0).y, headerTop - 120)
+            compare(timeline.mapToItem(view, 0, 0).y, timelineTop - 120)
+            compare(rail.mapToItem(view, 0, 0).y, railTop)
+            // Scrolled past it, the header is out of the list's view.
+            list.contentY = start + timelineTop - listTop + timeline.height + 20
+            verify(timeline.mapToItem(list, 0, timeline.height).y < 0)
+            list.contentY = start
+            compare(header.mapToItem(view, 0, 0).y, headerTop)
         }
 
         function test_searchHighlightsWithoutMarkup() {
@@ -169,6 +208,64 @@ Item {
             const ids = ScreenFixture.segmentIds(transcriptId)
             tryVerify(() => ScreenFixture.speakerOfSegment(ids[0]) === "Ben")
             tryCompare(list.itemAtIndex(0), "speakerName", "Ben")
+        }
+
+        // "New Speaker…" in a segment's menu asks for a name: a blank one
+        // cannot be saved, Cancel changes nothing, and a saved name becomes
+        // the segment's new speaker in the store.
+        function test_segmentGetsANewSpeakerFromItsMenu() {
+            const chips = item("bodyModeChips")
+            mouseClick(chips, chips.width - 20, chips.height / 2)
+            const list = item("segmentList")
+            tryCompare(list, "visible", true)
+            tryVerify(() => list.itemAtIndex(1) !== null)
+            const row = list.itemAtIndex(1)
+            const ids = ScreenFixture.segmentIds(transcriptId)
+            const was = ScreenFixture.speakerOfSegment(ids[1])
+            const dialog = item("newSpeakerDialog")
+            const field = findChild(dialog.contentItem, "newSpeakerName")
+            const save = findChild(dialog.footer, "newSpeakerCreate")
+            const requestNewSpeaker = () => {
+                row.openMenu()
+                tryCompare(findChild(row, "segmentMenu"), "opened", true)
+                keyClick(Qt.Key_Down)   // Reassign Speaker
+                keyClick(Qt.Key_Right)  // its submenu, Ada (checked) highlighted
+                tryCompare(findChild(row, "reassignMenu"), "opened", true)
+                keyClick(Qt.Key_Down)   // Ben
+                keyClick(Qt.Key_Down)   // Unassign
+                keyClick(Qt.Key_Down)   // New Speaker…
+                keyClick(Qt.Key_Return)
+                tryCompare(dialog, "opened", true)
+                compare(field.text, "", "every prompt starts empty")
+            }
+            requestNewSpeaker()
+            compare(dialog.header.text, "New Speaker")
+            compare(save.enabled, false)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Space)
+            compare(field.text, "  ", "the name field has the focus")
+            compare(save.enabled, false, "a blank name")
+            keyClick(Qt.Key_Return)
+            compare(dialog.opened, true, "Return does not save a blank name")
+            field.text = "Cleo"
+            mouseClick(findChild(dialog.footer, "newSpeakerCancel"))
+            tryCompare(dialog, "opened", false)
+            compare(ScreenFixture.speakerOfSegment(ids[1]), was)
+
+            requestNewSpeaker()
+            keyClick(Qt.Key_Space)
+            compare(save.enabled, false)
+            keyClick(Qt.Key_C)
+            keyClick(Qt.Key_L)
+            keyClick(Qt.Key_E)
+            keyClick(Qt.Key_O)
+            verify(save.enabled)
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "opened", false)
+            tryVerify(() => ScreenFixture.speakerOfSegment(ids[1]) === "cleo")
+            tryCompare(list.itemAtIndex(1), "speakerName", "cleo")
+            compare(ScreenFixture.speakerOfSegment(ids[0]), "Ada", "only the row's segment moves")
+            compare(ScreenFixture.viewModel.errorMessage, "")
         }
 
         function test_speakerRenamedFromThePopover() {
