@@ -152,6 +152,8 @@ public:
     bool modelBrokenSheetVisible() const { return m_modelBrokenSheetVisible; }
     void setModelBrokenSheetVisible(bool visible);
     bool isRecoveringModel() const { return m_isRecoveringModel; }
+    // Calendar access for scheduling a memo is asked of the same service.
+    PermissionsService &permissions() const { return m_services.permissions; }
     // Where the cloud services' keys live; none: every run is local.
     const std::shared_ptr<KeychainCredentialStore> &credentialStore() const { return m_services.credentialStore; }
 

@@ -10,7 +10,10 @@
 #include "Corvane/VoiceMemos/VoiceMemoFlow.h"
 #include "Corvane/VoiceMemos/VoiceMemoFormat.h"
 #include "Integrations/MeetingHooks/RealMeetingLinkOpener.h"
+#include "Integrations/MeetingHooks/MeetingHooksSettings.h"
 #include "Integrations/MeetingHooks/RealMeetingLinkPasteboard.h"
+#include "Integrations/MeetingHooks/RealVoiceMemoCalendarWriter.h"
+#include "Permissions/PermissionsSettings.h"
 #include "Platform/UserDefaults.h"
 #include "Recording/AudioDeviceCatalog.h"
 
@@ -370,8 +373,8 @@ QString VoiceMemoFlowViewModel::costWarningText() const
     // engine picker shows.
     const QString stored = m_flow->pendingCostWarningProvider().value_or(QString());
     const auto provider = enumFromRaw<CloudSTTProvider>(stored);
-    const QString name =
-        provider ? CloudSTTEngineOptions::displayName(CloudSTTEngineChoice::cloudProvider(*provider)) : stored;
+    const QString name = provider ? CloudSTTEngineOptions::displayName(CloudSTTEngineChoice::cloudProvider(*provider))
+                                  : stored;
     //% "Transcribing this memo with %1 costs about %2."
     return qtTrId("voiceMemo.ready.costWarning.message").arg(name, CloudSTTEngineOptions::amountText(*usd));
 }
@@ -585,6 +588,40 @@ void VoiceMemoFlowViewModel::pasteLink()
 void VoiceMemoFlowViewModel::dismissPasteLinkError()
 {
     m_pasteHandler->setErrorMessage(std::nullopt);
+}
+
+void VoiceMemoFlowViewModel::openSchedule()
+{
+    if (m_schedule)
+        return; // the sheet is open already
+    const QString name = m_flow->recordingName();
+    UserDefaults &defaults = m_defaults;
+    auto writer = std::make_shared<RealVoiceMemoCalendarWriter>(
+        [&defaults] { return defaults.value(PermissionsSettings::calendarFolder); },
+        [&defaults] { return defaults.value(MeetingHooksSettings::newEntriesCalendar); });
+    // Filled once the sheet's model exists: a late dismissal of an earlier
+    // sheet must not close a newer one.
+    auto opened = std::make_shared<QPointer<VoiceMemoScheduleViewModel>>();
+    QPointer<VoiceMemoFlowViewModel> self(this);
+    VoiceMemoSchedule::Services services{
+        m_flow->permissions(), std::move(writer), m_defaults,
+        [self] {
+            static const QString recordMeetingsPane = QStringLiteral("settings.recordMeetings");
+            if (self && self->m_navigator && self->m_navigator->canOpen(recordMeetingsPane))
+                self->m_navigator->open({recordMeetingsPane, std::nullopt});
+        },
+        [self, opened] {
+            if (!self || !*opened || self->m_schedule != *opened)
+                return;
+            self->m_schedule = nullptr;
+            Q_EMIT self->scheduleChanged();
+            (*opened)->deleteLater(); // the dismissal may come from inside its own save
+        }};
+    auto schedule = std::make_shared<VoiceMemoSchedule>(
+        std::move(services), name.isEmpty() ? VoiceMemoSchedule::defaultTitle() : name, QDateTime::currentDateTime());
+    m_schedule = new VoiceMemoScheduleViewModel(std::move(schedule), m_defaults, this);
+    *opened = m_schedule;
+    Q_EMIT scheduleChanged();
 }
 
 void VoiceMemoFlowViewModel::refreshTakes()

@@ -24,6 +24,7 @@
 
 #include "Corvane/Screens/Microphone/InputDevicePickerViewModel.h"
 #include "Corvane/Screens/VoiceMemo/CloudSTTEnginePickerViewModel.h"
+#include "Corvane/Screens/VoiceMemo/VoiceMemoScheduleViewModel.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -101,6 +102,9 @@ class VoiceMemoFlowViewModel : public Corvane::ViewModel
     // it was dismissed, or while the next tap runs).
     Q_PROPERTY(QString pasteLinkErrorText READ pasteLinkErrorText NOTIFY pasteLinkChanged FINAL)
     Q_PROPERTY(bool isPastingLink READ isPastingLink NOTIFY pasteLinkChanged FINAL)
+    // The schedule sheet's model while the sheet is open; null otherwise.
+    Q_PROPERTY(
+        Corvane::VoiceMemoScheduleViewModel *scheduleViewModel READ scheduleViewModel NOTIFY scheduleChanged FINAL)
     // The ready screen's broken-model dialog: shown while the default speech
     // model failed its check on a transcribe-now run; its message and
     // actions name the model, and "use fallback" is offered only with
@@ -179,6 +183,7 @@ public:
     QString modelBrokenFallbackText() const;
     QString pasteLinkErrorText() const;
     bool isPastingLink() const;
+    VoiceMemoScheduleViewModel *scheduleViewModel() const { return m_schedule; }
     // Replaces the paste-link handler (the application clipboard and the
     // desktop's URL handlers by default).
     void setPasteHandler(std::shared_ptr<MeetingLinkPasteHandler> handler);
@@ -220,6 +225,10 @@ public:
     // Opens the meeting link on the clipboard; a tap while one runs is dropped.
     Q_INVOKABLE void pasteLink();
     Q_INVOKABLE void dismissPasteLinkError();
+    // Opens the schedule sheet with a new model titled by the memo's name as
+    // it is now (the localised default title when empty). The entry goes
+    // into the calendar folder of the settings.
+    Q_INVOKABLE void openSchedule();
     // The ready screen is shown: builds the engine picker over the memo's
     // length once (preset to the flow's choice, shown after its first load)
     // and keeps that length current. The picker's choice is the flow's from
@@ -244,6 +253,7 @@ Q_SIGNALS:
     void noteSaved();
     void enginePickerChanged();
     void pasteLinkChanged();
+    void scheduleChanged();
     void modelBrokenChanged();
 
 private:
@@ -265,6 +275,7 @@ private:
     bool m_enginePickerLoaded = false;
     std::unique_ptr<AudioDeviceCatalog> m_catalog; // while the new-memo screen is up
     std::unique_ptr<InputDevicePickerViewModel> m_devicePicker;
+    QPointer<VoiceMemoScheduleViewModel> m_schedule; // a child of this view model while the sheet is open
     // Shared with a tap under way, which may outlive the page.
     std::shared_ptr<MeetingLinkPasteHandler> m_pasteHandler;
 };

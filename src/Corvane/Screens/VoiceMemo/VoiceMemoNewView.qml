@@ -8,7 +8,8 @@ import Corvane.Screens
 // The first screen of a memo: an eyebrow, the headline, the title field
 // and Start recording; below them the other ways in: an audio file (chosen,
 // or dropped anywhere on the screen) to transcribe instead of recording, and
-// the meeting link on the clipboard. A failed paste shows its reason in a
+// the meeting link on the clipboard; or the memo is scheduled as a calendar
+// event for later (a sheet). A failed paste shows its reason in a
 // banner until dismissed or tried again; an import shows that it runs and,
 // when the file cannot be transcribed, why.
 Rectangle {
@@ -131,6 +132,11 @@ Rectangle {
         //% "Audio files (*.wav *.m4a *.mp3 *.aac *.ogg *.opus)"
         nameFilters: [qsTrId("voiceMemo.new.fileChooser.audioFilter")]
         onAccepted: newMemo.viewModel.importFile(audioChooser.selectedFile)
+    }
+
+    // The schedule sheet, open while the memo holds its model.
+    VoiceMemoScheduleSheet {
+        vm: newMemo.viewModel.scheduleViewModel
     }
 
     DropArea {
@@ -304,6 +310,21 @@ Rectangle {
                 //% "Opens the meeting link on the clipboard"
                 Accessible.description: qsTrId("voiceMemo.new.tertiary.pasteLink.accessibilityHint")
                 onClicked: newMemo.viewModel.pasteLink()
+            }
+            Rectangle {
+                implicitWidth: 1
+                implicitHeight: 12
+                color: StudioPalette.border
+                Accessible.ignored: true
+            }
+            TertiaryAction {
+                objectName: "newMemoSchedule"
+                symbol: "clock"
+                //% "Schedule"
+                Accessible.name: qsTrId("voiceMemo.new.tertiary.schedule")
+                //% "Adds the memo to your calendar for later"
+                Accessible.description: qsTrId("voiceMemo.new.tertiary.schedule.accessibilityHint")
+                onClicked: newMemo.viewModel.openSchedule()
             }
         }
 

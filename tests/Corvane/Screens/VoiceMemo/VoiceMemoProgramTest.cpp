@@ -7,17 +7,20 @@
 // and the memo page in the dark scheme. The new-memo screen's ways in, in
 // both schemes: the microphone picker listing the server's two microphones,
 // a paste of a link that is no meeting with its banner, and the audio file
-// chooser. A default speech model
+// chooser; and a memo scheduled into the calendar folder. A default speech model
 // whose files are gone raises the ready screen's broken-model dialog.
 #include "Models/InstalledModel.h"
 #include "Models/Marker.h"
 #include "Models/Recording.h"
 #include "Models/Take.h"
+#include "Permissions/PermissionsSettings.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
+#include "Platform/Calendar/VdirCalendarStore.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/UserDefaults.h"
 
 #include "support/PulseFixture.h"
 #include "support/SpeechFixture.h"
@@ -26,6 +29,7 @@
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/ScreenProgram.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -257,6 +261,59 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerAndTwoTakesThenOpensTheTranscript
     EXPECT_EQ(stored.fetch<Transcript>().size(), 1u);
     EXPECT_EQ(stored.fetch<Marker>().size(), 1u);
     EXPECT_EQ(stored.fetch<Take>().size(), 2u);
+}
+
+// Schedule from the new-memo screen: the sheet opens with the typed title
+// (one that looks like calendar-file structure), Return saves it into the
+// calendar folder of the settings as one event file, and the sheet closes.
+// Screenshots of the sheet in both schemes.
+TEST(VoiceMemoProgram, SchedulesTheMemoIntoTheCalendarFolder)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    for (const bool dark : {false, true}) {
+        const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(scheme.toStdString());
+        TempDir calendars;
+        calendars.writeFile(QStringLiteral("memos/displayname"), "Memos");
+        ScreenProgram program(kCategories
+                              + QStringList{QStringLiteral("com.norrik.Corvane.VoiceMemoScheduleVM"),
+                                            QStringLiteral("com.norrik.Corvane.Permissions")});
+        if (dark && !program.preferDarkScheme())
+            GTEST_SKIP() << "the session already has a settings portal";
+        program.configure(
+            [&](UserDefaults &defaults) { defaults.setValue(PermissionsSettings::calendarFolder, calendars.path()); });
+        ASSERT_TRUE(program.start());
+        program.click(kRecordButton);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+        program.type(QStringLiteral("Q&A, plan; BEGIN:VEVENT"));
+        // Start, the file chooser, paste link, then Schedule.
+        for (int i = 0; i < 4; ++i)
+            program.press(QStringLiteral("Tab"));
+        const QImage before = program.screenshot(QStringLiteral("voice-memo-program-schedule-") + scheme);
+        program.press(QStringLiteral("space"));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("status(calendar) -> granted")));
+        const QImage sheet = screenshotOnceChanged(program, QStringLiteral("voice-memo-program-schedule-") + scheme,
+                                                   before);
+        ASSERT_FALSE(sheet.isNull()) << "the schedule sheet opens";
+
+        program.press(QStringLiteral("Return"));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice memo scheduled"))) << program.log().toStdString();
+        EXPECT_FALSE(
+            screenshotOnceChanged(program, QStringLiteral("voice-memo-program-scheduled-") + scheme, sheet).isNull())
+            << "the sheet closes";
+        const QStringList events =
+            QDir(calendars.filePath(QStringLiteral("memos"))).entryList({QStringLiteral("*.ics")}, QDir::Files);
+        ASSERT_EQ(events.size(), 1);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QList<CalendarOccurrence> read = VdirCalendarStore(calendars.path()).occurrences(now, now.addDays(1));
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read.first().title, QStringLiteral("Q&A, plan; BEGIN:VEVENT"));
+        EXPECT_EQ(read.first().start.secsTo(read.first().end), 3600);
+        ASSERT_TRUE(read.first().notes);
+        EXPECT_TRUE(read.first().notes->contains(
+            QStringLiteral("corvane://voice-memo/new?title=Q%26A%2C%20plan%3B%20BEGIN%3AVEVENT")))
+            << read.first().notes->toStdString();
+    }
 }
 
 TEST(VoiceMemoProgram, TheMemoPageFollowsTheDarkScheme)
