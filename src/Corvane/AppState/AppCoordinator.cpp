@@ -25,10 +25,15 @@ AppCoordinator::AppCoordinator(std::optional<SidebarDestination> selection, QObj
 
 void AppCoordinator::setSelection(const std::optional<SidebarDestination> &selection)
 {
-    const std::optional<SidebarDestination> previous = m_selection;
-    assign(m_selection, selection, [this] { Q_EMIT selectionChanged(); });
-    if (previous != m_selection)
-        setDetailPath({});
+    if (m_selection == selection)
+        return;
+    m_selection = selection;
+    // A new destination starts at its root. The path is cleared before the
+    // change is announced: a screen made for the destination may open a page
+    // as it is made (a transcript asked for by the tray or a link), and that
+    // page must outlive the announcement.
+    setDetailPath({});
+    Q_EMIT selectionChanged();
 }
 
 void AppCoordinator::setDetailPath(const QList<ScreenRequest> &path)

@@ -77,6 +77,20 @@ TEST(AppCoordinator, ADifferentDestinationEmptiesThePathAndTheSameKeepsIt)
     }
 }
 
+// A screen made for the new destination may open a page while the change is
+// announced (the transcriptions screen opening the transcript the tray or a
+// link asked for): the page stays open.
+TEST(AppCoordinator, APageOpenedAsTheNewDestinationIsAnnouncedStays)
+{
+    AppCoordinator coordinator(at(Case::home));
+    coordinator.pushDetail({QStringLiteral("settings"), std::nullopt});
+    QObject::connect(&coordinator, &AppCoordinator::selectionChanged, &coordinator,
+                     [&] { coordinator.pushDetail({QStringLiteral("transcript"), record(7)}); });
+    coordinator.setSelection(at(Case::transcriptions));
+    ASSERT_EQ(coordinator.detailPath().size(), 1);
+    EXPECT_EQ(coordinator.detailPath().front().route, QStringLiteral("transcript"));
+}
+
 TEST(AppCoordinator, PendingRequestsNotifyOnlyOnAChange)
 {
     AppCoordinator coordinator;

@@ -18,6 +18,8 @@ AbstractButton {
     property bool shadowed: false
     // Whether the glyph is still springing into place after a swap.
     readonly property bool swappingGlyph: glyphSwap.running
+    // The glyph's size during a swap; 1 at rest.
+    property real glyphScale: 1
 
     implicitWidth: diameter
     implicitHeight: diameter
@@ -57,16 +59,16 @@ AbstractButton {
 
     StudioSpring {
         id: glyphSwap
-        target: glyphSymbol
-        property: "scale"
+        target: button
+        property: "glyphScale"
         from: 0.6
         to: 1
     }
 
     contentItem: Item {
         StudioSymbol {
-            id: glyphSymbol
             objectName: "transportGlyph"
+            scale: button.glyphScale
             anchors.centerIn: parent
             name: button.symbol
             size: button.diameter * 0.32

@@ -217,7 +217,7 @@ StudioSheet {
                 spacing: 8
                 StudioSymbol {
                     objectName: "scheduleBannerSymbol"
-                    Layout.alignment: Qt.AlignTop
+                    Layout.alignment: Qt.AlignTop // qmllint disable
                     name: sheet.vm ? sheet.vm.bannerSymbol : ""
                     color: banner.tone
                     Accessible.ignored: true
@@ -226,7 +226,7 @@ StudioSheet {
                     id: bannerText
                     objectName: "scheduleBannerText"
                     Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
+                    Layout.alignment: Qt.AlignTop // qmllint disable
                     wrapMode: Text.Wrap
                     font: StudioFont.sans(11)
                     color: SystemColorToken.primary

@@ -270,6 +270,9 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerAndTwoTakesThenOpensTheTranscript
 TEST(VoiceMemoProgram, SchedulesTheMemoIntoTheCalendarFolder)
 {
     CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         SCOPED_TRACE(scheme.toStdString());
@@ -282,6 +285,7 @@ TEST(VoiceMemoProgram, SchedulesTheMemoIntoTheCalendarFolder)
             GTEST_SKIP() << "the session already has a settings portal";
         program.configure(
             [&](UserDefaults &defaults) { defaults.setValue(PermissionsSettings::calendarFolder, calendars.path()); });
+        seedModel(program);
         ASSERT_TRUE(program.start());
         program.click(kRecordButton);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
