@@ -1,5 +1,7 @@
 #include "Corvane/Shell/DetailRouterViewModel.h"
 
+#include <QScopeGuard>
+
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/Logging/Logger.h"
@@ -66,6 +68,24 @@ void DetailRouterViewModel::goBack()
 }
 
 void DetailRouterViewModel::sync()
+{
+    // A screen made during a sync may open a page as it is made (the library
+    // opening the transcript the tray asked for), which changes the path
+    // again. That change is applied once this sync is done, never inside it,
+    // so no screen is made twice and none is lost.
+    if (m_syncing) {
+        m_syncAgain = true;
+        return;
+    }
+    m_syncing = true;
+    const auto done = qScopeGuard([this] { m_syncing = false; });
+    do {
+        m_syncAgain = false;
+        syncOnce();
+    } while (m_syncAgain);
+}
+
+void DetailRouterViewModel::syncOnce()
 {
     std::vector<ScreenRequest> wanted;
     const auto &selection = m_coordinator.selection();

@@ -80,6 +80,7 @@ private:
     };
 
     void sync();
+    void syncOnce();
     Entry make(ScreenRequest request) const;
     void publish();
     static void retire(std::unique_ptr<ViewModel> viewModel);
@@ -89,6 +90,8 @@ private:
     const ScreenContext *m_context;
     std::vector<Entry> m_entries;
     RowListModel m_pages;
+    bool m_syncing = false;
+    bool m_syncAgain = false;
 };
 
 } // namespace Corvane

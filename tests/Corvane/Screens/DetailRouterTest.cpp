@@ -8,6 +8,9 @@
 #include "Corvane/Screens/Home/HomeViewModel.h"
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Corvane/Shell/DetailRouterViewModel.h"
+#include "Models/Transcript.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
 
 #include "support/Screens/ScreenFixture.h"
 #include "support/ViewModelTesting.h"
@@ -71,6 +74,26 @@ TEST_F(DetailRouter, AScreenLivesWhileItsDestinationIsShown)
     EXPECT_TRUE(search.isNull()) << "the view model went with its screen";
     EXPECT_NE(router.topViewModel(), nullptr) << "the library's own";
     EXPECT_EQ(column(*router.pages(), "route"), QStringList{QStringLiteral("transcriptions")});
+}
+
+// The tray or a link asks for a transcript: the library, made for the new
+// destination, opens it as it is made, and the page stays above the list.
+TEST_F(DetailRouter, APageTheNewScreenOpensAsItIsMadeStaysAboveIt)
+{
+    DetailRouterViewModel router(coordinator(), fixture.environment().routes(), &fixture.environment().context());
+    const auto tester = checkListModel(*router.pages());
+    auto &context = fixture.store().mainContext();
+    context.insert(Transcript::make());
+    context.save();
+    const auto transcripts = context.fetch<Transcript>();
+    ASSERT_EQ(transcripts.size(), 1u);
+    coordinator().setPendingTranscriptID(transcripts.front()->id());
+    coordinator().setSelection(SidebarDestination::of(Case::transcriptions));
+    EXPECT_EQ(column(*router.pages(), "route"),
+              (QStringList{QStringLiteral("transcriptions"), QStringLiteral("transcript")}));
+    ASSERT_EQ(coordinator().detailPath().size(), 1);
+    EXPECT_EQ(coordinator().detailPath().front().record, transcripts.front()->persistentModelID());
+    EXPECT_FALSE(coordinator().pendingTranscriptID().has_value());
 }
 
 TEST_F(DetailRouter, PushedPagesKeepThePagesBelowThem)
