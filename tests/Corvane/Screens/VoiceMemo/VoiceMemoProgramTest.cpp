@@ -83,7 +83,9 @@ QImage screenshotOnceChanged(ScreenProgram &program, const QString &name, const 
     QImage last = before;
     while (clock.elapsed() < 10'000) {
         const QImage shot = program.screenshot(name);
-        if (changedSamples(shot, before) > 500 && shot == last)
+        // Settled: two shots in a row alike but for a blinking text cursor
+        // (a few samples of the grid).
+        if (changedSamples(shot, before) > 500 && changedSamples(shot, last) <= 8)
             return shot;
         last = shot;
     }
