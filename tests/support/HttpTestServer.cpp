@@ -1,5 +1,7 @@
 #include "support/HttpTestServer.h"
 
+#include "support/RunTask.h"
+
 #include <algorithm>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -384,13 +386,7 @@ QList<RecordedRequest> HttpTestServer::requests(const QString &path) const
 
 bool HttpTestServer::waitForRequests(int count, std::chrono::milliseconds timeout)
 {
-    QDeadlineTimer deadline(timeout);
-    while (m_requests.size() < count) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return waitUntil([&] { return m_requests.size() >= count; }, timeout);
 }
 
 int HttpTestServer::openConnectionCount() const

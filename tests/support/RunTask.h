@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -89,14 +90,35 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = 10s)
         return std::move(*outcome->value);
 }
 
+namespace detail {
+
+// Handles what is pending, or sleeps until something happens or `longest`
+// has passed. A wait built on this leaves the cores to the code under test
+// (on a two-core machine a spinning wait takes half of them).
+inline void processEventsOrSleep(std::chrono::milliseconds longest)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max(longest, std::chrono::milliseconds(1)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace detail
+
 // Processes events until `condition` holds; false (without failing) on timeout.
+// An event wakes the wait at once; without one the condition is checked again
+// after a pause that grows to 25 ms, so a condition that asks another process
+// (an X tool, a file a child writes) is not asked as fast as the CPU allows.
 inline bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 5s)
 {
     QDeadlineTimer deadline(timeout);
+    std::chrono::milliseconds pause(1);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        detail::processEventsOrSleep(
+            std::min(pause, std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration())));
+        pause = std::min(pause * 2, std::chrono::milliseconds(25));
     }
     return true;
 }
@@ -106,7 +128,8 @@ inline void spinFor(std::chrono::milliseconds duration)
 {
     QDeadlineTimer deadline(duration);
     while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        detail::processEventsOrSleep(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
 }
 
 } // namespace Corvane::Testing

@@ -8,6 +8,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
 namespace Corvane::Testing::TestDisplay {
 
 namespace {
@@ -117,17 +122,43 @@ double drawnShare(const QImage &image, const QRect &area)
     return double(drawn) / double(all);
 }
 
+QImage grabScreen()
+{
+    // Read straight from the X server: a screenshot per check of a settling
+    // window must not cost a program start and a PNG encoding each time.
+    int screenNumber = 0;
+    const QByteArray display = qgetenv("DISPLAY");
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(display.constData(), &screenNumber), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()))
+        return {};
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem == 0)
+        return {};
+    const xcb_screen_t *screen = screens.data;
+    const int width = screen->width_in_pixels;
+    const int height = screen->height_in_pixels;
+    const xcb_get_image_cookie_t cookie = xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                                                        0, 0, uint16_t(width), uint16_t(height), ~0u);
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_get_image_reply(connection.get(), cookie, nullptr), &std::free);
+    // The test display is 24 bits deep in 32-bit pixels, as QImage's RGB32.
+    if (!reply || reply->depth != 24 || xcb_get_image_data_length(reply.get()) != width * height * 4)
+        return {};
+    return QImage(xcb_get_image_data(reply.get()), width, height, width * 4, QImage::Format_RGB32).copy();
+}
+
 QImage screenshot(const QString &path)
 {
+    QImage image = grabScreen();
+    if (image.isNull())
+        return image;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile::remove(path);
-    int exitCode = -1;
-    runTool(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("x11grab"),
-             QStringLiteral("-i"), qEnvironmentVariable("DISPLAY"), QStringLiteral("-frames:v"), QStringLiteral("1"),
-             QStringLiteral("-y"), path},
-            &exitCode);
-    return exitCode == 0 ? QImage(path) : QImage();
+    if (!image.save(path))
+        return {};
+    return image;
 }
 
 } // namespace Corvane::Testing::TestDisplay

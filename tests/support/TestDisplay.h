@@ -1,8 +1,8 @@
 #pragma once
 
-// The test display (DISPLAY) as a person sees it, through xdotool and
-// ffmpeg: its windows by process and title, their geometry, which one is
-// active, and screenshots saved as PNG files.
+// The test display (DISPLAY) as a person sees it, through xdotool and the
+// X server: its windows by process and title, their geometry, which one is
+// active, and screenshots.
 
 #include <QImage>
 #include <QRect>
@@ -33,7 +33,9 @@ void activate(const QString &window);
 // pure black: a window whose content failed to load stays black (a dark
 // scheme's page is not).
 double drawnShare(const QImage &image, const QRect &area);
-// Saves the whole display at `path` (folders made) and returns the image (null on failure).
+// The whole display as it is now (null when it cannot be read).
+QImage grabScreen();
+// grabScreen() saved at `path` as PNG (folders made); null on failure.
 QImage screenshot(const QString &path);
 
 } // namespace Corvane::Testing::TestDisplay

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AsyncChannel.h"
 #include "Platform/Cancellation.h"
 
 #include <QCoroTask>
@@ -156,6 +157,22 @@ protected:
     }
     // Starts a long-lived reader: not busy; a failure still becomes errorMessage.
     void follow(Work work);
+    // follow() over a channel: `take` gets each value, on the GUI thread and
+    // only while the view model lives, until the channel ends.
+    template<typename T, typename Take>
+    void followEach(AsyncChannel<T> channel, Take take)
+    {
+        follow([channel, take = std::move(take)](CancellationToken token) -> QCoro::Task<void> {
+            while (true) {
+                auto next = channel.next(token);
+                std::optional<T> value = co_await std::move(next);
+                token.throwIfCancelled();
+                if (!value)
+                    co_return;
+                take(std::move(*value));
+            }
+        });
+    }
     // Cancelled when the view model is destroyed.
     CancellationToken lifetime() const { return m_lifetime.token(); }
 

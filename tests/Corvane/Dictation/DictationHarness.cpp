@@ -2,6 +2,7 @@
 
 #include "Models/Transcript.h"
 #include "Transcription/FakeTranscriptionEngine.h"
+#include "support/RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -96,20 +97,12 @@ DictationHarness::~DictationHarness()
 
 bool DictationHarness::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
 {
-    QDeadlineTimer deadline(timeout);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return Testing::waitUntil(done, timeout);
 }
 
 void DictationHarness::settle(std::chrono::milliseconds time)
 {
-    QDeadlineTimer deadline(time);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Testing::spinFor(time);
 }
 
 bool DictationHarness::holdAndRelease()

@@ -37,9 +37,7 @@ void xdotool(const QStringList &arguments)
 
 void settle(std::chrono::milliseconds time = 300ms)
 {
-    QDeadlineTimer deadline(time);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Corvane::Testing::spinFor(time);
 }
 
 // Every event read from a channel within a short time.

@@ -17,6 +17,7 @@
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -330,7 +331,7 @@ QImage ScreenProgram::screenshot(const QString &name, const QString &window)
     QImage image;
     EXPECT_TRUE(waitUntil(
         [&] {
-            image = TestDisplay::screenshot(path);
+            image = TestDisplay::grabScreen();
             return TestDisplay::drawnShare(image, frame) > 0.9;
         },
         30s))
@@ -342,13 +343,15 @@ QImage ScreenProgram::screenshot(const QString &name, const QString &window)
     waitUntil(
         [&] {
             spinFor(150ms);
-            image = TestDisplay::screenshot(path);
+            image = TestDisplay::grabScreen();
             QImage current = image.copy(frame);
             const bool settled = current == previous;
             previous = std::move(current);
             return settled;
         },
         3s);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(image.save(path)) << "could not save " << path.toStdString();
     return image;
 }
 

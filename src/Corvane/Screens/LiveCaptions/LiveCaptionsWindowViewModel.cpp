@@ -531,16 +531,7 @@ QString LiveCaptionsWindowViewModel::inputDeviceSymbolName(const QString &device
 
 void LiveCaptionsWindowViewModel::followInputDevices(AsyncChannel<std::vector<AudioInputDevice>> devices)
 {
-    follow([this, devices](CancellationToken token) -> QCoro::Task<void> {
-        while (true) {
-            auto next = devices.next(token);
-            std::optional<std::vector<AudioInputDevice>> list = co_await std::move(next);
-            token.throwIfCancelled();
-            if (!list)
-                co_return;
-            setInputDevice(*list);
-        }
-    });
+    followEach(std::move(devices), [this](const std::vector<AudioInputDevice> &list) { setInputDevice(list); });
 }
 
 void LiveCaptionsWindowViewModel::setInputDevice(const std::vector<AudioInputDevice> &devices)

@@ -14,16 +14,7 @@ InputDevicePickerViewModel::InputDevicePickerViewModel(AsyncChannel<std::vector<
     setDevices({});
     m_defaults.onChange(RecordingSettings::inputDevice, this, [this](const QString &) { updateSelection(); });
     updateSelection();
-    follow([this, devices](CancellationToken token) -> QCoro::Task<void> {
-        while (true) {
-            auto next = devices.next(token);
-            std::optional<std::vector<AudioInputDevice>> list = co_await std::move(next);
-            token.throwIfCancelled();
-            if (!list)
-                co_return;
-            setDevices(std::move(*list));
-        }
-    });
+    followEach(devices, [this](std::vector<AudioInputDevice> list) { setDevices(std::move(list)); });
 }
 
 void InputDevicePickerViewModel::setDevices(std::vector<AudioInputDevice> devices)

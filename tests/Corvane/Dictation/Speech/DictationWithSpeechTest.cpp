@@ -35,13 +35,7 @@ namespace {
 
 bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
 {
-    QDeadlineTimer deadline(timeout);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return waitUntil(done, timeout);
 }
 
 } // namespace

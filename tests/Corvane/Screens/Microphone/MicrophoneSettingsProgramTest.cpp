@@ -107,14 +107,17 @@ int watchTheMeter(const QString &name, const QString &window, const std::functio
     const QString path = QStringLiteral(CORVANE_SCREEN_ARTEFACTS_DIR "/") + name + QStringLiteral(".png");
     const QRect frame = TestDisplay::geometry(window);
     int width = -1;
+    QImage shot;
     waitUntil(
         [&] {
             if (eachTime)
                 eachTime();
-            width = litWidth(TestDisplay::screenshot(path), frame);
+            shot = TestDisplay::grabScreen();
+            width = litWidth(shot, frame);
             return reached(width);
         },
         20s);
+    shot.save(path);
     return width;
 }
 
