@@ -122,6 +122,12 @@ void ScreenFixture::useSpeechModels(std::shared_ptr<ModelStore> store, const QUr
     m_environment = std::make_unique<ScreenEnvironment>(m_services);
 }
 
+void ScreenFixture::useMicrophoneRecorder(std::shared_ptr<AudioRecorder> recorder)
+{
+    m_services->recording.recorder = std::move(recorder);
+    m_environment = std::make_unique<ScreenEnvironment>(m_services);
+}
+
 ModelContainer &ScreenFixture::store()
 {
     return *m_services->persistence.modelContainer;

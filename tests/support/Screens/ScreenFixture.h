@@ -33,6 +33,7 @@ class QQmlEngine;
 class QQuickWindow;
 
 namespace Corvane {
+class AudioRecorder;
 class EmbeddingService;
 class ModelContainer;
 class ModelStore;
@@ -103,6 +104,10 @@ public:
     // `modelsRoot` (the demo has none on disk); screens made afterwards use
     // them. Call before showing one.
     void useSpeechModels(std::shared_ptr<ModelStore> store, const QUrl &modelsRoot);
+    // Gives the screens `recorder` as their microphone (the demo's records
+    // nothing real), such as a MicrophoneRecorder on a test server's
+    // virtual microphone; screens made afterwards record through it.
+    void useMicrophoneRecorder(std::shared_ptr<AudioRecorder> recorder);
 
     // Makes the screen of `route` (with a new view model) as a child of
     // `parent`, filling it; for Qt Quick tests.

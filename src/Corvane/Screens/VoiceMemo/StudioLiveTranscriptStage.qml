@@ -47,14 +47,19 @@ Item {
     }
     Item {
         id: caret
+        objectName: "liveTranscriptCaret"
         property bool shown: true
-        SequentialAnimation {
-            running: !StudioAppearance.reduceMotion
-            loops: Animation.Infinite
-            PropertyAction { target: caret; property: "shown"; value: true }
-            PauseAnimation { duration: 530 }
-            PropertyAction { target: caret; property: "shown"; value: false }
-            PauseAnimation { duration: 530 }
+        // A timer rather than an animation: a running animation has the
+        // window drawn every frame, though the caret changes twice a second.
+        // It blinks only while the stage is on screen; stopped, the caret
+        // stays visible.
+        Timer {
+            objectName: "liveTranscriptCaretBlink"
+            interval: 530
+            repeat: true
+            running: stage.visible && !StudioAppearance.reduceMotion
+            onRunningChanged: caret.shown = true
+            onTriggered: caret.shown = !caret.shown
         }
     }
 }
