@@ -53,36 +53,14 @@ Item {
         anchors.fill: parent
         active: root.viewModel.showsMainInterface || mainInterface.wasShown
         visible: root.viewModel.showsMainInterface
+        onActiveChanged: mainInterface.load()
+        Component.onCompleted: mainInterface.load()
         onLoaded: mainInterface.wasShown = true
-        sourceComponent: mainInterfaceComponent
-    }
-    Component {
-        id: mainInterfaceComponent
-        SplitView {
-            objectName: "mainInterface"
-            // A hairline in the palette's border colour (the style's own handle
-            // is a light bar in both schemes).
-            handle: Rectangle {
-                implicitWidth: 1
-                color: StudioPalette.border
-            }
-
-            SidebarView {
-                SplitView.minimumWidth: 200
-                SplitView.preferredWidth: 232
-                SplitView.maximumWidth: 320
-                viewModel: root.viewModel.sidebar
-            }
-
-            AudioDropTarget {
-                SplitView.fillWidth: true
-                viewModel: root.viewModel.dropTarget
-
-                DetailRouterView {
-                    anchors.fill: parent
-                    viewModel: root.viewModel.detailRouter
-                }
-            }
+        function load() {
+            if (mainInterface.active && !mainInterface.item)
+                mainInterface.setSource(Qt.resolvedUrl("MainInterface.qml"), {
+                    "viewModel": root.viewModel
+                })
         }
     }
 
