@@ -21,8 +21,19 @@ done
 source "$ROOT/scripts/test-services.sh"
 WORK="$(mktemp -d /tmp/corvane-idle-memory.XXXXXX)"
 PROGRAM_PID=
+# The helpers the app started (login agents that outlive it) run with the
+# measured data folder; they end with the run.
+end_helpers() {
+  local environ pid
+  for environ in /proc/[0-9]*/environ; do
+    pid="${environ#/proc/}"; pid="${pid%/environ}"
+    { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -q "^XDG_DATA_HOME=$WORK/" && kill "$pid" 2>/dev/null
+  done
+  return 0
+}
 cleanup() {
   [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null && wait "$PROGRAM_PID" 2>/dev/null || true
+  end_helpers
   stop_test_services
   rm -rf "$WORK"
 }
