@@ -63,6 +63,20 @@ QStringList forwardable(const QStringList &arguments)
     return result;
 }
 
+// Qt Quick sizes the texture atlas of small images after the window: the
+// next powers of two (2048 x 1024 for the main window: 8 MB, held in the
+// process by a software renderer). The window's icons fit in 512 x 512, and
+// an image that does not fit gets a texture of its own, so a smaller atlas
+// draws the same. Set before the first window; the variables, when set,
+// still win.
+void capTextureAtlas()
+{
+    for (const char *name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "512");
+    }
+}
+
 } // namespace
 
 // Starts the application: one process per session (a later launch hands its
@@ -87,6 +101,7 @@ int main(int argc, char *argv[])
         }
     }
 
+    capTextureAtlas();
     QGuiApplication app(argc, argv);
     Corvane::importQmlModules();
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));

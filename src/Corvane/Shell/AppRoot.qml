@@ -44,33 +44,23 @@ Item {
         viewModel: root.viewModel
     }
 
-    SplitView {
-        id: split
-        objectName: "mainInterface"
+    // The split view is made the first time it shows and kept from then on:
+    // during a first start's onboarding its sidebar and screens would only
+    // take memory.
+    Loader {
+        id: mainInterface
+        property bool wasShown: false
         anchors.fill: parent
+        active: root.viewModel.showsMainInterface || mainInterface.wasShown
         visible: root.viewModel.showsMainInterface
-        // A hairline in the palette's border colour (the style's own handle
-        // is a light bar in both schemes).
-        handle: Rectangle {
-            implicitWidth: 1
-            color: StudioPalette.border
-        }
-
-        SidebarView {
-            SplitView.minimumWidth: 200
-            SplitView.preferredWidth: 232
-            SplitView.maximumWidth: 320
-            viewModel: root.viewModel.sidebar
-        }
-
-        AudioDropTarget {
-            SplitView.fillWidth: true
-            viewModel: root.viewModel.dropTarget
-
-            DetailRouterView {
-                anchors.fill: parent
-                viewModel: root.viewModel.detailRouter
-            }
+        onActiveChanged: mainInterface.load()
+        Component.onCompleted: mainInterface.load()
+        onLoaded: mainInterface.wasShown = true
+        function load() {
+            if (mainInterface.active && !mainInterface.item)
+                mainInterface.setSource(Qt.resolvedUrl("MainInterface.qml"), {
+                    "viewModel": root.viewModel
+                })
         }
     }
 

@@ -1,11 +1,9 @@
 #include "Platform/Media/TimeStretcher.h"
 
+#include "Platform/Media/AvFilterLibrary.h"
 #include "Platform/Media/MediaError.h"
 
 extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
 #include <libavutil/opt.h>
@@ -17,6 +15,7 @@ namespace Corvane {
 
 struct TimeStretcher::Graph
 {
+    const AvFilterLibrary &filters = AvFilterLibrary::get();
     AVFilterGraph *graph = nullptr;
     AVFilterContext *source = nullptr;
     AVFilterContext *sink = nullptr;
@@ -24,7 +23,7 @@ struct TimeStretcher::Graph
 
     ~Graph()
     {
-        avfilter_graph_free(&graph);
+        filters.graph_free(&graph);
         av_frame_free(&frame);
     }
 };
@@ -63,7 +62,8 @@ void TimeStretcher::reset()
 void TimeStretcher::rebuild()
 {
     auto g = std::make_unique<Graph>();
-    g->graph = avfilter_graph_alloc();
+    const AvFilterLibrary &filters = g->filters;
+    g->graph = filters.graph_alloc();
     if (!g->graph || !g->frame)
         throw MediaError(MediaError::Reason::DecodeFailed, QStringLiteral("out of memory"));
 
@@ -75,25 +75,24 @@ void TimeStretcher::rebuild()
                                 .arg(m_sampleRate)
                                 .arg(QString::fromLatin1(layoutName))
                                 .toLatin1();
-    check(avfilter_graph_create_filter(&g->source, avfilter_get_by_name("abuffer"), "in", args.constData(), nullptr,
-                                       g->graph));
-    check(
-        avfilter_graph_create_filter(&g->sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, g->graph));
+    check(filters.graph_create_filter(&g->source, filters.get_by_name("abuffer"), "in", args.constData(), nullptr,
+                                      g->graph));
+    check(filters.graph_create_filter(&g->sink, filters.get_by_name("abuffersink"), "out", nullptr, nullptr, g->graph));
     const AVSampleFormat formats[] = {AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_NONE};
     check(av_opt_set_int_list(g->sink, "sample_fmts", formats, AV_SAMPLE_FMT_NONE, AV_OPT_SEARCH_CHILDREN));
 
-    AVFilterInOut *outputs = avfilter_inout_alloc();
-    AVFilterInOut *inputs = avfilter_inout_alloc();
+    AVFilterInOut *outputs = filters.inout_alloc();
+    AVFilterInOut *inputs = filters.inout_alloc();
     outputs->name = av_strdup("in");
     outputs->filter_ctx = g->source;
     inputs->name = av_strdup("out");
     inputs->filter_ctx = g->sink;
     const QByteArray description = QStringLiteral("atempo=%1").arg(m_tempo, 0, 'f', 6).toLatin1();
-    const int rc = avfilter_graph_parse_ptr(g->graph, description.constData(), &inputs, &outputs, nullptr);
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
+    const int rc = filters.graph_parse_ptr(g->graph, description.constData(), &inputs, &outputs, nullptr);
+    filters.inout_free(&inputs);
+    filters.inout_free(&outputs);
     check(rc);
-    check(avfilter_graph_config(g->graph, nullptr));
+    check(filters.graph_config(g->graph, nullptr));
     m_graph = std::move(g);
     m_pts = 0;
 }
@@ -101,7 +100,7 @@ void TimeStretcher::rebuild()
 void TimeStretcher::drain(std::vector<float> &out)
 {
     for (;;) {
-        const int rc = av_buffersink_get_frame(m_graph->sink, m_graph->frame);
+        const int rc = m_graph->filters.buffersink_get_frame(m_graph->sink, m_graph->frame);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return;
         check(rc);
@@ -132,7 +131,7 @@ void TimeStretcher::process(const float *in, size_t frames, std::vector<float> &
     int rc = av_frame_get_buffer(frame, 0);
     if (rc >= 0) {
         std::memcpy(frame->data[0], in, frames * size_t(m_channels) * sizeof(float));
-        rc = av_buffersrc_add_frame(m_graph->source, frame);
+        rc = m_graph->filters.buffersrc_add_frame(m_graph->source, frame);
     }
     av_frame_free(&frame);
     check(rc);
@@ -143,7 +142,7 @@ void TimeStretcher::flush(std::vector<float> &out)
 {
     if (!m_graph)
         return;
-    check(av_buffersrc_add_frame(m_graph->source, nullptr));
+    check(m_graph->filters.buffersrc_add_frame(m_graph->source, nullptr));
     drain(out);
     m_graph.reset();
 }
