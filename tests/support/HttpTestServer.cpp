@@ -98,6 +98,15 @@ HttpReply HttpReply::trickle(const QByteArray &body, int pieceSize, std::chrono:
     return reply;
 }
 
+HttpReply HttpReply::wire(std::vector<QByteArray> pieces, std::chrono::milliseconds delay)
+{
+    HttpReply reply;
+    reply.m_mode = Mode::Wire;
+    reply.m_chunks = std::move(pieces);
+    reply.m_chunkDelay = delay;
+    return reply;
+}
+
 HttpReply HttpReply::hang()
 {
     HttpReply reply;
@@ -497,6 +506,11 @@ void HttpTestServer::sendReply(const std::shared_ptr<Connection> &connection, Ht
         process(connection);
     };
 
+    if (reply.m_mode == HttpReply::Mode::Wire) {
+        sendWire(connection, reply);
+        return;
+    }
+
     if (reply.m_mode == HttpReply::Mode::Full) {
         headers.emplaceBack("Content-Length", QByteArray::number(reply.m_body.size()));
         socket->write(statusAndHeaders(reply.m_status, headers));
@@ -548,6 +562,29 @@ void HttpTestServer::sendReply(const std::shared_ptr<Connection> &connection, Ht
     };
     // The timers hold the step function; the socket ends them when it goes.
     QTimer::singleShot(delay, socket, [step] { (*step)(); });
+}
+
+void HttpTestServer::sendWire(const std::shared_ptr<Connection> &connection, const HttpReply &reply)
+{
+    auto pieces = std::make_shared<std::deque<QByteArray>>(reply.m_chunks.begin(), reply.m_chunks.end());
+    const auto delay = reply.m_chunkDelay;
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [connection, pieces, delay, weakStep = std::weak_ptr<std::function<void()>>(step)] {
+        QTcpSocket *s = connection->socket;
+        if (!s)
+            return;
+        if (pieces->empty()) {
+            s->disconnectFromHost();
+            return;
+        }
+        s->write(pieces->front());
+        s->flush();
+        pieces->pop_front();
+        if (auto next = weakStep.lock())
+            QTimer::singleShot(pieces->empty() ? std::chrono::milliseconds(0) : delay, s, [next] { (*next)(); });
+    };
+    // The timers hold the step function; the socket ends them when it goes.
+    QTimer::singleShot(0ms, connection->socket.data(), [step] { (*step)(); });
 }
 
 } // namespace Corvane::Testing

@@ -60,7 +60,7 @@ struct RecordedRequest
 class HttpReply
 {
 public:
-    enum class Mode { Full, Events, Hang, Drop };
+    enum class Mode { Full, Events, Hang, Drop, Wire };
 
     // A complete answer. Content-Length is set; headers may add to it.
     static HttpReply json(const QByteArray &body, int status = 200);
@@ -82,6 +82,11 @@ public:
     // client gets fewer bytes than announced.
     static HttpReply trickle(const QByteArray &body, int pieceSize, std::chrono::milliseconds delay,
                              const QByteArray &contentType = QByteArrayLiteral("application/octet-stream"));
+
+    // Writes these bytes exactly as given (status line, headers and framing
+    // are the caller's: malformed answers included), one piece after another
+    // with `delay` before each, then closes the connection.
+    static HttpReply wire(std::vector<QByteArray> pieces, std::chrono::milliseconds delay = 0ms);
 
     // Never answers (the connection stays open until the client gives up).
     static HttpReply hang();
@@ -161,6 +166,7 @@ private:
     void process(const std::shared_ptr<Connection> &connection);
     void answer(const std::shared_ptr<Connection> &connection, const RecordedRequest &request);
     void sendReply(const std::shared_ptr<Connection> &connection, HttpReply reply);
+    void sendWire(const std::shared_ptr<Connection> &connection, const HttpReply &reply);
     HttpReply replyFor(const RecordedRequest &request);
 
     QTcpServer m_server;

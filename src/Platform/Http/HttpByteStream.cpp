@@ -1,68 +1,77 @@
 #include "Platform/Http/HttpByteStream.h"
 
 #include "Platform/AsyncChannel.h"
+#include "Platform/DeleteLater.h"
+#include "Platform/Http/HttpStreamConnection.h"
 
-#include <QNetworkReply>
-#include <QPointer>
 #include <QTimer>
 
 namespace Corvane {
 
+namespace {
+
+// Most body bytes handed over at once.
+constexpr qsizetype kPieceBytes = 64 * 1024;
+
+} // namespace
+
 struct HttpByteStream::State
 {
-    // Guarded: the session owns its replies and may go first.
-    QPointer<QNetworkReply> reply;
+    // Deleted through the event loop: the stream may go while one of the
+    // connection's signals is still being delivered.
+    DeleteLaterPtr<HttpStreamConnection> connection{new HttpStreamConnection};
     // Receiver of every connection: destroying it cuts them all.
     std::unique_ptr<QObject> context = std::make_unique<QObject>();
-    AsyncChannel<QByteArray> pieces;
-    AsyncChannel<bool> headersReady;
+    // Wakes a waiting reader to look again; one pending wake is enough.
+    AsyncChannel<bool> wake{ChannelBuffering::latest()};
     QTimer idle;
     QTimer whole;
+    bool waiting = false; // a reader waits for bytes: only then does the idle clock run
     qint64 received = 0;
     qint64 maxBytes = 0;
     bool timedOut = false;
     bool tooLarge = false;
     CancellationToken token;
-    CancellationRegistration abortRegistration;
+    CancellationRegistration cancelRegistration;
 
     ~State()
     {
-        abortRegistration.reset();
+        cancelRegistration.reset();
         context.reset();
-        if (reply) {
-            if (!reply->isFinished())
-                reply->abort();
-            reply->deleteLater();
-        }
+        connection->disconnect();
+        connection->abort();
+    }
+
+    void stop()
+    {
+        connection->abort();
+        idle.stop();
+        whole.stop();
+        wake.send(true);
     }
 
     void giveUp()
     {
         timedOut = true;
-        if (reply)
-            reply->abort();
+        stop();
     }
 
-    void takeAvailable()
+    void waitForBytes()
     {
-        if (!reply)
-            return;
-        const QByteArray piece = reply->readAll();
-        if (piece.isEmpty() || tooLarge)
-            return;
-        received += piece.size();
-        if (received > maxBytes) {
-            // Kept growing in memory no further.
-            tooLarge = true;
-            reply->abort();
-            return;
-        }
+        waiting = true;
         idle.start();
-        pieces.send(piece);
     }
 
-    // Why the body did not complete, if it did not.
-    void throwIfFailed() const
+    void gotBytes()
+    {
+        waiting = false;
+        idle.stop();
+    }
+
+    bool failed() const { return tooLarge || timedOut || token.isCancelled() || connection->failure(); }
+
+    // Why the exchange did not complete.
+    [[noreturn]] void throwFailure() const
     {
         if (tooLarge)
             throw HttpTransportError(QNetworkReply::UnknownContentError,
@@ -71,14 +80,15 @@ struct HttpByteStream::State
             throw HttpTransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."), true);
         if (token.isCancelled())
             throw CancelledError();
-        if (!reply)
-            throw HttpTransportError(QNetworkReply::OperationCanceledError, QStringLiteral("The session went away."),
-                                     false);
-        // HTTP statuses are reported as errors from 200 on; below that the
-        // connection itself failed, also after the status line.
-        const auto error = reply->error();
-        if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-            throw HttpTransportError(error, reply->errorString(), false);
+        const auto &failure = connection->failure();
+        throw HttpTransportError(failure ? failure->code : QNetworkReply::UnknownNetworkError,
+                                 failure ? failure->message : QStringLiteral("The exchange failed."), false);
+    }
+
+    QCoro::Task<void> nextWake()
+    {
+        auto awaited = wake.next();
+        co_await std::move(awaited);
     }
 };
 
@@ -91,29 +101,21 @@ HttpByteStream::~HttpByteStream() = default;
 
 std::optional<int> HttpByteStream::status() const
 {
-    if (!m_state->reply)
+    const auto &head = m_state->connection->head();
+    if (!head)
         return std::nullopt;
-    const QVariant status = m_state->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        return std::nullopt;
-    return status.toInt();
+    return head->status;
 }
 
 QList<QPair<QByteArray, QByteArray>> HttpByteStream::headers() const
 {
-    QList<QPair<QByteArray, QByteArray>> result;
-    if (!m_state->reply)
-        return result;
-    for (const auto &pair : m_state->reply->rawHeaderPairs())
-        result.append({pair.first, pair.second});
-    return result;
+    const auto &head = m_state->connection->head();
+    return head ? head->headers : QList<QPair<QByteArray, QByteArray>>();
 }
 
 QByteArray HttpByteStream::header(const QByteArray &name) const
 {
-    if (!m_state->reply)
-        return {};
-    for (const auto &pair : m_state->reply->rawHeaderPairs()) {
+    for (const auto &pair : headers()) {
         if (pair.first.compare(name, Qt::CaseInsensitive) == 0)
             return pair.second;
     }
@@ -124,22 +126,41 @@ QCoro::Task<std::optional<QByteArray>> HttpByteStream::next()
 {
     // A local owner: the stream object may move while this waits.
     const std::shared_ptr<State> state = m_state;
-    auto awaited = state->pieces.next();
-    std::optional<QByteArray> piece = co_await std::move(awaited);
-    if (piece)
-        co_return piece;
-    state->throwIfFailed();
-    co_return std::nullopt;
+    while (true) {
+        if (state->failed())
+            state->throwFailure();
+        QByteArray piece = state->connection->takeBody(kPieceBytes);
+        if (!piece.isEmpty()) {
+            state->gotBytes();
+            state->received += piece.size();
+            if (state->received > state->maxBytes) {
+                // Read no further.
+                state->tooLarge = true;
+                state->stop();
+                state->throwFailure();
+            }
+            co_return piece;
+        }
+        if (state->connection->failure())
+            state->throwFailure();
+        if (state->connection->bodyComplete()) {
+            state->gotBytes();
+            state->whole.stop();
+            co_return std::nullopt;
+        }
+        state->waitForBytes();
+        co_await state->nextWake();
+    }
 }
 
-QCoro::Task<HttpByteStream> HttpByteStream::open(QNetworkReply *reply, Limits limits, CancellationToken token)
+QCoro::Task<HttpByteStream> HttpByteStream::open(HttpRequest request, Limits limits, CancellationToken token)
 {
     auto state = std::make_shared<State>();
-    state->reply = reply;
     state->maxBytes = limits.maxBytes;
     state->token = token;
     State *s = state.get();
     QObject *context = s->context.get();
+    HttpStreamConnection *connection = s->connection.get();
 
     s->idle.setSingleShot(true);
     s->idle.setInterval(limits.idle);
@@ -147,48 +168,23 @@ QCoro::Task<HttpByteStream> HttpByteStream::open(QNetworkReply *reply, Limits li
     s->whole.setInterval(limits.whole);
     QObject::connect(&s->idle, &QTimer::timeout, context, [s] { s->giveUp(); });
     QObject::connect(&s->whole, &QTimer::timeout, context, [s] { s->giveUp(); });
-    QObject::connect(reply, &QNetworkReply::uploadProgress, context, [s] { s->idle.start(); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [s] {
-        s->idle.start();
-        s->headersReady.send(true);
-        s->headersReady.finish();
+    QObject::connect(connection, &HttpStreamConnection::activity, context, [s] {
+        if (s->waiting)
+            s->idle.start();
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, context, [s] { s->takeAvailable(); });
-    QObject::connect(reply, &QObject::destroyed, context, [s] {
-        s->headersReady.send(true);
-        s->headersReady.finish();
-        s->pieces.finish();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, context, [s] {
-        s->takeAvailable();
-        s->idle.stop();
-        s->whole.stop();
-        s->headersReady.send(true);
-        s->headersReady.finish();
-        s->pieces.finish();
-    });
-    s->idle.start();
+    QObject::connect(connection, &HttpStreamConnection::progressed, context, [s] { s->wake.send(true); });
+    // The token may fire on another thread: the connection is stopped on its own.
+    s->cancelRegistration = token.onCancelled([s, context] { QMetaObject::invokeMethod(context, [s] { s->stop(); }); });
+
     s->whole.start();
-    s->abortRegistration = abortOnCancel(token, reply);
-    if (reply->isFinished()) {
-        s->headersReady.send(true);
-        s->pieces.finish();
+    s->waitForBytes();
+    connection->start(request);
+    while (!connection->head()) {
+        if (state->failed())
+            state->throwFailure();
+        co_await state->nextWake();
     }
-
-    auto ready = state->headersReady.next();
-    co_await std::move(ready);
-
-    if (!state->reply)
-        state->throwIfFailed();
-    const QVariant status = state->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || token.isCancelled() || state->timedOut) {
-        // No status line: the exchange failed before an answer began (or the
-        // answer was not HTTP, which comes back without a status).
-        if (state->reply->isFinished() && state->reply->error() == QNetworkReply::NoError && !token.isCancelled())
-            co_return HttpByteStream(std::move(state));
-        state->throwIfFailed();
-        throw HttpTransportError(state->reply->error(), state->reply->errorString(), false);
-    }
+    state->gotBytes();
     co_return HttpByteStream(std::move(state));
 }
 

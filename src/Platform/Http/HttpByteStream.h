@@ -4,7 +4,9 @@
 // body in pieces as the server sends them (server-sent events, lines of JSON).
 // The same limits apply as to a whole answer: the session's (or request's)
 // idle time between bytes, its time for the whole exchange, its size cap, and
-// the cancellation token given when the stream was opened.
+// the cancellation token given when the stream was opened. The body is read
+// from the network only as fast as next() takes it, so a server that sends
+// faster than the reader reads is held back rather than buffered.
 //
 //   HttpByteStream stream = co_await session.openStream(request, token);
 //   if (stream.status() != 200) ...
@@ -17,6 +19,7 @@
 // stream aborts the exchange. Use it on the thread that opened it.
 
 #include "Platform/Cancellation.h"
+#include "Platform/Http/HttpRequest.h"
 #include "Platform/Http/HttpTransportError.h"
 
 #include <QByteArray>
@@ -29,8 +32,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkReply;
-
 namespace Corvane {
 
 class HttpByteStream
@@ -40,9 +41,10 @@ public:
     HttpByteStream &operator=(HttpByteStream &&) noexcept = default;
     ~HttpByteStream();
 
-    // Absent when the answer was not HTTP.
+    // Present on every opened stream: an answer that is not HTTP fails to open.
     std::optional<int> status() const;
-    // The answer's header lines as they came.
+    // The answer's headers in the order they came; a repeated one once, where
+    // it last came, its values joined by ", " ("\n" for Set-Cookie).
     QList<QPair<QByteArray, QByteArray>> headers() const;
     // The value of a header (names compared case-insensitively), or a null array.
     QByteArray header(const QByteArray &name) const;
@@ -56,9 +58,9 @@ public:
         std::chrono::milliseconds whole;
         qint64 maxBytes;
     };
-    // Takes over a started reply and waits for its status line and headers.
-    // Throws like next() when none came.
-    static QCoro::Task<HttpByteStream> open(QNetworkReply *reply, Limits limits, CancellationToken token);
+    // Sends the request on a connection of its own and waits for the answer's
+    // status line and headers. Throws like next() when none came.
+    static QCoro::Task<HttpByteStream> open(HttpRequest request, Limits limits, CancellationToken token);
 
 private:
     struct State;

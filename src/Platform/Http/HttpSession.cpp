@@ -37,7 +37,7 @@ QCoro::Task<HttpByteStream> HttpSession::openStream(HttpRequest request, Cancell
     token.throwIfCancelled();
     const auto idle = request.timeout.count() > 0 ? request.timeout : m_configuration.requestTimeout;
     auto opening = HttpByteStream::open(
-        start(request), HttpByteStream::Limits{idle, m_configuration.resourceTimeout, m_configuration.maxAnswerBytes},
+        request, HttpByteStream::Limits{idle, m_configuration.resourceTimeout, m_configuration.maxAnswerBytes},
         std::move(token));
     co_return co_await std::move(opening);
 }

@@ -55,6 +55,7 @@ public:
     // Sends the request and returns once the status line and headers came;
     // the body then arrives piece by piece through the stream, under the same
     // time limits, size cap and token. Throws like send() when no answer began.
+    // Runs on a connection of its own, read no faster than the stream is.
     // Must be called from the thread that made the session.
     QCoro::Task<HttpByteStream> openStream(HttpRequest request, CancellationToken token = {});
 

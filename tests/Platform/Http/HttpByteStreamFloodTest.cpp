@@ -1,0 +1,133 @@
+// A streamed answer from a server that sends as fast as it can, while the
+// reader's thread is busy: the server is held back by the connection instead
+// of the answer piling up in the reader's memory.
+#include "Platform/Http/HttpSession.h"
+#include "support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <thread>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Answers one request with an endless chunked stream of small events,
+// written from a thread of its own whenever the connection takes more.
+class FloodServer
+{
+public:
+    FloodServer()
+    {
+        std::promise<quint16> listening;
+        m_port = listening.get_future().share();
+        m_thread = std::thread([this, promise = std::move(listening)]() mutable { run(promise); });
+    }
+
+    ~FloodServer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    quint16 port() const { return m_port.get(); }
+    // Bytes of the answer handed to the kernel so far.
+    qint64 written() const { return m_written; }
+
+private:
+    void run(std::promise<quint16> &listening)
+    {
+        QTcpServer server;
+        if (!server.listen(QHostAddress::LocalHost)) {
+            listening.set_value(0);
+            return;
+        }
+        listening.set_value(server.serverPort());
+        while (!m_stop && !server.hasPendingConnections())
+            server.waitForNewConnection(50);
+        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        if (!socket)
+            return;
+        QByteArray request;
+        while (!m_stop && !request.contains("\r\n\r\n")) {
+            socket->waitForReadyRead(50);
+            request += socket->readAll();
+        }
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n");
+        const QByteArray event = "data: {\"delta\":\"word \"}\n\n";
+        const QByteArray chunk = QByteArray::number(event.size(), 16) + "\r\n" + event + "\r\n";
+        qint64 queued = 0;
+        while (!m_stop && socket->state() == QAbstractSocket::ConnectedState) {
+            // Only a little waits in our own buffer: the rest is the kernel's.
+            while (socket->bytesToWrite() < 64 * 1024) {
+                socket->write(chunk);
+                queued += chunk.size();
+            }
+            socket->waitForBytesWritten(50);
+            m_written = queued - socket->bytesToWrite();
+        }
+    }
+
+    std::shared_future<quint16> m_port;
+    std::atomic<bool> m_stop = false;
+    std::atomic<qint64> m_written = 0;
+    std::thread m_thread;
+};
+
+qint64 residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    qint64 pages = 0;
+    qint64 resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+} // namespace
+
+TEST(HttpByteStream, AFastServerIsHeldBackWhileTheReaderIsBusy)
+{
+    FloodServer server;
+    ASSERT_NE(server.port(), 0);
+    HttpSession session(HttpSession::Configuration{30s, 120s});
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/events").arg(server.port()));
+
+    HttpByteStream stream = runTask(session.openStream(request), 10s);
+    ASSERT_EQ(stream.status(), 200);
+    const auto nextPiece = [&] {
+        const std::optional<QByteArray> piece = runTask(stream.next(), 10s);
+        EXPECT_TRUE(piece && !piece->isEmpty());
+        return piece.value_or(QByteArray()).size();
+    };
+    nextPiece();
+
+    // The thread neither reads nor runs its event loop for a while.
+    const qint64 residentBefore = residentBytes();
+    std::this_thread::sleep_for(3s);
+    const qint64 writtenWhileBusy = server.written();
+
+    // Then it reads on: the stream still works, taking what it asks for.
+    qint64 taken = 0;
+    for (int i = 0; i < 32; ++i)
+        taken += nextPiece();
+
+    // The server filled what the connection holds and waited (an unbounded
+    // reader lets hundreds of megabytes through in this time).
+    constexpr qint64 kConnectionHolds = 16 * 1024 * 1024;
+    EXPECT_GT(writtenWhileBusy, 256 * 1024);
+    EXPECT_LT(writtenWhileBusy, kConnectionHolds);
+    EXPECT_LT(server.written(), kConnectionHolds + taken) << "taken after: " << taken;
+    EXPECT_LT(residentBytes() - residentBefore, 64 * 1024 * 1024);
+}
