@@ -313,8 +313,8 @@ void TranscriptReadingViewModel::reload()
     // A long transcript has tens of thousands of segments: a worker reads
     // them through a connection of its own and builds the blocks from them;
     // only the newest read is published. An in-memory store has no second
-    // connection, so its records are read here and only the blocks are built
-    // on the worker.
+    // connection, so its records are read and shown here, as they always
+    // were, and only the blocks are built on the worker.
     std::unique_ptr<ModelContext> reader;
     if (!m_context.container().configuration().isStoredInMemoryOnly) {
         try {
@@ -324,8 +324,10 @@ void TranscriptReadingViewModel::reload()
         }
     }
     std::optional<BlockSource> source;
-    if (!reader)
-        source = readBlockSource(*m_transcript);
+    if (!reader) {
+        adoptSource(readBlockSource(*m_transcript), recordedDuration, meeting);
+        source = m_source;
+    }
     auto shared = std::make_shared<ReadBody>(ReadBody{std::move(reader), std::move(source)});
     const int generation = ++m_buildGeneration;
     run(
@@ -333,8 +335,11 @@ void TranscriptReadingViewModel::reload()
          untitled = untitledMarkerTitle()]() -> QCoro::Task<std::optional<LoadedBody>> {
             auto work = runOnWorker([shared, id, playhead, untitled]() -> std::optional<LoadedBody> {
                 std::optional<BlockSource> source = std::move(shared->source);
-                if (std::unique_ptr<ModelContext> reader = std::move(shared->reader))
+                bool readOnWorker = false;
+                if (std::unique_ptr<ModelContext> reader = std::move(shared->reader)) {
                     source = readBlockSource(*reader, id);
+                    readOnWorker = true;
+                }
                 if (!source)
                     return std::nullopt;
                 auto blocks = MarginaliaBlocks::blocks(
@@ -345,7 +350,10 @@ void TranscriptReadingViewModel::reload()
                     },
                     [](const BlockSpeaker *speaker) { return speaker ? speaker->name : QString(); }, playhead,
                     &ReadingFormat::time, untitled);
-                return LoadedBody{std::move(*source), std::move(blocks)};
+                LoadedBody body{std::nullopt, std::move(blocks)};
+                if (readOnWorker)
+                    body.source = std::move(*source);
+                return body;
             });
             co_return co_await std::move(work);
         },
@@ -371,7 +379,23 @@ void TranscriptReadingViewModel::showMissing()
 void TranscriptReadingViewModel::adoptBody(LoadedBody body, double recordedDuration,
                                            const std::shared_ptr<Meeting> &meeting)
 {
-    m_source = std::move(body.source);
+    if (body.source)
+        adoptSource(std::move(*body.source), recordedDuration, meeting);
+    m_built = std::move(body.blocks);
+    publishBlocks();
+    log().debug(u"Built %1 blocks from %2 segments", pub(qsizetype(m_built.size())),
+                pub(qsizetype(m_source.segments.size())));
+    const bool first = !m_loaded;
+    m_loaded = true;
+    if (first)
+        Q_EMIT loaded();
+    Q_EMIT blocksBuilt();
+}
+
+void TranscriptReadingViewModel::adoptSource(BlockSource source, double recordedDuration,
+                                             const std::shared_ptr<Meeting> &meeting)
+{
+    m_source = std::move(source);
     m_totalDuration = recordedDuration;
     if (!(m_totalDuration > 0)) {
         m_totalDuration = 0;
@@ -398,16 +422,6 @@ void TranscriptReadingViewModel::adoptBody(LoadedBody body, double recordedDurat
     publishSegments();
     publishFavorites();
     publishMarks();
-
-    m_built = std::move(body.blocks);
-    publishBlocks();
-    log().debug(u"Built %1 blocks from %2 segments", pub(qsizetype(m_built.size())),
-                pub(qsizetype(m_source.segments.size())));
-    const bool first = !m_loaded;
-    m_loaded = true;
-    if (first)
-        Q_EMIT loaded();
-    Q_EMIT blocksBuilt();
 }
 
 double TranscriptReadingViewModel::playheadSeconds() const

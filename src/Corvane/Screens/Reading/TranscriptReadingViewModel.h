@@ -252,7 +252,8 @@ private:
     // blocks built from them.
     struct LoadedBody
     {
-        BlockSource source;
+        // None when it was read on the GUI thread (and is shown already).
+        std::optional<BlockSource> source;
         std::vector<TranscriptBlock> blocks;
     };
     // What the worker reads from: a read context, or the values read already.
@@ -265,6 +266,8 @@ private:
     void reload();
     void showMissing();
     void adoptBody(LoadedBody body, double recordedDuration, const std::shared_ptr<Meeting> &meeting);
+    // Shows the records' values: speakers, segment rows, favourites, marks.
+    void adoptSource(BlockSource source, double recordedDuration, const std::shared_ptr<Meeting> &meeting);
     void publishBlocks();
     void publishSegments();
     void publishFavorites();
