@@ -48,6 +48,7 @@ TEST_F(LoginItemTest, InstallStatusAndUninstall)
                           QStringLiteral("Helper"),
                           executable(QStringLiteral("bin dir/hel\"per$x")),
                           {QStringLiteral("--flag")},
+                          {},
                           {}});
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
 
@@ -98,7 +99,7 @@ TEST_F(LoginItemTest, ADesktopLauncherStartsTheProgramWithItsArgumentsAsGiven)
     const QStringList arguments{QStringLiteral("100%"),        QStringLiteral("%f"),
                                 QStringLiteral("a\\b"),        QStringLiteral("$HOME `id` \"q\" 'r'"),
                                 QStringLiteral("two  spaces"), QStringLiteral("#;|&<>~*?()")};
-    const LoginItem item({QStringLiteral("launch-item"), QStringLiteral("Launch"), program, arguments, {}});
+    const LoginItem item({QStringLiteral("launch-item"), QStringLiteral("Launch"), program, arguments, {}, {}});
     item.install();
     ASSERT_EQ(item.status(), LoginItem::Status::enabled);
 
@@ -115,7 +116,7 @@ TEST_F(LoginItemTest, ADesktopLauncherStartsTheProgramWithItsArgumentsAsGiven)
 TEST_F(LoginItemTest, StatusFollowsTheEntryAndTheProgram)
 {
     const QString program = executable(QStringLiteral("helper"));
-    const LoginItem item({QStringLiteral("status-item"), QStringLiteral("Helper"), program, {}, {}});
+    const LoginItem item({QStringLiteral("status-item"), QStringLiteral("Helper"), program, {}, {}, {}});
     item.install();
     const QString entry = item.entryPath();
 
