@@ -53,6 +53,8 @@ Item {
         // window drawn every frame, though the caret changes twice a second.
         // It blinks only while the stage is on screen; stopped, the caret
         // stays visible.
+        // This Qt's linter does not know Timer (the engine does).
+        // qmllint disable
         Timer {
             objectName: "liveTranscriptCaretBlink"
             interval: 530
@@ -61,5 +63,6 @@ Item {
             onRunningChanged: caret.shown = true
             onTriggered: caret.shown = !caret.shown
         }
+        // qmllint enable
     }
 }
