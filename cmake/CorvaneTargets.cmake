@@ -141,6 +141,14 @@ function(_corvane_add_test_executable target)
   _corvane_use_precompiled_headers(${target} corvane_pch_test)
 endfunction()
 
+# Tests that take the desktop session's lock run one at a time, so together
+# they are the longest chain of a test run. Without timings of its own (a new
+# build folder, as in CI) CTest starts tests in descending cost; this cost
+# starts that chain at once, beside the other tests, rather than alone at
+# the end of the run.
+set(CORVANE_DESKTOP_SESSION_COST 100)
+set(CORVANE_DESKTOP_SESSION_TEST_PROPERTIES RESOURCE_LOCK desktop-session COST ${CORVANE_DESKTOP_SESSION_COST})
+
 function(corvane_add_tests name)
   # RESOURCE_LOCK names a resource shared by the whole test run (a well-known
   # D-Bus name, the X root window) so ctest never runs two of its tests at once.
@@ -157,7 +165,9 @@ function(corvane_add_tests name)
   # after the discovered tests adds the others.
   list(GET ARG_LABELS 0 first_label)
   set(extra_properties)
-  if(ARG_RESOURCE_LOCK)
+  if(ARG_RESOURCE_LOCK STREQUAL "desktop-session")
+    set(extra_properties ${CORVANE_DESKTOP_SESSION_TEST_PROPERTIES})
+  elseif(ARG_RESOURCE_LOCK)
     set(extra_properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
   if(ARG_ENVIRONMENT)
@@ -177,7 +187,7 @@ function(corvane_add_tests name)
     file(WRITE "${locks_file}"
       "foreach(test IN LISTS test_${lower}_TESTS)\n"
       "  if(test MATCHES \"${ARG_LOCKED_TESTS}\")\n"
-      "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK desktop-session)\n"
+      "    set_tests_properties(\"\${test}\" PROPERTIES ${CORVANE_DESKTOP_SESSION_TEST_PROPERTIES})\n"
       "  else()\n"
       "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${windows_environment}\")\n"
       "  endif()\n"
@@ -230,6 +240,7 @@ corvane_apply_test_folders(
   BUILD_DIRECTORY [==[${CMAKE_BINARY_DIR}]==]
   FOLDERS [==[${folders_file}]==]
   OUTPUT [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_folder_properties.cmake]==]
+  DESKTOP_SESSION_COST ${CORVANE_DESKTOP_SESSION_COST}
   TESTS \"\${${target}_TESTS}\")
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES

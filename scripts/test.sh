@@ -13,4 +13,8 @@ trap stop_test_services EXIT
 start_test_services
 
 cd "$BUILD_DIR"
-ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+# Twice as many tests as cores: many of them wait on audio played in real
+# time or on another process rather than compute, and the suite is meant to
+# pass under that load.
+jobs="${CORVANE_TEST_JOBS:-$((2 * $(nproc)))}"
+ctest --output-on-failure --timeout 300 -j "$jobs" "$@"
