@@ -13,6 +13,9 @@
 //   showing its blocks, in a new window.
 // BM_SwitchToReadingView: the same in a window already on screen, as the
 //   page opens in the running app (target < 300 ms).
+// BM_OpenFromStoreFile: the view model over a store file (as the app has it)
+//   from its creation until its blocks are published; counter gui_ms is the
+//   part the constructor holds the GUI thread.
 // BM_PlaybackTick/0, /1: one playback tick (the playhead 0.1 s on) with the
 //   paragraphs (0) or the segments (1) shown; a tick comes ten times a second.
 // BM_ScrollReadingView: the block list scrolled end to end, 200 px a frame;
@@ -29,11 +32,15 @@
 #include "Models/Transcript.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/UserDefaults.h"
 
 #include "support/Screens/ReadingSeed.h"
 #include "support/Screens/ScreenFixture.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -203,6 +210,34 @@ void BM_SwitchToReadingView(benchmark::State &state)
     fixture().close();
 }
 BENCHMARK(BM_SwitchToReadingView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+struct StoreFile
+{
+    QTemporaryDir dir;
+    ModelContainer container{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                             ModelConfiguration::file(dir.filePath(QStringLiteral("Corvane.sqlite")))};
+    PersistentIdentifier transcript = addLongTranscript(container.mainContext())->persistentModelID();
+};
+
+void BM_OpenFromStoreFile(benchmark::State &state)
+{
+    static StoreFile file;
+    double guiMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto viewModel = std::make_unique<TranscriptReadingViewModel>(file.container.mainContext(),
+                                                                      fixture().defaults(), file.transcript);
+        guiMs += double(timer.nsecsElapsed()) / 1e6;
+        if (!QTest::qWaitFor([&viewModel] { return viewModel->blocks()->count() > 0; }, 10000)) {
+            state.SkipWithError("the blocks were not built");
+            return;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["gui_ms"] = guiMs / double(state.iterations());
+}
+BENCHMARK(BM_OpenFromStoreFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PlaybackTick(benchmark::State &state)
 {

@@ -104,6 +104,12 @@ ModelContainer::ModelContainer(const Schema &schema, const SchemaMigrationPlan &
 
 ModelContainer::~ModelContainer()
 {
+    {
+        // A worker may still be reading; its connection goes before ours,
+        // which must be the last to close.
+        std::unique_lock lock(m_readersMutex);
+        m_readersGone.wait(lock, [this] { return m_readers == 0; });
+    }
     m_mainContext.reset();
     stopLogWorker(*this);
     // Closing a connection whose file was moved leaves its log at the path;
@@ -125,6 +131,37 @@ ModelContext &ModelContainer::mainContext()
 std::unique_ptr<ModelContext> ModelContainer::makeContext()
 {
     return std::make_unique<ModelContext>(*this);
+}
+
+std::unique_ptr<ModelContext> ModelContainer::makeReadContext()
+{
+    if (m_configuration.isStoredInMemoryOnly)
+        throw StoreError(StoreError::Code::cannotOpen,
+                         QStringLiteral("The in-memory store cannot be read through another connection"));
+    try {
+        auto connection = std::make_unique<SqliteDatabase>(m_configuration.storePath,
+                                                           SqliteDatabase::OpenMode::existingOnly);
+        return std::make_unique<ModelContext>(*this, std::move(connection));
+    } catch (const SqliteError &error) {
+        throw StoreError(
+            StoreError::Code::cannotOpen,
+            QStringLiteral("Cannot open %1 for reading: %2").arg(m_configuration.storePath, error.message()));
+    }
+}
+
+void ModelContainer::readContextOpened()
+{
+    const std::lock_guard lock(m_readersMutex);
+    ++m_readers;
+}
+
+void ModelContainer::readContextClosed()
+{
+    {
+        const std::lock_guard lock(m_readersMutex);
+        --m_readers;
+    }
+    m_readersGone.notify_all();
 }
 
 void ModelContainer::openMemory()
@@ -628,6 +665,8 @@ static QString buildUpdateSql(const EntityDescriptor &entity, quint64 leaveOut =
 
 const ModelContainer::EntitySql &ModelContainer::sqlOf(const EntityDescriptor &entity) const
 {
+    // Entries are never removed, so the reference stays good after the lock.
+    const std::lock_guard lock(m_sqlMutex);
     auto found = m_sql.find(&entity);
     if (found == m_sql.end())
         found = m_sql

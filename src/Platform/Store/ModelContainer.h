@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QStringList>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -60,6 +62,17 @@ public:
     ModelContext &mainContext();
     // A further context over the same store (its own working set).
     std::unique_ptr<ModelContext> makeContext();
+    // A context for reading on another thread (a worker): it has a connection
+    // of its own and reads one state of the store, what was saved when it
+    // first read (never this container's unsaved work), for as long as it
+    // lives; keep it for one read, as it holds the write-ahead log from being
+    // merged past that state. It takes no new records and does not save.
+    // Make it on the container's thread and use it, and destroy it, on one
+    // other thread: the container waits for every read context to be
+    // destroyed before it closes. Throws StoreError (cannotOpen) for an
+    // in-memory store, which no second connection reaches, or when the file
+    // cannot be opened.
+    std::unique_ptr<ModelContext> makeReadContext();
 
     // For the application's own maintenance statements (not for queries
     // built from input).
@@ -99,6 +112,8 @@ public:
     void checkStoreFile();
     void noteStoreFileSaved();
     void notifySaved(const QStringList &entityNames);
+    void readContextOpened();
+    void readContextClosed();
 
 Q_SIGNALS:
     // After every save that wrote something: the record classes it changed,
@@ -138,6 +153,11 @@ private:
     };
     const EntitySql &sqlOf(const EntityDescriptor &entity) const;
     mutable std::unordered_map<const EntityDescriptor *, EntitySql> m_sql;
+    // Read contexts use the statements from their own threads.
+    mutable std::mutex m_sqlMutex;
+    std::mutex m_readersMutex;
+    std::condition_variable m_readersGone;
+    int m_readers = 0;
     std::function<void(int)> m_saveProgressObserver;
     std::vector<std::pair<SaveParticipantId, SaveParticipant>> m_saveParticipants;
     SaveParticipantId m_lastParticipantId = 0;

@@ -36,6 +36,15 @@ ModelContext::ModelContext(ModelContainer &container)
 {
 }
 
+ModelContext::ModelContext(ModelContainer &container, std::unique_ptr<SqliteDatabase> connection)
+    : m_container(container)
+    , m_connection(std::move(connection))
+{
+    m_container.readContextOpened();
+    // Deferred: the snapshot is taken by the first read.
+    m_connection->execute(QStringLiteral("BEGIN"));
+}
+
 ModelContext::~ModelContext()
 {
     // Records may outlive their context; they keep their values (the ones a
@@ -52,6 +61,20 @@ ModelContext::~ModelContext()
     }
     for (auto &model : m_pendingOrder)
         model->m_context = nullptr;
+    if (m_connection) {
+        try {
+            m_connection->execute(QStringLiteral("ROLLBACK"));
+        } catch (const SqliteError &) {
+            // Closing the connection ends the transaction as well.
+        }
+        m_connection.reset();
+        m_container.readContextClosed();
+    }
+}
+
+SqliteDatabase &ModelContext::database() const
+{
+    return m_connection ? *m_connection : m_container.database();
 }
 
 QString ModelContext::storeIdentifier() const
@@ -81,6 +104,8 @@ void ModelContext::insert(const std::shared_ptr<PersistentModel> &model)
         throw std::logic_error("the record already belongs to another model context");
     if (model->m_deleted)
         throw std::logic_error("a deleted record cannot be inserted again");
+    if (m_connection)
+        throw std::logic_error("a read context takes no new records");
     if (!ensureEntity(model->entity()))
         throw std::logic_error(("the container's schema has no record class " + model->entity().name).toStdString());
 
@@ -234,8 +259,8 @@ std::optional<std::vector<SqlValue>> ModelContext::storedRow(const EntityDescrip
 {
     // Every to-one link read comes here, often thousands in a row: the
     // statement is prepared once per entity, not once per read.
-    auto &statement = m_container.database().prepared(m_container.selectSql(entity) + QLatin1String(" WHERE ")
-                                                      + rowIdColumn() + QLatin1String(" = ?"));
+    auto &statement = database().prepared(m_container.selectSql(entity) + QLatin1String(" WHERE ") + rowIdColumn()
+                                          + QLatin1String(" = ?"));
     statement.bind(1, rowId);
     auto rows = statement.readAllRows();
     if (rows.empty())
@@ -328,7 +353,7 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::loadMembers(const En
         return members;
     const QString sql = m_container.selectSql(entity) + QLatin1String(" WHERE ")
         + quotedName(entity.properties[size_t(inverse)].name) + QLatin1String(" = ? ORDER BY ") + rowIdColumn();
-    auto &statement = m_container.database().prepared(sql);
+    auto &statement = database().prepared(sql);
     statement.bind(1, ownerRowId);
     const std::vector<std::vector<SqlValue>> rows = statement.readAllRows();
     members.reserve(rows.size());
@@ -386,7 +411,7 @@ std::unordered_map<qint64, qint64> ModelContext::countGrouped(const EntityDescri
         + QLatin1String(" WHERE ") + column + QLatin1String(" IS NOT NULL GROUP BY ") + column;
     std::unordered_map<qint64, qint64> counts;
     try {
-        auto &statement = m_container.database().prepared(sql);
+        auto &statement = database().prepared(sql);
         statement.bindAll({});
         for (const auto &row : statement.readAllRows()) {
             if (std::holds_alternative<qint64>(row[0]) && std::holds_alternative<qint64>(row[1]))
@@ -443,7 +468,7 @@ std::vector<PersistentIdentifier> ModelContext::identifiersOf(const EntityDescri
     std::vector<SqlValue> bindings;
     appendSelection(entity, request, 0, sql, bindings);
     try {
-        auto &statement = m_container.database().prepared(sql);
+        auto &statement = database().prepared(sql);
         statement.bindAll(bindings);
         const QString store = storeIdentifier();
         for (const auto &row : statement.readAllRows()) {
@@ -476,7 +501,7 @@ qint64 ModelContext::countModels(const EntityDescriptor &entity, const FetchRequ
     }
     qint64 count = 0;
     try {
-        auto &statement = m_container.database().prepared(sql);
+        auto &statement = database().prepared(sql);
         statement.bindAll(bindings);
         const auto rows = statement.readAllRows();
         if (!rows.empty() && std::holds_alternative<qint64>(rows.front().front()))
@@ -514,7 +539,7 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
 
     std::vector<std::vector<SqlValue>> rows;
     try {
-        auto &statement = m_container.database().prepared(sql);
+        auto &statement = database().prepared(sql);
         statement.bindAll(bindings);
         rows = statement.readAllRows();
     } catch (const SqliteError &error) {
@@ -626,6 +651,8 @@ void ModelContext::save()
         return;
     if (!m_container.configuration().allowsSave)
         throw StoreError(StoreError::Code::savingNotAllowed, QStringLiteral("This store does not allow saving"));
+    if (m_connection)
+        throw StoreError(StoreError::Code::savingNotAllowed, QStringLiteral("A read context does not save"));
 
     std::vector<PersistentModel *> inserts, updates, deletes;
     for (const auto &model : m_pendingOrder) {
@@ -759,9 +786,9 @@ void ModelContext::restoreStored(PersistentModel &model)
     const EntityDescriptor &entity = model.entity();
     std::vector<std::vector<SqlValue>> rows;
     try {
-        rows = m_container.database().query(m_container.selectSql(entity) + QLatin1String(" WHERE ") + rowIdColumn()
-                                                + QLatin1String(" = ?"),
-                                            {model.m_rowId});
+        rows = database().query(m_container.selectSql(entity) + QLatin1String(" WHERE ") + rowIdColumn()
+                                    + QLatin1String(" = ?"),
+                                {model.m_rowId});
     } catch (const SqliteError &error) {
         throw StoreError(
             StoreError::Code::queryFailed,

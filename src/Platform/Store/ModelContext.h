@@ -12,6 +12,7 @@
 namespace Corvane {
 
 class ModelContainer;
+class SqliteDatabase;
 
 // A working set of records over one container: insert, fetch, change, delete,
 // and save them in one transaction. One object per stored record while it is
@@ -21,6 +22,9 @@ class ModelContext
 {
 public:
     explicit ModelContext(ModelContainer &container);
+    // A read context (see ModelContainer::makeReadContext()): it reads through
+    // `connection`, its own, inside one read transaction held for its life.
+    ModelContext(ModelContainer &container, std::unique_ptr<SqliteDatabase> connection);
     ~ModelContext();
     ModelContext(const ModelContext &) = delete;
     ModelContext &operator=(const ModelContext &) = delete;
@@ -171,11 +175,15 @@ private:
     void deleteRecursively(const std::shared_ptr<PersistentModel> &model);
     void renumberPastStoredRows(const std::vector<PersistentModel *> &inserts);
     bool ensureEntity(const EntityDescriptor &entity) const;
+    // The connection reads go through: the context's own, else the container's.
+    SqliteDatabase &database() const;
     // Forgets identity-map entries of records nobody holds any more; unless
     // `always`, only once enough records joined since the last time.
     void dropExpiredRegistrations(bool always);
 
     ModelContainer &m_container;
+    // A read context's own connection; none for the others.
+    std::unique_ptr<SqliteDatabase> m_connection;
     std::unordered_map<const EntityDescriptor *, std::unordered_map<qint64, std::weak_ptr<PersistentModel>>>
         m_registered;
     std::size_t m_registeredSinceSweep = 0;

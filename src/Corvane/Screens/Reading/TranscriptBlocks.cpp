@@ -7,6 +7,7 @@
 #include "Models/Speaker.h"
 #include "Models/Take.h"
 #include "Models/Transcript.h"
+#include "Platform/Store/ModelContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +65,8 @@ BlockSource readBlockSource(const Transcript &transcript)
     const auto segments = transcript.segments();
     source.segments.reserve(segments.size());
     for (const auto &segment : segments) {
-        BlockSegment value{segment->id(),   segment->startSeconds(), segment->endSeconds(),
-                           segment->text(), segment->isIgnored(),    std::nullopt};
+        BlockSegment value{segment->id(),        segment->startSeconds(), segment->endSeconds(), segment->text(),
+                           segment->isIgnored(), segment->isFavorite(),   std::nullopt};
         if (const auto speaker = segment->speaker()) {
             auto it = speakerIndex.constFind(speaker->id());
             if (it == speakerIndex.cend()) {
@@ -87,6 +88,14 @@ BlockSource readBlockSource(const Transcript &transcript)
         source.recording = std::move(marks);
     }
     return source;
+}
+
+std::optional<BlockSource> readBlockSource(ModelContext &context, const PersistentIdentifier &transcript)
+{
+    const auto record = context.model<Transcript>(transcript);
+    if (!record)
+        return std::nullopt;
+    return readBlockSource(*record);
 }
 
 namespace MarginaliaBlocks {

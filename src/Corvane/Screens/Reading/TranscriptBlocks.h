@@ -5,7 +5,7 @@
 // recording's markers and take breaks set between them at their place in
 // time. MarginaliaBlocks::blocks() builds that list from plain values read
 // out of the records (BlockSource, see readBlockSource()), so it can run on a
-// worker thread while the records stay on the GUI thread.
+// worker thread while the records stay on the thread of their context.
 //
 // Ordering: a segment's time is its start plus the transcript's
 // start-timestamp offset; markers and takes use their unshifted times. At
@@ -31,7 +31,9 @@
 
 namespace Corvane {
 
+class ModelContext;
 class Transcript;
+struct PersistentIdentifier;
 
 struct BlockSpeaker
 {
@@ -47,6 +49,7 @@ struct BlockSegment
     double endSeconds = 0;
     QString text;
     bool isIgnored = false;
+    bool isFavorite = false;
     // Index into BlockSource::speakers; none for an unassigned segment.
     std::optional<int> speaker;
 };
@@ -90,8 +93,11 @@ struct BlockSource
     std::optional<BlockRecording> recording;
 };
 
-// Reads the records (GUI thread, where they live).
+// Reads the records, on the thread of their context.
 BlockSource readBlockSource(const Transcript &transcript);
+// Reads the transcript with this identity through `context` (a read context
+// on a worker, say); none when it is gone.
+std::optional<BlockSource> readBlockSource(ModelContext &context, const PersistentIdentifier &transcript);
 
 struct ParagraphData
 {

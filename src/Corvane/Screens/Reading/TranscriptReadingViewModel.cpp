@@ -8,7 +8,9 @@
 #include "Models/Speaker.h"
 #include "Models/Transcript.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/StoreError.h"
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Worker.h"
@@ -295,12 +297,9 @@ void TranscriptReadingViewModel::reload()
         m_transcript = nullptr;
     }
     if (!m_transcript) {
-        m_missing = true;
-        m_loaded = true;
-        Q_EMIT loaded();
+        showMissing();
         return;
     }
-    m_source = readBlockSource(*m_transcript);
     const auto recording = m_transcript->recording();
     //% "Untitled transcript"
     m_title = recording && !recording->title().isEmpty() ? recording->title() : qtTrId("transcript.untitled");
@@ -308,7 +307,96 @@ void TranscriptReadingViewModel::reload()
     m_peaks = recording ? recording->waveformPeaks().value_or(QByteArray()) : QByteArray();
     m_hasVideo = recording && recording->videoFileURL().has_value();
     m_options.setAuditLog(m_transcript->findReplaceAuditLog());
-    m_totalDuration = recording ? recording->durationSeconds() : 0;
+    const double recordedDuration = recording ? recording->durationSeconds() : 0;
+    auto meeting = recording ? recording->meeting() : nullptr;
+
+    // A long transcript has tens of thousands of segments: a worker reads
+    // them through a connection of its own and builds the blocks from them;
+    // only the newest read is published. An in-memory store has no second
+    // connection, so its records are read and shown here, as they always
+    // were, and only the blocks are built on the worker.
+    std::unique_ptr<ModelContext> reader;
+    if (!m_context.container().configuration().isStoredInMemoryOnly) {
+        try {
+            reader = m_context.container().makeReadContext();
+        } catch (const StoreError &error) {
+            log().error(u"no read connection, reading on the GUI thread: %1", pub(error.message()));
+        }
+    }
+    std::optional<BlockSource> source;
+    if (!reader) {
+        adoptSource(readBlockSource(*m_transcript), recordedDuration, meeting);
+        source = m_source;
+    }
+    auto shared = std::make_shared<ReadBody>(ReadBody{std::move(reader), std::move(source)});
+    const int generation = ++m_buildGeneration;
+    run(
+        [shared, id = *m_record, playhead = playheadSeconds(),
+         untitled = untitledMarkerTitle()]() -> QCoro::Task<std::optional<LoadedBody>> {
+            auto work = runOnWorker([shared, id, playhead, untitled]() -> std::optional<LoadedBody> {
+                std::optional<BlockSource> source = std::move(shared->source);
+                bool readOnWorker = false;
+                if (std::unique_ptr<ModelContext> reader = std::move(shared->reader)) {
+                    source = readBlockSource(*reader, id);
+                    readOnWorker = true;
+                }
+                if (!source)
+                    return std::nullopt;
+                auto blocks = MarginaliaBlocks::blocks(
+                    *source,
+                    [](const BlockSpeaker *speaker) {
+                        const auto color = speaker ? ColorHex::parse(speaker->color) : std::optional<QColor>();
+                        return color.value_or(QColor());
+                    },
+                    [](const BlockSpeaker *speaker) { return speaker ? speaker->name : QString(); }, playhead,
+                    &ReadingFormat::time, untitled);
+                LoadedBody body{std::nullopt, std::move(blocks)};
+                if (readOnWorker)
+                    body.source = std::move(*source);
+                return body;
+            });
+            co_return co_await std::move(work);
+        },
+        [this, generation, recordedDuration, meeting](std::optional<LoadedBody> body) {
+            if (generation != m_buildGeneration)
+                return;
+            if (!body) {
+                m_transcript = nullptr;
+                showMissing();
+                return;
+            }
+            adoptBody(std::move(*body), recordedDuration, meeting);
+        });
+}
+
+void TranscriptReadingViewModel::showMissing()
+{
+    m_missing = true;
+    m_loaded = true;
+    Q_EMIT loaded();
+}
+
+void TranscriptReadingViewModel::adoptBody(LoadedBody body, double recordedDuration,
+                                           const std::shared_ptr<Meeting> &meeting)
+{
+    if (body.source)
+        adoptSource(std::move(*body.source), recordedDuration, meeting);
+    m_built = std::move(body.blocks);
+    publishBlocks();
+    log().debug(u"Built %1 blocks from %2 segments", pub(qsizetype(m_built.size())),
+                pub(qsizetype(m_source.segments.size())));
+    const bool first = !m_loaded;
+    m_loaded = true;
+    if (first)
+        Q_EMIT loaded();
+    Q_EMIT blocksBuilt();
+}
+
+void TranscriptReadingViewModel::adoptSource(BlockSource source, double recordedDuration,
+                                             const std::shared_ptr<Meeting> &meeting)
+{
+    m_source = std::move(source);
+    m_totalDuration = recordedDuration;
     if (!(m_totalDuration > 0)) {
         m_totalDuration = 0;
         for (const BlockSegment &segment : m_source.segments)
@@ -330,42 +418,10 @@ void TranscriptReadingViewModel::reload()
     std::vector<TranscriptMeetingHeader::Person> people;
     for (const SpeakerRowValue &s : speakers)
         people.push_back({s.speaker.id, s.speaker.name, ReadingFormat::speakerColor(s.speaker.color)});
-    m_meetingHeader.load(recording ? recording->meeting() : nullptr, people);
+    m_meetingHeader.load(meeting, people);
     publishSegments();
     publishFavorites();
     publishMarks();
-
-    // The blocks of a long transcript take a while: they are built from the
-    // snapshot on a worker; only the newest build is published.
-    const int generation = ++m_buildGeneration;
-    const double playhead = playheadSeconds();
-    run(
-        [source = m_source, playhead, untitled = untitledMarkerTitle()]() -> QCoro::Task<std::vector<TranscriptBlock>> {
-            auto work = runOnWorker([source, playhead, untitled] {
-                return MarginaliaBlocks::blocks(
-                    source,
-                    [](const BlockSpeaker *speaker) {
-                        const auto color = speaker ? ColorHex::parse(speaker->color) : std::optional<QColor>();
-                        return color.value_or(QColor());
-                    },
-                    [](const BlockSpeaker *speaker) { return speaker ? speaker->name : QString(); }, playhead,
-                    &ReadingFormat::time, untitled);
-            });
-            co_return co_await std::move(work);
-        },
-        [this, generation](std::vector<TranscriptBlock> built) {
-            if (generation != m_buildGeneration)
-                return;
-            m_built = std::move(built);
-            publishBlocks();
-            log().debug(u"Built %1 blocks from %2 segments", pub(qsizetype(m_built.size())),
-                        pub(qsizetype(m_source.segments.size())));
-            const bool first = !m_loaded;
-            m_loaded = true;
-            if (first)
-                Q_EMIT loaded();
-            Q_EMIT blocksBuilt();
-        });
 }
 
 double TranscriptReadingViewModel::playheadSeconds() const
@@ -442,15 +498,14 @@ void TranscriptReadingViewModel::publishSegments()
         return;
     m_publishedSegments = current;
     const double offset = m_source.startTimestampOffset;
-    const auto records = m_transcript->segments();
     std::vector<SegmentRowValue> values;
     values.reserve(m_source.segments.size());
-    for (size_t i = 0; i < m_source.segments.size() && i < records.size(); ++i) {
+    for (size_t i = 0; i < m_source.segments.size(); ++i) {
         const BlockSegment &segment = m_source.segments[i];
         const BlockSpeaker *speaker = segment.speaker ? &m_source.speakers[size_t(*segment.speaker)] : nullptr;
         const bool isCurrent = segment.startSeconds + offset <= playhead && playhead < segment.endSeconds + offset;
         const bool underVideo = !m_videoSegment.isEmpty() && uuidText(segment.id) == m_videoSegment;
-        values.push_back({&segment, speaker, records[i]->isFavorite(), isCurrent || underVideo});
+        values.push_back({&segment, speaker, segment.isFavorite, isCurrent || underVideo});
     }
     m_segments.setRows(segmentRoles().rows(values, [](const SegmentRowValue &v) { return uuidText(v.segment->id); }));
 }
@@ -460,14 +515,12 @@ void TranscriptReadingViewModel::publishFavorites()
     if (!m_transcript)
         return;
     const double offset = m_source.startTimestampOffset;
-    const auto records = m_transcript->segments();
     std::vector<FavoriteRowValue> favorites;
-    for (size_t i = 0; i < m_source.segments.size() && i < records.size(); ++i) {
-        if (!records[i]->isFavorite())
+    for (const BlockSegment &segment : m_source.segments) {
+        if (!segment.isFavorite)
             continue;
-        const BlockSegment &segment = m_source.segments[i];
-        favorites.push_back({segment.id, segment.startSeconds, ReadingFormat::time(segment.startSeconds + offset),
-                             segment.text});
+        favorites.push_back(
+            {segment.id, segment.startSeconds, ReadingFormat::time(segment.startSeconds + offset), segment.text});
     }
     std::stable_sort(favorites.begin(), favorites.end(), [](const FavoriteRowValue &a, const FavoriteRowValue &b) {
         return a.startSeconds < b.startSeconds;

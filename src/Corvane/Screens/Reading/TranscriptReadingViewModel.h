@@ -41,6 +41,7 @@
 
 namespace Corvane {
 
+class Meeting;
 class ModelContext;
 class Segment;
 class Speaker;
@@ -247,7 +248,26 @@ Q_SIGNALS:
     void scrollTargetChanged();
 
 private:
+    // What a read of the body gives: the values of the records and the
+    // blocks built from them.
+    struct LoadedBody
+    {
+        // None when it was read on the GUI thread (and is shown already).
+        std::optional<BlockSource> source;
+        std::vector<TranscriptBlock> blocks;
+    };
+    // What the worker reads from: a read context, or the values read already.
+    struct ReadBody
+    {
+        std::unique_ptr<ModelContext> reader;
+        std::optional<BlockSource> source;
+    };
+
     void reload();
+    void showMissing();
+    void adoptBody(LoadedBody body, double recordedDuration, const std::shared_ptr<Meeting> &meeting);
+    // Shows the records' values: speakers, segment rows, favourites, marks.
+    void adoptSource(BlockSource source, double recordedDuration, const std::shared_ptr<Meeting> &meeting);
     void publishBlocks();
     void publishSegments();
     void publishFavorites();

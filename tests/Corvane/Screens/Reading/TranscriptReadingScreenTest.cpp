@@ -3,7 +3,9 @@
 // following the playhead, seeks, snapped speeds stored, a segment's speaker
 // reassigned (and favourite and ignored flags toggled) in the store, a
 // failed save rolled back with its message, a transcript that is gone, the
-// view model destroyed while the blocks are built, and screenshots.
+// view model destroyed while the blocks are built; over a store file the
+// segments read on a worker, a save meanwhile shown, the view model destroyed
+// during that read; and screenshots.
 #include "Corvane/Screens/Reading/TimelineWaveform.h"
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
 #include "Corvane/Screens/Reading/WaveformScrubber.h"
@@ -13,6 +15,8 @@
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Observation/ObservationTrackingScope.h"
+#include "Platform/Store/PersistentModel.h"
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 
@@ -22,6 +26,7 @@
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
+#include "support/WorkerPoolHold.h"
 
 #include <QPainter>
 #include <QThreadPool>
@@ -29,7 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
+#include <set>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -270,6 +278,8 @@ TEST_F(ReadingScreen, ATranscriptThatIsGoneShowsTheMissingState)
 
 TEST_F(ReadingScreen, DestroyedWhileTheBlocksAreBuiltPublishesNothing)
 {
+    WorkerPoolHold hold;
+    ASSERT_TRUE(hold.isHolding());
     bool published = false;
     destroyDuringWork<TranscriptReadingViewModel>(
         std::make_unique<TranscriptReadingViewModel>(fixture.store().mainContext(), fixture.defaults(),
@@ -277,7 +287,117 @@ TEST_F(ReadingScreen, DestroyedWhileTheBlocksAreBuiltPublishesNothing)
         [&published](TranscriptReadingViewModel &viewModel) {
             QObject::connect(&viewModel, &TranscriptReadingViewModel::blocksBuilt, [&published] { published = true; });
         },
-        [] { QThreadPool::globalInstance()->waitForDone(); });
+        [&hold] {
+            hold.release();
+            workerPool()->waitForDone();
+        });
+    EXPECT_FALSE(published);
+}
+
+namespace {
+
+// The reading page over a store file, as the app has it: its segments are
+// read by a worker through a connection of its own.
+class ReadingScreenFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        seed = addReadingTranscript(container.mainContext());
+        container.mainContext().save();
+    }
+
+    std::unique_ptr<TranscriptReadingViewModel> make()
+    {
+        return std::make_unique<TranscriptReadingViewModel>(container.mainContext(), *defaults,
+                                                            seed.transcript->persistentModelID());
+    }
+
+    TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    ModelContainer container{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                             ModelConfiguration::file(path)};
+    TestUserDefaults defaults;
+    ReadingSeed seed;
+};
+
+// How many reads of the seed's segment records the GUI thread makes while
+// `open` runs and the page settles.
+int segmentReadsOnThisThread(const ReadingSeed &seed, const std::function<TranscriptReadingViewModel *()> &open)
+{
+    std::set<const void *> segments;
+    for (const auto &segment : seed.segments)
+        segments.insert(static_cast<const PersistentModel *>(segment.get()));
+    ObservationTrackingScope reads;
+    TranscriptReadingViewModel *viewModel = open();
+    EXPECT_TRUE(viewModel && settle(*viewModel));
+    return int(std::count_if(reads.accesses().begin(), reads.accesses().end(),
+                             [&segments](const auto &access) { return segments.contains(access.subject); }));
+}
+
+} // namespace
+
+TEST_F(ReadingScreenFile, ReadsTheSegmentsOnAWorkerWhileTheGuiThreadGoesOn)
+{
+    std::unique_ptr<TranscriptReadingViewModel> viewModel;
+    const int reads = segmentReadsOnThisThread(seed, [&] {
+        WorkerPoolHold hold;
+        EXPECT_TRUE(hold.isHolding());
+        viewModel = make();
+        drainEvents();
+        // Nothing is read until a worker is free; the GUI thread goes on.
+        EXPECT_TRUE(viewModel->isBusy());
+        EXPECT_FALSE(viewModel->isLoaded());
+        EXPECT_EQ(viewModel->segmentCount(), 0);
+        return viewModel.get();
+    });
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(viewModel->segmentCount(), 12);
+    EXPECT_EQ(kinds(*viewModel->blocks()), "Pmptppmptpppp");
+    EXPECT_EQ(viewModel->speakers()->count(), 2);
+    EXPECT_EQ(viewModel->title(), "Studio interview");
+
+    // An in-memory store has no second connection: its records are read on
+    // this thread (which shows that the count above sees such reads).
+    ScreenFixture memory;
+    const ReadingSeed inMemory = addReadingTranscript(memory.store().mainContext());
+    memory.store().mainContext().save();
+    EXPECT_GT(segmentReadsOnThisThread(inMemory,
+                                       [&] {
+                                           return memory.makeViewModel<TranscriptReadingViewModel>(
+                                               QStringLiteral("transcript"), inMemory.transcript->persistentModelID());
+                                       }),
+              0);
+}
+
+TEST_F(ReadingScreenFile, ASaveWhileTheSegmentsAreReadIsShownOnceRead)
+{
+    WorkerPoolHold hold;
+    ASSERT_TRUE(hold.isHolding());
+    auto viewModel = make();
+    viewModel->reassignSpeaker(uuidText(seed.segments[0]->id()), uuidText(seed.ben->id()));
+    hold.release();
+    ASSERT_TRUE(settle(*viewModel));
+    EXPECT_TRUE(viewModel->errorMessage().isEmpty());
+    EXPECT_EQ(viewModel->blocks()->value(0, "speakerTag").toString(), "Ben");
+    EXPECT_EQ(seed.segments[0]->speaker()->id(), seed.ben->id());
+}
+
+TEST_F(ReadingScreenFile, DestroyedWhileItsSegmentsAreReadPublishesNothing)
+{
+    WorkerPoolHold hold;
+    ASSERT_TRUE(hold.isHolding());
+    bool published = false;
+    destroyDuringWork<TranscriptReadingViewModel>(
+        make(),
+        [&published](TranscriptReadingViewModel &viewModel) {
+            QObject::connect(&viewModel, &TranscriptReadingViewModel::blocksBuilt, [&published] { published = true; });
+            QObject::connect(&viewModel, &TranscriptReadingViewModel::loaded, [&published] { published = true; });
+        },
+        [&hold] {
+            hold.release();
+            workerPool()->waitForDone();
+        });
     EXPECT_FALSE(published);
 }
 
