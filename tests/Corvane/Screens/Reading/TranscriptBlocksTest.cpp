@@ -46,7 +46,7 @@ BlockSource source(std::initializer_list<BlockSegment> segments, std::optional<B
 BlockSegment seg(int id, double start, double end, const QString &text, std::optional<int> speaker = 0,
                  bool ignored = false)
 {
-    return {uuid(id), start, end, text, ignored, speaker};
+    return {uuid(id), start, end, text, ignored, false, speaker};
 }
 
 struct Build
