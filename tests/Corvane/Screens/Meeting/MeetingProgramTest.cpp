@@ -60,6 +60,9 @@ TEST(MeetingProgram, TheSidebarsOpenMeetingRowOpensTheCompletedMeetingsTranscrip
         program.click(kSidebarOpenMeeting);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected openMeeting")));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("The meeting is complete: opening its transcript")));
+        // The transcript page reads its segments and builds its paragraphs on
+        // a worker: it is whole once they are built, not when it is asked for.
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("blocks from 4 segments"))) << program.log().toStdString();
         program.screenshot(QStringLiteral("meeting-program-page-") + scheme);
 
         program.click(kMeetingFavoriteStar);
