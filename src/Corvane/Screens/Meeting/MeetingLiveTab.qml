@@ -15,9 +15,10 @@ Item {
 
     objectName: "meetingLiveTab"
 
-    // Leaving the tab saves a draft that is still waiting.
+    // Leaving the tab saves a draft that is still waiting (a page being torn
+    // down has lost its view model, which saved the draft as it went).
     onVisibleChanged: {
-        if (!tab.visible)
+        if (!tab.visible && tab.viewModel)
             tab.viewModel.flushNotes()
     }
 

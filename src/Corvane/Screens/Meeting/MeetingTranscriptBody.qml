@@ -84,7 +84,7 @@ ListView {
                 font: StudioFont.mono(body.captionSize)
                 color: StudioPalette.textDim
                 text: block.timeText
-                //% "Time"
+                //% "Start time"
                 Accessible.name: qsTrId("transcript.segment.timestamp")
             }
         }

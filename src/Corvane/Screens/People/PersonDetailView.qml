@@ -155,7 +155,7 @@ StudioScreen {
                                 font: StudioFont.mono(11)
                                 color: SystemColorToken.secondary
                                 text: line.modelData.timestamp
-                                //% "Time"
+                                //% "Start time"
                                 Accessible.name: qsTrId("transcript.segment.timestamp")
                             }
                             Text {
