@@ -1,26 +1,39 @@
-// What the voice-memo booth's live stage costs on top of the recording.
+// What the voice-memo booth's live stage costs on top of the booth itself.
 //
 //   build/bench/Screens/bench_live_stage       (QT_QPA_PLATFORM=xcb under Xvfb
 //                                                for real frames; PulseAudio)
 //
-// Both runs record a memo through the booth's own recorder (the microphone
+// Three runs record a memo through the booth's own recorder (the microphone
 // recorder on a private PulseAudio server, its virtual microphone fed with
-// espeak-ng speech over and over) for the same wall time:
+// espeak-ng speech over and over), each for the same wall time:
 //   1. capture alone: the voice-memo page's view model recording, no view;
-//   2. capture and the booth on screen (1200×760, dark) with a 30-minute
-//      session behind it: eight takes in the rail and 450 confirmed lines
-//      rolled through the live stage before the measurement, then a scripted
-//      streaming source at a speaker's pace (the current line grows every
-//      0.5 s, a line is confirmed every 4 s), the meters and the waveform
-//      following the voice.
+//   2. the booth on screen (1200×760, dark) recording with a 30-minute
+//      session behind it (eight takes in the rail, 450 confirmed lines rolled
+//      through the stage before), the live stage hidden and the placeholder
+//      shown: the booth as a user without streaming sees it, the meters and
+//      the waveform following the voice;
+//   3. the same booth, the same recording going on, with the live stage shown
+//      and fed by a scripted streaming source at a speaker's pace (the
+//      current line grows every 0.5 s, a line is confirmed every 4 s).
 // The speech engines have no streaming recogniser here, so the lines are
 // written into the stage as the booth hands them over; the view model's own
 // window stays as recording leaves it.
 //
-// BM_LiveStageCpu: counters cpu_capture_pct and cpu_with_stage_pct (process
-//   CPU time over wall time, percent of one core) and added_pct, their
-//   difference (target < 5 points); frames counts the frames drawn during
-//   the second run.
+// Without a graphics card every frame is drawn on the processor, and the
+// booth's meters (20 levels a second) and the live take's pulse have the whole
+// window redrawn every frame with or without the stage: run 2 on its own costs
+// most of a core. Only run 3 over run 2 is the live stage.
+//
+// BM_LiveStageCpu, all CPU figures being the process's CPU time over the
+// run's wall time, in percent of one core:
+//   cpu_headless_capture_pct  run 1, the capture with no window;
+//   cpu_booth_capture_pct     run 2, the booth recording, the stage hidden;
+//   cpu_with_stage_pct        run 3, the booth recording, the stage fed;
+//   added_pct                 run 3 - run 2: what the live stage adds (the
+//                             target is < 5 points);
+//   booth_over_headless_pct   run 2 - run 1: what drawing the booth costs,
+//                             no target;
+//   frames_booth, frames_with_stage  frames drawn during runs 2 and 3.
 #include "Corvane/Screens/VoiceMemo/VoiceMemoFlowViewModel.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/UserDefaults.h"
@@ -39,7 +52,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "FrameWait.h"
 #include "SharedScreenFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -164,7 +176,6 @@ public:
     explicit ScriptedLines(QQuickItem &stage)
         : m_stage(stage)
     {
-        write("visible", true);
     }
 
     void tentative()
@@ -230,6 +241,32 @@ void discardMemo(VoiceMemoFlowViewModel &viewModel)
     waitFor([&viewModel] { return viewModel.screen() == Screen::New; });
 }
 
+struct Run
+{
+    double cpuPercent = 0;
+    int frames = 0;
+};
+
+// Spins the event loop for the measured time, counting the frames `window`
+// puts on screen meanwhile.
+Run measuredRun(QQuickWindow &window)
+{
+    Run run;
+    const auto counting = QObject::connect(&window, &QQuickWindow::frameSwapped, [&run] { ++run.frames; });
+    run.cpuPercent = cpuPercentOver(kMeasured);
+    QObject::disconnect(counting);
+    return run;
+}
+
+// The stage or the placeholder in the stage's place, as the booth shows them
+// with and without a streaming recogniser (the writes replace the booth's
+// bindings to the view model, which has no live lines here).
+void showStage(QQuickItem &stage, QQuickItem &placeholder, bool shown)
+{
+    QQmlProperty::write(&stage, QStringLiteral("visible"), shown);
+    QQmlProperty::write(&placeholder, QStringLiteral("visible"), !shown);
+}
+
 void BM_LiveStageCpu(benchmark::State &state)
 {
     QString why;
@@ -249,11 +286,11 @@ void BM_LiveStageCpu(benchmark::State &state)
             state.SkipWithError("the memo did not record");
             return;
         }
-        const double capture = cpuPercentOver(kMeasured);
+        const double headless = cpuPercentOver(kMeasured);
         discardMemo(*alone);
         fixture().close();
 
-        // 2. The booth on screen over a 30-minute session.
+        // The booth on screen over a 30-minute session.
         if (!fixture().show(QStringLiteral("voiceMemo"), {1200, 760}, ScreenFixture::Scheme::dark)) {
             state.SkipWithError("the voice-memo page did not show");
             return;
@@ -273,29 +310,35 @@ void BM_LiveStageCpu(benchmark::State &state)
             state.SkipWithError("the booth has no live stage");
             return;
         }
-        QQmlProperty::write(placeholder, QStringLiteral("visible"), false);
+        QQuickWindow &window = *fixture().window();
         ScriptedLines lines(*stage);
         while (lines.confirmed() < kSessionLines)
             lines.tentative();
-        Bench::waitForFrame(*fixture().window());
-        fixture().grab(QStringLiteral("bench-live-stage-1200x760-dark"));
 
+        // 2. The booth recording, the stage hidden.
+        showStage(*stage, *placeholder, false);
+        const Run booth = measuredRun(window);
+        // Saved after the run, as it was measured (the rows' fade-in is over).
+        fixture().grab(QStringLiteral("bench-live-stage-booth-1200x760-dark"));
+
+        // 3. The same booth with the stage shown and fed.
+        showStage(*stage, *placeholder, true);
         QTimer cadence;
         QObject::connect(&cadence, &QTimer::timeout, [&lines] { lines.tentative(); });
         cadence.start(kTentativeEvery);
-        int frames = 0;
-        const auto counting = QObject::connect(fixture().window(), &QQuickWindow::frameSwapped,
-                                               [&frames] { ++frames; });
-        const double withStage = cpuPercentOver(kMeasured);
-        QObject::disconnect(counting);
+        const Run withStage = measuredRun(window);
         cadence.stop();
+        fixture().grab(QStringLiteral("bench-live-stage-1200x760-dark"));
         discardMemo(*shown);
         fixture().close();
 
-        state.counters["cpu_capture_pct"] = capture;
-        state.counters["cpu_with_stage_pct"] = withStage;
-        state.counters["added_pct"] = withStage - capture;
-        state.counters["frames"] = frames;
+        state.counters["cpu_headless_capture_pct"] = headless;
+        state.counters["cpu_booth_capture_pct"] = booth.cpuPercent;
+        state.counters["cpu_with_stage_pct"] = withStage.cpuPercent;
+        state.counters["added_pct"] = withStage.cpuPercent - booth.cpuPercent;
+        state.counters["booth_over_headless_pct"] = booth.cpuPercent - headless;
+        state.counters["frames_booth"] = booth.frames;
+        state.counters["frames_with_stage"] = withStage.frames;
     }
     microphone->stopSpeaking();
 }
