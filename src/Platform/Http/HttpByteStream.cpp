@@ -153,6 +153,20 @@ QCoro::Task<std::optional<QByteArray>> HttpByteStream::next()
     }
 }
 
+QCoro::Task<QByteArray> HttpByteStream::readAll()
+{
+    // A local owner, as in next(): this object may move while the body comes.
+    HttpByteStream self(m_state);
+    QByteArray body;
+    while (true) {
+        auto reading = self.next();
+        std::optional<QByteArray> piece = co_await std::move(reading);
+        if (!piece)
+            co_return body;
+        body += *piece;
+    }
+}
+
 QCoro::Task<HttpByteStream> HttpByteStream::open(HttpRequest request, Limits limits, CancellationToken token)
 {
     auto state = std::make_shared<State>();

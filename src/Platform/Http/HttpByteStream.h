@@ -11,6 +11,7 @@
 //   HttpByteStream stream = co_await session.openStream(request, token);
 //   if (stream.status() != 200) ...
 //   while (auto piece = co_await stream.next()) ...
+//   (or the whole body at once: co_await stream.readAll())
 //
 // next() gives nothing at the end of a complete body, and throws when the body
 // did not complete: CancelledError when the token fired, HttpTransportError
@@ -51,6 +52,9 @@ public:
 
     // The next piece of the body, or nothing at its end.
     QCoro::Task<std::optional<QByteArray>> next();
+    // The rest of the body, whole: the size cap bounds what is kept. Throws
+    // like next().
+    QCoro::Task<QByteArray> readAll();
 
     struct Limits
     {

@@ -31,19 +31,6 @@ bool HttpRequest::hasHeader(const QByteArray &name) const
     return false;
 }
 
-QNetworkRequest HttpRequest::toNetworkRequest() const
-{
-    QNetworkRequest request(url);
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    // Like the platform's default: a redirect is the answer, not followed.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    if (timeout.count() > 0)
-        request.setTransferTimeout(static_cast<int>(timeout.count()));
-    return request;
-}
-
 QString HttpRequest::loggableUrl() const
 {
     return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QNetworkRequest>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -28,8 +27,6 @@ struct HttpRequest
     // The value of a header (names compared case-insensitively), or a null array.
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;
-
-    QNetworkRequest toNetworkRequest() const;
 
     // The address as it may appear in a log line or an error text: scheme,
     // host, port and path only. Queries and user info can carry keys.

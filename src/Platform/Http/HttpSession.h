@@ -6,24 +6,19 @@
 #include "Platform/Http/HttpResponse.h"
 #include "Platform/Http/HttpTransportError.h"
 
-#include <QByteArray>
-#include <QNetworkReply>
-#include <QString>
+#include <QtGlobal>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
-#include <memory>
-#include <optional>
-
-class QNetworkAccessManager;
 
 namespace Corvane {
 
 // Carries the HTTP requests of every client of an outside service (speech,
 // language models, export destinations, translation). Redirects are answers,
 // not followed (a key is never re-sent to another address), and nothing is
-// served from a cache.
+// served from a cache. Every exchange is HTTP/1.1 on a connection of its own,
+// read from the network no faster than the answer is kept.
 class HttpSession
 {
 public:
@@ -39,7 +34,6 @@ public:
     };
 
     explicit HttpSession(Configuration configuration);
-    ~HttpSession();
 
     HttpSession(const HttpSession &) = delete;
     HttpSession &operator=(const HttpSession &) = delete;
@@ -47,8 +41,9 @@ public:
     const Configuration &configuration() const { return m_configuration; }
 
     // Sends the request and waits for the whole answer. Throws CancelledError
-    // when `token` fires first, HttpTransportError when no answer came or
-    // the answer grew over maxAnswerBytes (UnknownContentError).
+    // when `token` fires first, HttpTransportError when no answer came, the
+    // body was cut short or the answer grew over maxAnswerBytes
+    // (UnknownContentError).
     // Must be called from the thread that made the session.
     QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken token = {});
 
@@ -60,10 +55,7 @@ public:
     QCoro::Task<HttpByteStream> openStream(HttpRequest request, CancellationToken token = {});
 
 private:
-    QNetworkReply *start(const HttpRequest &request);
-
     Configuration m_configuration;
-    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 } // namespace Corvane

@@ -158,7 +158,13 @@ void HttpStreamConnection::start(const HttpRequest &request)
         else
             Q_EMIT progressed();
     });
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpStreamConnection::activity);
+    // Bytes moving out count when they reach the network: a TLS socket takes
+    // a whole request body into its encryption at once (bytesWritten), then
+    // sends it on as the connection takes it (encryptedBytesWritten).
+    if (tls)
+        connect(tls, &QSslSocket::encryptedBytesWritten, this, &HttpStreamConnection::activity);
+    else
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpStreamConnection::activity);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &HttpStreamConnection::onSocketError);
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpStreamConnection::onClosed);
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// One HTTP/1.1 exchange over a socket of its own, for answers that stream.
+// One HTTP/1.1 exchange over a socket of its own, for whole answers and
+// streamed ones alike.
 //
 // The body is read only as fast as the reader takes it: the socket's read
 // buffer is bounded and nothing else holds body bytes, so a server that
@@ -11,7 +12,8 @@
 // The status line and headers are read as soon as they come; the body stays
 // in the socket until takeBody(). Every failure (connection, TLS, a malformed
 // or truncated answer) is recorded and reported through failure(), never
-// thrown from a socket's signal. progressed() tells the reader to look again.
+// thrown from a socket's signal. progressed() tells the reader to look again;
+// activity() tells of bytes moving either way, an upload's included.
 //
 // https verifies the peer against the system's certificate authorities; the
 // application proxy applies as for any socket. The connection is closed after

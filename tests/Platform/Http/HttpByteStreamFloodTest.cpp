@@ -1,6 +1,7 @@
-// A streamed answer from a server that sends as fast as it can, while the
-// reader's thread is busy: the server is held back by the connection instead
-// of the answer piling up in the reader's memory.
+// An answer from a server that sends as fast as it can, while the reader's
+// thread is busy: the server is held back by the connection instead of the
+// answer piling up in the reader's memory, whether it is read as a stream or
+// as a whole answer under the size cap.
 #include "Platform/Http/HttpSession.h"
 #include "support/RunTask.h"
 
@@ -85,6 +86,11 @@ private:
     std::thread m_thread;
 };
 
+// What a loopback connection holds when nobody reads it: the socket's own
+// read buffer and the kernel's buffers on both ends, with room to spare. An
+// unbounded reader lets hundreds of megabytes through in the same time.
+constexpr qint64 kConnectionHolds = 16 * 1024 * 1024;
+
 qint64 residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -123,11 +129,40 @@ TEST(HttpByteStream, AFastServerIsHeldBackWhileTheReaderIsBusy)
     for (int i = 0; i < 32; ++i)
         taken += nextPiece();
 
-    // The server filled what the connection holds and waited (an unbounded
-    // reader lets hundreds of megabytes through in this time).
-    constexpr qint64 kConnectionHolds = 16 * 1024 * 1024;
+    // The server filled what the connection holds and waited.
     EXPECT_GT(writtenWhileBusy, 256 * 1024);
     EXPECT_LT(writtenWhileBusy, kConnectionHolds);
     EXPECT_LT(server.written(), kConnectionHolds + taken) << "taken after: " << taken;
     EXPECT_LT(residentBytes() - residentBefore, 64 * 1024 * 1024);
+}
+
+TEST(HttpSession, AWholeAnswerStopsAtTheCapWhileTheReaderIsBusy)
+{
+    FloodServer server;
+    ASSERT_NE(server.port(), 0);
+    HttpSession session(HttpSession::Configuration{30s, 120s, 1024 * 1024});
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/events").arg(server.port()));
+
+    // The exchange begins; the answer starts flowing.
+    QCoro::Task<HttpResponse> sending = session.send(request);
+    ASSERT_TRUE(waitUntil([&] { return server.written() > 0; }, 10s));
+
+    // The thread neither reads nor runs its event loop for a while.
+    std::this_thread::sleep_for(3s);
+    const qint64 writtenWhileBusy = server.written();
+    EXPECT_LT(writtenWhileBusy, kConnectionHolds);
+
+    try {
+        runTask(std::move(sending), 10s);
+        ADD_FAILURE() << "an endless answer was returned";
+    } catch (const HttpTransportError &error) {
+        EXPECT_EQ(error.code(), QNetworkReply::UnknownContentError);
+        EXPECT_EQ(error.description(), QStringLiteral("The answer is larger than 1048576 bytes."));
+        EXPECT_FALSE(error.timedOut());
+    } catch (const TaskTimeout &) {
+        // Failed already; what the server wrote meanwhile still tells why.
+    }
+    // Once over the cap, the connection is closed: nothing more is read.
+    EXPECT_LT(server.written(), kConnectionHolds + 1024 * 1024);
 }

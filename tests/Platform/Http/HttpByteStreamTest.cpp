@@ -1,6 +1,7 @@
 // Streamed answers of the shared HTTP session against a loopback server: the
 // body arrives piece by piece, and a body that does not complete (cut, stalled,
 // too large, cancelled) is an error, never a shorter body.
+#include "LoopbackCertificate.h"
 #include "Platform/Http/HttpSession.h"
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
@@ -8,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTimer>
-#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslServer>
 #include <QTimer>
 
@@ -312,28 +311,12 @@ TEST(HttpByteStream, NoServerIsATransportError)
 
 TEST(HttpByteStream, AnUntrustedCertificateIsRefused)
 {
-    // Self-signed for 127.0.0.1: right name, but no authority vouches for it.
-    const QByteArray certificate = "-----BEGIN CERTIFICATE-----\n"
-                                   "MIIBmzCCAUGgAwIBAgIUcypQYqOvsYn5orq6E8zXpPM3ingwCgYIKoZIzj0EAwIw\n"
-                                   "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNzEyMDQyN1oYDzIxMjYxMTIz\n"
-                                   "MTIwNDI3WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
-                                   "PQMBBwNCAARHq25SvNnllnfSp6ek8lsK9SATNqyPTRPwFfqkJjFPg0fu+HZfJJIx\n"
-                                   "JnTCRXWUWT8Ayn9o9XvA5j0UiA1qJ193o28wbTAdBgNVHQ4EFgQU2BL8WjzlNNHS\n"
-                                   "CHsZD4oL35MlNx4wHwYDVR0jBBgwFoAU2BL8WjzlNNHSCHsZD4oL35MlNx4wDwYD\n"
-                                   "VR0TAQH/BAUwAwEB/zAaBgNVHREEEzARhwR/AAABgglsb2NhbGhvc3QwCgYIKoZI\n"
-                                   "zj0EAwIDSAAwRQIhALI9sD6aCWnIZrkhiV//ZDOAAgWOlznYiL29SRk/J/lTAiAl\n"
-                                   "w4SM+jGWr0EWktoo2S1e6W9vyOS66sH2TO7VySGj+g==\n"
-                                   "-----END CERTIFICATE-----\n";
-    const QByteArray key = "-----BEGIN PRIVATE KEY-----\n"
-                           "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgvbF6iCWuuY+HloLa\n"
-                           "n2U2yaNjo2p8hGidZDXuYSPrXdGhRANCAARHq25SvNnllnfSp6ek8lsK9SATNqyP\n"
-                           "TRPwFfqkJjFPg0fu+HZfJJIxJnTCRXWUWT8Ayn9o9XvA5j0UiA1qJ193\n"
-                           "-----END PRIVATE KEY-----\n";
+    // Right name, but no authority vouches for it.
     if (!QSslSocket::supportsSsl())
         GTEST_SKIP() << "no TLS backend";
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(QSslCertificate(certificate));
-    configuration.setPrivateKey(QSslKey(key, QSsl::Ec));
+    configuration.setLocalCertificate(loopbackCertificate());
+    configuration.setPrivateKey(loopbackKey());
     QSslServer server;
     server.setSslConfiguration(configuration);
     int accepted = 0;

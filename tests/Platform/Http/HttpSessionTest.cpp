@@ -99,3 +99,49 @@ TEST(HttpSession, AnswersCarryTheirHeadersAndLogsNeverTheQuery)
     request.url = QUrl(QStringLiteral("https://user:secret@api.example.com:8443/v1/models?key=abc#frag"));
     EXPECT_EQ(request.loggableUrl(), QStringLiteral("https://api.example.com:8443/v1/models"));
 }
+
+TEST(HttpSession, MethodsCarryTheirBodiesAndACutAnswerFails)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    server.route("PUT", QStringLiteral("/items/1"),
+                 HttpReply::json(QByteArray(R"({"ok":true})")).withHeader("X-A", "1"));
+    server.route("DELETE", QStringLiteral("/items/1"), HttpReply::raw(204, "", ""));
+    server.route("GET", QStringLiteral("/cut"),
+                 HttpReply::trickle(QByteArray(4096, 'x'), 1024, 10ms).dropAfterChunks());
+
+    HttpSession session(HttpSession::Configuration{5s, 30s});
+    HttpRequest put;
+    put.url = server.url(QStringLiteral("/items/1"));
+    put.method = "PUT";
+    put.setHeader("Content-Type", "application/json");
+    put.body = R"({"name":"a"})";
+    const HttpResponse updated = runTask(session.send(put), 10s);
+    EXPECT_EQ(updated.status, 200);
+    EXPECT_EQ(updated.body, R"({"ok":true})");
+    EXPECT_EQ(updated.header("x-a"), "1");
+
+    HttpRequest remove;
+    remove.url = put.url;
+    remove.method = "DELETE";
+    const HttpResponse removed = runTask(session.send(remove), 10s);
+    EXPECT_EQ(removed.status, 204);
+    EXPECT_TRUE(removed.body.isEmpty());
+
+    const QList<RecordedRequest> requests = server.requests(QStringLiteral("/items/1"));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.at(0).method, "PUT");
+    EXPECT_EQ(requests.at(0).body, R"({"name":"a"})");
+    EXPECT_EQ(requests.at(1).method, "DELETE");
+
+    // Fewer bytes than announced: no shorter answer.
+    HttpRequest cut;
+    cut.url = server.url(QStringLiteral("/cut"));
+    try {
+        runTask(session.send(cut), 10s);
+        ADD_FAILURE() << "a cut answer was returned";
+    } catch (const HttpTransportError &error) {
+        EXPECT_EQ(error.code(), QNetworkReply::RemoteHostClosedError);
+        EXPECT_FALSE(error.timedOut());
+    }
+}
