@@ -86,6 +86,9 @@ TEST(CloudSTTEngineContract, FailureTextsOfEachStep)
     server.route("POST", QStringLiteral("/submit"), HttpReply::text(200, "pending"));
     server.route("GET", QStringLiteral("/poll"), HttpReply::text(200, "ok"));
     server.route("GET", QStringLiteral("/poll-garbage"), HttpReply::text(200, "garbage"));
+    // Something that speaks another protocol on the port.
+    server.route("POST", QStringLiteral("/submit-not-http"), HttpReply::wire({QByteArrayLiteral("SSH-2.0-OpenSSH_9.2\r\n")}));
+    server.route("GET", QStringLiteral("/poll-not-http"), HttpReply::wire({QByteArrayLiteral("SSH-2.0-OpenSSH_9.2\r\n")}));
     server.route("GET", QStringLiteral("/poll-401"),
                  HttpReply::json(QByteArray(R"({"error":{"message":"expired"}})"), 401));
     QTemporaryDir dir;
@@ -112,8 +115,12 @@ TEST(CloudSTTEngineContract, FailureTextsOfEachStep)
              a.onBuild = [] { throw CloudSTTError::responseDecoding(QStringLiteral("own words")); };
          },
          QStringLiteral("Scripted: own words")},
-        {"answer is not HTTP", [&](ScriptedAdapter &a) { a.submitURL = QUrl::fromLocalFile(localFile); },
-         QStringLiteral("Scripted: Non-HTTP response from scripted")},
+        {"answer is not HTTP",
+         [&](ScriptedAdapter &a) { a.submitURL = server.url(QStringLiteral("/submit-not-http")); },
+         QStringLiteral("Scripted: URLError 399: The server's answer is not HTTP.")},
+        // Only HTTP is spoken: an address of a local file reads nothing.
+        {"address is a local file", [&](ScriptedAdapter &a) { a.submitURL = QUrl::fromLocalFile(localFile); },
+         QStringLiteral("Scripted: URLError 301: Protocol \"file\" is unknown.")},
         {"decode throws",
          [](ScriptedAdapter &a) {
              a.onDecode = [](const QByteArray &) -> CloudSTTPollOrCompleted { throw std::runtime_error("bad bytes"); };
@@ -123,8 +130,8 @@ TEST(CloudSTTEngineContract, FailureTextsOfEachStep)
          QStringLiteral("Scripted: Adapter returned .pending but did not opt into polling")},
         {"poll build throws", [&](ScriptedAdapter &a) { a.onBuildPoll = plainError; },
          QStringLiteral("Scripted: Poll request build failed: disk on fire")},
-        {"poll answer is not HTTP", [&](ScriptedAdapter &a) { a.pollURL = QUrl::fromLocalFile(localFile); },
-         QStringLiteral("Scripted: Non-HTTP poll response from scripted")},
+        {"poll answer is not HTTP", [&](ScriptedAdapter &a) { a.pollURL = server.url(QStringLiteral("/poll-not-http")); },
+         QStringLiteral("Scripted: URLError 399: The server's answer is not HTTP.")},
         {"poll decode throws",
          [&](ScriptedAdapter &a) {
              a.pollURL = server.url(QStringLiteral("/poll-garbage"));
