@@ -930,7 +930,16 @@ void TranscriptReadingViewModel::toggleFavorite(const QString &segmentId)
     if (!target)
         return;
     const bool was = target->isFavorite();
-    saveChange([&] { target->setIsFavorite(!was); }, [&] { target->setIsFavorite(was); });
+    if (!saveChange([&] { target->setIsFavorite(!was); }, [&] { target->setIsFavorite(was); }))
+        return;
+    // The star and the favourites list answer at once; the reload that the
+    // save started reads the same flag from the store a moment later.
+    for (BlockSegment &shown : m_source.segments) {
+        if (shown.id == target->id())
+            shown.isFavorite = !was;
+    }
+    publishSegments();
+    publishFavorites();
 }
 
 void TranscriptReadingViewModel::toggleIgnored(const QString &segmentId)
