@@ -4,18 +4,16 @@
 // as a whole answer under the size cap.
 #include "Platform/Http/HttpSession.h"
 #include "support/RunTask.h"
+#include "support/ThreadedLoopbackServer.h"
 
 #include <gtest/gtest.h>
 
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
-#include <future>
 #include <thread>
 
 using namespace Corvane;
@@ -29,39 +27,18 @@ namespace {
 class FloodServer
 {
 public:
-    FloodServer()
-    {
-        std::promise<quint16> listening;
-        m_port = listening.get_future().share();
-        m_thread = std::thread([this, promise = std::move(listening)]() mutable { run(promise); });
-    }
-
-    ~FloodServer()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-    quint16 port() const { return m_port.get(); }
+    quint16 port() const { return m_server.port(); }
     // Bytes of the answer handed to the kernel so far.
     qint64 written() const { return m_written; }
 
 private:
-    void run(std::promise<quint16> &listening)
+    void serve(qintptr descriptor, const std::atomic<bool> &stop)
     {
-        QTcpServer server;
-        if (!server.listen(QHostAddress::LocalHost)) {
-            listening.set_value(0);
-            return;
-        }
-        listening.set_value(server.serverPort());
-        while (!m_stop && !server.hasPendingConnections())
-            server.waitForNewConnection(50);
-        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
-        if (!socket)
+        auto socket = std::make_unique<QTcpSocket>();
+        if (!socket->setSocketDescriptor(descriptor))
             return;
         QByteArray request;
-        while (!m_stop && !request.contains("\r\n\r\n")) {
+        while (!stop && !request.contains("\r\n\r\n")) {
             socket->waitForReadyRead(50);
             request += socket->readAll();
         }
@@ -69,7 +46,7 @@ private:
         const QByteArray event = "data: {\"delta\":\"word \"}\n\n";
         const QByteArray chunk = QByteArray::number(event.size(), 16) + "\r\n" + event + "\r\n";
         qint64 queued = 0;
-        while (!m_stop && socket->state() == QAbstractSocket::ConnectedState) {
+        while (!stop && socket->state() == QAbstractSocket::ConnectedState) {
             // Only a little waits in our own buffer: the rest is the kernel's.
             while (socket->bytesToWrite() < 64 * 1024) {
                 socket->write(chunk);
@@ -80,10 +57,9 @@ private:
         }
     }
 
-    std::shared_future<quint16> m_port;
-    std::atomic<bool> m_stop = false;
     std::atomic<qint64> m_written = 0;
-    std::thread m_thread;
+    ThreadedLoopbackServer m_server{
+        [this](qintptr descriptor, const std::atomic<bool> &stop) { serve(descriptor, stop); }};
 };
 
 // What a loopback connection holds when nobody reads it: the socket's own

@@ -6,19 +6,16 @@
 #include "LoopbackCertificate.h"
 #include "Platform/Http/HttpSession.h"
 #include "support/RunTask.h"
+#include "support/ThreadedLoopbackServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QTcpServer>
 
 #include <atomic>
-#include <future>
 #include <memory>
-#include <optional>
 #include <thread>
 
 using namespace Corvane;
@@ -29,17 +26,6 @@ namespace {
 
 enum class Pace { Steady, Stops };
 
-// Hands an accepted connection over as its descriptor, for a socket that may
-// then speak TLS as a server.
-class DescriptorServer : public QTcpServer
-{
-public:
-    std::optional<qintptr> accepted;
-
-protected:
-    void incomingConnection(qintptr descriptor) override { accepted = descriptor; }
-};
-
 // Accepts one connection on a thread of its own and reads the request's body
 // a little at a time (or not at all after its head), then answers "ok".
 class SlowReaderServer
@@ -49,33 +35,16 @@ public:
         : m_tls(tls)
         , m_pace(pace)
     {
-        std::promise<quint16> listening;
-        m_port = listening.get_future().share();
-        m_thread = std::thread([this, promise = std::move(listening)]() mutable { run(promise); });
     }
 
-    ~SlowReaderServer()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-    quint16 port() const { return m_port.get(); }
+    quint16 port() const { return m_server.port(); }
     qint64 bodyBytesRead() const { return m_read; }
 
 private:
-    void run(std::promise<quint16> &listening)
+    void serve(qintptr descriptor, const std::atomic<bool> &stop)
     {
-        DescriptorServer server;
-        if (!server.listen(QHostAddress::LocalHost)) {
-            listening.set_value(0);
-            return;
-        }
-        listening.set_value(server.serverPort());
-        while (!m_stop && !server.accepted)
-            server.waitForNewConnection(50);
         auto socket = std::make_unique<QSslSocket>();
-        if (!server.accepted || !socket->setSocketDescriptor(*server.accepted))
+        if (!socket->setSocketDescriptor(descriptor))
             return;
         // Only a little waits in our own buffer: the rest stays with the kernel.
         socket->setReadBufferSize(128 * 1024);
@@ -83,12 +52,12 @@ private:
             socket->setLocalCertificate(loopbackCertificate());
             socket->setPrivateKey(loopbackKey());
             socket->startServerEncryption();
-            while (!m_stop && !socket->isEncrypted() && socket->state() == QAbstractSocket::ConnectedState)
+            while (!stop && !socket->isEncrypted() && socket->state() == QAbstractSocket::ConnectedState)
                 socket->waitForEncrypted(50);
         }
 
         QByteArray head;
-        while (!m_stop && !head.contains("\r\n\r\n") && socket->state() == QAbstractSocket::ConnectedState) {
+        while (!stop && !head.contains("\r\n\r\n") && socket->state() == QAbstractSocket::ConnectedState) {
             socket->waitForReadyRead(50);
             head += socket->read(4096);
         }
@@ -99,11 +68,11 @@ private:
             head.mid(lengthAt + 15, head.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
 
         if (m_pace == Pace::Stops) {
-            while (!m_stop)
+            while (!stop)
                 std::this_thread::sleep_for(20ms);
             return;
         }
-        while (!m_stop && m_read < length && socket->state() == QAbstractSocket::ConnectedState) {
+        while (!stop && m_read < length && socket->state() == QAbstractSocket::ConnectedState) {
             socket->waitForReadyRead(50);
             m_read += socket->read(128 * 1024).size();
             // A TLS socket with a full buffer goes on decrypting through a
@@ -115,19 +84,18 @@ private:
         if (m_read < length)
             return;
         socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-        while (!m_stop && socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState)
+        while (!stop && socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState)
             socket->waitForBytesWritten(50);
         socket->disconnectFromHost();
-        while (!m_stop && socket->state() != QAbstractSocket::UnconnectedState)
+        while (!stop && socket->state() != QAbstractSocket::UnconnectedState)
             socket->waitForDisconnected(50);
     }
 
     const bool m_tls;
     const Pace m_pace;
-    std::shared_future<quint16> m_port;
-    std::atomic<bool> m_stop = false;
     std::atomic<qint64> m_read = 0;
-    std::thread m_thread;
+    ThreadedLoopbackServer m_server{
+        [this](qintptr descriptor, const std::atomic<bool> &stop) { serve(descriptor, stop); }};
 };
 
 // Trusts the loopback certificate for the sockets made while it lives.
