@@ -314,9 +314,10 @@ void TranscriptReadingViewModel::reload()
     // them through a connection of its own and builds the blocks from them;
     // only the newest read is published. An in-memory store has no second
     // connection, so its records are read and shown here, as they always
-    // were, and only the blocks are built on the worker.
+    // were, and only the blocks are built on the worker. So is a context
+    // holding work not yet saved, which another connection cannot see.
     std::unique_ptr<ModelContext> reader;
-    if (!m_context.container().configuration().isStoredInMemoryOnly) {
+    if (!m_context.container().configuration().isStoredInMemoryOnly && !m_context.hasChanges()) {
         try {
             reader = m_context.container().makeReadContext();
         } catch (const StoreError &error) {

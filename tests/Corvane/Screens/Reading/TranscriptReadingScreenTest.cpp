@@ -383,6 +383,16 @@ TEST_F(ReadingScreenFile, ASaveWhileTheSegmentsAreReadIsShownOnceRead)
     EXPECT_EQ(seed.segments[0]->speaker()->id(), seed.ben->id());
 }
 
+TEST_F(ReadingScreenFile, WorkNotYetSavedInItsContextIsShownAsTheContextHasIt)
+{
+    seed.segments[0]->setText(QStringLiteral("Edited and not saved yet."));
+    ASSERT_TRUE(container.mainContext().hasChanges());
+    auto viewModel = make();
+    ASSERT_TRUE(settle(*viewModel));
+    EXPECT_TRUE(viewModel->blocks()->value(0, "body").toString().contains(QStringLiteral("Edited and not saved yet.")))
+        << viewModel->blocks()->value(0, "body").toString().toStdString();
+}
+
 TEST_F(ReadingScreenFile, DestroyedWhileItsSegmentsAreReadPublishesNothing)
 {
     WorkerPoolHold hold;
