@@ -9,6 +9,7 @@
 #include "Platform/UserDefaults.h"
 #include "support/RunTask.h"
 #include "support/TestDisplay.h"
+#include "support/TrainedSpeechModel.h"
 #include "support/WhisperTestModel.h"
 
 #include <QDBusConnection>
@@ -174,9 +175,19 @@ void ScreenProgram::seed(const std::function<void(ModelContext &)> &write)
 
 bool ScreenProgram::installTestSpeechModel()
 {
+    return installSpeechModel(makeWhisperTestModelFolder);
+}
+
+bool ScreenProgram::installTrainedSpeechModel()
+{
+    return installSpeechModel(makeTrainedSpeechModelFolder);
+}
+
+bool ScreenProgram::installSpeechModel(QString (*makeFolder)(const QString &parent, const QString &variant))
+{
     const QString variant = QStringLiteral("tiny.en");
-    if (makeWhisperTestModelFolder(dataFolder() + QStringLiteral("/Models"), variant).isEmpty()) {
-        ADD_FAILURE() << "the whisper test model could not be made";
+    if (makeFolder(dataFolder() + QStringLiteral("/Models"), variant).isEmpty()) {
+        ADD_FAILURE() << "the speech test model could not be made";
         return false;
     }
     seed([&variant](ModelContext &context) {

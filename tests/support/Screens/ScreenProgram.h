@@ -54,6 +54,10 @@ public:
     // default ("tiny.en"); false (with a failed expectation) when it could not
     // be made. Call before start().
     [[nodiscard]] bool installTestSpeechModel();
+    // The same with the trained test model, which writes the words of its
+    // closed vocabulary (support/TrainedSpeechModel.h), for proofs that check
+    // what was recognised.
+    [[nodiscard]] bool installTrainedSpeechModel();
     // Writes settings before it starts (onboarding is done already).
     void configure(const std::function<void(UserDefaults &)> &write);
     // Starts the program and waits for its main window; false (with the log
@@ -117,6 +121,7 @@ public:
     QImage screenshot(const QString &name, const QString &window);
 
 private:
+    bool installSpeechModel(QString (*makeFolder)(const QString &parent, const QString &variant));
     class SchemePortal;
 
     TempDir m_home;
