@@ -11,8 +11,9 @@ QCoro::Task<HttpByteStream> HttpSession::openStream(HttpRequest request, Cancell
 {
     token.throwIfCancelled();
     const auto idle = request.timeout.count() > 0 ? request.timeout : m_configuration.requestTimeout;
+    const auto route = HttpProxyRoute::forUrl(request.url, m_configuration.loopback);
     auto opening = HttpByteStream::open(
-        request, HttpByteStream::Limits{idle, m_configuration.resourceTimeout, m_configuration.maxAnswerBytes},
+        request, HttpByteStream::Limits{idle, m_configuration.resourceTimeout, m_configuration.maxAnswerBytes}, route,
         std::move(token));
     co_return co_await std::move(opening);
 }
