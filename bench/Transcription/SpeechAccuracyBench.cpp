@@ -115,11 +115,11 @@ std::shared_ptr<SpeechPipeline> pipeline(bool chunking)
     return SpeechPipeline::loadBlocking(config);
 }
 
-void report(benchmark::State &state, const WordErrorRate &wer)
+void report(benchmark::State &state, const WordErrorRate &wer, const char *what)
 {
     state.counters["wer_pct"] = 100.0 * wer.rate();
     state.counters["ref_words"] = wer.referenceWords;
-    std::fprintf(stderr, "%s: %s\n", state.name().c_str(), qPrintable(wer.summary()));
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(wer.summary()));
 }
 
 void BM_HeldOut_BatchEngine(benchmark::State &state)
@@ -142,7 +142,7 @@ void BM_HeldOut_BatchEngine(benchmark::State &state)
                              qPrintable(WordErrorRate::alignment(in.files[f].text, heard)));
         }
     }
-    report(state, total);
+    report(state, total, "held-out sentences, batch engine");
     state.counters["wer_unheard_voice_pct"] = 100.0 * unheard.rate();
     state.counters["wer_trained_voices_pct"] = 100.0 * trained.rate();
 }
@@ -171,7 +171,7 @@ void BM_HeldOut_WhisperCli(benchmark::State &state)
             total += WordErrorRate::of(in.files[f].text, QString::fromUtf8(tool.readAllStandardOutput()));
         }
     }
-    report(state, total);
+    report(state, total, "held-out sentences, whisper-cli");
 }
 
 void tenMinutes(benchmark::State &state, bool chunking)
@@ -184,7 +184,7 @@ void tenMinutes(benchmark::State &state, bool chunking)
     WordErrorRate wer;
     for (auto _ : state)
         wer = WordErrorRate::of(in.tenMinutesText, textOf(SpeechFileTranscriber::transcribe(*engine, in.tenMinutes, options)));
-    report(state, wer);
+    report(state, wer, chunking ? "ten minutes, chunked" : "ten minutes, one pass");
     state.counters["workers"] = chunking ? engine->workerCount() : 1;
 }
 
@@ -231,7 +231,7 @@ void BM_Streaming_RealTime(benchmark::State &state)
             parts << segment.text;
         wer = WordErrorRate::of(in.twoMinutesText, parts.join(QLatin1Char(' ')));
     }
-    report(state, wer);
+    report(state, wer, "two minutes, live engine at real time");
 }
 
 } // namespace
