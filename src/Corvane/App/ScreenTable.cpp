@@ -385,7 +385,7 @@ std::unique_ptr<ViewModel> makeMeetingDetail(const ScreenContext &context, const
     return std::make_unique<MeetingDetailViewModel>(
         MeetingDetailViewModel::Services{context.store.mainContext(), context.defaults, DesktopShell::setClipboardText,
                                          &context.navigator, std::chrono::milliseconds(250), context.meetingLive,
-                                         context.activeRecordings},
+                                         context.activeRecordings, transcriptPlayback(context)},
         request.record);
 }
 
