@@ -150,16 +150,16 @@ void LocalModelsViewModel::refresh()
 
 QCoro::Task<bool> LocalModelsViewModel::reload(CancellationToken token)
 {
+    // Only the newest reload shows what it read, or its failure.
+    const CancellationToken current = m_reloads.next(token);
     Snapshot snapshot;
     try {
-        snapshot.catalog = co_await m_services.catalog.availableModels();
-        token.throwIfCancelled();
-        snapshot.recommended = co_await m_services.catalog.recommendedDefault();
-        token.throwIfCancelled();
-        snapshot.installed = co_await m_services.store.installedModels();
-        token.throwIfCancelled();
+        snapshot.catalog = co_await settle(current, m_services.catalog.availableModels());
+        snapshot.recommended = co_await settle(current, m_services.catalog.recommendedDefault());
+        snapshot.installed = co_await settle(current, m_services.store.installedModels());
     } catch (const CancelledError &) {
-        throw;
+        token.throwIfCancelled(); // the view model is gone
+        co_return false;          // a newer reload shows its own
     } catch (const std::exception &error) {
         log().error(u"refresh() failed: %1", pub(describe(error)));
         setErrorMessage(describe(error));
@@ -307,16 +307,14 @@ void LocalModelsViewModel::setDefault(const QString &variantID)
         return;
     run([this, model](CancellationToken token) -> QCoro::Task<void> {
         try {
-            co_await m_services.store.setDefault(model);
+            co_await settle(token, m_services.store.setDefault(model));
         } catch (const CancelledError &) {
             throw;
         } catch (const std::exception &error) {
             log().error(u"setDefault() failed for %1: %2", pub(model->variantID()), pub(describe(error)));
-            token.throwIfCancelled();
             setErrorMessage(describe(error));
             co_return;
         }
-        token.throwIfCancelled();
         co_await reload(token);
     });
 }

@@ -126,6 +126,7 @@ private:
     QHash<QString, ModelIntegrityValidation> m_integrity;
     QHash<QString, double> m_downloadProgress;
     bool m_isLoaded = false;
+    Latest m_reloads;
 };
 
 } // namespace Corvane

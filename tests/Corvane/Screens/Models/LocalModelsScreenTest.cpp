@@ -12,6 +12,7 @@
 #include "Transcription/SpeechModels/StoredModelStore.h"
 
 #include "support/FolderEntries.h"
+#include "support/Gate.h"
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
@@ -51,6 +52,30 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// The catalog of a hub that answers late: the first answer waits at the
+// gate and then fails (the hub went away), later ones answer at once.
+class LateFailingCatalog final : public ModelCatalog
+{
+public:
+    QCoro::Task<std::vector<ModelCatalogEntry>> availableModels() override
+    {
+        if (m_asked++ == 0) {
+            co_await gate.wait();
+            throw std::runtime_error("the model hub did not answer");
+        }
+        co_return curatedCatalog();
+    }
+    QCoro::Task<std::optional<ModelCatalogEntry>> recommendedDefault() override
+    {
+        co_return firstRecommended(curatedCatalog());
+    }
+
+    Gate gate;
+
+private:
+    int m_asked = 0;
+};
 
 // The view model over a loopback hub, the real downloader and a real store file.
 class LocalModelsScreenTest : public ::testing::Test
@@ -339,6 +364,23 @@ TEST(LocalModelsScreen, DestroyedDuringARefreshTouchesNothing)
     made->refresh();
     fixture.close(); // gone while the refresh waits on the store
     drainEvents();
+}
+
+// A reload that a newer one overtook shows nothing when its answer comes:
+// its failure never lands over the newer list.
+TEST_F(LocalModelsScreenTest, AnOvertakenReloadShowsNothing)
+{
+    LateFailingCatalog late;
+    auto vm = std::make_unique<LocalModelsViewModel>(
+        LocalModelsViewModel::Services{late, *downloader, store, QUrl::fromLocalFile(root())});
+    vm->refresh();
+    ASSERT_EQ(late.gate.waiting(), 1);
+    vm->refresh();
+    ASSERT_TRUE(waitUntil([&] { return vm->isLoaded(); }));
+    late.gate.open();
+    ASSERT_TRUE(settle(*vm));
+    EXPECT_EQ(vm->errorMessage(), QString()) << "the older reload's failure is shown";
+    EXPECT_EQ(vm->catalogRows()->rowCount(), int(curatedCatalog().size()));
 }
 
 // The pane in the settings window, in both schemes: every row's icon,
