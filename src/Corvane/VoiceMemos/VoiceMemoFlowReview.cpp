@@ -152,7 +152,7 @@ void VoiceMemoFlow::tearDownPlayback()
 PlaybackControlling *VoiceMemoFlow::ensurePlaybackController(const QUrl &audioURL)
 {
     if (m_playback)
-        return *m_playback;
+        return m_playback.get();
     m_playback = m_services.makePlayback ? m_services.makePlayback(audioURL) : nullptr;
     if (!m_playback)
         return nullptr;
