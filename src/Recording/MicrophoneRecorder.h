@@ -66,7 +66,8 @@ public:
     std::optional<double> lastRecordedDuration() const override { return m_lastDuration; }
     // Seconds of audio in the running capture's file so far: the position a
     // marker made now gets (paused time does not count); 0 when idle.
-    std::optional<double> recordedSeconds() const override
+    double recordedSeconds() const { return position(); }
+    std::optional<double> capturedSeconds() const override
     {
         return isRunning() ? std::optional(position()) : std::nullopt;
     }

@@ -17,7 +17,7 @@ public:
 
     // Seconds of audio the running capture has written so far (its frame
     // count, paused time left out); none while idle.
-    virtual std::optional<double> recordedSeconds() const = 0;
+    virtual std::optional<double> capturedSeconds() const = 0;
     // The file the running capture writes into; none while idle.
     virtual std::optional<QUrl> currentFileURL() const = 0;
     // Whether a capture runs or is starting: a start now would be refused.

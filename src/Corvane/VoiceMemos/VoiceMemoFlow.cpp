@@ -145,7 +145,7 @@ VoiceMemoFlow::~VoiceMemoFlow()
 std::optional<double> VoiceMemoFlow::recordedSecondsNow() const
 {
     const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
-    return progress ? progress->recordedSeconds() : std::nullopt;
+    return progress ? progress->capturedSeconds() : std::nullopt;
 }
 
 std::optional<QUrl> VoiceMemoFlow::currentFileURLNow() const

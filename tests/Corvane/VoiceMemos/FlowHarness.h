@@ -102,7 +102,7 @@ public:
         co_return QUuid::createUuid();
     }
 
-    std::optional<double> recordedSeconds() const override { return running ? written : std::nullopt; }
+    std::optional<double> capturedSeconds() const override { return running ? written : std::nullopt; }
     std::optional<double> lastRecordedDuration() const override { return finishedLength; }
     std::optional<QUrl> currentFileURL() const override
     {
