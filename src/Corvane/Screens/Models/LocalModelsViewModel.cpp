@@ -350,11 +350,9 @@ void LocalModelsViewModel::remove(const QString &variantID)
     if (!model)
         return;
     run([this, model](CancellationToken token) -> QCoro::Task<void> {
-        if (!co_await deleteFolder(model)) {
-            //% "The model's folder could not be deleted. Nothing was removed."
-            showError(QT_TRID_NOOP("localModels.error.removeFolderFailed"));
-            co_return;
-        }
+        // The row goes first, the folder after: a crash or failure in between
+        // leaves a folder nothing points at (a later download writes over
+        // it), never a row that points at nothing.
         const bool wasDefault = model->isDefault();
         try {
             co_await m_services.store.remove(model);
@@ -365,6 +363,11 @@ void LocalModelsViewModel::remove(const QString &variantID)
             token.throwIfCancelled();
             setErrorMessage(describe(error));
             co_return;
+        }
+        if (!co_await deleteFolder(model)) {
+            log().error(u"remove() left the folder of %1 behind", pub(model->variantID()));
+            //% "The model was removed, but its folder could not be deleted."
+            showError(QT_TRID_NOOP("localModels.error.removeFolderFailed"));
         }
         token.throwIfCancelled();
         if (wasDefault) {
@@ -392,9 +395,7 @@ void LocalModelsViewModel::redownload(const QString &variantID)
         return;
     }
     run([this, model, entry = *entry](CancellationToken token) -> QCoro::Task<void> {
-        if (!co_await deleteFolder(model))
-            log().error(u"redownload() could not remove broken folder of %1. Continuing — download will overwrite.",
-                        pub(model->variantID()));
+        // Row first, folder after, as for remove().
         try {
             co_await m_services.store.remove(model);
         } catch (const CancelledError &) {
@@ -402,6 +403,9 @@ void LocalModelsViewModel::redownload(const QString &variantID)
         } catch (const std::exception &error) {
             log().error(u"redownload() store.remove failed for %1: %2", pub(model->variantID()), pub(describe(error)));
         }
+        if (!co_await deleteFolder(model))
+            log().error(u"redownload() could not remove broken folder of %1. Continuing — download will overwrite.",
+                        pub(model->variantID()));
         token.throwIfCancelled();
         co_await reload(token);
         token.throwIfCancelled();

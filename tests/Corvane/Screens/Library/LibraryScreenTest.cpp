@@ -24,8 +24,10 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
 #include "Platform/Worker.h"
+#include "Recording/MixedRecordingMetadata.h"
 #include "Recording/RecordingBookmark.h"
 
+#include "support/FolderEntries.h"
 #include "support/StoreWriteBlock.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
@@ -489,6 +491,40 @@ TEST_F(TrashScreen, DeletingPermanentlyRemovesRowsAndOwnFilesButKeepsFilesOutsid
     // Nothing left: emptying again is no error.
     EXPECT_TRUE(page->emptyTrash());
     EXPECT_FALSE(page->deletePermanently(budgetRecording));
+}
+
+// A two-track meeting recording owns its microphone track, its system-audio
+// track and the sidecar that names both: deleting it for good leaves none of
+// them, and nothing else in the folder is touched.
+TEST_F(TrashScreen, DeletingATwoTrackRecordingRemovesBothTracksAndItsSidecar)
+{
+    std::shared_ptr<Recording> meeting;
+    for (const auto &recording : context().fetch<Recording>()) {
+        if (recording->title() == QStringLiteral("Standup"))
+            meeting = recording;
+    }
+    ASSERT_NE(meeting, nullptr);
+    const QString folder = recordingsFolder();
+    const QString stem = uuidText(meeting->id());
+    meeting->setAudioFileURL(fileOfSize(folder + QLatin1Char('/') + stem + QStringLiteral("-mic.m4a"), 100));
+    fileOfSize(folder + QLatin1Char('/') + stem + QStringLiteral("-system.m4a"), 100);
+    fileOfSize(folder + QStringLiteral("/unrelated.m4a"), 10);
+    MixedRecordingMetadata sidecar;
+    sidecar.id = meeting->id();
+    sidecar.startedAt = kNow;
+    sidecar.sources = {{AudioSource::microphone, stem + QStringLiteral("-mic.m4a"), 0, 600},
+                       {AudioSource::systemAudio, stem + QStringLiteral("-system.m4a"), 0, 600}};
+    ASSERT_FALSE(sidecar.write(folder).isEmpty());
+    meeting->setMixedSidecarFileName(sidecar.fileName());
+    meeting->setDeletedAt(kNow);
+    context().save();
+    ASSERT_EQ(folderEntries(folder).size(), 5) << folderEntries(folder).join(u' ').toStdString();
+
+    auto page = trash();
+    ASSERT_TRUE(page->deletePermanently(uuidText(meeting->id())));
+    EXPECT_TRUE(page->errorMessage().isEmpty());
+    EXPECT_EQ(folderEntries(folder), (QStringList{QStringLiteral("budget.m4a"), QStringLiteral("unrelated.m4a")}));
+    EXPECT_TRUE(storedRecordings(QStringLiteral("Standup")).empty());
 }
 
 TEST_F(TrashScreen, AFailedSaveChangesNothingAndSaysWhy)

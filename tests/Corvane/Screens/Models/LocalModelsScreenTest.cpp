@@ -15,6 +15,7 @@
 #include "support/Gate.h"
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
+#include "support/StoreWriteBlock.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
@@ -303,6 +304,29 @@ TEST_F(LocalModelsScreenTest, RemovingTheDefaultPromotesTheNewestOtherModel)
     vm->remove(kTiny); // the last one: nothing left to promote
     ASSERT_TRUE(settle(*vm));
     EXPECT_FALSE(vm->hasInstalledModels());
+}
+
+// The row goes before the folder: a store that cannot remove the row leaves
+// the model whole (row and files), so no row ever points at a deleted folder.
+TEST_F(LocalModelsScreenTest, RemovalDeletesTheRowBeforeTheFolder)
+{
+    install(kTiny);
+    auto vm = makeViewModel();
+    refreshed(*vm);
+    {
+        StoreWriteBlock fullDisk(dir.path() + QStringLiteral("/Corvane.sqlite"));
+        vm->remove(kTiny);
+        ASSERT_TRUE(settle(*vm));
+    }
+    EXPECT_FALSE(vm->errorMessage().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(modelFile(kTiny))) << "the stored row still points at its folder";
+    // What the file holds, read afresh.
+    ModelContainer reader{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                          ModelConfiguration::file(dir.path() + QStringLiteral("/Corvane.sqlite"))};
+    StoredModelStore stored{reader.mainContext(), QUrl::fromLocalFile(root())};
+    const auto rows = runTask(stored.installedModels());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->variantID(), kTiny);
 }
 
 // A stored folder name that points outside the models folder (a path, a
