@@ -130,6 +130,16 @@ protected:
             TranscriptionsViewModel::Services{*container, *defaults, coordinator, navigator, recordingsUrl()});
     }
 
+    // Types `text` into the search field and waits for the look-up of the
+    // spoken words that follows the pause.
+    static void search(TranscriptionsViewModel &viewModel, const QString &text)
+    {
+        QSignalSpy finished(&viewModel, &TranscriptionsViewModel::searchFinished);
+        viewModel.setSearchText(text);
+        if (finished.isEmpty())
+            ASSERT_TRUE(finished.wait(10000)) << text.toStdString();
+    }
+
     static QStringList titles(RowListModel &rows)
     {
         QStringList result;
@@ -300,7 +310,7 @@ TEST_F(LibraryScreen, SearchFindsTitlesAndSpokenWordsAndSortsInEveryOrder)
     };
     for (const Search &search : searches) {
         SCOPED_TRACE(search.query);
-        viewModel->setSearchText(QString::fromUtf8(search.query));
+        LibraryScreen::search(*viewModel, QString::fromUtf8(search.query));
         EXPECT_EQ(titles(rows), search.titles);
     }
 
@@ -324,6 +334,35 @@ TEST_F(LibraryScreen, SearchFindsTitlesAndSpokenWordsAndSortsInEveryOrder)
         EXPECT_EQ(titles(rows), order.titles);
     }
     EXPECT_EQ(viewModel->sortOptionNames().at(2), QStringLiteral("Title (A\u2013Z)"));
+}
+
+// The spoken words are looked up once typing pauses, away from the GUI
+// thread; titles narrow the rows at once, and a save while a search is shown
+// looks the words up again.
+TEST_F(LibraryScreen, SpokenWordsAreLookedUpOnceTypingPauses)
+{
+    auto viewModel = library();
+    RowListModel &rows = *viewModel->transcripts();
+    auto tester = checkListModel(rows);
+    QSignalSpy finished(viewModel.get(), &TranscriptionsViewModel::searchFinished);
+    for (const char *text : {"b", "bu", "bud", "budg", "budge", "budget"})
+        viewModel->setSearchText(QString::fromUtf8(text));
+    EXPECT_EQ(titles(rows), QStringList{"Budget memo"}) << "the title at once";
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished.wait(TranscriptionsViewModel::kDebounceMilliseconds * 2)) << "one look-up, not six";
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(titles(rows), QStringList{"Budget memo"});
+
+    // Spoken, not in a title: found after the pause.
+    search(*viewModel, QStringLiteral("quarter"));
+    EXPECT_EQ(titles(rows), QStringList{"Budget memo"});
+    // A new transcript that says it is found again after its save.
+    add(context(), QStringLiteral("Planning"), RecordingSource::microphone, 0, 60,
+        {QStringLiteral("Next quarter starts Monday.")});
+    finished.clear();
+    context().save();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(titles(rows), (QStringList{"Planning", "Budget memo"}));
 }
 
 TEST_F(LibraryScreen, ASaveWhileListedChangesOnlyWhatChangedAndTrashingDropsTheRow)
