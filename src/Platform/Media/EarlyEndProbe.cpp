@@ -1,5 +1,6 @@
 #include "Platform/Media/EarlyEndProbe.h"
 
+#include "Platform/Media/DeclaredLength.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 
@@ -22,26 +23,6 @@ struct PacketFreer
     void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
 
-// Containers round their lengths and codecs pad their last frame: a file that
-// reaches this close to its declared end is whole.
-constexpr double kSlackSeconds = 0.5;
-constexpr double kSlackFraction = 0.005;
-
-// The length the container declares for the track, from its header or index,
-// never from an estimate over the file's size (which a cut file shrinks with
-// it, and which is rough for variable bit rates).
-std::optional<double> declaredSeconds(const AVFormatContext *format, const AVStream *stream)
-{
-    if (format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
-        return std::nullopt;
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        return double(stream->duration) * av_q2d(stream->time_base);
-    // The container's length is the track's only when it holds nothing else.
-    if (format->nb_streams == 1 && format->duration != AV_NOPTS_VALUE && format->duration > 0)
-        return double(format->duration) / AV_TIME_BASE;
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &isCancelled)
@@ -61,6 +42,9 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
     const AVStream *stream = format->streams[index];
     const int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
 
+    // The length declared up front (see AudioDecoder): a fragmented
+    // recording's demuxer learns more of it with every fragment it reads.
+    const std::optional<double> declared = DeclaredLength::seconds(format, stream);
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     if (!packet)
         throw MediaError(MediaError::Reason::DecodeFailed, QStringLiteral("out of memory"));
@@ -88,10 +72,9 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
 
     EarlyEnd end;
     end.readableSeconds = std::max(0.0, double(reached) * av_q2d(stream->time_base));
-    end.declaredSeconds = declaredSeconds(format, stream);
+    end.declaredSeconds = declared;
     if (end.declaredSeconds) {
-        const double slack = std::max(kSlackSeconds, *end.declaredSeconds * kSlackFraction);
-        if (*end.declaredSeconds - end.readableSeconds > slack)
+        if (EarlyEnd::fallsShort(end.readableSeconds, *end.declaredSeconds))
             return end;
         return std::nullopt;
     }
