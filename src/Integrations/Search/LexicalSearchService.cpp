@@ -26,7 +26,7 @@ FoldedTextIndex foldedIndex(ModelContext &context)
 {
     return FoldedTextIndex(
         context.readConnection(), CorvaneSchemaV3::foldedTextTable(), CorvaneSchemaV4::trigramTable(),
-        FoldedTextIndex::OwnerScope{Transcript::entity().name, rowIdColumn(), QStringLiteral("parentTranscriptID")});
+        FoldedTextIndex::OwnerScope{Transcript::entity().name, rowIdName(), QStringLiteral("parentTranscriptID")});
 }
 
 } // namespace
