@@ -505,6 +505,9 @@ TEST(VoiceMemoFlow, AFailedSaveKeepsTheMarksAndTheRetryStoresThemOnce)
     EXPECT_EQ(h.store.storedCount<Marker>(), 1);
 }
 
+// The memo row is stored at its start and finished when the recorder stops;
+// when the store refuses the marker and the finished length, deferring says
+// so and keeps the memo, and the next deferral stores both once.
 TEST(VoiceMemoFlow, DeferringStoresAPendingRecordingOnceEvenAfterAFailedSave)
 {
     FlowHarness h;
@@ -512,10 +515,12 @@ TEST(VoiceMemoFlow, DeferringStoresAPendingRecordingOnceEvenAfterAFailedSave)
     runTask(flow->start());
     h.advance(65400ms);
     ASSERT_TRUE(waitUntil([&] { return flow->elapsedSeconds() >= 65.4 - 1e-9; }));
-    runTask(flow->dropMarker());
-    runTask(flow->finish());
     {
         StoreWriteBlock block(h.store.storePath);
+        runTask(flow->dropMarker());
+        runTask(flow->finish());
+        ASSERT_TRUE(is<VoiceMemoState::Ready>(*flow));
+        EXPECT_EQ(h.store.storedCount<Marker>(), 0);
         flow->transcribeLater();
     }
     EXPECT_EQ(flow->lastTranscriptionError(), VoiceMemoTranscriptionError::deferFailed);
