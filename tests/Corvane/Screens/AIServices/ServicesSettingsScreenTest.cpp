@@ -80,6 +80,8 @@ struct Harness
 {
     Harness()
     {
+        // The panes' messages are read as the user sees them.
+        useEnglishTexts();
         EXPECT_TRUE(server.listen());
         const QString base = server.url(QStringLiteral("/")).toString().chopped(1);
         ProviderModelListFetcher::VendorBases bases;
