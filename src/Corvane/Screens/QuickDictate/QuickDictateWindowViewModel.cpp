@@ -360,11 +360,15 @@ QCoro::Task<void> QuickDictateWindowViewModel::keepUnpasted(QString text, std::o
         co_return;
     m_log.info(u"QuickDictate kept the unpasted text (%1 chars) on the clipboard%2", pub(qint64(text.size())),
                pub(kept ? QStringLiteral(" and in the dictation history") : QString()));
-    const QString where = kept
+    // One text per statement: the text collector reads a "//%" only before
+    // the statement that holds its id, never before the arms of a ?:.
+    QString where;
+    if (kept)
         //% "The text is on the clipboard and in Dictations."
-        ? qtTrId("dictation.quickDictate.kept.clipboardAndHistory")
+        where = qtTrId("dictation.quickDictate.kept.clipboardAndHistory");
+    else
         //% "The text is on the clipboard."
-        : qtTrId("dictation.quickDictate.kept.clipboard");
+        where = qtTrId("dictation.quickDictate.kept.clipboard");
     m_failureShown = true;
     setState(State::Failed, reason + QLatin1Char(' ') + where);
 }

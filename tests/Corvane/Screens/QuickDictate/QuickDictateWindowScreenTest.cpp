@@ -118,6 +118,9 @@ TranscriptionEvent completed(TranscriptionSegmentList segments)
 class QuickDictateWindowTest : public ::testing::Test
 {
 protected:
+    // The window's reasons are read as the user sees them.
+    void SetUp() override { useEnglishTexts(); }
+
     TempDir folder;
     TestUserDefaults defaults;
     std::shared_ptr<PreviewEngine> preview = std::make_shared<PreviewEngine>();
