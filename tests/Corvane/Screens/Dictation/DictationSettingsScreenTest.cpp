@@ -548,8 +548,12 @@ TEST(DictationSettingsViewModelTest, TheDestroyedPaneLeavesTheLoadBehind)
         drainEvents();
         EXPECT_EQ(store.listings, destroyed ? 0 : 1) << "the store was still read for a pane that is gone";
         if (!destroyed) {
+            // The living pane finished the load: a list the store cannot
+            // read offers None alone, as any failing store does.
             ASSERT_TRUE(settle(*vm));
-            EXPECT_FALSE(vm->errorMessage().isEmpty()) << "the failed list is shown";
+            EXPECT_FALSE(vm->isBusy());
+            EXPECT_EQ(vm->aiServices()->count(), 1);
+            EXPECT_TRUE(vm->errorMessage().isEmpty());
         }
     }
 }
