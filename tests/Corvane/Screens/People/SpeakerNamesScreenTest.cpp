@@ -325,7 +325,8 @@ TEST_F(SpeakerNames, AnOlderSearchThatFailsLateLeavesTheNewerResults)
     const auto checked = checkListModel(*suggest.contactResults());
     suggest.setContactsQuery(QStringLiteral("slow"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return slow->gate.waiting() == 1; }, 5000)) << "the first search is under way";
-    search(suggest, QStringLiteral("ada"));
+    // "ada" alone also finds Adaptive Labs and Adam Smith.
+    search(suggest, QStringLiteral("ada lo"));
     ASSERT_EQ(suggest.contactResults()->count(), 1);
 
     QSignalSpy finished(&suggest, &SpeakerNameSuggestViewModel::searchFinished);
