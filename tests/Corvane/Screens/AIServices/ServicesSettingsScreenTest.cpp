@@ -2,6 +2,7 @@
 // store in an SQLite file, keys in the test session's Secret Service (under
 // a service name of the test's own), and a local HTTP server that answers
 // the vendors' model-list shapes for the connection check.
+#include "Corvane/App/AppServices.h"
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/Screens/AIServices/ProviderConfigSheetViewModel.h"
 #include "Corvane/Screens/AIServices/ServicesSettingsViewModel.h"
@@ -815,8 +816,7 @@ TEST_P(ServicesPaneScreenshots, ThePaneDrawsInTheSettingsWindow)
     fixture.defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("services"));
     // One record as an older version left it: its key would go over plain
     // http to another machine, so its row asks for attention.
-    StoredProviderConfigStore configs(fixture.store().mainContext());
-    runTask(configs.save(ProviderConfig::make(QUuid::createUuid(), ProviderKind::azureOpenAI,
+    runTask(fixture.services().ai.providerConfigStore->save(ProviderConfig::make(QUuid::createUuid(), ProviderKind::azureOpenAI,
                                               QStringLiteral("Team Azure"), QString(), QStringLiteral("gpt-4o"),
                                               QStringLiteral("http://203.0.113.5"), QStringLiteral("gpt-4o"), true, 0,
                                               std::nullopt, kNow, kNow, std::nullopt)));
