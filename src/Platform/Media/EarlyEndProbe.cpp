@@ -23,6 +23,19 @@ struct PacketFreer
     void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
 
+// An ADTS frame (AAC as a bare stream) names its own length in its header.
+// The stream's parser hands a frame that broke off on as a shorter packet and
+// drops the demuxer's mark that it came up short, so the header is the only
+// witness left.
+bool isShortAdtsFrame(const AVPacket &packet)
+{
+    constexpr int kHeaderBytes = 7;
+    if (packet.size < kHeaderBytes || packet.data[0] != 0xFF || (packet.data[1] & 0xF6) != 0xF0)
+        return false;
+    const int frameLength = ((packet.data[3] & 0x03) << 11) | (packet.data[4] << 3) | (packet.data[5] >> 5);
+    return frameLength > packet.size;
+}
+
 } // namespace
 
 std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &isCancelled)
@@ -65,7 +78,8 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
             const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (at != AV_NOPTS_VALUE)
                 reached = std::max(reached, at - origin + std::max<int64_t>(packet->duration, 0));
-            lastCut = (packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
+            lastCut = (packet->flags & AV_PKT_FLAG_CORRUPT) != 0
+                || (stream->codecpar->codec_id == AV_CODEC_ID_AAC && isShortAdtsFrame(*packet));
         }
         av_packet_unref(packet.get());
     }
