@@ -59,6 +59,9 @@ Rectangle {
                 text: row.title
             }
             RowLayout {
+                // The row's width, not its texts', so a long notice gives way
+                // to the buttons instead of pushing them out of the row.
+                Layout.fillWidth: true
                 spacing: 8
                 StudioText {
                     font: StudioFont.sans(11)
@@ -95,6 +98,8 @@ Rectangle {
                 StudioText {
                     objectName: "rowNeedsAttention"
                     visible: row.needsAttention
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
                     font: StudioFont.sans(11)
                     color: StudioPalette.red
                     //% "Needs attention: its key would go over plain http. Edit it to use https."
