@@ -12,6 +12,7 @@ extern "C" {
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace Corvane::EarlyEndProbe {
@@ -61,6 +62,9 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     if (!packet)
         throw MediaError(MediaError::Reason::DecodeFailed, QStringLiteral("out of memory"));
+    // Frames with headers of their own: only a bare AAC stream's, never the
+    // raw frames a container holds.
+    const bool adts = std::strcmp(format->iformat->name, "aac") == 0;
     int64_t reached = 0;   // the end of the last packet, in the track's time base
     bool lastCut = false;  // the last packet came up short of the size it declared
     bool brokeOff = false; // reading stopped with an error, not at the end
@@ -79,7 +83,7 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
             if (at != AV_NOPTS_VALUE)
                 reached = std::max(reached, at - origin + std::max<int64_t>(packet->duration, 0));
             lastCut = (packet->flags & AV_PKT_FLAG_CORRUPT) != 0
-                || (stream->codecpar->codec_id == AV_CODEC_ID_AAC && isShortAdtsFrame(*packet));
+                || (adts && isShortAdtsFrame(*packet));
         }
         av_packet_unref(packet.get());
     }
