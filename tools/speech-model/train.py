@@ -345,7 +345,10 @@ def main():
         # attention would find them by itself, and its alignment guides that
         # attention.
         log_probs = ctc_head(audio).log_softmax(-1).transpose(0, 1)
-        logits, attention = model.decoder(inputs, audio, guided_heads=args.guided_heads)
+        if args.guided_heads:
+            logits, attention = model.decoder(inputs, audio, guided_heads=args.guided_heads)
+        else:
+            logits, attention = model.decoder(inputs, audio), None
         loss = F.cross_entropy(logits.reshape(-1, logits.shape[-1]), targets.reshape(-1), ignore_index=-100)
         if TOKENS.letters:
             spans = letter_spans(log_probs, heard)
