@@ -97,7 +97,9 @@ def main():
     args = p.parse_args()
     state = torch.load(args.checkpoint)
     a = state["args"]
-    model = SpeechModel(a["width"], a["heads"], a["audio_layers"], a["text_layers"], 448, TOKENS.used,
+    if a.get("units", "words") == "letters":
+        TOKENS.use_letters()
+    model = SpeechModel(a["width"], a["heads"], a["audio_layers"], a["text_layers"], a.get("text_ctx", 448), TOKENS.used,
                         TOKENS.vocab_size)
     model.load_state_dict(state["model"])
     with open(args.output, "wb") as out:

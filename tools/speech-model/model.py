@@ -40,7 +40,7 @@ class Attention(nn.Module):
         self.value = nn.Linear(width, width)
         self.out = nn.Linear(width, width)
 
-    def forward(self, x, source=None, causal=False):
+    def forward(self, x, source=None, causal=False, keep=0):
         source = x if source is None else source
         b, t, w = x.shape
         s = source.shape[1]
@@ -52,7 +52,9 @@ class Attention(nn.Module):
         weights = q @ k.transpose(-1, -2)
         if causal:
             weights = weights + torch.full((t, s), float("-inf")).triu(1)
-        y = (weights.softmax(dim=-1) @ v).transpose(1, 2).reshape(b, t, w)
+        weights = weights.softmax(dim=-1)
+        self.kept = weights[:, :keep] if keep else None
+        y = (weights @ v).transpose(1, 2).reshape(b, t, w)
         return self.out(y)
 
 
@@ -66,10 +68,10 @@ class Block(nn.Module):
         self.mlp_ln = nn.LayerNorm(width)
         self.mlp = nn.Sequential(nn.Linear(width, 4 * width), nn.GELU(approximate="tanh"), nn.Linear(4 * width, width))
 
-    def forward(self, x, audio=None, causal=False):
+    def forward(self, x, audio=None, causal=False, keep=0):
         x = x + self.attn(self.attn_ln(x), causal=causal)
         if self.cross_attn is not None:
-            x = x + self.cross_attn(self.cross_attn_ln(x), audio)
+            x = x + self.cross_attn(self.cross_attn_ln(x), audio, keep=keep)
         return x + self.mlp(self.mlp_ln(x))
 
 
@@ -104,16 +106,21 @@ class Decoder(nn.Module):
         self.blocks = nn.ModuleList(Block(width, heads, True) for _ in range(layers))
         self.ln = nn.LayerNorm(width)
 
-    def forward(self, tokens, audio):
+    def forward(self, tokens, audio, guided_heads=0):
         """`tokens` are compact indices into used_ids; returns [b, t, used + 1]
-        logits, the last column being the shared row's (counted for all)."""
+        logits, the last column being the shared row's (counted for all).
+        With `guided_heads`, also the cross-attention weights of that many
+        heads of every layer, [b, layers, heads, t, frames]."""
         x = self.used[tokens] + self.positional_embedding[: tokens.shape[1]]
         for block in self.blocks:
-            x = block(x, audio, causal=True)
+            x = block(x, audio, causal=True, keep=guided_heads)
         x = self.ln(x)
         logits = x @ self.used.T
         shared = (x @ self.shared)[..., None] + self.log_shared_count
-        return torch.cat([logits, shared], dim=-1)
+        logits = torch.cat([logits, shared], dim=-1)
+        if not guided_heads:
+            return logits
+        return logits, torch.stack([block.cross_attn.kept for block in self.blocks], dim=1)
 
     def full_embedding(self, vocab_size):
         table = self.shared.detach()[None, :].repeat(vocab_size, 1)

@@ -23,8 +23,31 @@ class Tokens:
         self.words = list(corpus.VOCABULARY)
         self.id_of = {w: 256 + i for i, w in enumerate(self.words)}
         self.word_of = {i: w for w, i in self.id_of.items()}
-        self.used = sorted(list(self.id_of.values()) + [EOT, SOT] + [TIMESTAMP_BEGIN + k for k in range(1501)])
+        self.letters = False
+        self._use(self.id_of.values())
+
+    def _use(self, text_ids):
+        self.used = sorted(list(text_ids) + [EOT, SOT] + [TIMESTAMP_BEGIN + k for k in range(1501)])
         self._compact = {t: i for i, t in enumerate(self.used)}
+
+    def use_letters(self):
+        """Text as single letters (and spaces and apostrophes) instead of whole
+        words: the decoder then copies what the encoder's letter alignment
+        already hears, where a whole word has to be pieced together."""
+        self.letters = True
+        self._use(sorted({ord(c) for c in " abcdefghijklmnopqrstuvwxyz'"}))
+
+    def text(self, sentence, leading_space):
+        """The text tokens of one sentence."""
+        if self.letters:
+            return list((" " + sentence if leading_space else sentence).encode())
+        return [self.id_of[w] for w in sentence.split()]
+
+    def piece(self, token):
+        """The text a token stands for ('' for special and timestamp tokens)."""
+        if token < 256:
+            return chr(token)
+        return " " + self.word_of[token] if token in self.word_of else ""
 
     def word(self, w):
         return self.id_of[w]

@@ -81,24 +81,54 @@ def make_window(clips, rng, window_seconds, pad_seconds, continues=False):
     mel = features.log_mel(audio, frames=frames) if not continues else features.log_mel(audio)[:, :frames]
 
     tokens = [TOKENS.sot]
-    said = []  # words of the complete sentences, for the encoder's alignment loss
+    where = []  # for each token after the first: the encoder frames it is heard in, when known
+    said = []  # letters of the complete sentences, for the encoder's alignment loss
+    heard = mel.shape[1] // 2  # encoder frames the alignment loss covers
     complete = 0
     for start, end, text in placed:
+        # A sentence the window cuts is heard but not written: the alignment
+        # loss stops where it starts rather than teach the encoder to ignore it.
+        if end > window_seconds:
+            heard = min(heard, max(1, int(start * FRAMES_PER_SECOND / 2)))
         if start >= window_seconds - 0.04:
             break
         if end <= window_seconds:
             first = complete == 0
             tokens.append(stamp(min(start, 1.0) if first else start))
-            tokens += [TOKENS.word(w) for w in text.split()]
+            if TOKENS.letters:
+                # Each letter is guided to where the encoder's own alignment
+                # hears it (worked out per batch); the sentence's leading space
+                # stands for the space between sentences, or for its first letter.
+                base = len(said)
+                where += [None] + [("letter", base + j if said else max(0, base + j - 1)) for j in range(len(text) + 1)]
+                tokens += TOKENS.text(text, leading_space=True)
+            else:
+                where += [None] + word_spans(start, end, text)
+                tokens += TOKENS.text(text, leading_space=False)
             said += [LETTERS.index(c) + 1 for c in (" " + text if said else text)]
             tokens.append(stamp(end))
+            where.append(None)
             complete += 1
         else:
             if complete:
                 tokens.append(stamp(start))
             break
     tokens.append(TOKENS.eot)
-    return mel, tokens, said
+    where += [None] * (len(tokens) - 1 - len(where))
+    return mel, tokens, (said, heard, where)
+
+
+def word_spans(start, end, text):
+    """(centre, half width) in encoder frames of each word of a clip, spread
+    over the clip by letters: the speech is trimmed and evenly paced, so this
+    is close enough for a prior on where to listen."""
+    spans, at, per_letter = [], 0, (end - start) / max(1, len(text))
+    for word in text.split():
+        at = text.index(word, at)
+        a, b = start + at * per_letter, start + (at + len(word)) * per_letter
+        spans.append(((a + b) / 2 * FRAMES_PER_SECOND / 2, max(4.0, (b - a) / 2 * FRAMES_PER_SECOND / 2)))
+        at += len(word)
+    return spans
 
 
 def batch(clips, rng, size, full):
@@ -128,7 +158,75 @@ def batch(clips, rng, size, full):
     return mel_batch, inputs, targets, words
 
 
-def greedy(model, mel, limit=120):
+def ctc_alignment(log_probs, labels):
+    """The frame each label is heard at (mean of its frames) on the best CTC
+    path through `log_probs` [frames, classes]; None where no path fits."""
+    lp = log_probs.numpy()
+    frames, states = lp.shape[0], 2 * len(labels) + 1
+    if not labels or frames < len(labels):
+        return [None] * len(labels)
+    ext = np.zeros(states, dtype=np.int64)
+    ext[1::2] = labels
+    skip = np.zeros(states, dtype=bool)
+    skip[3::2] = ext[3::2] != ext[1:-2:2]
+    never = -1e30
+    score = np.full(states, never)
+    score[0] = lp[0, 0]
+    score[1] = lp[0, ext[1]]
+    back = np.zeros((frames, states), dtype=np.int8)
+    padding = np.full(2, never)
+    for t in range(1, frames):
+        stay = score
+        step = np.concatenate([padding[:1], score[:-1]])
+        jump = np.where(skip, np.concatenate([padding, score[:-2]]), never)
+        options = np.stack([stay, step, jump])
+        choice = options.argmax(0)
+        back[t] = choice
+        score = options[choice, np.arange(states)] + lp[t, ext]
+    s = states - 1 if states == 1 or score[-1] >= score[-2] else states - 2
+    if score[s] <= never / 2:
+        return [None] * len(labels)
+    heard_at = [[] for _ in labels]
+    for t in range(frames - 1, -1, -1):
+        if s % 2 == 1:
+            heard_at[s // 2].append(t)
+        s -= back[t, s]
+    return [float(np.mean(f)) if f else None for f in heard_at]
+
+
+def letter_spans(log_probs, heard):
+    """Turns the letters' label positions in `where` into frame spans, from the
+    CTC alignment of each window's complete sentences."""
+    spans = []
+    for b, (said, frames, where) in enumerate(heard):
+        at = ctc_alignment(log_probs[:frames, b].detach(), said)
+        spans.append([(at[w[1]], 1.5) if w is not None and w[1] < len(at) and at[w[1]] is not None else None
+                      for w in where])
+    return spans
+
+
+def guided_attention_loss(attention, where):
+    """How much of the guided heads' cross-attention falls away from the frames
+    each word is heard in: the decoder learns to read the audio in order far
+    sooner than it finds the alignment by itself."""
+    if attention is None:
+        return torch.zeros(())
+    b, t, s = attention.shape[0], attention.shape[-2], attention.shape[-1]
+    centre = torch.zeros(b, t)
+    width = torch.ones(b, t)
+    mask = torch.zeros(b, t)
+    for i, spans in enumerate(where):
+        for n, span in enumerate(spans[:t]):
+            if span is not None:
+                centre[i, n], width[i, n] = span
+                mask[i, n] = 1.0
+    frames = torch.arange(s, dtype=torch.float32)
+    away = 1.0 - torch.exp(-0.5 * ((frames[None, None, :] - centre[..., None]) / (2.0 * width[..., None])) ** 2)
+    per_query = (attention * away[:, None, None]).sum(-1)  # [b, layers, heads, t]
+    return (per_query.mean(dim=(1, 2)) * mask).sum() / mask.sum().clamp(min=1.0)
+
+
+def greedy(model, mel, limit=400):
     """Plain greedy decoding of one window (for progress reports only)."""
     audio = model.encoder(mel[None])
     seq = [TOKENS.compact(TOKENS.sot)]
@@ -140,12 +238,11 @@ def greedy(model, mel, limit=120):
         if token == TOKENS.eot:
             break
         seq.append(nxt)
-        if token in TOKENS.word_of:
-            words.append(TOKENS.word_of[token])
-    return " ".join(words)
+        words.append(TOKENS.piece(token))
+    return " ".join("".join(words).split())
 
 
-def evaluate(model, heldout, count=40):
+def evaluate(model, heldout, count=20):
     model.eval()
     refs, hyps = [], []
     with torch.no_grad():
@@ -174,8 +271,20 @@ def main():
     p.add_argument("--lr", type=float, default=1e-3)
     p.add_argument("--threads", type=int, default=2)
     p.add_argument("--seed", type=int, default=20261217)
+    p.add_argument("--stop-at", type=int, help="stop after this step (the schedule still spans --steps)")
     p.add_argument("--eval-every", type=int, default=250)
     p.add_argument("--ctc-weight", type=float, default=1.0)
+    p.add_argument("--init", help="pretrain.py's checkpoint: the encoder (and its letter head) to start from")
+    p.add_argument("--warmup", type=int, default=200)
+    p.add_argument("--frozen-encoder-steps", type=int, default=0,
+                   help="steps at the start that train the decoder alone on the encoder as it is")
+    p.add_argument("--encoder-lr-scale", type=float, default=1.0)
+    p.add_argument("--guided-heads", type=int, default=2, help="cross-attention heads per layer guided to the words")
+    p.add_argument("--guide-weight", type=float, default=1.0)
+    p.add_argument("--units", choices=["words", "letters"], default="letters", help="what one text token is")
+    p.add_argument("--text-ctx", type=int, default=1024,
+                   help="decoder positions; the library writes at most half of them per window")
+    p.add_argument("--init-decoder", action="store_true", help="take the decoder from --init too")
     args = p.parse_args()
 
     torch.set_num_threads(args.threads)
@@ -184,11 +293,15 @@ def main():
     heldout = Clips(os.path.join(args.data, "heldout"))
 
     torch.manual_seed(args.seed)
-    model = SpeechModel(args.width, args.heads, args.audio_layers, args.text_layers, 448, TOKENS.used,
+    if args.units == "letters":
+        TOKENS.use_letters()
+    model = SpeechModel(args.width, args.heads, args.audio_layers, args.text_layers, args.text_ctx, TOKENS.used,
                         TOKENS.vocab_size)
     ctc_head = torch.nn.Linear(args.width, len(LETTERS) + 1)
-    opt = torch.optim.AdamW(list(model.parameters()) + list(ctc_head.parameters()), lr=args.lr, betas=(0.9, 0.98),
-                            weight_decay=0.01)
+    encoder_params = list(model.encoder.parameters()) + list(ctc_head.parameters())
+    opt = torch.optim.AdamW([{"params": list(model.decoder.parameters()), "scale": 1.0},
+                             {"params": encoder_params, "scale": args.encoder_lr_scale}],
+                            lr=args.lr, betas=(0.9, 0.98), weight_decay=0.01)
     step = 0
     rng = random.Random(args.seed)
     checkpoint = os.path.join(args.out, "checkpoint.pt")
@@ -201,34 +314,61 @@ def main():
         rng.setstate(state["rng"])
         torch.set_rng_state(state["torch_rng"])
         print(f"resumed at step {step}", flush=True)
+    elif args.init:
+        state = torch.load(args.init)
+        model.encoder.load_state_dict({k[len("encoder."):]: v for k, v in state["model"].items() if k.startswith("encoder.")})
+        if args.init_decoder:
+            model.decoder.load_state_dict({k[len("decoder."):]: v for k, v in state["model"].items() if k.startswith("decoder.")})
+        ctc_head.load_state_dict(state["ctc_head"])
+        print(f"encoder from {args.init} (its step {state['step']})", flush=True)
 
-    warmup = 200
+    warmup = args.warmup
     started = time.time()
-    while step < args.steps:
+    while step < min(args.steps, args.stop_at or args.steps):
         lr = args.lr * min(1.0, (step + 1) / warmup) * (0.5 * (1 + math.cos(math.pi * min(1.0, step / args.steps))) * 0.95 + 0.05)
+        # A decoder that starts from nothing sends its noise back into an
+        # encoder that already hears; it first learns to read the encoder as
+        # it is, and only then does the encoder move with it.
+        frozen = step < args.frozen_encoder_steps
         for group in opt.param_groups:
-            group["lr"] = lr
+            group["lr"] = 0.0 if frozen and group is opt.param_groups[1] else lr * group["scale"]
         full = step % args.full_every == args.full_every - 1
-        mel, inputs, targets, words = batch(clips, rng, args.full_batch if full else args.batch, full)
-        audio = model.encoder(mel)
-        logits = model.decoder(inputs, audio)
-        loss = F.cross_entropy(logits.reshape(-1, logits.shape[-1]), targets.reshape(-1), ignore_index=-100)
+        mel, inputs, targets, heard = batch(clips, rng, args.full_batch if full else args.batch, full)
+        words = [said for said, _, _ in heard]
+        if frozen:
+            with torch.no_grad():
+                audio = model.encoder(mel)
+        else:
+            audio = model.encoder(mel)
         # CTC over letters on the encoder (training only, not exported): it
         # teaches the encoder where the words are long before the decoder's
-        # attention would find them by itself.
+        # attention would find them by itself, and its alignment guides that
+        # attention.
         log_probs = ctc_head(audio).log_softmax(-1).transpose(0, 1)
+        if args.guided_heads:
+            logits, attention = model.decoder(inputs, audio, guided_heads=args.guided_heads)
+        else:
+            logits, attention = model.decoder(inputs, audio), None
+        loss = F.cross_entropy(logits.reshape(-1, logits.shape[-1]), targets.reshape(-1), ignore_index=-100)
+        if TOKENS.letters:
+            spans = letter_spans(log_probs, heard)
+        else:
+            spans = [where for _, _, where in heard]
+        guide = guided_attention_loss(attention, spans)
+        loss = loss + args.guide_weight * guide
         flat = torch.tensor([w for ws in words for w in ws], dtype=torch.long)
         lengths = torch.tensor([len(ws) for ws in words], dtype=torch.long)
-        frames = torch.full((len(words),), log_probs.shape[0], dtype=torch.long)
+        frames = torch.tensor([min(frames, log_probs.shape[0]) for _, frames, _ in heard], dtype=torch.long)
         ctc = F.ctc_loss(log_probs, flat, frames, lengths, blank=0, zero_infinity=True)
-        loss = loss + args.ctc_weight * ctc
+        if not frozen:
+            loss = loss + args.ctc_weight * ctc
         opt.zero_grad()
         loss.backward()
         torch.nn.utils.clip_grad_norm_(model.parameters(), 1.0)
         opt.step()
         step += 1
         if step % 10 == 0:
-            print(f"step {step} loss {loss.item():.4f} ctc {ctc.item():.3f} lr {lr:.2e} {'full' if full else 'short'} "
+            print(f"step {step} loss {loss.item():.4f} ctc {ctc.item():.3f} guide {guide.item():.3f} lr {lr:.2e} {'full' if full else 'short'} "
                   f"{(time.time() - started) / 10:.2f}s/step", flush=True)
             started = time.time()
         if step % 100 == 0 or step == args.steps:
