@@ -40,13 +40,23 @@ never=100000
 "$python" train.py "${common[@]}" --out "$work/run/guided" --init "$work/run/words/checkpoint.pt" --init-decoder \
   --units words --text-ctx 448 --steps 2000 --stop-at 600 --lr 1e-3 --warmup 50 --encoder-lr-scale 0.3 \
   --eval-every 200
-# 4. The decoder that is kept: letters, guided to the encoder's own alignment
-#    of each letter, on the encoder of stage 3.
-"$python" train.py "${common[@]}" --out "$work/run/letters" --init "$work/run/guided/checkpoint.pt" --units letters \
-  --text-ctx 1024 --steps 2000 --stop-at "${CORVANE_TRAIN_LETTER_STEPS:-2000}" --lr 1e-3 --warmup 100 \
-  --frozen-encoder-steps 300 --encoder-lr-scale 0.3 --eval-every "$never"
+# 4. Where each word of every clip is spoken, from the encoder's letter CTC.
+[ -f "$work/data/train.words.json" ] || "$python" align.py --data "$work/data" --checkpoint "$work/run/guided/checkpoint.pt" \
+  --threads "$threads"
+# 5. One segment per word: each word follows the stamp of where it starts,
+#    a quarter of the short windows padded to 30 s as the library feeds them.
+"$python" train.py "${common[@]}" --out "$work/run/wordseg" --init "$work/run/guided/checkpoint.pt" --init-decoder \
+  --units words --text-ctx 448 --word-segments --padded-short 0.25 --full-every 4 --full-batch 3 --steps 1500 \
+  --stop-at 400 --lr 1e-3 --warmup 50 --frozen-encoder-steps 150 --encoder-lr-scale 0.3 --eval-every "$never"
+# 6. The model that is kept: the encoder's position table at full strength in
+#    its middle frequencies, so that a stamp can find its frames anywhere in
+#    the 30 s, and the guided heads pulled harder.
+"$python" train.py "${common[@]}" --out "$work/run/wordpos" --init "$work/run/wordseg/checkpoint.pt" --init-decoder \
+  --units words --text-ctx 448 --word-segments --strong-position --guide-weight 2 --padded-short 0.25 \
+  --full-every 4 --full-batch 3 --steps 1200 --stop-at 1200 --lr 1e-3 --warmup 30 \
+  --encoder-lr-scale 0.5 --eval-every "$never"
 
-"$python" export.py "$work/run/letters/checkpoint.pt" "$work/ggml-speech-test.en.bin"
+"$python" export.py "$work/run/wordpos/checkpoint.pt" "$work/ggml-speech-test.en.bin"
 fixture="$root/tests/fixtures/speech-model"
 tar -C "$work" --owner=0 --group=0 --mtime=2026-12-17 -cf - ggml-speech-test.en.bin | xz -9e -T1 > "$fixture/ggml-speech-test.en.tar.xz"
 (cd "$work" && sha256sum ggml-speech-test.en.bin) > "$fixture/SHA256SUMS"

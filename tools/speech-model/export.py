@@ -102,6 +102,18 @@ def main():
     model = SpeechModel(a["width"], a["heads"], a["audio_layers"], a["text_layers"], a.get("text_ctx", 448), TOKENS.used,
                         TOKENS.vocab_size)
     model.load_state_dict(state["model"])
+    if model.dims["text_layers"] == 2:
+        # The library takes any two-layer decoder for a distilled model that
+        # cannot write timestamps and decodes it without them; a third block
+        # that adds nothing keeps the decoding this model was trained for.
+        from model import Block
+        nothing = Block(a["width"], a["heads"], True)
+        with torch.no_grad():
+            for linear in (nothing.attn.out, nothing.cross_attn.out, nothing.mlp[2]):
+                linear.weight.zero_()
+                linear.bias.zero_()
+        model.decoder.blocks.append(nothing)
+        model.dims["text_layers"] = 3
     with open(args.output, "wb") as out:
         write(out, model)
     print(f"wrote {args.output} from step {state['step']}")

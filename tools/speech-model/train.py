@@ -32,6 +32,8 @@ from tokens import TOKENS
 from wer import word_error_rate
 
 FRAMES_PER_SECOND = 100
+# Each training clip's word times (align.py), when every word is its own segment.
+WORD_TIMES = None
 # The encoder's alignment loss spells the words: letters are frequent and
 # short, so it finds them sooner than whole words.
 LETTERS = " abcdefghijklmnopqrstuvwxyz'"
@@ -69,7 +71,7 @@ def make_window(clips, rng, window_seconds, pad_seconds, continues=False):
         start = int(t * sr)
         end = min(len(audio), start + len(clip))
         audio[start:end] += clip[: end - start]
-        placed.append((start / sr, (start + len(clip)) / sr, clips.index[i]["text"]))
+        placed.append((start / sr, (start + len(clip)) / sr, clips.index[i]["text"], i))
         t = (start + len(clip)) / sr + rng.choice([rng.uniform(0.25, 0.8), rng.uniform(0.5, 2.0), rng.uniform(1.0, 4.0)])
     if rng.random() < 0.6:
         level = 10 ** (rng.uniform(-75, -38) / 20)
@@ -85,13 +87,40 @@ def make_window(clips, rng, window_seconds, pad_seconds, continues=False):
     said = []  # letters of the complete sentences, for the encoder's alignment loss
     heard = mel.shape[1] // 2  # encoder frames the alignment loss covers
     complete = 0
-    for start, end, text in placed:
+    for start, end, text, index in placed:
         # A sentence the window cuts is heard but not written: the alignment
         # loss stops where it starts rather than teach the encoder to ignore it.
         if end > window_seconds:
             heard = min(heard, max(1, int(start * FRAMES_PER_SECOND / 2)))
         if start >= window_seconds - 0.04:
             break
+        if WORD_TIMES is not None:
+            # One segment per word: each word follows the stamp of where it
+            # starts, so the decoder reads the audio where that stamp points
+            # instead of keeping its place across a whole sentence.
+            times = [list(t) for t in WORD_TIMES[index]]
+            # The library never lets a stamp go back, so words that the
+            # alignment's margins let overlap meet halfway instead.
+            for before, after in zip(times, times[1:]):
+                if after[0] < before[1]:
+                    before[1] = after[0] = (before[1] + after[0]) / 2
+            cut = False
+            for word, (ws, we) in zip(text.split(), times):
+                ws, we = start + ws, start + we
+                if ws >= window_seconds - 0.04 or we > window_seconds:
+                    if complete:
+                        tokens.append(stamp(ws))
+                    cut = True
+                    break
+                first = complete == 0
+                where += [(ws * FRAMES_PER_SECOND / 2, 3.0), ((ws + we) * FRAMES_PER_SECOND / 4,
+                          max(2.0, (we - ws) * FRAMES_PER_SECOND / 4)), (we * FRAMES_PER_SECOND / 2, 3.0)]
+                tokens += [stamp(min(ws, 1.0) if first else ws), TOKENS.word(word), stamp(we)]
+                complete += 1
+            if cut:
+                break
+            said += [LETTERS.index(c) + 1 for c in (" " + text if said else text)]
+            continue
         if end <= window_seconds:
             first = complete == 0
             tokens.append(stamp(min(start, 1.0) if first else start))
@@ -131,10 +160,11 @@ def word_spans(start, end, text):
     return spans
 
 
-def batch(clips, rng, size, full):
+def batch(clips, rng, size, full, padded_short=0.0):
     mels, seqs, words = [], [], []
     # Short windows of one batch share a length, so little of the batch is filler.
     length = rng.uniform(2.5, 10.0)
+    padded = padded_short > 0 and rng.random() < padded_short
     for _ in range(size):
         if full:
             continues = rng.random() < 0.25
@@ -142,7 +172,8 @@ def batch(clips, rng, size, full):
             mel, toks, said = make_window(clips, rng, seconds, 30.0 - seconds, continues)
         else:
             seconds = length * rng.uniform(0.85, 1.0)
-            mel, toks, said = make_window(clips, rng, seconds, rng.choice([0.0, 0.0, rng.uniform(0.2, 2.0)]))
+            pad = 30.0 - seconds if padded else rng.choice([0.0, 0.0, rng.uniform(0.2, 2.0)])
+            mel, toks, said = make_window(clips, rng, seconds, pad)
         mels.append(mel)
         seqs.append(toks)
         words.append(said)
@@ -285,6 +316,12 @@ def main():
     p.add_argument("--text-ctx", type=int, default=1024,
                    help="decoder positions; the library writes at most half of them per window")
     p.add_argument("--init-decoder", action="store_true", help="take the decoder from --init too")
+    p.add_argument("--word-segments", action="store_true",
+                   help="every word its own segment, at the times align.py found (whole-word units only)")
+    p.add_argument("--strong-position", action="store_true",
+                   help="the encoder's position table at full strength in its middle frequencies")
+    p.add_argument("--padded-short", type=float, default=0.0,
+                   help="share of short batches padded to a whole window, as the library always feeds them")
     args = p.parse_args()
 
     torch.set_num_threads(args.threads)
@@ -293,6 +330,10 @@ def main():
     heldout = Clips(os.path.join(args.data, "heldout"))
 
     torch.manual_seed(args.seed)
+    if args.word_segments:
+        global WORD_TIMES
+        with open(os.path.join(args.data, "train.words.json")) as f:
+            WORD_TIMES = json.load(f)
     if args.units == "letters":
         TOKENS.use_letters()
     model = SpeechModel(args.width, args.heads, args.audio_layers, args.text_layers, args.text_ctx, TOKENS.used,
@@ -322,6 +363,16 @@ def main():
         ctc_head.load_state_dict(state["ctc_head"])
         print(f"encoder from {args.init} (its step {state['step']})", flush=True)
 
+    if args.strong_position and float(model.encoder.positional_embedding.abs().max()) < 0.5:
+        # The encoder's output must say where each frame is for a decoder
+        # that reads a word at the time its stamp names: the middle of the
+        # table's frequencies (periods of about 0.3 s to 40 s) at full
+        # strength, the rest as the encoder was trained with. The table is
+        # written to the model file as it stands.
+        table = model.encoder.positional_embedding
+        half = table.shape[1] // 2
+        for part in (0, half):
+            table[:, part + 8: part + 50] *= 10.0
     warmup = args.warmup
     started = time.time()
     while step < min(args.steps, args.stop_at or args.steps):
@@ -333,7 +384,7 @@ def main():
         for group in opt.param_groups:
             group["lr"] = 0.0 if frozen and group is opt.param_groups[1] else lr * group["scale"]
         full = step % args.full_every == args.full_every - 1
-        mel, inputs, targets, heard = batch(clips, rng, args.full_batch if full else args.batch, full)
+        mel, inputs, targets, heard = batch(clips, rng, args.full_batch if full else args.batch, full, args.padded_short)
         words = [said for said, _, _ in heard]
         if frozen:
             with torch.no_grad():

@@ -1,11 +1,12 @@
 // The queue in the real program: two pending recordings, one whose audio is
 // gone and one of espeak-ng speech in the recordings folder. Ctrl+2 opens the
 // queue; Transcribe on the first shows the audio-unavailable error; on the
-// second it runs the real pipeline (whisper.cpp with a test model whose words
-// are nonsense), which fills that recording and clears its pending flag, and
-// the page switches to the library, which lists it. Screenshots in the light
-// scheme.
+// second it runs the real pipeline (whisper.cpp with the trained test model),
+// which fills that recording with the words that were said and clears its
+// pending flag, and the page switches to the library, which lists it.
+// Screenshots in the light scheme.
 #include "Models/Recording.h"
+#include "Models/Segment.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
@@ -14,6 +15,8 @@
 #include "Recording/RecordingBookmark.h"
 
 #include "support/SpeechFixture.h"
+#include "support/TrainedSpeechModel.h"
+#include "support/WordErrorRate.h"
 #include "support/Screens/QueueProgramPoints.h"
 #include "support/Screens/ScreenProgram.h"
 
@@ -29,11 +32,15 @@ TEST(QueueProgram, TranscribeRunsTheRealPipelineOnThePendingRecording)
     if (!speechToolsAvailable())
         GTEST_SKIP() << "espeak-ng is not installed";
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar"), QStringLiteral("com.norrik.Corvane.Queue")});
-    ASSERT_TRUE(program.installTestSpeechModel());
+    ASSERT_TRUE(program.installTrainedSpeechModel());
     const QString recordings = program.dataFolder() + QStringLiteral("/recordings");
     ASSERT_TRUE(QDir().mkpath(recordings));
     const QString speech = recordings + QStringLiteral("/pending-memo.wav");
-    ASSERT_TRUE(speakToWav(QStringLiteral("Hello from the queue. The budget meeting moves to Friday."), speech));
+    // Two sentences the model never trained on, the second in the voice it never heard.
+    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
+    ASSERT_GE(heldOut.size(), 240);
+    const QList<HeldOutUtterance> said{heldOut[11], heldOut[135]};
+    ASSERT_TRUE(speakUtterancesToWav(said, speech, 1.0));
     program.seed([&](ModelContext &context) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         auto waiting = Recording::make(QUuid::createUuid(), now.addSecs(-600), 4.0,
@@ -75,7 +82,17 @@ TEST(QueueProgram, TranscribeRunsTheRealPipelineOnThePendingRecording)
         EXPECT_FALSE(recording->transcriptionPending());
         const auto transcript = recording->transcript();
         ASSERT_NE(transcript, nullptr);
-        // The test model's words are nonsense; that whisper.cpp ran is enough.
         EXPECT_EQ(transcript->status(), TranscriptStatus::complete);
+        auto segments = transcript->segments();
+        std::sort(segments.begin(), segments.end(),
+                  [](const auto &a, const auto &b) { return a->startSeconds() < b->startSeconds(); });
+        QStringList heard;
+        for (const auto &segment : segments)
+            heard << segment->text();
+        const QString reference = said[0].text + QLatin1Char(' ') + said[1].text;
+        const WordErrorRate wer = WordErrorRate::of(reference, heard.join(QLatin1Char(' ')));
+        // Measured with the committed test model: 3 of 21 words (14 %).
+        EXPECT_LE(wer.rate(), 0.25) << wer.summary().toStdString() << ": "
+                                    << WordErrorRate::alignment(reference, heard.join(QLatin1Char(' '))).toStdString();
     }
 }
