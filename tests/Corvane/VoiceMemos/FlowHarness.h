@@ -27,6 +27,13 @@
 
 namespace Corvane::Testing {
 
+// Whether the flow is in state `Case` now.
+template<typename Case>
+bool is(const VoiceMemoFlow &flow)
+{
+    return std::holds_alternative<Case>(flow.state());
+}
+
 // The recorder's side of the contract, scripted: take numbering from 1 at
 // start, a takeStarted event for each new take, a real (tiny) file on stop.
 class MemoRecorder final : public AudioRecorder, public RecorderProgress
@@ -208,7 +215,7 @@ public:
         auto flow = makeFlow(title);
         runTask(flow->start());
         runTask(flow->finish());
-        EXPECT_TRUE(std::holds_alternative<VoiceMemoState::Ready>(flow->state()));
+        EXPECT_TRUE(is<VoiceMemoState::Ready>(*flow));
         return flow;
     }
 

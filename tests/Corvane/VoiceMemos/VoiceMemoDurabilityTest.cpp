@@ -22,12 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template<typename Case>
-bool is(const VoiceMemoFlow &flow)
-{
-    return std::holds_alternative<Case>(flow.state());
-}
-
 struct Stored
 {
     qint64 recordings = 0;
