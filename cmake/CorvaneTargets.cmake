@@ -14,8 +14,9 @@
 #       Test executable test_<name> from the calling folder, linked with the test
 #       support library (its own main), each GoogleTest case registered with CTest
 #       and labelled. RESOURCE_LOCK makes every test of it take the lock;
-#       LOCKED_TESTS only the tests whose names match (they take the display
-#       session's lock, "desktop-session").
+#       LOCKED_TESTS only the tests whose names match (they take the
+#       "desktop-session" resource). "desktop-session" is no lock: each of its
+#       tests gets a desktop of its own (CORVANE_DESKTOP_SESSION_TEST_PROPERTIES).
 #
 #   corvane_add_test_folder(<Program> LABELS <labels>... [RECURSE] [LIBS <targets>...]
 #                           [RESOURCE_LOCK <name>] [ENVIRONMENT <VAR=value>...])
@@ -141,13 +142,20 @@ function(_corvane_add_test_executable target)
   _corvane_use_precompiled_headers(${target} corvane_pch_test)
 endfunction()
 
-# Tests that take the desktop session's lock run one at a time, so together
-# they are the longest chain of a test run. Without timings of its own (a new
-# build folder, as in CI) CTest starts tests in descending cost; this cost
-# starts that chain at once, beside the other tests, rather than alone at
-# the end of the run.
+# Tests that drive the desktop the way a person does (focus, the active
+# window, keys typed, sound played and recorded) take the "desktop-session"
+# resource: each gets a desktop of its own, started and ended by its test
+# program (tests/support/PrivateDesktop.h), so they run side by side. They
+# are the longest tests of a run; without timings of its own (a new build
+# folder, as in CI) CTest starts tests in descending cost, and this cost
+# starts them first rather than last. Each takes a slot of the "desktops"
+# resource, of which scripts/test.sh gives CTest as many as the machine has
+# cores: their windows are drawn in software, and more of them at once only
+# slow each other down (plain ctest, without a resource file, sets no limit).
 set(CORVANE_DESKTOP_SESSION_COST 100)
-set(CORVANE_DESKTOP_SESSION_TEST_PROPERTIES RESOURCE_LOCK desktop-session COST ${CORVANE_DESKTOP_SESSION_COST})
+set(CORVANE_DESKTOP_SESSION_TEST_PROPERTIES
+  ENVIRONMENT_MODIFICATION CORVANE_TEST_DESKTOP=set:own COST ${CORVANE_DESKTOP_SESSION_COST}
+  RESOURCE_GROUPS desktops:1)
 
 function(corvane_add_tests name)
   # RESOURCE_LOCK names a resource shared by the whole test run (a well-known
@@ -177,10 +185,10 @@ function(corvane_add_tests name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${first_label}" TIMEOUT 240 ${extra_properties})
-  # LOCKED_TESTS <regex>: only the tests whose names match take the lock
-  # (the program tests of a suite whose other tests may run side by side).
-  # The others show their windows on the run's second display (TestMain), so
-  # none of them can lie over a window a locked test is clicking.
+  # LOCKED_TESTS <regex>: only the tests whose names match get a desktop of
+  # their own (the program tests of a suite whose other tests need no more
+  # than a display). The others show their windows on the run's second
+  # display (TestMain).
   if(ARG_LOCKED_TESTS)
     set(locks_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_locks.cmake")
     set(windows_environment ${ARG_ENVIRONMENT} CORVANE_TEST_DISPLAY=windows)
@@ -240,7 +248,7 @@ corvane_apply_test_folders(
   BUILD_DIRECTORY [==[${CMAKE_BINARY_DIR}]==]
   FOLDERS [==[${folders_file}]==]
   OUTPUT [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_folder_properties.cmake]==]
-  DESKTOP_SESSION_COST ${CORVANE_DESKTOP_SESSION_COST}
+  DESKTOP_SESSION_PROPERTIES [==[${CORVANE_DESKTOP_SESSION_TEST_PROPERTIES}]==]
   TESTS \"\${${target}_TESTS}\")
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
