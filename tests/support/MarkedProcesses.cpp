@@ -72,7 +72,7 @@ void endMarked(const QByteArray &mark, std::chrono::milliseconds grace, Between 
     }
 }
 
-[[noreturn]] void guard(int pipe, const QByteArray &mark, const std::string &folder)
+[[noreturn]] void guard(int pipe, int done, const QByteArray &mark, const std::string &folder)
 {
     // Outlive the test program's end however it comes; a Ctrl-C in the
     // terminal reaches this process's group too.
@@ -84,8 +84,12 @@ void endMarked(const QByteArray &mark, std::chrono::milliseconds grace, Between 
     ::dup2(null, STDIN_FILENO);
     ::dup2(null, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
-    ::dup2(pipe, 3);
-    ::close_range(4, ~0U, 0);
+    // Out of the way first, so that neither lands on the other's number.
+    const int watchCopy = ::fcntl(pipe, F_DUPFD, 10);
+    const int doneCopy = ::fcntl(done, F_DUPFD, 10);
+    ::dup2(watchCopy, 3);
+    ::dup2(doneCopy, 4);
+    ::close_range(5, ~0U, 0);
     char byte = 0;
     // The test program never writes: the read ends when its last copy of the
     // write end closes, that is when it ends.
@@ -115,24 +119,46 @@ std::unique_ptr<MarkedProcesses> MarkedProcesses::start(const QString &folder, Q
     }
     owned->m_mark = QByteArray(markName) + '=' + token;
 
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+    // `watch` ends for the guardian when the test program does; `done` ends
+    // for the test program when the guardian does.
+    int watch[2];
+    int done[2];
+    if (::pipe2(watch, O_CLOEXEC) != 0) {
         *reason = QStringLiteral("no pipe for the guardian: ") + QString::fromLocal8Bit(std::strerror(errno));
         return nullptr;
     }
-    const std::string folderPath = folder.toStdString();
-    const pid_t guardian = ::fork();
-    if (guardian < 0) {
-        *reason = QStringLiteral("the guardian was not forked: ") + QString::fromLocal8Bit(std::strerror(errno));
-        ::close(pipe[0]);
-        ::close(pipe[1]);
+    if (::pipe2(done, O_CLOEXEC) != 0) {
+        *reason = QStringLiteral("no pipe for the guardian: ") + QString::fromLocal8Bit(std::strerror(errno));
+        ::close(watch[0]);
+        ::close(watch[1]);
         return nullptr;
     }
-    if (guardian == 0)
-        guard(pipe[0], owned->m_mark, folderPath);
-    ::close(pipe[0]);
-    owned->m_guardian = guardian;
-    owned->m_guardianPipe = pipe[1];
+    const std::string folderPath = folder.toStdString();
+    // The guardian is a grandchild, handed to init (or the nearest
+    // subreaper) when its parent exits at once: CTest ends a test that
+    // overran its time-out with the whole tree of processes below it, and the
+    // guardian has to outlive exactly that to end what the tree left behind
+    // (the program's detached helpers) and remove the folder.
+    const pid_t parent = ::fork();
+    if (parent == 0) {
+        const pid_t guardian = ::fork();
+        if (guardian == 0)
+            guard(watch[0], done[1], owned->m_mark, folderPath);
+        ::_exit(guardian < 0 ? 1 : 0);
+    }
+    ::close(watch[0]);
+    ::close(done[1]);
+    int status = 0;
+    while (parent > 0 && ::waitpid(parent, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (parent < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *reason = QStringLiteral("the guardian was not forked: ") + QString::fromLocal8Bit(std::strerror(errno));
+        ::close(watch[1]);
+        ::close(done[0]);
+        return nullptr;
+    }
+    owned->m_guardianPipe = watch[1];
+    owned->m_guardianDone = done[0];
     return owned;
 }
 
@@ -140,9 +166,11 @@ MarkedProcesses::~MarkedProcesses()
 {
     endAll(std::chrono::seconds(5));
     ::close(m_guardianPipe);
-    // It finds nothing left, removes the folder and ends.
-    while (::waitpid(m_guardian, nullptr, 0) < 0 && errno == EINTR) {
+    // It finds nothing left, removes the folder and ends, closing its end.
+    char byte = 0;
+    while (::read(m_guardianDone, &byte, 1) < 0 && errno == EINTR) {
     }
+    ::close(m_guardianDone);
 }
 
 std::optional<pid_t> MarkedProcesses::spawn(const QStringList &arguments, const QString &logPath,

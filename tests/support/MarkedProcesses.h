@@ -6,7 +6,8 @@
 // test). When the object goes, every marked process is ended. When the test
 // program dies first (a crash, or ctest's SIGKILL at the time-out, which its
 // children outlive), a guardian process forked at the start ends them and
-// removes the owner's folder. The processes spawn() starts are also
+// removes the owner's folder; it runs outside the test program's process
+// tree, which CTest kills whole at a time-out. The processes spawn() starts are also
 // terminated when the thread that started them ends (PR_SET_PDEATHSIG).
 //
 //   auto owned = MarkedProcesses::start(folder, &reason); // while single-threaded
@@ -60,8 +61,8 @@ private:
     void reapChildren();
 
     QByteArray m_mark;
-    pid_t m_guardian = -1;
     int m_guardianPipe = -1;
+    int m_guardianDone = -1;
     std::vector<pid_t> m_children;
 };
 
