@@ -120,10 +120,14 @@ std::unique_ptr<PrivateDesktop> PrivateDesktop::start(QString *reason)
     // The session's runtime folder (mode 0700, as a login session's): the
     // bus finds the services the desktop adds there.
     qputenv("XDG_RUNTIME_DIR", desktop->m_folder.toLocal8Bit());
-    // The X server takes longest to come up: the others start meanwhile.
+    // The X server takes longest to come up: the sound server starts
+    // meanwhile. The bus waits for the display's number, since the services
+    // it starts (the accessibility bus publishes itself on the root window)
+    // must see this desktop's display, not the one the test run was given.
     int displayReady = -1;
     if (!desktop->startDisplay(&displayReady, reason) || !desktop->startSound(reason) ||
-        !desktop->startBus(reason) || !desktop->startWindowManager(displayReady, reason))
+        !desktop->takeDisplay(displayReady, reason) || !desktop->startBus(reason) ||
+        !desktop->startWindowManager(reason))
         return nullptr;
     // The sound server was left to come up meanwhile.
     const QString socket = desktop->m_folder + QStringLiteral("/pulse-native");
@@ -217,17 +221,21 @@ bool PrivateDesktop::startDisplay(int *ready, QString *reason)
                                    ready, reason));
 }
 
-bool PrivateDesktop::startWindowManager(int displayReady, QString *reason)
+bool PrivateDesktop::takeDisplay(int displayReady, QString *reason)
 {
     const QByteArray number = readReadyLine(displayReady);
     if (number.isEmpty()) {
         *reason = QStringLiteral("Xvfb named no display: ") + logTail(QStringLiteral("xvfb"));
         return false;
     }
-    const QByteArray display = ':' + number;
-    m_display = QString::fromLatin1(display);
-    qputenv("DISPLAY", display);
+    m_display = QString::fromLatin1(':' + number);
+    qputenv("DISPLAY", m_display.toLatin1());
+    return true;
+}
 
+bool PrivateDesktop::startWindowManager(QString *reason)
+{
+    const QByteArray display = m_display.toLatin1();
     // A window manager, so the display keeps a client list, an active window
     // and window titles the way a desktop session does.
     const std::optional<pid_t> windowManager =

@@ -48,7 +48,9 @@ private:
     bool startBus(QString *reason);
     bool startSound(QString *reason);
     bool startDisplay(int *ready, QString *reason);
-    bool startWindowManager(int displayReady, QString *reason);
+    // Waits for the X server's display number and points DISPLAY at it.
+    bool takeDisplay(int displayReady, QString *reason);
+    bool startWindowManager(QString *reason);
     QString logTail(const QString &name) const;
 
     QString m_folder;
