@@ -152,7 +152,11 @@ endfunction()
 # resource, of which scripts/test.sh gives CTest as many as the machine has
 # cores: their windows are drawn in software, and more of them at once only
 # slow each other down (plain ctest, without a resource file, sets no limit).
+# They also carry the label "Desktop" (`ctest -L Desktop`), besides their
+# area's: LABELS replaces a test's labels, so it is added wherever those are
+# set (corvane_add_desktop_label for a program registered by hand).
 set(CORVANE_DESKTOP_SESSION_COST 100)
+set(CORVANE_DESKTOP_TEST_LABEL Desktop)
 set(CORVANE_DESKTOP_SESSION_TEST_PROPERTIES
   ENVIRONMENT_MODIFICATION CORVANE_TEST_DESKTOP=set:own COST ${CORVANE_DESKTOP_SESSION_COST}
   RESOURCE_GROUPS desktops:1)
@@ -175,6 +179,7 @@ function(corvane_add_tests name)
   set(extra_properties)
   if(ARG_RESOURCE_LOCK STREQUAL "desktop-session")
     set(extra_properties ${CORVANE_DESKTOP_SESSION_TEST_PROPERTIES})
+    list(APPEND ARG_LABELS ${CORVANE_DESKTOP_TEST_LABEL})
   elseif(ARG_RESOURCE_LOCK)
     set(extra_properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
@@ -185,23 +190,6 @@ function(corvane_add_tests name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${first_label}" TIMEOUT 240 ${extra_properties})
-  # LOCKED_TESTS <regex>: only the tests whose names match get a desktop of
-  # their own (the program tests of a suite whose other tests need no more
-  # than a display). The others show their windows on the run's second
-  # display (TestMain).
-  if(ARG_LOCKED_TESTS)
-    set(locks_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_locks.cmake")
-    set(windows_environment ${ARG_ENVIRONMENT} CORVANE_TEST_DISPLAY=windows)
-    file(WRITE "${locks_file}"
-      "foreach(test IN LISTS test_${lower}_TESTS)\n"
-      "  if(test MATCHES \"${ARG_LOCKED_TESTS}\")\n"
-      "    set_tests_properties(\"\${test}\" PROPERTIES ${CORVANE_DESKTOP_SESSION_TEST_PROPERTIES})\n"
-      "  else()\n"
-      "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${windows_environment}\")\n"
-      "  endif()\n"
-      "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${locks_file}")
-  endif()
   list(LENGTH ARG_LABELS label_count)
   if(label_count GREATER 1)
     set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_labels.cmake")
@@ -211,6 +199,36 @@ function(corvane_add_tests name)
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
   endif()
+  # LOCKED_TESTS <regex>: only the tests whose names match get a desktop of
+  # their own (the program tests of a suite whose other tests need no more
+  # than a display). The others show their windows on the run's second
+  # display (TestMain). Read after the labels, which it adds to.
+  if(ARG_LOCKED_TESTS)
+    set(locks_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_locks.cmake")
+    set(windows_environment ${ARG_ENVIRONMENT} CORVANE_TEST_DISPLAY=windows)
+    file(WRITE "${locks_file}"
+      "foreach(test IN LISTS test_${lower}_TESTS)\n"
+      "  if(test MATCHES \"${ARG_LOCKED_TESTS}\")\n"
+      "    set_tests_properties(\"\${test}\" PROPERTIES ${CORVANE_DESKTOP_SESSION_TEST_PROPERTIES}\n"
+      "      LABELS \"${ARG_LABELS};${CORVANE_DESKTOP_TEST_LABEL}\")\n"
+      "  else()\n"
+      "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${windows_environment}\")\n"
+      "  endif()\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${locks_file}")
+  endif()
+endfunction()
+
+# corvane_add_desktop_label(<target> <labels>...): for a test program
+# registered by hand with CORVANE_DESKTOP_SESSION_TEST_PROPERTIES, gives its
+# tests <labels> and the desktop tests' label.
+function(corvane_add_desktop_label target)
+  set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+  file(WRITE "${labels_file}"
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARGN};${CORVANE_DESKTOP_TEST_LABEL}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()
 
 function(corvane_add_test_folder program)
@@ -249,6 +267,7 @@ corvane_apply_test_folders(
   FOLDERS [==[${folders_file}]==]
   OUTPUT [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_folder_properties.cmake]==]
   DESKTOP_SESSION_PROPERTIES [==[${CORVANE_DESKTOP_SESSION_TEST_PROPERTIES}]==]
+  DESKTOP_LABEL ${CORVANE_DESKTOP_TEST_LABEL}
   TESTS \"\${${target}_TESTS}\")
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
