@@ -8,7 +8,9 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -87,6 +89,41 @@ bool hasWindowManager(const QByteArray &display)
                                nullptr),
         &std::free);
     return property && xcb_get_property_value_length(property.get()) > 0;
+}
+
+// Whether the window manager on `display` manages a window mapped now: it
+// takes it into a frame of its own (a reparent) within `limit`.
+bool managesNewWindows(const QByteArray &display, std::chrono::milliseconds limit)
+{
+    int screenNumber = 0;
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(display.constData(), &screenNumber), &xcb_disconnect);
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c))
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 16, 16, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_EVENT_MASK, &events);
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    bool managed = false;
+    QDeadlineTimer deadline(limit);
+    while (!managed && !xcb_connection_has_error(c)) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            managed = managed || (event->response_type & ~0x80) == XCB_REPARENT_NOTIFY;
+            std::free(event);
+        }
+        if (managed || deadline.hasExpired())
+            break;
+        pollfd wait{xcb_get_file_descriptor(c), POLLIN, 0};
+        if (::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 1))) < 0 && errno != EINTR)
+            break;
+    }
+    xcb_destroy_window(c, window);
+    xcb_flush(c);
+    return managed;
 }
 
 } // namespace
@@ -252,6 +289,16 @@ bool PrivateDesktop::startWindowManager(QString *reason)
             return false;
         }
         QThread::msleep(10);
+    }
+    // Openbox names itself before its event loop runs, and a window mapped
+    // in between can go unmanaged for good (no frame, never in the client
+    // list): the desktop is ready once a window mapped on it is managed.
+    while (!managesNewWindows(display, std::chrono::seconds(1))) {
+        if (deadline.hasExpired() || !m_processes->isRunning(*windowManager)) {
+            *reason = QStringLiteral("openbox did not manage windows on the display %1: %2")
+                          .arg(m_display, logTail(QStringLiteral("openbox")));
+            return false;
+        }
     }
     return true;
 }
