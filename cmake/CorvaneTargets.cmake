@@ -14,8 +14,9 @@
 #       Test executable test_<name> from the calling folder, linked with the test
 #       support library (its own main), each GoogleTest case registered with CTest
 #       and labelled. RESOURCE_LOCK makes every test of it take the lock;
-#       LOCKED_TESTS only the tests whose names match (they take the display
-#       session's lock, "desktop-session").
+#       LOCKED_TESTS only the tests whose names match (they take the
+#       "desktop-session" resource). "desktop-session" is no lock: each of its
+#       tests gets a desktop of its own (CORVANE_DESKTOP_SESSION_TEST_PROPERTIES).
 #
 #   corvane_add_test_folder(<Program> LABELS <labels>... [RECURSE] [LIBS <targets>...]
 #                           [RESOURCE_LOCK <name>] [ENVIRONMENT <VAR=value>...])
@@ -141,13 +142,24 @@ function(_corvane_add_test_executable target)
   _corvane_use_precompiled_headers(${target} corvane_pch_test)
 endfunction()
 
-# Tests that take the desktop session's lock run one at a time, so together
-# they are the longest chain of a test run. Without timings of its own (a new
-# build folder, as in CI) CTest starts tests in descending cost; this cost
-# starts that chain at once, beside the other tests, rather than alone at
-# the end of the run.
+# Tests that drive the desktop the way a person does (focus, the active
+# window, keys typed, sound played and recorded) take the "desktop-session"
+# resource: each gets a desktop of its own, started and ended by its test
+# program (tests/support/PrivateDesktop.h), so they run side by side. They
+# are the longest tests of a run; without timings of its own (a new build
+# folder, as in CI) CTest starts tests in descending cost, and this cost
+# starts them first rather than last. Each takes a slot of the "desktops"
+# resource, of which scripts/test.sh gives CTest as many as the machine has
+# cores: their windows are drawn in software, and more of them at once only
+# slow each other down (plain ctest, without a resource file, sets no limit).
+# They also carry the label "Desktop" (`ctest -L Desktop`), besides their
+# area's: LABELS replaces a test's labels, so it is added wherever those are
+# set (corvane_add_desktop_label for a program registered by hand).
 set(CORVANE_DESKTOP_SESSION_COST 100)
-set(CORVANE_DESKTOP_SESSION_TEST_PROPERTIES RESOURCE_LOCK desktop-session COST ${CORVANE_DESKTOP_SESSION_COST})
+set(CORVANE_DESKTOP_TEST_LABEL Desktop)
+set(CORVANE_DESKTOP_SESSION_TEST_PROPERTIES
+  ENVIRONMENT_MODIFICATION CORVANE_TEST_DESKTOP=set:own COST ${CORVANE_DESKTOP_SESSION_COST}
+  RESOURCE_GROUPS desktops:1)
 
 function(corvane_add_tests name)
   # RESOURCE_LOCK names a resource shared by the whole test run (a well-known
@@ -167,6 +179,7 @@ function(corvane_add_tests name)
   set(extra_properties)
   if(ARG_RESOURCE_LOCK STREQUAL "desktop-session")
     set(extra_properties ${CORVANE_DESKTOP_SESSION_TEST_PROPERTIES})
+    list(APPEND ARG_LABELS ${CORVANE_DESKTOP_TEST_LABEL})
   elseif(ARG_RESOURCE_LOCK)
     set(extra_properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
@@ -177,23 +190,6 @@ function(corvane_add_tests name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${first_label}" TIMEOUT 240 ${extra_properties})
-  # LOCKED_TESTS <regex>: only the tests whose names match take the lock
-  # (the program tests of a suite whose other tests may run side by side).
-  # The others show their windows on the run's second display (TestMain), so
-  # none of them can lie over a window a locked test is clicking.
-  if(ARG_LOCKED_TESTS)
-    set(locks_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_locks.cmake")
-    set(windows_environment ${ARG_ENVIRONMENT} CORVANE_TEST_DISPLAY=windows)
-    file(WRITE "${locks_file}"
-      "foreach(test IN LISTS test_${lower}_TESTS)\n"
-      "  if(test MATCHES \"${ARG_LOCKED_TESTS}\")\n"
-      "    set_tests_properties(\"\${test}\" PROPERTIES ${CORVANE_DESKTOP_SESSION_TEST_PROPERTIES})\n"
-      "  else()\n"
-      "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${windows_environment}\")\n"
-      "  endif()\n"
-      "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${locks_file}")
-  endif()
   list(LENGTH ARG_LABELS label_count)
   if(label_count GREATER 1)
     set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_labels.cmake")
@@ -203,6 +199,36 @@ function(corvane_add_tests name)
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
   endif()
+  # LOCKED_TESTS <regex>: only the tests whose names match get a desktop of
+  # their own (the program tests of a suite whose other tests need no more
+  # than a display). The others show their windows on the run's second
+  # display (TestMain). Read after the labels, which it adds to.
+  if(ARG_LOCKED_TESTS)
+    set(locks_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_locks.cmake")
+    set(windows_environment ${ARG_ENVIRONMENT} CORVANE_TEST_DISPLAY=windows)
+    file(WRITE "${locks_file}"
+      "foreach(test IN LISTS test_${lower}_TESTS)\n"
+      "  if(test MATCHES \"${ARG_LOCKED_TESTS}\")\n"
+      "    set_tests_properties(\"\${test}\" PROPERTIES ${CORVANE_DESKTOP_SESSION_TEST_PROPERTIES}\n"
+      "      LABELS \"${ARG_LABELS};${CORVANE_DESKTOP_TEST_LABEL}\")\n"
+      "  else()\n"
+      "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${windows_environment}\")\n"
+      "  endif()\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${locks_file}")
+  endif()
+endfunction()
+
+# corvane_add_desktop_label(<target> <labels>...): for a test program
+# registered by hand with CORVANE_DESKTOP_SESSION_TEST_PROPERTIES, gives its
+# tests <labels> and the desktop tests' label.
+function(corvane_add_desktop_label target)
+  set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+  file(WRITE "${labels_file}"
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARGN};${CORVANE_DESKTOP_TEST_LABEL}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()
 
 function(corvane_add_test_folder program)
@@ -240,7 +266,8 @@ corvane_apply_test_folders(
   BUILD_DIRECTORY [==[${CMAKE_BINARY_DIR}]==]
   FOLDERS [==[${folders_file}]==]
   OUTPUT [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_folder_properties.cmake]==]
-  DESKTOP_SESSION_COST ${CORVANE_DESKTOP_SESSION_COST}
+  DESKTOP_SESSION_PROPERTIES ${CORVANE_DESKTOP_SESSION_TEST_PROPERTIES}
+  DESKTOP_LABEL ${CORVANE_DESKTOP_TEST_LABEL}
   TESTS \"\${${target}_TESTS}\")
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES

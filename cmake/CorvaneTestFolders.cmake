@@ -1,7 +1,7 @@
 # Read by CTest (not by the configure step) for a test program that holds
 # the tests of several folders (corvane_add_test_folder in
-# CorvaneTargets.cmake): gives each discovered test the labels, lock and
-# environment of the folder its test suite is defined in.
+# CorvaneTargets.cmake): gives each discovered test the labels, lock (or a
+# desktop of its own) and environment of the folder its test suite is defined in.
 #
 # The program lists its tests as JSON, which names each test's source file;
 # a test suite belongs to the folder that holds that file (a RECURSE folder
@@ -71,7 +71,7 @@ function(_corvane_absolute_source file build_directory working_directory out)
 endfunction()
 
 function(_corvane_write_folder_properties)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIRECTORY;BUILD_DIRECTORY;FOLDERS;OUTPUT;DESKTOP_SESSION_COST" "TESTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIRECTORY;BUILD_DIRECTORY;FOLDERS;OUTPUT;DESKTOP_LABEL" "DESKTOP_SESSION_PROPERTIES;TESTS" ${ARGN})
   set(_corvane_folders)
   include("${ARG_FOLDERS}")
   set(resolved_folders)
@@ -158,12 +158,15 @@ function(_corvane_write_folder_properties)
     set(properties "")
     foreach(property IN ITEMS labels lock environment)
       set(value "${_corvane_folder_${index}_${property}}")
-      if(NOT value STREQUAL "")
-        string(APPEND properties " ${property_name_${property}} [==[${value}]==]")
+      if(property STREQUAL "labels" AND _corvane_folder_${index}_lock STREQUAL "desktop-session")
+        list(APPEND value ${ARG_DESKTOP_LABEL})
       endif()
-      # The desktop session's tests start first (CorvaneTargets.cmake).
-      if(property STREQUAL "lock" AND value STREQUAL "desktop-session" AND ARG_DESKTOP_SESSION_COST)
-        string(APPEND properties " COST ${ARG_DESKTOP_SESSION_COST}")
+      if(property STREQUAL "lock" AND value STREQUAL "desktop-session")
+        # No lock: each test gets a desktop of its own (CorvaneTargets.cmake).
+        list(JOIN ARG_DESKTOP_SESSION_PROPERTIES " " desktop_properties)
+        string(APPEND properties " ${desktop_properties}")
+      elseif(NOT value STREQUAL "")
+        string(APPEND properties " ${property_name_${property}} [==[${value}]==]")
       endif()
     endforeach()
     if(properties)
@@ -174,7 +177,7 @@ function(_corvane_write_folder_properties)
 endfunction()
 
 function(corvane_apply_test_folders)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIRECTORY;BUILD_DIRECTORY;FOLDERS;OUTPUT;DESKTOP_SESSION_COST" "TESTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIRECTORY;BUILD_DIRECTORY;FOLDERS;OUTPUT;DESKTOP_LABEL" "DESKTOP_SESSION_PROPERTIES;TESTS" ${ARGN})
   if(NOT EXISTS "${ARG_EXECUTABLE}")
     return()
   endif()

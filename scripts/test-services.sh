@@ -35,11 +35,11 @@ start_test_services() {
     echo "warning: PulseAudio did not start; audio tests will fail" >&2
   fi
 
-  # A display for tests that open windows. Tests that drive the desktop the
-  # way a person does (focus, clicks, the active window) take the run's
-  # "desktop-session" lock and use DISPLAY; the others that show windows of
-  # their own (screenshots in the test process) get a second display, so
-  # their windows never lie over a window a locked test is clicking.
+  # Displays for tests that open windows: DISPLAY, and a second one for the
+  # tests that show windows of their own (screenshots in the test process).
+  # Tests that drive the desktop the way a person does (focus, clicks, the
+  # active window) start a desktop of their own instead
+  # (tests/support/PrivateDesktop.h).
   if [ -z "${DISPLAY:-}" ]; then
     start_test_display
     export DISPLAY="$TEST_DISPLAY"
@@ -76,11 +76,54 @@ start_test_display() {
 stop_test_services() {
   pulseaudio --kill >/dev/null 2>&1 || true
   local pid
+  # What the bus started on demand (a keyring, the accessibility bus) goes
+  # with it.
+  if [ -n "${DBUS_SESSION_BUS_PID:-}" ]; then
+    for pid in $(ps -o pid= --ppid "$DBUS_SESSION_BUS_PID" 2>/dev/null); do
+      kill "$pid" >/dev/null 2>&1 || true
+    done
+  fi
   for pid in "${DESKTOP_WM_PID:-}" "${WINDOWS_WM_PID:-}" "${DESKTOP_XVFB_PID:-}" "${WINDOWS_XVFB_PID:-}"; do
     [ -n "$pid" ] && kill "$pid" >/dev/null 2>&1 || true
   done
   [ -n "${KEYRING_PID:-}" ] && kill "$KEYRING_PID" >/dev/null 2>&1 || true
   [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" >/dev/null 2>&1 || true
   [ -n "${TEST_SERVICES_DIR:-}" ] && rm -rf "$TEST_SERVICES_DIR"
+  DESKTOP_WM_PID= WINDOWS_WM_PID= DESKTOP_XVFB_PID= WINDOWS_XVFB_PID= KEYRING_PID= DBUS_SESSION_BUS_PID=
+  TEST_SERVICES_DIR=
   return 0
+}
+
+# Marks the environment of everything this run starts from now on
+# (CORVANE_TEST_RUN), the way a test program marks what it starts.
+mark_test_run() {
+  TEST_RUN_MARK="$$-$(od -An -N8 -tx8 /dev/urandom | tr -d ' ')"
+  export CORVANE_TEST_RUN="$TEST_RUN_MARK"
+}
+
+# The processes that carry this run's mark: those it started and those they
+# started in turn, wherever they moved in the process tree.
+processes_of_test_run() {
+  # The search itself must not carry the mark.
+  (
+    unset CORVANE_TEST_RUN
+    grep -lzxF "CORVANE_TEST_RUN=$TEST_RUN_MARK" /proc/[0-9]*/environ 2>/dev/null |
+      sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p' || true
+  )
+}
+
+# Lists the processes the run left behind and ends them; fails when there
+# was one. A test killed at its time-out has its processes ended by its
+# guardian right after, so they get some seconds to go.
+check_nothing_left_behind() {
+  local left pid
+  for _ in $(seq 1 100); do
+    left="$(processes_of_test_run)"
+    [ -z "$left" ] && return 0
+    sleep 0.1
+  done
+  echo "error: the test run left these processes behind:" >&2
+  ps -o pid=,ppid=,etime=,args= -p "$(echo $left | tr ' ' ',')" >&2 || true
+  for pid in $left; do kill -KILL "$pid" >/dev/null 2>&1 || true; done
+  return 1
 }

@@ -9,6 +9,9 @@ export CORVANE_DEBUG_INFO="${CORVANE_DEBUG_INFO:-lines}"
 BUILD_DIR="${CORVANE_BUILD_DIR:-$CORVANE_ROOT/build}"
 
 source "$CORVANE_ROOT/scripts/test-services.sh"
+# Every process the run starts inherits this mark, so that what it left
+# behind can be found once it is over.
+mark_test_run
 trap stop_test_services EXIT
 start_test_services
 
@@ -17,4 +20,18 @@ cd "$BUILD_DIR"
 # time or on another process rather than compute, and the suite is meant to
 # pass under that load.
 jobs="${CORVANE_TEST_JOBS:-$((2 * $(nproc)))}"
-ctest --output-on-failure --timeout 300 -j "$jobs" "$@"
+# The tests that drive a desktop of their own take one of these slots each
+# (cmake/CorvaneTargets.cmake): one per core.
+desktops="${CORVANE_TEST_DESKTOPS:-$(nproc)}"
+resources="$TEST_SERVICES_DIR/resources.json"
+printf '{"version":{"major":1,"minor":0},"local":[{"desktops":[{"id":"0","slots":%d}]}]}\n' "$desktops" >"$resources"
+status=0
+ctest --output-on-failure --timeout 300 -j "$jobs" --resource-spec-file "$resources" "$@" || status=$?
+
+stop_test_services
+trap - EXIT
+# A test owns everything it starts (its desktop, the program under test and
+# its helpers), however it ended: a process of the run still there now is a
+# fault, and fails the run.
+check_nothing_left_behind || status=1
+exit "$status"

@@ -1,7 +1,7 @@
 #pragma once
 
-// The real `corvane` program for tests, on the test run's session bus and
-// display, with XDG folders of its own under a test folder: started with
+// The real `corvane` program for tests, on the test's session bus and display
+// (those of its own desktop, when it has one), with XDG folders of its own under a test folder: started with
 // arguments, ended (terminated, then killed) when the object goes, and its
 // state read over its bus interface. Helpers it started go with it.
 //

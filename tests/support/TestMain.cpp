@@ -1,13 +1,18 @@
 // main() for every test executable: a Qt application (offscreen unless a
 // display is asked for) and a private set of XDG folders, so no test ever
-// touches the user's real data, cache or settings. A test that shows windows
-// without holding the desktop session's lock (CORVANE_TEST_DISPLAY=windows)
-// shows them on the run's second display when there is one, away from the
-// windows the locked tests click and type into.
+// touches the user's real data, cache or settings. A test that drives the
+// desktop the way a person does (CORVANE_TEST_DESKTOP=own, set for the tests
+// that take the "desktop-session" resource) gets a desktop of its own, with
+// its own display, sound server and session bus, for as long as it runs. A
+// test that shows windows without one (CORVANE_TEST_DISPLAY=windows) shows
+// them on the run's second display when there is one.
+#include "support/PrivateDesktop.h"
+
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char **argv)
@@ -25,10 +30,27 @@ int main(int argc, char **argv)
         qputenv(name, dir.toLocal8Bit());
     }
 
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+    // Started while the process has one thread (its guardian is a fork), and
+    // ended after the application has closed its connection to the display.
+    std::unique_ptr<Corvane::Testing::PrivateDesktop> desktop;
+    if (Corvane::Testing::PrivateDesktop::isAsked(argc, argv)) {
+        QString reason;
+        desktop = Corvane::Testing::PrivateDesktop::start(&reason);
+        if (!desktop) {
+            std::fprintf(stderr, "The test's own desktop did not start: %s\n", qPrintable(reason));
+            return 1;
+        }
+    }
 
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QGuiApplication app(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+        QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    desktop.reset();
+    return result;
 }

@@ -86,9 +86,12 @@ struct ToastStack
 };
 
 // Waits until a card has moved in and faded in completely (20 below the top).
+// The entrance advances with the frames drawn, which a loaded machine
+// drawing in software (several desktops at once) makes slow: the limit is
+// generous.
 ::testing::AssertionResult settledIn(QQuickItem *card)
 {
-    const bool settled = QTest::qWaitFor([card] { return card->opacity() == 1.0 && card->y() == 20.0; }, 5000);
+    const bool settled = QTest::qWaitFor([card] { return card->opacity() == 1.0 && card->y() == 20.0; }, 30000);
     if (settled)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "card at y " << card->y() << ", opacity " << card->opacity();
@@ -195,7 +198,7 @@ TEST_F(ShellToasts, TheSuggestionsButtonsAnswerIt)
         EXPECT_EQ(stack.settingsOpened, row.settingsOpened);
         EXPECT_EQ(stack.clicksBelow(), 0);
         QQuickItem *nudge = stack.item(QStringLiteral("autoExportNudge"));
-        EXPECT_TRUE(QTest::qWaitFor([nudge] { return !nudge->isVisible(); }, 5000)) << "gone, and takes no clicks";
+        EXPECT_TRUE(QTest::qWaitFor([nudge] { return !nudge->isVisible(); }, 30000)) << "gone, and takes no clicks";
     }
 }
 
