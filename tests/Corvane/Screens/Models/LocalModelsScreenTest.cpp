@@ -20,7 +20,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
+#include "Platform/Http/HttpSession.h"
 #include <QSignalSpy>
 #include <QTest>
 
@@ -60,7 +60,7 @@ protected:
     {
         ASSERT_TRUE(hub.listen());
         QDir().mkpath(root());
-        downloader = std::make_unique<LocalWhisperModelDownloader>(&network, hub.url(), QUrl::fromLocalFile(root()),
+        downloader = std::make_unique<LocalWhisperModelDownloader>(network, hub.url(), QUrl::fromLocalFile(root()),
                                                                    LocalWhisperModelDownloader::Options{2000});
     }
 
@@ -97,7 +97,7 @@ protected:
 
     TempDir dir;
     HttpTestServer hub;
-    QNetworkAccessManager network;
+    std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
     FakeModelCatalog catalog;
     std::unique_ptr<LocalWhisperModelDownloader> downloader; // over the hub's address, once it listens
     ModelContainer container{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),

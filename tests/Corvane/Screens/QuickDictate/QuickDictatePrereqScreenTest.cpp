@@ -27,7 +27,7 @@
 #include "support/Screens/ScreenFixture.h"
 #include "support/RecordingErrorAnalytics.h"
 
-#include <QNetworkAccessManager>
+#include "Platform/Http/HttpSession.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ class QuickDictatePrereqTest : public ::testing::Test
 protected:
     TempDir dir;
     HttpTestServer hub;
-    QNetworkAccessManager network;
+    std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
     QUrl root = QUrl::fromLocalFile(dir.filePath(QStringLiteral("Models")));
     ModelContainer container{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
                              ModelConfiguration::file(dir.filePath(QStringLiteral("Corvane.sqlite")))};
@@ -83,8 +83,8 @@ protected:
                   HttpReply::json(nlohmann::ordered_json{{"siblings", {{{"rfilename", "ggml-small.en.bin"}}}}}));
         hub.route("GET", "/api/models/distil-whisper/distil-large-v3-ggml",
                   HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array()}}));
-        catalog = std::make_unique<LocalWhisperModelCatalog>(&network, hub.url());
-        downloader = std::make_unique<LocalWhisperModelDownloader>(&network, hub.url(), root);
+        catalog = std::make_unique<LocalWhisperModelCatalog>(network, hub.url());
+        downloader = std::make_unique<LocalWhisperModelDownloader>(network, hub.url(), root);
         makeLauncher(PermissionStatus::granted);
     }
 
@@ -101,8 +101,8 @@ protected:
                 ++selections;
                 switch (pick) {
                 case Pick::real:
-                    co_return DictationStreamingSelection::from(StreamingEngineSelection::real(
-                        std::make_shared<FakeStreamingTranscriptionEngine>(), small));
+                    co_return DictationStreamingSelection::from(
+                        StreamingEngineSelection::real(std::make_shared<FakeStreamingTranscriptionEngine>(), small));
                 case Pick::missing:
                     co_return DictationStreamingSelection::from(StreamingEngineSelection::missingModel(small));
                 case Pick::cloud:
@@ -112,11 +112,22 @@ protected:
                 }
                 co_return DictationStreamingSelection::from(StreamingEngineSelection::unsupportedHost());
             },
-            bus, *permissions, store, *downloader, *catalog, analytics, errors,
-            [this](const PrewarmModelHandle &handle) { prewarms.append(handle); }, {}, 0});
+            bus,
+            *permissions,
+            store,
+            *downloader,
+            *catalog,
+            analytics,
+            errors,
+            [this](const PrewarmModelHandle &handle) { prewarms.append(handle); },
+            {},
+            0});
     }
 
-    void serveModel(HttpReply reply) { hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin", reply); }
+    void serveModel(HttpReply reply)
+    {
+        hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin", reply);
+    }
 
     // The window's view model as the "dictation-prereq" row makes it.
     std::unique_ptr<VM> makeViewModel(Context context)
@@ -135,8 +146,8 @@ protected:
                 out.append(Posted::prereq);
             else if (event->as<AppEvent::DismissQuickDictatePrereqWindow>())
                 out.append(Posted::dismissPrereq);
-            else if (const auto *models = event->as<AppEvent::OpenLocalModelsForVariant>(); models &&
-                                                                                           models->variantID == small)
+            else if (const auto *models = event->as<AppEvent::OpenLocalModelsForVariant>();
+                     models && models->variantID == small)
                 out.append(Posted::localModels);
         }
         return out;
@@ -169,24 +180,67 @@ TEST_F(QuickDictatePrereqTest, PreflightOpensTheEditorOrThePrerequisiteWindowTha
         int errorReports;
     };
     const std::vector<Case> cases = {
-        {"granted, preview model installed", S::granted, S::granted, Pick::real, {Posted::quickDictate}, std::nullopt,
-         1, std::nullopt, 0},
-        {"granted, preview model missing", S::granted, S::granted, Pick::missing, {Posted::prereq},
-         Context::missingModel(small), 1,
-         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", small}}), 0},
-        {"granted, cloud dictation engine", S::granted, S::granted, Pick::cloud, {Posted::prereq},
-         Context::cloudPreviewUnavailable(deepgram), 1,
-         props({{"reason", QStringLiteral("cloud_preview_unavailable")}, {"engine_id", deepgram}}), 0},
-        {"granted, host cannot stream", S::granted, S::granted, Pick::unsupported, {Posted::prereq},
-         Context::unsupportedHost(), 1, props({{"reason", QStringLiteral("unsupported_host")}}), 0},
-        {"denied with a cloud engine: the microphone first", S::denied, S::granted, Pick::cloud, {Posted::prereq},
-         Context::micPermissionRequired(), 1,
-         props({{"reason", QStringLiteral("mic_permission_required")}, {"trigger", QStringLiteral("denied")}}), 1},
-        {"asked and granted: a second preflight", S::notDetermined, S::granted, Pick::missing, {Posted::prereq},
-         Context::missingModel(small), 2,
-         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", small}}), 0},
-        {"asked and refused", S::notDetermined, S::denied, Pick::real, {Posted::prereq},
-         Context::micPermissionRequired(), 1,
+        {"granted, preview model installed",
+         S::granted,
+         S::granted,
+         Pick::real,
+         {Posted::quickDictate},
+         std::nullopt,
+         1,
+         std::nullopt,
+         0},
+        {"granted, preview model missing",
+         S::granted,
+         S::granted,
+         Pick::missing,
+         {Posted::prereq},
+         Context::missingModel(small),
+         1,
+         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", small}}),
+         0},
+        {"granted, cloud dictation engine",
+         S::granted,
+         S::granted,
+         Pick::cloud,
+         {Posted::prereq},
+         Context::cloudPreviewUnavailable(deepgram),
+         1,
+         props({{"reason", QStringLiteral("cloud_preview_unavailable")}, {"engine_id", deepgram}}),
+         0},
+        {"granted, host cannot stream",
+         S::granted,
+         S::granted,
+         Pick::unsupported,
+         {Posted::prereq},
+         Context::unsupportedHost(),
+         1,
+         props({{"reason", QStringLiteral("unsupported_host")}}),
+         0},
+        {"denied with a cloud engine: the microphone first",
+         S::denied,
+         S::granted,
+         Pick::cloud,
+         {Posted::prereq},
+         Context::micPermissionRequired(),
+         1,
+         props({{"reason", QStringLiteral("mic_permission_required")}, {"trigger", QStringLiteral("denied")}}),
+         1},
+        {"asked and granted: a second preflight",
+         S::notDetermined,
+         S::granted,
+         Pick::missing,
+         {Posted::prereq},
+         Context::missingModel(small),
+         2,
+         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", small}}),
+         0},
+        {"asked and refused",
+         S::notDetermined,
+         S::denied,
+         Pick::real,
+         {Posted::prereq},
+         Context::micPermissionRequired(),
+         1,
          props({{"reason", QStringLiteral("mic_permission_required")},
                 {"trigger", QStringLiteral("post_prompt_denied")}}),
          1},
@@ -226,15 +280,29 @@ TEST_F(QuickDictatePrereqTest, EachPaneOffersOnlyItsOwnActions)
         QList<Posted> posted; // after every action has been tried and the window closed
     };
     const std::vector<Case> cases = {
-        {"missing model", Context::missingModel(small), VM::ContextKind::MissingModel, QStringLiteral("small.en"), {},
-         0, {}},
-        {"cloud engine", Context::cloudPreviewUnavailable(deepgram), VM::ContextKind::CloudPreviewUnavailable, {},
-         QStringLiteral("DeepgramNova"), 0, {Posted::dismissPrereq, Posted::quickDictate}},
-        {"cloud engine without a name", Context::cloudPreviewUnavailable(QStringLiteral("cloud-")),
-         VM::ContextKind::CloudPreviewUnavailable, {}, {}, 0, {Posted::dismissPrereq, Posted::quickDictate}},
-        {"host cannot stream", Context::unsupportedHost(), VM::ContextKind::UnsupportedHost, {}, {}, 0, {}},
-        {"microphone refused", Context::micPermissionRequired(), VM::ContextKind::MicPermissionRequired, {}, {}, 1,
+        {"missing model",
+         Context::missingModel(small),
+         VM::ContextKind::MissingModel,
+         QStringLiteral("small.en"),
+         {},
+         0,
          {}},
+        {"cloud engine",
+         Context::cloudPreviewUnavailable(deepgram),
+         VM::ContextKind::CloudPreviewUnavailable,
+         {},
+         QStringLiteral("DeepgramNova"),
+         0,
+         {Posted::dismissPrereq, Posted::quickDictate}},
+        {"cloud engine without a name",
+         Context::cloudPreviewUnavailable(QStringLiteral("cloud-")),
+         VM::ContextKind::CloudPreviewUnavailable,
+         {},
+         {},
+         0,
+         {Posted::dismissPrereq, Posted::quickDictate}},
+        {"host cannot stream", Context::unsupportedHost(), VM::ContextKind::UnsupportedHost, {}, {}, 0, {}},
+        {"microphone refused", Context::micPermissionRequired(), VM::ContextKind::MicPermissionRequired, {}, {}, 1, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,7 +432,8 @@ TEST_F(QuickDictatePrereqTest, FailuresShowTheirReasonAndRetryStartsAgain)
     ASSERT_TRUE(waitUntil([&] { return vm->installState() == InstallState::Failed; }, 10s));
     serveModel(HttpReply::raw(200, ggmlBytes(64 * 1024)));
     vm->retry();
-    ASSERT_TRUE(waitUntil([&] { return vm->installState() == InstallState::Ready; }, 20s)) << vm->failureReason().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return vm->installState() == InstallState::Ready; }, 20s))
+        << vm->failureReason().toStdString();
     EXPECT_EQ(runTask(store.installedModels()).size(), 1u);
 }
 
@@ -402,13 +471,12 @@ TEST_F(QuickDictatePrereqTest, DestroyedWhileLookingUpTheCatalogNothingCrashes)
     HttpTestServer slow;
     ASSERT_TRUE(slow.listen());
     slow.route("GET", "/api/models/ggerganov/whisper.cpp", HttpReply::hang());
-    LocalWhisperModelCatalog hanging(&network, slow.url());
+    LocalWhisperModelCatalog hanging(network, slow.url());
     StreamingModelPrereqServices services = launcher->prereqServices();
-    auto vm = std::make_unique<VM>(Context::missingModel(small),
-                                   StreamingModelPrereqServices{store, *downloader, hanging, analytics,
-                                                                services.onInstallCompleted, services.onCancel,
-                                                                services.onOpenSystemSettings,
-                                                                services.onPrewarmAfterInstall});
+    auto vm = std::make_unique<VM>(
+        Context::missingModel(small),
+        StreamingModelPrereqServices{store, *downloader, hanging, analytics, services.onInstallCompleted,
+                                     services.onCancel, services.onOpenSystemSettings, services.onPrewarmAfterInstall});
     destroyDuringWork<VM>(
         std::move(vm), [](VM &m) { m.loadCatalogEntry(); }, [] {});
 }
