@@ -14,6 +14,7 @@
 #include "Platform/Analytics/ErrorAnalytics.h"
 #include "Platform/Analytics/RecordingAnalyticsClient.h"
 #include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/StoreError.h"
 #include "Transcription/FakeStreamingTranscriptionEngine.h"
 #include "Transcription/SpeechModels/LocalWhisperModelCatalog.h"
 #include "Transcription/SpeechModels/LocalWhisperModelDownloader.h"
@@ -21,6 +22,7 @@
 #include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
 
 #include "support/HttpTestServer.h"
+#include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
@@ -51,7 +53,9 @@ QByteArray ggmlBytes(int size)
     return bytes;
 }
 
-enum class Pick { real, missing, unsupported, cloud };
+enum class Pick { real, missing, unsupported, cloud, unreadable };
+
+const QString unreadable = QStringLiteral("The library at /tmp/Corvane.sqlite is damaged.");
 enum class Posted { quickDictate, prereq, dismissPrereq, localModels };
 
 class QuickDictatePrereqTest : public ::testing::Test
@@ -109,6 +113,8 @@ protected:
                     co_return DictationStreamingSelection::cloudPreviewUnavailable(deepgram);
                 case Pick::unsupported:
                     break;
+                case Pick::unreadable:
+                    throw StoreError(StoreError::Code::damaged, unreadable);
                 }
                 co_return DictationStreamingSelection::from(StreamingEngineSelection::unsupportedHost());
             },
@@ -180,67 +186,28 @@ TEST_F(QuickDictatePrereqTest, PreflightOpensTheEditorOrThePrerequisiteWindowTha
         int errorReports;
     };
     const std::vector<Case> cases = {
-        {"granted, preview model installed",
-         S::granted,
-         S::granted,
-         Pick::real,
-         {Posted::quickDictate},
-         std::nullopt,
-         1,
-         std::nullopt,
-         0},
-        {"granted, preview model missing",
-         S::granted,
-         S::granted,
-         Pick::missing,
-         {Posted::prereq},
-         Context::missingModel(small),
-         1,
-         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", small}}),
-         0},
-        {"granted, cloud dictation engine",
-         S::granted,
-         S::granted,
-         Pick::cloud,
-         {Posted::prereq},
-         Context::cloudPreviewUnavailable(deepgram),
-         1,
-         props({{"reason", QStringLiteral("cloud_preview_unavailable")}, {"engine_id", deepgram}}),
-         0},
-        {"granted, host cannot stream",
-         S::granted,
-         S::granted,
-         Pick::unsupported,
-         {Posted::prereq},
-         Context::unsupportedHost(),
-         1,
-         props({{"reason", QStringLiteral("unsupported_host")}}),
-         0},
-        {"denied with a cloud engine: the microphone first",
-         S::denied,
-         S::granted,
-         Pick::cloud,
-         {Posted::prereq},
-         Context::micPermissionRequired(),
-         1,
-         props({{"reason", QStringLiteral("mic_permission_required")}, {"trigger", QStringLiteral("denied")}}),
-         1},
-        {"asked and granted: a second preflight",
-         S::notDetermined,
-         S::granted,
-         Pick::missing,
-         {Posted::prereq},
-         Context::missingModel(small),
-         2,
-         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", small}}),
-         0},
-        {"asked and refused",
-         S::notDetermined,
-         S::denied,
-         Pick::real,
-         {Posted::prereq},
-         Context::micPermissionRequired(),
-         1,
+        {"granted, preview model installed", S::granted, S::granted, Pick::real, {Posted::quickDictate}, std::nullopt,
+         1, std::nullopt, 0},
+        {"granted, preview model missing", S::granted, S::granted, Pick::missing, {Posted::prereq},
+         Context::missingModel(small), 1,
+         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", small}}), 0},
+        {"granted, cloud dictation engine", S::granted, S::granted, Pick::cloud, {Posted::prereq},
+         Context::cloudPreviewUnavailable(deepgram), 1,
+         props({{"reason", QStringLiteral("cloud_preview_unavailable")}, {"engine_id", deepgram}}), 0},
+        {"granted, host cannot stream", S::granted, S::granted, Pick::unsupported, {Posted::prereq},
+         Context::unsupportedHost(), 1, props({{"reason", QStringLiteral("unsupported_host")}}), 0},
+        {"denied with a cloud engine: the microphone first", S::denied, S::granted, Pick::cloud, {Posted::prereq},
+         Context::micPermissionRequired(), 1,
+         props({{"reason", QStringLiteral("mic_permission_required")}, {"trigger", QStringLiteral("denied")}}), 1},
+        {"asked and granted: a second preflight", S::notDetermined, S::granted, Pick::missing, {Posted::prereq},
+         Context::missingModel(small), 2,
+         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", small}}), 0},
+        // The click has nobody waiting for its task: the failure is shown
+        // and reported, never lost.
+        {"granted, the speech models cannot be read", S::granted, S::granted, Pick::unreadable, {Posted::prereq},
+         Context::failed(unreadable), 1, props({{"reason", QStringLiteral("preflight_failed")}}), 1},
+        {"asked and refused", S::notDetermined, S::denied, Pick::real, {Posted::prereq},
+         Context::micPermissionRequired(), 1,
          props({{"reason", QStringLiteral("mic_permission_required")},
                 {"trigger", QStringLiteral("post_prompt_denied")}}),
          1},
@@ -252,7 +219,9 @@ TEST_F(QuickDictatePrereqTest, PreflightOpensTheEditorOrThePrerequisiteWindowTha
         analytics->clear();
         errors->reports.clear();
         makeLauncher(c.mic, c.answer);
+        LogCapture log;
         runTask(launcher->openQuickDictate());
+        EXPECT_EQ(log.contains(unreadable), c.pick == Pick::unreadable) << "a failure reaches the log";
         EXPECT_EQ(takePosted(), c.posted);
         EXPECT_EQ(launcher->pendingPrereq(), c.pending);
         EXPECT_EQ(selections, c.selections);
@@ -280,29 +249,16 @@ TEST_F(QuickDictatePrereqTest, EachPaneOffersOnlyItsOwnActions)
         QList<Posted> posted; // after every action has been tried and the window closed
     };
     const std::vector<Case> cases = {
-        {"missing model",
-         Context::missingModel(small),
-         VM::ContextKind::MissingModel,
-         QStringLiteral("small.en"),
-         {},
-         0,
-         {}},
-        {"cloud engine",
-         Context::cloudPreviewUnavailable(deepgram),
-         VM::ContextKind::CloudPreviewUnavailable,
-         {},
-         QStringLiteral("DeepgramNova"),
-         0,
-         {Posted::dismissPrereq, Posted::quickDictate}},
-        {"cloud engine without a name",
-         Context::cloudPreviewUnavailable(QStringLiteral("cloud-")),
-         VM::ContextKind::CloudPreviewUnavailable,
-         {},
-         {},
-         0,
-         {Posted::dismissPrereq, Posted::quickDictate}},
+        {"missing model", Context::missingModel(small), VM::ContextKind::MissingModel, QStringLiteral("small.en"), {},
+         0, {}},
+        {"cloud engine", Context::cloudPreviewUnavailable(deepgram), VM::ContextKind::CloudPreviewUnavailable, {},
+         QStringLiteral("DeepgramNova"), 0, {Posted::dismissPrereq, Posted::quickDictate}},
+        {"cloud engine without a name", Context::cloudPreviewUnavailable(QStringLiteral("cloud-")),
+         VM::ContextKind::CloudPreviewUnavailable, {}, {}, 0, {Posted::dismissPrereq, Posted::quickDictate}},
         {"host cannot stream", Context::unsupportedHost(), VM::ContextKind::UnsupportedHost, {}, {}, 0, {}},
-        {"microphone refused", Context::micPermissionRequired(), VM::ContextKind::MicPermissionRequired, {}, {}, 1, {}},
+        {"microphone refused", Context::micPermissionRequired(), VM::ContextKind::MicPermissionRequired, {}, {}, 1,
+         {}},
+        {"the check failed", Context::failed(unreadable), VM::ContextKind::Failed, {}, {}, 0, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -505,6 +461,7 @@ TEST(QuickDictatePrereqScreen, TheRowShowsThePendingPaneInBothSchemes)
         {"cloud", Context::cloudPreviewUnavailable(deepgram), VM::ContextKind::CloudPreviewUnavailable},
         {"microphone", Context::micPermissionRequired(), VM::ContextKind::MicPermissionRequired},
         {"unsupported-host", Context::unsupportedHost(), VM::ContextKind::UnsupportedHost},
+        {"failed", Context::failed(unreadable), VM::ContextKind::Failed},
     };
     for (const Row &row : rows) {
         for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {
