@@ -346,6 +346,13 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
         fail(QStringLiteral("Could not create the models folder %1.").arg(job->root));
         co_return;
     }
+    // The staging area is made before anything is fetched: a models folder
+    // that cannot take it fails now, not after the hub has answered.
+    const QString stagingRoot = QFileInfo(job->staging).path();
+    if (!AppPaths::ensureDir(stagingRoot)) {
+        fail(QStringLiteral("Could not create the models folder %1.").arg(stagingRoot));
+        co_return;
+    }
     if (!job->session) {
         fail(QStringLiteral("The network is not available."));
         co_return;

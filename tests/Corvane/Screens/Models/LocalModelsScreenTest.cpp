@@ -210,12 +210,19 @@ TEST_F(LocalModelsScreenTest, BadDownloadsShowWhyAndInstallNothing)
         HttpReply reply;
         QString message;
         std::optional<QByteArray> listedSha256 = std::nullopt;
+        // What stays in the models folder: the empty staging area, and after a
+        // broken transfer its bytes so far, for a later download to resume.
+        QStringList left = {".staging"};
     };
+    const QStringList keptPart = {".staging", ".staging/" + kTiny, ".staging/" + kTiny + "/download.json",
+                                  ".staging/" + kTiny + "/ggml-tiny.en.bin.part"};
+    // One models folder for all the cases: the bytes the broken transfer
+    // kept meet a hub that ignores the range, and are replaced, not added to.
     const std::vector<Case> cases{
         {"hub error", HttpReply::text(500, "Internal Server Error"),
          "The model hub answered HTTP 500 for ggml-tiny.en.bin."},
         {"truncated file", HttpReply::trickle(ggmlBytes(64 * 1024), 8 * 1024, 5ms).dropAfterChunks(),
-         "Downloading Tiny (English) failed: "},
+         "Downloading Tiny (English) failed: ", std::nullopt, keptPart},
         {"not a model", HttpReply::raw(200, "<html>Sign in</html>", "text/html"),
          "The downloaded ggml-tiny.en.bin is not usable: it is not a speech model file."},
         {"wrong checksum", HttpReply::raw(200, ggmlBytes(64 * 1024)),
@@ -240,7 +247,7 @@ TEST_F(LocalModelsScreenTest, BadDownloadsShowWhyAndInstallNothing)
         EXPECT_EQ(vm->rowStatus(kTiny), LocalModelRowStatus{});
         EXPECT_FALSE(vm->hasInstalledModels());
         EXPECT_TRUE(runTask(store.installedModels()).empty());
-        EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
+        EXPECT_EQ(folderEntries(root()), c.left);
     }
 }
 
