@@ -1,8 +1,8 @@
 # Installing Corvane where the freedesktop conventions put things, and the
 # Debian package made from that install (cpack -G DEB, scripts/package.sh).
 #
-#   bin/corvane, bin/corvane-command-helper, bin/corvane-watch-helper
-#       the program and the helpers it starts from its own folder
+#   bin/corvane                     the program
+#   libexec/corvane/                the helpers it starts (found from bin/)
 #   share/corvane/fonts/            the bundled IBM Plex faces
 #   share/applications, share/metainfo, share/dbus-1/services, share/icons/hicolor
 #       (data/CMakeLists.txt)
@@ -11,8 +11,9 @@
 # into the programs install nothing of their own into the package.
 include(GNUInstallDirs)
 
-install(TARGETS corvane corvane-command-helper corvane-watch-helper
-  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT corvane)
+install(TARGETS corvane RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT corvane)
+install(TARGETS corvane-command-helper corvane-watch-helper
+  RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/corvane" COMPONENT corvane)
 install(DIRECTORY "${CORVANE_FONTS_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/corvane/fonts"
   COMPONENT corvane FILES_MATCHING PATTERN "*.ttf" PATTERN "*.txt" PATTERN "LICENSE*" PATTERN "OFL*")
 
