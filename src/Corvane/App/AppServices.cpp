@@ -3,9 +3,25 @@
 #include "Platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace Corvane {
+
+namespace {
+
+// An installed program finds the helpers it starts in its libexec folder
+// (bin/../libexec/corvane); one run from its build folder has them beside it.
+QString defaultHelperDirectory()
+{
+    const QString programDirectory = QCoreApplication::applicationDirPath();
+    const QString installed =
+        QDir::cleanPath(programDirectory + QLatin1Char('/') + QLatin1String(CORVANE_INSTALLED_HELPERS_DIR));
+    return QFileInfo(installed).isDir() ? installed : programDirectory;
+}
+
+} // namespace
 
 QCoro::Task<std::shared_ptr<AppServices>> AppServices::production(UserDefaults &defaults, Options options)
 {
@@ -18,8 +34,8 @@ QCoro::Task<std::shared_ptr<AppServices>> AppServices::production(UserDefaults &
     services->transcription = TranscriptionServices::production(services->persistence.modelContainer, defaults);
     auto buildingAI = AIServices::production(defaults, services->persistence.modelContainer, services->transcription);
     services->ai = co_await std::move(buildingAI);
-    const QString helperDirectory = options.helperDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                                      : options.helperDirectory;
+    const QString helperDirectory =
+        options.helperDirectory.isEmpty() ? defaultHelperDirectory() : options.helperDirectory;
     services->integrations = IntegrationsServices::production(
         helperDirectory,
         {defaults, services->persistence.modelContainer, services->ai.credentialStore, services->ai.httpSession});

@@ -22,9 +22,11 @@
 #include "Integrations/WatchFolders/WatchSpoolLocation.h"
 #include "Integrations/WatchFolders/WatchSpoolReader.h"
 #include "Platform/Http/HttpSession.h"
+#include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace Corvane {
@@ -85,6 +87,16 @@ IntegrationsServices IntegrationsServices::production(const QString &helperDirec
     group.watchSpoolReader = std::make_shared<WatchSpoolReader>(WatchSpoolLocation::defaultDirectory());
     group.watchHelperLifecycle = std::make_shared<CorvaneWatchHelperLifecycleService>(
         AppEnvironment::watchHelperBundleIdentifier(), helperDirectory + QLatin1Char('/') + watchHelperProgram);
+    // Said once at start-up: a helper that is not where the app starts it
+    // from shows here, before the feature that needs it fails.
+    const Logger log = Logger::make(QStringLiteral("App"));
+    for (const QString &program : {commandHelperProgram, watchHelperProgram}) {
+        const QFileInfo helper(helperDirectory + QLatin1Char('/') + program);
+        if (helper.isExecutable())
+            log.info(u"Helper %1 at %2", pub(program), pub(helper.absoluteFilePath()));
+        else
+            log.error(u"Helper %1 is missing from %2", pub(program), pub(helperDirectory));
+    }
     return group;
 }
 

@@ -2,10 +2,15 @@
 
 // What launches ask the running application to open: the links and files
 // given on the command line of the first launch and forwarded by every later
-// one. Requests that arrive before anyone can handle them (the container is
-// still being built) are kept in order and handed over, in that order, the
-// moment a handler is installed; none is dropped.
+// one (a file manager's "Open With" among them). Requests that arrive before
+// anyone can handle them (the container or the window is still being built)
+// are kept in order and handed over, in that order, the moment a handler is
+// installed; none is dropped.
+//
+// corvane: links go to the link handler one by one. Files go to the file
+// handler, the files of one launch together, as one drop on the window.
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -20,21 +25,30 @@ class LaunchRequests : public QObject
 
 public:
     using Handler = std::function<void(const QUrl &)>;
+    using FileHandler = std::function<void(const QList<QUrl> &)>;
 
     explicit LaunchRequests(QObject *parent = nullptr);
 
     // The program's own name is not part of `arguments`. Options (starting
     // with "-") are not requests; "corvane:" links are taken as they are,
-    // anything else as a file path relative to `workingDirectory`.
+    // file: URLs as the local files they name, anything else as a file path
+    // relative to `workingDirectory`.
     void submitArguments(const QStringList &arguments, const QString &workingDirectory);
+    // A link, or a local file on its own.
     void submit(const QUrl &url);
 
     void setHandler(Handler handler);
+    void setFileHandler(FileHandler handler);
     QList<QUrl> pending() const { return m_pending; }
+    QList<QList<QUrl>> pendingFiles() const { return m_pendingFiles; }
 
 private:
+    void submitFiles(const QList<QUrl> &files);
+
     QList<QUrl> m_pending;
+    QList<QList<QUrl>> m_pendingFiles;
     Handler m_handler;
+    FileHandler m_fileHandler;
 };
 
 } // namespace Corvane

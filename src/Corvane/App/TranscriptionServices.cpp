@@ -12,8 +12,6 @@
 #include "Transcription/SpeechModels/ModelStoragePaths.h"
 #include "Transcription/SpeechModels/StoredModelStore.h"
 
-#include <QNetworkAccessManager>
-
 namespace Corvane {
 
 QCoro::Task<EngineAvailability> TranscriptionServices::engineAvailability(WhisperPrewarmCoordinator *prewarm) const
@@ -33,13 +31,13 @@ TranscriptionServices TranscriptionServices::production(std::shared_ptr<ModelCon
 {
     TranscriptionServices group;
     group.modelContainer = std::move(modelContainer);
-    group.network = std::make_shared<QNetworkAccessManager>();
+    group.network = LocalWhisperModelDownloader::makeSession();
     group.modelsRoot = ModelStoragePaths::defaultModelsRoot();
     group.isCapableHost = Hardware::isCapableHost();
     const QUrl hub = ModelHub::baseURL(defaults);
     group.modelStore = std::make_shared<StoredModelStore>(group.modelContainer->mainContext(), group.modelsRoot);
-    group.modelCatalog = std::make_shared<LocalWhisperModelCatalog>(group.network.get(), hub);
-    group.modelDownloader = std::make_shared<LocalWhisperModelDownloader>(group.network.get(), hub, group.modelsRoot);
+    group.modelCatalog = std::make_shared<LocalWhisperModelCatalog>(group.network, hub);
+    group.modelDownloader = std::make_shared<LocalWhisperModelDownloader>(group.network, hub, group.modelsRoot);
     return group;
 }
 

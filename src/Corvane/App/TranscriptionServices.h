@@ -18,10 +18,9 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace Corvane {
 
+class HttpSession;
 class ModelCatalog;
 class ModelContainer;
 class ModelDownloader;
@@ -32,7 +31,7 @@ class WhisperPrewarmCoordinator;
 struct TranscriptionServices
 {
     std::shared_ptr<ModelContainer> modelContainer; // keeps the store's context alive
-    std::shared_ptr<QNetworkAccessManager> network;
+    std::shared_ptr<HttpSession> network;           // the model hub's
     std::shared_ptr<ModelStore> modelStore;
     std::shared_ptr<ModelCatalog> modelCatalog;
     std::shared_ptr<ModelDownloader> modelDownloader;

@@ -24,8 +24,11 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -50,13 +53,14 @@ QString bootStateText(const Corvane::AppBoot &boot)
     return name;
 }
 
-// Links stay as written; file paths become absolute here, where they were typed.
+// Links (file: URLs from a file manager too) stay as written; file paths
+// become absolute here, where they were typed.
 QStringList forwardable(const QStringList &arguments)
 {
     QStringList result;
     for (const QString &argument : arguments) {
-        if (argument.startsWith(QLatin1Char('-'))
-            || argument.startsWith(QLatin1String("corvane:"), Qt::CaseInsensitive))
+        if (argument.startsWith(QLatin1Char('-')) || argument.startsWith(QLatin1String("corvane:"), Qt::CaseInsensitive)
+            || argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
             result.append(argument);
         else
             result.append(QDir::current().absoluteFilePath(argument));
@@ -75,6 +79,23 @@ void capTextureAtlas()
     for (const char *name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
         if (!qEnvironmentVariableIsSet(name))
             qputenv(name, "512");
+    }
+}
+
+// The application's icon for its windows: the one installed beside the
+// program (share/icons/hicolor/scalable/apps from its bin folder), else the
+// desktop theme's. A build-tree program has neither and keeps Qt's default.
+void setApplicationIcon()
+{
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                              + QLatin1String(CORVANE_INSTALLED_ICON));
+    const Corvane::Logger log = Corvane::Logger::make(QStringLiteral("App"));
+    if (QFileInfo(installed).isFile()) {
+        QGuiApplication::setWindowIcon(QIcon(installed));
+        log.info(u"Application icon from %1", Corvane::pub(installed));
+    } else if (QIcon::hasThemeIcon(QStringLiteral("com.norrik.Corvane"))) {
+        QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.norrik.Corvane")));
+        log.info(u"Application icon from the icon theme");
     }
 }
 
@@ -110,6 +131,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     Corvane::installTranslations(app);
+    setApplicationIcon();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Turns speech into a searchable library of transcripts."));
@@ -196,23 +218,32 @@ int main(int argc, char *argv[])
     // exist, and the auxiliary windows over the same screens.
     std::unique_ptr<Corvane::MainWindowContent> content;
     std::unique_ptr<Corvane::WindowRegistry> windows;
-    QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &content, &windows, &mainWindow, &engine] {
-        const auto services = boot.services();
-        if (boot.state() != Corvane::AppBoot::State::ready || !services || content)
-            return;
-        content = std::make_unique<Corvane::MainWindowContent>(services, qobject_cast<QWindow *>(mainWindow.get()),
-                                                               [&windows](const QString &id) {
-                                                                   if (windows)
-                                                                       windows->open(id);
-                                                               },
-                                                               [&windows](const QString &id) {
-                                                                   if (windows)
-                                                                       windows->dismiss(id);
-                                                               });
-        windows = std::make_unique<Corvane::WindowRegistry>(engine, content->screens().routes(),
-                                                            &content->screens().context());
-        mainWindow->setProperty("content", QVariant::fromValue(content->root()));
-    });
+    QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app,
+                     [&boot, &content, &windows, &mainWindow, &engine, &launchRequests] {
+                         const auto services = boot.services();
+                         if (boot.state() != Corvane::AppBoot::State::ready || !services || content)
+                             return;
+                         content = std::make_unique<Corvane::MainWindowContent>(
+                             services, qobject_cast<QWindow *>(mainWindow.get()),
+                             [&windows](const QString &id) {
+                                 if (windows)
+                                     windows->open(id);
+                             },
+                             [&windows](const QString &id) {
+                                 if (windows)
+                                     windows->dismiss(id);
+                             });
+                         windows = std::make_unique<Corvane::WindowRegistry>(engine, content->screens().routes(),
+                                                                             &content->screens().context());
+                         mainWindow->setProperty("content", QVariant::fromValue(content->root()));
+                         // Files opened with the app are imported as if dropped on the window:
+                         // the same checks, the same reports.
+                         launchRequests.setFileHandler(
+                             [root = QPointer<Corvane::AppRootViewModel>(content->root())](const QList<QUrl> &files) {
+                                 if (root)
+                                     root->dropTarget()->dropUrls(files);
+                             });
+                     });
 
     // The program tests ask for a report of every time the GUI thread is kept
     // from its event loop for longer than they allow.

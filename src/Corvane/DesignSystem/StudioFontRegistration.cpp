@@ -57,8 +57,8 @@ Result registerFonts(const QStringList &folders)
         else
             log().error(u"Registering the font %1 failed", pub(file.fileName()));
     }
-    log().info(u"StudioFontRegistration: registered %1 of %2 .ttf resources", pub(result.registered),
-               pub(result.found));
+    log().info(u"StudioFontRegistration: registered %1 of %2 .ttf resources from %3", pub(result.registered),
+               pub(result.found), pub(folder));
     return result;
 }
 

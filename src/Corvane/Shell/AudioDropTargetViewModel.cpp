@@ -52,9 +52,12 @@ bool AudioDropTargetViewModel::dropUrls(const QList<QUrl> &urls)
             continue;
         const QString path = url.toLocalFile();
         const QString name = QFileInfo(path).fileName();
-        if (isImportable(name))
+        if (isImportable(name)) {
             accepted.push_back({path, name});
-        else if (!firstUnsupported)
+            continue;
+        }
+        m_log.info(u"Dropped file %1 is not a file the importer reads", priv(name));
+        if (!firstUnsupported)
             firstUnsupported = name;
     }
     if (firstUnsupported && m_toast)

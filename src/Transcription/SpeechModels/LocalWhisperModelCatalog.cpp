@@ -1,21 +1,17 @@
 #include "Transcription/SpeechModels/LocalWhisperModelCatalog.h"
-#include "Platform/DeleteLater.h"
+#include "Platform/Http/HttpSession.h"
 
 #include "Transcription/SpeechModels/HardwareSnapshot.h"
 #include "Transcription/SpeechModels/ModelHub.h"
 #include "Transcription/SpeechModels/ModelsLog.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-
 #include <memory>
 
 namespace Corvane {
 
-LocalWhisperModelCatalog::LocalWhisperModelCatalog(QNetworkAccessManager *network, QUrl hubBaseURL,
+LocalWhisperModelCatalog::LocalWhisperModelCatalog(std::shared_ptr<HttpSession> session, QUrl hubBaseURL,
                                                    DeviceRecommendation deviceRecommendation, int timeoutMs)
-    : m_network(network)
+    : m_session(std::move(session))
     , m_hubBaseURL(std::move(hubBaseURL))
     , m_deviceRecommendation(std::move(deviceRecommendation))
     , m_timeoutMs(timeoutMs)
@@ -50,15 +46,21 @@ std::vector<ModelCatalogEntry> LocalWhisperModelCatalog::narrow(const QHash<QStr
 
 QCoro::Task<QStringList> LocalWhisperModelCatalog::listRepository(QString repo)
 {
-    if (!m_network)
+    if (!m_session)
         throw ModelCatalogError(QStringLiteral("no network access"));
-    QNetworkRequest request(ModelHub::listingURL(m_hubBaseURL, repo));
-    request.setTransferTimeout(m_timeoutMs);
-    DeleteLaterPtr<QNetworkReply> reply(m_network->get(request));
-    co_await reply.get();
-    if (reply->error() != QNetworkReply::NoError)
-        throw ModelCatalogError(reply->errorString());
-    const auto names = ModelHub::parseListing(reply->readAll());
+    HttpRequest request;
+    request.url = ModelHub::listingURL(m_hubBaseURL, repo);
+    request.timeout = std::chrono::milliseconds(m_timeoutMs);
+    HttpResponse response;
+    try {
+        auto sending = m_session->send(request);
+        response = co_await std::move(sending);
+    } catch (const HttpTransportError &error) {
+        throw ModelCatalogError(error.description());
+    }
+    if (response.status.value_or(0) >= 300)
+        throw ModelCatalogError(QStringLiteral("the model hub answered HTTP %1").arg(*response.status));
+    const auto names = ModelHub::parseListing(response.body);
     if (!names)
         throw ModelCatalogError(QStringLiteral("the model hub answered something that is not a repository listing"));
     co_return *names;

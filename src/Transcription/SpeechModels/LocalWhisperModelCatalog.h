@@ -2,14 +2,14 @@
 
 #include "Transcription/SpeechModels/ModelCatalog.h"
 
-#include <QPointer>
 #include <QUrl>
 
 #include <functional>
-
-class QNetworkAccessManager;
+#include <memory>
 
 namespace Corvane {
+
+class HttpSession;
 
 // The curated list narrowed to the variants whose ggml file the hub lists.
 // Whenever a listing fails, or leaves nothing, the answer is the curated list.
@@ -20,7 +20,7 @@ public:
     // flagged recommended.
     using DeviceRecommendation = std::function<QString()>;
 
-    LocalWhisperModelCatalog(QNetworkAccessManager *network, QUrl hubBaseURL,
+    LocalWhisperModelCatalog(std::shared_ptr<HttpSession> session, QUrl hubBaseURL,
                              DeviceRecommendation deviceRecommendation = {}, int timeoutMs = 15000);
 
     QCoro::Task<std::vector<ModelCatalogEntry>> availableModels() override;
@@ -35,7 +35,7 @@ public:
 private:
     QCoro::Task<QStringList> listRepository(QString repo);
 
-    QPointer<QNetworkAccessManager> m_network;
+    std::shared_ptr<HttpSession> m_session;
     QUrl m_hubBaseURL;
     DeviceRecommendation m_deviceRecommendation;
     int m_timeoutMs;

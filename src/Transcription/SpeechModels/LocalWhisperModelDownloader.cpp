@@ -1,6 +1,5 @@
 #include "Transcription/SpeechModels/LocalWhisperModelDownloader.h"
 #include "Platform/AppPaths.h"
-#include "Platform/DeleteLater.h"
 
 #include "Transcription/SpeechModels/ModelDownloaderError.h"
 #include "Transcription/SpeechModels/ModelHub.h"
@@ -8,19 +7,72 @@
 #include "Transcription/SpeechModels/ModelStoragePaths.h"
 #include "Transcription/SpeechModels/ModelsLog.h"
 
-#include <QCoro/QCoroNetworkReply>
+#include "Platform/Http/HttpSession.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace Corvane {
 
+namespace {
+
+using namespace std::chrono_literals;
+
+// Progress is told at most this often (and once more at the end).
+constexpr auto kProgressInterval = 100ms;
+// Redirects followed to reach the file (the hub sends its files from a CDN).
+constexpr int kMaxRedirects = 5;
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// "bytes 100-199/1000" → (100, 1000); the total may be "*" (unknown).
+std::optional<std::pair<qint64, std::optional<qint64>>> contentRange(const QByteArray &value)
+{
+    const QByteArray text = value.trimmed();
+    if (!text.startsWith("bytes "))
+        return std::nullopt;
+    const qsizetype dash = text.indexOf('-');
+    const qsizetype slash = text.indexOf('/');
+    if (dash < 0 || slash < dash)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 first = text.mid(6, dash - 6).trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    const QByteArray total = text.mid(slash + 1).trimmed();
+    if (total == "*")
+        return std::pair{first, std::optional<qint64>()};
+    const qint64 length = total.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::pair{first, std::optional<qint64>(length)};
+}
+
+// What a later range request may name to be sure the bytes are of the same
+// file: a strong ETag, else the modification time.
+std::optional<QString> validatorOf(const HttpByteStream &stream)
+{
+    const QByteArray etag = stream.header("ETag").trimmed();
+    if (!etag.isEmpty() && !etag.startsWith("W/"))
+        return QString::fromLatin1(etag);
+    const QByteArray modified = stream.header("Last-Modified").trimmed();
+    if (!modified.isEmpty())
+        return QString::fromLatin1(modified);
+    return std::nullopt;
+}
+
+} // namespace
+
 struct LocalWhisperModelDownloader::Job
 {
-    QPointer<QNetworkAccessManager> network;
+    std::shared_ptr<HttpSession> session;
     ModelCatalogEntry entry;
     ModelHubFile file;
     QUrl source;
@@ -29,18 +81,44 @@ struct LocalWhisperModelDownloader::Job
     QString staging;     // root/.staging/<variant>
     QString destination; // root/<variant>
     int stallTimeoutMs = 0;
+    int attempts = 1;
     ModelDownloadStream stream;
     std::shared_ptr<CancellationSource> cancellation;
     std::weak_ptr<InFlight> inFlight;
+    TransferRate::Clock::time_point lastProgress{};
 };
 
-LocalWhisperModelDownloader::LocalWhisperModelDownloader(QNetworkAccessManager *network, QUrl hubBaseURL,
+struct LocalWhisperModelDownloader::Attempt
+{
+    enum class Result {
+        Complete,  // the body came whole
+        Broken,    // the connection failed; `progressed` when bytes came first
+        Restart,   // the kept bytes cannot be continued: start from nothing
+        Refused,   // the hub answered with an error status
+        DiskError, // the part could not be written
+        Cancelled,
+    };
+    Result result = Result::Complete;
+    QString message{};
+    int status = 0;
+    bool progressed = false;
+};
+
+LocalWhisperModelDownloader::LocalWhisperModelDownloader(std::shared_ptr<HttpSession> session, QUrl hubBaseURL,
                                                          QUrl modelsRoot, Options options)
-    : m_network(network)
+    : m_session(std::move(session))
     , m_hubBaseURL(std::move(hubBaseURL))
     , m_modelsRoot(std::move(modelsRoot))
     , m_options(options)
 {
+}
+
+std::shared_ptr<HttpSession> LocalWhisperModelDownloader::makeSession()
+{
+    HttpSession::Configuration configuration;
+    configuration.resourceTimeout = std::chrono::hours(24);
+    configuration.maxAnswerBytes = qint64(64) * 1024 * 1024 * 1024;
+    return std::make_shared<HttpSession>(configuration);
 }
 
 void LocalWhisperModelDownloader::wipeIfExists(const QString &path)
@@ -81,7 +159,7 @@ ModelDownloadStream LocalWhisperModelDownloader::download(const ModelCatalogEntr
         return stream;
 
     auto job = std::make_shared<Job>();
-    job->network = m_network;
+    job->session = m_session;
     job->entry = entry;
     job->file = *file;
     job->source = ModelHub::downloadURL(m_hubBaseURL, *file);
@@ -91,6 +169,7 @@ ModelDownloadStream LocalWhisperModelDownloader::download(const ModelCatalogEntr
         + entry.variantID;
     job->destination = ModelStoragePaths::localPath(*destination);
     job->stallTimeoutMs = m_options.stallTimeoutMs;
+    job->attempts = std::max(1, m_options.attempts);
     job->stream = stream;
     job->cancellation = cancellation;
     job->inFlight = m_inFlight;
@@ -105,25 +184,138 @@ ModelDownloadStream LocalWhisperModelDownloader::download(const ModelCatalogEntr
 // leaves only the check of the file's form; the download goes on.
 QCoro::Task<std::optional<QByteArray>> LocalWhisperModelDownloader::listedChecksum(const Job &job)
 {
-    QNetworkRequest request(ModelHub::checksumListingURL(job.hubBase, job.file.repo));
-    request.setTransferTimeout(job.stallTimeoutMs);
-    DeleteLaterPtr<QNetworkReply> reply(job.network->get(request));
-    auto registration = job.cancellation->token().onCancelled([r = QPointer<QNetworkReply>(reply.get())] {
-        if (r)
-            r->abort();
-    });
-    co_await reply.get();
-    registration.reset();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    HttpRequest request;
+    request.url = ModelHub::checksumListingURL(job.hubBase, job.file.repo);
+    request.timeout = std::chrono::milliseconds(job.stallTimeoutMs);
     std::optional<QByteArray> checksum;
-    if (reply->error() == QNetworkReply::NoError && status < 300)
-        checksum = ModelHub::parseListedChecksum(reply->readAll(), job.file.fileName);
+    int status = 0;
+    try {
+        auto sending = job.session->send(request, job.cancellation->token());
+        const HttpResponse response = co_await std::move(sending);
+        status = response.status.value_or(0);
+        if (status > 0 && status < 300)
+            checksum = ModelHub::parseListedChecksum(response.body, job.file.fileName);
+    } catch (const HttpTransportError &) {
+        // No listing: the file's form is checked all the same.
+    } catch (const CancelledError &) {
+        co_return std::nullopt; // the caller sees the cancel
+    }
     if (checksum)
         modelDownloaderLog().info(u"[DIAG-models] the hub lists a SHA-256 for %1", pub(job.file.fileName));
     else
         modelDownloaderLog().info(u"[DIAG-models] no SHA-256 listed for %1 (status=%2); checking its form only",
                                   pub(job.file.fileName), qint64(status));
     co_return checksum;
+}
+
+QCoro::Task<LocalWhisperModelDownloader::Attempt> LocalWhisperModelDownloader::transfer(Job &job,
+                                                                                        ModelDownloadPart &part,
+                                                                                        TransferRate &rate)
+{
+    using Result = Attempt::Result;
+    const qint64 kept = part.note() ? part.size() : 0;
+    HttpRequest request;
+    request.url = job.source;
+    request.timeout = std::chrono::milliseconds(job.stallTimeoutMs);
+    if (kept > 0) {
+        request.setHeader("Range", "bytes=" + QByteArray::number(kept) + '-');
+        // A file that changed on the hub comes whole instead of as a tail.
+        if (part.note()->validator)
+            request.setHeader("If-Range", part.note()->validator->toLatin1());
+    }
+    try {
+        std::optional<HttpByteStream> stream;
+        for (int hop = 0;; ++hop) {
+            auto opening = job.session->openStream(request, job.cancellation->token());
+            stream.emplace(co_await std::move(opening));
+            const int status = stream->status().value_or(0);
+            const QByteArray location = stream->header("Location");
+            if (!isRedirect(status) || location.isEmpty() || hop == kMaxRedirects)
+                break;
+            const QUrl next = request.url.resolved(QUrl::fromEncoded(location));
+            const QString scheme = next.scheme().toLower();
+            // Never from https to plain http, nor anywhere but the web.
+            if ((scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+                || (request.url.scheme() == QLatin1String("https") && scheme != QLatin1String("https")))
+                break;
+            request.url = next;
+        }
+        const int status = stream->status().value_or(0);
+
+        bool append = false;
+        std::optional<qint64> length;
+        if (status == 206 && kept > 0) {
+            const auto range = contentRange(stream->header("Content-Range"));
+            if (!range || range->first != kept)
+                co_return Attempt{Result::Restart, QStringLiteral("the hub sent another range"), status};
+            append = true;
+            length = range->second;
+        } else if (status == 416 && kept > 0) {
+            co_return Attempt{Result::Restart, QStringLiteral("the hub refused the range"), status};
+        } else if (status >= 200 && status < 300 && status != 206) {
+            bool ok = false;
+            const qint64 announced = stream->header("Content-Length").toLongLong(&ok);
+            if (ok)
+                length = announced;
+        } else {
+            co_return Attempt{Result::Refused, {}, status};
+        }
+        ModelDownloadPart::Note note{job.source.toString(), validatorOf(*stream), length};
+        if (append && !note.validator && part.note())
+            note.validator = part.note()->validator;
+        if (!part.open(note, append))
+            co_return Attempt{Result::DiskError, part.errorString(), status};
+        if (!append)
+            modelDownloaderLog().info(u"[DIAG-models] %1 from the start (status=%2)", pub(job.file.fileName),
+                                      qint64(status));
+        else
+            modelDownloaderLog().info(u"[DIAG-models] %1 resumes at %2 bytes", pub(job.file.fileName), kept);
+
+        qint64 have = append ? kept : 0;
+        const qint64 start = have;
+        const auto report = [&](bool force) {
+            const auto now = TransferRate::Clock::now();
+            if (!length || *length <= 0 || (!force && now - job.lastProgress < kProgressInterval))
+                return;
+            job.lastProgress = now;
+            job.stream.send(ModelDownload::Progress{std::min(1.0, double(have) / double(*length)),
+                                                    rate.bytesPerSecond(now), rate.secondsFor(*length - have, now)});
+        };
+        report(true);
+        try {
+            while (true) {
+                auto reading = stream->next();
+                const auto piece = co_await std::move(reading);
+                if (!piece)
+                    break;
+                if (!part.write(*piece)) {
+                    part.close();
+                    co_return Attempt{Result::DiskError, part.errorString(), status};
+                }
+                have += piece->size();
+                rate.add(piece->size());
+                report(length && have >= *length);
+            }
+        } catch (const HttpTransportError &error) {
+            part.close();
+            co_return Attempt{Result::Broken,
+                              error.timedOut() ? QStringLiteral("The model hub stopped sending data.")
+                                               : error.description(),
+                              status, have > start};
+        }
+        part.close();
+        if (!part.errorString().isEmpty())
+            co_return Attempt{Result::DiskError, part.errorString(), status};
+        co_return Attempt{Result::Complete, {}, status};
+    } catch (const HttpTransportError &error) {
+        part.close();
+        co_return Attempt{Result::Broken,
+                          error.timedOut() ? QStringLiteral("The model hub stopped sending data.")
+                                           : error.description()};
+    } catch (const CancelledError &) {
+        part.close();
+        co_return Attempt{Result::Cancelled};
+    }
 }
 
 QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
@@ -134,118 +326,108 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
         job->stream.send(std::move(event));
         job->stream.finish();
     };
-    const auto fail = [&](const QString &message) {
-        wipeIfExists(job->staging);
+    // A failure that leaves the bytes so far for a later resume.
+    const auto failKeeping = [&](const QString &message) {
         modelDownloaderLog().info(u"[DIAG-models] download() yielded .failed");
         finishWith(ModelDownload::Failed{message});
+    };
+    const auto fail = [&](const QString &message) {
+        wipeIfExists(job->staging);
+        failKeeping(message);
+    };
+    const auto cancelled = [&] {
+        modelDownloaderLog().info(u"[DIAG-models] download() CANCELLED variant=%1", pub(variant));
+        wipeIfExists(job->staging);
+        finishWith(ModelDownload::Cancelled{});
+        modelDownloaderLog().info(u"[DIAG-models] download() yielded .cancelled");
     };
 
     if (!AppPaths::ensureDir(job->root)) {
         fail(QStringLiteral("Could not create the models folder %1.").arg(job->root));
         co_return;
     }
-    wipeIfExists(job->staging);
-    if (!AppPaths::ensureDir(job->staging)) {
-        fail(QStringLiteral("Could not create a download folder under %1.").arg(job->root));
+    // The staging area is made before anything is fetched: a models folder
+    // that cannot take it fails now, not after the hub has answered.
+    const QString stagingRoot = QFileInfo(job->staging).path();
+    if (!AppPaths::ensureDir(stagingRoot)) {
+        fail(QStringLiteral("Could not create the models folder %1.").arg(stagingRoot));
         co_return;
     }
-    QFile out(job->staging + QLatin1Char('/') + job->file.fileName);
-    // A model the user installed is theirs alone, like the rest of the library.
-    if (!out.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        fail(QStringLiteral("Could not write the model file: %1").arg(out.errorString()));
-        co_return;
-    }
-    if (!job->network) {
+    if (!job->session) {
         fail(QStringLiteral("The network is not available."));
         co_return;
     }
+    ModelDownloadPart part(job->staging, job->file.fileName);
+    if (const qint64 kept = part.resumable(job->source); kept > 0)
+        modelDownloaderLog().info(u"[DIAG-models] %1 bytes of %2 kept from an earlier transfer", kept,
+                                  pub(job->file.fileName));
 
     std::optional<QByteArray> expectedSha256 = job->file.sha256;
     if (!expectedSha256)
         expectedSha256 = co_await listedChecksum(*job);
     if (job->cancellation->isCancelled()) {
-        out.close();
-        wipeIfExists(job->staging);
-        finishWith(ModelDownload::Cancelled{});
-        co_return;
-    }
-    if (!job->network) { // went away while the listing was asked
-        fail(QStringLiteral("The network is not available."));
+        cancelled();
         co_return;
     }
 
     modelDownloaderLog().info(u"[DIAG-models] fetching variant=%1 from %2", pub(variant), pub(job->source.toString()));
-    QNetworkRequest request(job->source);
-    request.setTransferTimeout(job->stallTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    DeleteLaterPtr<QNetworkReply> reply(job->network->get(request));
-
-    QString writeError;
-    bool httpRefused = false;
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&, r = reply.get()] {
-        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 300) {
-            httpRefused = true; // the body is an error page, not the model
-            r->readAll();
-            return;
+    TransferRate rate;
+    for (int attempt = 1;; ++attempt) {
+        const Attempt outcome = co_await transfer(*job, part, rate);
+        using Result = Attempt::Result;
+        if (outcome.result == Result::Complete)
+            break;
+        if (outcome.result == Result::Cancelled || job->cancellation->isCancelled()) {
+            cancelled();
+            co_return;
         }
-        const QByteArray chunk = r->readAll();
-        if (writeError.isEmpty() && out.write(chunk) != chunk.size()) {
-            writeError = out.errorString();
-            r->abort();
+        if (outcome.result == Result::Refused) {
+            modelDownloaderLog().error(u"[DIAG-models] package download FAILED variant=%1 status=%2", pub(variant),
+                                       qint64(outcome.status));
+            fail(QStringLiteral("The model hub answered HTTP %1 for %2.").arg(outcome.status).arg(job->file.fileName));
+            co_return;
         }
-    });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 received, qint64 total) {
-        if (total > 0 && !job->cancellation->isCancelled() && !httpRefused)
-            job->stream.send(ModelDownload::Progress{double(received) / double(total)});
-    });
-    auto registration = job->cancellation->token().onCancelled([r = QPointer<QNetworkReply>(reply.get())] {
-        if (r)
-            r->abort();
-    });
-
-    co_await reply.get();
-    registration.reset();
-    if (reply->bytesAvailable() > 0 && writeError.isEmpty() && !httpRefused) {
-        const QByteArray rest = reply->readAll();
-        if (out.write(rest) != rest.size())
-            writeError = out.errorString();
-    }
-    if (writeError.isEmpty() && !out.flush())
-        writeError = out.errorString();
-    out.close();
-
-    if (job->cancellation->isCancelled()) {
-        modelDownloaderLog().info(u"[DIAG-models] download() CANCELLED variant=%1", pub(variant));
-        wipeIfExists(job->staging);
-        finishWith(ModelDownload::Cancelled{});
-        modelDownloaderLog().info(u"[DIAG-models] download() yielded .cancelled");
-        co_return;
-    }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!writeError.isEmpty()) {
-        modelDownloaderLog().error(u"[DIAG-models] writing the model file FAILED variant=%1 desc=%2", pub(variant),
-                                   pub(writeError));
-        fail(QStringLiteral("Could not write the model file: %1").arg(writeError));
-        co_return;
-    }
-    if (httpRefused || status >= 300) {
-        modelDownloaderLog().error(u"[DIAG-models] package download FAILED variant=%1 status=%2", pub(variant),
-                                   qint64(status));
-        fail(QStringLiteral("The model hub answered HTTP %1 for %2.").arg(status).arg(job->file.fileName));
-        co_return;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        const QString description = reply->error() == QNetworkReply::OperationCanceledError
-            ? QStringLiteral("The model hub stopped sending data.") // our stall timeout
-            : reply->errorString();
-        modelDownloaderLog().error(u"[DIAG-models] package download FAILED variant=%1 code=%2 desc=%3", pub(variant),
-                                   qint64(reply->error()), pub(description));
-        fail(QStringLiteral("Downloading %1 failed: %2").arg(job->entry.displayName, description));
-        co_return;
+        if (outcome.result == Result::DiskError) {
+            modelDownloaderLog().error(u"[DIAG-models] writing the model file FAILED variant=%1 desc=%2", pub(variant),
+                                       pub(outcome.message));
+            fail(QStringLiteral("Could not write the model file: %1").arg(outcome.message));
+            co_return;
+        }
+        const bool again = attempt < job->attempts
+            && (outcome.result == Result::Restart || (outcome.result == Result::Broken && outcome.progressed));
+        if (outcome.result == Result::Restart) {
+            modelDownloaderLog().info(u"[DIAG-models] %1 starts again: %2", pub(job->file.fileName),
+                                      pub(outcome.message));
+            wipeIfExists(job->staging);
+            part.resumable(job->source); // forgets the note
+            if (!again) {
+                fail(QStringLiteral("Downloading %1 failed: %2.").arg(job->entry.displayName, outcome.message));
+                co_return;
+            }
+            continue;
+        }
+        modelDownloaderLog().error(u"[DIAG-models] package download BROKE variant=%1 attempt=%2 desc=%3", pub(variant),
+                                   qint64(attempt), pub(outcome.message));
+        if (!again) {
+            // The bytes so far stay in the staging folder: the next download
+            // of this variant carries on from them.
+            failKeeping(QStringLiteral("Downloading %1 failed: %2").arg(job->entry.displayName, outcome.message));
+            co_return;
+        }
     }
 
     // The complete file, checked before it may replace anything.
+    const std::optional<qint64> length = part.note() ? part.note()->length : std::optional<qint64>();
+    if (length && part.size() != *length) {
+        modelDownloaderLog().error(u"[DIAG-models] %1 has %2 bytes, the hub announced %3", pub(job->file.fileName),
+                                   part.size(), *length);
+        fail(QStringLiteral("The downloaded %1 is not usable: its size does not match.").arg(job->file.fileName));
+        co_return;
+    }
+    if (!part.finish()) {
+        fail(QStringLiteral("Could not write the model file: %1").arg(part.errorString()));
+        co_return;
+    }
     const ModelIntegrityValidation validation = ModelIntegrity::validate(QUrl::fromLocalFile(job->staging),
                                                                          expectedSha256);
     if (!validation.valid) {

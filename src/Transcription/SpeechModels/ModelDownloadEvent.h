@@ -5,12 +5,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
 #include <variant>
 
 namespace Corvane {
 
 // What happens to one download, in order: started, any number of progress
-// fractions (0–1), then exactly one of completed (the installed folder),
+// fractions (0–1; a resumed download starts at what it already has), then exactly one of completed (the installed folder),
 // failed (a message for the user) or cancelled.
 namespace ModelDownload {
 struct Started
@@ -20,6 +21,10 @@ struct Started
 struct Progress
 {
     double fraction = 0.0;
+    // The speed over the last seconds and the time the rest takes at it;
+    // 0 and nothing while unknown.
+    double bytesPerSecond = 0.0;
+    std::optional<double> secondsRemaining{};
     bool operator==(const Progress &) const = default;
 };
 struct Completed

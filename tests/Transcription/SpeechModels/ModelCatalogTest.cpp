@@ -4,7 +4,8 @@
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 
-#include <QNetworkAccessManager>
+#include "Platform/Http/HttpSession.h"
+#include "Transcription/SpeechModels/LocalWhisperModelDownloader.h"
 
 #include <gtest/gtest.h>
 
@@ -94,9 +95,8 @@ TEST(LocalWhisperModelCatalog, NarrowsTheCuratedListToWhatTheHubLists)
         ASSERT_TRUE(hub.listen());
         hub.route("GET", kWhisperListing, HttpReply::json(listing(c.whisperFiles)));
         hub.route("GET", kDistilListing, HttpReply::json(listing(c.distilFiles)));
-        QNetworkAccessManager network;
-        LocalWhisperModelCatalog catalog(&network, hub.url(),
-                                         [] { return QStringLiteral("openai_whisper-medium.en"); });
+        std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
+        LocalWhisperModelCatalog catalog(network, hub.url(), [] { return QStringLiteral("openai_whisper-medium.en"); });
         EXPECT_EQ(ids(runTask(catalog.availableModels())), c.expected);
         const auto recommended = runTask(catalog.recommendedDefault());
         EXPECT_EQ(recommended ? recommended->variantID : QString(), c.expectedDefault);
@@ -109,8 +109,8 @@ TEST(LocalWhisperModelCatalog, DeviceRecommendationOutsideTheListGivesNone)
     ASSERT_TRUE(hub.listen());
     hub.route("GET", kWhisperListing, HttpReply::json(listing({"ggml-small.en.bin"})));
     hub.route("GET", kDistilListing, HttpReply::json(listing({})));
-    QNetworkAccessManager network;
-    LocalWhisperModelCatalog catalog(&network, hub.url(), [] { return QStringLiteral("openai_whisper-large-v3"); });
+    std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
+    LocalWhisperModelCatalog catalog(network, hub.url(), [] { return QStringLiteral("openai_whisper-large-v3"); });
     EXPECT_FALSE(runTask(catalog.recommendedDefault()).has_value());
 }
 
@@ -129,8 +129,8 @@ TEST(LocalWhisperModelCatalog, FallsBackToTheCuratedListWhenTheHubMisbehaves)
         ASSERT_TRUE(hub.listen());
         hub.route("GET", kWhisperListing, reply);
         hub.route("GET", kDistilListing, HttpReply::json(listing({"ggml-distil-large-v3.bin"})));
-        QNetworkAccessManager network;
-        LocalWhisperModelCatalog catalog(&network, hub.url(), {}, 500);
+        std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
+        LocalWhisperModelCatalog catalog(network, hub.url(), {}, 500);
         EXPECT_EQ(ids(runTask(catalog.availableModels())), kCuratedIds);
     }
 }

@@ -2,6 +2,7 @@
 #include "Transcription/SpeechModels/LocalWhisperModelDownloader.h"
 #include "Transcription/SpeechModels/ModelCatalog.h"
 #include "Transcription/SpeechModels/ModelIntegrity.h"
+#include "Transcription/SpeechModels/TransferRate.h"
 
 #include "support/FolderEntries.h"
 #include "support/HttpTestServer.h"
@@ -14,7 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
-#include <QNetworkAccessManager>
+#include "Platform/Http/HttpSession.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
 
     LocalWhisperModelDownloader makeDownloader(int stallMs = 2000)
     {
-        return LocalWhisperModelDownloader(&network, hub.url(), QUrl::fromLocalFile(root()),
+        return LocalWhisperModelDownloader(network, hub.url(), QUrl::fromLocalFile(root()),
                                            LocalWhisperModelDownloader::Options{stallMs});
     }
     QString root() const { return dir.path() + QStringLiteral("/Models"); }
@@ -59,7 +60,7 @@ protected:
 
     TempDir dir;
     HttpTestServer hub;
-    QNetworkAccessManager network;
+    std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
 };
 
 } // namespace
@@ -130,8 +131,12 @@ TEST_F(ModelDownloaderTest, BadAnswersFailClearlyAndInstallNothing)
         ASSERT_NE(failed, nullptr);
         EXPECT_TRUE(failed->message.contains(c.messagePart, Qt::CaseInsensitive)) << failed->message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(tinyFolder()));
-        EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
+        // At most the bytes of a broken transfer stay, in the staging area.
+        for (const QString &entry : folderEntries(root()))
+            EXPECT_TRUE(entry.startsWith(QStringLiteral(".staging"))) << entry.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(root() + "/.staging/openai_whisper-tiny.en/ggml-tiny.en.bin"));
         EXPECT_TRUE(downloader.activeDownloads().isEmpty());
+        LocalWhisperModelDownloader::wipeIfExists(root());
     }
 }
 
@@ -211,23 +216,147 @@ TEST_F(ModelDownloaderTest, FailedRedownloadKeepsTheWorkingInstallAndASuccessful
               QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
 }
 
-TEST_F(ModelDownloaderTest, ARetryAfterACutTransferStartsAfreshAndInstalls)
+// A hub's answer to a request for `model`: the range it asks for when
+// `ranges` (206, with Content-Range and an ETag), else the whole file (200);
+// cut after `most` bytes of the body although its length was announced.
+HttpReply hubAnswer(const QByteArray &model, const RecordedRequest &request, bool ranges, qint64 most,
+                    const QByteArray &etag = "\"v1\"")
 {
-    const QByteArray model = fakeGgmlBytes(256 * 1024);
-    auto downloader = makeDownloader();
-    hub.route("GET", kTinyPath, HttpReply::trickle(model, 32 * 1024, 10ms).dropAfterChunks());
-    auto events = runTask(collect(downloader.download(tiny())));
-    ASSERT_TRUE(std::holds_alternative<ModelDownload::Failed>(events.back()));
-    EXPECT_EQ(folderEntries(root()), QStringList{".staging"}); // the partial file is gone
+    qint64 first = 0;
+    const QByteArray range = request.header("range");
+    if (ranges && range.startsWith("bytes=") && range.endsWith('-'))
+        first = range.mid(6, range.size() - 7).toLongLong();
+    const QByteArray body = model.mid(first);
+    QByteArray head = first > 0 ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(first)
+            + '-' + QByteArray::number(model.size() - 1) + '/' + QByteArray::number(model.size()) + "\r\n"
+                                : QByteArray("HTTP/1.1 200 OK\r\n");
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nETag: " + etag
+        + "\r\nAccept-Ranges: bytes\r\nConnection: close\r\n\r\n";
+    return HttpReply::wire({head, body.left(most)});
+}
 
-    hub.clearRoutes();
-    hub.route("GET", kTinyPath, HttpReply::trickle(model, 32 * 1024, 10ms));
-    events = runTask(collect(downloader.download(tiny())));
+TEST_F(ModelDownloaderTest, ABrokenTransferResumesWhereItStopped)
+{
+    const QByteArray model = fakeGgmlBytes(300 * 1024);
+    const QByteArray sha = QCryptographicHash::hash(model, QCryptographicHash::Sha256).toHex();
+    hub.route("GET", QStringLiteral("/api/models/ggerganov/whisper.cpp"),
+              HttpReply::json(nlohmann::ordered_json{
+                  {"siblings", {{{"rfilename", "ggml-tiny.en.bin"}, {"lfs", {{"sha256", sha.toStdString()}}}}}}}));
+    hub.route("GET", kTinyPath,
+              [&](const RecordedRequest &request) { return hubAnswer(model, request, true, 128 * 1024); });
+    auto downloader = makeDownloader();
+
+    const auto events = runTask(collect(downloader.download(tiny())));
     ASSERT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
     EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+    const auto asked = hub.requests(kTinyPath);
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_FALSE(asked.at(0).hasHeader("range"));
+    EXPECT_EQ(asked.at(1).header("range"), "bytes=131072-");
+    EXPECT_EQ(asked.at(1).header("if-range"), "\"v1\"");
+    EXPECT_EQ(asked.at(2).header("range"), "bytes=262144-");
+    // Progress carries on from the bytes kept, never back to the start.
+    double last = 0.0;
+    for (const auto &event : events) {
+        if (const auto *progress = std::get_if<ModelDownload::Progress>(&event)) {
+            EXPECT_GE(progress->fraction, last);
+            last = progress->fraction;
+        }
+    }
+    EXPECT_DOUBLE_EQ(last, 1.0);
+    EXPECT_EQ(folderEntries(root()),
+              QStringList({".staging", "openai_whisper-tiny.en", "openai_whisper-tiny.en/ggml-tiny.en.bin"}));
+}
+
+TEST_F(ModelDownloaderTest, AHubThatIgnoresRangesMakesTheDownloadStartCleanly)
+{
+    const QByteArray model = fakeGgmlBytes(256 * 1024);
+    int answered = 0;
+    hub.route("GET", kTinyPath, [&](const RecordedRequest &request) {
+        return hubAnswer(model, request, false, answered++ == 0 ? 100 * 1024 : model.size());
+    });
+    auto downloader = makeDownloader();
+    const auto events = runTask(collect(downloader.download(tiny())));
+    ASSERT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+    // The whole file once, never a whole file after a partial one.
+    EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
     ASSERT_EQ(hub.requests(kTinyPath).size(), 2);
-    EXPECT_FALSE(
-        hub.requests(kTinyPath).at(1).hasHeader("Range")); // the whole file again, never stitched to a partial one
+    EXPECT_EQ(hub.requests(kTinyPath).at(1).header("range"), "bytes=102400-");
+}
+
+TEST_F(ModelDownloaderTest, TheBytesSoFarSurviveTheAppBeingQuitAndStartedAgain)
+{
+    const QByteArray model = fakeGgmlBytes(1024 * 1024);
+    qint64 most = 64 * 1024;
+    hub.route("GET", kTinyPath, [&](const RecordedRequest &request) { return hubAnswer(model, request, true, most); });
+    const QString part = root() + "/.staging/openai_whisper-tiny.en/ggml-tiny.en.bin.part";
+    {
+        // The hub keeps breaking off: the download gives up after its attempts.
+        auto downloader = makeDownloader();
+        const auto events = runTask(collect(downloader.download(tiny())));
+        const auto *failed = std::get_if<ModelDownload::Failed>(&events.back());
+        ASSERT_NE(failed, nullptr);
+        EXPECT_TRUE(failed->message.startsWith("Downloading")) << failed->message.toStdString();
+        EXPECT_EQ(hub.requests(kTinyPath).size(), 4);
+    }
+    // Nothing where the loader looks; the bytes so far in the staging area.
+    EXPECT_FALSE(QFileInfo::exists(tinyFolder()));
+    EXPECT_EQ(QFileInfo(part).size(), 4 * most);
+
+    // Started again, with a hub that now sends it all.
+    most = model.size();
+    auto restarted = makeDownloader();
+    const auto events = runTask(collect(restarted.download(tiny())));
+    ASSERT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+    EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+    ASSERT_EQ(hub.requests(kTinyPath).size(), 5);
+    EXPECT_EQ(hub.requests(kTinyPath).at(4).header("range"), "bytes=262144-");
+    EXPECT_FALSE(QFileInfo::exists(part));
+}
+
+TEST_F(ModelDownloaderTest, AResumedFileThatDoesNotAddUpIsNotInstalled)
+{
+    // The hub lists the model's hash, but the tail it sends after the break
+    // belongs to another file.
+    const QByteArray model = fakeGgmlBytes(200 * 1024);
+    QByteArray other = model;
+    other[150 * 1024] = char(other[150 * 1024] ^ 0x5a);
+    const QByteArray sha = QCryptographicHash::hash(model, QCryptographicHash::Sha256).toHex();
+    hub.route("GET", QStringLiteral("/api/models/ggerganov/whisper.cpp"),
+              HttpReply::json(nlohmann::ordered_json{
+                  {"siblings", {{{"rfilename", "ggml-tiny.en.bin"}, {"lfs", {{"sha256", sha.toStdString()}}}}}}}));
+    int answered = 0;
+    hub.route("GET", kTinyPath, [&](const RecordedRequest &request) {
+        return answered++ == 0 ? hubAnswer(model, request, true, 100 * 1024)
+                               : hubAnswer(other, request, true, other.size());
+    });
+    auto downloader = makeDownloader();
+    const auto events = runTask(collect(downloader.download(tiny())));
+    const auto *failed = std::get_if<ModelDownload::Failed>(&events.back());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->message,
+              QStringLiteral("The downloaded ggml-tiny.en.bin is not usable: its checksum does not match."));
+    EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
+}
+
+TEST(TransferRate, SpeedAndTimeLeftFollowTheLastSeconds)
+{
+    using namespace std::chrono_literals;
+    const auto t0 = TransferRate::Clock::time_point{} + 100s;
+    TransferRate rate(2s);
+    EXPECT_EQ(rate.bytesPerSecond(t0), 0.0);
+    EXPECT_FALSE(rate.secondsFor(1000, t0));
+    rate.add(1000, t0);
+    rate.add(1000, t0 + 500ms);
+    rate.add(1000, t0 + 1000ms);
+    EXPECT_DOUBLE_EQ(rate.bytesPerSecond(t0 + 1000ms), 3000.0);
+    EXPECT_DOUBLE_EQ(*rate.secondsFor(6000, t0 + 1000ms), 2.0);
+    // Older bytes leave the window: a stall shows as a falling speed.
+    rate.add(500, t0 + 3000ms);
+    EXPECT_DOUBLE_EQ(rate.bytesPerSecond(t0 + 3000ms), 750.0);
+    rate.add(0, t0 + 10s);
+    EXPECT_DOUBLE_EQ(rate.bytesPerSecond(t0 + 10s), 0.0);
+    EXPECT_FALSE(rate.secondsFor(10, t0 + 10s));
 }
 
 TEST_F(ModelDownloaderTest, CancelMidTransferLeavesNoFolders)

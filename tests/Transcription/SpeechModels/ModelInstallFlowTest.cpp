@@ -16,7 +16,7 @@
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 
-#include <QNetworkAccessManager>
+#include "Platform/Http/HttpSession.h"
 
 #include <gtest/gtest.h>
 
@@ -83,15 +83,15 @@ TEST(ModelInstallFlow, FromTheHubToTheDefaultModelHandle)
     defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
     const QUrl base = ModelHub::baseURL(defaults);
     const QUrl root = QUrl::fromLocalFile(dir.path() + QStringLiteral("/Models"));
-    QNetworkAccessManager network;
+    std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
 
-    LocalWhisperModelCatalog catalog(&network, base);
+    LocalWhisperModelCatalog catalog(network, base);
     const auto available = runTask(catalog.availableModels());
     ASSERT_EQ(available.size(), 2u);
     const ModelCatalogEntry tiny = available.front();
     EXPECT_EQ(tiny.variantID, QStringLiteral("openai_whisper-tiny.en"));
 
-    LocalWhisperModelDownloader downloader(&network, base, root);
+    LocalWhisperModelDownloader downloader(network, base, root);
     const auto events = runTask(collect(downloader.download(tiny)));
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front(), ModelDownloadEvent(ModelDownload::Started{}));

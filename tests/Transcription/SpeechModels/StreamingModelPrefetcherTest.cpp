@@ -19,7 +19,7 @@
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 
-#include <QNetworkAccessManager>
+#include "Platform/Http/HttpSession.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ class StreamingModelPrefetcherTest : public ::testing::Test
 protected:
     TempDir dir;
     HttpTestServer hub;
-    QNetworkAccessManager network;
+    std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     QUrl root = QUrl::fromLocalFile(dir.filePath(QStringLiteral("Models")));
     ModelContainer container{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
@@ -53,8 +53,8 @@ protected:
                   HttpReply::json(nlohmann::ordered_json{{"siblings", {{{"rfilename", "ggml-small.en.bin"}}}}}));
         hub.route("GET", "/api/models/distil-whisper/distil-large-v3-ggml",
                   HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array()}}));
-        catalog = std::make_unique<LocalWhisperModelCatalog>(&network, hub.url());
-        downloader = std::make_unique<LocalWhisperModelDownloader>(&network, hub.url(), root);
+        catalog = std::make_unique<LocalWhisperModelCatalog>(network, hub.url());
+        downloader = std::make_unique<LocalWhisperModelDownloader>(network, hub.url(), root);
     }
 
     void serveModel(HttpReply reply)

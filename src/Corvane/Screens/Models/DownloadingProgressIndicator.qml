@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Corvane.DesignSystem
 
-// A running download: an 80-wide bar with the percentage under it, and the
-// button that cancels it.
+// A running download: an 80-wide bar with the percentage under it (and the
+// speed and time left once known), and the button that cancels it.
 Row {
     id: indicator
 
     property real progress: 0
+    property string transfer: ""
     signal cancelRequested
 
     spacing: 8
@@ -38,6 +39,14 @@ Row {
             objectName: "progressText"
             anchors.right: parent.right
             text: StudioFormat.percent(indicator.progress)
+            font: StudioFont.mono(11)
+            color: StudioPalette.textDim
+        }
+        StudioText {
+            objectName: "transferText"
+            anchors.right: parent.right
+            visible: indicator.transfer.length > 0
+            text: indicator.transfer
             font: StudioFont.mono(11)
             color: StudioPalette.textDim
         }

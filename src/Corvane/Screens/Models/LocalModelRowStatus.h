@@ -15,8 +15,12 @@ struct LocalModelRowStatus
     bool isDefault = false; // installed, needsRedownload
     QString subbundle;      // needsRedownload: "AudioEncoder", "MelSpectrogram" or "TextDecoder"
     QString reason;         // needsRedownload: the integrity reason word
+    QString transfer{};     // downloading: "4.2 MB/s · 3 min left", empty while unknown
 
-    static LocalModelRowStatus downloading(double fraction) { return {Kind::downloading, fraction, false, {}, {}}; }
+    static LocalModelRowStatus downloading(double fraction, QString transfer = {})
+    {
+        return {Kind::downloading, fraction, false, {}, {}, std::move(transfer)};
+    }
     static LocalModelRowStatus installed(bool isDefault) { return {Kind::installed, 0.0, isDefault, {}, {}}; }
 
     // The name QML matches on: "notInstalled", "downloading", "installed", "needsRedownload".

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace Corvane {
@@ -51,6 +53,7 @@ const RoleTable<ModelRow> &rowRoles()
         {"caption", [](const ModelRow &row) { return LocalModelsViewModel::caption(row.variantID, row.sizeMB); }},
         {"status", [](const ModelRow &row) { return row.status.name(); }},
         {"progress", [](const ModelRow &row) { return row.status.progress; }},
+        {"transfer", [](const ModelRow &row) { return row.status.transfer; }},
         {"isRecommended", [](const ModelRow &row) { return row.isRecommended; }},
         {"isDefault", [](const ModelRow &row) { return row.status.isDefault; }},
     };
@@ -120,7 +123,7 @@ std::shared_ptr<InstalledModel> LocalModelsViewModel::installedModel(const QStri
 LocalModelRowStatus LocalModelsViewModel::rowStatus(const QString &variantID) const
 {
     if (const auto progress = m_downloadProgress.constFind(variantID); progress != m_downloadProgress.constEnd())
-        return LocalModelRowStatus::downloading(*progress);
+        return LocalModelRowStatus::downloading(*progress, m_downloadTransfer.value(variantID));
     const auto model = installedModel(variantID);
     if (!model)
         return {};
@@ -215,13 +218,40 @@ void LocalModelsViewModel::publishRows()
     m_installedRows.setRows(rowRoles().rows(installedRows, [](const ModelRow &row) { return row.variantID; }));
 }
 
+QString LocalModelsViewModel::transferText(double bytesPerSecond, std::optional<double> secondsRemaining)
+{
+    if (bytesPerSecond <= 0.0)
+        return {};
+    //% "%1/s"
+    const QString speed = qtTrId("settings.localModels.download.speed")
+                              .arg(QLocale().formattedDataSize(qint64(bytesPerSecond), 1, QLocale::DataSizeSIFormat));
+    if (!secondsRemaining)
+        return speed;
+    const qint64 seconds = qint64(std::ceil(*secondsRemaining));
+    QString left;
+    if (seconds < 60)
+        //% "%n s left"
+        left = qtTrId("settings.localModels.download.secondsLeft", int(seconds));
+    else if (seconds < 3600)
+        //% "%n min left"
+        left = qtTrId("settings.localModels.download.minutesLeft", int((seconds + 59) / 60));
+    else
+        //% "%1 h %2 min left"
+        left = qtTrId("settings.localModels.download.hoursLeft").arg(seconds / 3600).arg((seconds % 3600) / 60);
+    //% "%1 · %2"
+    return qtTrId("settings.localModels.download.transfer").arg(speed, left);
+}
+
 void LocalModelsViewModel::setProgress(const QString &variantID, std::optional<double> fraction)
 {
     const int before = runningDownloads();
-    if (fraction)
+    if (fraction) {
         m_downloadProgress.insert(variantID, *fraction);
-    else if (!m_downloadProgress.remove(variantID))
-        return;
+    } else {
+        m_downloadTransfer.remove(variantID);
+        if (!m_downloadProgress.remove(variantID))
+            return;
+    }
     publishRows();
     if (before != runningDownloads())
         Q_EMIT downloadsChanged();
@@ -251,8 +281,10 @@ QCoro::Task<void> LocalModelsViewModel::followDownload(ModelCatalogEntry entry, 
     while (auto event = co_await stream.next()) {
         const bool alive = !token.isCancelled();
         if (const auto *progress = std::get_if<ModelDownload::Progress>(&*event)) {
-            if (alive && m_downloadProgress.contains(variant))
+            if (alive && m_downloadProgress.contains(variant)) {
+                m_downloadTransfer.insert(variant, transferText(progress->bytesPerSecond, progress->secondsRemaining));
                 setProgress(variant, progress->fraction);
+            }
         } else if (const auto *completed = std::get_if<ModelDownload::Completed>(&*event)) {
             installed = completed->folder;
         } else if (const auto *failed = std::get_if<ModelDownload::Failed>(&*event)) {

@@ -82,6 +82,10 @@ public:
     const std::vector<ModelCatalogEntry> &catalogEntries() const { return m_catalog; }
     const std::optional<ModelCatalogEntry> &recommendedDefault() const { return m_recommended; }
     const QHash<QString, double> &downloadProgress() const { return m_downloadProgress; }
+
+    // "4.2 MB/s · 3 min left" (or only the speed while the time is unknown);
+    // empty before the speed is known.
+    static QString transferText(double bytesPerSecond, std::optional<double> secondsRemaining);
     std::shared_ptr<InstalledModel> installedModel(const QString &variantID) const;
     LocalModelRowStatus rowStatus(const QString &variantID) const;
     bool isRecommendedDefault(const QString &variantID) const;
@@ -126,6 +130,7 @@ private:
     std::vector<std::shared_ptr<InstalledModel>> m_installed; // newest first
     QHash<QString, ModelIntegrityValidation> m_integrity;
     QHash<QString, double> m_downloadProgress;
+    QHash<QString, QString> m_downloadTransfer; // the speed and time left of a running download
     bool m_isLoaded = false;
     Latest m_reloads;
 };

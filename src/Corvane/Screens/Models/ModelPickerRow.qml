@@ -14,6 +14,7 @@ Rectangle {
     required property string caption
     required property string status
     required property real progress
+    required property string transfer
     required property bool isRecommended
 
     signal downloadRequested
@@ -104,6 +105,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.status === "downloading"
                 progress: row.progress
+                transfer: row.transfer
                 onCancelRequested: row.cancelRequested()
             }
             Rectangle {

@@ -16,7 +16,7 @@
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
 
-#include <QNetworkAccessManager>
+#include "Platform/Http/HttpSession.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class LiveCaptionsPrereqScreenTest : public ::testing::Test
 protected:
     TempDir dir;
     HttpTestServer hub;
-    QNetworkAccessManager network;
+    std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
     QUrl root = QUrl::fromLocalFile(dir.filePath(QStringLiteral("Models")));
     ModelContainer container{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
                              ModelConfiguration::file(dir.filePath(QStringLiteral("Corvane.sqlite")))};
@@ -61,8 +61,8 @@ protected:
                   HttpReply::json(nlohmann::ordered_json{{"siblings", {{{"rfilename", "ggml-small.en.bin"}}}}}));
         hub.route("GET", "/api/models/distil-whisper/distil-large-v3-ggml",
                   HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array()}}));
-        catalog = std::make_unique<LocalWhisperModelCatalog>(&network, hub.url());
-        downloader = std::make_unique<LocalWhisperModelDownloader>(&network, hub.url(), root);
+        catalog = std::make_unique<LocalWhisperModelCatalog>(network, hub.url());
+        downloader = std::make_unique<LocalWhisperModelDownloader>(network, hub.url(), root);
     }
 
     void serveModel(HttpReply reply)
@@ -190,7 +190,7 @@ TEST_F(LiveCaptionsPrereqScreenTest, DestroyedWhileLookingUpTheCatalogNothingCra
     HttpTestServer slow;
     ASSERT_TRUE(slow.listen());
     slow.route("GET", "/api/models/ggerganov/whisper.cpp", HttpReply::hang());
-    LocalWhisperModelCatalog hanging(&network, slow.url());
+    LocalWhisperModelCatalog hanging(network, slow.url());
     auto vm = std::make_unique<VM>(
         LiveCaptionsPrereqContext::missingModel(small),
         LiveCaptionsLauncher::PrereqServices{store, *downloader, hanging, analytics, {}, {}, {}, {}});

@@ -22,7 +22,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
+#include "Platform/Http/HttpSession.h"
 #include <QSignalSpy>
 #include <QTest>
 
@@ -86,7 +86,7 @@ protected:
     {
         ASSERT_TRUE(hub.listen());
         QDir().mkpath(root());
-        downloader = std::make_unique<LocalWhisperModelDownloader>(&network, hub.url(), QUrl::fromLocalFile(root()),
+        downloader = std::make_unique<LocalWhisperModelDownloader>(network, hub.url(), QUrl::fromLocalFile(root()),
                                                                    LocalWhisperModelDownloader::Options{2000});
     }
 
@@ -123,7 +123,7 @@ protected:
 
     TempDir dir;
     HttpTestServer hub;
-    QNetworkAccessManager network;
+    std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
     FakeModelCatalog catalog;
     std::unique_ptr<LocalWhisperModelDownloader> downloader; // over the hub's address, once it listens
     ModelContainer container{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
@@ -210,12 +210,19 @@ TEST_F(LocalModelsScreenTest, BadDownloadsShowWhyAndInstallNothing)
         HttpReply reply;
         QString message;
         std::optional<QByteArray> listedSha256 = std::nullopt;
+        // What stays in the models folder: the empty staging area, and after a
+        // broken transfer its bytes so far, for a later download to resume.
+        QStringList left = {".staging"};
     };
+    const QStringList keptPart = {".staging", ".staging/" + kTiny, ".staging/" + kTiny + "/download.json",
+                                  ".staging/" + kTiny + "/ggml-tiny.en.bin.part"};
+    // One models folder for all the cases: the bytes the broken transfer
+    // kept meet a hub that ignores the range, and are replaced, not added to.
     const std::vector<Case> cases{
         {"hub error", HttpReply::text(500, "Internal Server Error"),
          "The model hub answered HTTP 500 for ggml-tiny.en.bin."},
         {"truncated file", HttpReply::trickle(ggmlBytes(64 * 1024), 8 * 1024, 5ms).dropAfterChunks(),
-         "Downloading Tiny (English) failed: "},
+         "Downloading Tiny (English) failed: ", std::nullopt, keptPart},
         {"not a model", HttpReply::raw(200, "<html>Sign in</html>", "text/html"),
          "The downloaded ggml-tiny.en.bin is not usable: it is not a speech model file."},
         {"wrong checksum", HttpReply::raw(200, ggmlBytes(64 * 1024)),
@@ -240,7 +247,7 @@ TEST_F(LocalModelsScreenTest, BadDownloadsShowWhyAndInstallNothing)
         EXPECT_EQ(vm->rowStatus(kTiny), LocalModelRowStatus{});
         EXPECT_FALSE(vm->hasInstalledModels());
         EXPECT_TRUE(runTask(store.installedModels()).empty());
-        EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
+        EXPECT_EQ(folderEntries(root()), c.left);
     }
 }
 

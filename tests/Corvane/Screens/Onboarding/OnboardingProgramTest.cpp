@@ -167,9 +167,10 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
 
 // Each way the hub can fail the download: the picker says why in its alert,
 // the row is back at its download pill, nothing is installed and nothing
-// half-written stays in the models folder (only the empty staging folder);
-// onboarding waits. A cut transfer's words after our start differ by Qt
-// version.
+// half-written lies where the loader looks: the models folder holds only the
+// staging folder, with a cut transfer's bytes so far for the next download to
+// resume; onboarding waits. A cut transfer's words after our start differ by
+// Qt version.
 TEST(OnboardingProgram, AHubFaultIsShownInThePickerAndInstallsNothing)
 {
     const QByteArray model = tinyModelBytes();
@@ -181,12 +182,13 @@ TEST(OnboardingProgram, AHubFaultIsShownInThePickerAndInstallsNothing)
         QString error;
         std::optional<QByteArray> listedSha256 = std::nullopt;
         bool dark = false;
+        bool keepsPart = false;
     };
     const std::vector<Fault> faults{
         {"hub-error", HttpReply::text(500, "Internal Server Error"),
          QStringLiteral("The model hub answered HTTP 500 for ggml-tiny.en.bin."), std::nullopt, true},
         {"truncated", HttpReply::trickle(model, 32 * 1024, std::chrono::milliseconds(5)).dropAfterChunks(),
-         QStringLiteral("Downloading Tiny (English) failed: ")},
+         QStringLiteral("Downloading Tiny (English) failed: "), std::nullopt, false, true},
         {"wrong-checksum", HttpReply::raw(200, model),
          QStringLiteral("The downloaded ggml-tiny.en.bin is not usable: its checksum does not match."),
          QByteArray(64, '0')},
@@ -221,7 +223,12 @@ TEST(OnboardingProgram, AHubFaultIsShownInThePickerAndInstallsNothing)
         EXPECT_GE(hub.requests(QStringLiteral("/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin")).size(), 1);
         EXPECT_FALSE(program.log().contains(QStringLiteral("Onboarding completed")));
         EXPECT_FALSE(program.log().contains(QStringLiteral("and 1 installed")));
-        EXPECT_EQ(modelsFolderEntries(program.dataFolder()), QStringList{QStringLiteral(".staging")});
+        const QString staging = QStringLiteral(".staging/openai_whisper-tiny.en");
+        EXPECT_EQ(modelsFolderEntries(program.dataFolder()),
+                  fault.keepsPart ? QStringList{QStringLiteral(".staging"), staging,
+                                                staging + QStringLiteral("/download.json"),
+                                                staging + QStringLiteral("/ggml-tiny.en.bin.part")}
+                                  : QStringList{QStringLiteral(".staging")});
         EXPECT_EQ(storedInstalledModels(program.dataFolder()), 0);
         EXPECT_TRUE(storedRecordings(program.dataFolder()).empty());
     }

@@ -29,7 +29,7 @@
 #include "support/Screens/ScreenFixture.h"
 #include "support/RecordingErrorAnalytics.h"
 
-#include <QNetworkAccessManager>
+#include "Platform/Http/HttpSession.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ class QuickDictatePrereqTest : public ::testing::Test
 protected:
     TempDir dir;
     HttpTestServer hub;
-    QNetworkAccessManager network;
+    std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
     QUrl root = QUrl::fromLocalFile(dir.filePath(QStringLiteral("Models")));
     ModelContainer container{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
                              ModelConfiguration::file(dir.filePath(QStringLiteral("Corvane.sqlite")))};
@@ -87,8 +87,8 @@ protected:
                   HttpReply::json(nlohmann::ordered_json{{"siblings", {{{"rfilename", "ggml-small.en.bin"}}}}}));
         hub.route("GET", "/api/models/distil-whisper/distil-large-v3-ggml",
                   HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array()}}));
-        catalog = std::make_unique<LocalWhisperModelCatalog>(&network, hub.url());
-        downloader = std::make_unique<LocalWhisperModelDownloader>(&network, hub.url(), root);
+        catalog = std::make_unique<LocalWhisperModelCatalog>(network, hub.url());
+        downloader = std::make_unique<LocalWhisperModelDownloader>(network, hub.url(), root);
         makeLauncher(PermissionStatus::granted);
     }
 
@@ -105,8 +105,8 @@ protected:
                 ++selections;
                 switch (pick) {
                 case Pick::real:
-                    co_return DictationStreamingSelection::from(StreamingEngineSelection::real(
-                        std::make_shared<FakeStreamingTranscriptionEngine>(), small));
+                    co_return DictationStreamingSelection::from(
+                        StreamingEngineSelection::real(std::make_shared<FakeStreamingTranscriptionEngine>(), small));
                 case Pick::missing:
                     co_return DictationStreamingSelection::from(StreamingEngineSelection::missingModel(small));
                 case Pick::cloud:
@@ -118,11 +118,22 @@ protected:
                 }
                 co_return DictationStreamingSelection::from(StreamingEngineSelection::unsupportedHost());
             },
-            bus, *permissions, store, *downloader, *catalog, analytics, errors,
-            [this](const PrewarmModelHandle &handle) { prewarms.append(handle); }, {}, 0});
+            bus,
+            *permissions,
+            store,
+            *downloader,
+            *catalog,
+            analytics,
+            errors,
+            [this](const PrewarmModelHandle &handle) { prewarms.append(handle); },
+            {},
+            0});
     }
 
-    void serveModel(HttpReply reply) { hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin", reply); }
+    void serveModel(HttpReply reply)
+    {
+        hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin", reply);
+    }
 
     // The window's view model as the "dictation-prereq" row makes it.
     std::unique_ptr<VM> makeViewModel(Context context)
@@ -141,8 +152,8 @@ protected:
                 out.append(Posted::prereq);
             else if (event->as<AppEvent::DismissQuickDictatePrereqWindow>())
                 out.append(Posted::dismissPrereq);
-            else if (const auto *models = event->as<AppEvent::OpenLocalModelsForVariant>(); models &&
-                                                                                           models->variantID == small)
+            else if (const auto *models = event->as<AppEvent::OpenLocalModelsForVariant>();
+                     models && models->variantID == small)
                 out.append(Posted::localModels);
         }
         return out;
@@ -377,7 +388,8 @@ TEST_F(QuickDictatePrereqTest, FailuresShowTheirReasonAndRetryStartsAgain)
     ASSERT_TRUE(waitUntil([&] { return vm->installState() == InstallState::Failed; }, 10s));
     serveModel(HttpReply::raw(200, ggmlBytes(64 * 1024)));
     vm->retry();
-    ASSERT_TRUE(waitUntil([&] { return vm->installState() == InstallState::Ready; }, 20s)) << vm->failureReason().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return vm->installState() == InstallState::Ready; }, 20s))
+        << vm->failureReason().toStdString();
     EXPECT_EQ(runTask(store.installedModels()).size(), 1u);
 }
 
@@ -415,13 +427,12 @@ TEST_F(QuickDictatePrereqTest, DestroyedWhileLookingUpTheCatalogNothingCrashes)
     HttpTestServer slow;
     ASSERT_TRUE(slow.listen());
     slow.route("GET", "/api/models/ggerganov/whisper.cpp", HttpReply::hang());
-    LocalWhisperModelCatalog hanging(&network, slow.url());
+    LocalWhisperModelCatalog hanging(network, slow.url());
     StreamingModelPrereqServices services = launcher->prereqServices();
-    auto vm = std::make_unique<VM>(Context::missingModel(small),
-                                   StreamingModelPrereqServices{store, *downloader, hanging, analytics,
-                                                                services.onInstallCompleted, services.onCancel,
-                                                                services.onOpenSystemSettings,
-                                                                services.onPrewarmAfterInstall});
+    auto vm = std::make_unique<VM>(
+        Context::missingModel(small),
+        StreamingModelPrereqServices{store, *downloader, hanging, analytics, services.onInstallCompleted,
+                                     services.onCancel, services.onOpenSystemSettings, services.onPrewarmAfterInstall});
     destroyDuringWork<VM>(
         std::move(vm), [](VM &m) { m.loadCatalogEntry(); }, [] {});
 }

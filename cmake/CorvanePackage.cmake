@@ -1,0 +1,39 @@
+# Installing Corvane where the freedesktop conventions put things, and the
+# Debian package made from that install (cpack -G DEB, scripts/package.sh).
+#
+#   bin/corvane                     the program
+#   libexec/corvane/                the helpers it starts (found from bin/)
+#   share/corvane/fonts/            the bundled IBM Plex faces
+#   share/applications, share/metainfo, share/dbus-1/services, share/icons/hicolor
+#       (data/CMakeLists.txt)
+#
+# Everything is in the "corvane" component: the third-party sources built
+# into the programs install nothing of their own into the package.
+include(GNUInstallDirs)
+
+install(TARGETS corvane RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT corvane)
+install(TARGETS corvane-command-helper corvane-watch-helper
+  RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/corvane" COMPONENT corvane)
+install(DIRECTORY "${CORVANE_FONTS_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/corvane/fonts"
+  COMPONENT corvane FILES_MATCHING PATTERN "*.ttf" PATTERN "*.txt" PATTERN "LICENSE*" PATTERN "OFL*")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME corvane)
+set(CPACK_PACKAGE_VENDOR Norrik)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Turns speech into a searchable library of transcripts")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Corvane records meetings, voice memos and dictations, imports audio and video files, and turns them into transcripts kept in a local library that can be searched, edited and exported.")
+set(CPACK_PACKAGE_CONTACT "Norrik <corvane@norrik.invalid>")
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Corvane;corvane;/")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://norrik.invalid/corvane")
+# The shared libraries the programs link come from dpkg-shlibdeps; the Qt
+# Quick modules and plugins are loaded at run time and named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, qml6-module-qtquick-window, qml6-module-qtquick-shapes, qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, qt6-qpa-plugins, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, gstreamer1.0-plugins-good, pulseaudio-utils")
+include(CPack)

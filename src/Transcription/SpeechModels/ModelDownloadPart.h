@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace Corvane {
+
+// A model file while it downloads: "<file>.part" in the variant's staging
+// folder, with a small note beside it ("download.json": the address, the
+// hub's validator of the file and its full length) so that a transfer that
+// broke, or an app that was quit, carries on from the bytes already on disk
+// instead of starting again. The part never has the model's own name and
+// never sits in a folder the loader reads; only finish() gives it its name.
+class ModelDownloadPart
+{
+public:
+    struct Note
+    {
+        QString source;
+        std::optional<QString> validator; // the ETag (or Last-Modified) the bytes came with
+        std::optional<qint64> length;     // the whole file's size, when the hub said it
+        bool operator==(const Note &) const = default;
+    };
+
+    // `folder` is the variant's staging folder, `fileName` the model file's name.
+    ModelDownloadPart(QString folder, QString fileName);
+
+    // The bytes kept from an earlier transfer of `source`, with its note; none
+    // when there are none, the note is unreadable or names another address
+    // (the folder is then cleared).
+    qint64 resumable(const QUrl &source);
+    const std::optional<Note> &note() const { return m_note; }
+
+    // Opens the part for writing: after the kept bytes (`append`), or empty.
+    // The note is written first, so that what lands on disk is always described.
+    // False with errorString() when the disk refuses.
+    bool open(const Note &note, bool append);
+    bool write(const QByteArray &bytes);
+    // Bytes in the part (written ones included).
+    qint64 size() const;
+    QString errorString() const { return m_error; }
+
+    // Flushes and closes; the bytes stay for a later resume.
+    void close();
+    // Closes, drops the note and gives the part the model's name, ready to be
+    // checked and moved into place with its folder. False when the disk refuses.
+    bool finish();
+
+    QString partPath() const;
+    QString notePath() const;
+
+private:
+    QString m_folder;
+    QString m_fileName;
+    QFile m_file;
+    std::optional<Note> m_note;
+    QString m_error;
+};
+
+} // namespace Corvane
