@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Corvane.DesignSystem
 
-// The stock controls screens still use, and the design system's picker that
-// stands in for the stock combo box, in the application's window type,
-// enabled and disabled, and inside an open dialog: the screenshot test reads
-// their fills and texts in both schemes.
+// The controls of QtQuick.Controls as screens declare them (drawn by the
+// design system's style), and the design system's picker, in the
+// application's window type, enabled and disabled, and inside an open
+// dialog: the screenshot test reads their fills and texts in both schemes.
+// The second column shows the rest of the style for the eye.
 StudioWindow {
-    width: 520
-    height: 400
+    width: 780
+    height: 420
     visible: true
     title: "Stock controls"
 
@@ -33,6 +34,40 @@ StudioWindow {
             StudioPicker { objectName: "pickerDisabled"; width: 200; model: ["gpt-4o-mini-long-name"]; enabled: false }
         }
         TextField { objectName: "stockField"; width: 200; text: "Typed text here" }
+    }
+
+    Column {
+        x: 470
+        y: 20
+        spacing: 10
+
+        Row {
+            spacing: 8
+            ToolButton { text: "Tool" }
+            ToolButton { text: "Checked"; checkable: true; checked: true }
+            Button { text: "Primary"; highlighted: true }
+            Button { text: "Flat"; flat: true }
+        }
+        Row {
+            spacing: 12
+            CheckBox { text: "Check"; checked: true }
+            RadioButton { text: "Radio"; checked: true }
+            Switch { text: "Switch"; checked: true }
+        }
+        Slider { width: 260; value: 0.4 }
+        Row {
+            spacing: 12
+            SpinBox { value: 42 }
+            BusyIndicator { running: true }
+        }
+        ProgressBar { width: 260; value: 0.6 }
+        ProgressBar { width: 260; indeterminate: true }
+        Label { text: "A label in the window's font" }
+        TextArea { width: 260; placeholderText: "Notes (a text area)" }
+        Frame {
+            width: 260
+            Label { text: "Inside a frame" }
+        }
     }
 
     Dialog {
