@@ -45,7 +45,6 @@ T.Button {
         Row {
             anchors.centerIn: parent
             spacing: control.spacing
-            layoutDirection: control.mirrored ? Qt.RightToLeft : Qt.LeftToRight
 
             StudioSymbol {
                 anchors.verticalCenter: parent.verticalCenter

@@ -32,24 +32,17 @@ T.CheckBox {
         implicitWidth: 16
         implicitHeight: 16
         radius: 4
-        color: control.checkState !== Qt.Unchecked ? StudioPalette.accent : StudioPalette.surfaceHi
-        border.width: control.checkState !== Qt.Unchecked ? 0 : 1.5
+        color: control.checked ? StudioPalette.accent : StudioPalette.surfaceHi
+        border.width: control.checked ? 0 : 1.5
         border.color: StudioPalette.textDim
 
         StudioSymbol {
             objectName: "checkBoxMark"
             anchors.centerIn: parent
-            visible: control.checkState === Qt.Checked
+            visible: control.checked
             name: "checkmark"
             weight: StudioSymbol.Bold
             size: 10
-            color: StudioPalette.background
-        }
-        Rectangle {
-            anchors.centerIn: parent
-            visible: control.checkState === Qt.PartiallyChecked
-            width: 8
-            height: 2
             color: StudioPalette.background
         }
         StudioFocusRing {

@@ -14,7 +14,8 @@ T.DialogButtonBox {
     spacing: 8
     padding: 20
     topPadding: 0
-    alignment: Qt.AlignRight
+    // The linter does not know the type of this property (Qt::Alignment).
+    alignment: Qt.AlignRight // qmllint disable
 
     delegate: Button {}
 

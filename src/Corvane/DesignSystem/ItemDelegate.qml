@@ -27,7 +27,8 @@ T.ItemDelegate {
         spacing: control.spacing
         mirrored: control.mirrored
         display: control.display
-        alignment: control.display === IconLabel.IconOnly || control.display === IconLabel.TextUnderIcon ? Qt.AlignCenter : Qt.AlignLeft
+        // The linter does not know the type of this property (Qt::Alignment).
+        alignment: control.display === IconLabel.IconOnly || control.display === IconLabel.TextUnderIcon ? Qt.AlignCenter : Qt.AlignLeft // qmllint disable
         icon: control.icon
         text: control.text
         font: control.font

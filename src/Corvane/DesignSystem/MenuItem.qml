@@ -34,7 +34,8 @@ T.MenuItem {
         spacing: control.spacing
         mirrored: control.mirrored
         display: control.display
-        alignment: Qt.AlignLeft
+        // The linter does not know the type of this property (Qt::Alignment).
+        alignment: Qt.AlignLeft // qmllint disable
         icon: control.icon
         text: control.text
         font: control.font

@@ -14,7 +14,7 @@ T.ScrollBar {
                              implicitContentHeight + topPadding + bottomPadding)
     padding: 2
     visible: control.policy !== T.ScrollBar.AlwaysOff
-    minimumSize: orientation === Qt.Horizontal ? height / width : width / height
+    minimumSize: control.horizontal ? height / width : width / height
 
     contentItem: Rectangle {
         objectName: "scrollBarHandle"

@@ -22,7 +22,6 @@ T.SpinBox {
     opacity: enabled ? 1 : 0.5
 
     validator: IntValidator {
-        locale: control.locale.name
         bottom: Math.min(control.from, control.to)
         top: Math.max(control.from, control.to)
     }
@@ -34,11 +33,10 @@ T.SpinBox {
         color: StudioPalette.text
         selectionColor: StudioPalette.accent
         selectedTextColor: StudioPalette.background
-        horizontalAlignment: Qt.AlignHCenter
-        verticalAlignment: Qt.AlignVCenter
+        horizontalAlignment: TextInput.AlignHCenter
+        verticalAlignment: TextInput.AlignVCenter
         readOnly: !control.editable
         validator: control.validator
-        inputMethodHints: control.inputMethodHints
         clip: width < implicitWidth
     }
 

@@ -15,8 +15,9 @@ T.SplitView {
                              implicitContentHeight + topPadding + bottomPadding)
 
     handle: Rectangle {
-        implicitWidth: control.orientation === Qt.Horizontal ? 2 : control.width
-        implicitHeight: control.orientation === Qt.Horizontal ? control.height : 2
+        // The linter does not know the type of `orientation` (Qt::Orientation).
+        implicitWidth: control.orientation === Qt.Horizontal ? 2 : control.width // qmllint disable
+        implicitHeight: control.orientation === Qt.Horizontal ? control.height : 2 // qmllint disable
         color: T.SplitHandle.pressed ? StudioPalette.textFaint
             : control.enabled && T.SplitHandle.hovered ? StudioPalette.borderHi : StudioPalette.border
     }

@@ -28,7 +28,7 @@ StudioSheet {
 
     width: 400
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    onOpened: cancel.forceActiveFocus(Qt.PopupFocusReason)
+    onOpened: cancel.forceActiveFocus()
     onRejected: dialog.cancelled()
 
     // The message sits in a layout: a wrapped text read straight as the
@@ -61,7 +61,6 @@ StudioSheet {
             anchors.right: parent.right
             anchors.rightMargin: 20
             anchors.top: parent.top
-            layoutDirection: dialog.mirrored ? Qt.RightToLeft : Qt.LeftToRight
             spacing: 8
 
             CorvaneButton {

@@ -34,7 +34,7 @@ T.TextArea {
         color: control.placeholderTextColor
         verticalAlignment: control.verticalAlignment
         horizontalAlignment: control.effectiveHorizontalAlignment
-        visible: !control.length && !control.preeditText && (!control.activeFocus || control.horizontalAlignment !== Qt.AlignHCenter)
+        visible: !control.length && !control.preeditText && (!control.activeFocus || control.horizontalAlignment !== TextEdit.AlignHCenter)
         elide: Text.ElideRight
         wrapMode: Text.Wrap
         renderType: control.renderType

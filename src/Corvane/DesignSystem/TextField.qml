@@ -35,7 +35,7 @@ T.TextField {
         color: control.placeholderTextColor
         verticalAlignment: control.verticalAlignment
         horizontalAlignment: control.effectiveHorizontalAlignment
-        visible: !control.length && !control.preeditText && (!control.activeFocus || control.horizontalAlignment !== Qt.AlignHCenter)
+        visible: !control.length && !control.preeditText && (!control.activeFocus || control.horizontalAlignment !== TextInput.AlignHCenter)
         elide: Text.ElideRight
         renderType: control.renderType
     }
