@@ -11,6 +11,11 @@
 //   by a fresh context, sorted by start.
 // - FetchNewestTranscripts10k: the library list's query, the 10 000 newest
 //   transcripts of a library of 10 000, by a fresh context.
+// - RecentTranscripts/N/0, /N/1: Home's recent cards, the four newest
+//   transcripts the library lists (no translation, no recording in the trash)
+//   of a library of N, by a fresh context: /0 with the condition in SQL
+//   (the store keeps its LIMIT), /1 with the same condition as code over the
+//   records, which makes the store read the whole library.
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Transcript.h"
@@ -183,5 +188,64 @@ void FetchNewestTranscripts10k(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kTranscripts);
 }
 BENCHMARK(FetchNewestTranscripts10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RecentTranscripts(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const bool inCode = state.range(1) != 0;
+    QTemporaryDir dir;
+    auto container = openStore(dir.filePath(QStringLiteral("Corvane.sqlite")));
+    {
+        // Every tenth recording in the trash, every seventh transcript a
+        // translation of the one before; summaries as the summary hook writes.
+        auto &context = container->mainContext();
+        const QDateTime base = QDateTime::currentDateTimeUtc();
+        const QString summary = QStringLiteral("A summary of the conversation. ").repeated(60);
+        QUuid previous;
+        for (int i = 0; i < count; ++i) {
+            auto transcript = Transcript::make(QUuid::createUuid(), base.addSecs(-i), QStringLiteral("en"),
+                                               QStringLiteral("base"), TranscriptStatus::complete, summary);
+            if (i % 7 == 6) {
+                transcript->setParentTranscriptID(previous);
+                context.insert(transcript);
+                continue;
+            }
+            auto recording = Recording::make(QUuid::createUuid(), base.addSecs(-i));
+            if (i % 10 == 0)
+                recording->setDeletedAt(base);
+            recording->setTranscript(transcript);
+            context.insert(recording);
+            previous = transcript->id();
+        }
+        context.save();
+    }
+    for (auto _ : state) {
+        auto context = container->makeContext();
+        FetchDescriptor<Transcript> descriptor;
+        descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
+        descriptor.fetchLimit = 4;
+        if (inCode) {
+            descriptor.filter = [](const Transcript &transcript) {
+                if (transcript.parentTranscriptID())
+                    return false;
+                const auto recording = transcript.recording();
+                return !recording || !recording->deletedAt();
+            };
+        } else {
+            descriptor.predicate = Transcript::listedInLibrary();
+        }
+        const auto transcripts = context->fetch(descriptor);
+        if (transcripts.size() != 4u)
+            state.SkipWithError("wrong result");
+        benchmark::DoNotOptimize(transcripts.data());
+    }
+}
+BENCHMARK(RecentTranscripts)
+    ->Args({5'000, 0})
+    ->Args({5'000, 1})
+    ->Args({20'000, 0})
+    ->Args({20'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

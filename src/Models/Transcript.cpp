@@ -45,13 +45,16 @@ const EntityDescriptor &Transcript::entity()
             .toOne<Recording>(QStringLiteral("recording"), QStringLiteral("transcript"))
             .toMany<Segment>(QStringLiteral("segments"), QStringLiteral("transcript"), DeleteRule::cascade)
             .toMany<ChatMessage>(QStringLiteral("chatMessages"), QStringLiteral("transcript"), DeleteRule::cascade)
-            // Embeddings name their transcript by identifier only; the text they
-            // encode must not outlive the transcript.
+            // Embeddings and translated copies name their transcript by
+            // identifier only; neither may outlive it.
             .willDelete([](ModelContext &context, PersistentModel &model) {
+                const QUuid id = static_cast<Transcript &>(model).id();
+                for (const auto &copy : translatedCopies(context, id))
+                    context.deleteModel(copy);
                 if (!context.container().schema().contains(SegmentEmbedding::entity()))
                     return;
                 FetchDescriptor<SegmentEmbedding> embeddings;
-                embeddings.predicate = SegmentEmbedding::Keys::transcriptID == static_cast<Transcript &>(model).id();
+                embeddings.predicate = SegmentEmbedding::Keys::transcriptID == id;
                 for (const auto &embedding : context.fetch(embeddings))
                     context.deleteModel(embedding);
             })
@@ -141,6 +144,12 @@ std::vector<std::shared_ptr<Transcript>> Transcript::translatedCopies(ModelConte
     descriptor.predicate = Keys::parentTranscriptID == parentID;
     descriptor.sortBy = {SortDescriptor<Transcript>::forward(Keys::createdAt)};
     return context.fetch(descriptor);
+}
+
+Predicate<Transcript> Transcript::listedInLibrary()
+{
+    return Keys::parentTranscriptID == std::optional<QUuid>()
+        && (Keys::recording == nullptr || related(Keys::recording, Recording::Keys::deletedAt == std::nullopt));
 }
 
 bool Transcript::isDemoText(const QString &text)

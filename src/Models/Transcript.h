@@ -131,6 +131,10 @@ public:
                                                       const QString &language);
     // All translated copies of `parentID`, oldest first.
     static std::vector<std::shared_ptr<Transcript>> translatedCopies(ModelContext &context, const QUuid &parentID);
+    // The transcripts a list of the library shows: no translated copy (it is
+    // read through its source) and none whose recording is in the trash. A
+    // store predicate, so a fetch with a limit reads only the rows it returns.
+    static Predicate<Transcript> listedInLibrary();
 
     // Text made by the demo summary providers: starts with "[Demo]" once
     // trimmed. Screens treat it as absent; the record stores it as it is.

@@ -48,6 +48,8 @@ std::unique_ptr<ModelContainer> ModelContainerFactory::makePersistentContainer()
                                                       ModelConfiguration::file(storePath()));
     if (const int swept = sweepOrphanedEmbeddings(*container); swept > 0)
         log().notice(u"Removed %1 embeddings of deleted transcripts", swept);
+    if (const int swept = sweepOrphanedTranslations(*container); swept > 0)
+        log().notice(u"Removed %1 translations of deleted transcripts", swept);
     return container;
 }
 
@@ -84,6 +86,39 @@ int ModelContainerFactory::sweepOrphanedEmbeddings(ModelContainer &container)
     const int removed = sqlite3_changes(container.database().handle());
     if (removed > 0)
         Q_EMIT container.didSave({embedding.name});
+    return removed;
+}
+
+int ModelContainerFactory::sweepOrphanedTranslations(ModelContainer &container)
+{
+    const auto &transcript = Transcript::entity();
+    if (!container.schema().contains(transcript))
+        return 0;
+    const QString table = quotedName(transcript.name);
+    const QString sql =
+        QLatin1String("SELECT ") + rowIdColumn() + QLatin1String(" FROM ") + table
+        + QLatin1String(
+            " WHERE \"parentTranscriptID\" IS NOT NULL AND \"parentTranscriptID\" NOT IN (SELECT \"id\" FROM ")
+        + table + QLatin1String(" WHERE \"id\" IS NOT NULL)");
+    // Deleted through a context, so their segments and index entries go too.
+    ModelContext &context = container.mainContext();
+    int removed = 0;
+    try {
+        for (const auto &row : container.database().query(sql)) {
+            const auto *rowId = std::get_if<qint64>(&row.front());
+            if (!rowId)
+                continue;
+            if (auto copy = context.model<Transcript>({container.storeIdentifier(), transcript.name, *rowId})) {
+                context.deleteModel(copy);
+                ++removed;
+            }
+        }
+        if (removed > 0)
+            context.saveOrRollBack();
+    } catch (const std::exception &error) {
+        log().error(u"Sweeping orphaned translations failed: %1", pub(QString::fromUtf8(error.what())));
+        return 0;
+    }
     return removed;
 }
 

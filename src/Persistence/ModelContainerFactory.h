@@ -18,7 +18,8 @@ public:
     // Throws StoreError when the folder cannot exist (a file named "Corvane"
     // in the way) or the store cannot be opened or migrated; the file is then
     // left untouched, and the caller decides what to do (no fallback here).
-    // Embeddings of transcripts that no longer exist are swept on open.
+    // Embeddings and translations of transcripts that no longer exist are
+    // swept on open.
     static std::unique_ptr<ModelContainer> makePersistentContainer();
     static QString storePath();
 
@@ -29,6 +30,10 @@ public:
 
     // Deletes embedding rows whose transcript no longer exists; returns how many.
     static int sweepOrphanedEmbeddings(ModelContainer &container);
+    // Deletes translated copies (with their segments) whose source transcript
+    // no longer exists, left by versions that kept them; returns how many.
+    // Logs and returns 0 when the store cannot be read or written.
+    static int sweepOrphanedTranslations(ModelContainer &container);
 };
 
 } // namespace Corvane

@@ -38,7 +38,6 @@ FakeAudioRecorder::~FakeAudioRecorder()
 QCoro::Task<void> FakeAudioRecorder::start(AudioCaptureSource)
 {
     if (m_isRunning) {
-        m_state.send(E::Failed{QStringLiteral("FakeAudioRecorder.start called while already running")});
         throw FakeAudioRecorderError(FakeAudioRecorderErrorCode::alreadyRunning);
     }
     m_isRunning = true;
@@ -130,7 +129,6 @@ QCoro::Task<void> SimulatedFileRecorder::start(AudioCaptureSource source)
         throwMisuse(Misuse::unsupportedSource, source);
     }
     if (m_isRunning) {
-        m_state.send(E::Failed{m_name + QStringLiteral(".start called while already running")});
         throwMisuse(Misuse::alreadyRunning, source);
     }
     m_isRunning = true;

@@ -83,7 +83,6 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
     // would leak a stream and a file.
     if (isRunning() || m_starting) {
         m_log.error(u"start called while already running");
-        m_state.send(E::Failed{QStringLiteral("MicrophoneRecorder.start called while already running")});
         throw Error(Code::alreadyRunning);
     }
     m_starting = true;

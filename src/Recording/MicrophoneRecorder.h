@@ -4,6 +4,7 @@
 #include "Platform/Logging/Logger.h"
 #include "Platform/SerialService.h"
 #include "Recording/AudioRecorder.h"
+#include "Recording/RecorderProgress.h"
 #include "Recording/RecorderStateStream.h"
 
 #include <QObject>
@@ -32,7 +33,7 @@ class UserDefaults;
 //
 // The chosen source is recorded directly; the system-wide default input is
 // never changed for a capture.
-class MicrophoneRecorder : public QObject, public AudioRecorder, protected SerialService
+class MicrophoneRecorder : public QObject, public AudioRecorder, public RecorderProgress, protected SerialService
 {
     Q_OBJECT
 
@@ -66,6 +67,12 @@ public:
     // Seconds of audio in the running capture's file so far: the position a
     // marker made now gets (paused time does not count); 0 when idle.
     double recordedSeconds() const { return position(); }
+    std::optional<double> capturedSeconds() const override
+    {
+        return isRunning() ? std::optional(position()) : std::nullopt;
+    }
+    std::optional<QUrl> currentFileURL() const override { return m_outputURL; }
+    bool isBusy() const override { return isRunning() || m_starting; }
 
 private:
     // What the capture stream's handler shares with the recorder.

@@ -69,7 +69,6 @@ QCoro::Task<void> MixedAudioRecorder::start(AudioCaptureSource source)
     }
     if (m_inFlight || m_starting) {
         m_log.error(u"start called while already running");
-        m_state.send(E::Failed{QStringLiteral("MixedAudioRecorder.start called while already running")});
         throw Error(Code::alreadyRunning);
     }
     m_starting = true;

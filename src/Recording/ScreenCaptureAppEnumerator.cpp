@@ -5,6 +5,7 @@
 #include "Platform/Logging/Logger.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -48,14 +49,15 @@ LiveScreenCaptureAppEnumerator::LiveScreenCaptureAppEnumerator(std::shared_ptr<P
 {
 }
 
-std::vector<ScreenCaptureApp> LiveScreenCaptureAppEnumerator::applicationsFrom(const std::vector<PulseClient> &clients)
+std::vector<ScreenCaptureApp> LiveScreenCaptureAppEnumerator::applicationsFrom(const std::vector<PulseClient> &clients,
+                                                                              qint64 ownProcessId)
 {
     std::vector<ScreenCaptureApp> apps;
     std::unordered_set<QString> seen;
     for (const PulseClient &client : clients) {
         const QString id = identifierOf(client);
         const QString name = client.applicationName.trimmed();
-        if (id.isEmpty() || name.isEmpty())
+        if (id.isEmpty() || name.isEmpty() || (ownProcessId > 0 && client.processId == ownProcessId))
             continue;
         // Several instances of one application: the first reported wins.
         if (!seen.insert(id).second)
@@ -99,7 +101,7 @@ QCoro::Task<std::vector<ScreenCaptureApp>> LiveScreenCaptureAppEnumerator::share
         throw ScreenCaptureAppEnumeratorError(ScreenCaptureAppEnumeratorErrorCode::shareableContentFailed, text,
                                               ErrorDomain::audio, ErrorKind::audioDeviceUnavailable);
     }
-    co_return applicationsFrom(*clients);
+    co_return applicationsFrom(*clients, QCoreApplication::applicationPid());
 }
 
 } // namespace Corvane

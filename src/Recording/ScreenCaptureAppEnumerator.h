@@ -38,6 +38,8 @@ public:
 
 // Applications connected to the sound server (those that play or may play
 // audio), identified by their desktop-file id, else their executable name.
+// This program's own connections (its players and recorders) are not
+// offered: capturing itself would only record what it plays back.
 class LiveScreenCaptureAppEnumerator : public ScreenCaptureAppEnumerating
 {
 public:
@@ -48,8 +50,10 @@ public:
     // The Icon= of its desktop entry.
     QString iconName(const ScreenCaptureApp &app) const override;
 
-    // The list rules applied to the server's clients, in the server's order.
-    static std::vector<ScreenCaptureApp> applicationsFrom(const std::vector<PulseClient> &clients);
+    // The list rules applied to the server's clients, in the server's order;
+    // the clients of process `ownProcessId` are left out.
+    static std::vector<ScreenCaptureApp> applicationsFrom(const std::vector<PulseClient> &clients,
+                                                          qint64 ownProcessId);
 
 private:
     std::shared_ptr<PulseContext> m_context;

@@ -143,7 +143,6 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
     // would leak a stream and a writer.
     if (isRunning() || m_starting) {
         m_log.error(u"start called while already running");
-        m_state.send(E::Failed{QStringLiteral("SystemAudioRecorder.start called while already running")});
         throw Error(Code::alreadyRunning);
     }
     m_starting = true;

@@ -5,6 +5,7 @@
 #include "Models/MeetingAutoRecordRule.h"
 #include "Models/ProviderConfig.h"
 #include "Models/Recording.h"
+#include "Models/Segment.h"
 #include "Models/SegmentEmbedding.h"
 #include "Models/Speaker.h"
 #include "Models/Transcript.h"
@@ -172,6 +173,52 @@ TEST(TranslatedCopies, TheOldestCopyIsTheOneEveryCallerGets)
     const auto copies = Transcript::translatedCopies(context, parent);
     ASSERT_EQ(copies.size(), 5u);
     EXPECT_EQ(copies.front()->targetLanguage(), QStringLiteral("de"));
+}
+
+// A translation names its source by identifier only; deleting the source
+// (directly, or its recording for good) deletes every copy with its
+// segments, and a copy of another transcript stays.
+TEST(TranslatedCopies, GoWithTheirSourceTranscript)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    auto container = openStore(path, ModelContainerFactory::schema());
+    auto &context = container->mainContext();
+    auto source = [&](const QString &title) {
+        auto recording = Recording::make(QUuid::createUuid(), kBase, 1, std::nullopt, RecordingSource::microphone,
+                                         title);
+        auto transcript = Transcript::make();
+        transcript->setRecording(recording);
+        context.insert(recording);
+        context.insert(transcript);
+        return transcript;
+    };
+    auto copyOf = [&](const Transcript &parent, const QString &language) {
+        auto copy = Transcript::make(QUuid::createUuid(), kBase, language);
+        copy->setParentTranscriptID(parent.id());
+        copy->setTargetLanguage(language);
+        copy->setSegments({Segment::make(QUuid::createUuid(), 0, 1, QStringLiteral("Bonjour"))});
+        context.insert(copy);
+        return copy;
+    };
+    auto budget = source(QStringLiteral("Budget"));
+    auto standup = source(QStringLiteral("Standup"));
+    copyOf(*budget, QStringLiteral("fr"));
+    copyOf(*budget, QStringLiteral("de"));
+    copyOf(*standup, QStringLiteral("fr"));
+    context.save();
+    ASSERT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM \"Segment\"")), 3);
+
+    context.deleteModel(budget->recording()); // the recording deleted for good takes its transcript
+    context.save();
+    EXPECT_TRUE(Transcript::translatedCopies(context, budget->id()).empty());
+    EXPECT_EQ(Transcript::translatedCopies(context, standup->id()).size(), 1u);
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM \"Segment\"")), 1) << "the copies' text is gone";
+
+    context.deleteModel(standup);
+    context.save();
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM \"Transcript\"")), 0);
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM \"Segment\"")), 0);
 }
 
 TEST(AutoRecordRules, DuplicateRulesResolveToTheFirstStoredRowForEveryCaller)

@@ -54,6 +54,11 @@ bool speechToolsAvailable(bool needResampler)
 
 bool speakToWav(const QString &text, const QString &wavPath, const QString &voice, std::optional<int> sampleRate)
 {
+    return speakToWav(text, wavPath, SpokenVoice{voice, std::nullopt, std::nullopt}, sampleRate);
+}
+
+bool speakToWav(const QString &text, const QString &wavPath, const SpokenVoice &voice, std::optional<int> sampleRate)
+{
     const QString espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
     if (espeak.isEmpty()) {
         ADD_FAILURE() << "espeak-ng is not installed (scripts/packages.txt lists it); cannot make speech";
@@ -62,8 +67,12 @@ bool speakToWav(const QString &text, const QString &wavPath, const QString &voic
     QString failure;
     const QString spoken = sampleRate ? wavPath + QStringLiteral(".espeak.wav") : wavPath;
     // The text goes as one argument after "--", never through a shell.
-    if (!runTool(espeak, {QStringLiteral("-v"), voice, QStringLiteral("-w"), spoken, QStringLiteral("--"), text},
-                 &failure)) {
+    QStringList arguments = {QStringLiteral("-v"), voice.name, QStringLiteral("-w"), spoken};
+    if (voice.wordsPerMinute)
+        arguments << QStringLiteral("-s") << QString::number(*voice.wordsPerMinute);
+    if (voice.pitch)
+        arguments << QStringLiteral("-p") << QString::number(*voice.pitch);
+    if (!runTool(espeak, arguments + QStringList{QStringLiteral("--"), text}, &failure)) {
         ADD_FAILURE() << failure.toStdString();
         return false;
     }

@@ -1,5 +1,8 @@
 #include "Corvane/App/AppBoot.h"
 
+#include "Corvane/App/PendingRecordingRecovery.h"
+#include "Recording/RecordingsFolder.h"
+
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/App/MeetingShellHandlers.h"
 #include "Corvane/App/MeetingTranscriptionService.h"
@@ -281,6 +284,21 @@ QCoro::Task<void> AppBoot::startMeetingsAndDictation(std::shared_ptr<AppServices
              MeetingProcessDetector::webexBundleID},
             &MeetingProcessDetector::platform);
         co_await std::move(seeding);
+    }
+
+    // What a previous run was recording when it ended without finishing is
+    // mended first: its rows take the length of the audio that reached the
+    // disk.
+    {
+        QUrl recordings;
+        try {
+            recordings = QUrl::fromLocalFile(RecordingsFolder::ensure());
+        } catch (const std::exception &error) {
+            log.error(u"The recordings folder is not there: %1", pub(errorDescription(error)));
+        }
+        PendingRecordingRecovery recovery(services->persistence.modelContainer->mainContext(), recordings);
+        const int recovered = recovery.recover();
+        log.info(u"Recording recovery at start-up: %1 pending recording(s) mended", pub(recovered));
     }
 
     // The transcription service listens before the bridge forwards anything,

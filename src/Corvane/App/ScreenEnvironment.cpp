@@ -28,6 +28,7 @@
 #include "Recording/MixedAudioRecorder.h"
 #include "Recording/SystemAudioRecorder.h"
 #include "Corvane/VoiceMemos/VoiceMemoFlow.h"
+#include "Recording/Playback/PlaybackController.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/UserDefaults.h"
 #include "Transcription/Selection/CloudSTTEngineSelector.h"
@@ -356,6 +357,14 @@ void ScreenEnvironment::addVoiceMemoFlow()
         services.errorAnalytics = app.diagnostics.errorAnalytics;
         services.credentialStore = app.ai.credentialStore;
         services.appEventBus = app.lifecycle.appEventBus.get();
+        // The ready screen plays the memo on the audio server, as every
+        // other screen with a transport does.
+        if (const std::shared_ptr<PulseContext> pulse = app.recording.pulseContext) {
+            services.makePlayback = [pulse](std::optional<QUrl> audioURL) -> std::unique_ptr<PlaybackControlling> {
+                return PlaybackController::forAudioURL(std::move(audioURL),
+                                                       PlaybackController::audioServerEngines(pulse));
+            };
+        }
         return std::make_shared<VoiceMemoFlow>(std::move(services), initialTitle);
     };
 }

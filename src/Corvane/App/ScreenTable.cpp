@@ -45,6 +45,7 @@
 #include "Corvane/Screens/QuickDictate/QuickDictatePlacement.h"
 #include "Corvane/Screens/QuickDictate/QuickDictatePrereqWindowViewModel.h"
 #include "Corvane/Screens/QuickDictate/QuickDictateWindowViewModel.h"
+#include "Corvane/Pipeline/UnpastedDictation.h"
 #include "Corvane/AppState/AppEventBus.h"
 #include "Corvane/Screens/VoiceMemo/VoiceMemoFlowViewModel.h"
 #include "Corvane/Screens/AppAudio/AppAudioSourcePickerViewModel.h"
@@ -385,7 +386,7 @@ std::unique_ptr<ViewModel> makeMeetingDetail(const ScreenContext &context, const
     return std::make_unique<MeetingDetailViewModel>(
         MeetingDetailViewModel::Services{context.store.mainContext(), context.defaults, DesktopShell::setClipboardText,
                                          &context.navigator, std::chrono::milliseconds(250), context.meetingLive,
-                                         context.activeRecordings},
+                                         context.activeRecordings, transcriptPlayback(context)},
         request.record);
 }
 
@@ -565,10 +566,13 @@ std::unique_ptr<ViewModel> makeLiveCaptionsPrereq(const ScreenContext &context, 
 std::unique_ptr<ViewModel> makeQuickDictate(const ScreenContext &context, const ScreenRequest &)
 {
     DictationTarget target = context.quickDictate ? context.quickDictate->takeTarget() : DictationTarget();
-    return std::make_unique<QuickDictateWindowViewModel>(
-        QuickDictateWindowViewModel::Services{context.selectDictationPreview, context.selectDictationEngine,
-                                              context.microphoneRecorder, context.pasteService, context.defaults},
-        std::move(target));
+    QuickDictateWindowViewModel::Services services{context.selectDictationPreview, context.selectDictationEngine,
+                                                   context.microphoneRecorder, context.pasteService, context.defaults};
+    // Text that could not be pasted goes into the dictation history.
+    services.keepUnpasted = [&context](QString text, std::optional<QUrl> audio) -> QCoro::Task<bool> {
+        co_return keepUnpastedDictation(context.store.mainContext(), context.defaults, text, audio);
+    };
+    return std::make_unique<QuickDictateWindowViewModel>(std::move(services), std::move(target));
 }
 
 // The prerequisite the quick-dictate launcher found missing (unsupported host

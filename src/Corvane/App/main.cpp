@@ -10,6 +10,7 @@
 #include "Corvane/Automation/AutomationClient.h"
 #include "Corvane/Automation/AutomationHost.h"
 #include "Corvane/QmlModules/QmlModules.h"
+#include "Platform/Diagnostics/GuiStallWatchdog.h"
 #include "Platform/Localization/Translations.h"
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
 #include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
@@ -213,8 +214,19 @@ int main(int argc, char *argv[])
         mainWindow->setProperty("content", QVariant::fromValue(content->root()));
     });
 
+    // The program tests ask for a report of every time the GUI thread is kept
+    // from its event loop for longer than they allow.
+    std::unique_ptr<Corvane::GuiStallWatchdog> stallWatchdog;
+    if (const auto threshold = Corvane::GuiStallWatchdog::thresholdFromEnvironment()) {
+        const Corvane::Logger log = Corvane::Logger::make(QStringLiteral("Watchdog"));
+        stallWatchdog = std::make_unique<Corvane::GuiStallWatchdog>(
+            *threshold,
+            [log](const Corvane::GuiStallWatchdog::Stall &stall) { log.error(u"%1", Corvane::pub(stall.describe())); });
+    }
+
     boot.start();
     const int status = app.exec();
+    stallWatchdog.reset();
     // The windows go before the services they show; the watchers stop.
     windows.reset();
     mainWindow.reset();

@@ -12,11 +12,6 @@ namespace Corvane {
 
 namespace {
 
-std::function<bool(const Transcript &)> outsideTrash()
-{
-    return [](const Transcript &transcript) { return !EntityQueries::isInTrash(transcript); };
-}
-
 template<typename Entity, typename Record>
 std::vector<Entity> entitiesOf(const std::vector<std::shared_ptr<Record>> &records)
 {
@@ -56,8 +51,7 @@ bool EntityQueries::isInTrash(const Transcript &transcript)
 std::shared_ptr<Transcript> EntityQueries::transcript(const QUuid &id) const
 {
     FetchDescriptor<Transcript> descriptor;
-    descriptor.predicate = Transcript::Keys::id == id;
-    descriptor.filter = outsideTrash();
+    descriptor.predicate = Transcript::Keys::id == id && Transcript::listedInLibrary();
     const auto found = m_context.fetch(descriptor);
     return found.empty() ? nullptr : found.front();
 }
@@ -67,7 +61,7 @@ std::shared_ptr<Transcript> EntityQueries::newestTranscript() const
     FetchDescriptor<Transcript> descriptor;
     descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
     descriptor.fetchLimit = 1;
-    descriptor.filter = outsideTrash();
+    descriptor.predicate = Transcript::listedInLibrary();
     const auto found = m_context.fetch(descriptor);
     return found.empty() ? nullptr : found.front();
 }
@@ -75,8 +69,7 @@ std::shared_ptr<Transcript> EntityQueries::newestTranscript() const
 std::vector<TranscriptEntity> EntityQueries::transcripts(const QList<QUuid> &ids) const
 {
     FetchDescriptor<Transcript> descriptor;
-    descriptor.predicate = isIn(Transcript::Keys::id, ids);
-    descriptor.filter = outsideTrash();
+    descriptor.predicate = isIn(Transcript::Keys::id, ids) && Transcript::listedInLibrary();
     return entitiesOf<TranscriptEntity>(m_context.fetch(descriptor));
 }
 
@@ -85,7 +78,7 @@ std::vector<TranscriptEntity> EntityQueries::suggestedTranscripts() const
     FetchDescriptor<Transcript> descriptor;
     descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
     descriptor.fetchLimit = suggestionLimit;
-    descriptor.filter = outsideTrash();
+    descriptor.predicate = Transcript::listedInLibrary();
     return entitiesOf<TranscriptEntity>(m_context.fetch(descriptor));
 }
 
@@ -96,7 +89,7 @@ std::vector<TranscriptEntity> EntityQueries::matchingTranscripts(const QString &
     const QString needle = text.toLower();
     FetchDescriptor<Transcript> descriptor;
     descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
-    descriptor.filter = outsideTrash();
+    descriptor.predicate = Transcript::listedInLibrary();
     std::vector<TranscriptEntity> result;
     for (const auto &transcript : m_context.fetch(descriptor)) {
         TranscriptEntity entity = TranscriptEntity::from(*transcript);

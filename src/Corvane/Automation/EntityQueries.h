@@ -2,7 +2,9 @@
 
 // How automation finds transcripts, recordings and meetings: by identifier,
 // suggestions without input, and by typed text. Transcripts whose recording
-// is in the trash, and recordings in the trash, are never returned.
+// is in the trash, translated copies (read through their source transcript)
+// and recordings in the trash are never returned; the store applies these
+// conditions, so a capped list reads only what it returns.
 //
 // Typed text is lower-cased (no trimming: blanks are text) and matched as a
 // substring: for transcripts against the entity's title, a space and its

@@ -4,6 +4,7 @@
 #include "Permissions/PermissionsService.h"
 #include "Platform/Analytics/AnalyticsClient.h"
 #include "Platform/Analytics/ErrorAnalytics.h"
+#include "Platform/CorvaneError.h"
 
 #include <QPointer>
 
@@ -71,10 +72,27 @@ QCoro::Task<void> QuickDictateLauncher::preflight()
     if (!self)
         co_return;
     std::optional<DictationStreamingSelection> selection;
-    if (m_services.selector)
-        selection = co_await m_services.selector();
+    std::optional<QString> failure;
+    try {
+        if (m_services.selector)
+            selection = co_await m_services.selector();
+    } catch (const std::exception &error) {
+        // The click that started this has no one waiting for the task: what
+        // went wrong is shown and logged here, or nowhere.
+        const auto *ours = dynamic_cast<const CorvaneError *>(&error);
+        failure = ours ? ours->message() : QString::fromUtf8(error.what());
+    }
     if (!self)
         co_return;
+    if (failure) {
+        m_log.error(u"Preflight failed: the speech models could not be read: %1", pub(*failure));
+        if (m_services.errorAnalytics)
+            m_services.errorAnalytics->record({ErrorDomain::storage, ErrorKind::storageReadFailed, 0, false, true,
+                                               std::nullopt});
+        openPrereq(QuickDictatePrereqContext::failed(*failure),
+                   {{QStringLiteral("reason"), QStringLiteral("preflight_failed")}});
+        co_return;
+    }
     if (!selection)
         selection.emplace(); // no way to preview: the host cannot stream
 

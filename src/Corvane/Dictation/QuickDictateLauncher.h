@@ -10,8 +10,9 @@
 // (pendingPrereq) and asks the shell to open the prerequisite window, which
 // reads it: a refused microphone, a streaming model to install, a host that
 // cannot stream, or a cloud dictation engine (no preview; the user may go on
-// without one). It never opens a window itself: it posts AppEvents. The
-// microphone is reported first. Main thread.
+// without one), or the check itself failing (the speech models could not be
+// read: the window says why, and the log has it). It never opens a window
+// itself: it posts AppEvents. The microphone is reported first. Main thread.
 
 #include "Corvane/AppState/StreamingModelPrereqServices.h"
 #include "Corvane/Dictation/DictationStreamingSelection.h"
@@ -52,7 +53,8 @@ class QuickDictateLauncher final : public QObject
 {
     Q_OBJECT
 public:
-    // Never fails: an engine it cannot settle on is a fallback selection.
+    // An engine it cannot settle on is a fallback selection; it throws only
+    // when the speech models cannot be read at all.
     using Selector = std::function<QCoro::Task<DictationStreamingSelection>()>;
 
     struct Services

@@ -20,6 +20,15 @@ struct LiveCaptionCheckpointSegment
 };
 CORVANE_VALUE_RECORD(LiveCaptionCheckpointSegment, startSeconds, endSeconds, text)
 
+// The first line of a session's recovery file.
+struct LiveCaptionCheckpointHeader
+{
+    QUuid sessionID;
+    QDateTime startedAt;
+    bool operator==(const LiveCaptionCheckpointHeader &) const = default;
+};
+CORVANE_VALUE_RECORD(LiveCaptionCheckpointHeader, sessionID, startedAt)
+
 // The confirmed captions of a running session, as written to its recovery file.
 struct LiveCaptionCheckpoint
 {

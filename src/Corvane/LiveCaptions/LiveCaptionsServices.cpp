@@ -1,5 +1,6 @@
 #include "Corvane/LiveCaptions/LiveCaptionsServices.h"
 
+#include "Corvane/LiveCaptions/LiveCaptionCheckpointJournal.h"
 #include "Corvane/LiveCaptions/LiveCaptionCheckpointStore.h"
 #include "Corvane/LiveCaptions/LiveCaptionRecovery.h"
 #include "Corvane/LiveCaptions/LiveCaptionSessionStore.h"
@@ -63,9 +64,10 @@ LiveCaptionsServices::Session LiveCaptionsServices::newSession(QString speakerNa
     const QUuid id = QUuid::createUuid();
     const QDateTime startedAt = QDateTime::currentDateTimeUtc();
     Session session;
-    session.checkpoint = [checkpoints = m_checkpoints, id, startedAt](const TranscriptionSegmentList &segments) {
+    session.checkpoint = [journal = std::make_shared<LiveCaptionCheckpointJournal>(m_checkpoints, id, startedAt)](
+                             const TranscriptionSegmentList &segments) {
         try {
-            checkpoints->write({id, startedAt, LiveCaptionCheckpoint::fromTranscription(segments)});
+            journal->record(segments);
         } catch (const std::exception &error) {
             Logger::make(QStringLiteral("LiveCaptions"))
                 .error(u"Could not checkpoint the captions: %1", pub(QString::fromUtf8(error.what())));

@@ -21,9 +21,14 @@ struct DictationRetentionPolicy
     // What an absent or unusable setting means.
     static DictationRetentionPolicy standard() { return lastN(50); }
 
+    // The longest day count a policy may hold: a century. More days would
+    // put the cutoff before any date a clock can name.
+    static constexpr qint64 maxDays = 36500;
+
     // Parses the stored form. The number is a decimal integer with an optional
-    // "+"; a count below 1 is refused (it would delete every dictation), as
-    // is anything else, the empty string included.
+    // "+" and nothing after it (not even a line break); a count below 1 is
+    // refused (it would delete every dictation), as are more than maxDays
+    // days and anything else, the empty string included.
     static std::optional<DictationRetentionPolicy> fromStorageString(const QString &text);
     QString storageString() const;
 

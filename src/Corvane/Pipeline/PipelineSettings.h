@@ -16,7 +16,8 @@ struct PipelineSettings
     static inline const SettingKey<bool> autoDetectYou{"speakers.autoDetectYou", true};
     // Keep dictations in the library.
     static inline const SettingKey<bool> dictationHistoryEnabled{"dictation.enableHistory", true};
-    // "all", "lastN:<n>" or "lastDays:<n>"; anything else keeps the newest 50.
+    // "all", "lastN:<n>" or "lastDays:<n>"; absent keeps the newest 50, and a
+    // stored value that is no policy deletes nothing (the pane shows 50).
     static inline const SettingKey<QString> dictationRetentionPolicy{"dictation.retention.policy"};
 
     // The hooks after a save.

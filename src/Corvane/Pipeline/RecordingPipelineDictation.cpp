@@ -155,9 +155,17 @@ QCoro::Task<QString> RecordingPipeline::grammarFix(QString text, QUuid transcrip
 
 void RecordingPipeline::applyDictationRetention()
 {
-    const auto policy = DictationRetentionPolicy::fromStorageString(
-                            m_services.defaults.value(PipelineSettings::dictationRetentionPolicy))
-                            .value_or(DictationRetentionPolicy::standard());
+    // A stored value that is no policy (a hand edit, a damaged file) deletes
+    // nothing: guessing a policy for it could only lose dictations.
+    const QString stored = m_services.defaults.value(PipelineSettings::dictationRetentionPolicy);
+    const bool absent = !m_services.defaults.contains(PipelineSettings::dictationRetentionPolicy);
+    const std::optional<DictationRetentionPolicy> parsed = DictationRetentionPolicy::fromStorageString(stored);
+    if (!absent && !parsed) {
+        m_log.error(u"Dictation retention setting \"%1\" is not a policy; nothing is deleted until one is chosen",
+                    priv(stored.left(64)));
+        return;
+    }
+    const DictationRetentionPolicy policy = parsed.value_or(DictationRetentionPolicy::standard());
     std::vector<std::shared_ptr<Recording>> recordings;
     try {
         FetchDescriptor<Recording> newestFirst;
@@ -176,7 +184,8 @@ void RecordingPipeline::applyDictationRetention()
     std::vector<std::shared_ptr<Recording>> selected;
     switch (policy.kind) {
     case DictationRetentionPolicy::Kind::lastDays: {
-        const QDateTime cutoff = now.addSecs(-std::max<qint64>(policy.count, 1) * 86400);
+        // Whole days within the parsed range: the cutoff is always in the past.
+        const QDateTime cutoff = now.addDays(-std::clamp<qint64>(policy.count, 1, DictationRetentionPolicy::maxDays));
         for (const auto &recording : live) {
             if (recording->createdAt() < cutoff)
                 selected.push_back(recording);

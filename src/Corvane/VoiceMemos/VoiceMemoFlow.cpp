@@ -10,6 +10,7 @@
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/VoiceMemos/DefaultBoothAnalytics.h"
 #include "Corvane/VoiceMemos/VoiceMemoFormat.h"
+#include "Corvane/VoiceMemos/VoiceMemoStoredRecord.h"
 #include "Models/Recording.h"
 #include "Permissions/PermissionsService.h"
 #include "Platform/Analytics/AnalyticsClient.h"
@@ -18,9 +19,12 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 #include "Recording/AudioRecorder.h"
+#include "Recording/RecorderProgress.h"
 #include "Recording/Playback/PlaybackControlling.h"
 #include "Recording/RecordingBookmark.h"
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
+
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -35,21 +39,16 @@ qint64 wholeSeconds(double seconds)
     return qint64(std::floor(std::max(0.0, seconds)));
 }
 
-// Stops a capture whose flow went away and stores it as a memo waiting in the
-// queue, with its marks, in one transaction.
+// A capture whose flow went away: the recorder is stopped so the
+// microphone is free again, and the stored row takes the final length. The
+// store and the coordinator are the application's and go together: once the
+// coordinator is gone, so is the store, and the row keeps what was saved.
 struct OrphanedCapture
 {
     std::shared_ptr<AudioRecorder> recorder;
     ModelContext *context;
-    // The store and the coordinator are the application's and go together:
-    // once the coordinator is gone, so is the store, and nothing is saved.
     QPointer<ActiveRecordingsCoordinator> services;
-    QUuid recordingID;
-    QString title;
-    double elapsedSeconds;
-    std::vector<PendingTake> takes;
-    std::vector<PendingMarker> markers;
-    std::vector<PendingNote> notes;
+    std::shared_ptr<Recording> recording;
 };
 
 } // namespace
@@ -78,7 +77,7 @@ VoiceMemoFlow::VoiceMemoFlow(Services services, const QString &initialTitle, QOb
 
 namespace {
 
-QCoro::Task<void> keepOrphanedCapture(OrphanedCapture capture)
+QCoro::Task<void> stopOrphanedCapture(OrphanedCapture capture)
 {
     static const Logger log = Logger::make(QStringLiteral("VoiceMemoFlowViewModel"));
     QUrl url;
@@ -89,28 +88,16 @@ QCoro::Task<void> keepOrphanedCapture(OrphanedCapture capture)
         log.error(u"recorder.stop failed: %1", pub(errorDescription(error)));
         co_return;
     }
-    if (!capture.services) {
-        log.error(u"Voice Memo closed while recording — the store is gone; the file stays at %1",
-                  priv(url.toLocalFile()));
+    const std::optional<double> written = capture.recorder->lastRecordedDuration();
+    if (!capture.services || !capture.recording || !written)
         co_return;
-    }
-    QString title = capture.title.trimmed();
-    if (title.isEmpty())
-        title = defaultRecordingTitle(QDateTime::currentDateTime());
-    auto recording = Recording::make(capture.recordingID, QDateTime::currentDateTimeUtc(), capture.elapsedSeconds,
-                                     std::nullopt, RecordingSource::microphone, title);
-    recording->setTranscriptionPending(true);
-    recording->setAudioFileURL(RecordingBookmark::makeBookmark(url));
-    PersistTransaction transaction(*capture.context);
-    transaction.insert(recording);
-    VoiceMemoFlow::insertMarks(transaction, recording, capture.takes, capture.markers, capture.notes);
+    capture.recording->setDurationSeconds(*written);
     try {
-        transaction.commit();
-        log.info(u"Voice Memo closed while recording — kept in the Queue, id=%1",
-                 pub(capture.recordingID.toString(QUuid::WithoutBraces)));
+        capture.context->saveOrRollBack();
+        log.info(u"Voice Memo closed while recording — stopped, length %1 s", pub(*written));
     } catch (const std::exception &error) {
-        log.error(u"Voice Memo closed while recording — save failed: %1; the file stays at %2",
-                  pub(errorDescription(error)), priv(url.toLocalFile()));
+        log.error(u"Voice Memo closed while recording — its length could not be saved: %1",
+                  pub(errorDescription(error)));
     }
 }
 
@@ -118,6 +105,9 @@ QCoro::Task<void> keepOrphanedCapture(OrphanedCapture capture)
 
 VoiceMemoFlow::~VoiceMemoFlow()
 {
+    // Whoever watched this flow is going away with it: nothing is told of
+    // the last saves below.
+    const QSignalBlocker quiet(this);
     m_recorderLoop.cancel();
     if (m_levelLoop)
         m_levelLoop->cancel();
@@ -126,19 +116,83 @@ VoiceMemoFlow::~VoiceMemoFlow()
     if (m_playback)
         m_playback->stop();
     const std::optional<QUuid> live = liveRecordingID();
-    if (!live)
-        return;
-    if (m_finishing) {
-        // The stop is under way; what it returns is dropped with the flow.
+    if (live) {
         m_services.activeRecordings.remove(*live);
-        return;
+        keepComposedNote();
+        assign(m_elapsedSeconds, recordedPosition(), &VoiceMemoFlow::elapsedSecondsChanged);
     }
-    // Closing the flow mid-recording must not leave the microphone running
-    // and the memo lost: stop it and keep it for the queue.
-    m_log.info(u"Flow closed while recording — stopping the recorder and keeping the memo.");
-    m_services.activeRecordings.remove(*live);
-    keepOrphanedCapture({m_services.recorder, &m_services.modelContext, &m_services.activeRecordings, *live,
-                         m_recordingName, m_elapsedSeconds, m_pendingTakes, m_pendingMarkers, m_pendingNotes});
+    // Saved here, synchronously, whatever the state: a screen left or an
+    // application quitting never loses the memo, and nothing of it waits
+    // for an event loop that may already have ended.
+    if (m_record && (live || std::holds_alternative<VoiceMemoState::Ready>(m_state))) {
+        const auto *ready = std::get_if<VoiceMemoState::Ready>(&m_state);
+        const std::optional<QUrl> url = ready ? std::optional(ready->audioURL) : currentFileURLNow();
+        if (saveRecord(url))
+            m_log.info(u"Voice Memo kept as the flow closed — id=%1, length %2 s",
+                       pub(m_record->recording()->id().toString(QUuid::WithoutBraces)), pub(m_elapsedSeconds));
+    }
+    if (!live || m_finishing)
+        return; // a stop under way finishes the file by itself
+    // The microphone must not keep running for a memo nobody shows. The
+    // recorder finishes its file when it stops, or when it is destroyed if
+    // the application ends first; start-up recovery takes the length from
+    // that file.
+    m_log.info(u"Flow closed while recording — stopping the recorder; the memo is kept.");
+    stopOrphanedCapture({m_services.recorder, &m_services.modelContext, &m_services.activeRecordings,
+                         m_record ? m_record->recording() : nullptr});
+}
+
+std::optional<double> VoiceMemoFlow::recordedSecondsNow() const
+{
+    const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
+    return progress ? progress->capturedSeconds() : std::nullopt;
+}
+
+std::optional<QUrl> VoiceMemoFlow::currentFileURLNow() const
+{
+    const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
+    return progress ? progress->currentFileURL() : std::nullopt;
+}
+
+bool VoiceMemoFlow::recorderBusy() const
+{
+    const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
+    return progress && progress->isBusy();
+}
+
+double VoiceMemoFlow::recordedPosition() const
+{
+    if (isLive()) {
+        if (const std::optional<double> written = recordedSecondsNow())
+            return *written;
+    }
+    return m_elapsedSeconds;
+}
+
+bool VoiceMemoFlow::saveRecord(const std::optional<QUrl> &audioURL)
+{
+    if (!m_record)
+        return false;
+    const bool marks = m_record->storeMissing(m_pendingTakes, m_pendingMarkers, m_pendingNotes);
+    const bool row = m_record->update(m_recordingName, m_elapsedSeconds, audioURL);
+    return marks && row;
+}
+
+void VoiceMemoFlow::keepComposedNote()
+{
+    if (!m_noteComposer)
+        return;
+    const QString body = m_noteComposer->body.trimmed();
+    if (!body.isEmpty()) {
+        const PendingNote note{QUuid::createUuid(), m_noteComposer->timecodeSeconds, body};
+        m_pendingNotes.push_back(note);
+        if (m_record)
+            m_record->addNote(note);
+        m_log.info(u"Note kept from the open composer at %1s", pub(note.timecodeSeconds));
+    }
+    m_noteComposer.reset();
+    m_activeMarkPill.reset();
+    Q_EMIT marksChanged();
 }
 
 std::chrono::nanoseconds VoiceMemoFlow::now() const
@@ -230,6 +284,13 @@ QCoro::Task<void> VoiceMemoFlow::start()
         m_log.debug(u"start() ignored — not in .new");
         co_return;
     }
+    if (recorderBusy()) {
+        // Another capture holds the recorder: asking it to start would only
+        // be refused, and that refusal must never end the other recording.
+        m_log.error(u"start() refused — the microphone recorder is busy with another recording");
+        assign(m_captureError, std::optional(VoiceMemoCaptureError::recorderBusy), &VoiceMemoFlow::captureErrorChanged);
+        co_return;
+    }
     QPointer<VoiceMemoFlow> self(this);
     assign(m_isStarting, true, &VoiceMemoFlow::isStartingChanged);
     auto permission = ensureMicrophonePermission();
@@ -280,6 +341,10 @@ QCoro::Task<void> VoiceMemoFlow::start()
     m_pendingTakes = {PendingTake{QUuid::createUuid(), 1, 0.0}};
     m_pendingMarkers.clear();
     m_pendingNotes.clear();
+    // In the store before anything else happens to it.
+    m_record = std::make_unique<VoiceMemoStoredRecord>(m_services.modelContext, recordingID, name,
+                                                       currentFileURLNow());
+    m_record->addTake(m_pendingTakes.front());
     clearBoothOverlays();
     Q_EMIT marksChanged();
     assign(m_liveWindow, LiveTranscriptWindow{}, &VoiceMemoFlow::liveTranscriptWindowChanged);
@@ -323,10 +388,12 @@ QCoro::Task<void> VoiceMemoFlow::pause()
             m_log.error(u"recorder.pause failed: %1", pub(errorDescription(error)));
         co_return;
     }
-    if (!self || liveRecordingID() != id)
+    if (!self || liveRecordingID() != id || m_finishing)
         co_return;
     stopLiveTasks();
+    assign(m_elapsedSeconds, recordedPosition(), &VoiceMemoFlow::elapsedSecondsChanged);
     setState(VoiceMemoState::Paused{id, m_elapsedSeconds});
+    saveRecord(currentFileURLNow());
     const double elapsed = m_elapsedSeconds;
     updateEntry(id, [elapsed](ActiveRecordingDescriptor &entry) {
         entry.state = ActiveRecordingDescriptor::State::paused();
@@ -355,7 +422,9 @@ QCoro::Task<void> VoiceMemoFlow::resume()
             m_log.error(u"recorder.resume failed: %1", pub(errorDescription(error)));
         co_return;
     }
-    if (!self || liveRecordingID() != id)
+    // A finish that began meanwhile wins: the memo must not come back to
+    // life (nor its clock run on) on the review screen.
+    if (!self || liveRecordingID() != id || m_finishing)
         co_return;
     setState(VoiceMemoState::Active{id, m_elapsedSeconds});
     updateEntry(id,
@@ -379,6 +448,7 @@ QCoro::Task<void> VoiceMemoFlow::finish()
     QPointer<VoiceMemoFlow> self(this);
     m_finishing = true;
     stopLiveTasks();
+    keepComposedNote();
     const auto recorder = m_services.recorder;
     QUrl url;
     try {
@@ -396,9 +466,14 @@ QCoro::Task<void> VoiceMemoFlow::finish()
     if (!self)
         co_return;
     m_finishing = false;
+    stopLiveTasks();
+    // The memo is as long as the audio the recorder wrote.
+    if (const std::optional<double> written = recorder->lastRecordedDuration())
+        assign(m_elapsedSeconds, *written, &VoiceMemoFlow::elapsedSecondsChanged);
     m_services.activeRecordings.remove(id);
     tearDownPlayback();
     setState(VoiceMemoState::Ready{id, url});
+    saveRecord(url);
     assign(m_currentLevel, -160.0f, &VoiceMemoFlow::currentLevelChanged);
     for (TakeViewData &take : m_takes)
         take.isLive = false;
@@ -435,10 +510,16 @@ void VoiceMemoFlow::startElapsedTicker()
 
 void VoiceMemoFlow::tick()
 {
+    if (!std::holds_alternative<VoiceMemoState::Active>(m_state) || m_finishing) {
+        m_ticker.stop(); // the clock runs only while the memo records
+        return;
+    }
     const std::chrono::nanoseconds current = now();
     const double delta = std::chrono::duration<double>(current - m_lastTick).count();
     m_lastTick = current;
-    if (delta > 0)
+    if (const std::optional<double> written = recordedSecondsNow())
+        assign(m_elapsedSeconds, *written, &VoiceMemoFlow::elapsedSecondsChanged);
+    else if (delta > 0)
         assign(m_elapsedSeconds, m_elapsedSeconds + delta, &VoiceMemoFlow::elapsedSecondsChanged);
     const qint64 second = wholeSeconds(m_elapsedSeconds);
     if (second == m_lastPublishedSecond)

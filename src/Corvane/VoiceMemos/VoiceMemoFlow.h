@@ -21,14 +21,21 @@
 // - When the recorder reports a failure or an interruption while the memo
 //   records, the memo is finished with what was written (ready) and
 //   captureError says why.
-// - Takes, markers and notes are stored in the same transaction as the memo's
-//   recording (and transcript): all of them or nothing. A failed save leaves
-//   nothing behind and keeps the marks, so a retry stores them once.
+// - The memo is in the store from the moment audio starts: a Recording row
+//   waiting for transcription, with each take, marker and note saved as it
+//   is made (VoiceMemoStoredRecord). Its length and every mark's offset
+//   follow the audio the recorder has written (its frame count), not a
+//   timer. Finish stores the final length and keeps a note typed but not
+//   saved. transcribeLater and transcribeNow complete that row.
+// - Only the user's confirmed Discard deletes the row, its marks and the
+//   file. A flow destroyed in any state (a screen left, the application
+//   quitting) saves the memo synchronously first; one destroyed while it
+//   records also stops the recorder and removes its sidebar entry.
+// - A start while the recorder is busy with another capture is refused up
+//   front (captureError recorderBusy) and never touches that capture.
 // - The engine reported (analytics, the transcript's engine) is the one that
 //   ran; a cloud choice that cannot run (no key) falls back to this computer
 //   and engineFallback tells the user.
-// - A flow destroyed while it records stops the recorder, removes its sidebar
-//   entry and stores the memo as a deferred recording with its marks.
 //
 // Observed fields emit their change signal only when the value changes.
 // Main thread only.
@@ -76,6 +83,7 @@ class PlaybackControlling;
 class Recording;
 class RecordingPipeline;
 class UserDefaults;
+class VoiceMemoStoredRecord;
 
 class VoiceMemoFlow final : public QObject
 {
@@ -96,7 +104,7 @@ public:
         std::shared_ptr<ErrorAnalytics> errorAnalytics{};
         std::shared_ptr<KeychainCredentialStore> credentialStore{}; // none: every run is local
         AppEventBus *appEventBus = nullptr;
-        // The review player for a file; empty: a PlaybackController.
+        // The review player for a file; empty: the ready screen cannot play.
         std::function<std::unique_ptr<PlaybackControlling>(std::optional<QUrl>)> makePlayback{};
         // The cloud engines' requests; empty: a session with the default timeouts.
         std::function<std::shared_ptr<HttpSession>()> makeHttpSession{};
@@ -239,6 +247,19 @@ private:
     std::chrono::nanoseconds now() const;
     std::optional<QUuid> liveRecordingID() const;
     bool isLive() const { return liveRecordingID().has_value(); }
+    // Seconds of audio written so far: the recorder's count when it keeps
+    // one, else the elapsed clock.
+    double recordedPosition() const;
+    // What the recorder tells of its running capture, when it can
+    // (RecorderProgress); none otherwise.
+    std::optional<double> recordedSecondsNow() const;
+    std::optional<QUrl> currentFileURLNow() const;
+    bool recorderBusy() const;
+    // Moves the open composer's non-blank text into the notes (Finish, or the
+    // flow going away): typed words are never dropped.
+    void keepComposedNote();
+    // Writes the title, length and marks into the stored row.
+    bool saveRecord(const std::optional<QUrl> &audioURL);
 
     // recording
     QCoro::Task<PermissionStatus> ensureMicrophonePermission();
@@ -264,7 +285,8 @@ private:
     // review
     void resetToNewMemo();
     void tearDownPlayback();
-    PlaybackControlling &ensurePlaybackController(const QUrl &audioURL);
+    // The player for the memo; none when the flow was given no way to play.
+    PlaybackControlling *ensurePlaybackController(const QUrl &audioURL);
     void clearPendingMarks();
 
     // transcription
@@ -315,6 +337,7 @@ private:
     bool m_modelBrokenSheetVisible = false;
     bool m_isRecoveringModel = false;
     std::shared_ptr<RecordingPipeline> m_pipeline;
+    std::unique_ptr<VoiceMemoStoredRecord> m_record;
 
     QTimer m_ticker;
     std::chrono::nanoseconds m_lastTick{0};

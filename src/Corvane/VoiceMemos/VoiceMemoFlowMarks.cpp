@@ -3,6 +3,7 @@
 #include "Corvane/VoiceMemos/BoothAnalytics.h"
 #include "Corvane/VoiceMemos/VoiceMemoFlow.h"
 #include "Corvane/VoiceMemos/VoiceMemoFormat.h"
+#include "Corvane/VoiceMemos/VoiceMemoStoredRecord.h"
 #include "Platform/CorvaneError.h"
 #include "Recording/AudioRecorder.h"
 
@@ -54,6 +55,8 @@ void VoiceMemoFlow::onTakeStarted(const RecorderEvent::TakeStarted &take)
         TakeViewData{QUuid::createUuid(), name, VoiceMemoFormat::formatElapsed(take.atSeconds), std::nullopt, true});
     Q_EMIT takesChanged();
     m_pendingTakes.push_back(PendingTake{take.id, take.index, take.atSeconds});
+    if (m_record)
+        m_record->addTake(m_pendingTakes.back());
     Q_EMIT marksChanged();
     LiveTranscriptWindow rolled;
     rolled.ghost = m_liveWindow.faint;
@@ -80,8 +83,10 @@ QCoro::Task<void> VoiceMemoFlow::dropMarker()
     }
     if (!self)
         co_return;
-    const double t = m_elapsedSeconds;
+    const double t = recordedPosition();
     m_pendingMarkers.push_back(PendingMarker{id, t, std::nullopt, now()});
+    if (m_record)
+        m_record->addMarker(m_pendingMarkers.back());
     m_markerToast = MarkerToastState{VoiceMemoFormat::formatElapsed(t)};
     m_activeMarkPill = MarkPill::marker;
     Q_EMIT marksChanged();
@@ -103,6 +108,8 @@ void VoiceMemoFlow::undoMarker()
     }
     const PendingMarker marker = m_pendingMarkers.back();
     m_pendingMarkers.pop_back();
+    if (m_record)
+        m_record->removeMarker(marker.id);
     const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(now() - marker.droppedAt).count();
     m_markerToastTimer.stop();
     m_markerToast.reset();
@@ -122,7 +129,7 @@ void VoiceMemoFlow::openNoteComposer()
         m_log.debug(u"openNoteComposer() ignored — composer already open");
         return;
     }
-    const double t = m_elapsedSeconds;
+    const double t = recordedPosition();
     QString takeName = takeOneName();
     for (const TakeViewData &row : m_takes) {
         if (row.isLive) {
@@ -171,6 +178,8 @@ QCoro::Task<void> VoiceMemoFlow::saveNoteComposer()
     if (!self)
         co_return;
     m_pendingNotes.push_back(PendingNote{id, pinned, body});
+    if (m_record)
+        m_record->addNote(m_pendingNotes.back());
     m_boothAnalytics->noteAttached(pinned, body.size());
     m_log.info(u"Note attached at %1s — id=%2", pub(pinned), pub(id.toString(QUuid::WithoutBraces)));
     m_noteComposer.reset();

@@ -4,6 +4,7 @@
 #include "Corvane/Pipeline/PersistTransaction.h"
 #include "Corvane/VoiceMemos/VoiceMemoFlow.h"
 #include "Corvane/VoiceMemos/VoiceMemoFormat.h"
+#include "Corvane/VoiceMemos/VoiceMemoStoredRecord.h"
 #include "Models/Marker.h"
 #include "Models/Note.h"
 #include "Models/Recording.h"
@@ -20,24 +21,6 @@
 #include <cmath>
 
 namespace Corvane {
-
-namespace {
-
-// A player for a memo when the flow was given no way to play: never starts.
-class SilentPlayback final : public PlaybackControlling
-{
-public:
-    bool isAvailable() const override { return false; }
-    double duration() const override { return 0; }
-    bool isPlaying() const override { return false; }
-    bool play(double, double) override { return false; }
-    void pause() override {}
-    void seek(double) override {}
-    void setRate(double) override {}
-    void stop() override {}
-};
-
-} // namespace
 
 void VoiceMemoFlow::insertMarks(PersistTransaction &transaction, const std::shared_ptr<Recording> &recording,
                                 const std::vector<PendingTake> &takes, const std::vector<PendingMarker> &markers,
@@ -87,6 +70,13 @@ void VoiceMemoFlow::confirmDiscard()
     }
     const QUrl url = ready->audioURL;
     tearDownPlayback();
+    // The row goes first: a row that cannot be deleted keeps its audio.
+    if (m_record && !m_record->remove()) {
+        m_log.error(u"Voice Memo discard failed — the memo and its audio are kept");
+        setDiscardConfirmationVisible(false);
+        return;
+    }
+    m_record.reset();
     QFile file(url.toLocalFile());
     if (file.remove())
         m_log.info(u"Voice Memo discarded — removed %1", priv(url.fileName()));
@@ -105,22 +95,13 @@ void VoiceMemoFlow::transcribeLater()
         m_log.debug(u"transcribeLater() ignored — not in .ready state");
         return;
     }
-    QString title = m_recordingName.trimmed();
-    if (title.isEmpty())
-        title = defaultRecordingTitle(QDateTime::currentDateTime());
-    auto recording = Recording::make(ready->recordingID, QDateTime::currentDateTimeUtc(), m_elapsedSeconds,
-                                     std::nullopt, RecordingSource::microphone, title);
-    recording->setTranscriptionPending(true);
-    recording->setAudioFileURL(RecordingBookmark::makeBookmark(ready->audioURL));
-    // The recording and its marks are saved together or not at all, so a
-    // failed save can be retried without storing the memo twice.
-    PersistTransaction transaction(m_services.modelContext);
-    transaction.insert(recording);
-    insertMarks(transaction, recording, m_pendingTakes, m_pendingMarkers, m_pendingNotes);
-    try {
-        transaction.commit();
-    } catch (const std::exception &error) {
-        m_log.error(u"Voice Memo transcribeLater save failed: %1", pub(errorDescription(error)));
+    // The memo has been in the store since its start: it takes its final
+    // title and length, and any mark a failed save left out.
+    if (!m_record)
+        m_record = std::make_unique<VoiceMemoStoredRecord>(m_services.modelContext, ready->recordingID,
+                                                           m_recordingName, ready->audioURL);
+    if (!saveRecord(ready->audioURL)) {
+        m_log.error(u"Voice Memo transcribeLater save failed");
         if (m_services.errorAnalytics)
             m_services.errorAnalytics->record(
                 {ErrorDomain::storage, ErrorKind::storageWriteFailed, 0, false, true, std::nullopt});
@@ -139,6 +120,7 @@ void VoiceMemoFlow::transcribeLater()
         Q_EMIT transcriptionChanged();
     }
     tearDownPlayback();
+    m_record.reset();
     resetToNewMemo();
     assign(m_didDeferToQueue, true, &VoiceMemoFlow::didDeferToQueueChanged);
 }
@@ -167,23 +149,25 @@ void VoiceMemoFlow::tearDownPlayback()
     Q_EMIT playbackChanged();
 }
 
-PlaybackControlling &VoiceMemoFlow::ensurePlaybackController(const QUrl &audioURL)
+PlaybackControlling *VoiceMemoFlow::ensurePlaybackController(const QUrl &audioURL)
 {
     if (m_playback)
-        return *m_playback;
+        return m_playback.get();
     m_playback = m_services.makePlayback ? m_services.makePlayback(audioURL) : nullptr;
     if (!m_playback)
-        m_playback = std::make_unique<SilentPlayback>();
+        return nullptr;
     QPointer<VoiceMemoFlow> self(this);
     m_playback->onTick = [self](double fraction) {
         if (self)
             self->assign(self->m_playbackPosition, fraction, &VoiceMemoFlow::playbackChanged);
     };
     m_playback->onPlaybackEnded = [self] {
-        if (self)
-            self->assign(self->m_isPlaying, false, &VoiceMemoFlow::playbackChanged);
+        if (!self)
+            return;
+        self->m_playbackLog.info(u"Playback (voiceMemo) reached the end");
+        self->assign(self->m_isPlaying, false, &VoiceMemoFlow::playbackChanged);
     };
-    return *m_playback;
+    return m_playback.get();
 }
 
 void VoiceMemoFlow::togglePlayback()
@@ -200,11 +184,16 @@ void VoiceMemoFlow::togglePlayback()
         m_playbackLog.debug(u"togglePlayback (voiceMemo) ignored — not in .ready state");
         return;
     }
-    if (ensurePlaybackController(ready->audioURL).play(m_playbackPosition, m_playbackSpeed)) {
+    PlaybackControlling *player = ensurePlaybackController(ready->audioURL);
+    if (!player) {
+        m_playbackLog.error(u"togglePlayback (voiceMemo): no player was given for this memo");
+        return;
+    }
+    if (player->play(m_playbackPosition, m_playbackSpeed)) {
         assign(m_isPlaying, true, &VoiceMemoFlow::playbackChanged);
         m_playbackLog.info(u"Toggle playback (voiceMemo) → playing");
     } else {
-        m_playbackLog.error(u"togglePlayback (voiceMemo): PlaybackController.play() returned false");
+        m_playbackLog.error(u"togglePlayback (voiceMemo): the player could not play %1", priv(ready->audioURL.fileName()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/VoiceMemos/CloudSTTEngineOptions.h"
 #include "Corvane/VoiceMemos/VoiceMemoFlow.h"
+#include "Corvane/VoiceMemos/VoiceMemoStoredRecord.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
 #include "Platform/Analytics/AnalyticsClient.h"
@@ -49,6 +50,9 @@ const char *textId(VoiceMemoCaptureError error)
     case VoiceMemoCaptureError::captureFailed:
         //% "The microphone stopped recording. The memo keeps everything recorded until then."
         return QT_TRID_NOOP("voiceMemo.recording.captureFailed.message");
+    case VoiceMemoCaptureError::recorderBusy:
+        //% "Another recording is using the microphone. Finish it first, then start this memo."
+        return QT_TRID_NOOP("voiceMemo.new.recorderBusy.message");
     }
     return "";
 }
@@ -140,6 +144,7 @@ QCoro::Task<void> VoiceMemoFlow::transcribeNow()
     }
     QPointer<VoiceMemoFlow> self(this);
     const QUrl audioURL = ready->audioURL;
+    const QUuid recordingID = ready->recordingID;
     m_isTranscribing = true;
     m_engineFallback = false;
     m_lastTranscriptionError.reset();
@@ -193,14 +198,22 @@ QCoro::Task<void> VoiceMemoFlow::transcribeNow()
                                        {QStringLiteral("entry_point"), QStringLiteral("voice_memo")},
                                        {QStringLiteral("engine_choice"), used.storedForm()}});
 
-    // The marks are stored in the transcript's own save.
+    // The run completes the row stored since the memo's start (its marks
+    // are there already; one a failed save left out is stored now), so the
+    // memo is never stored twice and a failed run leaves it pending.
     const std::vector<PendingTake> takes = m_pendingTakes;
     const std::vector<PendingMarker> markers = m_pendingMarkers;
     const std::vector<PendingNote> notes = m_pendingNotes;
-    request.beforeSave = [takes, markers, notes](const std::shared_ptr<Recording> &recording,
-                                                 PersistTransaction &transaction) {
-        insertMarks(transaction, recording, takes, markers, notes);
-    };
+    if (!m_record)
+        m_record = std::make_unique<VoiceMemoStoredRecord>(m_services.modelContext, recordingID,
+                                                           m_recordingName, audioURL);
+    if (saveRecord(audioURL))
+        request.existingRecording = m_record->recording();
+    else
+        request.beforeSave = [takes, markers, notes](const std::shared_ptr<Recording> &recording,
+                                                     PersistTransaction &transaction) {
+            insertMarks(transaction, recording, takes, markers, notes);
+        };
     auto running = pipeline->transcribeVoiceMemo(std::move(request));
     const std::shared_ptr<Transcript> transcript = co_await std::move(running);
     if (!self)
@@ -209,6 +222,7 @@ QCoro::Task<void> VoiceMemoFlow::transcribeNow()
         m_log.info(u"Attached pending rows: takes=%1 markers=%2 notes=%3", pub(qint64(takes.size())),
                    pub(qint64(markers.size())), pub(qint64(notes.size())));
         clearPendingMarks();
+        m_record.reset();
         const PersistentIdentifier id = transcript->persistentModelID();
         setState(VoiceMemoState::Transcribing{id});
         m_transcribedTranscriptID = id;

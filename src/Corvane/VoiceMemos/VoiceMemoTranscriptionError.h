@@ -10,10 +10,13 @@ enum class VoiceMemoTranscriptionError {
     deferFailed,    // "voiceMemo.ready.deferError.message"
 };
 
-// The recorder reported a failure or an interruption while the memo was
-// recording: the memo was finished with what had been written.
+// captureFailed: the recorder reported a failure or an interruption while
+// the memo was recording, and the memo was finished with what had been
+// written. recorderBusy: a start was refused because another capture holds
+// the microphone recorder.
 enum class VoiceMemoCaptureError {
     captureFailed, // "voiceMemo.recording.captureFailed.message"
+    recorderBusy,  // "voiceMemo.new.recorderBusy.message"
 };
 
 const char *textId(VoiceMemoTranscriptionError error);

@@ -65,10 +65,12 @@ QByteArray WaveformExtractor::extractPeaksBlocking(const QString &filePath, int 
         case MediaError::Reason::DecoderUnavailable:
             throw failure(QStringLiteral("AVAssetReader init failed: ") + e.detail());
         case MediaError::Reason::DecodeFailed:
+        case MediaError::Reason::EndsEarly:
         case MediaError::Reason::EncodeFailed:
             break;
         }
-        // A read that breaks part way never yields the peaks of what came before.
+        // A read that breaks part way never yields the peaks of what came
+        // before, nor does a file cut short yield peaks as if it were whole.
         throw failure(e.detail());
     }
 }

@@ -11,7 +11,8 @@ std::optional<SearchHit> hitForSegment(const std::shared_ptr<Segment> &segment, 
     if (!segment || segment->isDeleted())
         return std::nullopt;
     const auto transcript = segment->transcript();
-    if (!transcript || transcript->isDeleted())
+    // A translation's segment is found through its source, never alone.
+    if (!transcript || transcript->isDeleted() || transcript->parentTranscriptID())
         return std::nullopt;
     const auto recording = transcript->recording();
     return SearchHit{segment->id(), transcript->id(), score, segment->text(),

@@ -1,8 +1,9 @@
 #pragma once
 
 // Turns a stored segment into a SearchHit, or nothing when the segment cannot
-// be shown: it is gone (deleted) or belongs to no transcript (nothing could
-// open it). Shared by the semantic and the lexical search.
+// be shown: it is gone (deleted), belongs to no transcript (nothing could
+// open it) or to a translated copy (read through its source transcript).
+// Shared by the semantic and the lexical search.
 
 #include "Integrations/Search/SearchHit.h"
 

@@ -22,6 +22,9 @@ struct CalendarReadResult
     // often than daily: "<file>: <TZID>". Times in such a zone are read with
     // the system's zone of that name, or as floating local times.
     QStringList refusedTimeZones;
+    // Occurrences inside the window left out because the read kept its cap
+    // (Limits::occurrencesPerRead): always the latest ones.
+    qint64 droppedOccurrences = 0;
     // Recurrence steps taken (occurrences generated, RDATE and EXDATE values,
     // overridden instances).
     qint64 steps = 0;

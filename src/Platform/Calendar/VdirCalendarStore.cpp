@@ -1,6 +1,7 @@
 #include "Platform/Calendar/VdirCalendarStore.h"
 
 #include "Platform/Calendar/CalendarStoreError.h"
+#include "Platform/Logging/Logger.h"
 #include "Platform/RegularFile.h"
 
 #include <QDir>
@@ -144,6 +145,63 @@ bool overlaps(const CalendarOccurrence &o, const QDateTime &from, const QDateTim
     return o.start < to && o.end > from;
 }
 
+// Whether an occurrence of this timing starting at `start` ends before the
+// window opens at `from` (an instant event counts at its start).
+bool endsBefore(const QDateTime &start, const Timing &t, const QDateTime &from)
+{
+    const QDateTime end = t.start.is_date ? start.addDays(t.durationDays) : start.addSecs(t.durationSeconds);
+    return end == start ? start < from : end <= from;
+}
+
+bool earlier(const CalendarOccurrence &a, const CalendarOccurrence &b)
+{
+    if (a.start != b.start)
+        return a.start < b.start;
+    return a.uid < b.uid;
+}
+
+// The occurrences one read keeps: at most `cap` of them, the earliest of the
+// window (by start, then uid). Past the cap the latest are dropped as they
+// come, so a folder of thousands of busy files never holds more than twice
+// the cap in memory.
+class KeptOccurrences
+{
+public:
+    explicit KeptOccurrences(qint64 cap)
+        : m_cap(std::max<qint64>(cap, 0))
+    {
+    }
+
+    void add(CalendarOccurrence occurrence)
+    {
+        m_items.append(std::move(occurrence));
+        if (m_items.size() > 2 * m_cap)
+            trim();
+    }
+
+    // The kept occurrences in order; `dropped` gets how many were left out.
+    QList<CalendarOccurrence> take(qint64 &dropped)
+    {
+        trim();
+        dropped = m_dropped;
+        return std::move(m_items);
+    }
+
+private:
+    void trim()
+    {
+        std::stable_sort(m_items.begin(), m_items.end(), earlier);
+        if (m_items.size() > m_cap) {
+            m_dropped += m_items.size() - m_cap;
+            m_items.resize(m_cap);
+        }
+    }
+
+    qint64 m_cap;
+    qint64 m_dropped = 0;
+    QList<CalendarOccurrence> m_items;
+};
+
 bool cancelled(icalcomponent *event)
 {
     return icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
@@ -189,8 +247,11 @@ qint64 instant(const QDateTime &t)
     return t.isValid() ? t.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
-// All occurrence starts of a master VEVENT that may overlap [.., to).
-QList<icaltimetype> recurrenceStarts(icalcomponent *event, const Timing &t, const QDateTime &to, StepBudget &budget)
+// The occurrence starts of a master VEVENT that may overlap [from, to): the
+// series' starts before the window are stepped over (they count as work),
+// never kept.
+QList<icaltimetype> recurrenceStarts(icalcomponent *event, const Timing &t, const QDateTime &from,
+                                     const QDateTime &to, StepBudget &budget)
 {
     QList<icaltimetype> starts;
     icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
@@ -214,9 +275,11 @@ QList<icaltimetype> recurrenceStarts(icalcomponent *event, const Timing &t, cons
                     break;
                 next.zone = t.start.zone;
                 next.is_date = t.start.is_date;
-                if (toQt(next) >= to)
+                const QDateTime at = toQt(next);
+                if (at >= to)
                     break;
-                starts.append(next);
+                if (!endsBefore(at, t, from))
+                    starts.append(next);
             }
             icalrecur_iterator_free(it);
         }
@@ -301,14 +364,13 @@ QStringList dropFineZones(icalcomponent *root)
 
 struct FileOutcome
 {
-    QList<CalendarOccurrence> occurrences;
     QStringList refusedZones;
     bool incomplete = false;
     qint64 steps = 0;
 };
 
 void expand(icalcomponent *root, const QString &calendarID, const QDateTime &from, const QDateTime &to,
-            StepBudget &budget, QList<CalendarOccurrence> &out)
+            StepBudget &budget, KeptOccurrences &out)
 {
     // Overridden instances: uid -> original starts they replace.
     QHash<QString, QSet<qint64>> overridden;
@@ -330,7 +392,7 @@ void expand(icalcomponent *root, const QString &calendarID, const QDateTime &fro
         occurrence.recurrenceID = original;
         finish(occurrence, toQt(t->start), *t);
         if (overlaps(occurrence, from, to))
-            out.append(occurrence);
+            out.add(std::move(occurrence));
     };
     if (icalcomponent_isa(root) == ICAL_VEVENT_COMPONENT) {
         visit(root);
@@ -349,7 +411,7 @@ void expand(icalcomponent *root, const QString &calendarID, const QDateTime &fro
         const bool recurring = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)
             || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
         const QSet<qint64> replaced = overridden.value(base.uid);
-        for (const icaltimetype &s : recurrenceStarts(event, *t, to, budget)) {
+        for (const icaltimetype &s : recurrenceStarts(event, *t, from, to, budget)) {
             const QDateTime start = toQt(s);
             if (replaced.contains(instant(start)))
                 continue;
@@ -358,13 +420,13 @@ void expand(icalcomponent *root, const QString &calendarID, const QDateTime &fro
                 occurrence.recurrenceID = start;
             finish(occurrence, start, *t);
             if (overlaps(occurrence, from, to))
-                out.append(occurrence);
+                out.add(std::move(occurrence));
         }
     }
 }
 
 FileOutcome readText(const QByteArray &ics, const QString &calendarID, const QDateTime &from, const QDateTime &to,
-                     qint64 stepsForFile, qint64 &stepsForRead)
+                     qint64 stepsForFile, qint64 &stepsForRead, KeptOccurrences &kept)
 {
     FileOutcome outcome;
     ComponentPtr root(icalparser_parse_string(ics.constData()));
@@ -372,7 +434,7 @@ FileOutcome readText(const QByteArray &ics, const QString &calendarID, const QDa
         return outcome;
     outcome.refusedZones = dropFineZones(root.get());
     StepBudget budget(stepsForFile, stepsForRead);
-    expand(root.get(), calendarID, from, to, budget, outcome.occurrences);
+    expand(root.get(), calendarID, from, to, budget, kept);
     outcome.incomplete = budget.exhausted();
     outcome.steps = budget.taken();
     return outcome;
@@ -463,7 +525,10 @@ QList<CalendarOccurrence> VdirCalendarStore::occurrencesInText(const QByteArray 
 {
     const Limits limits{};
     qint64 forRead = limits.stepsPerRead;
-    return readText(ics, calendarID, from, to, limits.stepsPerFile, forRead).occurrences;
+    KeptOccurrences kept(limits.occurrencesPerRead);
+    readText(ics, calendarID, from, to, limits.stepsPerFile, forRead, kept);
+    qint64 dropped = 0;
+    return kept.take(dropped);
 }
 
 QList<CalendarOccurrence> VdirCalendarStore::occurrences(const QDateTime &from, const QDateTime &to,
@@ -477,6 +542,7 @@ CalendarReadResult VdirCalendarStore::read(const QDateTime &from, const QDateTim
 {
     CalendarReadResult result;
     qint64 forRead = m_limits.stepsPerRead;
+    KeptOccurrences kept(m_limits.occurrencesPerRead);
     for (const CalendarCollection &collection : collections()) {
         if (calendarIDs && !calendarIDs->contains(collection.id))
             continue;
@@ -493,8 +559,7 @@ CalendarReadResult VdirCalendarStore::read(const QDateTime &from, const QDateTim
             } catch (const RegularFileError &) {
                 continue; // vanished, unreadable or too large: the others still count
             }
-            FileOutcome file = readText(bytes, collection.id, from, to, m_limits.stepsPerFile, forRead);
-            result.occurrences.append(std::move(file.occurrences));
+            FileOutcome file = readText(bytes, collection.id, from, to, m_limits.stepsPerFile, forRead, kept);
             result.steps += file.steps;
             for (const QString &zone : std::as_const(file.refusedZones))
                 result.refusedTimeZones.append(label + QStringLiteral(": ") + zone);
@@ -502,12 +567,14 @@ CalendarReadResult VdirCalendarStore::read(const QDateTime &from, const QDateTim
                 result.incompleteFiles.append(label);
         }
     }
-    std::stable_sort(result.occurrences.begin(), result.occurrences.end(),
-                     [](const CalendarOccurrence &a, const CalendarOccurrence &b) {
-                         if (a.start != b.start)
-                             return a.start < b.start;
-                         return a.uid < b.uid;
-                     });
+    result.occurrences = kept.take(result.droppedOccurrences);
+    if (result.droppedOccurrences > 0 || !result.incompleteFiles.isEmpty() || !result.unreadFiles.isEmpty()) {
+        static const Logger log = Logger::make(QStringLiteral("Calendar"));
+        log.notice(u"A calendar read was cut short by its budget: %1 events kept, %2 later ones left out, "
+                   u"%3 files not expanded to the end, %4 files not read",
+                   pub(result.occurrences.size()), pub(result.droppedOccurrences), pub(result.incompleteFiles.size()),
+                   pub(result.unreadFiles.size()));
+    }
     return result;
 }
 

@@ -14,7 +14,10 @@
 // file and each whole read may take a fixed number of recurrence steps (see
 // Limits), and a time-zone definition whose rule repeats more often than daily
 // (which would make libical expand it second by second for minutes) is
-// dropped before anything is read. Reading is blocking: callers on the event
+// dropped before anything is read. Only the window asked for is kept (a
+// series' earlier occurrences are stepped over, not held), and at most
+// Limits::occurrencesPerRead of it, the earliest; a read cut short by any of
+// these budgets says so in the log. Reading is blocking: callers on the event
 // loop run it on a worker thread.
 
 #include "Platform/Calendar/CalendarCollection.h"
@@ -40,6 +43,9 @@ public:
     {
         qint64 stepsPerFile = 500'000;
         qint64 stepsPerRead = 2'000'000;
+        // Occurrences one read hands back: the earliest of the window. A
+        // window of a year of a busy calendar holds a few thousand.
+        qint64 occurrencesPerRead = 20'000;
     };
 
     explicit VdirCalendarStore(QString rootFolder);
@@ -53,7 +59,7 @@ public:
     QList<CalendarCollection> collections() const;
 
     // Occurrences that overlap [from, to), in the given calendars (all when
-    // absent), sorted by start then uid. Throws CalendarStoreError(folderUnavailable).
+    // absent), sorted by start then uid, at most Limits::occurrencesPerRead. Throws CalendarStoreError(folderUnavailable).
     QList<CalendarOccurrence> occurrences(const QDateTime &from, const QDateTime &to,
                                           const std::optional<QSet<QString>> &calendarIDs = std::nullopt) const;
     // The same with what could not be read whole. Files are read in calendar

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <limits>
 
 namespace Corvane {
 
@@ -93,11 +92,6 @@ ContactSearchResult VdirContactStore::search(const std::function<bool(const VCar
         }
     }
     return result;
-}
-
-QList<StoredContact> VdirContactStore::contacts() const
-{
-    return search([](const VCard &) { return true; }, std::numeric_limits<int>::max()).matches;
 }
 
 } // namespace Corvane

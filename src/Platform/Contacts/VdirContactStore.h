@@ -36,13 +36,12 @@ public:
 
     // Configured, a folder, and readable.
     bool isAvailable() const;
-    // Every contact within the limits, photos decoded. Throws
-    // ContactStoreError(folderUnavailable) when the folder cannot be listed.
-    QList<StoredContact> contacts() const;
+    // There is no whole-book read: a folder synced from anywhere can hold
+    // millions of cards, so every reader asks for the matches it can show.
     // The first `maxResults` contacts whose card `matches` (called with the
     // photo still encoded), in folder order; only their photos are decoded.
     // Reading stops at `maxResults` matches or at the limits. Throws
-    // ContactStoreError(folderUnavailable).
+    // ContactStoreError(folderUnavailable) when the folder cannot be listed.
     ContactSearchResult search(const std::function<bool(const VCard &)> &matches, int maxResults) const;
 
 private:

@@ -167,7 +167,8 @@ QCoro::Task<QByteArray> HttpByteStream::readAll()
     }
 }
 
-QCoro::Task<HttpByteStream> HttpByteStream::open(HttpRequest request, Limits limits, CancellationToken token)
+QCoro::Task<HttpByteStream> HttpByteStream::open(HttpRequest request, Limits limits, HttpProxyRoute route,
+                                                 CancellationToken token)
 {
     auto state = std::make_shared<State>();
     state->maxBytes = limits.maxBytes;
@@ -192,7 +193,7 @@ QCoro::Task<HttpByteStream> HttpByteStream::open(HttpRequest request, Limits lim
 
     s->whole.start();
     s->waitForBytes();
-    connection->start(request);
+    connection->start(request, route);
     while (!connection->head()) {
         if (state->failed())
             state->throwFailure();

@@ -20,6 +20,7 @@
 // stream aborts the exchange. Use it on the thread that opened it.
 
 #include "Platform/Cancellation.h"
+#include "Platform/Http/HttpProxyRoute.h"
 #include "Platform/Http/HttpRequest.h"
 #include "Platform/Http/HttpTransportError.h"
 
@@ -62,9 +63,10 @@ public:
         std::chrono::milliseconds whole;
         qint64 maxBytes;
     };
-    // Sends the request on a connection of its own and waits for the answer's
-    // status line and headers. Throws like next() when none came.
-    static QCoro::Task<HttpByteStream> open(HttpRequest request, Limits limits, CancellationToken token);
+    // Sends the request on a connection of its own, over `route`, and waits
+    // for the answer's status line and headers. Throws like next() when none came.
+    static QCoro::Task<HttpByteStream> open(HttpRequest request, Limits limits, HttpProxyRoute route,
+                                            CancellationToken token);
 
 private:
     struct State;

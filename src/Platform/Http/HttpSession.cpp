@@ -1,5 +1,7 @@
 #include "Platform/Http/HttpSession.h"
 
+#include "Platform/Http/CredentialTransportRule.h"
+
 namespace Corvane {
 
 HttpSession::HttpSession(Configuration configuration)
@@ -10,9 +12,12 @@ HttpSession::HttpSession(Configuration configuration)
 QCoro::Task<HttpByteStream> HttpSession::openStream(HttpRequest request, CancellationToken token)
 {
     token.throwIfCancelled();
+    // Before any connection: a refused key never leaves the machine.
+    CredentialTransportRule::enforce(request);
     const auto idle = request.timeout.count() > 0 ? request.timeout : m_configuration.requestTimeout;
+    const auto route = HttpProxyRoute::forUrl(request.url, m_configuration.loopback);
     auto opening = HttpByteStream::open(
-        request, HttpByteStream::Limits{idle, m_configuration.resourceTimeout, m_configuration.maxAnswerBytes},
+        request, HttpByteStream::Limits{idle, m_configuration.resourceTimeout, m_configuration.maxAnswerBytes}, route,
         std::move(token));
     co_return co_await std::move(opening);
 }

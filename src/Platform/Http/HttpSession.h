@@ -2,6 +2,7 @@
 
 #include "Platform/Cancellation.h"
 #include "Platform/Http/HttpByteStream.h"
+#include "Platform/Http/HttpProxyRoute.h"
 #include "Platform/Http/HttpRequest.h"
 #include "Platform/Http/HttpResponse.h"
 #include "Platform/Http/HttpTransportError.h"
@@ -18,7 +19,8 @@ namespace Corvane {
 // language models, export destinations, translation). Redirects are answers,
 // not followed (a key is never re-sent to another address), and nothing is
 // served from a cache. Every exchange is HTTP/1.1 on a connection of its own,
-// read from the network no faster than the answer is kept.
+// read from the network no faster than the answer is kept, and goes through
+// the proxy the system names for its address (HttpProxyRoute).
 class HttpSession
 {
 public:
@@ -31,6 +33,8 @@ public:
         // Largest answer body kept; a longer one is cut off and fails. Hours
         // of audio with word times fit in a fraction of it.
         qint64 maxAnswerBytes = 64 * 1024 * 1024;
+        // Whether loopback addresses skip the system proxy (always, outside tests).
+        HttpProxyRoute::Loopback loopback = HttpProxyRoute::Loopback::Direct;
     };
 
     explicit HttpSession(Configuration configuration);

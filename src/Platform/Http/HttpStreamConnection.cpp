@@ -39,6 +39,8 @@ QNetworkReply::NetworkError replyError(QAbstractSocket::SocketError error)
         return QNetworkReply::ProxyTimeoutError;
     case QAbstractSocket::ProxyNotFoundError:
         return QNetworkReply::ProxyNotFoundError;
+    case QAbstractSocket::ProxyProtocolError:
+        return QNetworkReply::UnknownProxyError;
     default:
         return QNetworkReply::UnknownNetworkError;
     }
@@ -47,7 +49,8 @@ QNetworkReply::NetworkError replyError(QAbstractSocket::SocketError error)
 // Header names we write ourselves: the connection's framing is ours.
 bool isOwnHeader(const QByteArray &name)
 {
-    for (const char *own : {"host", "content-length", "transfer-encoding", "connection", "accept-encoding"}) {
+    for (const char *own :
+         {"host", "content-length", "transfer-encoding", "connection", "accept-encoding", "proxy-authorization"}) {
         if (name.compare(own, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -117,11 +120,12 @@ HttpStreamConnection::~HttpStreamConnection()
     }
 }
 
-void HttpStreamConnection::start(const HttpRequest &request)
+void HttpStreamConnection::start(const HttpRequest &request, const HttpProxyRoute &route)
 {
     if (m_stage != Stage::Connecting || m_socket)
         return; // started before, or aborted before it began
     m_request = request;
+    m_route = route;
     const QUrl &url = request.url;
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
@@ -147,6 +151,9 @@ void HttpStreamConnection::start(const HttpRequest &request)
     QSslSocket *tls = secure ? new QSslSocket(this) : nullptr;
     m_socket = tls ? tls : new QTcpSocket(this);
     m_socket->setReadBufferSize(kReadBufferBytes);
+    // The route is the only proxy choice: the socket never asks for one of its own.
+    m_socket->setProxy(route.kind() == HttpProxyRoute::Kind::Tunnel ? route.proxy()
+                                                                    : QNetworkProxy(QNetworkProxy::NoProxy));
     if (tls)
         connect(tls, &QSslSocket::encrypted, this, &HttpStreamConnection::send);
     else
@@ -171,6 +178,8 @@ void HttpStreamConnection::start(const HttpRequest &request)
     const auto port = quint16(url.port(secure ? 443 : 80));
     if (tls)
         tls->connectToHostEncrypted(url.host(), port);
+    else if (route.kind() == HttpProxyRoute::Kind::Forward)
+        m_socket->connectToHost(route.proxy().hostName(), route.proxy().port());
     else
         m_socket->connectToHost(url.host(), port);
 }
@@ -184,6 +193,12 @@ void HttpStreamConnection::send()
     QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (!target.startsWith('/'))
         target.prepend('/');
+    const bool forward = m_route.kind() == HttpProxyRoute::Kind::Forward;
+    // A forward proxy takes the whole address; user info never leaves here.
+    if (forward)
+        target =
+            url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment | QUrl::RemovePath | QUrl::RemoveQuery).toEncoded()
+            + target;
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (host.contains(':'))
         host = '[' + host + ']';
@@ -196,6 +211,8 @@ void HttpStreamConnection::send()
         if (!isOwnHeader(name))
             head += name + ": " + value + "\r\n";
     }
+    if (forward && !m_route.authorization().isEmpty())
+        head += "Proxy-Authorization: " + m_route.authorization() + "\r\n";
     // The same default a network reply sends; some services refuse requests without one.
     if (!m_request.hasHeader("User-Agent"))
         head += "User-Agent: Mozilla/5.0\r\n";

@@ -15,10 +15,13 @@
 // thrown from a socket's signal. progressed() tells the reader to look again;
 // activity() tells of bytes moving either way, an upload's included.
 //
-// https verifies the peer against the system's certificate authorities; the
-// application proxy applies as for any socket. The connection is closed after
-// the exchange (no keep-alive), and redirects are answers like any other.
+// https verifies the peer against the system's certificate authorities. The
+// route says whether a proxy stands between: plain http is then sent to the
+// proxy with the whole address as its target, anything else is tunnelled
+// through it. The connection is closed after the exchange (no keep-alive),
+// and redirects are answers like any other.
 
+#include "Platform/Http/HttpProxyRoute.h"
 #include "Platform/Http/HttpRequest.h"
 
 #include <QByteArray>
@@ -63,8 +66,8 @@ public:
     explicit HttpStreamConnection(QObject *parent = nullptr);
     ~HttpStreamConnection() override;
 
-    // Connects to the request's host and sends the request.
-    void start(const HttpRequest &request);
+    // Connects to the request's host (or its proxy) and sends the request.
+    void start(const HttpRequest &request, const HttpProxyRoute &route);
 
     // The status line and headers, once all of them came.
     const std::optional<Head> &head() const { return m_head; }
@@ -111,6 +114,7 @@ private:
 
     QTcpSocket *m_socket = nullptr; // child of this
     HttpRequest m_request;
+    HttpProxyRoute m_route = HttpProxyRoute::through(QNetworkProxy(QNetworkProxy::NoProxy), {});
     Stage m_stage = Stage::Connecting;
     std::optional<Head> m_head;
     std::optional<Head> m_reading; // the head while its lines come in

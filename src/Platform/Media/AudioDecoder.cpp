@@ -1,5 +1,7 @@
 #include "Platform/Media/AudioDecoder.h"
 
+#include "Platform/Media/DeclaredLength.h"
+#include "Platform/Media/EarlyEnd.h"
 #include "Platform/Media/MediaInput.h"
 
 extern "C" {
@@ -14,6 +16,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Corvane {
 
@@ -62,6 +65,26 @@ struct AudioDecoder::State
     bool decoderDrained = false; // decoder returned EOF
     bool finished = false;       // resampler flushed too
     int damagedInARow = 0;       // frames the decoder refused since the last good one
+    int64_t delivered = 0;       // output samples handed out since the start
+    bool seeked = false;         // `delivered` no longer counts from the start
+    // The length the header declared when the file was opened. Read then,
+    // not at the end: a fragmented recording states no length up front and
+    // its demuxer learns one fragment by fragment, up to the end of a last
+    // fragment whose data a kill cut off.
+    std::optional<double> declaredSeconds;
+
+    // At the end of a read from the start: a track that stops well before
+    // the length its container declares is a file cut short (a download or
+    // copy broken off). Its first part decodes, but handing that on as the
+    // whole file would be a silent partial success for every reader.
+    void checkReachedDeclaredEnd() const
+    {
+        if (seeked || !declaredSeconds)
+            return;
+        const double readable = double(delivered) / outRate;
+        if (EarlyEnd::fallsShort(readable, *declaredSeconds))
+            throw MediaError(MediaError::Reason::EndsEarly, EarlyEnd{readable, declaredSeconds}.describe());
+    }
 
     void ensureResampler(AVSampleFormat wanted)
     {
@@ -152,11 +175,15 @@ struct AudioDecoder::State
                 convert(frame.get(), out);
                 av_frame_unref(frame.get());
                 dropSkipped(out, before);
+                delivered += int64_t(out.size() - before);
                 return true;
             }
             if (rc == AVERROR_EOF) {
+                const size_t before = out.size();
                 convert<T>(nullptr, out);
+                delivered += int64_t(out.size() - before);
                 finished = true;
+                checkReachedDeclaredEnd();
                 return true;
             }
             // Decoders that report a damaged packet only when its frame is
@@ -229,6 +256,7 @@ AudioDecoder::AudioDecoder(const QString &path, int sampleRate)
     if ((rc = avcodec_parameters_to_context(d->codec.get(), raw->streams[d->streamIndex]->codecpar)) < 0
         || (rc = avcodec_open2(d->codec.get(), decoder, nullptr)) < 0)
         throw MediaError(MediaError::Reason::DecoderUnavailable, MediaError::describe(rc));
+    d->declaredSeconds = DeclaredLength::seconds(raw, raw->streams[d->streamIndex]);
     d->outRate = sampleRate > 0 ? sampleRate : d->codec->sample_rate;
     if (d->outRate <= 0)
         throw MediaError(MediaError::Reason::DecoderUnavailable, QStringLiteral("audio track has no sample rate"));
@@ -284,6 +312,7 @@ void AudioDecoder::seek(double seconds)
     }
     d->inputDrained = false;
     d->finished = false;
+    d->seeked = true;
 
     // Where decoding will resume: the first packet's time is only known once
     // read, so peek it and put the decoder there.

@@ -37,7 +37,11 @@ public:
 
     // Appends the next decoded chunk to `out`; returns false once the stream
     // is exhausted (and everything buffered was flushed). Throws
-    // MediaError(DecodeFailed) when the stream is broken, and
+    // MediaError(DecodeFailed) when the stream is broken,
+    // MediaError(EndsEarly) at the end of a read from the start that fell
+    // short of the length the container declares (a file cut short; a track
+    // whose container declares no length, such as a fragmented recording cut
+    // off by a crash, reads to its last whole piece), and
     // MediaError(DecoderUnavailable) on the first read of a track whose
     // declared format is not audio (sample rate outside 1–768 kHz, more than
     // 64 channels).

@@ -3,6 +3,8 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Media/AacFileWriter.h"
 #include "Platform/Media/AudioDecoder.h"
+#include "Platform/Media/DeclaredLength.h"
+#include "Platform/Media/EarlyEnd.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 
@@ -15,6 +17,7 @@ extern "C" {
 #include <QFileInfo>
 
 #include <cerrno>
+#include <algorithm>
 #include <memory>
 
 namespace Corvane {
@@ -98,12 +101,19 @@ void AudioTrackExporter::remux(const QString &source, const QString &destination
     check(avformat_write_header(rawOut, nullptr), MediaError::Reason::EncodeFailed);
 
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    // The length declared up front (see AudioDecoder).
+    const std::optional<double> declared = DeclaredLength::seconds(input.get(), in);
+    const int64_t origin = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
+    int64_t reached = 0; // the end of the last packet copied, in the track's time base
     for (;;) {
         int rc = av_read_frame(input.get(), packet.get());
         if (rc == AVERROR_EOF)
             break;
         check(rc, MediaError::Reason::DecodeFailed);
         if (packet->stream_index == index) {
+            const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (at != AV_NOPTS_VALUE)
+                reached = std::max(reached, at - origin + std::max<int64_t>(packet->duration, 0));
             av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
             packet->stream_index = 0;
             packet->pos = -1;
@@ -111,6 +121,11 @@ void AudioTrackExporter::remux(const QString &source, const QString &destination
         }
         av_packet_unref(packet.get());
     }
+    // The copy is refused as the decoder refuses the track: a file cut short
+    // is not a whole sound track.
+    const double readable = double(reached) * av_q2d(in->time_base);
+    if (declared && EarlyEnd::fallsShort(readable, *declared))
+        throw MediaError(MediaError::Reason::EndsEarly, EarlyEnd{readable, declared}.describe());
     check(av_write_trailer(rawOut), MediaError::Reason::EncodeFailed);
     check(avio_closep(&rawOut->pb), MediaError::Reason::EncodeFailed);
 }

@@ -11,7 +11,8 @@ class AudioTrackExporter
 {
 public:
     // Throws MediaError: CannotOpen, NoAudioTrack, DecoderUnavailable,
-    // DecodeFailed or EncodeFailed. On failure nothing is left at `destination`.
+    // DecodeFailed, EndsEarly (a track cut short of its declared length) or
+    // EncodeFailed. On failure nothing is left at `destination`.
     static void exportM4a(const QString &source, const QString &destination);
 
 private:

@@ -1,6 +1,21 @@
 #include "Platform/Media/EarlyEnd.h"
 
+#include <algorithm>
+
 namespace Corvane {
+
+namespace {
+
+// A file that reaches this close to its declared end is whole.
+constexpr double kSlackSeconds = 0.5;
+constexpr double kSlackFraction = 0.005;
+
+} // namespace
+
+bool EarlyEnd::fallsShort(double readableSeconds, double declaredSeconds)
+{
+    return declaredSeconds - readableSeconds > std::max(kSlackSeconds, declaredSeconds * kSlackFraction);
+}
 
 QString EarlyEnd::describe() const
 {

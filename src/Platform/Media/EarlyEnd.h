@@ -20,6 +20,11 @@ struct EarlyEnd
     // "The audio file ends early: only 4.9 s of its 10.0 s could be read."
     QString describe() const;
 
+    // Whether `readableSeconds` of a track that declares `declaredSeconds`
+    // falls short of it by more than containers round their lengths and
+    // codecs pad their last frame.
+    static bool fallsShort(double readableSeconds, double declaredSeconds);
+
     bool operator==(const EarlyEnd &) const = default;
 };
 

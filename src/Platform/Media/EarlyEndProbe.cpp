@@ -1,5 +1,6 @@
 #include "Platform/Media/EarlyEndProbe.h"
 
+#include "Platform/Media/DeclaredLength.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 
@@ -11,6 +12,7 @@ extern "C" {
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace Corvane::EarlyEndProbe {
@@ -22,24 +24,17 @@ struct PacketFreer
     void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
 
-// Containers round their lengths and codecs pad their last frame: a file that
-// reaches this close to its declared end is whole.
-constexpr double kSlackSeconds = 0.5;
-constexpr double kSlackFraction = 0.005;
-
-// The length the container declares for the track, from its header or index,
-// never from an estimate over the file's size (which a cut file shrinks with
-// it, and which is rough for variable bit rates).
-std::optional<double> declaredSeconds(const AVFormatContext *format, const AVStream *stream)
+// An ADTS frame (AAC as a bare stream) names its own length in its header.
+// The stream's parser hands a frame that broke off on as a shorter packet and
+// drops the demuxer's mark that it came up short, so the header is the only
+// witness left.
+bool isShortAdtsFrame(const AVPacket &packet)
 {
-    if (format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
-        return std::nullopt;
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        return double(stream->duration) * av_q2d(stream->time_base);
-    // The container's length is the track's only when it holds nothing else.
-    if (format->nb_streams == 1 && format->duration != AV_NOPTS_VALUE && format->duration > 0)
-        return double(format->duration) / AV_TIME_BASE;
-    return std::nullopt;
+    constexpr int kHeaderBytes = 7;
+    if (packet.size < kHeaderBytes || packet.data[0] != 0xFF || (packet.data[1] & 0xF6) != 0xF0)
+        return false;
+    const int frameLength = ((packet.data[3] & 0x03) << 11) | (packet.data[4] << 3) | (packet.data[5] >> 5);
+    return frameLength > packet.size;
 }
 
 } // namespace
@@ -61,9 +56,15 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
     const AVStream *stream = format->streams[index];
     const int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
 
+    // The length declared up front (see AudioDecoder): a fragmented
+    // recording's demuxer learns more of it with every fragment it reads.
+    const std::optional<double> declared = DeclaredLength::seconds(format, stream);
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     if (!packet)
         throw MediaError(MediaError::Reason::DecodeFailed, QStringLiteral("out of memory"));
+    // Frames with headers of their own: only a bare AAC stream's, never the
+    // raw frames a container holds.
+    const bool adts = std::strcmp(format->iformat->name, "aac") == 0;
     int64_t reached = 0;   // the end of the last packet, in the track's time base
     bool lastCut = false;  // the last packet came up short of the size it declared
     bool brokeOff = false; // reading stopped with an error, not at the end
@@ -81,17 +82,17 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
             const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (at != AV_NOPTS_VALUE)
                 reached = std::max(reached, at - origin + std::max<int64_t>(packet->duration, 0));
-            lastCut = (packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
+            lastCut = (packet->flags & AV_PKT_FLAG_CORRUPT) != 0
+                || (adts && isShortAdtsFrame(*packet));
         }
         av_packet_unref(packet.get());
     }
 
     EarlyEnd end;
     end.readableSeconds = std::max(0.0, double(reached) * av_q2d(stream->time_base));
-    end.declaredSeconds = declaredSeconds(format, stream);
+    end.declaredSeconds = declared;
     if (end.declaredSeconds) {
-        const double slack = std::max(kSlackSeconds, *end.declaredSeconds * kSlackFraction);
-        if (*end.declaredSeconds - end.readableSeconds > slack)
+        if (EarlyEnd::fallsShort(end.readableSeconds, *end.declaredSeconds))
             return end;
         return std::nullopt;
     }

@@ -11,6 +11,7 @@ enum class MediaErrorReason {
     NoAudioTrack,       // the container has no audio stream
     DecoderUnavailable, // no decoder for the audio codec
     DecodeFailed,       // the stream broke while reading
+    EndsEarly,          // the track stops well before the length its container declares
     EncodeFailed,       // writing the output failed
 };
 

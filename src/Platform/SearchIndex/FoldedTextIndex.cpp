@@ -26,11 +26,44 @@ std::vector<qint64> keysOf(const std::vector<std::vector<SqlValue>> &rows)
 
 } // namespace
 
-FoldedTextIndex::FoldedTextIndex(SqliteDatabase &database, QString table, QString trigramTable)
+FoldedTextIndex::FoldedTextIndex(SqliteDatabase &database, QString table, QString trigramTable,
+                                 std::optional<OwnerScope> scope)
     : m_database(database)
     , m_table(std::move(table))
     , m_trigramTable(std::move(trigramTable))
+    , m_scope(std::move(scope))
 {
+}
+
+QString FoldedTextIndex::ownerCondition() const
+{
+    QString condition = QStringLiteral("\"transcript\" IS NOT NULL");
+    if (m_scope)
+        condition += QLatin1String(" AND \"transcript\" IN (SELECT ") + quotedName(m_scope->key)
+            + QLatin1String(" FROM ") + quotedName(m_scope->table) + QLatin1String(" WHERE ")
+            + quotedName(m_scope->column) + QLatin1String(" IS NULL)");
+    return condition;
+}
+
+std::vector<qint64> FoldedTextIndex::ownersContaining(const QString &query)
+{
+    const QString needle = UnicodeText::folded(query.trimmed());
+    if (needle.isEmpty())
+        return {};
+    const QString table = quotedName(m_table);
+    if (const auto expression = narrowExpression(needle)) {
+        const QString index = quotedName(m_trigramTable);
+        return keysOf(m_database.query(QLatin1String("SELECT DISTINCT \"transcript\" FROM ") + table
+                                           + QLatin1String(" WHERE \"segment\" IN (SELECT rowid FROM ") + index
+                                           + QLatin1String(" WHERE ") + index + QLatin1String(" MATCH ?) AND ")
+                                           + ownerCondition()
+                                           + QLatin1String(" AND instr(\"folded\", ?) > 0 ORDER BY \"transcript\""),
+                                       {*expression, needle}));
+    }
+    return keysOf(m_database.query(QLatin1String("SELECT DISTINCT \"transcript\" FROM ") + table
+                                       + QLatin1String(" WHERE ") + ownerCondition()
+                                       + QLatin1String(" AND instr(\"folded\", ?) > 0 ORDER BY \"transcript\""),
+                                   {needle}));
 }
 
 void FoldedTextIndex::put(qint64 key, std::optional<qint64> owner, double position, const QString &text)
@@ -99,20 +132,37 @@ std::vector<qint64> FoldedTextIndex::walk(const QString &needle, int limit, std:
     const QString table = quotedName(m_table);
     // instr() compares literally: no pattern characters at all.
     if (!rows)
-        return keysOf(
-            m_database.query(QLatin1String("SELECT \"segment\" FROM ") + table
-                                 + QLatin1String(" WHERE \"transcript\" IS NOT NULL AND instr(\"folded\", ?) > 0 "
-                                                 "ORDER BY \"startSeconds\", \"segment\" LIMIT ?"),
-                             {needle, qint64(limit)}));
+        return keysOf(m_database.query(QLatin1String("SELECT \"segment\" FROM ") + table + QLatin1String(" WHERE ")
+                                           + ownerCondition()
+                                           + QLatin1String(" AND instr(\"folded\", ?) > 0 "
+                                                           "ORDER BY \"startSeconds\", \"segment\" LIMIT ?"),
+                                       {needle, qint64(limit)}));
     return keysOf(m_database.query(
         QLatin1String("SELECT \"segment\" FROM (SELECT \"segment\", \"startSeconds\", \"folded\" FROM ") + table
-            + QLatin1String(" WHERE \"transcript\" IS NOT NULL ORDER BY \"startSeconds\", \"segment\" LIMIT ?) "
+            + QLatin1String(" WHERE ") + ownerCondition()
+            + QLatin1String(" ORDER BY \"startSeconds\", \"segment\" LIMIT ?) "
                             "WHERE instr(\"folded\", ?) > 0 ORDER BY \"startSeconds\", \"segment\" LIMIT ?"),
         {qint64(*rows), needle, qint64(limit)}));
 }
 
 std::optional<std::vector<qint64>> FoldedTextIndex::throughTrigrams(const QString &needle, int limit)
 {
+    const auto expression = narrowExpression(needle);
+    if (!expression)
+        return std::nullopt;
+    const QString index = quotedName(m_trigramTable);
+    return keysOf(m_database.query(
+        QLatin1String("SELECT \"segment\" FROM ") + quotedName(m_table)
+            + QLatin1String(" WHERE \"segment\" IN (SELECT rowid FROM ") + index + QLatin1String(" WHERE ") + index
+            + QLatin1String(" MATCH ?) AND ") + ownerCondition()
+            + QLatin1String(" AND instr(\"folded\", ?) > 0 ORDER BY \"startSeconds\", \"segment\" LIMIT ?"),
+        {*expression, needle, qint64(limit)}));
+}
+
+std::optional<QString> FoldedTextIndex::narrowExpression(const QString &needle)
+{
+    if (m_trigramTable.isEmpty())
+        return std::nullopt;
     const QStringList trigrams = trigramsOf(needle);
     if (trigrams.isEmpty())
         return std::nullopt;
@@ -134,12 +184,7 @@ std::optional<std::vector<qint64>> FoldedTextIndex::throughTrigrams(const QStrin
     }
     if (candidates.empty() || std::get<qint64>(candidates.front().front()) > kCandidateLimit)
         return std::nullopt;
-    return keysOf(m_database.query(
-        QLatin1String("SELECT \"segment\" FROM ") + quotedName(m_table)
-            + QLatin1String(" WHERE \"segment\" IN (SELECT rowid FROM ") + index + QLatin1String(" WHERE ") + index
-            + QLatin1String(" MATCH ?) AND \"transcript\" IS NOT NULL AND instr(\"folded\", ?) > 0 "
-                            "ORDER BY \"startSeconds\", \"segment\" LIMIT ?"),
-        {expression, needle, qint64(limit)}));
+    return expression;
 }
 
 } // namespace Corvane

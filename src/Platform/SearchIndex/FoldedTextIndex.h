@@ -30,9 +30,20 @@ class SqliteDatabase;
 class FoldedTextIndex
 {
 public:
+    // Searches see only the entries whose owner's row in `table` (by its key
+    // column `key`) has no value in `column`: the owners that are copies of
+    // another (a translation) are read through that other, never found alone.
+    struct OwnerScope
+    {
+        QString table;
+        QString key;
+        QString column;
+    };
+
     // The table has the columns "segment" (key), "transcript", "startSeconds"
     // and "folded"; `trigramTable`, when given, is the trigram index over it.
-    FoldedTextIndex(SqliteDatabase &database, QString table, QString trigramTable = {});
+    FoldedTextIndex(SqliteDatabase &database, QString table, QString trigramTable = {},
+                    std::optional<OwnerScope> scope = std::nullopt);
 
     void put(qint64 key, std::optional<qint64> owner, double position, const QString &text);
     void remove(qint64 key);
@@ -41,6 +52,10 @@ public:
     // position first (ties by key), at most `limit`; a blank query finds
     // nothing.
     std::vector<qint64> keysContaining(const QString &query, int limit);
+    // The owners of every entry whose text contains the trimmed query, each
+    // once, smallest first; a blank query finds none. Never capped: a common
+    // word finds every owner that holds it.
+    std::vector<qint64> ownersContaining(const QString &query);
 
     // The distinct trigrams (three code points) that cover a folded
     // fragment: side by side from its start, and its last three; none when
@@ -53,10 +68,16 @@ public:
 private:
     std::vector<qint64> walk(const QString &needle, int limit, std::optional<int> rows);
     std::optional<std::vector<qint64>> throughTrigrams(const QString &needle, int limit);
+    // The MATCH expression of the needle's trigrams when few enough entries
+    // hold them all for the index to be the cheaper way.
+    std::optional<QString> narrowExpression(const QString &needle);
+    // The SQL condition on an entry's owner (no text from outside).
+    QString ownerCondition() const;
 
     SqliteDatabase &m_database;
     QString m_table;
     QString m_trigramTable;
+    std::optional<OwnerScope> m_scope;
 };
 
 } // namespace Corvane

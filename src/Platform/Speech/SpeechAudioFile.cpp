@@ -38,6 +38,8 @@ void withDecoder(const QString &path, const Body &body)
         case MediaError::Reason::DecoderUnavailable:
             throw SpeechError(SpeechError::Code::UnsupportedAudio,
                               QStringLiteral("The audio format is not supported (%1).").arg(error.detail()));
+        case MediaError::Reason::EndsEarly:
+            throw SpeechError(SpeechError::Code::AudioUnreadable, error.detail());
         case MediaError::Reason::DecodeFailed:
         case MediaError::Reason::EncodeFailed:
             break;

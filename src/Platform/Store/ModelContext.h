@@ -31,6 +31,11 @@ public:
 
     ModelContainer &container() const { return m_container; }
     QString storeIdentifier() const;
+    // The connection this context reads through (a read context's own, else
+    // the container's), for the application's own read-only statements over
+    // derived tables (a search index), so they see what the context sees and
+    // run on the context's thread.
+    SqliteDatabase &readConnection() const { return database(); }
 
     // Adds a new record (and the new records it is related to) to this
     // context; the next save stores it.

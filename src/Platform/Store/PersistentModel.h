@@ -116,6 +116,7 @@ protected:
 private:
     friend class ModelContext;
     friend class RelationshipEditor;
+    friend class PredicateNode;
 
     void writeValue(int index, StoreValue value);
     void readUnread() const;

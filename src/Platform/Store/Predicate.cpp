@@ -62,6 +62,16 @@ std::shared_ptr<const PredicateNode> PredicateNode::negate(std::shared_ptr<const
     return node;
 }
 
+std::shared_ptr<const PredicateNode> PredicateNode::related(int property,
+                                                            std::shared_ptr<const PredicateNode> condition)
+{
+    auto node = std::make_shared<PredicateNode>();
+    node->m_op = Op::related;
+    node->m_property = property;
+    node->m_children = {std::move(condition)};
+    return node;
+}
+
 void PredicateNode::appendSql(const EntityDescriptor &entity, QString &sql, std::vector<SqlValue> &bindings) const
 {
     switch (m_op) {
@@ -81,6 +91,18 @@ void PredicateNode::appendSql(const EntityDescriptor &entity, QString &sql, std:
             sql += QLatin1String("1");
         sql += QLatin1Char(')');
         return;
+    case Op::related: {
+        const PropertyDescriptor &link = entity.properties[size_t(m_property)];
+        const EntityDescriptor &target = link.target();
+        sql += quotedName(link.name) + QLatin1String(" IN (SELECT ") + rowIdColumn() + QLatin1String(" FROM ")
+            + quotedName(target.name);
+        if (m_children[0]) {
+            sql += QLatin1String(" WHERE ");
+            m_children[0]->appendSql(target, sql, bindings);
+        }
+        sql += QLatin1Char(')');
+        return;
+    }
     case Op::in: {
         sql += quotedName(entity.properties[size_t(m_property)].name) + QLatin1String(" IN (");
         for (size_t i = 0; i < m_values.size(); ++i) {
@@ -109,6 +131,10 @@ bool PredicateNode::evaluate(const PersistentModel &model) const
         return m_children[0]->evaluate(model) || m_children[1]->evaluate(model);
     case Op::negation:
         return m_children[0] ? !m_children[0]->evaluate(model) : false;
+    case Op::related: {
+        const auto target = model.readToOne(m_property);
+        return target && !target->isDeleted() && (!m_children[0] || m_children[0]->evaluate(*target));
+    }
     default:
         break;
     }

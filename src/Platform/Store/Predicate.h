@@ -21,13 +21,16 @@ class PersistentModel;
 class PredicateNode
 {
 public:
-    enum class Op { equal, notEqual, less, lessOrEqual, greater, greaterOrEqual, in, allOf, anyOf, negation };
+    enum class Op { equal, notEqual, less, lessOrEqual, greater, greaterOrEqual, in, allOf, anyOf, negation, related };
 
     static std::shared_ptr<const PredicateNode> compare(int property, Op op, SqlValue value);
     static std::shared_ptr<const PredicateNode> isIn(int property, std::vector<SqlValue> values);
     static std::shared_ptr<const PredicateNode> combine(Op op, std::shared_ptr<const PredicateNode> a,
                                                         std::shared_ptr<const PredicateNode> b);
     static std::shared_ptr<const PredicateNode> negate(std::shared_ptr<const PredicateNode> a);
+    // True for a record whose to-one `property` names a record for which
+    // `condition` (over the target's class; none: any record) holds.
+    static std::shared_ptr<const PredicateNode> related(int property, std::shared_ptr<const PredicateNode> condition);
 
     // Appends SQL text over the entity's columns and the values to bind.
     void appendSql(const EntityDescriptor &entity, QString &sql, std::vector<SqlValue> &bindings) const;
@@ -114,6 +117,19 @@ template<typename R, typename Target>
 Predicate<R> operator==(Key<R, ToOne<Target>> key, std::nullptr_t)
 {
     return Predicate<R>(PredicateNode::compare(key.index, PredicateNode::Op::equal, SqlValue{}));
+}
+
+// A condition on the record a to-one relationship names, run by the store as
+// a subquery (so a fetch keeps its SQL limit):
+//
+//   related(Transcript::Keys::recording, Recording::Keys::deletedAt == std::nullopt)
+//
+// A record without a target never matches. In memory (a record with unsaved
+// work) the target's values in the context decide; in SQL, its stored ones.
+template<typename R, typename Target>
+Predicate<R> related(Key<R, ToOne<Target>> key, const Predicate<Target> &condition)
+{
+    return Predicate<R>(PredicateNode::related(key.index, condition.node()));
 }
 
 template<typename R, typename T, typename Container>

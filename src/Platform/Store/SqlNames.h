@@ -13,10 +13,16 @@ inline QString quotedName(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// The hidden row id of every table: the store's identity of a record.
+// The hidden row id of every table: the store's identity of a record. Its
+// name, and the name as SQL text.
+inline QString rowIdName()
+{
+    return QStringLiteral("_pk");
+}
+
 inline QString rowIdColumn()
 {
-    return QStringLiteral("\"_pk\"");
+    return quotedName(rowIdName());
 }
 
 } // namespace Corvane

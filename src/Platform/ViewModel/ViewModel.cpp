@@ -81,6 +81,29 @@ QCoro::Task<void> ViewModel::execute(QPointer<ViewModel> self, Work work, Cancel
         self->setErrorMessage(*failure);
 }
 
+ViewModel::Latest::~Latest()
+{
+    m_link.reset();
+    if (m_current)
+        m_current->cancel();
+}
+
+CancellationToken ViewModel::Latest::next(const CancellationToken &lifetime)
+{
+    if (m_current)
+        m_current->cancel();
+    m_link.reset();
+    auto source = std::make_shared<CancellationSource>();
+    m_current = source;
+    // Cancelled with the view model too; the weak link never keeps an old
+    // request's source alive.
+    m_link = lifetime.onCancelled([weak = std::weak_ptr<CancellationSource>(source)] {
+        if (const auto alive = weak.lock())
+            alive->cancel();
+    });
+    return source->token();
+}
+
 void ViewModel::adjustBusy(int delta)
 {
     const bool wasBusy = isBusy();

@@ -48,13 +48,13 @@ struct Outcome<void>
 //           [this](std::vector<Command> commands) { setCommands(std::move(commands)); });
 //   }
 //
-//   // Several steps that touch the view model in between: check the token
-//   // after every co_await (throwIfCancelled() is enough).
+//   // Several steps that touch the view model in between: await each
+//   // through settle(), which throws CancelledError instead of coming back
+//   // (with the result or the failure) once the view model is gone.
 //   void RecorderViewModel::start()
 //   {
 //       run([this](CancellationToken token) -> QCoro::Task<void> {
-//           co_await m_recorder.start(AudioCaptureSource::microphone);
-//           token.throwIfCancelled();   // the view model may be gone
+//           co_await settle(token, m_recorder.start(AudioCaptureSource::microphone));
 //           setRecording(true);
 //       });
 //   }
@@ -175,6 +175,65 @@ protected:
     }
     // Cancelled when the view model is destroyed.
     CancellationToken lifetime() const { return m_lifetime.token(); }
+
+    // Awaits `task` inside run() or follow() work and comes back only while
+    // the work is still wanted: when `token` was cancelled meanwhile (the view
+    // model destroyed, or a newer request took over, see Latest) it throws
+    // CancelledError in place of the task's result or failure. The code after
+    // it — a catch that shows the failure included — then never touches a
+    // view model that is gone or shows an answer nobody waits for any more.
+    //
+    //   snapshot.catalog = co_await settle(token, m_services.catalog.availableModels());
+    template<typename T>
+    static QCoro::Task<T> settle(CancellationToken token, QCoro::Task<T> task)
+    {
+        std::exception_ptr failure;
+        if constexpr (std::is_void_v<T>) {
+            try {
+                co_await std::move(task);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            token.throwIfCancelled();
+            if (failure)
+                std::rethrow_exception(failure);
+        } else {
+            std::optional<T> value;
+            try {
+                // Named first: GCC 12 destroys a co_await result twice when
+                // it initialises an object directly.
+                T result = co_await std::move(task);
+                value.emplace(std::move(result));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            token.throwIfCancelled();
+            if (failure)
+                std::rethrow_exception(failure);
+            co_return std::move(*value);
+        }
+    }
+
+    // Requests of one kind where only the newest counts (a reload, a look-up
+    // as the user types): next() cancels the token of the one before and
+    // hands out a token that is cancelled by the next request or by the view
+    // model going away. Await through settle() with it.
+    class Latest
+    {
+    public:
+        Latest() = default;
+        Latest(const Latest &) = delete;
+        Latest &operator=(const Latest &) = delete;
+        // A member goes before the base cancels the lifetime: the request
+        // under way is cancelled here.
+        ~Latest();
+
+        CancellationToken next(const CancellationToken &lifetime);
+
+    private:
+        std::shared_ptr<CancellationSource> m_current;
+        CancellationRegistration m_link;
+    };
 
     void setErrorMessage(const QString &message);
     // Shows the text of `textId` as errorMessage. Declare the id with its

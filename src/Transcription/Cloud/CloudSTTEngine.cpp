@@ -104,9 +104,11 @@ struct Job
         }
     }
 
-    // A file cut short uploads (and is transcribed) only up to the cut: the
-    // result says so. Files the media layer cannot open are the service's to
-    // judge.
+    // A file cut short of the length it declares is refused before anything
+    // is sent, as every reader of the media layer refuses it; one that only
+    // broke off inside its last piece of data (a recording cut off by a
+    // crash) uploads up to the cut, and the result says so. Files the media
+    // layer cannot open are the service's to judge.
     QCoro::Task<std::optional<EarlyEnd>> probeEnd() const
     {
         if (!audioURL.isLocalFile())
@@ -127,6 +129,8 @@ struct Job
         auto probing = probeEnd();
         const std::optional<EarlyEnd> earlyEnd = co_await std::move(probing);
         token.throwIfCancelled();
+        if (earlyEnd && earlyEnd->declaredSeconds)
+            throw CloudSTTError::responseDecoding(earlyEnd->describe());
         auto sending = send();
         TranscriptionResultDTO result = co_await std::move(sending);
         if (earlyEnd) {

@@ -242,6 +242,14 @@ std::optional<QString> detailText(const Json &object)
     return nonEmptyString(detail->front(), {"msg"});
 }
 
+std::optional<double> informativeNumber(const Json &object, const char *key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number())
+        return std::nullopt;
+    return found->get<double>();
+}
+
 TimeLine::Span TimeLine::next(const Json &entry, const QString &where)
 {
     const auto time = [&](const char *key) {

@@ -51,6 +51,9 @@ std::optional<QString> optionalString(const Json &object, const char *key, const
 const Json *optionalArray(const Json &object, const char *key, const QString &where);
 const Json *optionalObject(const Json &object, const char *key, const QString &where);
 const Json &requiredArray(const Json &object, const char *key, const QString &where);
+// A member that is informative only (a length the answer reports): its
+// number, or nothing when it is absent or of another type.
+std::optional<double> informativeNumber(const Json &object, const char *key);
 
 // For an answer that is a service's error object although it came with a
 // success status: a failure with the service's own text when it gave one,

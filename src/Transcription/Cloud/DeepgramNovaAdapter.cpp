@@ -76,6 +76,7 @@ TranscriptionResultDTO DeepgramNovaAdapter::decodeResponse(const QByteArray &bod
         // Every level is decoded (so a malformed later channel still fails),
         // but only the first alternative of the first channel is used.
         QList<TimedWord> words;
+        std::optional<QString> transcript; // of the alternative used
         if (const Json *results = optionalObject(json, "results", {})) {
             TimeLine times;
             const Json &channels = requiredArray(*results, "channels", QStringLiteral("results"));
@@ -86,7 +87,9 @@ TranscriptionResultDTO DeepgramNovaAdapter::decodeResponse(const QByteArray &bod
                 for (std::size_t a = 0; a < alternatives.size(); ++a) {
                     const QString altPath = elementPath(memberPath(channelPath, "alternatives"), a);
                     const Json &alternative = requireObject(alternatives[a], altPath);
-                    optionalString(alternative, "transcript", altPath);
+                    const auto text = optionalString(alternative, "transcript", altPath);
+                    if (c == 0 && a == 0)
+                        transcript = text;
                     const Json *entries = optionalArray(alternative, "words", altPath);
                     if (!entries)
                         continue;
@@ -106,7 +109,11 @@ TranscriptionResultDTO DeepgramNovaAdapter::decodeResponse(const QByteArray &bod
                 }
             }
         }
-        result.segments = groupTimedWords(words, 0.2);
+        std::optional<double> duration;
+        if (const Json *metadata = optionalObject(json, "metadata", {}))
+            duration = informativeNumber(*metadata, "duration");
+        // A "transcript" without "words" is still what was heard.
+        result.segments = segmentsOrWholeText(groupTimedWords(words, 0.2), transcript, duration);
         return result;
     } catch (const DecodingError &error) {
         throw CloudSTTError::responseDecoding(QStringLiteral("Deepgram response decode failed: ") + error.message());

@@ -5,6 +5,7 @@
 #include "Transcription/Cloud/CloudSTTJson.h"
 #include "Transcription/Cloud/CloudSTTUpload.h"
 #include "Transcription/Cloud/MultipartFormDataBuilder.h"
+#include "Transcription/Cloud/TimedWordGrouping.h"
 
 #include "Platform/Worker.h"
 
@@ -90,7 +91,9 @@ TranscriptionResultDTO ElevenLabsScribeAdapter::decodeResponse(const QByteArray 
                 words.append(std::move(word));
             }
         }
-        result.segments = collapseWordsIntoSegments(words, 0.2);
+        // A "text" without "words" is still what was heard.
+        result.segments = segmentsOrWholeText(collapseWordsIntoSegments(words, 0.2), optionalString(json, "text", {}),
+                                              std::nullopt);
         return result;
     } catch (const DecodingError &error) {
         throw CloudSTTError::responseDecoding(QStringLiteral("ElevenLabs response decode failed: ") + error.message());

@@ -2,6 +2,7 @@
 
 #include "Transcription/Cloud/CloudSTTError.h"
 #include "Transcription/Cloud/CloudSTTJson.h"
+#include "Transcription/Cloud/TimedWordGrouping.h"
 
 namespace Corvane {
 
@@ -24,7 +25,7 @@ TranscriptionResultDTO decodeOpenAIVerboseResponse(const QByteArray &body, const
                 serviceText = detailText(json);
             throwNoTranscript(serviceText);
         }
-        requiredString(json, "text", {});
+        const QString text = requiredString(json, "text", {});
         TranscriptionResultDTO result;
         result.language = optionalString(json, "language", {}).value_or(QString());
         result.modelName = modelName;
@@ -38,6 +39,7 @@ TranscriptionResultDTO decodeOpenAIVerboseResponse(const QByteArray &body, const
                 result.segments.append({span.start, span.end, requiredString(entry, "text", where)});
             }
         }
+        result.segments = segmentsOrWholeText(std::move(result.segments), text, informativeNumber(json, "duration"));
         return result;
     } catch (const DecodingError &error) {
         throw CloudSTTError::responseDecoding(QStringLiteral("OpenAI verbose_json decode failed: ") + error.message());

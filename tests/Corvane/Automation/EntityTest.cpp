@@ -99,6 +99,26 @@ TEST(EntityQueries, LeaveTheTrashOutAndMatchWhatTheEntityShows)
     EXPECT_TRUE(queries.recordings({trashed->recording()->id()}).empty());
 }
 
+// A translated copy is read through its source: no query lists it, however
+// new it is, and its text is not found as a transcript of its own.
+TEST(EntityQueries, LeaveTranslationsOut)
+{
+    AutomationFixture fixture;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto source = fixture.addTranscript(QStringLiteral("Budget review"), {QStringLiteral("numbers")}, now);
+    const auto copy = fixture.addTranscript(std::nullopt, {QStringLiteral("les chiffres")}, now.addSecs(60));
+    copy->setParentTranscriptID(source->id());
+    fixture.context().save();
+    const EntityQueries queries(fixture.context());
+
+    ASSERT_NE(queries.newestTranscript(), nullptr);
+    EXPECT_EQ(queries.newestTranscript()->id(), source->id());
+    EXPECT_EQ(queries.transcript(copy->id()), nullptr);
+    EXPECT_EQ(queries.transcripts({source->id(), copy->id()}).size(), 1u);
+    EXPECT_EQ(queries.suggestedTranscripts().size(), 1u);
+    EXPECT_TRUE(queries.matchingTranscripts(QStringLiteral("chiffres")).empty());
+}
+
 TEST(EntityQueries, CapMatchesAtTwentyNewestFirst)
 {
     AutomationFixture fixture;

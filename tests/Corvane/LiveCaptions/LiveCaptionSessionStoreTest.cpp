@@ -1,5 +1,6 @@
 // A captions session saved into a real library file, found by the library's
 // full-text search, and the recovery files that keep a running session.
+#include "Corvane/LiveCaptions/LiveCaptionCheckpointJournal.h"
 #include "Corvane/LiveCaptions/LiveCaptionCheckpointStore.h"
 #include "Corvane/LiveCaptions/LiveCaptionRecovery.h"
 #include "Corvane/LiveCaptions/LiveCaptionSessionStore.h"
@@ -184,6 +185,71 @@ TEST(LiveCaptionCheckpointStore, RecoversSessionsAndKeepsUnreadableFilesUntouche
     blocker.close();
     LiveCaptionCheckpointStore blocked(dir.filePath(QStringLiteral("file/Recovery")));
     EXPECT_THROW(blocked.write(first), LiveCaptionCheckpointError);
+}
+
+// A session's recovery file grows by what is newly confirmed: what was
+// written stays byte for byte (the file is never rewritten line by line), a
+// line cut short by a crash while it was added is left out at the next
+// launch, and captions that started over write the file anew.
+TEST(LiveCaptionCheckpointJournal, EachConfirmedLineIsAppendedAndATornLastLineIsLeftOut)
+{
+    TempDir dir;
+    auto store = std::make_shared<LiveCaptionCheckpointStore>(dir.filePath(QStringLiteral("Recovery")));
+    const QUuid id = QUuid::createUuid();
+    const QDateTime startedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    LiveCaptionCheckpointJournal journal(store, id, startedAt);
+    const auto bytes = [&] {
+        QFile file(store->pathFor(id));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    TranscriptionSegmentList confirmed;
+    QByteArray before;
+    for (int i = 0; i < 50; ++i) {
+        confirmed.append({double(i), double(i + 1), QStringLiteral("line %1").arg(i)});
+        journal.record(confirmed);
+        const QByteArray now = bytes();
+        ASSERT_TRUE(now.startsWith(before)) << "line " << i << " rewrote what was written";
+        ASSERT_GT(now.size(), before.size());
+        before = now;
+    }
+    auto scan = store->recover();
+    ASSERT_EQ(scan.sessions.size(), 1u);
+    EXPECT_EQ(scan.sessions.front().sessionID, id);
+    EXPECT_EQ(scan.sessions.front().startedAt, startedAt);
+    EXPECT_EQ(scan.sessions.front().transcriptionSegments(), confirmed);
+
+    // The program ended half way through adding a line.
+    {
+        QFile file(store->pathFor(id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write("{\"startSeconds\": 50, \"endSec");
+    }
+    scan = store->recover();
+    ASSERT_EQ(scan.sessions.size(), 1u);
+    EXPECT_TRUE(scan.unreadable.empty());
+    EXPECT_EQ(scan.sessions.front().segments.size(), 50u) << "the lines before the torn one count";
+
+    // Started over with fewer captions: the file holds those only.
+    const TranscriptionSegmentList restarted{{0, 1, QStringLiteral("again")}};
+    journal.record(restarted);
+    scan = store->recover();
+    ASSERT_EQ(scan.sessions.size(), 1u);
+    EXPECT_EQ(scan.sessions.front().transcriptionSegments(), restarted);
+
+    // A file of the older one-document form is still recovered, and removed
+    // with its session.
+    const LiveCaptionCheckpoint older{QUuid::createUuid(), startedAt.addSecs(-60), {{0, 2, QStringLiteral("older")}}};
+    {
+        QFile file(store->folder() + u'/' + older.sessionID.toString(QUuid::WithoutBraces) + QStringLiteral(".json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(encodeValue(older).dump()));
+    }
+    scan = store->recover();
+    ASSERT_EQ(scan.sessions.size(), 2u);
+    EXPECT_EQ(scan.sessions.front(), older);
+    store->remove(older.sessionID);
+    EXPECT_EQ(store->recover().sessions.size(), 1u);
 }
 
 // What a killed session left behind goes into the library at the next

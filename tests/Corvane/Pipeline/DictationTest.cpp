@@ -81,6 +81,12 @@ TEST(DictationRetentionPolicy, ParsesOnlyWhatItWrites)
         {" all", std::nullopt},
         {"lastN:", std::nullopt},
         {"lastN:2x", std::nullopt},
+        {"lastN:50\n", std::nullopt}, // a hand edit's line break is no digit
+        {"lastDays:7\n", std::nullopt},
+        {"all\n", std::nullopt},
+        {"lastDays:36500", DictationRetentionPolicy::lastDays(36500)},
+        {"lastDays:36501", std::nullopt}, // past any cutoff a clock can name
+        {"lastDays:9223372036854775807", std::nullopt},
         {"forever", std::nullopt},
         {"", std::nullopt},
         {"All", std::nullopt},
@@ -189,12 +195,16 @@ TEST(Dictation, RetentionSoftDeletesOnlyLiveDictationsBeyondThePolicy)
     const Case cases[] = {
         {"lastN:2 keeps the two newest", QStringLiteral("lastN:2"), {50, 80}},
         {"lastN:1 keeps the newest", QStringLiteral("lastN:1"), {30, 50, 80}},
-        {"lastN:0 never empties the history: the standard 50", QStringLiteral("lastN:0"), {}},
-        {"lastDays:0 never empties the history: the standard 50", QStringLiteral("lastDays:0"), {}},
+        {"lastN:0 never empties the history: nothing is deleted", QStringLiteral("lastN:0"), {}},
+        {"lastDays:0 never empties the history: nothing is deleted", QStringLiteral("lastDays:0"), {}},
+        {"a trailing line break is no number: nothing is deleted", QStringLiteral("lastN:1\n"), {}},
+        {"a huge day count never overflows into the future", QStringLiteral("lastDays:106751991167300"), {}},
+        {"the largest day count", QStringLiteral("lastDays:9223372036854775807"), {}},
+        {"a century keeps them all", QStringLiteral("lastDays:36500"), {}},
         {"lastDays:1", QStringLiteral("lastDays:1"), {30, 50, 80}},
         {"lastDays:3", QStringLiteral("lastDays:3"), {80}},
         {"all", QStringLiteral("all"), {}},
-        {"a negative count is refused: the standard 50", QStringLiteral("lastN:-5"), {}},
+        {"a negative count is refused: nothing is deleted", QStringLiteral("lastN:-5"), {}},
         {"absent: the standard 50", std::nullopt, {}},
     };
     for (const Case &c : cases) {

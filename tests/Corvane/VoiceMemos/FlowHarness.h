@@ -13,6 +13,7 @@
 #include "Permissions/FakePermissionsService.h"
 #include "Platform/Localization/Translations.h"
 #include "Platform/Analytics/ErrorAnalytics.h"
+#include "Recording/RecorderProgress.h"
 #include "Recording/RecorderStateStream.h"
 #include "Transcription/Selection/EngineSelectorError.h"
 #include "support/Gate.h"
@@ -28,7 +29,7 @@ namespace Corvane::Testing {
 
 // The recorder's side of the contract, scripted: take numbering from 1 at
 // start, a takeStarted event for each new take, a real (tiny) file on stop.
-class MemoRecorder final : public AudioRecorder
+class MemoRecorder final : public AudioRecorder, public RecorderProgress
 {
 public:
     explicit MemoRecorder(QString file)
@@ -38,7 +39,13 @@ public:
 
     QSet<QString> failing; // operation names that throw
     Gate *startGate = nullptr;
+    Gate *stopGate = nullptr;
+    Gate *resumeGate = nullptr;
     double position = 0; // the recorder's own time line, for takeStarted
+    // Seconds of audio written so far and in the finished file; none: the
+    // recorder does not count (the flow falls back to its clock).
+    std::optional<double> written;
+    std::optional<double> finishedLength;
     int starts = 0;
     int stops = 0;
     bool running = false;
@@ -57,6 +64,8 @@ public:
     QCoro::Task<QUrl> stop() override
     {
         ++stops;
+        if (stopGate)
+            co_await stopGate->wait();
         check(QStringLiteral("stop"));
         running = false;
         m_states.send(RecorderEvent::Finished{QUrl::fromLocalFile(m_file)});
@@ -69,8 +78,9 @@ public:
     }
     QCoro::Task<void> resume() override
     {
+        if (resumeGate)
+            co_await resumeGate->wait();
         check(QStringLiteral("resume"));
-        co_return;
     }
     AsyncChannel<RecorderState> state() override { return m_states.subscribe(); }
     AsyncChannel<float> levels() override { return m_levels; }
@@ -91,6 +101,14 @@ public:
         check(QStringLiteral("attachNote"));
         co_return QUuid::createUuid();
     }
+
+    std::optional<double> capturedSeconds() const override { return running ? written : std::nullopt; }
+    std::optional<double> lastRecordedDuration() const override { return finishedLength; }
+    std::optional<QUrl> currentFileURL() const override
+    {
+        return running ? std::optional(QUrl::fromLocalFile(m_file)) : std::nullopt;
+    }
+    bool isBusy() const override { return running; }
 
     void send(const RecorderState &state) { m_states.send(state); }
     void sendLevel(float level) { m_levels.send(level); }

@@ -154,7 +154,9 @@ TEST(VoiceMemoFlow, OperationsOutsideTheirStatesChangeNothing)
         EXPECT_EQ(h.recorder->starts, starts) << "a finished or running memo is never replaced by a new capture";
         EXPECT_EQ(h.recorder->stops, stops);
         EXPECT_FALSE(flow->isTranscribing());
-        EXPECT_EQ(h.store.storedCount<Recording>(), 0);
+        // A memo is stored from its start; only the confirmed discard takes it away.
+        const bool recorded = row.setup != Setup::fresh && op != "togglePlaybackAfterReset";
+        EXPECT_EQ(h.store.storedCount<Recording>(), recorded ? 1 : 0);
     }
 }
 
@@ -469,8 +471,9 @@ TEST(VoiceMemoFlow, TranscribedMemoStoresEveryMarkWithTheTranscript)
     EXPECT_EQ(started->properties.at("speaker_mode"), AnalyticsValue(QStringLiteral("single")));
 }
 
-// The marks are saved in the transcript's transaction: a failed save stores
-// neither, keeps the marks, and the retry stores everything once.
+// The marks are saved as they are made: a failed transcript save leaves the
+// memo pending with its marks, and the retry stores the transcript once and
+// no mark twice.
 TEST(VoiceMemoFlow, AFailedSaveKeepsTheMarksAndTheRetryStoresThemOnce)
 {
     FlowHarness h;
@@ -485,8 +488,14 @@ TEST(VoiceMemoFlow, AFailedSaveKeepsTheMarksAndTheRetryStoresThemOnce)
     EXPECT_EQ(flow->lastTranscriptionError(), VoiceMemoTranscriptionError::pipelineFailed);
     EXPECT_TRUE(is<VoiceMemoState::Ready>(*flow));
     EXPECT_EQ(flow->pendingMarkers().size(), 1u);
-    EXPECT_EQ(h.store.storedCount<Marker>(), 0);
+    EXPECT_EQ(h.store.storedCount<Marker>(), 1);
     EXPECT_EQ(h.store.storedCount<Transcript>(), 0);
+    {
+        auto reader = h.store.open();
+        const auto recordings = reader->mainContext().fetch<Recording>();
+        ASSERT_EQ(recordings.size(), 1u);
+        EXPECT_TRUE(recordings.front()->transcriptionPending()) << "a failed run leaves the memo waiting";
+    }
 
     runTask(flow->transcribeNow());
     ASSERT_TRUE(is<VoiceMemoState::Transcribing>(*flow));
@@ -496,6 +505,9 @@ TEST(VoiceMemoFlow, AFailedSaveKeepsTheMarksAndTheRetryStoresThemOnce)
     EXPECT_EQ(h.store.storedCount<Marker>(), 1);
 }
 
+// The memo row is stored at its start and finished when the recorder stops;
+// when the store refuses the marker and the finished length, deferring says
+// so and keeps the memo, and the next deferral stores both once.
 TEST(VoiceMemoFlow, DeferringStoresAPendingRecordingOnceEvenAfterAFailedSave)
 {
     FlowHarness h;
@@ -503,10 +515,12 @@ TEST(VoiceMemoFlow, DeferringStoresAPendingRecordingOnceEvenAfterAFailedSave)
     runTask(flow->start());
     h.advance(65400ms);
     ASSERT_TRUE(waitUntil([&] { return flow->elapsedSeconds() >= 65.4 - 1e-9; }));
-    runTask(flow->dropMarker());
-    runTask(flow->finish());
     {
         StoreWriteBlock block(h.store.storePath);
+        runTask(flow->dropMarker());
+        runTask(flow->finish());
+        ASSERT_TRUE(is<VoiceMemoState::Ready>(*flow));
+        EXPECT_EQ(h.store.storedCount<Marker>(), 0);
         flow->transcribeLater();
     }
     EXPECT_EQ(flow->lastTranscriptionError(), VoiceMemoTranscriptionError::deferFailed);

@@ -4,6 +4,7 @@
 #include "ProviderTestSupport.h"
 #include "ScriptedProviders.h"
 
+#include "support/ConnectionAttempts.h"
 #include "support/LogCapture.h"
 
 #include <QUrlQuery>
@@ -349,6 +350,23 @@ TEST_F(CloudLLMChatProviderTest, TransportFailures)
     CloudLLMChatProvider provider(nowhere);
     EXPECT_EQ(collect(provider.streamChat({}, std::nullopt, QStringLiteral("q"))).back(),
               ChatStreamEvent(Failed{ChatError::network(QStringLiteral("cannot reach provider"))}));
+}
+
+TEST_F(CloudLLMChatProviderTest, AKeyIsNeverSentOverPlainHttpToAnotherMachine)
+{
+    // The request the builder makes for a typed plain-http address fails at
+    // the session, before any connection, with the rule in its text.
+    ConnectionAttempts attempts;
+    CloudLLMChatProvider provider(CloudProviderConfig::customOpenAICompatible(
+        QStringLiteral("Remote"), QStringLiteral("http://203.0.113.5:8080/v1"), QStringLiteral("m"),
+        QStringLiteral("sk-SECRET"), {}));
+    const auto events = collect(provider.streamChat(kHistory, std::nullopt, QStringLiteral("q")));
+    ASSERT_FALSE(events.empty());
+    ASSERT_TRUE(std::holds_alternative<Failed>(events.back()));
+    const QString message = std::get<Failed>(events.back()).error.message();
+    EXPECT_TRUE(message.contains(QStringLiteral("only over https"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("SECRET")));
+    EXPECT_EQ(attempts.hosts(), QStringList());
 }
 
 TEST_F(CloudLLMChatProviderTest, AReaderThatStopsEndsTheExchange)

@@ -10,6 +10,7 @@
 #include "Integrations/LanguageModels/Providers/CloudLLMChatProvider.h"
 #include "Integrations/LanguageModels/Providers/CloudLLMSummaryProvider.h"
 #include "Integrations/LanguageModels/Routing/ChatProviderRouter.h"
+#include "Integrations/LanguageModels/Routing/ProviderConfigResolution.h"
 #include "Integrations/LanguageModels/Routing/SummaryProviderRouter.h"
 #include "Integrations/LanguageModels/Routing/SummaryProviderSelector.h"
 #include "Integrations/LanguageModels/Routing/UnavailableChatProvider.h"
@@ -277,7 +278,7 @@ TEST(ChatProviderRouterTest, ConfigurationRoundTripThroughTheStoreFileAndTheKeyc
     };
     RealKeychainCredentialStore keychain(QStringLiteral("com.norrik.Corvane.BYOK.test.")
                                          + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const auto custom = config(ProviderKind::custom, QStringLiteral("http://gpu.lan:8000/v1/"));
+    const auto custom = config(ProviderKind::custom, QStringLiteral("https://gpu.lan:8000/v1/"));
     custom->setCustomHeaders(ProviderConfig::Headers{{QStringLiteral("X-Team"), QStringLiteral("blue")}});
     {
         auto container = open();
@@ -295,7 +296,7 @@ TEST(ChatProviderRouterTest, ConfigurationRoundTripThroughTheStoreFileAndTheKeyc
         runTask(router.resolveProvider(std::nullopt)));
     ASSERT_NE(provider, nullptr);
     EXPECT_EQ(provider->config().apiKeyPlaintext, QStringLiteral("sk-secret-1234"));
-    EXPECT_EQ(provider->config().chatEndpointURL, QUrl(QStringLiteral("http://gpu.lan:8000/v1/chat/completions")));
+    EXPECT_EQ(provider->config().chatEndpointURL, QUrl(QStringLiteral("https://gpu.lan:8000/v1/chat/completions")));
     EXPECT_EQ(provider->config().additionalHeaders.value(QStringLiteral("X-Team")), QStringLiteral("blue"));
     runTask(keychain.remove(CredentialKey::cloudLLM(custom->id())));
 }
@@ -385,6 +386,36 @@ TEST(SummaryProviderSelectorTest, NeverPicksTheDemoProviderInProduction)
     r.stub.setModels({});
     EXPECT_EQ(runTask(SummaryProviderSelector::select(r.local)), r.local);    // production: unavailable, says why
     EXPECT_EQ(runTask(SummaryProviderSelector::select(r.local, demo)), demo); // the demo container
+}
+
+TEST(ProviderConfigResolutionTest, ARecordThatWouldSendItsKeyInTheClearIsNeverUsed)
+{
+    struct Row
+    {
+        ProviderKind kind;
+        const char *base;
+        const char *key;
+        bool usable;
+    };
+    const Row rows[] = {
+        {ProviderKind::custom, "http://203.0.113.5:8080/v1", "sk-SECRET", false},
+        {ProviderKind::custom, "http://localhost.example.com/v1", "sk-SECRET", false},
+        {ProviderKind::custom, "http://203.0.113.5:8080/v1", "", true}, // no key: nothing to protect
+        {ProviderKind::custom, "http://127.0.0.1:8080/v1", "sk-SECRET", true},
+        {ProviderKind::custom, "https://203.0.113.5/v1", "sk-SECRET", true},
+        {ProviderKind::azureOpenAI, "http://203.0.113.5", "sk-SECRET", false},
+        {ProviderKind::azureOpenAI, "https://corvane.openai.azure.com", "sk-SECRET", true},
+        {ProviderKind::ollama, "http://203.0.113.5:11434", "sk-SECRET", true}, // a local server gets no key
+    };
+    for (const Row &row : rows) {
+        const auto stored = config(row.kind, QString::fromLatin1(row.base), QStringLiteral("deployment"));
+        const auto resolved = ProviderConfigResolution::cloudConfig(*stored, QString::fromLatin1(row.key));
+        EXPECT_EQ(resolved.has_value(), row.usable) << row.base << " " << row.key;
+        EXPECT_EQ(ProviderConfigResolution::sendsKeyInTheClear(row.kind, QString::fromLatin1(row.base),
+                                                               QString::fromLatin1(row.key)),
+                  !row.usable)
+            << row.base;
+    }
 }
 
 } // namespace

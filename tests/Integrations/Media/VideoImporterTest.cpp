@@ -157,6 +157,28 @@ TEST_F(VideoImporterTest, FailedImportsLeaveNothingBehind)
     }
 }
 
+// A movie whose index sits in front (as downloads are) and whose media data
+// was cut still opens and holds its first part: the import refuses it with
+// the lengths instead of keeping a third of the sound as the whole.
+TEST_F(VideoImporterTest, AMovieWhoseMediaDataIsCutIsRefusedWithItsLengths)
+{
+    const QString whole = movie(QStringLiteral("download.mp4"), {QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                                                 QStringLiteral("-movflags"), QStringLiteral("+faststart")});
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray head = in.read(in.size() * 2 / 5);
+    const QString cut = dir.filePath(QStringLiteral("cut-download.mp4"));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(head);
+    out.close();
+
+    const auto e = importFails(cut);
+    EXPECT_EQ(e.code(), VideoImportErrorCode::extractionFailed);
+    EXPECT_TRUE(e.message().contains(QStringLiteral("The audio file ends early: only "))) << e.message().toStdString();
+    EXPECT_TRUE(recordings().isEmpty()) << recordings().join(u',').toStdString();
+}
+
 TEST_F(VideoImporterTest, AFileInPlaceOfTheRecordingsFolderIsReported)
 {
     QDir().mkpath(QFileInfo(VideoImporter::recordingsFolder()).absolutePath());

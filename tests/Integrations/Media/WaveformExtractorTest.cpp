@@ -109,6 +109,24 @@ TEST(WaveformExtractor, ReportsFilesItCannotRead)
     EXPECT_EQ(messageOf([&] { runTask(extractor.extractPeaks(silentVideo, 16)); }), "no audio track in silent.mp4");
     EXPECT_EQ(messageOf([&] { runTask(extractor.extractPeaks(garbage, 16)); }).rfind("loadTracks failed: ", 0), 0u);
     EXPECT_EQ(messageOf([&] { runTask(extractor.extractPeaks(empty, 16)); }), "audio decoded to zero samples");
+
+    // Index in front, media data cut: the peaks of the first part are never
+    // handed on as the whole file's.
+    const QString tone = dir.filePath(QStringLiteral("tone.m4a"));
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                         QStringLiteral("-i"), QStringLiteral("sine=frequency=300:duration=3.1"), QStringLiteral("-c:a"),
+                         QStringLiteral("aac"), QStringLiteral("-movflags"), QStringLiteral("+faststart"), tone}));
+    QFile whole(tone);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray head = whole.read(whole.size() * 2 / 5);
+    const QString cut = dir.filePath(QStringLiteral("cut.m4a"));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(head);
+    out.close();
+    EXPECT_NO_THROW(runTask(extractor.extractPeaks(tone, 16)));
+    EXPECT_EQ(messageOf([&] { runTask(extractor.extractPeaks(cut, 16)); }).rfind("The audio file ends early: only ", 0), 0u);
 }
 
 TEST(WaveformExtractor, CompressedAndVideoFilesMatchTheInMemoryReduction)

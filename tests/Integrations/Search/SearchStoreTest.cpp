@@ -14,6 +14,7 @@
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
 #include "Platform/TextFormat.h"
+#include "Platform/Worker.h"
 #include "SearchTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
@@ -418,6 +419,82 @@ TEST_F(SearchStoreTest, ADeletedTranscriptDisappearsFromAllThreeSearches)
                      {uuidText(library.budget->id())}),
               0);
     EXPECT_EQ(indexer->indexedTranscriptCount(), 1);
+}
+
+// A translation is a transcript row of its own, read only through its
+// source: no search lists its segments (which would show as an untitled
+// transcript of their own), and deleting the source takes it along.
+TEST_F(SearchStoreTest, ATranslationIsNeverFoundOnItsOwn)
+{
+    auto &context = container->mainContext();
+    auto copy = addTranscript(context, QString(), {{12.0, QStringLiteral("La revue du budget passe en mars.")}});
+    copy->setParentTranscriptID(library.budget->id());
+    copy->setTargetLanguage(QStringLiteral("fr"));
+    context.save();
+    indexAll();
+
+    EXPECT_EQ(textsOf(lexical(QStringLiteral("budget"))),
+              QStringList{QStringLiteral("The budget review moves to March.")});
+    EXPECT_TRUE(lexical(QStringLiteral("revue du budget")).empty());
+    for (const auto &hit : semantic(QStringLiteral("La revue du budget passe en mars."), 50))
+        EXPECT_NE(hit.transcriptID, copy->id());
+    const auto holders = LexicalSearchService().transcriptsContaining(QStringLiteral("budget"), context);
+    EXPECT_EQ(holders, std::vector<qint64>{library.budget->persistentModelID().rowId});
+
+    context.deleteModel(library.budget);
+    context.save();
+    EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "Transcript" WHERE "id" = ?)"),
+                     {uuidText(copy->id())}),
+              0);
+}
+
+// A word nearly every transcript holds: the transcripts that say it only late
+// are found too, not only those whose early segments fill a cap. The store
+// (20 000 transcripts, 40 000 segments) is written in one save.
+TEST(LexicalSearchScale, ACommonWordFindsEveryTranscriptThatHoldsIt)
+{
+    TempDir dir;
+    auto container = openSearchStore(dir.filePath(QStringLiteral("Corvane.sqlite")));
+    SearchIndexer indexer(*container);
+    auto &context = container->mainContext();
+    constexpr int kTranscripts = 20000;
+    std::set<qint64> expected;
+    std::vector<std::shared_ptr<Transcript>> made;
+    made.reserve(kTranscripts + 1);
+    for (int i = 0; i < kTranscripts; ++i) {
+        // Half say it three times at the start, half once, late.
+        const bool early = i % 2 == 0;
+        std::vector<SegmentSeed> seeds;
+        if (early) {
+            for (int s = 0; s < 3; ++s)
+                seeds.push_back({double(s), QStringLiteral("the plan for today")});
+        } else {
+            seeds.push_back({600.0, QStringLiteral("that was the PLAN")});
+        }
+        made.push_back(addTranscript(context, QString(), seeds));
+    }
+    // A translation that says it too is read through its source.
+    auto copy = addTranscript(context, QString(), {{0.0, QStringLiteral("le plan")}});
+    copy->setParentTranscriptID(made.front()->id());
+    context.save();
+    for (const auto &transcript : made)
+        expected.insert(transcript->persistentModelID().rowId);
+
+    const auto found = LexicalSearchService().transcriptsContaining(QStringLiteral("plan"), context);
+    EXPECT_EQ(std::set<qint64>(found.begin(), found.end()), expected);
+    EXPECT_EQ(found.size(), expected.size()) << "each transcript once";
+
+    // Through a read context on a worker, as the library reads it.
+    auto reader = std::make_shared<std::unique_ptr<ModelContext>>(container->makeReadContext());
+    const auto onWorker = [reader]() -> QCoro::Task<std::vector<qint64>> {
+        auto work = runOnWorker([reader] {
+            std::unique_ptr<ModelContext> context = std::move(*reader);
+            return LexicalSearchService().transcriptsContaining(QStringLiteral("today"), *context);
+        });
+        co_return co_await std::move(work);
+    };
+    const auto early = runTask(onWorker(), 60s);
+    EXPECT_EQ(early.size(), size_t(kTranscripts / 2));
 }
 
 TEST_F(SearchStoreTest, ADeletedSegmentTakesItsEmbeddingWithIt)

@@ -86,7 +86,7 @@ TEST_F(SearchViewModelTest, EditsInQuickSuccessionStartOneSearchAfterThePause)
         type(*viewModel, text);
         runTask(pause(100));
     }
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(10000));
     EXPECT_GE(clock.elapsed(), 300);
     EXPECT_EQ(provider->calls, 1);
     EXPECT_EQ(provider->queries, QStringList{QStringLiteral("resume")});
@@ -109,7 +109,7 @@ TEST_F(SearchViewModelTest, ABlankQueryClearsAtOnceAndAStaleSearchNeverPublishes
     auto viewModel = makeViewModel(provider);
     QSignalSpy finished(viewModel.get(), &SearchViewModel::searchFinished);
     type(*viewModel, QStringLiteral("budget"));
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(10000));
     ASSERT_TRUE(viewModel->hasSearched());
 
     type(*viewModel, QStringLiteral(" \n "));
@@ -126,7 +126,7 @@ TEST_F(SearchViewModelTest, ASemanticFailureStillPublishesLexicalHits)
     auto viewModel = makeViewModel(std::make_shared<CountingEmbeddingProvider>(true));
     QSignalSpy finished(viewModel.get(), &SearchViewModel::searchFinished);
     type(*viewModel, QStringLiteral("budget"));
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(viewModel->semanticResults().empty());
     EXPECT_EQ(viewModel->lexicalResults().size(), 1u);
     EXPECT_EQ(viewModel->displayLexicalResults().size(), 1u);

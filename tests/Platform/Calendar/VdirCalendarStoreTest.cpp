@@ -4,6 +4,7 @@
 #include "Platform/Calendar/CalendarStoreError.h"
 #include "Platform/Calendar/VdirCalendarStore.h"
 
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -205,6 +206,49 @@ TEST(VdirCalendarStore, EveryFileAndEveryReadStopsAtItsShareOfSteps)
     EXPECT_TRUE(real.incompleteFiles.isEmpty());
     EXPECT_TRUE(real.unreadFiles.isEmpty());
     EXPECT_TRUE(real.refusedTimeZones.isEmpty());
+}
+
+// However many events a folder holds inside the window, one read keeps at most
+// its cap of them, always the earliest, and the log says how many it left
+// out. A read that kept everything logs nothing.
+TEST(VdirCalendarStore, AReadKeepsTheEarliestOfItsWindowWithinItsCapAndSaysWhatItLeftOut)
+{
+    TempDir dir;
+    constexpr int kFiles = 40;
+    constexpr int kEventsPerFile = 25;
+    const QDateTime day = utc("2026-03-25T00:00:00Z");
+    for (int f = 0; f < kFiles; ++f) {
+        QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n";
+        for (int e = 0; e < kEventsPerFile; ++e) {
+            // Minute by minute across the files, so the earliest are spread over all of them.
+            const QDateTime start = day.addSecs(60 * (e * kFiles + f));
+            ics += "BEGIN:VEVENT\r\nUID:" + QByteArray::number(f) + "-" + QByteArray::number(e)
+                + "@example.com\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Busy\r\nDTSTART:"
+                + start.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1()
+                + "\r\nDURATION:PT1M\r\nEND:VEVENT\r\n";
+        }
+        ics += "END:VCALENDAR\r\n";
+        dir.writeFile(QStringLiteral("work/%1.ics").arg(f, 3, 10, QLatin1Char('0')), ics);
+    }
+
+    VdirCalendarStore::Limits limits;
+    limits.occurrencesPerRead = 100;
+    {
+        LogCapture logs;
+        const CalendarReadResult read = VdirCalendarStore(dir.path(), limits).read(day, day.addDays(1));
+        ASSERT_EQ(read.occurrences.size(), 100);
+        EXPECT_EQ(read.droppedOccurrences, kFiles * kEventsPerFile - 100);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(read.occurrences.at(i).start, day.addSecs(60 * i)) << i;
+        EXPECT_TRUE(logs.contains(QStringLiteral("100 events kept, 900 later ones left out")))
+            << logs.lines().join(u'\n').toStdString();
+    }
+
+    LogCapture quiet;
+    const CalendarReadResult whole = VdirCalendarStore(dir.path()).read(day, day.addDays(1));
+    EXPECT_EQ(whole.occurrences.size(), kFiles * kEventsPerFile);
+    EXPECT_EQ(whole.droppedOccurrences, 0);
+    EXPECT_FALSE(quiet.contains(QStringLiteral("cut short by its budget")));
 }
 
 // Tens of thousands of exclusions and moved instances are looked up, not

@@ -17,7 +17,8 @@ const QString kFixture = QStringLiteral(CORVANE_SOURCE_DIR "/tests/fixtures/Cont
 
 TEST(VdirContactStore, ReadsCardsInFileOrderWithTheirNamingParts)
 {
-    const QList<StoredContact> contacts = VdirContactStore(kFixture).contacts();
+    const QList<StoredContact> contacts =
+        VdirContactStore(kFixture).search([](const VCard &) { return true; }, 100).matches;
     ASSERT_EQ(contacts.size(), 3); // broken.vcf holds no card
     const VCard &ana = contacts.at(0).card;
     EXPECT_EQ(contacts.at(0).identifier, QStringLiteral("urn:uuid:ana-1"));
@@ -38,7 +39,8 @@ TEST(VdirContactStore, ReadsCardsInFileOrderWithTheirNamingParts)
 TEST(VdirContactStore, AMissingFolderIsAClearError)
 {
     EXPECT_FALSE(VdirContactStore(QString()).isAvailable());
-    EXPECT_THROW(VdirContactStore(QStringLiteral("/nonexistent/contacts")).contacts(), ContactStoreError);
+    EXPECT_THROW(VdirContactStore(QStringLiteral("/nonexistent/contacts")).search([](const VCard &) { return true; }, 1),
+                 ContactStoreError);
 }
 
 TEST(VCardReader, SkipsTextOutsideCards)

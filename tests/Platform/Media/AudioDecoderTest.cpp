@@ -127,11 +127,15 @@ TEST(AudioDecoder, TruncatedFileYieldsWhatWasThereOrAnError)
     out.write(bytes.left(bytes.size() / 2));
     out.close();
 
-    // A fragmented file cut in half still decodes up to the cut, never more.
-    const auto samples = decodeAllInt16(cut);
-    const double seconds = double(samples.size()) / 44100.0;
-    EXPECT_GT(seconds, 0.5);
-    EXPECT_LT(seconds, 2.9);
+    // A finished fragmented file declares its length: cut in half, it
+    // decodes up to the cut, never more, and is then refused as ending early.
+    try {
+        decodeAllInt16(cut);
+        ADD_FAILURE() << "a file cut in half decoded as whole";
+    } catch (const MediaError &error) {
+        EXPECT_EQ(error.reason(), MediaError::Reason::EndsEarly) << error.detail().toStdString();
+        EXPECT_TRUE(error.detail().endsWith(QStringLiteral(" of its 3.0 s could be read."))) << error.detail().toStdString();
+    }
 }
 
 TEST(AudioDecoder, MixesChannelsAsTheirMean)

@@ -41,9 +41,20 @@ QString cutShort(const TempDir &dir, const QString &path, double fraction)
                          bytes.left(qsizetype(double(bytes.size()) * fraction)));
 }
 
-double decodedSeconds(const QString &path)
+// How much of the file decodes: the decoder hands out the first part, then
+// refuses a file cut short of the length it declares once it reaches the cut.
+double decodedSeconds(const QString &path, bool &refused)
 {
-    return double(AudioDecoder::decodeAllFloat(path, 16000).size()) / 16000.0;
+    AudioDecoder decoder(path, 16000);
+    std::vector<float> samples;
+    refused = false;
+    try {
+        while (decoder.readFloat(samples)) {}
+    } catch (const MediaError &error) {
+        EXPECT_EQ(error.reason(), MediaError::Reason::EndsEarly) << error.detail().toStdString();
+        refused = true;
+    }
+    return double(samples.size()) / 16000.0;
 }
 
 } // namespace
@@ -73,12 +84,15 @@ TEST(EarlyEndProbe, TellsFilesCutShortFromWholeOnes)
 
         const QString cut = cutShort(dir, whole, 0.5);
         // What is there decodes: the first part, never more.
-        const double decoded = decodedSeconds(cut);
+        bool refused = false;
+        const double decoded = decodedSeconds(cut, refused);
         EXPECT_GT(decoded, 1.0);
         EXPECT_LT(decoded, kSeconds - 1.0);
         const std::optional<EarlyEnd> end = EarlyEndProbe::find(cut);
         ASSERT_TRUE(end);
         EXPECT_NEAR(end->readableSeconds, decoded, 0.5);
+        // The decoder refuses what the probe finds short of a declared length.
+        EXPECT_EQ(refused, end->declaredSeconds.has_value());
         if (end->declaredSeconds) {
             EXPECT_NEAR(*end->declaredSeconds, kSeconds, 0.2);
         }

@@ -5,7 +5,9 @@
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneSchemaV1.h"
 #include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
+#include "support/StatementTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -284,3 +286,66 @@ TEST(IdentityLookUp, FindsStoredRecordsOnlyInTheirOwnStore)
 }
 
 } // namespace
+
+// A condition on the record a relationship names runs in the store, so a
+// fetch keeps its limit in SQL: the library's lists leave out translations
+// and transcripts whose recording is in the trash without reading the rest
+// of the library.
+TEST(RelatedPredicates, TheLibrarysTranscriptsAreChosenInSqlWithTheLimit)
+{
+    QTemporaryDir dir;
+    auto container = std::make_unique<ModelContainer>(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                                      ModelConfiguration::file(dir.filePath("Corvane.sqlite")));
+    auto &context = container->mainContext();
+    // Newest first: "trashed", "translation", "bare" (no recording), "kept", "old".
+    auto make = [&](const char *name, int minutes, bool withRecording) {
+        auto transcript = Transcript::make(QUuid::createUuid(), kBase.addSecs(60 * minutes), QString::fromLatin1(name));
+        if (withRecording) {
+            auto recording = Recording::make(QUuid::createUuid(), kBase, 1, std::nullopt, RecordingSource::microphone,
+                                             QString::fromLatin1(name));
+            context.insert(recording);
+            transcript->setRecording(recording);
+        }
+        context.insert(transcript);
+        return transcript;
+    };
+    make("old", 1, true);
+    auto kept = make("kept", 2, true);
+    make("bare", 3, false);
+    auto translation = make("translation", 4, false);
+    translation->setParentTranscriptID(kept->id());
+    auto trashed = make("trashed", 5, true);
+    trashed->recording()->setDeletedAt(kBase);
+    context.save();
+
+    FetchDescriptor<Transcript> newest;
+    newest.predicate = Transcript::listedInLibrary();
+    newest.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
+    newest.fetchLimit = 2;
+    const auto languages = [&](ModelContext &from) {
+        QStringList names;
+        for (const auto &transcript : from.fetch(newest))
+            names << transcript->language();
+        return names;
+    };
+    {
+        StatementTrace trace(container->database().handle());
+        EXPECT_EQ(languages(context), (QStringList{"bare", "kept"}));
+        const QString select = trace.reading(QStringLiteral("Transcript")).value(0);
+        EXPECT_TRUE(select.contains(QStringLiteral(" LIMIT ?"))) << select.toStdString();
+        EXPECT_TRUE(select.contains(QStringLiteral("IN (SELECT"))) << select.toStdString();
+    }
+    newest.fetchLimit = std::nullopt;
+    EXPECT_EQ(languages(context), (QStringList{"bare", "kept", "old"}));
+
+    // Unsaved work is matched in memory the same way: the kept transcript's
+    // recording trashed, the trashed one's restored.
+    kept->recording()->setDeletedAt(kBase);
+    trashed->recording()->setDeletedAt(std::nullopt);
+    trashed->setLanguage(QStringLiteral("restored"));
+    kept->setLanguage(QStringLiteral("kept now"));
+    EXPECT_EQ(languages(context), (QStringList{"restored", "bare", "old"}));
+    context.save();
+    auto other = container->makeContext();
+    EXPECT_EQ(languages(*other), (QStringList{"restored", "bare", "old"}));
+}

@@ -507,4 +507,45 @@ TEST(EmbeddingSweep, RemovesOnlyEmbeddingsWhoseTranscriptIsGone)
     EXPECT_EQ(ModelContainerFactory::sweepOrphanedEmbeddings(*container), 0);
 }
 
+// A translation left behind by a version that deleted its source without it.
+TEST(TranslationSweep, RemovesOnlyCopiesWhoseSourceIsGone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    QUuid kept;
+    QUuid keptCopy;
+    {
+        auto container = openStore(path, ModelContainerFactory::schema());
+        auto &context = container->mainContext();
+        for (const char *name : {"gone", "kept"}) {
+            auto source = Transcript::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(),
+                                           QString::fromLatin1(name));
+            auto copy = Transcript::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), QStringLiteral("fr"));
+            copy->setParentTranscriptID(source->id());
+            copy->setSegments({Segment::make(QUuid::createUuid(), 0, 1, QStringLiteral("Bonjour"))});
+            context.insert(source);
+            context.insert(copy);
+            if (QLatin1String(name) == QLatin1String("kept")) {
+                kept = source->id();
+                keptCopy = copy->id();
+            }
+        }
+        context.save();
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM Transcript WHERE language = 'gone'", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+
+    auto container = openStore(path, ModelContainerFactory::schema());
+    EXPECT_EQ(ModelContainerFactory::sweepOrphanedTranslations(*container), 1);
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Transcript")), 2);
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Segment")), 1) << "the copy's text went with it";
+    const auto copies = Transcript::translatedCopies(container->mainContext(), kept);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies.front()->id(), keptCopy);
+    EXPECT_EQ(ModelContainerFactory::sweepOrphanedTranslations(*container), 0);
+}
+
 } // namespace

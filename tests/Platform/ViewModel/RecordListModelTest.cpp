@@ -4,10 +4,14 @@
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/CorvaneSchemaV2.h"
 #include "Platform/Store/ModelContainer.h"
+#include "support/TempDir.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -139,4 +143,52 @@ TEST_F(RecordListModelTest, WithASettleTimeABurstOfSavesIsFetchedOnce)
     const int afterRefetch = list.fetches;
     QTest::qWait(150);
     EXPECT_EQ(list.fetches, afterRefetch) << "the held refetch was dropped";
+}
+
+// A list that reads much reads on a worker through a connection of its own,
+// over a stored file, and applies only its newest read; a store in memory has
+// no second connection and is read at once on the GUI thread.
+TEST(RecordListModelReadTest, AReadFetchRunsOffTheGuiThreadOverAFileAndAtOnceInMemory)
+{
+    TempDir dir;
+    struct Row
+    {
+        const char *name;
+        ModelConfiguration configuration;
+        bool onWorker;
+    };
+    for (const Row &row : {Row{"file", ModelConfiguration::file(dir.filePath(QStringLiteral("Corvane.sqlite"))), true},
+                           Row{"memory", ModelConfiguration::inMemory(), false}}) {
+        SCOPED_TRACE(row.name);
+        ModelContainer container{CorvaneSchemaV2::schema(), CorvaneMigrationPlan::plan(), row.configuration};
+        auto recording = Recording::make();
+        recording->setTitle(QStringLiteral("Standup"));
+        container.mainContext().insert(recording);
+        container.mainContext().save();
+
+        std::atomic<int> offThread{0};
+        std::atomic<int> reads{0};
+        QThread *gui = QThread::currentThread();
+        RecordListModel list(container, {Recording::entity().name}, {QByteArrayLiteral("title")},
+                             RecordListModel::ReadFetchMaker([&] {
+                                 return [&](ModelContext &context) {
+                                     ++reads;
+                                     if (QThread::currentThread() != gui)
+                                         ++offThread;
+                                     std::vector<RowListModel::Row> rows;
+                                     for (const auto &stored : context.fetch<Recording>())
+                                         rows.push_back({stored->id().toString(), {stored->title()}});
+                                     return rows;
+                                 };
+                             }));
+        list.refetch();
+        list.refetch(); // the first read is dropped for the newer one
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.count() == 1; }, 10000));
+        EXPECT_EQ(list.value(0, "title").toString(), QStringLiteral("Standup"));
+        EXPECT_EQ(offThread.load(), row.onWorker ? reads.load() : 0);
+
+        recording->setTitle(QStringLiteral("Retro"));
+        container.mainContext().save();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list.value(0, "title").toString() == u"Retro"; }, 10000));
+    }
 }

@@ -9,6 +9,7 @@
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -49,8 +50,9 @@ TEST(CapturableApps, ListIsUniqueNamedAndSortedByNameThenId)
         client("", "org.example.Nameless", "nameless", 30),
         client("No id", "", "", 40),
         client("Team-Call", "org.example.Call", "call", 50),
+        client("Corvane", "app.corvane.Corvane", "corvane", 60), // this program: never offered
     };
-    const auto apps = LiveScreenCaptureAppEnumerator::applicationsFrom(clients);
+    const auto apps = LiveScreenCaptureAppEnumerator::applicationsFrom(clients, 60);
     EXPECT_EQ(idsOf(apps),
               (QStringList{QStringLiteral("firefox-esr"), QStringLiteral("org.mozilla.firefox"),
                            QStringLiteral("org.example.Call"), QStringLiteral("us.zoom.Zoom")}));
@@ -59,7 +61,7 @@ TEST(CapturableApps, ListIsUniqueNamedAndSortedByNameThenId)
         EXPECT_FALSE(app.applicationName.isEmpty());
     }
     EXPECT_EQ(apps[1].processID, 20) << "the first instance of a duplicate is kept";
-    EXPECT_TRUE(LiveScreenCaptureAppEnumerator::applicationsFrom({}).empty());
+    EXPECT_TRUE(LiveScreenCaptureAppEnumerator::applicationsFrom({}, 60).empty());
 }
 
 TEST(CapturableApps, ListsTheApplicationsConnectedToTheSoundServer)
@@ -95,7 +97,11 @@ TEST(CapturableApps, ListsTheApplicationsConnectedToTheSoundServer)
     }
     // Tools without a desktop file are known by their executable's name.
     EXPECT_TRUE(idsOf(apps).contains(QStringLiteral("pacat")));
-    EXPECT_TRUE(idsOf(apps).contains(QStringLiteral("app.corvane.Corvane"))) << "the application itself is listed";
+    // This process is connected too (its context asked the server), and is
+    // not offered.
+    EXPECT_FALSE(idsOf(apps).contains(QStringLiteral("app.corvane.Corvane"))) << "the application lists itself";
+    for (const auto &app : apps)
+        EXPECT_NE(app.processID, QCoreApplication::applicationPid()) << app.id.toStdString();
     player->kill();
     player->waitForFinished();
 }

@@ -63,7 +63,9 @@ inline std::vector<EventShape> eventShapes()
              expectThrow(r.start(s));
              runTask(r.stop(), 20s);
          },
-         {"starting", "recording", "failed(\"%1.start called while already running\")", "stopping", "finished"}},
+         // Refused without a word on the stream: the running capture's owner
+         // never takes it for a failure of its own.
+         {"starting", "recording", "stopping", "finished"}},
         {"two captures on one stream",
          [](AudioRecorder &r, AudioCaptureSource s) {
              runTask(r.start(s), 20s);

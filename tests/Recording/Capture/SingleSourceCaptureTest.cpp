@@ -302,15 +302,11 @@ TEST_F(CaptureTest, ASecondStartWhileTheFirstIsStillStartingIsRefused)
         const char *name;
         std::shared_ptr<AudioRecorder> recorder;
         AudioCaptureSource source;
-        QString refusal;
     };
     const Case cases[] = {
-        {"microphone", makeMicrophone(), AudioCaptureSource::microphone,
-         QStringLiteral("failed(\"MicrophoneRecorder.start called while already running\")")},
-        {"system audio", makeSystemAudio(), AudioCaptureSource::systemAudio,
-         QStringLiteral("failed(\"SystemAudioRecorder.start called while already running\")")},
-        {"mixed", std::make_shared<MixedAudioRecorder>(makeMicrophone(), makeSystemAudio()), AudioCaptureSource::both,
-         QStringLiteral("failed(\"MixedAudioRecorder.start called while already running\")")},
+        {"microphone", makeMicrophone(), AudioCaptureSource::microphone},
+        {"system audio", makeSystemAudio(), AudioCaptureSource::systemAudio},
+        {"mixed", std::make_shared<MixedAudioRecorder>(makeMicrophone(), makeSystemAudio()), AudioCaptureSource::both},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,7 +317,8 @@ TEST_F(CaptureTest, ASecondStartWhileTheFirstIsStillStartingIsRefused)
         runTask(std::move(first), 20s);
         runTask(c.recorder->stop(), 20s);
         EXPECT_EQ(describeAll(drainStates(states)).mid(0, 3),
-                  (QStringList{QStringLiteral("starting"), c.refusal, QStringLiteral("recording")}));
+                  (QStringList{QStringLiteral("starting"), QStringLiteral("recording"), QStringLiteral("stopping")}))
+            << "the refusal leaves the first capture's stream alone";
     }
     // One file per capture (the mixed capture's two tracks and sidecar): nothing leaked.
     EXPECT_EQ(recordingFiles().size(), 5);

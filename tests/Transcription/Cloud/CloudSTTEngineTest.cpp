@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
@@ -523,24 +524,114 @@ TEST_F(CloudSTTEngineTest, AnswersOfTheWrongShapeFailWithTheServiceText)
     }
 }
 
-// A file cut short is sent as it is and the service transcribes what is
-// there: the result says the file ended early, never a silent partial
-// success. A whole file carries no warning.
-TEST_F(CloudSTTEngineTest, AFileCutShortCompletesWithAWarning)
+// Over every service: an answer whose text came without its timed list is
+// that text, never "completed, 0 segments"; an answer of another shape fails;
+// only silence completes empty.
+TEST_F(CloudSTTEngineTest, EveryServiceKeepsTheTextOfAnAnswerWithoutTimingsAndRefusesOtherShapes)
+{
+    const TempAudioFile audio(QStringLiteral("memo.wav"), wavBytes());
+    struct Service
+    {
+        const char *label;
+        CredentialKey key;
+        std::function<std::shared_ptr<const CloudSTTProviderAdapter>(const QUrl &)> adapter;
+        QByteArray untimed; // the text "hello from the test" without its timed entries
+        QByteArray silence;
+    };
+    const auto openai = [](const QUrl &url) {
+        return std::make_shared<OpenAIWhisperAdapter>(QStringLiteral("openai"), QStringLiteral("openai:whisper-1"),
+                                                      0.006, url, QStringLiteral("whisper-1"));
+    };
+    const QByteArray whisperUntimed = R"({"task":"transcribe","language":"english","text":" hello from the test"})";
+    const QByteArray whisperSilence = R"({"task":"transcribe","language":"english","text":"","segments":[]})";
+    const Service services[] = {
+        {"openai", CredentialKey::cloudSTTOpenAI, openai, whisperUntimed, whisperSilence},
+        {"groq", CredentialKey::cloudSTTGroq, [](const QUrl &url) { return std::make_shared<GroqAdapter>(url); },
+         whisperUntimed, whisperSilence},
+        {"custom server", CredentialKey::cloudSTTCustomServer,
+         [](const QUrl &url) { return std::make_shared<CustomWhisperServerAdapter>(url, false, std::nullopt); },
+         whisperUntimed, whisperSilence},
+        {"elevenlabs", CredentialKey::cloudSTTElevenLabs,
+         [](const QUrl &url) { return std::make_shared<ElevenLabsScribeAdapter>(url); },
+         R"({"language_code":"en","language_probability":0.98,"text":"hello from the test"})",
+         R"({"language_code":"en","text":"","words":[]})"},
+        {"deepgram", CredentialKey::cloudSTTDeepgram,
+         [](const QUrl &url) { return std::make_shared<DeepgramNovaAdapter>(url); },
+         R"({"metadata":{"request_id":"r","duration":1.9},
+             "results":{"channels":[{"alternatives":[{"transcript":"hello from the test","confidence":0.9}]}]}})",
+         R"({"results":{"channels":[{"alternatives":[{"transcript":"","words":[]}]}]}})"},
+    };
+    const QByteArray otherShapes[] = {R"(["hello from the test"])", R"({"status":"ok","result":"hello from the test"})",
+                                      "hello from the test"};
+    for (const Service &service : services) {
+        SCOPED_TRACE(service.label);
+        const QString path = QStringLiteral("/stt");
+        const auto run = [&](const QByteArray &body) {
+            server.route("POST", path, answer(body));
+            CloudSTTEngine engine(service.adapter(server.url(path)), service.key,
+                                  keychainWith(service.key, QStringLiteral("k")), session);
+            return runJob(engine, audio.url());
+        };
+
+        const Events untimed = run(service.untimed);
+        ASSERT_FALSE(untimed.isEmpty());
+        const auto *heard = untimed.last().as<TranscriptionEvent::Completed>();
+        ASSERT_TRUE(heard) << describe(untimed.last()).toStdString();
+        ASSERT_EQ(heard->result.segments.size(), 1);
+        EXPECT_EQ(heard->result.segments.first().text, QStringLiteral("hello from the test"));
+
+        for (const QByteArray &body : otherShapes) {
+            SCOPED_TRACE(body.toStdString());
+            const Events refused = run(body);
+            ASSERT_EQ(refused.size(), 2);
+            EXPECT_TRUE(refused.last().as<TranscriptionEvent::Failed>()) << describe(refused.last()).toStdString();
+        }
+
+        const Events quiet = run(service.silence);
+        ASSERT_EQ(quiet.size(), 2);
+        const auto *silence = quiet.last().as<TranscriptionEvent::Completed>();
+        ASSERT_TRUE(silence) << describe(quiet.last()).toStdString();
+        EXPECT_TRUE(silence->result.segments.isEmpty());
+    }
+}
+
+// A file cut short of the length it declares is refused before anything is
+// sent, with the lengths; one that only broke off inside its last frame (a
+// stream without a declared length) is sent as it is and the result says it
+// ended early, never a silent partial success. A whole file carries no warning.
+TEST_F(CloudSTTEngineTest, AFileCutShortFailsOrCompletesWithAWarning)
 {
     TempDir dir;
     const QString whole = dir.filePath(QStringLiteral("tone.wav"));
     ASSERT_TRUE(writeWav(whole, sineTone(4.0, 16000), 16000));
-    QFile in(whole);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const QByteArray bytes = in.readAll();
-    const QString cut = dir.writeFile(QStringLiteral("cut.wav"), bytes.left(bytes.size() / 2 + 1));
+    const QString stream = dir.filePath(QStringLiteral("tone.aac"));
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                                   whole, QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                                   QStringLiteral("-f"), QStringLiteral("adts"), stream}));
+    const auto cutHalf = [&](const QString &path) {
+        QFile in(path);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        return dir.writeFile(QStringLiteral("cut-") + QFileInfo(path).fileName(), bytes.left(bytes.size() / 2 + 1));
+    };
+    const QString cutDeclared = cutHalf(whole);
+    const QString cutStream = cutHalf(stream);
 
     server.route("POST", QStringLiteral("/v1/listen"), answer(kDeepgramAnswer));
     CloudSTTEngine engine(std::make_shared<DeepgramNovaAdapter>(server.url(QStringLiteral("/v1/listen"))),
                           CredentialKey::cloudSTTDeepgram,
                           keychainWith(CredentialKey::cloudSTTDeepgram, QStringLiteral("k")), session);
-    for (const auto &[path, warned] : {std::pair{whole, false}, std::pair{cut, true}}) {
+
+    const Events refused = runJob(engine, QUrl::fromLocalFile(cutDeclared));
+    ASSERT_EQ(refused.size(), 2);
+    const auto *failed = refused.last().as<TranscriptionEvent::Failed>();
+    ASSERT_TRUE(failed) << describe(refused.last()).toStdString();
+    EXPECT_TRUE(failed->message.startsWith(QStringLiteral("Deepgram: The audio file ends early: only ")))
+        << failed->message.toStdString();
+    EXPECT_TRUE(failed->message.endsWith(QStringLiteral(" of its 4.0 s could be read."))) << failed->message.toStdString();
+    EXPECT_EQ(server.requestCount(), 0) << "nothing is sent for a file cut short";
+
+    for (const auto &[path, warned] : {std::pair{whole, false}, std::pair{cutStream, true}}) {
         SCOPED_TRACE(path.toStdString());
         const Events events = runJob(engine, QUrl::fromLocalFile(path));
         ASSERT_FALSE(events.isEmpty());
@@ -554,7 +645,9 @@ TEST_F(CloudSTTEngineTest, AFileCutShortCompletesWithAWarning)
         }
     }
     ASSERT_EQ(server.requestCount(), 2);
-    EXPECT_EQ(server.requests().last().body, bytes.left(bytes.size() / 2 + 1)) << "the file is sent as it is";
+    QFile sent(cutStream);
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_EQ(server.requests().last().body, sent.readAll()) << "the file is sent as it is";
 }
 
 TEST_F(CloudSTTEngineTest, UnreadableAudioFileFailsWithItsName)

@@ -287,20 +287,26 @@ TEST_F(LocalWhisperTranscriptionEngineTest, AVocabularyWithoutATokenizerIsSkippe
         1);
 }
 
-// A file cut short decodes its first part: the run completes with what was
-// there and says that the file ended early, never as a silent partial
-// success. Whole files carry no warning.
-TEST_F(LocalWhisperTranscriptionEngineTest, AFileCutShortCompletesWithAWarning)
+// A file cut short of the length it declares (a download broken off) fails
+// with the lengths, never as a silent partial success; one that only broke
+// off inside its last frame (a stream that declares no length) completes with
+// what was there and says it ended early. Whole files carry no warning.
+TEST_F(LocalWhisperTranscriptionEngineTest, AFileCutShortFailsOrCompletesWithAWarning)
 {
     const QString wav = spoken(QStringLiteral("the meeting starts now, hello world, we talk about the budget"));
     ASSERT_FALSE(wav.isEmpty());
-    const QString m4a = dir.filePath(QStringLiteral("speech.m4a"));
-    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
-                        {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-i"), wav,
-                         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-movflags"),
-                         QStringLiteral("+faststart"), QStringLiteral("-y"), m4a}));
+    const auto encode = [&](const char *name, const QStringList &format) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(runTool(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                                                  QStringLiteral("-i"), wav, QStringLiteral("-c:a"),
+                                                                  QStringLiteral("aac")}
+                                                          + format + QStringList{QStringLiteral("-y"), path}));
+        return path;
+    };
+    const QString m4a = encode("speech.m4a", {QStringLiteral("-movflags"), QStringLiteral("+faststart")});
+    const QString adts = encode("speech.aac", {QStringLiteral("-f"), QStringLiteral("adts")});
     auto engine = makeEngine();
-    for (const QString &whole : {wav, m4a}) {
+    for (const QString &whole : {wav, m4a, adts}) {
         SCOPED_TRACE(whole.toStdString());
         QFile in(whole);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -308,7 +314,7 @@ TEST_F(LocalWhisperTranscriptionEngineTest, AFileCutShortCompletesWithAWarning)
         const QString cut = dir.filePath(QStringLiteral("cut-") + QFileInfo(whole).fileName());
         QFile out(cut);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes.left(bytes.size() / 2));
+        out.write(bytes.left(bytes.size() / 2 + 1));
         out.close();
 
         const auto wholeEvents = readAll(engine->transcribe(QUrl::fromLocalFile(whole), std::nullopt), 60s);
@@ -318,6 +324,13 @@ TEST_F(LocalWhisperTranscriptionEngineTest, AFileCutShortCompletesWithAWarning)
 
         LogCapture logs;
         const auto events = readAll(engine->transcribe(QUrl::fromLocalFile(cut), std::nullopt), 60s);
+        if (whole != adts) {
+            const auto *failed = events.back().as<TranscriptionEvent::Failed>();
+            ASSERT_NE(failed, nullptr) << describe(events.back()).toStdString();
+            EXPECT_TRUE(failed->message.startsWith(QStringLiteral("The audio file ends early: only ")))
+                << failed->message.toStdString();
+            continue;
+        }
         const auto *completed = events.back().as<TranscriptionEvent::Completed>();
         ASSERT_NE(completed, nullptr) << describe(events.back()).toStdString();
         ASSERT_TRUE(completed->result.warning);

@@ -8,7 +8,9 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 #include "support/RunTask.h"
+#include "support/Screens/GuiStallRecords.h"
 #include "support/TestDisplay.h"
+#include "support/TrainedSpeechModel.h"
 #include "support/WhisperTestModel.h"
 
 #include <QDBusConnection>
@@ -20,6 +22,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace Corvane::Testing {
 
@@ -86,6 +90,8 @@ ScreenProgram::ScreenProgram(QStringList debugCategories)
     for (const QString &category : debugCategories)
         rules << category + QStringLiteral(".debug=true");
     m_program->setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"), rules.join(QLatin1Char(';')));
+    m_program->setEnvironmentVariable(QStringLiteral("CORVANE_GUI_STALL_MS"),
+                                      QString::number(GuiStallRecords::thresholdMilliseconds));
     configure([](UserDefaults &defaults) { defaults.setValue(AppSettings::hasCompletedOnboarding, true); });
 }
 
@@ -96,6 +102,20 @@ ScreenProgram::~ScreenProgram()
     // only trace is this line.
     EXPECT_FALSE(log().contains(QLatin1String("Component is not ready")))
         << "a view of the program declares a component Qt could not make";
+    // Every program test shows where the GUI thread was held; a test that
+    // asks for stalls() fails on them.
+    const QStringList blocked = stalls();
+    if (!blocked.isEmpty()) {
+        std::cerr << "[ STALLED  ] the program's GUI thread was blocked while the test drove it:\n"
+                  << blocked.join(QStringLiteral("\n")).toStdString() << '\n';
+    }
+}
+
+QStringList ScreenProgram::stalls()
+{
+    m_stalls += GuiStallRecords::read(log().mid(m_stallsFrom), QStringLiteral(CORVANE_PROGRAM));
+    m_stallsFrom = m_stderr.size();
+    return m_stalls;
 }
 
 bool ScreenProgram::preferDarkScheme()
@@ -174,9 +194,19 @@ void ScreenProgram::seed(const std::function<void(ModelContext &)> &write)
 
 bool ScreenProgram::installTestSpeechModel()
 {
+    return installSpeechModel(makeWhisperTestModelFolder);
+}
+
+bool ScreenProgram::installTrainedSpeechModel()
+{
+    return installSpeechModel(makeTrainedSpeechModelFolder);
+}
+
+bool ScreenProgram::installSpeechModel(QString (*makeFolder)(const QString &parent, const QString &variant))
+{
     const QString variant = QStringLiteral("tiny.en");
-    if (makeWhisperTestModelFolder(dataFolder() + QStringLiteral("/Models"), variant).isEmpty()) {
-        ADD_FAILURE() << "the whisper test model could not be made";
+    if (makeFolder(dataFolder() + QStringLiteral("/Models"), variant).isEmpty()) {
+        ADD_FAILURE() << "the speech test model could not be made";
         return false;
     }
     seed([&variant](ModelContext &context) {
@@ -199,11 +229,14 @@ bool ScreenProgram::start(const QStringList &arguments)
         ADD_FAILURE() << "a screen's program test needs the test display and session bus";
         return false;
     }
+    stalls(); // a run before a kill() keeps its records
     m_process = m_program->start(arguments);
     if (!m_process->waitForStarted())
         return false;
     m_window = TestDisplay::waitForWideWindowOf(m_process->processId(), 900);
     EXPECT_FALSE(m_window.isEmpty()) << log().toStdString();
+    // Start-up is not what a test drives: the watch counts from the window on.
+    m_stallsFrom = log().size();
     return !m_window.isEmpty();
 }
 

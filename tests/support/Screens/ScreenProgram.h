@@ -19,7 +19,10 @@
 // preferDarkScheme() before start() answers the desktop's settings portal
 // with "prefer dark", so the program draws its dark scheme.
 //
-// Fails the test (from start()) without a display or session bus.
+// Fails the test (from start()) without a display or session bus. The
+// program runs with its stall watchdog on: every time its GUI thread was
+// blocked is printed when the kit goes, and a test fails on them by
+// asserting on stalls().
 
 #include "support/CorvaneProcess.h"
 #include "support/TempDir.h"
@@ -54,6 +57,10 @@ public:
     // default ("tiny.en"); false (with a failed expectation) when it could not
     // be made. Call before start().
     [[nodiscard]] bool installTestSpeechModel();
+    // The same with the trained test model, which writes the words of its
+    // closed vocabulary (support/TrainedSpeechModel.h), for proofs that check
+    // what was recognised.
+    [[nodiscard]] bool installTrainedSpeechModel();
     // Writes settings before it starts (onboarding is done already).
     void configure(const std::function<void(UserDefaults &)> &write);
     // Starts the program and waits for its main window; false (with the log
@@ -110,6 +117,14 @@ public:
     bool waitForLog(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The same until `text` was written `times` times (a step done again).
     bool waitForLog(const QString &text, int times, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // The times the program's GUI thread was kept from its event loop for
+    // longer than the kit allows since its window appeared, each with where
+    // it was (the program's own frames with function, file and line). The
+    // program runs with its stall watchdog on (CORVANE_GUI_STALL_MS);
+    // processor time it used counts, not time it waited for its turn on a
+    // busy machine.
+    //   EXPECT_TRUE(program.stalls().isEmpty()) << program.stalls().join(u'\n').toStdString();
+    QStringList stalls();
     // The whole screen once the main window is drawn, saved as
     // build/artefacts/screens/<name>.png.
     QImage screenshot(const QString &name);
@@ -117,6 +132,7 @@ public:
     QImage screenshot(const QString &name, const QString &window);
 
 private:
+    bool installSpeechModel(QString (*makeFolder)(const QString &parent, const QString &variant));
     class SchemePortal;
 
     TempDir m_home;
@@ -125,6 +141,8 @@ private:
     QProcess *m_process = nullptr;
     QString m_window;
     QString m_stderr;
+    qsizetype m_stallsFrom = 0;
+    QStringList m_stalls;
 };
 
 } // namespace Corvane::Testing

@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 
 // One configured provider: its symbol (green once validated), name, kind,
-// model and when it last connected, with Edit and Delete.
+// model and when it last connected, with Edit and Delete. A record whose key
+// would go over plain http to another machine is never used: its row says it
+// needs attention until it is edited.
 Rectangle {
     id: row
 
@@ -15,6 +17,7 @@ Rectangle {
     required property string modelID
     required property bool validated
     required property string validatedText
+    required property bool needsAttention
 
     signal edit
     signal remove
@@ -40,7 +43,8 @@ Rectangle {
                 anchors.centerIn: parent
                 name: row.symbol
                 size: 16
-                color: row.validated ? StudioPalette.green : SystemColorToken.secondary
+                color: row.needsAttention ? StudioPalette.red
+                    : row.validated ? StudioPalette.green : SystemColorToken.secondary
             }
         }
         ColumnLayout {
@@ -55,6 +59,9 @@ Rectangle {
                 text: row.title
             }
             RowLayout {
+                // The row's width, not its texts', so a long notice gives way
+                // to the buttons instead of pushing them out of the row.
+                Layout.fillWidth: true
                 spacing: 8
                 StudioText {
                     font: StudioFont.sans(11)
@@ -77,20 +84,36 @@ Rectangle {
                     text: row.modelID
                 }
                 StudioText {
-                    visible: row.validated
+                    visible: row.validated || row.needsAttention
                     font: StudioFont.sans(11)
                     color: StudioPalette.textFaint
                     text: "·"
                 }
                 StudioSymbol {
-                    visible: row.validated
+                    visible: row.needsAttention
+                    name: "exclamationmark.triangle.fill"
+                    size: 11
+                    color: StudioPalette.red
+                }
+                StudioText {
+                    objectName: "rowNeedsAttention"
+                    visible: row.needsAttention
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    font: StudioFont.sans(11)
+                    color: StudioPalette.red
+                    //% "Needs attention: its key would go over plain http. Edit it to use https."
+                    text: qsTrId("settings.services.row.needsAttention")
+                }
+                StudioSymbol {
+                    visible: row.validated && !row.needsAttention
                     name: "checkmark.seal.fill"
                     size: 11
                     color: StudioPalette.green
                 }
                 StudioText {
                     objectName: "rowValidated"
-                    visible: row.validated
+                    visible: row.validated && !row.needsAttention
                     font: StudioFont.sans(11)
                     color: StudioPalette.green
                     //% "Validated"

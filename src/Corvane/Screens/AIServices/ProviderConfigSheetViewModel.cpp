@@ -2,6 +2,7 @@
 
 #include "Corvane/Screens/AIServices/ProviderKindLabel.h"
 #include "Integrations/LanguageModels/ConfigStore/ProviderConfigStore.h"
+#include "Integrations/LanguageModels/Routing/ProviderConfigResolution.h"
 #include "Platform/Analytics/ErrorAnalytics.h"
 #include "Platform/Credentials/KeychainCredentialStore.h"
 
@@ -310,9 +311,32 @@ QCoro::Task<void> ProviderConfigSheetViewModel::save(std::optional<QDateTime> la
     std::rethrow_exception(failure);
 }
 
+QString ProviderConfigSheetViewModel::addressProblem() const
+{
+    if (!ProviderConfigResolution::sendsKeyInTheClear(m_kind, m_baseURL, m_apiKey))
+        return {};
+    //% "A key is sent only over https, or over plain http to this computer (localhost). Use an https address."
+    return qtTrId("settings.services.sheet.error.keyInTheClear");
+}
+
+bool ProviderConfigSheetViewModel::checkAddress()
+{
+    const QString problem = addressProblem();
+    if (problem.isEmpty())
+        return true;
+    m_log.error(u"Refused to store %1: its key would go over plain http to another machine",
+                pub(rawValue(m_kind)));
+    setStatus(Error, 0, problem);
+    return false;
+}
+
 void ProviderConfigSheetViewModel::connect()
 {
     if (!canConnect() || m_validating)
+        return;
+    // Checked before anything is stored: a record that could never be used
+    // is not kept, and its key not written.
+    if (!checkAddress())
         return;
     setValidating(true);
     run([this](CancellationToken token) { return runConnect(token); });
@@ -384,6 +408,8 @@ QCoro::Task<void> ProviderConfigSheetViewModel::runConnect(CancellationToken tok
 void ProviderConfigSheetViewModel::done()
 {
     if (!canConnect() || m_validating)
+        return;
+    if (!checkAddress())
         return;
     run([this](CancellationToken token) -> QCoro::Task<void> {
         co_await save(m_lastValidatedAt);

@@ -14,7 +14,9 @@
 //  - the key is written before the record; when the record cannot be
 //    saved, the key account is put back as it was, so no orphan key stays;
 //  - done() closes (finished) only after a successful save; a failed save
-//    keeps the sheet open with the error shown.
+//    keeps the sheet open with the error shown;
+//  - a key that would travel over plain http to another machine is refused
+//    by Connect and Done before anything is stored (addressProblem()).
 
 #include "Integrations/LanguageModels/ProviderSettings/ProviderKindPresentation.h"
 #include "Integrations/LanguageModels/ProviderSettings/ProviderModelListFetcher.h"
@@ -129,6 +131,8 @@ public:
     QString lastValidatedText() const;
     bool isValidating() const { return m_validating; }
     bool canConnect() const;
+    // Why the key may not be sent to the typed address, or empty.
+    QString addressProblem() const;
 
     // Reads the stored key of an edited configuration into apiKey (once per
     // presentation; later calls do nothing).
@@ -166,6 +170,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> runConnect(CancellationToken token);
+    // Shows addressProblem() and logs it; false when there is one.
+    bool checkAddress();
     void setStatus(Status status, int code = 0, const QString &message = {});
     void setValidating(bool value);
     void setAvailableModels(QStringList models);

@@ -4,6 +4,7 @@
 #include "Integrations/LanguageModels/ConfigStore/ProviderConfigStore.h"
 #include "Integrations/LanguageModels/ConfigStore/ProviderConfigStoreError.h"
 #include "Integrations/LanguageModels/ProviderSettings/ProviderKindPresentation.h"
+#include "Integrations/LanguageModels/Routing/ProviderConfigResolution.h"
 #include "Platform/Credentials/KeychainCredentialStore.h"
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
@@ -17,6 +18,40 @@ namespace Corvane {
 namespace {
 
 using Config = std::shared_ptr<ProviderConfig>;
+
+// A stored record whose key would go over plain http to another machine: it
+// is never used, and its row asks for an edit. A custom server takes a key
+// only optionally, so its stored key decides.
+QCoro::Task<bool> needsAttention(KeychainCredentialStore &keychain, Config config)
+{
+    const std::optional<ProviderKind> kind = config->kind();
+    if (!kind)
+        co_return false;
+    const QString base = config->baseURL().value_or(QString());
+    const QString anyKey = QStringLiteral("key");
+    if (!ProviderConfigResolution::sendsKeyInTheClear(*kind, base, anyKey))
+        co_return false;
+    if (ProviderKindPresentation::of(*kind).requiresAPIKey)
+        co_return true;
+    std::optional<QString> key;
+    try {
+        key = co_await keychain.retrieve(CredentialKey::cloudLLM(config->id()));
+    } catch (const std::exception &) {
+        co_return true; // unknown: the row asks to be looked at rather than hide a key
+    }
+    co_return ProviderConfigResolution::sendsKeyInTheClear(*kind, base, key.value_or(QString()));
+}
+
+QCoro::Task<ServicesSettingsViewModel::Loaded> load(ProviderConfigStore &store, KeychainCredentialStore &keychain)
+{
+    ServicesSettingsViewModel::Loaded loaded;
+    loaded.configs = co_await store.fetchAll();
+    for (const Config &config : loaded.configs) {
+        if (co_await needsAttention(keychain, config))
+            loaded.needAttention.insert(config->id());
+    }
+    co_return loaded;
+}
 
 const RoleTable<Config> &configRoles()
 {
@@ -47,6 +82,12 @@ const RoleTable<Config> &configRoles()
     return roles;
 }
 
+// The record roles, then "needsAttention" from the pane's own check.
+QList<QByteArray> configRoleNames()
+{
+    return configRoles().names() << QByteArrayLiteral("needsAttention");
+}
+
 struct Chip
 {
     ProviderKind kind;
@@ -72,7 +113,7 @@ ServicesSettingsViewModel::ServicesSettingsViewModel(Services services, QObject 
     : Corvane::ViewModel(parent)
     , m_services(std::move(services))
     , m_log(Logger::make(QStringLiteral("ServicesSettingsViewModel")))
-    , m_configsModel(configRoles().names())
+    , m_configsModel(configRoleNames())
     , m_chipsModel(chipRoles().names())
 {
     setConfigs({});
@@ -133,10 +174,17 @@ int ServicesSettingsViewModel::validatedCount(ProviderKind kind) const
     return count;
 }
 
-void ServicesSettingsViewModel::setConfigs(std::vector<std::shared_ptr<ProviderConfig>> configs)
+void ServicesSettingsViewModel::setConfigs(Loaded loaded)
 {
-    m_configs = std::move(configs);
-    m_configsModel.setRows(configRoles().rows(m_configs, [](const Config &c) { return uuidText(c->id()); }));
+    m_configs = std::move(loaded.configs);
+    m_needAttention = std::move(loaded.needAttention);
+    std::vector<RowListModel::Row> rows;
+    for (const Config &config : m_configs) {
+        RowListModel::Row row = configRoles().row(uuidText(config->id()), config);
+        row.values << m_needAttention.contains(config->id());
+        rows.push_back(std::move(row));
+    }
+    m_configsModel.setRows(std::move(rows));
     std::vector<Chip> chips;
     for (ProviderKind kind : allCases<ProviderKind>())
         chips.push_back({kind, int(this->configs(kind).size()), validatedCount(kind)});
@@ -163,9 +211,9 @@ void ServicesSettingsViewModel::refresh()
 {
     ++m_refreshes;
     setLoading(true);
-    run([&store = m_services.configStore] { return store.fetchAll(); },
-        [this](std::vector<Config> configs) {
-            setConfigs(std::move(configs));
+    run([&store = m_services.configStore, &keychain = m_services.keychain] { return load(store, keychain); },
+        [this](Loaded loaded) {
+            setConfigs(std::move(loaded));
             setRefreshError({});
             setLoading(--m_refreshes > 0);
         },

@@ -10,7 +10,9 @@
 // opens no sheet: the list is reloaded and the user told why. Deleting
 // removes the record, then its key ("cloud-llm." + id); a record already gone
 // still has its key removed; any other store failure keeps both and shows
-// the error.
+// the error. A record whose key would go over plain http to another machine
+// (from an older version or a hand edit) is listed as needing attention: it
+// is never used until it is edited.
 
 #include "Corvane/Screens/AIServices/ProviderConfigSheetViewModel.h"
 #include "Integrations/LanguageModels/ProviderSettings/ProviderModelListFetcher.h"
@@ -20,6 +22,8 @@
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QPointer>
+#include <QSet>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -37,7 +41,8 @@ class ServicesSettingsViewModel : public Corvane::ViewModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the app")
-    // Roles: configID, kind, title, kindLabel, symbol, modelID, validated, lastValidatedAt, usable, validatedText.
+    // Roles: configID, kind, title, kindLabel, symbol, modelID, validated, lastValidatedAt, usable, validatedText,
+    // needsAttention.
     Q_PROPERTY(Corvane::RowListModel *configs READ configsModel CONSTANT FINAL)
     // Roles: kind, label, symbol, configuredCount, validated.
     Q_PROPERTY(Corvane::RowListModel *chips READ chipsModel CONSTANT FINAL)
@@ -65,6 +70,13 @@ public:
         UserDefaults &defaults;
     };
 
+    // What a refresh reads: the records, and those that need attention.
+    struct Loaded
+    {
+        std::vector<std::shared_ptr<ProviderConfig>> configs;
+        QSet<QUuid> needAttention;
+    };
+
     explicit ServicesSettingsViewModel(Services services, QObject *parent = nullptr);
     ~ServicesSettingsViewModel() override;
 
@@ -78,6 +90,7 @@ public:
 
     std::vector<std::shared_ptr<ProviderConfig>> configs(ProviderKind kind) const;
     int validatedCount(ProviderKind kind) const;
+    bool needsAttention(const QUuid &id) const { return m_needAttention.contains(id); }
 
     Q_INVOKABLE void refresh();
     // Opens the sheet for a new provider of the kind (its raw value).
@@ -108,7 +121,7 @@ Q_SIGNALS:
     void costThresholdChanged();
 
 private:
-    void setConfigs(std::vector<std::shared_ptr<ProviderConfig>> configs);
+    void setConfigs(Loaded loaded);
     void setLoading(bool value);
     void setRefreshError(const QString &text);
     void present(QString target, ProviderConfigSheetViewModel *sheet);
@@ -118,6 +131,7 @@ private:
     Services m_services;
     Logger m_log;
     std::vector<std::shared_ptr<ProviderConfig>> m_configs;
+    QSet<QUuid> m_needAttention;
     RowListModel m_configsModel;
     RowListModel m_chipsModel;
     bool m_loading = false;

@@ -3,10 +3,10 @@
 #include "Corvane/Screens/CloudModels/CloudSilenceFile.h"
 #include "Platform/ComponentError.h"
 #include "Platform/Credentials/KeychainCredentialStore.h"
+#include "Platform/Http/CredentialTransportRule.h"
 #include "Transcription/TranscriptionEngine.h"
 
 #include <QFile>
-#include <QHostAddress>
 #include <QScopeGuard>
 #include <QUrl>
 
@@ -42,14 +42,6 @@ void CloudSTTConfigForm::setServerURL(const QString &text)
     Q_EMIT inputChanged();
 }
 
-bool CloudSTTConfigForm::isLoopbackHost(const QString &host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 QString CloudSTTConfigForm::serverURLProblem() const
 {
     if (!isCustomServer())
@@ -62,7 +54,7 @@ QString CloudSTTConfigForm::serverURLProblem() const
     if (!url.isValid() || (scheme != QLatin1StringView("http") && scheme != QLatin1StringView("https")) || url.host().isEmpty())
         //% "Enter the server's address, starting with https:// or http://."
         return qtTrId("settings.cloudModels.customServer.url.invalid");
-    if (scheme == QLatin1StringView("http") && !m_apiKey.trimmed().isEmpty() && !isLoopbackHost(url.host()))
+    if (scheme == QLatin1StringView("http") && !m_apiKey.trimmed().isEmpty() && !CredentialTransportRule::allows(url))
         //% "A key is sent only over https, or over plain http to this computer (localhost)."
         return qtTrId("settings.cloudModels.customServer.url.insecure");
     return {};

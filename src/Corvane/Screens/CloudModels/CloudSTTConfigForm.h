@@ -95,10 +95,6 @@ public:
     bool canSave() const;
     bool canConnect() const { return canSave(); }
 
-    // Whether a key may be sent to this address: https, or plain http to the
-    // loopback host ("localhost", 127.0.0.0/8, ::1).
-    static bool isLoopbackHost(const QString &host);
-
     Q_INVOKABLE void loadInitial();
     Q_INVOKABLE void save();
     Q_INVOKABLE void testConnection();

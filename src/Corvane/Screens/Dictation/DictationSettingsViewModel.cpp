@@ -475,31 +475,22 @@ QString DictationSettingsViewModel::currentSessionType()
 
 void DictationSettingsViewModel::refreshProviders()
 {
-    struct Loaded
-    {
-        bool grammarFix = false;
-        std::vector<ProviderOption> providers;
-    };
-    run(
-        [&defaults = m_services.defaults, store = m_services.providerConfigs]() -> QCoro::Task<Loaded> {
-            Loaded loaded;
-            auto checking = grammarFixAvailable(defaults, store);
-            loaded.grammarFix = co_await std::move(checking);
-            auto listing = enabledProviders(store);
-            loaded.providers = co_await std::move(listing);
-            co_return loaded;
-        },
-        [this](Loaded loaded) {
-            std::vector<RowListModel::Row> rows;
-            rows.push_back({QString(), {QString(), qtTrId("dictation.settings.aiService.none")}});
-            for (const ProviderOption &option : loaded.providers)
-                rows.push_back({option.id, {option.id, option.displayName}});
-            m_aiServices.setRows(std::move(rows));
-            if (loaded.grammarFix != m_grammarFixAvailable) {
-                m_grammarFixAvailable = loaded.grammarFix;
-                Q_EMIT grammarFixAvailableChanged();
-            }
-        });
+    // Two reads of the store, one after the other: a pane that is gone (or
+    // a newer refresh) stops the load at the next one.
+    run([this, &defaults = m_services.defaults, store = m_services.providerConfigs,
+         token = m_providerLoads.next(lifetime())](CancellationToken) -> QCoro::Task<void> {
+        const bool grammarFix = co_await settle(token, grammarFixAvailable(defaults, store));
+        const std::vector<ProviderOption> providers = co_await settle(token, enabledProviders(store));
+        std::vector<RowListModel::Row> rows;
+        rows.push_back({QString(), {QString(), qtTrId("dictation.settings.aiService.none")}});
+        for (const ProviderOption &option : providers)
+            rows.push_back({option.id, {option.id, option.displayName}});
+        m_aiServices.setRows(std::move(rows));
+        if (grammarFix != m_grammarFixAvailable) {
+            m_grammarFixAvailable = grammarFix;
+            Q_EMIT grammarFixAvailableChanged();
+        }
+    });
 }
 
 void DictationSettingsViewModel::refreshEngines()

@@ -189,6 +189,7 @@ private:
     bool m_inputMonitoringGranted = false;
     bool m_accessibilityGranted = false;
     bool m_grammarFixAvailable = false;
+    Latest m_providerLoads;
 };
 
 } // namespace Corvane

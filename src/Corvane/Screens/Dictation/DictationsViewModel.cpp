@@ -29,6 +29,14 @@ const Logger &log()
 }
 
 constexpr int kPreviewLength = 80;
+// The newest this many are listed (a search looks through every dictation
+// and shows as many matches).
+constexpr qint64 kListedLimit = 500;
+// Typing narrows the list once it pauses, not at every key.
+constexpr std::chrono::milliseconds kSearchPause{250};
+// A burst of saves (a dictation stored with its segments, an edit of one)
+// is read once.
+constexpr std::chrono::milliseconds kSaveSettle{250};
 
 QString titleOf(const Recording &recording)
 {
@@ -111,15 +119,24 @@ DictationsViewModel::DictationsViewModel(Services services, QObject *parent)
                    {Recording::entity().name, Transcript::entity().name, Segment::entity().name},
                    dictationRoles().names(), [this] { return fetch(); })
 {
+    m_dictations.setSettleTime(kSaveSettle);
+    m_searchPause.setSingleShot(true);
+    m_searchPause.setInterval(kSearchPause);
+    connect(&m_searchPause, &QTimer::timeout, this, [this] { m_dictations.refetch(); });
     m_dictations.refetch();
 }
 
 std::vector<RowListModel::Row> DictationsViewModel::fetch()
 {
+    // The store selects the dictations (and, without a search, only the
+    // newest): the rest of the library is never read for this page.
+    const QString needle = m_searchText.trimmed();
     FetchDescriptor<Recording> descriptor;
-    descriptor.predicate = Recording::Keys::deletedAt == std::nullopt;
+    descriptor.predicate =
+        Recording::Keys::source == RecordingSource::dictation && Recording::Keys::deletedAt == std::nullopt;
     descriptor.sortBy = {SortDescriptor<Recording>::reverse(Recording::Keys::createdAt)};
-    descriptor.filter = [](const Recording &recording) { return Recording::isActiveDictation(recording); };
+    if (needle.isEmpty())
+        descriptor.fetchLimit = kListedLimit;
     const auto recordings = m_services.context.fetch<Recording>(descriptor);
 
     const bool any = !recordings.empty();
@@ -128,16 +145,18 @@ std::vector<RowListModel::Row> DictationsViewModel::fetch()
         Q_EMIT hasDictationsChanged();
     }
 
-    const QString needle = m_searchText.trimmed();
     const HomeRecentCards::RelativeWhen when(m_services.now());
     std::vector<Dictation> shown;
     for (const auto &recording : recordings) {
+        if (qint64(shown.size()) == kListedLimit)
+            break;
         Dictation dictation{recording, spokenText(*recording), &when};
         if (!needle.isEmpty() && !titleOf(*recording).contains(needle, Qt::CaseInsensitive)
             && !dictation.spoken.contains(needle, Qt::CaseInsensitive))
             continue;
         shown.push_back(std::move(dictation));
     }
+    log().debug(u"Listed %1 dictations", pub(qint64(shown.size())));
     return dictationRoles().rows(shown, [](const Dictation &d) { return uuidText(d.recording->id()); });
 }
 
@@ -147,7 +166,7 @@ void DictationsViewModel::setSearchText(const QString &text)
         return;
     m_searchText = text;
     Q_EMIT searchTextChanged();
-    m_dictations.refetch();
+    m_searchPause.start();
 }
 
 void DictationsViewModel::setSetupSheetPresented(bool presented)
@@ -256,6 +275,7 @@ bool DictationsViewModel::deleteSelected()
         return false;
     }
     log().info(u"Soft-deleted %1 dictation rows.", pub(qint64(changed.size())));
+    m_dictations.refetch(); // the rows the user removed go at once
     setSelected({});
     setSelectMode(false);
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 
 // The state behind the Dictations page: the saved dictations (recordings
-// whose source is dictation and that are not in the trash), newest first,
-// following every save of the store and narrowed by the search text; the
+// whose source is dictation and that are not in the trash), newest first
+// (the newest 500; the store selects them, the rest of the library is never
+// read), following the saves of the store (a burst of them read once) and
+// narrowed by the search text once typing pauses (250 ms); the
 // select mode with its selection; moving the selection to the trash (one
 // deletion time for every row of a call; a failed save puts the rows back,
 // keeps the selection and says why); opening a dictation's page; and where
@@ -20,6 +22,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -120,6 +123,7 @@ private:
     RecordListModel m_dictations;
     bool m_hasDictations = false;
     QString m_searchText;
+    QTimer m_searchPause;
     bool m_selectMode = false;
     QStringList m_selected;
     bool m_setupSheet = false;

@@ -84,13 +84,8 @@ std::vector<std::shared_ptr<Transcript>> fetch(ModelContext &context, int limit)
 {
     FetchDescriptor<Transcript> descriptor;
     descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
-    descriptor.filter = [](const Transcript &transcript) {
-        // Translations are copies of a transcript the gallery already shows.
-        if (transcript.parentTranscriptID())
-            return false;
-        const auto recording = transcript.recording();
-        return !recording || !recording->deletedAt();
-    };
+    descriptor.predicate = Transcript::listedInLibrary();
+    // In SQL with the predicate: the store reads these few rows, not the library.
     descriptor.fetchLimit = limit;
     return context.fetch(descriptor);
 }

@@ -327,6 +327,21 @@ void HomeViewModel::toggleRecording()
     }
 }
 
+namespace {
+
+// Whether a voice memo is recording or paused (its sidebar entry).
+bool voiceMemoRecords(const ActiveRecordingsCoordinator *activeRecordings)
+{
+    if (!activeRecordings)
+        return false;
+    const auto &entries = activeRecordings->recordings();
+    return std::any_of(entries.begin(), entries.end(), [](const ActiveRecordingDescriptor &entry) {
+        return entry.mode == ActiveRecordingDescriptor::Mode::voiceMemo;
+    });
+}
+
+} // namespace
+
 bool HomeViewModel::opensVoiceMemoPage() const
 {
     return m_services.navigator && m_services.navigator->canOpen(QStringLiteral("voiceMemo"));
@@ -748,6 +763,12 @@ void HomeViewModel::takePendingVoiceMemoTitle()
     const std::optional<QString> pending = m_services.coordinator->pendingVoiceMemoTitle();
     if (!pending)
         return;
+    if (voiceMemoRecords(m_services.activeRecordings)) {
+        // One recorder, one owner: the link's memo waits (its title stays
+        // queued for the next new memo) and the running one goes on.
+        log().notice(u"A new-memo link arrived while a memo records — queued until it is finished");
+        return;
+    }
     if (opensVoiceMemoPage() && m_recordingState == RecordingState::Idle) {
         openVoiceMemoFlow(); // the page takes the title
         return;

@@ -212,9 +212,8 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::refresh()
     const CancellationToken alive = lifetime();
     std::shared_ptr<NotionIntegrationConfig> config;
     try {
-        auto loading = m_configStore.current();
+        auto loading = settle(alive, m_configStore.current());
         config = co_await std::move(loading);
-        alive.throwIfCancelled();
     } catch (const CancelledError &) {
         throw;
     } catch (const std::exception &error) {
@@ -228,9 +227,8 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::refresh()
 
     std::optional<QString> token;
     try {
-        auto reading = m_configStore.keychainStore().retrieve(CredentialKey::notionToken);
+        auto reading = settle(alive, m_configStore.keychainStore().retrieve(CredentialKey::notionToken));
         token = co_await std::move(reading);
-        alive.throwIfCancelled();
     } catch (const CancelledError &) {
         throw;
     } catch (const std::exception &error) {
@@ -250,9 +248,8 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::validateToken(QString toke
     m_validatedTokenDigest.clear();
     setValidatingToken(true);
     try {
-        auto asking = m_client.retrieveCurrentUser(token);
+        auto asking = settle(alive, m_client.retrieveCurrentUser(token));
         const NotionUser user = co_await std::move(asking);
-        alive.throwIfCancelled();
         QString name = QStringLiteral("Notion");
         if (user.bot && user.bot->workspaceName)
             name = *user.bot->workspaceName;
@@ -280,9 +277,8 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::saveToken(QString token)
     const CancellationToken alive = lifetime();
     if (!m_pendingWorkspaceName || m_validatedTokenDigest.isEmpty() || digest(token) != m_validatedTokenDigest)
         throw NotionAPIError::unauthorized();
-    auto storing = m_configStore.keychainStore().write(token, CredentialKey::notionToken);
+    auto storing = settle(alive, m_configStore.keychainStore().write(token, CredentialKey::notionToken));
     co_await std::move(storing);
-    alive.throwIfCancelled();
 
     std::shared_ptr<NotionIntegrationConfig> config = m_currentConfig;
     if (config) {
@@ -292,12 +288,10 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::saveToken(QString token)
         config = NotionIntegrationConfig::make(QUuid::createUuid(), *m_pendingWorkspaceName, QString(), QString(),
                                                std::nullopt, now, now);
     }
-    auto saving = m_configStore.save(config);
+    auto saving = settle(alive, m_configStore.save(config));
     co_await std::move(saving);
-    alive.throwIfCancelled();
-    auto refreshing = refresh();
+    auto refreshing = settle(alive, refresh());
     co_await std::move(refreshing);
-    alive.throwIfCancelled();
 }
 
 QCoro::Task<void> NotionIntegrationSettingsViewModel::searchDatabases()
@@ -307,17 +301,15 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::searchDatabases()
     setPickerError(std::nullopt, QString());
     setLoadingPicker(true);
     try {
-        auto reading = m_configStore.keychainStore().retrieve(CredentialKey::notionToken);
+        auto reading = settle(alive, m_configStore.keychainStore().retrieve(CredentialKey::notionToken));
         const std::optional<QString> token = co_await std::move(reading);
-        alive.throwIfCancelled();
         if (!token) {
             setPickerError(QStringLiteral("notion.error.unauthorized"), QString());
             setLoadingPicker(false);
             co_return;
         }
-        auto searching = m_client.searchDatabases(*token);
+        auto searching = settle(alive, m_client.searchDatabases(*token));
         QList<NotionDatabase> databases = co_await std::move(searching);
-        alive.throwIfCancelled();
         m_databases.setRows(databaseRoles().rows(databases, [](const NotionDatabase &d) { return d.id; }));
         setPickerDatabases(std::move(databases));
     } catch (const CancelledError &) {
@@ -344,12 +336,10 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::selectDatabase(NotionDatab
     const QString title = database.displayTitle();
     config->setTargetDatabaseName(title.isEmpty() ? QStringLiteral("Notion Database") : title);
     config->setPropertyMap(propertyMap(database.properties));
-    auto saving = m_configStore.save(config);
+    auto saving = settle(alive, m_configStore.save(config));
     co_await std::move(saving);
-    alive.throwIfCancelled();
-    auto refreshing = refresh();
+    auto refreshing = settle(alive, refresh());
     co_await std::move(refreshing);
-    alive.throwIfCancelled();
 }
 
 QCoro::Task<void> NotionIntegrationSettingsViewModel::disconnect()
@@ -359,9 +349,8 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::disconnect()
     setDisconnectErrorKey(std::nullopt);
     bool tokenDeleted = true;
     try {
-        auto removing = m_configStore.keychainStore().remove(CredentialKey::notionToken);
+        auto removing = settle(alive, m_configStore.keychainStore().remove(CredentialKey::notionToken));
         co_await std::move(removing);
-        alive.throwIfCancelled();
     } catch (const CancelledError &) {
         throw;
     } catch (const std::exception &error) {
@@ -372,9 +361,8 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::disconnect()
     }
     if (tokenDeleted) {
         try {
-            auto deleting = m_configStore.remove();
+            auto deleting = settle(alive, m_configStore.remove());
             co_await std::move(deleting);
-            alive.throwIfCancelled();
         } catch (const CancelledError &) {
             throw;
         } catch (const std::exception &error) {
@@ -384,9 +372,8 @@ QCoro::Task<void> NotionIntegrationSettingsViewModel::disconnect()
     } else {
         setDisconnectErrorKey(QString(tokenDeleteFailedKey));
     }
-    auto refreshing = refresh();
+    auto refreshing = settle(alive, refresh());
     co_await std::move(refreshing);
-    alive.throwIfCancelled();
 }
 
 NotionPropertyMap NotionIntegrationSettingsViewModel::propertyMap(
@@ -441,9 +428,8 @@ void NotionIntegrationSettingsViewModel::save(const QString &token)
             if (!alive.isCancelled())
                 setSaving(false);
         });
-        auto work = saveToken(token);
+        auto work = settle(alive, saveToken(token));
         co_await std::move(work);
-        alive.throwIfCancelled();
         m_logger.debug(u"Notion token saved");
         Q_EMIT tokenSaved();
     });
@@ -480,9 +466,8 @@ void NotionIntegrationSettingsViewModel::choose(const QString &databaseId)
             if (!alive.isCancelled())
                 setChoosing(false);
         });
-        auto work = selectDatabase(database);
+        auto work = settle(alive, selectDatabase(database));
         co_await std::move(work);
-        alive.throwIfCancelled();
         m_logger.debug(u"Notion database chosen");
         Q_EMIT databaseChosen();
     });

@@ -7,6 +7,7 @@
 #include "Integrations/Search/LexicalSearchService.h"
 #include "Models/Meeting.h"
 #include "Models/Recording.h"
+#include "Models/Segment.h"
 #include "Models/Transcript.h"
 #include "Models/TranscriptStatus.h"
 #include "Platform/CorvaneError.h"
@@ -24,9 +25,6 @@
 namespace Corvane {
 
 namespace {
-
-// Segment hits read for one search: enough for any library a person keeps.
-constexpr int kSearchHitLimit = 20000;
 
 const Logger &log()
 {
@@ -111,6 +109,10 @@ TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *par
 {
     // Before the list's own notice, which reads the library again.
     connect(&m_services.store, &ModelContainer::didSave, this, [this](const QStringList &entityNames) {
+        // The spoken words shown may have changed: looked up again after the pause.
+        if (!m_searchText.trimmed().isEmpty()
+            && (entityNames.contains(Segment::entity().name) || entityNames.contains(Transcript::entity().name)))
+            m_searchPause.start();
         for (const QString &name : {Transcript::entity().name, Recording::entity().name, Meeting::entity().name}) {
             if (entityNames.contains(name)) {
                 m_library.reset();
@@ -118,6 +120,9 @@ TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *par
             }
         }
     });
+    m_searchPause.setSingleShot(true);
+    m_searchPause.setInterval(kDebounceMilliseconds);
+    connect(&m_searchPause, &QTimer::timeout, this, &TranscriptionsViewModel::searchSpokenWords);
     m_transcripts = std::make_unique<RecordListModel>(m_services.store,
                                                       QStringList{Transcript::entity().name, Recording::entity().name},
                                                       entryRoles().names(), [this] { return fetchRows(); });
@@ -147,7 +152,57 @@ void TranscriptionsViewModel::setSearchText(const QString &value)
         return;
     m_searchText = value;
     Q_EMIT searchTextChanged();
+    if (m_searchText.trimmed().isEmpty()) {
+        m_searchPause.stop();
+        m_spokenSearch.drop();
+        m_spoken = {};
+        m_transcripts->refetch();
+        Q_EMIT searchFinished();
+        return;
+    }
+    // The titles narrow the rows now; the spoken words once typing pauses.
     m_transcripts->refetch();
+    m_searchPause.start();
+}
+
+void TranscriptionsViewModel::searchSpokenWords()
+{
+    const QString query = m_searchText.trimmed();
+    if (query.isEmpty())
+        return;
+    const auto ticket = m_spokenSearch.begin();
+    // A read context of its own, read and destroyed on a worker; an in-memory
+    // store has no second connection and is searched here.
+    std::unique_ptr<ModelContext> reader;
+    if (!m_services.store.configuration().isStoredInMemoryOnly) {
+        try {
+            reader = m_services.store.makeReadContext();
+        } catch (const std::exception &error) {
+            log().error(u"no read connection, searching on the GUI thread: %1", pub(errorDescription(error)));
+        }
+    }
+    const auto apply = m_spokenSearch.answer(ticket, [this, query](std::vector<qint64> rows) {
+        m_spoken = {query, QSet<qint64>(rows.begin(), rows.end())};
+        m_transcripts->refetch();
+        log().debug(u"Spoken words found in %1 transcripts", qint64(m_spoken.transcripts.size()));
+        Q_EMIT searchFinished();
+    });
+    if (!reader) {
+        apply(LexicalSearchService().transcriptsContaining(query, m_services.store.mainContext()));
+        return;
+    }
+    auto shared = std::make_shared<std::unique_ptr<ModelContext>>(std::move(reader));
+    run(
+        [shared, query]() -> QCoro::Task<std::vector<qint64>> {
+            auto work = runOnWorker([shared, query] {
+                std::unique_ptr<ModelContext> context = std::move(*shared);
+                return LexicalSearchService().transcriptsContaining(query, *context);
+            });
+            co_return co_await std::move(work);
+        },
+        apply, m_spokenSearch.answer(ticket, [](const std::exception &error) {
+            log().error(u"spoken-word search failed: %1", pub(errorDescription(error)));
+        }));
 }
 
 void TranscriptionsViewModel::setSortOption(int value)
@@ -212,12 +267,7 @@ const TranscriptionsViewModel::Library &TranscriptionsViewModel::library()
     descriptor.propertiesToFetch = {Transcript::Keys::id, Transcript::Keys::createdAt, Transcript::Keys::language,
                                     Transcript::Keys::status, Transcript::Keys::parentTranscriptID};
     descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
-    descriptor.filter = [](const Transcript &transcript) {
-        if (transcript.parentTranscriptID())
-            return false;
-        const auto recording = transcript.recording();
-        return !(recording && recording->deletedAt());
-    };
+    descriptor.predicate = Transcript::listedInLibrary();
     const HomeRecentCards::RelativeWhen when(now);
     const auto transcripts = context.fetch(descriptor);
     library->listed.reserve(transcripts.size());
@@ -245,12 +295,13 @@ std::vector<RowListModel::Row> TranscriptionsViewModel::fetchRows()
 
     const QString query = m_searchText.trimmed();
     if (!query.isEmpty()) {
-        QSet<QUuid> spoken;
-        for (const SearchHit &hit :
-             LexicalSearchService().search(query, m_services.store.mainContext(), kSearchHitLimit))
-            spoken.insert(hit.transcriptID);
+        // While the look-up of a longer text is on its way, the last answer
+        // still holds every transcript it can find; of another text, none.
+        static const QSet<qint64> none;
+        const bool narrows = !m_spoken.query.isEmpty() && query.contains(m_spoken.query, Qt::CaseInsensitive);
+        const QSet<qint64> &spoken = narrows ? m_spoken.transcripts : none;
         std::erase_if(transcripts, [&](const std::shared_ptr<Transcript> &transcript) {
-            return !spoken.contains(transcript->id())
+            return !spoken.contains(transcript->persistentModelID().rowId)
                 && !LibraryFormat::titleOf(*transcript).contains(query, Qt::CaseInsensitive);
         });
     }

@@ -21,17 +21,25 @@
 // "transcriptions.density"); the search text and the sort order live as long
 // as the screen. The search keeps a transcript whose title contains the text
 // (ignoring case) or one of whose segments contains it (the lexical search:
-// case and diacritics ignored). A transcript that another part of the
+// case and diacritics ignored; every transcript that holds the text, however
+// common it is). Titles narrow the rows at once; the spoken words are looked
+// up kDebounceMilliseconds after the last edit (and after each save while a
+// search is shown) away from the GUI thread, through a read context of the
+// store, and only the newest look-up's answer is shown (searchFinished()
+// follows each one shown). A transcript that another part of the
 // application asks for (the coordinator's pending transcript id) is opened
 // above the list when the screen starts and whenever one arrives; the slot is
 // cleared whatever the outcome. Main thread only.
 
 #include "Corvane/Screens/Library/LibraryFormat.h"
+#include "Platform/ViewModel/LatestRequest.h"
 #include "Platform/ViewModel/RecordListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -58,6 +66,8 @@ class TranscriptionsViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool canOpenTranscripts READ canOpenTranscripts CONSTANT FINAL)
 
 public:
+    static constexpr int kDebounceMilliseconds = 300;
+
     struct Services
     {
         ModelContainer &store;
@@ -91,6 +101,8 @@ Q_SIGNALS:
     void sortOptionChanged();
     void sourceFilterChanged();
     void showsRowsChanged();
+    // After the answer of a spoken-word look-up is shown (or a cleared field).
+    void searchFinished();
 
 private:
     struct Library;
@@ -106,6 +118,15 @@ private:
     // when they come.
     void measureFileSizes();
     void openPendingTranscript();
+    // Looks up the transcripts whose spoken words hold the search text.
+    void searchSpokenWords();
+
+    // The transcripts (by row) whose segments hold `query`.
+    struct SpokenMatches
+    {
+        QString query;
+        QSet<qint64> transcripts;
+    };
 
     Services m_services;
     std::unique_ptr<Library> m_library;
@@ -113,6 +134,9 @@ private:
     quint64 m_measuredReads = 0;         // the read whose files are being or were measured
     QHash<QString, QString> m_fileSizes; // size texts by row key, of the last measurement
     QString m_searchText;
+    QTimer m_searchPause;
+    LatestRequest m_spokenSearch;
+    SpokenMatches m_spoken;
     LibraryFormat::SortOption m_sortOption = LibraryFormat::SortOption::dateDescending;
     std::unique_ptr<RecordListModel> m_transcripts;
 };

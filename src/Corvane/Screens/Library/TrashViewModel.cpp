@@ -10,6 +10,7 @@
 #include "Platform/Store/StoreError.h"
 #include "Platform/TextFormat.h"
 #include "Recording/RecordingBookmark.h"
+#include "Recording/RecordingFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,17 +230,7 @@ bool TrashViewModel::removeForever(const std::vector<std::shared_ptr<Recording>>
 
 QStringList TrashViewModel::ownedFiles(const Recording &recording) const
 {
-    QStringList files;
-    for (const auto &bookmark : {recording.audioFileURL(), recording.videoFileURL()}) {
-        if (!bookmark)
-            continue;
-        const auto url = RecordingBookmark::resolveBookmark(*bookmark, m_recordingsDirectory);
-        if (url && url->isLocalFile())
-            files << url->toLocalFile();
-    }
-    if (const auto sidecar = recording.mixedSidecarFileName(); sidecar && !sidecar->isEmpty())
-        files << QDir(m_recordingsDirectory.toLocalFile()).filePath(*sidecar);
-    return files;
+    return RecordingFiles::owned(recording, m_recordingsDirectory.toLocalFile());
 }
 
 void TrashViewModel::removeFiles(const QStringList &paths) const

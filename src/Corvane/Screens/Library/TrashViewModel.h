@@ -10,7 +10,8 @@
 // restore() takes a recording out of the trash, so the library and the queue
 // list it again. deletePermanently() and emptyTrash() (the page confirms
 // first) remove the recordings with everything they own (transcript, takes,
-// markers, notes) in one save, then their audio, video and two-track files.
+// markers, notes) in one save, then their audio, video and two-track files
+// (the sidecar and both tracks it names, the system-audio one included).
 // Only files inside the recordings folder are removed: an imported file
 // elsewhere is the user's own and stays. A failed save changes nothing
 // (the recording stays as stored) and says why; a file that cannot be removed

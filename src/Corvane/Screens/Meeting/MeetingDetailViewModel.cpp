@@ -13,6 +13,7 @@
 #include "Models/Speaker.h"
 #include "Models/Transcript.h"
 #include "Platform/Logging/Logger.h"
+#include "Recording/Playback/MixedPlaybackResolver.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
@@ -299,6 +300,7 @@ void MeetingDetailViewModel::reload()
         m_recording = recordings.empty() ? nullptr : recordings.front();
         m_transcript = m_recording ? m_recording->transcript() : nullptr;
     }
+    followRecordingForPlayback();
     m_peaks = m_recording ? m_recording->waveformPeaks().value_or(QByteArray()) : QByteArray();
     m_totalDuration = m_recording ? m_recording->durationSeconds() : 0;
     if (!(m_totalDuration > 0)) {
@@ -619,8 +621,43 @@ void MeetingDetailViewModel::setPlaybackPosition(double fraction)
 
 void MeetingDetailViewModel::seek(double fraction)
 {
-    if (std::isfinite(fraction))
-        setPlaybackPosition(std::clamp(fraction, 0.0, 1.0));
+    if (!std::isfinite(fraction))
+        return;
+    setPlaybackPosition(std::clamp(fraction, 0.0, 1.0));
+    if (m_playback)
+        m_playback->seek(m_position);
+}
+
+void MeetingDetailViewModel::togglePlayback()
+{
+    if (m_playback && m_playback->toggle(m_position, m_speed))
+        Q_EMIT playbackStateChanged();
+}
+
+void MeetingDetailViewModel::followRecordingForPlayback()
+{
+    const std::optional<QUuid> shown = m_recording ? std::optional(m_recording->id()) : std::nullopt;
+    if (shown == m_playbackRecording && (m_playback || !shown))
+        return;
+    const bool wasAvailable = hasPlayableAudio();
+    const bool wasPlaying = isPlaying();
+    m_playback.reset();
+    m_playbackRecording = shown;
+    if (m_recording) {
+        const QString folder = m_services.recordingsDirectory.isEmpty()
+            ? MixedPlaybackResolver::defaultRecordingsDirectory()
+            : m_services.recordingsDirectory;
+        auto source = TranscriptPlayback::resolveSource(*m_recording, folder);
+        if (!source)
+            log().notice(u"no playable audio for recording %1", pub(m_recording->id().toString(QUuid::WithoutBraces)));
+        m_playback = std::make_unique<TranscriptPlayback>(
+            m_services.playback, std::move(source),
+            m_transcript ? m_transcript->id().toString(QUuid::WithoutBraces) : QString());
+        m_playback->onTick = [this](double fraction) { setPlaybackPosition(fraction); };
+        m_playback->onEnded = [this] { Q_EMIT playbackStateChanged(); };
+    }
+    if (hasPlayableAudio() != wasAvailable || isPlaying() != wasPlaying)
+        Q_EMIT playbackStateChanged();
 }
 
 void MeetingDetailViewModel::setPlaybackSpeed(double rate)
@@ -631,6 +668,8 @@ void MeetingDetailViewModel::setPlaybackSpeed(double rate)
         return;
     m_speed = snapped;
     m_services.defaults.setValue(MeetingSettings::lastSpeed, snapped);
+    if (m_playback)
+        m_playback->setRate(snapped);
     Q_EMIT playbackSpeedChanged();
 }
 

@@ -31,6 +31,7 @@
 //   ("sidebar.open.lastMeetingID").
 // Main thread only.
 
+#include "Corvane/Screens/Reading/TranscriptPlayback.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -104,13 +105,15 @@ class MeetingDetailViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString notesDraft READ notesDraft WRITE setNotesDraft NOTIFY notesDraftChanged FINAL)
     Q_PROPERTY(bool isNotesSaving READ isNotesSaving NOTIFY notesSavingChanged FINAL)
     Q_PROPERTY(bool canOpenTranscripts READ canOpenTranscripts CONSTANT FINAL)
-    // What a PlaybackBar reads of its player. The meeting page plays nothing
-    // (the transcript screen does): the position only moves the reading.
+    // What a PlaybackBar reads of its player: the shown recording's audio
+    // (both tracks of a two-track capture), played as the transcript screen
+    // plays it; unavailable (Play disabled) when its audio is gone or there
+    // is no audio server.
     Q_PROPERTY(
         double playbackPosition READ playbackPosition WRITE setPlaybackPosition NOTIFY playbackPositionChanged FINAL)
     Q_PROPERTY(double totalDuration READ totalDuration NOTIFY meetingChanged FINAL)
-    Q_PROPERTY(bool hasPlayableAudio READ hasPlayableAudio CONSTANT FINAL)
-    Q_PROPERTY(bool isPlaying READ isPlaying CONSTANT FINAL)
+    Q_PROPERTY(bool hasPlayableAudio READ hasPlayableAudio NOTIFY playbackStateChanged FINAL)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackStateChanged FINAL)
     Q_PROPERTY(QByteArray waveformPeaks READ waveformPeaks NOTIFY meetingChanged FINAL)
     Q_PROPERTY(double playbackSpeed READ playbackSpeed WRITE setPlaybackSpeed NOTIFY playbackSpeedChanged FINAL)
 
@@ -127,6 +130,10 @@ public:
         MeetingLiveSession *live = nullptr;
         // The captures in progress; null never shows the transcribing wait.
         ActiveRecordingsCoordinator *activeRecordings = nullptr;
+        // Plays the shown recording; none (no audio server) plays nothing.
+        TranscriptPlayback::ControllerFactory playback{};
+        // Where two-track captures keep their sidecars; empty: the default.
+        QString recordingsDirectory{};
     };
 
     MeetingDetailViewModel(Services services, std::optional<PersistentIdentifier> meeting, QObject *parent = nullptr);
@@ -183,8 +190,8 @@ public:
     double playbackPosition() const { return m_position; }
     void setPlaybackPosition(double fraction);
     double totalDuration() const { return m_totalDuration; }
-    bool hasPlayableAudio() const { return false; }
-    bool isPlaying() const { return false; }
+    bool hasPlayableAudio() const { return m_playback && m_playback->isAvailable(); }
+    bool isPlaying() const { return m_playback && m_playback->isPlaying(); }
     QByteArray waveformPeaks() const { return m_peaks; }
     double playbackSpeed() const { return m_speed; }
     // Snapped to the fixed speeds and remembered for the next meeting page.
@@ -203,6 +210,8 @@ public:
     // true when it is there.
     Q_INVOKABLE bool copyRenderedText();
     Q_INVOKABLE void seek(double fraction);
+    // Pauses when playing, else plays from the playhead at the page's speed.
+    Q_INVOKABLE void togglePlayback();
     Q_INVOKABLE void toggleMeetingFavorite();
     Q_INVOKABLE void toggleFavorite(const QString &segmentId);
     Q_INVOKABLE void toggleIgnored(const QString &segmentId);
@@ -234,9 +243,12 @@ Q_SIGNALS:
     void notesSavingChanged();
     void playbackPositionChanged();
     void playbackSpeedChanged();
+    void playbackStateChanged();
 
 private:
     void reload();
+    // A player for the shown recording when it is another than the one before.
+    void followRecordingForPlayback();
     // The progress of the first capture of this meeting being transcribed
     // (empty inner optional: no progress reported); none when there is none.
     std::optional<std::optional<double>> transcribingState() const;
@@ -276,6 +288,8 @@ private:
     double m_totalDuration = 0;
     QByteArray m_peaks;
     double m_speed = 1.0;
+    std::unique_ptr<TranscriptPlayback> m_playback;
+    std::optional<QUuid> m_playbackRecording;
     std::optional<QUuid> m_completedOpened;
 };
 

@@ -7,7 +7,7 @@ import Corvane.Screens
 
 // The meeting read segment by segment, each a segment row whose menu moves
 // it to another speaker, marks it a favourite or ignores it (saved by the
-// page's view model); a divider under each; the footer of further
+// page's view model), the page's search highlighted in its text; a divider under each; the footer of further
 // recordings at the end.
 ListView {
     id: body
@@ -62,6 +62,7 @@ ListView {
             startTimestampOffset: body.viewModel.startTimestampOffset
             speakers: body.viewModel.speakers
             isCompact: body.compact
+            searchText: body.viewModel.searchText
             onReassign: (segmentId, speakerId) => body.viewModel.reassignSpeaker(segmentId, speakerId)
             onToggleFavorite: segmentId => body.viewModel.toggleFavorite(segmentId)
             onToggleIgnored: segmentId => body.viewModel.toggleIgnored(segmentId)

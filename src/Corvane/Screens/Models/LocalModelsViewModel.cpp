@@ -150,16 +150,16 @@ void LocalModelsViewModel::refresh()
 
 QCoro::Task<bool> LocalModelsViewModel::reload(CancellationToken token)
 {
+    // Only the newest reload shows what it read, or its failure.
+    const CancellationToken current = m_reloads.next(token);
     Snapshot snapshot;
     try {
-        snapshot.catalog = co_await m_services.catalog.availableModels();
-        token.throwIfCancelled();
-        snapshot.recommended = co_await m_services.catalog.recommendedDefault();
-        token.throwIfCancelled();
-        snapshot.installed = co_await m_services.store.installedModels();
-        token.throwIfCancelled();
+        snapshot.catalog = co_await settle(current, m_services.catalog.availableModels());
+        snapshot.recommended = co_await settle(current, m_services.catalog.recommendedDefault());
+        snapshot.installed = co_await settle(current, m_services.store.installedModels());
     } catch (const CancelledError &) {
-        throw;
+        token.throwIfCancelled(); // the view model is gone
+        co_return false;          // a newer reload shows its own
     } catch (const std::exception &error) {
         log().error(u"refresh() failed: %1", pub(describe(error)));
         setErrorMessage(describe(error));
@@ -307,16 +307,14 @@ void LocalModelsViewModel::setDefault(const QString &variantID)
         return;
     run([this, model](CancellationToken token) -> QCoro::Task<void> {
         try {
-            co_await m_services.store.setDefault(model);
+            co_await settle(token, m_services.store.setDefault(model));
         } catch (const CancelledError &) {
             throw;
         } catch (const std::exception &error) {
             log().error(u"setDefault() failed for %1: %2", pub(model->variantID()), pub(describe(error)));
-            token.throwIfCancelled();
             setErrorMessage(describe(error));
             co_return;
         }
-        token.throwIfCancelled();
         co_await reload(token);
     });
 }
@@ -352,11 +350,9 @@ void LocalModelsViewModel::remove(const QString &variantID)
     if (!model)
         return;
     run([this, model](CancellationToken token) -> QCoro::Task<void> {
-        if (!co_await deleteFolder(model)) {
-            //% "The model's folder could not be deleted. Nothing was removed."
-            showError(QT_TRID_NOOP("localModels.error.removeFolderFailed"));
-            co_return;
-        }
+        // The row goes first, the folder after: a crash or failure in between
+        // leaves a folder nothing points at (a later download writes over
+        // it), never a row that points at nothing.
         const bool wasDefault = model->isDefault();
         try {
             co_await m_services.store.remove(model);
@@ -367,6 +363,11 @@ void LocalModelsViewModel::remove(const QString &variantID)
             token.throwIfCancelled();
             setErrorMessage(describe(error));
             co_return;
+        }
+        if (!co_await deleteFolder(model)) {
+            log().error(u"remove() left the folder of %1 behind", pub(model->variantID()));
+            //% "The model was removed, but its folder could not be deleted."
+            showError(QT_TRID_NOOP("localModels.error.removeFolderFailed"));
         }
         token.throwIfCancelled();
         if (wasDefault) {
@@ -394,9 +395,7 @@ void LocalModelsViewModel::redownload(const QString &variantID)
         return;
     }
     run([this, model, entry = *entry](CancellationToken token) -> QCoro::Task<void> {
-        if (!co_await deleteFolder(model))
-            log().error(u"redownload() could not remove broken folder of %1. Continuing — download will overwrite.",
-                        pub(model->variantID()));
+        // Row first, folder after, as for remove().
         try {
             co_await m_services.store.remove(model);
         } catch (const CancelledError &) {
@@ -404,6 +403,9 @@ void LocalModelsViewModel::redownload(const QString &variantID)
         } catch (const std::exception &error) {
             log().error(u"redownload() store.remove failed for %1: %2", pub(model->variantID()), pub(describe(error)));
         }
+        if (!co_await deleteFolder(model))
+            log().error(u"redownload() could not remove broken folder of %1. Continuing — download will overwrite.",
+                        pub(model->variantID()));
         token.throwIfCancelled();
         co_await reload(token);
         token.throwIfCancelled();

@@ -11,9 +11,10 @@
 // the finished folder in the store and refreshes; a failed download shows the
 // downloader's reason and leaves the row as it was. A download keeps running
 // when the screen that started it goes away, and is still registered when it
-// finishes. remove() deletes only a folder directly inside the models root
-// (one plain name, its canonical path inside the root's), then the store row;
-// removing the default makes the newest remaining model the default, so the
+// finishes. remove() deletes the store row, then the folder, and only a
+// folder directly inside the models root (one plain name, its canonical path
+// inside the root's): a crash in between leaves a folder nothing points at,
+// never a row pointing at nothing; removing the default makes the newest remaining model the default, so the
 // pipeline never loses its model while another one is installed.
 //
 // For QML: catalogRows (one row per catalog entry) and installedRows (newest
@@ -126,6 +127,7 @@ private:
     QHash<QString, ModelIntegrityValidation> m_integrity;
     QHash<QString, double> m_downloadProgress;
     bool m_isLoaded = false;
+    Latest m_reloads;
 };
 
 } // namespace Corvane

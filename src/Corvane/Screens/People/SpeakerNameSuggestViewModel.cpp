@@ -96,8 +96,8 @@ void SpeakerNameSuggestViewModel::setContactsQuery(const QString &value)
         return;
     m_contactsQuery = value;
     Q_EMIT contactsQueryChanged();
-    // A pending search and a running one's result are both for an older text.
-    ++m_generation;
+    // A pending search and a running one's answer are both for an older text.
+    m_search.drop();
     m_debounce.start();
 }
 
@@ -141,18 +141,22 @@ void SpeakerNameSuggestViewModel::search()
 {
     if (!m_sources.contacts)
         return;
-    const quint64 generation = m_generation;
+    // Only the newest search's answer shows: an older one, found or failed,
+    // neither replaces nor wipes what a newer one found.
+    const auto ticket = m_search.begin();
     run([contacts = m_sources.contacts, query = m_contactsQuery] { return contacts->searchContacts(query); },
-        [this, generation](QList<ContactMatch> matches) {
+        [this, ticket](QList<ContactMatch> matches) {
+            const bool current = m_search.isCurrent(ticket);
             log().debug(u"Contact search found %1 contact(s)%2", pub(qint64(matches.size())),
-                        pub(generation == m_generation ? QString() : QStringLiteral(", dropped for a newer query")));
-            if (generation == m_generation)
+                        pub(current ? QString() : QStringLiteral(", dropped for a newer query")));
+            if (current)
                 setContacts({matches.begin(), matches.end()});
             Q_EMIT searchFinished();
         },
-        [this](const std::exception &) {
+        [this, ticket](const std::exception &) {
             // The matcher logs its own failure.
-            setContacts({});
+            if (m_search.isCurrent(ticket))
+                setContacts({});
             Q_EMIT searchFinished();
         });
 }

@@ -22,6 +22,7 @@
 #include "Corvane/Screens/People/SpeakerNameSources.h"
 #include "Integrations/MeetingHooks/ContactMatch.h"
 #include "Permissions/PermissionKind.h"
+#include "Platform/ViewModel/LatestRequest.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
@@ -109,7 +110,7 @@ private:
     std::vector<ContactMatch> m_contacts;
     RowListModel m_results;
     QTimer m_debounce;
-    quint64 m_generation = 0;
+    LatestRequest m_search;
 };
 
 } // namespace Corvane

@@ -103,14 +103,17 @@ QueueViewModel::QueueViewModel(Services services, QObject *parent)
 
     const QStringList statEntities{Transcript::entity().name, Segment::entity().name, Recording::entity().name,
                                    Speaker::entity().name};
-    m_stats = std::make_unique<RecordListModel>(m_services.store, statEntities, statRoles().names(), [this] {
-        const QLocale locale;
-        const QDateTime since = QueueWeeklyStats::weekStart(QDateTime::currentDateTime(), locale);
-        return statRoles().rows(QueueWeeklyStats::rows(m_services.store.mainContext(), since, locale),
-                                [](const QueueWeeklyStats::Row &row) { return row.key; });
-    });
-    // The week's numbers read every segment of the week; while the pipeline
-    // stores a transcript segment by segment they follow at most once a second.
+    // The week's numbers read every segment of the week (tens of thousands):
+    // a worker reads them, and while the pipeline stores a transcript segment
+    // by segment they follow at most once a second.
+    m_stats = std::make_unique<RecordListModel>(
+        m_services.store, statEntities, statRoles().names(), RecordListModel::ReadFetchMaker([] {
+            return [locale = QLocale(), now = QDateTime::currentDateTime()](ModelContext &context) {
+                const QDateTime since = QueueWeeklyStats::weekStart(now, locale);
+                return statRoles().rows(QueueWeeklyStats::rows(context, since, locale),
+                                        [](const QueueWeeklyStats::Row &row) { return row.key; });
+            };
+        }));
     m_stats->setSettleTime(std::chrono::seconds(1));
     m_stats->refetch();
 }

@@ -8,7 +8,8 @@ import Corvane.Screens
 // missing — the microphone to allow, the streaming model to download (with
 // progress, failure and retry, then on to quick dictate), a computer that
 // cannot run the preview engine, or a cloud dictation engine, with which
-// quick dictate can go on without its live preview. Closing the window is
+// quick dictate can go on without its live preview; or, when the check itself
+// failed (the speech models could not be read), what went wrong. Closing the window is
 // closing the view model (a running download is cancelled).
 Rectangle {
     id: prereq
@@ -20,6 +21,7 @@ Rectangle {
     readonly property bool isMicrophone: prereq.context === QuickDictatePrereqWindowViewModel.MicPermissionRequired
     readonly property bool isCloud: prereq.context === QuickDictatePrereqWindowViewModel.CloudPreviewUnavailable
     readonly property bool isUnsupportedHost: prereq.context === QuickDictatePrereqWindowViewModel.UnsupportedHost
+    readonly property bool isFailed: prereq.context === QuickDictatePrereqWindowViewModel.Failed
 
     function closeWindow() {
         if (prereq.Window.window)
@@ -52,6 +54,7 @@ Rectangle {
             symbol: prereq.isMissingModel ? "arrow.down.circle"
                   : prereq.isMicrophone ? "mic.slash"
                   : prereq.isCloud ? "cloud"
+                  : prereq.isFailed ? "exclamationmark.triangle"
                   : "laptopcomputer"
         }
 
@@ -75,8 +78,11 @@ Rectangle {
                         : prereq.isCloud
                           //% "No live preview with cloud dictation"
                           ? qsTrId("quickDictate.prereq.cloudPreviewUnavailable.title")
-                          //% "Live preview needs a newer computer"
-                          : qsTrId("quickDictate.prereq.unsupportedHost.title")
+                          : prereq.isFailed
+                            //% "Quick Dictate could not start"
+                            ? qsTrId("quickDictate.prereq.failed.title")
+                            //% "Live preview needs a newer computer"
+                            : qsTrId("quickDictate.prereq.unsupportedHost.title")
             }
             StudioText {
                 objectName: "prereqBody"
@@ -100,8 +106,11 @@ Rectangle {
                           //% "%1 transcribes your dictation once you have finished, so Quick Dictate cannot show your words as you speak. You can dictate without the preview."
                           ? qsTrId("quickDictate.prereq.cloudPreviewUnavailable.body")
                             .arg(prereq.viewModel.cloudProviderDisplayName)
-                          //% "This computer cannot run the on-device speech engine that shows your words as you speak."
-                          : qsTrId("quickDictate.prereq.unsupportedHost.body")
+                          : prereq.isFailed
+                            //% "The speech models could not be read: %1"
+                            ? qsTrId("quickDictate.prereq.failed.body").arg(prereq.viewModel.failure)
+                            //% "This computer cannot run the on-device speech engine that shows your words as you speak."
+                            : qsTrId("quickDictate.prereq.unsupportedHost.body")
             }
         }
 
@@ -174,7 +183,7 @@ Rectangle {
             objectName: "unsupportedCloseButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.max(implicitWidth, 120)
-            visible: prereq.isUnsupportedHost
+            visible: prereq.isUnsupportedHost || prereq.isFailed
             variant: CorvaneButton.Secondary
             text: qsTrId("quickDictate.prereq.cta.cancel")
             onClicked: prereq.closeWindow()

@@ -3,7 +3,8 @@
 // The quick-dictate prerequisite window: the streaming model to install, a
 // refused microphone, a host that cannot run the preview engine, or a cloud
 // dictation engine, for which no live preview exists and the user may go on
-// without one. The install flow is the base's.
+// without one; or the check failing, with what went wrong (`failure`). The
+// install flow is the base's.
 
 #include "Corvane/Dictation/QuickDictatePrereqContext.h"
 #include "Corvane/Screens/Models/StreamingModelPrereqViewModel.h"
@@ -17,9 +18,10 @@ class QuickDictatePrereqWindowViewModel : public Corvane::StreamingModelPrereqVi
     QML_UNCREATABLE("made by the quick-dictate launcher's window")
     Q_PROPERTY(ContextKind context READ contextKind CONSTANT FINAL)
     Q_PROPERTY(QString cloudProviderDisplayName READ cloudProviderDisplayName CONSTANT FINAL)
+    Q_PROPERTY(QString failure READ failure CONSTANT FINAL)
 
 public:
-    enum class ContextKind { MissingModel, CloudPreviewUnavailable, UnsupportedHost, MicPermissionRequired };
+    enum class ContextKind { MissingModel, CloudPreviewUnavailable, UnsupportedHost, MicPermissionRequired, Failed };
     Q_ENUM(ContextKind)
 
     QuickDictatePrereqWindowViewModel(QuickDictatePrereqContext context, Services services,
@@ -30,6 +32,7 @@ public:
     ContextKind contextKind() const { return ContextKind(int(m_context.kind)); }
     // The cloud engine's name: its id without "cloud-", first letter upper-cased.
     QString cloudProviderDisplayName() const;
+    QString failure() const { return m_context.failure; }
 
     // The cloud engine: on to quick dictate without the preview.
     Q_INVOKABLE void continueWithoutPreview();

@@ -8,7 +8,10 @@
 #include "Recording/AudioRecorder.h"
 #include "Transcription/TranscriptionEngine.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <exception>
@@ -22,7 +25,7 @@ QString whatOf(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-// Quick dictate keeps no audio: its capture goes once the text is known.
+// A pasted or cancelled quick dictation keeps no audio.
 void deleteCapture(const std::optional<QUrl> &capture, const Logger &log)
 {
     if (!capture || !capture->isLocalFile())
@@ -272,8 +275,11 @@ QCoro::Task<std::optional<QUrl>> QuickDictateWindowViewModel::stopCapture()
 
 QCoro::Task<void> QuickDictateWindowViewModel::commitAsync()
 {
-    if (m_ending)
+    if (m_ending) {
+        if (m_failureShown)
+            dismiss(); // the reason was read: Return closes
         co_return;
+    }
     m_ending = true;
     const QPointer<QuickDictateWindowViewModel> self(this);
     const Logger log = m_log;
@@ -296,10 +302,10 @@ QCoro::Task<void> QuickDictateWindowViewModel::commitAsync()
     QString text = m_liveText;
     if (!m_userEdited)
         text = co_await transcribeAgain(m_services.selectBatchEngine, capture, m_liveText, log);
-    deleteCapture(capture, log);
     if (!self)
-        co_return;
+        co_return; // the capture stays: nothing was pasted
     if (text.trimmed().isEmpty()) {
+        deleteCapture(capture, log);
         m_log.info(u"QuickDictate heard nothing; nothing to paste.");
         finishCancelled();
         co_return;
@@ -308,32 +314,72 @@ QCoro::Task<void> QuickDictateWindowViewModel::commitAsync()
     const DictationTarget target = m_target;
     const PasteMode mode = resolvedPasteMode(m_services.defaults, target);
     const std::shared_ptr<PasteService> paste = m_services.pasteService;
+    QString failure;
     try {
         if (!target.isCaptured() || !paste)
             throw PasteError::noTarget();
         co_await paste->paste(text, target, mode);
         if (!self)
             co_return;
+        deleteCapture(capture, log);
         setState(State::Committed);
         m_log.info(u"QuickDictate committed to pid %1 (%2 chars)", pub(qint64(target.pid)), pub(qint64(text.size())));
+        dismiss();
+        co_return;
     } catch (const PasteError &error) {
-        if (!self)
-            co_return;
-        m_log.error(u"QuickDictate paste failed: %1", pub(whatOf(error)));
-        setState(State::Failed, pasteFailureReason(error));
+        failure = pasteFailureReason(error);
+        log.error(u"QuickDictate paste failed: %1", pub(whatOf(error)));
     } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        m_log.error(u"QuickDictate paste failed unexpectedly: %1", pub(whatOf(error)));
-        setState(State::Failed, whatOf(error));
+        failure = whatOf(error);
+        log.error(u"QuickDictate paste failed unexpectedly: %1", pub(whatOf(error)));
     }
-    dismiss();
+    if (!self)
+        co_return;
+    co_await keepUnpasted(text, capture, failure);
+}
+
+QCoro::Task<void> QuickDictateWindowViewModel::keepUnpasted(QString text, std::optional<QUrl> capture, QString reason)
+{
+    const QPointer<QuickDictateWindowViewModel> self(this);
+    const Logger log = m_log;
+    if (m_services.copyToClipboard)
+        m_services.copyToClipboard(text);
+    else if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+    bool kept = false;
+    if (m_services.keepUnpasted) {
+        try {
+            kept = co_await m_services.keepUnpasted(text, capture);
+        } catch (const std::exception &error) {
+            log.error(u"QuickDictate text could not be kept in the history: %1", pub(whatOf(error)));
+        }
+    }
+    if (!kept && capture)
+        log.notice(u"QuickDictate audio left at %1", priv(capture->toLocalFile()));
+    if (!self)
+        co_return;
+    m_log.info(u"QuickDictate kept the unpasted text (%1 chars) on the clipboard%2", pub(qint64(text.size())),
+               pub(kept ? QStringLiteral(" and in the dictation history") : QString()));
+    // One text per statement: the text collector reads a "//%" only before
+    // the statement that holds its id, never before the arms of a ?:.
+    QString where;
+    if (kept)
+        //% "The text is on the clipboard and in Dictations."
+        where = qtTrId("dictation.quickDictate.kept.clipboardAndHistory");
+    else
+        //% "The text is on the clipboard."
+        where = qtTrId("dictation.quickDictate.kept.clipboard");
+    m_failureShown = true;
+    setState(State::Failed, reason + QLatin1Char(' ') + where);
 }
 
 QCoro::Task<void> QuickDictateWindowViewModel::cancelAsync()
 {
-    if (m_ending)
+    if (m_ending) {
+        if (m_failureShown)
+            dismiss(); // the reason was read: Esc closes
         co_return;
+    }
     m_ending = true;
     const QPointer<QuickDictateWindowViewModel> self(this);
     const Logger log = m_log;

@@ -3,7 +3,7 @@
 // The quick-dictate window: a small editor in which the user speaks, watches
 // a streaming preview of the words, may correct them, and then commits the
 // text into the window that was active before quick dictate was asked for,
-// or cancels. Nothing is stored: no recording, transcript or history entry.
+// or cancels. A pasted dictation leaves nothing stored.
 //
 // - The target is fixed when the model is made (the launcher captures it
 //   before any of our windows activates); a target that is our own process
@@ -19,7 +19,13 @@
 //   brings the target to the front and waits (bounded) until it is active.
 // - cancel(), and the window closing without a commit, stop the preview
 //   engine and the microphone.
-// - The captured file is deleted once the dictation ends, whichever way.
+// - A commit that cannot paste (no target, the target gone, the paste
+//   refused) loses nothing: the text goes on the clipboard and into the
+//   dictation history with its captured audio, and the window stays open,
+//   saying why nothing was pasted and where the text is, until the next
+//   Return or Esc closes it.
+// - The captured file is deleted once a dictation is pasted or cancelled;
+//   a failure never deletes it.
 // - A second commit or cancel while one runs is ignored.
 
 #include "Corvane/Dictation/DictationEngineChoice.h"
@@ -54,7 +60,8 @@ class QuickDictateWindowViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString failureReason READ failureReason NOTIFY stateChanged FINAL)
     Q_PROPERTY(StreamingStatus streamingStatus READ streamingStatus NOTIFY streamingStatusChanged FINAL)
     Q_PROPERTY(bool isRecordingAudio READ isRecordingAudio NOTIFY isRecordingAudioChanged FINAL)
-    // The dictation is over (committed, cancelled or failed to paste): the window closes.
+    // The dictation is over (committed, cancelled, or a failure the user has
+    // read): the window closes.
     Q_PROPERTY(bool dismissed READ isDismissed NOTIFY dismissedChanged FINAL)
 
 public:
@@ -72,6 +79,12 @@ public:
         std::shared_ptr<AudioRecorder> recorder; // may be null: nothing is captured
         std::shared_ptr<PasteService> pasteService;
         UserDefaults &defaults;
+        // Keeps text that could not be pasted in the dictation history, with
+        // its audio when there is some; false when it could not be stored.
+        // Empty: nothing is stored.
+        std::function<QCoro::Task<bool>(QString text, std::optional<QUrl> audio)> keepUnpasted{};
+        // Puts text on the clipboard; empty: the application's clipboard.
+        std::function<void(const QString &text)> copyToClipboard{};
     };
 
     QuickDictateWindowViewModel(Services services, DictationTarget target, QObject *parent = nullptr);
@@ -125,6 +138,9 @@ private:
     void setRecordingAudio(bool recording);
     void finishCancelled();
     void dismiss();
+    // A commit that could not paste: the text kept (clipboard, history with
+    // the audio) and the reason shown with where the text went.
+    QCoro::Task<void> keepUnpasted(QString text, std::optional<QUrl> capture, QString reason);
 
     Services m_services;
     DictationTarget m_target;
@@ -135,6 +151,7 @@ private:
     StreamingStatus m_streamingStatus = StreamingStatus::Live;
     bool m_isRecordingAudio = false;
     bool m_ending = false; // a commit or cancel is under way or done
+    bool m_failureShown = false; // the paste failed; the next commit or cancel closes
     bool m_dismissed = false;
 
     std::shared_ptr<StreamingTranscriptionEngine> m_engine;

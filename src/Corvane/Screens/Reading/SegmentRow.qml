@@ -35,6 +35,8 @@ Item {
     // The owner can prompt for a new speaker; without it the entry is hidden.
     property bool canRequestNewSpeaker: false
     property bool isCompact: false
+    // The page's search: its matches in the text are highlighted.
+    property string searchText: ""
 
     signal reassign(string segmentId, string speakerId)
     signal requestNewSpeaker(string segmentId)
@@ -108,12 +110,13 @@ Item {
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
-                textFormat: TextEdit.PlainText
+                // With a search, its matches marked as the reading body marks them.
+                textFormat: row.searchText.length > 0 ? TextEdit.RichText : TextEdit.PlainText
                 font.pixelSize: row.fontSize
                 font.strikeout: row.isIgnored
                 color: StudioPalette.text
                 opacity: row.isIgnored ? 0.5 : 1
-                text: row.text
+                text: row.searchText.length > 0 ? ReadingFormat.highlightedBody(row.text, row.searchText) : row.text
             }
         }
         StudioSymbol {

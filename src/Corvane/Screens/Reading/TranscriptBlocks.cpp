@@ -175,7 +175,9 @@ std::vector<TranscriptBlock> blocks(const BlockSource &source, const SpeakerColo
             body += text;
         }
         paragraph.body = std::move(body);
-        paragraph.isCurrent = paragraph.startSeconds <= playhead && playhead < paragraph.endSeconds;
+        // The paragraph's span is shifted by the display offset; the playhead is
+        // a time in the audio.
+        paragraph.isCurrent = paragraph.startSeconds <= playhead + offset && playhead + offset < paragraph.endSeconds;
         const BlockSpeaker *speaker = speakerOf(first);
         paragraph.speakerTag = speakerTag(speaker);
         paragraph.speakerColor = speakerColor(speaker);

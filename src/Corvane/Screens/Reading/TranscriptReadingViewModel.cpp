@@ -432,10 +432,12 @@ double TranscriptReadingViewModel::playheadSeconds() const
 
 std::vector<int> TranscriptReadingViewModel::currentParagraphs(double playhead) const
 {
+    // Paragraph spans are shifted by the display offset, the playhead is not.
+    const double shifted = playhead + m_source.startTimestampOffset;
     std::vector<int> current;
     for (size_t i = 0; i < m_built.size(); ++i) {
         if (const auto *paragraph = std::get_if<ParagraphData>(&m_built[i]);
-            paragraph && paragraph->startSeconds <= playhead && playhead < paragraph->endSeconds)
+            paragraph && paragraph->startSeconds <= shifted && shifted < paragraph->endSeconds)
             current.push_back(int(i));
     }
     return current;
@@ -443,11 +445,12 @@ std::vector<int> TranscriptReadingViewModel::currentParagraphs(double playhead) 
 
 std::vector<int> TranscriptReadingViewModel::currentSegments(double playhead) const
 {
-    const double offset = m_source.startTimestampOffset;
+    // Segment times and the playhead are both times in the audio; the display
+    // offset only changes the timecodes shown.
     std::vector<int> current;
     for (size_t i = 0; i < m_source.segments.size(); ++i) {
         const BlockSegment &segment = m_source.segments[i];
-        if (segment.startSeconds + offset <= playhead && playhead < segment.endSeconds + offset)
+        if (segment.startSeconds <= playhead && playhead < segment.endSeconds)
             current.push_back(int(i));
     }
     return current;
@@ -456,9 +459,10 @@ std::vector<int> TranscriptReadingViewModel::currentSegments(double playhead) co
 void TranscriptReadingViewModel::publishBlocks()
 {
     const double playhead = playheadSeconds();
+    const double shifted = playhead + m_source.startTimestampOffset; // the paragraphs' time
     for (TranscriptBlock &block : m_built) {
         if (auto *paragraph = std::get_if<ParagraphData>(&block))
-            paragraph->isCurrent = paragraph->startSeconds <= playhead && playhead < paragraph->endSeconds;
+            paragraph->isCurrent = paragraph->startSeconds <= shifted && shifted < paragraph->endSeconds;
     }
     m_publishedParagraphs = currentParagraphs(playhead);
     m_blocks.setRows(blockRoles().rows(m_built, [](const TranscriptBlock &b) { return uuidText(blockId(b)); }));
@@ -498,13 +502,12 @@ void TranscriptReadingViewModel::publishSegments()
     if (!m_transcript || m_bodyMode != BodyMode::Segments)
         return;
     m_publishedSegments = current;
-    const double offset = m_source.startTimestampOffset;
     std::vector<SegmentRowValue> values;
     values.reserve(m_source.segments.size());
     for (size_t i = 0; i < m_source.segments.size(); ++i) {
         const BlockSegment &segment = m_source.segments[i];
         const BlockSpeaker *speaker = segment.speaker ? &m_source.speakers[size_t(*segment.speaker)] : nullptr;
-        const bool isCurrent = segment.startSeconds + offset <= playhead && playhead < segment.endSeconds + offset;
+        const bool isCurrent = segment.startSeconds <= playhead && playhead < segment.endSeconds;
         const bool underVideo = !m_videoSegment.isEmpty() && uuidText(segment.id) == m_videoSegment;
         values.push_back({&segment, speaker, segment.isFavorite, isCurrent || underVideo});
     }
@@ -911,7 +914,8 @@ void TranscriptReadingViewModel::jumpToFavorite(const QString &segmentId)
     for (const BlockSegment &segment : m_source.segments) {
         if (segment.id == id && m_totalDuration > 0) {
             log().info(u"Jump to favorite segment %1", pub(segmentId));
-            seek((segment.startSeconds + m_source.startTimestampOffset) / m_totalDuration);
+            // The offset only shifts the timecodes shown: the seek is a time in the audio.
+            seek(segment.startSeconds / m_totalDuration);
             return;
         }
     }

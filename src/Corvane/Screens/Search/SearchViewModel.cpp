@@ -7,8 +7,10 @@
 #include "Platform/CorvaneError.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/Store/ModelContainer.h"
 #include "Platform/Text/UnicodeText.h"
 #include "Platform/TextFormat.h"
+#include "Platform/Worker.h"
 
 #include <QPointer>
 #include <QSet>
@@ -76,7 +78,7 @@ SearchViewModel::SearchViewModel(EmbeddingService &embeddingService, ModelContex
         if (m_queryText != m_scheduledText)
             return;
         m_search = std::make_unique<CancellationSource>();
-        performSearch(m_search->token());
+        performSearch(m_search->token(), m_searches.begin());
     });
     if (m_coordinator) {
         connect(m_coordinator, &AppCoordinator::pendingSearchQueryChanged, this, &SearchViewModel::takePendingQuery);
@@ -103,6 +105,7 @@ void SearchViewModel::scheduleSearch()
     m_debounce.stop();
     if (m_search)
         m_search->cancel();
+    m_searches.drop();
     if (m_queryText.trimmed().isEmpty()) {
         setSemanticResults({});
         setLexicalResults({});
@@ -113,7 +116,7 @@ void SearchViewModel::scheduleSearch()
     m_debounce.start();
 }
 
-QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token)
+QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token, LatestRequest::Ticket ticket)
 {
     QPointer<SearchViewModel> self(this);
     const QString query = m_queryText.trimmed();
@@ -138,12 +141,32 @@ QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token)
         co_return;
     std::vector<SearchHit> lexical;
     try {
-        lexical = m_lexical.search(query, m_context, LexicalSearchService::kScreenLimit, token);
+        // Through a read context of its own on a worker; an in-memory store
+        // has no second connection and is searched here.
+        std::unique_ptr<ModelContext> reader;
+        if (!m_context.container().configuration().isStoredInMemoryOnly && !m_context.hasChanges())
+            reader = m_context.container().makeReadContext();
+        if (reader) {
+            auto shared = std::make_shared<std::unique_ptr<ModelContext>>(std::move(reader));
+            auto work = runOnWorker([shared, query, token] {
+                std::unique_ptr<ModelContext> context = std::move(*shared);
+                return LexicalSearchService().search(query, *context, LexicalSearchService::kScreenLimit, token);
+            });
+            lexical = co_await std::move(work);
+        } else {
+            lexical = m_lexical.search(query, m_context, LexicalSearchService::kScreenLimit, token);
+        }
     } catch (const std::exception &error) {
-        log().error(u"lexical search failed: %1", pub(errorDescription(error)));
+        if (!self)
+            co_return;
+        if (!dynamic_cast<const CancelledError *>(&error))
+            log().error(u"lexical search failed: %1", pub(errorDescription(error)));
     }
+    if (!self)
+        co_return;
 
-    if (m_queryText.trimmed() == query && !token.isCancelled()) {
+    // Only the newest search's answer is shown.
+    if (m_searches.isCurrent(ticket) && m_queryText.trimmed() == query && !token.isCancelled()) {
         setSemanticResults(std::move(semantic));
         setLexicalResults(std::move(lexical));
         setQueryTokens(tokenize(query));

@@ -6,7 +6,8 @@
 // search (25 hits) and the lexical search (50 hits) for the trimmed query.
 // Results are published only while the trimmed query is still the one that
 // was searched; a failure of either search is logged and counts as no hits
-// of that kind. displayLexicalResults leaves out the segments the semantic
+// of that kind. The lexical search reads through a read context of the
+// store on a worker, away from the GUI thread. displayLexicalResults leaves out the segments the semantic
 // list already shows. queryTokens (see tokenize()) are the words the result
 // rows highlight. Main thread only; destroying the view model cancels the
 // pending wait and the running search.
@@ -24,6 +25,7 @@
 #include "Integrations/Search/LexicalSearchService.h"
 #include "Integrations/Search/SearchHit.h"
 #include "Platform/Cancellation.h"
+#include "Platform/ViewModel/LatestRequest.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
@@ -109,7 +111,7 @@ Q_SIGNALS:
     void searchFinished();
 
 private:
-    QCoro::Task<void> performSearch(CancellationToken token);
+    QCoro::Task<void> performSearch(CancellationToken token, LatestRequest::Ticket ticket);
     void setSemanticResults(std::vector<SearchHit> value);
     void setLexicalResults(std::vector<SearchHit> value);
     void setSearching(bool value);
@@ -134,6 +136,7 @@ private:
     QTimer m_debounce;
     QString m_scheduledText;
     std::unique_ptr<CancellationSource> m_search;
+    LatestRequest m_searches;
 };
 
 } // namespace Corvane

@@ -125,6 +125,7 @@ void SettingsViewModel::showPane(const SettingsPane *pane)
 {
     std::unique_ptr<ViewModel> leaving = std::move(m_paneViewModel);
     m_pane = pane;
+    Logger::make(QStringLiteral("SettingsView")).debug(u"Showing the %1 pane", pub(paneRoute()));
     if (pane && pane->make) {
         try {
             m_paneViewModel = pane->make();

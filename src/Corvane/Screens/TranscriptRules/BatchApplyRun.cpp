@@ -3,9 +3,12 @@
 #include "Models/Transcript.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Store/FetchDescriptor.h"
+#include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
+#include "Platform/Worker.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace Corvane {
@@ -47,20 +50,50 @@ void BatchApplyRun::start(Action action)
     m_running = true;
     m_finished = m_cancelled = m_fetchFailed = false;
     m_scanned = m_total = m_mutated = m_failed = 0;
+    Q_EMIT changed();
+    readLibrary();
+}
+
+QCoro::Task<void> BatchApplyRun::readLibrary()
+{
+    QPointer<BatchApplyRun> self(this);
+    FetchDescriptor<Transcript> newestFirst;
+    newestFirst.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
+    std::vector<PersistentIdentifier> identities;
+    bool failed = false;
     try {
-        FetchDescriptor<Transcript> newestFirst;
-        newestFirst.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
-        m_transcripts = m_context.fetch(newestFirst);
+        // A read context of its own on a worker; an in-memory store has no
+        // second connection, and unsaved work only this context sees.
+        std::unique_ptr<ModelContext> reader;
+        if (!m_context.container().configuration().isStoredInMemoryOnly && !m_context.hasChanges())
+            reader = m_context.container().makeReadContext();
+        if (reader) {
+            auto shared = std::make_shared<std::unique_ptr<ModelContext>>(std::move(reader));
+            auto work = runOnWorker([shared, newestFirst] {
+                std::unique_ptr<ModelContext> context = std::move(*shared);
+                return context->fetchIdentifiers(newestFirst);
+            });
+            identities = co_await std::move(work);
+        } else {
+            identities = m_context.fetchIdentifiers(newestFirst);
+        }
     } catch (const std::exception &error) {
-        m_log.error(u"BatchApply fetch failed: %1", pub(errorDescription(error)));
+        if (self)
+            m_log.error(u"BatchApply fetch failed: %1", pub(errorDescription(error)));
+        failed = true;
+    }
+    if (!self || !m_running)
+        co_return;
+    if (failed) {
         m_fetchFailed = true;
         finish();
-        return;
+        co_return;
     }
+    m_transcripts = std::move(identities);
     m_total = int(m_transcripts.size());
-    if (m_total == 0) {
+    if (m_total == 0 || m_cancelled) {
         finish();
-        return;
+        co_return;
     }
     Q_EMIT changed();
     QTimer::singleShot(0, this, &BatchApplyRun::step);
@@ -77,17 +110,29 @@ void BatchApplyRun::cancel()
 void BatchApplyRun::step()
 {
     std::vector<Revert> reverts;
+    std::vector<std::shared_ptr<Transcript>> changedHere; // by this batch, as `reverts`
     int scanned = 0;
     for (int i = 0; i < batchSize && m_next < m_transcripts.size() && !m_cancelled; ++i) {
-        Transcript &transcript = *m_transcripts[m_next++];
-        try {
-            if (Revert revert = m_action(transcript))
-                reverts.push_back(std::move(revert));
-        } catch (const std::exception &error) {
-            m_log.error(u"BatchApply: action threw for transcript %1 — %2", pub(uuidText(transcript.id())),
-                        pub(errorDescription(error)));
-        }
+        const PersistentIdentifier &identity = m_transcripts[m_next++];
         ++scanned;
+        std::shared_ptr<Transcript> transcript;
+        try {
+            transcript = m_context.model<Transcript>(identity);
+        } catch (const std::exception &error) {
+            m_log.error(u"BatchApply: reading a transcript failed — %1", pub(errorDescription(error)));
+        }
+        if (!transcript)
+            continue; // deleted since the run started
+        try {
+            if (Revert revert = m_action(*transcript)) {
+                reverts.push_back(std::move(revert));
+                changedHere.push_back(transcript);
+            }
+        } catch (const std::exception &error) {
+            m_log.error(u"BatchApply: action threw for transcript %1 — %2", pub(uuidText(transcript->id())),
+                        pub(errorDescription(error)));
+            reverts = redo(changedHere);
+        }
     }
     try {
         if (!reverts.empty())
@@ -106,6 +151,33 @@ void BatchApplyRun::step()
         return;
     }
     finish();
+}
+
+std::vector<BatchApplyRun::Revert> BatchApplyRun::redo(std::vector<std::shared_ptr<Transcript>> &changed)
+{
+    std::vector<Revert> reverts;
+    try {
+        m_context.rollback();
+        std::vector<std::shared_ptr<Transcript>> kept;
+        for (const auto &transcript : changed) {
+            if (Revert revert = m_action(*transcript)) {
+                reverts.push_back(std::move(revert));
+                kept.push_back(transcript);
+            }
+        }
+        changed = std::move(kept);
+        return reverts;
+    } catch (const std::exception &error) {
+        m_log.error(u"BatchApply: the batch's changes could not be made again — %1", pub(errorDescription(error)));
+    }
+    try {
+        m_context.rollback();
+    } catch (const std::exception &error) {
+        m_log.error(u"BatchApply: rollback failed — %1", pub(errorDescription(error)));
+    }
+    m_failed += int(changed.size());
+    changed.clear();
+    return {};
 }
 
 void BatchApplyRun::finish()

@@ -3,16 +3,23 @@
 // One run of a per-transcript action over every transcript of the library,
 // newest first, in batches of 100: after each batch the context is saved and
 // the counters are published, then the event loop turns (the window redraws
-// and Cancel is handled) before the next batch. The action returns how to
-// take its change back (empty: nothing changed). When a batch's save fails
-// its changes are taken back, so nothing stays pending, and those
-// transcripts count as failed, never as applied: "applied to N of M" counts
-// saved transcripts only. An action that throws is logged and the run goes
-// on. Cancel stops before the next transcript; what was saved stays.
+// and Cancel is handled) before the next batch. The library's identities are
+// read once on a worker (a read context of the store: what was saved when the
+// run started), the transcripts themselves a batch at a time; one deleted
+// since is skipped. The action returns how to take its change back (empty:
+// nothing changed). When a batch's save fails its changes are taken back, so
+// nothing stays pending, and those transcripts count as failed, never as
+// applied: "applied to N of M" counts saved transcripts only. Each
+// transcript's change is all or nothing: an action that throws is logged,
+// whatever it changed before is discarded (the context's unsaved work is
+// rolled back and the batch's earlier changes are made again), and the run
+// goes on. Cancel stops before the next transcript; what was saved stays.
 // Main thread.
 
 #include "Platform/Logging/Logger.h"
+#include "Platform/Store/PersistentIdentifier.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -72,13 +79,18 @@ Q_SIGNALS:
     void done(int mutated, int total);
 
 private:
+    QCoro::Task<void> readLibrary();
     void step();
+    // After an action threw: discards the context's unsaved work and applies
+    // the action again to the batch's transcripts it had changed; their
+    // reverts, or none when that fails too (then they count as failed).
+    std::vector<Revert> redo(std::vector<std::shared_ptr<Transcript>> &changed);
     void finish();
 
     ModelContext &m_context;
     Logger m_log;
     Action m_action;
-    std::vector<std::shared_ptr<Transcript>> m_transcripts;
+    std::vector<PersistentIdentifier> m_transcripts;
     size_t m_next = 0;
     bool m_running = false;
     bool m_finished = false;

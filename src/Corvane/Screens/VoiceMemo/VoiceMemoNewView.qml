@@ -363,6 +363,15 @@ Rectangle {
                 text: qsTrId("voiceMemo.new.importing")
             }
         }
+        // A start refused because another recording holds the microphone.
+        MemoBanner {
+            objectName: "newMemoCaptureError"
+            Layout.fillWidth: true
+            Layout.topMargin: 14
+            visible: newMemo.viewModel.captureErrorText.length > 0
+            text: newMemo.viewModel.captureErrorText
+            onDismissed: newMemo.viewModel.clearCaptureError()
+        }
         MemoBanner {
             objectName: "newMemoImportError"
             Layout.fillWidth: true

@@ -139,6 +139,19 @@ Rectangle {
                                                                     : ready.viewModel.captureErrorText
         }
 
+        // The cloud engine chosen could not run: the memo is transcribed on
+        // this computer, and the user is told so.
+        StudioText {
+            objectName: "readyEngineFallback"
+            Layout.fillWidth: true
+            visible: ready.viewModel.engineFallback
+            wrapMode: Text.Wrap
+            font: StudioFont.sans(12.5)
+            color: StudioPalette.textDim
+            //% "The cloud service you chose is not set up, so this memo is transcribed on this computer."
+            text: qsTrId("voiceMemo.ready.engineFallback.message")
+        }
+
         RowLayout {
             objectName: "readyCostWarning"
             Layout.fillWidth: true

@@ -2,11 +2,11 @@
 
 #include "Integrations/LanguageModels/LocalServer/LocalServerFailure.h"
 #include "Integrations/LanguageModels/LocalServer/OllamaModelDiscovery.h"
+#include "Platform/Http/CredentialTransportRule.h"
 #include "Platform/Http/HttpTransportError.h"
 #include "Platform/Http/HttpSession.h"
 #include "Platform/ValueCoding.h"
 
-#include <QHostAddress>
 #include <QUrlQuery>
 
 namespace Corvane {
@@ -19,22 +19,6 @@ QString withoutOneTrailingSlash(QString base)
     if (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base;
-}
-
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-// A key never travels in the clear to another machine.
-void refusePlainKeyOffMachine(const QUrl &url, const QString &apiKey)
-{
-    if (!apiKey.isEmpty() && url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
-        && !isLoopbackHost(url.host()))
-        throw ConnectFailure::malformedResponse(QStringLiteral("a key is sent over plain http only to this machine"));
 }
 
 QUrl formURL(const QString &text)
@@ -144,7 +128,6 @@ QCoro::Task<QStringList> ProviderModelListFetcher::fetchAnthropicModels(QString 
         throw ConnectFailure::keyInvalid();
     HttpRequest request = getRequest(
         formURL(withoutOneTrailingSlash(m_bases.anthropic) + QStringLiteral("/v1/models")));
-    refusePlainKeyOffMachine(request.url, apiKey);
     request.setHeader("x-api-key", apiKey.toUtf8());
     request.setHeader("anthropic-version", "2023-06-01");
     const HttpResponse response = co_await perform(std::move(request));
@@ -159,10 +142,8 @@ QCoro::Task<QStringList> ProviderModelListFetcher::fetchOpenAICompatibleModels(Q
     if (base.isEmpty())
         throw ConnectFailure::malformedResponse(QStringLiteral("missing base URL"));
     HttpRequest request = getRequest(formURL(base + path));
-    if (!apiKey.isEmpty()) {
-        refusePlainKeyOffMachine(request.url, apiKey);
+    if (!apiKey.isEmpty())
         request.setHeader("Authorization", "Bearer " + apiKey.toUtf8());
-    }
     const HttpResponse response = co_await perform(std::move(request));
     checkHTTPStatus(response);
     co_return parseDataIDs(response.body);
@@ -173,7 +154,6 @@ QCoro::Task<QStringList> ProviderModelListFetcher::fetchGeminiModels(QString api
     if (apiKey.isEmpty())
         throw ConnectFailure::keyInvalid();
     QUrl url = formURL(withoutOneTrailingSlash(m_bases.google) + QStringLiteral("/v1beta/models"));
-    refusePlainKeyOffMachine(url, apiKey);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("key"), apiKey);
     url.setQuery(query);
@@ -190,7 +170,6 @@ QCoro::Task<QStringList> ProviderModelListFetcher::fetchAzureDeployments(QString
     if (base.isEmpty())
         throw ConnectFailure::malformedResponse(QStringLiteral("missing base URL"));
     QUrl url = formURL(base + QStringLiteral("/openai/deployments"));
-    refusePlainKeyOffMachine(url, apiKey);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("api-version"), QString::fromLatin1(azureListAPIVersion));
     url.setQuery(query);
@@ -230,6 +209,9 @@ QCoro::Task<HttpResponse> ProviderModelListFetcher::perform(HttpRequest request)
     std::exception_ptr error;
     try {
         response = co_await m_session->send(std::move(request));
+    } catch (const CredentialTransportError &) {
+        // Refused before any connection: the address is wrong, not unreachable.
+        throw ConnectFailure::malformedResponse(CredentialTransportRule::text());
     } catch (...) {
         error = std::current_exception();
     }

@@ -4,6 +4,7 @@
 #include "Integrations/LanguageModels/Config/OllamaEndpoints.h"
 #include "Platform/Credentials/CredentialKey.h"
 #include "Platform/Credentials/KeychainCredentialStore.h"
+#include "Platform/Http/CredentialTransportRule.h"
 #include "Platform/Logging/Logger.h"
 
 namespace Corvane::ProviderConfigResolution {
@@ -18,10 +19,22 @@ QString localBase(const ProviderConfig &config, const QString &fallback)
 
 } // namespace
 
+bool sendsKeyInTheClear(ProviderKind kind, const QString &baseURL, const QString &apiKey)
+{
+    if (apiKey.trimmed().isEmpty() || (kind != ProviderKind::azureOpenAI && kind != ProviderKind::custom))
+        return false;
+    const QString base = baseURL.trimmed();
+    return !base.isEmpty() && !CredentialTransportRule::allows(QUrl(base, QUrl::StrictMode));
+}
+
 std::optional<CloudProviderConfig> cloudConfig(const ProviderConfig &config, const QString &apiKey)
 {
     const std::optional<ProviderKind> kind = config.kind();
     if (!kind)
+        return std::nullopt;
+    // Never used: every request would be refused; the services pane shows
+    // the record as needing attention.
+    if (sendsKeyInTheClear(*kind, config.baseURL().value_or(QString()), apiKey))
         return std::nullopt;
     const QString name = config.displayName();
     const QString model = config.modelID();

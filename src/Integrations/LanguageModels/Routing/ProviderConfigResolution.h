@@ -6,7 +6,9 @@
 // cloudConfig(): the CloudProviderConfig of the configuration's kind, or
 // nothing when the configuration cannot serve requests: an unknown stored
 // kind, an Azure configuration without address or deployment, a custom one
-// without address, or any address that is not a valid http(s) URL. The local
+// without address, any address that is not a valid http(s) URL, or a key
+// that would travel where the credential rule refuses (plain http to another
+// machine: a record from an older version or a hand edit). The local
 // kinds use the kind's default address when theirs is absent or blank (a
 // blank address would otherwise form a relative URL) and send no key.
 
@@ -26,6 +28,11 @@ namespace ProviderConfigResolution {
 
 inline const QString azureAPIVersion = QStringLiteral("2024-08-01-preview");
 inline const QString lmStudioDefaultBaseURL = QStringLiteral("http://localhost:1234/v1");
+
+// Whether a configuration of this kind would send `apiKey` to `baseURL`
+// where the credential rule refuses it. Only the kinds that send a key to an
+// address the user typed (Azure, custom) can; the local servers get no key.
+bool sendsKeyInTheClear(ProviderKind kind, const QString &baseURL, const QString &apiKey);
 
 std::optional<CloudProviderConfig> cloudConfig(const ProviderConfig &config, const QString &apiKey);
 

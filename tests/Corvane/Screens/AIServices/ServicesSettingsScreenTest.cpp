@@ -2,6 +2,7 @@
 // store in an SQLite file, keys in the test session's Secret Service (under
 // a service name of the test's own), and a local HTTP server that answers
 // the vendors' model-list shapes for the connection check.
+#include "Corvane/App/AppServices.h"
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/Screens/AIServices/ProviderConfigSheetViewModel.h"
 #include "Corvane/Screens/AIServices/ServicesSettingsViewModel.h"
@@ -14,6 +15,7 @@
 #include "Persistence/CorvaneSchemaV2.h"
 #include "Platform/Analytics/ErrorAnalytics.h"
 #include "Platform/Credentials/RealKeychainCredentialStore.h"
+#include "Platform/Http/CredentialTransportRule.h"
 #include "Platform/Http/HttpSession.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/TextFormat.h"
@@ -28,6 +30,7 @@
 #include "support/RecordingErrorAnalytics.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,8 @@ struct Harness
 {
     Harness()
     {
+        // The panes' messages are read as the user sees them.
+        useEnglishTexts();
         EXPECT_TRUE(server.listen());
         const QString base = server.url(QStringLiteral("/")).toString().chopped(1);
         ProviderModelListFetcher::VendorBases bases;
@@ -241,7 +246,7 @@ TEST(ProviderModelListFetcherTest, MissingKeysAndBasesFailBeforeAnyTraffic)
               ConnectFailure::malformedResponse(QStringLiteral("missing base URL")));
     // A key never goes over plain http to another machine.
     EXPECT_EQ(*check(h, {ProviderKind::custom, QStringLiteral("k"), QStringLiteral("http://example.com"), {}}).failure,
-              ConnectFailure::malformedResponse(QStringLiteral("a key is sent over plain http only to this machine")));
+              ConnectFailure::malformedResponse(CredentialTransportRule::text()));
     EXPECT_EQ(h.server.requestCount(), 0);
     // Data with an empty list is a success with no ids.
     h.server.route("GET", QStringLiteral("/v1/models"), HttpReply::json(QByteArray(R"({"data":[]})")));
@@ -714,6 +719,75 @@ TEST(ServicesSettingsViewModelTest, DeleteRemovesTheRecordThenItsKey)
     EXPECT_EQ(h.keyCount(), 0);
 }
 
+TEST(ProviderConfigSheetTest, AKeyForPlainHttpToAnotherMachineIsRefusedBeforeAnythingIsStored)
+{
+    Harness h;
+    int checks = 0;
+    auto services = h.sheetServices();
+    services.validate = [&checks](ValidateInput) -> QCoro::Task<ValidateOutcome> {
+        ++checks;
+        co_return ValidateOutcome{{QStringLiteral("m")}, std::nullopt};
+    };
+    ProviderConfigSheetViewModel vm(ProviderKind::custom, nullptr, services);
+    vm.setBaseURL(QStringLiteral("http://203.0.113.5:8080/v1"));
+    vm.setApiKey(QStringLiteral("sk-SECRET"));
+    EXPECT_FALSE(vm.addressProblem().isEmpty());
+    QSignalSpy finished(&vm, &ProviderConfigSheetViewModel::finished);
+
+    vm.connect();
+    ASSERT_TRUE(waitUntil([&] { return !vm.isBusy() && !vm.isValidating(); }));
+    EXPECT_EQ(vm.status(), ProviderConfigSheetViewModel::Error);
+    EXPECT_TRUE(vm.statusMessage().contains(QStringLiteral("https"))) << vm.statusMessage().toStdString();
+    vm.done();
+    ASSERT_TRUE(waitUntil([&] { return !vm.isBusy(); }));
+    EXPECT_EQ(finished.size(), 0);
+    EXPECT_EQ(checks, 0);
+    EXPECT_TRUE(h.stored().empty());
+    EXPECT_EQ(h.keyCount(), 0);
+
+    // Without a key, or over https, the same server is fine.
+    vm.setBaseURL(QStringLiteral("https://203.0.113.5/v1"));
+    EXPECT_TRUE(vm.addressProblem().isEmpty());
+    vm.done();
+    ASSERT_TRUE(waitUntil([&] { return !vm.isBusy(); }));
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(h.stored().size(), 1u);
+}
+
+TEST(ServicesSettingsViewModelTest, AStoredRecordThatWouldSendItsKeyInTheClearNeedsAttention)
+{
+    Harness h;
+    const auto record = [](ProviderKind kind, const QString &base, qint64 order) {
+        return ProviderConfig::make(QUuid::createUuid(), kind, rawValue(kind), QString(), QStringLiteral("m"), base,
+                                    QStringLiteral("deployment"), true, order, std::nullopt, kNow, kNow,
+                                    std::nullopt);
+    };
+    // As an older version or a hand edit left them.
+    const auto azure = record(ProviderKind::azureOpenAI, QStringLiteral("http://203.0.113.5"), 0);
+    const auto keyed = record(ProviderKind::custom, QStringLiteral("http://203.0.113.5:8080/v1"), 1);
+    const auto keyless = record(ProviderKind::custom, QStringLiteral("http://203.0.113.6:8080/v1"), 2);
+    const auto secure = record(ProviderKind::custom, QStringLiteral("https://203.0.113.7/v1"), 3);
+    for (const auto &config : {azure, keyed, keyless, secure})
+        runTask(h.store.save(config));
+    runTask(h.keychain.write(QStringLiteral("sk-1"), CredentialKey::cloudLLM(azure->id())));
+    runTask(h.keychain.write(QStringLiteral("sk-2"), CredentialKey::cloudLLM(keyed->id())));
+    runTask(h.keychain.write(QStringLiteral("sk-3"), CredentialKey::cloudLLM(secure->id())));
+
+    auto vm = h.pane();
+    auto configs = checkListModel(*vm->configsModel());
+    ASSERT_EQ(vm->configsModel()->count(), 4);
+    const auto shown = [&](const std::shared_ptr<ProviderConfig> &config) {
+        return vm->configsModel()
+            ->value(vm->configsModel()->indexOf(uuidText(config->id())), "needsAttention")
+            .toBool();
+    };
+    EXPECT_TRUE(shown(azure));
+    EXPECT_TRUE(shown(keyed));
+    EXPECT_FALSE(shown(keyless));
+    EXPECT_FALSE(shown(secure));
+    EXPECT_TRUE(vm->needsAttention(keyed->id()));
+}
+
 TEST(ServicesSettingsViewModelTest, TheCostThresholdStaysOnItsGrid)
 {
     Harness h;
@@ -740,9 +814,18 @@ TEST_P(ServicesPaneScreenshots, ThePaneDrawsInTheSettingsWindow)
 {
     ScreenFixture fixture;
     fixture.defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("services"));
+    // One record as an older version left it: its key would go over plain
+    // http to another machine, so its row asks for attention.
+    runTask(fixture.services().ai.providerConfigStore->save(ProviderConfig::make(QUuid::createUuid(), ProviderKind::azureOpenAI,
+                                              QStringLiteral("Team Azure"), QString(), QStringLiteral("gpt-4o"),
+                                              QStringLiteral("http://203.0.113.5"), QStringLiteral("gpt-4o"), true, 0,
+                                              std::nullopt, kNow, kNow, std::nullopt)));
     QQuickItem *view = fixture.show(QStringLiteral("settings"), {900, 640}, GetParam());
     ASSERT_TRUE(view);
     const bool dark = GetParam() == ScreenFixture::Scheme::dark;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.item(QStringLiteral("rowNeedsAttention")) != nullptr
+                                             && fixture.item(QStringLiteral("rowNeedsAttention"))->isVisible(); },
+                                5000));
     fixture.grab(QStringLiteral("settings-services-900x640-") + (dark ? "dark" : "light"));
 }
 

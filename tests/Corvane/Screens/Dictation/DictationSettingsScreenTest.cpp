@@ -76,6 +76,7 @@ class FailingProviderStore : public ProviderConfigStore
 public:
     QCoro::Task<std::vector<std::shared_ptr<ProviderConfig>>> fetchAll() override
     {
+        ++listings;
         co_await gate.wait();
         throw ProviderConfigStoreError::persistenceFailed(QStringLiteral("disk I/O error"));
     }
@@ -89,6 +90,7 @@ public:
     QCoro::Task<void> remove(std::shared_ptr<ProviderConfig>) override { co_return; }
 
     Gate gate;
+    int listings = 0;
 };
 
 // ---- reading -------------------------------------------------------------
@@ -527,15 +529,33 @@ TEST(DictationSettingsViewModelTest, PermissionsAreReadWhenThePaneAppearsAndAfte
     EXPECT_TRUE(vm.isAccessibilityGranted());
 }
 
+// The load reads the store in two steps: the pane that lives goes on to
+// the list of services once the first answers, the destroyed one stops there.
 TEST(DictationSettingsViewModelTest, TheDestroyedPaneLeavesTheLoadBehind)
 {
-    FailingProviderStore store;
-    TestUserDefaults defaults;
-    defaults->setValue(DictationSettings::defaultProviderConfigID, QUuid::createUuid().toString(QUuid::WithoutBraces));
-    destroyDuringWork<DictationSettingsViewModel>(
-        std::make_unique<DictationSettingsViewModel>(services(*defaults, nullptr, &store)),
-        [](DictationSettingsViewModel &vm) { vm.appear(); }, [&] { store.gate.open(); });
-    SUCCEED();
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed while loading" : "alive");
+        FailingProviderStore store;
+        TestUserDefaults defaults;
+        defaults->setValue(DictationSettings::defaultProviderConfigID,
+                           QUuid::createUuid().toString(QUuid::WithoutBraces));
+        auto vm = std::make_unique<DictationSettingsViewModel>(services(*defaults, nullptr, &store));
+        vm->appear();
+        ASSERT_TRUE(vm->isBusy()) << "the load has to be under way";
+        if (destroyed)
+            vm.reset();
+        store.gate.open();
+        drainEvents();
+        EXPECT_EQ(store.listings, destroyed ? 0 : 1) << "the store was still read for a pane that is gone";
+        if (!destroyed) {
+            // The living pane finished the load: a list the store cannot
+            // read offers None alone, as any failing store does.
+            ASSERT_TRUE(settle(*vm));
+            EXPECT_FALSE(vm->isBusy());
+            EXPECT_EQ(vm->aiServices()->count(), 1);
+            EXPECT_TRUE(vm->errorMessage().isEmpty());
+        }
+    }
 }
 
 // ---- drawn ---------------------------------------------------------------

@@ -204,7 +204,7 @@ TEST_F(DictationsScreen, OnlyActiveDictationsAreListedNewestFirstWithTheirRowTex
     // The list follows the store: a new dictation comes first.
     addRecording(context(), QStringLiteral("Just said"), 0, 2, std::vector<Said>{{0, QStringLiteral("Hi")}});
     context().save();
-    EXPECT_EQ(rows.count(), 3);
+    ASSERT_TRUE(waitUntil([&] { return rows.count() == 3; }));
     EXPECT_EQ(rows.value(0, "title").toString(), QStringLiteral("Just said"));
 }
 
@@ -255,9 +255,41 @@ TEST_F(DictationsScreen, SearchNarrowsTheRowsByTitleOrSaidTextWhileThePageStaysN
     for (const auto &[needle, titles] : cases) {
         SCOPED_TRACE(needle);
         viewModel->setSearchText(QString::fromLatin1(needle));
-        EXPECT_EQ(column(*viewModel->dictations(), "title"), titles);
+        EXPECT_TRUE(waitUntil([&] { return column(*viewModel->dictations(), "title") == titles; }))
+            << column(*viewModel->dictations(), "title").join(u',').toStdString();
         EXPECT_TRUE(viewModel->hasDictations());
     }
+}
+
+// The page reads the store once typing pauses, not at every key, and a save
+// of anything else in the library (a transcript that is no dictation) does
+// not make it list the dictations again at every save of a burst; the store
+// hands it only the dictations.
+TEST_F(DictationsScreen, TypingAndSavesElsewhereReadTheStoreOnceAPause)
+{
+    addRecording(context(), QStringLiteral("Grocery list"), 20, 3, std::vector<Said>{{0, QStringLiteral("Milk")}});
+    for (int i = 0; i < 50; ++i)
+        addRecording(context(), QStringLiteral("Memo %1").arg(i), 30 + i, 3, std::vector<Said>{},
+                     RecordingSource::microphone);
+    context().save();
+    auto viewModel = page();
+    LogCapture logs(LogCapture::Reveal::everything);
+    for (const char *typed : {"m", "mi", "mil", "milk"})
+        viewModel->setSearchText(QString::fromLatin1(typed));
+    ASSERT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("Listed 1 dictations")); }));
+    spinFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(logs.linesContaining(QStringLiteral("Listed ")).size(), 1) << "one read for the typed word";
+
+    logs.clear();
+    for (int i = 0; i < 5; ++i) {
+        addRecording(context(), QStringLiteral("Later memo %1").arg(i), 1, 3, std::vector<Said>{},
+                     RecordingSource::microphone);
+        context().save();
+    }
+    ASSERT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("Listed ")); }));
+    spinFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(logs.linesContaining(QStringLiteral("Listed ")).size(), 1) << "one read for a burst of saves";
+    EXPECT_EQ(column(*viewModel->dictations(), "title"), QStringList{QStringLiteral("Grocery list")});
 }
 
 TEST_F(DictationsScreen, SelectModeTogglesRowsAndLeavingItEmptiesTheSelection)

@@ -23,6 +23,7 @@
 #include "Platform/Analytics/RecordingAnalyticsClient.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/SqliteDatabase.h"
 #include "Platform/UserDefaults.h"
 #include "Recording/Meetings/FakeRunningApplicationsProbe.h"
 #include "Recording/Meetings/MeetingProcessDetector.h"
@@ -30,6 +31,7 @@
 #include "support/Gate.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenFixture.h"
+#include "support/StatementTrace.h"
 #include "support/ViewModelTesting.h"
 
 #include <QElapsedTimer>
@@ -205,6 +207,15 @@ TEST_F(HomeScreen, RecentsAreTheFourNewestOutsideTheTrash)
     const auto recents = checkListModel(*viewModel->recents());
     EXPECT_EQ(column(*viewModel->recents(), "transcriptId"), (QStringList{ids.at(5), ids.at(4), ids.at(3), ids.at(2)}));
     EXPECT_EQ(column(*viewModel->recents(), "title"), (QStringList{"Memo 5", "Memo 4", "Memo 3", "Memo 2"}));
+    {
+        // The store reads the four cards, not the library: the conditions
+        // run in SQL and the query keeps its limit.
+        StatementTrace trace(fixture.store().database().handle());
+        EXPECT_EQ(HomeRecentCards::fetch(context).size(), 4u);
+        const QString select = trace.reading(QStringLiteral("Transcript")).value(0);
+        EXPECT_TRUE(select.contains(QStringLiteral(" LIMIT ?"))) << select.toStdString();
+        EXPECT_TRUE(select.contains(QStringLiteral("\"parentTranscriptID\" IS ?"))) << select.toStdString();
+    }
 
     // Moving a shown one to the trash brings the next one in, without a reset.
     QSignalSpy resets(viewModel->recents(), &QAbstractItemModel::modelReset);

@@ -24,8 +24,10 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
 #include "Platform/Worker.h"
+#include "Recording/MixedRecordingMetadata.h"
 #include "Recording/RecordingBookmark.h"
 
+#include "support/FolderEntries.h"
 #include "support/StoreWriteBlock.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
@@ -126,6 +128,16 @@ protected:
     {
         return std::make_unique<TranscriptionsViewModel>(
             TranscriptionsViewModel::Services{*container, *defaults, coordinator, navigator, recordingsUrl()});
+    }
+
+    // Types `text` into the search field and waits for the look-up of the
+    // spoken words that follows the pause.
+    static void search(TranscriptionsViewModel &viewModel, const QString &text)
+    {
+        QSignalSpy finished(&viewModel, &TranscriptionsViewModel::searchFinished);
+        viewModel.setSearchText(text);
+        if (finished.isEmpty())
+            ASSERT_TRUE(finished.wait(10000)) << text.toStdString();
     }
 
     static QStringList titles(RowListModel &rows)
@@ -298,7 +310,7 @@ TEST_F(LibraryScreen, SearchFindsTitlesAndSpokenWordsAndSortsInEveryOrder)
     };
     for (const Search &search : searches) {
         SCOPED_TRACE(search.query);
-        viewModel->setSearchText(QString::fromUtf8(search.query));
+        LibraryScreen::search(*viewModel, QString::fromUtf8(search.query));
         EXPECT_EQ(titles(rows), search.titles);
     }
 
@@ -322,6 +334,35 @@ TEST_F(LibraryScreen, SearchFindsTitlesAndSpokenWordsAndSortsInEveryOrder)
         EXPECT_EQ(titles(rows), order.titles);
     }
     EXPECT_EQ(viewModel->sortOptionNames().at(2), QStringLiteral("Title (A\u2013Z)"));
+}
+
+// The spoken words are looked up once typing pauses, away from the GUI
+// thread; titles narrow the rows at once, and a save while a search is shown
+// looks the words up again.
+TEST_F(LibraryScreen, SpokenWordsAreLookedUpOnceTypingPauses)
+{
+    auto viewModel = library();
+    RowListModel &rows = *viewModel->transcripts();
+    auto tester = checkListModel(rows);
+    QSignalSpy finished(viewModel.get(), &TranscriptionsViewModel::searchFinished);
+    for (const char *text : {"b", "bu", "bud", "budg", "budge", "budget"})
+        viewModel->setSearchText(QString::fromUtf8(text));
+    EXPECT_EQ(titles(rows), QStringList{"Budget memo"}) << "the title at once";
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished.wait(TranscriptionsViewModel::kDebounceMilliseconds * 2)) << "one look-up, not six";
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(titles(rows), QStringList{"Budget memo"});
+
+    // Spoken, not in a title: found after the pause.
+    search(*viewModel, QStringLiteral("quarter"));
+    EXPECT_EQ(titles(rows), QStringList{"Budget memo"});
+    // A new transcript that says it is found again after its save.
+    add(context(), QStringLiteral("Planning"), RecordingSource::microphone, 0, 60,
+        {QStringLiteral("Next quarter starts Monday.")});
+    finished.clear();
+    context().save();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(titles(rows), (QStringList{"Planning", "Budget memo"}));
 }
 
 TEST_F(LibraryScreen, ASaveWhileListedChangesOnlyWhatChangedAndTrashingDropsTheRow)
@@ -489,6 +530,40 @@ TEST_F(TrashScreen, DeletingPermanentlyRemovesRowsAndOwnFilesButKeepsFilesOutsid
     // Nothing left: emptying again is no error.
     EXPECT_TRUE(page->emptyTrash());
     EXPECT_FALSE(page->deletePermanently(budgetRecording));
+}
+
+// A two-track meeting recording owns its microphone track, its system-audio
+// track and the sidecar that names both: deleting it for good leaves none of
+// them, and nothing else in the folder is touched.
+TEST_F(TrashScreen, DeletingATwoTrackRecordingRemovesBothTracksAndItsSidecar)
+{
+    std::shared_ptr<Recording> meeting;
+    for (const auto &recording : context().fetch<Recording>()) {
+        if (recording->title() == QStringLiteral("Standup"))
+            meeting = recording;
+    }
+    ASSERT_NE(meeting, nullptr);
+    const QString folder = recordingsFolder();
+    const QString stem = uuidText(meeting->id());
+    meeting->setAudioFileURL(fileOfSize(folder + QLatin1Char('/') + stem + QStringLiteral("-mic.m4a"), 100));
+    fileOfSize(folder + QLatin1Char('/') + stem + QStringLiteral("-system.m4a"), 100);
+    fileOfSize(folder + QStringLiteral("/unrelated.m4a"), 10);
+    MixedRecordingMetadata sidecar;
+    sidecar.id = meeting->id();
+    sidecar.startedAt = kNow;
+    sidecar.sources = {{AudioSource::microphone, stem + QStringLiteral("-mic.m4a"), 0, 600},
+                       {AudioSource::systemAudio, stem + QStringLiteral("-system.m4a"), 0, 600}};
+    ASSERT_FALSE(sidecar.write(folder).isEmpty());
+    meeting->setMixedSidecarFileName(sidecar.fileName());
+    meeting->setDeletedAt(kNow);
+    context().save();
+    ASSERT_EQ(folderEntries(folder).size(), 5) << folderEntries(folder).join(u' ').toStdString();
+
+    auto page = trash();
+    ASSERT_TRUE(page->deletePermanently(uuidText(meeting->id())));
+    EXPECT_TRUE(page->errorMessage().isEmpty());
+    EXPECT_EQ(folderEntries(folder), (QStringList{QStringLiteral("budget.m4a"), QStringLiteral("unrelated.m4a")}));
+    EXPECT_TRUE(storedRecordings(QStringLiteral("Standup")).empty());
 }
 
 TEST_F(TrashScreen, AFailedSaveChangesNothingAndSaysWhy)

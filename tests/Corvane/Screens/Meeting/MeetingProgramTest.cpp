@@ -2,11 +2,17 @@
 // the one left open last time, so the sidebar lists it; a click on that row
 // opens the meeting, which has ended and has its transcript, so the page
 // opens the transcript screen with the speakers' words under the meeting's
-// header, whose star marks the meeting a favourite in the library.
-// Screenshots in the light and the dark scheme.
+// header, whose star marks the meeting a favourite in the library. A meeting
+// that never ended (its capture was cut off) stays on the meeting page: its
+// segments mark what the page's search finds, and Play plays the
+// recording's audio through the audio server. Screenshots in the light and
+// the dark scheme.
 #include "Corvane/AppState/ShellSettings.h"
 #include "Corvane/Meetings/MeetingOpenStorage.h"
+#include "Corvane/Screens/Meeting/MeetingSettings.h"
 #include "Models/Meeting.h"
+#include "Models/Recording.h"
+#include "Recording/RecordingBookmark.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
@@ -15,6 +21,9 @@
 
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/TempDir.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +36,23 @@ namespace {
 // coordinates).
 const QPoint kSidebarOpenMeeting(80, 124);
 const QPoint kMeetingFavoriteStar(-315, 75);
+// The meeting page's search field and its playback bar's play button.
+const QPoint kMeetingSearchField(-420, 28);
+const QPoint kMeetingPlayButton(271, -25);
+
+// Twenty seconds of quiet tone, the length of the seeded meeting's talk.
+QString makeAudio(const TempDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("room.wav"));
+    QProcess sox;
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
+               QStringLiteral("1"), path, QStringLiteral("synth"), QStringLiteral("20"), QStringLiteral("sine"),
+               QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.05")});
+    EXPECT_TRUE(sox.waitForFinished(30000));
+    EXPECT_EQ(sox.exitCode(), 0) << sox.readAllStandardError().toStdString();
+    return path;
+}
 
 void seedMeeting(ScreenProgram &program)
 {
@@ -73,5 +99,50 @@ TEST(MeetingProgram, TheSidebarsOpenMeetingRowOpensTheCompletedMeetingsTranscrip
         const auto meetings = container.mainContext().fetch<Meeting>();
         ASSERT_EQ(meetings.size(), 1u);
         EXPECT_TRUE(meetings.front()->isFavorite());
+    }
+}
+
+TEST(MeetingProgram, AnUnendedMeetingsSegmentsShowTheSearchAndItsRecordingPlays)
+{
+    for (const bool dark : {false, true}) {
+        const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        TempDir media;
+        const QString audio = makeAudio(media);
+        ScreenProgram program(kCategories + QStringList{QStringLiteral("com.norrik.Corvane.Playback")});
+        QString openMeeting;
+        program.seed([&](ModelContext &context) {
+            const auto meeting = addTwoSpeakerMeeting(context);
+            meeting->setEndedAt(std::nullopt); // cut off: it stays on the meeting page
+            for (const auto &recording : context.fetch<Recording>()) {
+                if (recording->title() == u"Room") {
+                    recording->setAudioFileURL(RecordingBookmark::makeBookmark(QUrl::fromLocalFile(audio)));
+                    recording->setDurationSeconds(20);
+                }
+            }
+            context.save();
+            openMeeting = MeetingOpenStorage::encode(meeting->persistentModelID());
+        });
+        program.configure([&](UserDefaults &defaults) {
+            defaults.setValue(ShellSettings::sidebarOpenLastMeetingID, openMeeting);
+            defaults.setValue(MeetingSettings::displayMode, QStringLiteral("segments"));
+        });
+        if (dark) {
+            ASSERT_TRUE(program.preferDarkScheme());
+        }
+        ASSERT_TRUE(program.start());
+        program.click(kSidebarOpenMeeting);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected openMeeting")));
+        program.screenshot(QStringLiteral("meeting-program-segments-") + scheme);
+
+        program.click(kMeetingSearchField);
+        program.type(QStringLiteral("budget"));
+        program.screenshot(QStringLiteral("meeting-program-segments-search-") + scheme);
+
+        program.click(kMeetingPlayButton);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Toggle playback → playing"))) << program.log().toStdString();
+        program.screenshot(QStringLiteral("meeting-program-playing-") + scheme);
+        program.click(kMeetingPlayButton);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Toggle playback → paused"))) << program.log().toStdString();
+        EXPECT_FALSE(program.log().contains(QStringLiteral("audio unavailable")));
     }
 }

@@ -29,6 +29,8 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
+#include "Recording/Playback/FakePlaybackController.h"
+#include "Recording/RecordingBookmark.h"
 #include "Transcription/FakeStreamingTranscriptionEngine.h"
 
 #include "support/Screens/QuickItemSearch.h"
@@ -38,6 +40,7 @@
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
+#include "support/WavWriter.h"
 
 #include <QSignalSpy>
 
@@ -137,7 +140,13 @@ protected:
                                                  clipboard = text;
                                                  return true;
                                              },
-                                             nullptr, std::chrono::milliseconds(50), live, &activeRecordings},
+                                             nullptr, std::chrono::milliseconds(50), live, &activeRecordings,
+                                             [this](const PlaybackSource &) -> std::unique_ptr<PlaybackControlling> {
+                                                 auto made = std::make_unique<FakePlaybackController>(true, 25.0);
+                                                 controller = made.get();
+                                                 return made;
+                                             },
+                                             dir.filePath(QStringLiteral("recordings"))},
             id ? id : std::optional(seed.meeting->persistentModelID()));
     }
 
@@ -154,6 +163,7 @@ protected:
     QString clipboard = QStringLiteral("what the user had");
     QStringList clipboardWrites;
     bool clipboardAccepts = true;
+    FakePlaybackController *controller = nullptr;
 };
 
 QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> readyEngine(std::shared_ptr<StreamingTranscriptionEngine> engine)
@@ -544,6 +554,45 @@ TEST_F(MeetingScreen, TheRateIsSnappedAndRemembered)
     EXPECT_EQ(defaults->value(MeetingSettings::lastSpeed), 1.25);
     vm->setPlaybackSpeed(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(vm->playbackSpeed(), 1.0);
+}
+
+// The page plays the shown recording's audio as the transcript screen does:
+// Play is offered only while the audio is there, plays and pauses, follows
+// the playhead, and hands seeks and speed changes to the player.
+TEST_F(MeetingScreen, TheShownRecordingPlaysWhenItsAudioIsThere)
+{
+    auto shown = seed.segments.front()->transcript()->recording();
+    ASSERT_TRUE(shown);
+    {
+        auto vm = make();
+        EXPECT_FALSE(vm->hasPlayableAudio()) << "no audio file: Play is disabled";
+        vm->togglePlayback();
+        EXPECT_FALSE(vm->isPlaying());
+        EXPECT_EQ(controller, nullptr);
+    }
+
+    const QString wav = dir.filePath(QStringLiteral("room.wav"));
+    ASSERT_TRUE(writeWav(wav, sineTone(1.0, 16000), 16000));
+    shown->setAudioFileURL(RecordingBookmark::makeBookmark(QUrl::fromLocalFile(wav)));
+    container.mainContext().save();
+    auto vm = make();
+    EXPECT_TRUE(vm->hasPlayableAudio());
+    QSignalSpy state(vm.get(), &MeetingDetailViewModel::playbackStateChanged);
+    vm->seek(0.25);
+    vm->togglePlayback();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(vm->isPlaying());
+    EXPECT_EQ(controller->playArguments.back().first, 0.25);
+    EXPECT_GE(state.size(), 1);
+    controller->simulateTick(0.5);
+    EXPECT_EQ(vm->playbackPosition(), 0.5);
+    vm->setPlaybackSpeed(1.5);
+    EXPECT_EQ(controller->setRateValues.back(), 1.5);
+    vm->seek(0.75);
+    EXPECT_EQ(controller->seekFractions.back(), 0.75);
+    vm->togglePlayback();
+    EXPECT_FALSE(vm->isPlaying());
+    EXPECT_EQ(controller->pauseCallCount, 1);
 }
 
 TEST_F(MeetingScreen, TheFontSizeStaysWithinItsRange)

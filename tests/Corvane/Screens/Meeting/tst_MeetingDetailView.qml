@@ -5,7 +5,7 @@ import Corvane.Testing
 // The meeting page driven as a person would: the stored title, the speaker
 // blocks with the search text highlighted, the inspector's display mode,
 // reading options and add-person field, the copy toast, the inspector
-// toggle, and the segments body after choosing it.
+// toggle, and the segments body after choosing it, with the search marked.
 Item {
     id: root
     width: 1100
@@ -53,6 +53,32 @@ Item {
             keyClick(Qt.Key_E)
             compare(ScreenFixture.viewModel.searchText, "cafe")
             tryVerify(() => item("blockText") !== null)
+        }
+
+        // The segments body marks what the page's search finds, as the
+        // transcript body does; without a search its text is plain.
+        function test_theSegmentsBodyHighlightsThePagesSearch() {
+            ScreenFixture.viewModel.displayMode = "segments"
+            const body = item("meetingSegmentsBody")
+            tryCompare(body, "visible", true)
+            tryVerify(() => findChild(body, "segmentText") !== null)
+            const text = findChild(body, "segmentText")
+            compare(text.textFormat, TextEdit.PlainText)
+
+            const search = item("meetingSearchField")
+            search.forceActiveFocus()
+            for (const key of [Qt.Key_B, Qt.Key_U, Qt.Key_D, Qt.Key_G, Qt.Key_E, Qt.Key_T])
+                keyClick(key)
+            compare(ScreenFixture.viewModel.searchText, "budget")
+            let marked = 0
+            for (let row = 0; row < body.count; ++row) {
+                body.positionViewAtIndex(row, ListView.Contain)
+                const entry = body.itemAtIndex(row)
+                const shown = entry ? findChild(entry, "segmentText") : null
+                if (shown && shown.textFormat === TextEdit.RichText && shown.text.toLowerCase().indexOf("#ffff00") >= 0)
+                    ++marked
+            }
+            verify(marked >= 2, "the segments that say \"budget\" are highlighted: " + marked)
         }
 
         function test_theInspectorChangesTheBodyAndAddsAPerson() {

@@ -14,6 +14,8 @@
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
+#include "support/HeldPermissions.h"
+#include "support/ViewModelTesting.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -92,15 +94,25 @@ TEST(MicrophoneSettingsViewModelTest, WithoutAnAudioServerOnlyTheSystemDefaultIs
     EXPECT_EQ(viewModel.level(), 0.0);
 }
 
+// The request's answer that comes after the pane is gone reaches nothing:
+// the pane that lives takes it (and says so in the log), the destroyed one
+// does not.
 TEST(MicrophoneSettingsViewModelTest, TheDestroyedPaneLeavesNoWorkBehind)
 {
-    FakePermissionsService permissions;
-    TestUserDefaults defaults;
-    auto viewModel = std::make_unique<MicrophoneSettingsViewModel>(permissions, nullptr, *defaults);
-    viewModel->requestPermission();
-    viewModel.reset(); // the request's answer must not reach a dead view model
-    QCoreApplication::processEvents();
-    SUCCEED();
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed while asking" : "alive");
+        HeldPermissions permissions;
+        TestUserDefaults defaults;
+        LogCapture log(LogCapture::Reveal::everything);
+        auto viewModel = std::make_unique<MicrophoneSettingsViewModel>(permissions, nullptr, *defaults);
+        viewModel->requestPermission();
+        ASSERT_TRUE(viewModel->isBusy()) << "the answer has to be outstanding";
+        if (destroyed)
+            viewModel.reset();
+        permissions.gate.open();
+        drainEvents();
+        EXPECT_EQ(log.contains(QStringLiteral("requestPermission resolved to granted")), !destroyed);
+    }
 }
 
 TEST(InputLevelMeterTest, PowerMapsOntoTheMetersRange)

@@ -12,8 +12,10 @@
 #include "Transcription/SpeechModels/StoredModelStore.h"
 
 #include "support/FolderEntries.h"
+#include "support/Gate.h"
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
+#include "support/StoreWriteBlock.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
@@ -51,6 +53,30 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// The catalog of a hub that answers late: the first answer waits at the
+// gate and then fails (the hub went away), later ones answer at once.
+class LateFailingCatalog final : public ModelCatalog
+{
+public:
+    QCoro::Task<std::vector<ModelCatalogEntry>> availableModels() override
+    {
+        if (m_asked++ == 0) {
+            co_await gate.wait();
+            throw std::runtime_error("the model hub did not answer");
+        }
+        co_return curatedCatalog();
+    }
+    QCoro::Task<std::optional<ModelCatalogEntry>> recommendedDefault() override
+    {
+        co_return firstRecommended(curatedCatalog());
+    }
+
+    Gate gate;
+
+private:
+    int m_asked = 0;
+};
 
 // The view model over a loopback hub, the real downloader and a real store file.
 class LocalModelsScreenTest : public ::testing::Test
@@ -280,6 +306,29 @@ TEST_F(LocalModelsScreenTest, RemovingTheDefaultPromotesTheNewestOtherModel)
     EXPECT_FALSE(vm->hasInstalledModels());
 }
 
+// The row goes before the folder: a store that cannot remove the row leaves
+// the model whole (row and files), so no row ever points at a deleted folder.
+TEST_F(LocalModelsScreenTest, RemovalDeletesTheRowBeforeTheFolder)
+{
+    install(kTiny);
+    auto vm = makeViewModel();
+    refreshed(*vm);
+    {
+        StoreWriteBlock fullDisk(dir.path() + QStringLiteral("/Corvane.sqlite"));
+        vm->remove(kTiny);
+        ASSERT_TRUE(settle(*vm));
+    }
+    EXPECT_FALSE(vm->errorMessage().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(modelFile(kTiny))) << "the stored row still points at its folder";
+    // What the file holds, read afresh.
+    ModelContainer reader{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                          ModelConfiguration::file(dir.path() + QStringLiteral("/Corvane.sqlite"))};
+    StoredModelStore stored{reader.mainContext(), QUrl::fromLocalFile(root())};
+    const auto rows = runTask(stored.installedModels());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->variantID(), kTiny);
+}
+
 // A stored folder name that points outside the models folder (a path, a
 // hidden name, a link to elsewhere) never gets anything outside deleted.
 TEST_F(LocalModelsScreenTest, RemovalNeverDeletesOutsideTheModelsFolder)
@@ -339,6 +388,23 @@ TEST(LocalModelsScreen, DestroyedDuringARefreshTouchesNothing)
     made->refresh();
     fixture.close(); // gone while the refresh waits on the store
     drainEvents();
+}
+
+// A reload that a newer one overtook shows nothing when its answer comes:
+// its failure never lands over the newer list.
+TEST_F(LocalModelsScreenTest, AnOvertakenReloadShowsNothing)
+{
+    LateFailingCatalog late;
+    auto vm = std::make_unique<LocalModelsViewModel>(
+        LocalModelsViewModel::Services{late, *downloader, store, QUrl::fromLocalFile(root())});
+    vm->refresh();
+    ASSERT_EQ(late.gate.waiting(), 1);
+    vm->refresh();
+    ASSERT_TRUE(waitUntil([&] { return vm->isLoaded(); }));
+    late.gate.open();
+    ASSERT_TRUE(settle(*vm));
+    EXPECT_EQ(vm->errorMessage(), QString()) << "the older reload's failure is shown";
+    EXPECT_EQ(vm->catalogRows()->rowCount(), int(curatedCatalog().size()));
 }
 
 // The pane in the settings window, in both schemes: every row's icon,

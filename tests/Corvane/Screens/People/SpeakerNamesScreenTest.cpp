@@ -22,6 +22,7 @@
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/Gate.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
@@ -97,6 +98,30 @@ public:
         throw std::runtime_error("The contacts could not be read");
         co_return {};
     }
+};
+
+// A contacts search whose query "slow" waits for the gate and then fails;
+// every other query reads the real folder at once.
+class SlowFailingMatcher final : public ContactsAttendeeMatcher
+{
+public:
+    explicit SlowFailingMatcher(std::shared_ptr<ContactsAttendeeMatcher> real)
+        : m_real(std::move(real))
+    {
+    }
+    QCoro::Task<QList<ContactMatch>> searchContacts(QString query) override
+    {
+        if (query != QStringLiteral("slow")) {
+            auto searching = m_real->searchContacts(query);
+            co_return co_await std::move(searching);
+        }
+        co_await gate.wait();
+        throw std::runtime_error("The contacts could not be read");
+    }
+    Gate gate;
+
+private:
+    std::shared_ptr<ContactsAttendeeMatcher> m_real;
 };
 
 class SpeakerNames : public ::testing::Test
@@ -291,6 +316,24 @@ TEST_F(SpeakerNames, TypingSearchesOnceAfterThePauseAndAStaleOrFailedSearchShows
     search(failing, QStringLiteral("ada"));
     EXPECT_EQ(failing.contactResults()->count(), 0);
     EXPECT_TRUE(failing.errorMessage().isEmpty());
+}
+
+TEST_F(SpeakerNames, AnOlderSearchThatFailsLateLeavesTheNewerResults)
+{
+    auto slow = std::make_shared<SlowFailingMatcher>(matcher);
+    SpeakerNameSuggestViewModel suggest(QStringLiteral("Speaker 1"), {&granted, slow});
+    const auto checked = checkListModel(*suggest.contactResults());
+    suggest.setContactsQuery(QStringLiteral("slow"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow->gate.waiting() == 1; }, 5000)) << "the first search is under way";
+    // "ada" alone also finds Adaptive Labs and Adam Smith.
+    search(suggest, QStringLiteral("ada lo"));
+    ASSERT_EQ(suggest.contactResults()->count(), 1);
+
+    QSignalSpy finished(&suggest, &SpeakerNameSuggestViewModel::searchFinished);
+    slow->gate.open();
+    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_EQ(suggest.contactResults()->count(), 1) << "the stale failure wiped the newer results";
+    EXPECT_EQ(suggest.contactResults()->value(0, "identifier").toString(), QStringLiteral("ada-1"));
 }
 
 TEST_F(SpeakerNames, TheContactsSectionFollowsThePermission)

@@ -14,6 +14,7 @@
 #include "Platform/Analytics/ErrorAnalytics.h"
 #include "Platform/Analytics/RecordingAnalyticsClient.h"
 #include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/StoreError.h"
 #include "Transcription/FakeStreamingTranscriptionEngine.h"
 #include "Transcription/SpeechModels/LocalWhisperModelCatalog.h"
 #include "Transcription/SpeechModels/LocalWhisperModelDownloader.h"
@@ -21,6 +22,7 @@
 #include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
 
 #include "support/HttpTestServer.h"
+#include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
@@ -51,7 +53,9 @@ QByteArray ggmlBytes(int size)
     return bytes;
 }
 
-enum class Pick { real, missing, unsupported, cloud };
+enum class Pick { real, missing, unsupported, cloud, unreadable };
+
+const QString unreadable = QStringLiteral("The library at /tmp/Corvane.sqlite is damaged.");
 enum class Posted { quickDictate, prereq, dismissPrereq, localModels };
 
 class QuickDictatePrereqTest : public ::testing::Test
@@ -109,6 +113,8 @@ protected:
                     co_return DictationStreamingSelection::cloudPreviewUnavailable(deepgram);
                 case Pick::unsupported:
                     break;
+                case Pick::unreadable:
+                    throw StoreError(StoreError::Code::damaged, unreadable);
                 }
                 co_return DictationStreamingSelection::from(StreamingEngineSelection::unsupportedHost());
             },
@@ -185,6 +191,10 @@ TEST_F(QuickDictatePrereqTest, PreflightOpensTheEditorOrThePrerequisiteWindowTha
         {"asked and granted: a second preflight", S::notDetermined, S::granted, Pick::missing, {Posted::prereq},
          Context::missingModel(small), 2,
          props({{"reason", QStringLiteral("missing_model")}, {"variant_id", small}}), 0},
+        // The click has nobody waiting for its task: the failure is shown
+        // and reported, never lost.
+        {"granted, the speech models cannot be read", S::granted, S::granted, Pick::unreadable, {Posted::prereq},
+         Context::failed(unreadable), 1, props({{"reason", QStringLiteral("preflight_failed")}}), 1},
         {"asked and refused", S::notDetermined, S::denied, Pick::real, {Posted::prereq},
          Context::micPermissionRequired(), 1,
          props({{"reason", QStringLiteral("mic_permission_required")},
@@ -198,7 +208,9 @@ TEST_F(QuickDictatePrereqTest, PreflightOpensTheEditorOrThePrerequisiteWindowTha
         analytics->clear();
         errors->reports.clear();
         makeLauncher(c.mic, c.answer);
+        LogCapture log;
         runTask(launcher->openQuickDictate());
+        EXPECT_EQ(log.contains(unreadable), c.pick == Pick::unreadable) << "a failure reaches the log";
         EXPECT_EQ(takePosted(), c.posted);
         EXPECT_EQ(launcher->pendingPrereq(), c.pending);
         EXPECT_EQ(selections, c.selections);
@@ -235,6 +247,7 @@ TEST_F(QuickDictatePrereqTest, EachPaneOffersOnlyItsOwnActions)
         {"host cannot stream", Context::unsupportedHost(), VM::ContextKind::UnsupportedHost, {}, {}, 0, {}},
         {"microphone refused", Context::micPermissionRequired(), VM::ContextKind::MicPermissionRequired, {}, {}, 1,
          {}},
+        {"the check failed", Context::failed(unreadable), VM::ContextKind::Failed, {}, {}, 0, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,6 +450,7 @@ TEST(QuickDictatePrereqScreen, TheRowShowsThePendingPaneInBothSchemes)
         {"cloud", Context::cloudPreviewUnavailable(deepgram), VM::ContextKind::CloudPreviewUnavailable},
         {"microphone", Context::micPermissionRequired(), VM::ContextKind::MicPermissionRequired},
         {"unsupported-host", Context::unsupportedHost(), VM::ContextKind::UnsupportedHost},
+        {"failed", Context::failed(unreadable), VM::ContextKind::Failed},
     };
     for (const Row &row : rows) {
         for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {

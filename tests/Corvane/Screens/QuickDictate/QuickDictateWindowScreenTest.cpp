@@ -118,6 +118,9 @@ TranscriptionEvent completed(TranscriptionSegmentList segments)
 class QuickDictateWindowTest : public ::testing::Test
 {
 protected:
+    // The window's reasons are read as the user sees them.
+    void SetUp() override { useEnglishTexts(); }
+
     TempDir folder;
     TestUserDefaults defaults;
     std::shared_ptr<PreviewEngine> preview = std::make_shared<PreviewEngine>();
@@ -129,19 +132,27 @@ protected:
     DictationTarget target{4242, 77, QStringLiteral("gedit")};
     int batchSelections = 0;
 
+    // What a failed paste kept: the clipboard's text, and the history's
+    // text and audio (false: the history refused it).
+    QStringList clipboard;
+    QList<std::pair<QString, std::optional<QUrl>>> history;
+    bool historyKeeps = true;
+
     std::unique_ptr<QuickDictateWindowViewModel> make()
     {
-        return std::make_unique<QuickDictateWindowViewModel>(
-            QuickDictateWindowViewModel::Services{
-                [this]() -> QCoro::Task<DictationStreamingSelection> {
-                    co_return DictationStreamingSelection(selection);
-                },
-                [this]() -> QCoro::Task<DictationEngineChoice> {
-                    ++batchSelections;
-                    co_return DictationEngineChoice{batch, QStringLiteral("local-whisper")};
-                },
-                recorder, paste, *defaults},
-            target);
+        QuickDictateWindowViewModel::Services services{
+            [this]() -> QCoro::Task<DictationStreamingSelection> { co_return DictationStreamingSelection(selection); },
+            [this]() -> QCoro::Task<DictationEngineChoice> {
+                ++batchSelections;
+                co_return DictationEngineChoice{batch, QStringLiteral("local-whisper")};
+            },
+            recorder, paste, *defaults};
+        services.keepUnpasted = [this](QString text, std::optional<QUrl> audio) -> QCoro::Task<bool> {
+            history.append({text, audio});
+            co_return historyKeeps;
+        };
+        services.copyToClipboard = [this](const QString &text) { clipboard.append(text); };
+        return std::make_unique<QuickDictateWindowViewModel>(std::move(services), target);
     }
 
     std::unique_ptr<QuickDictateWindowViewModel> started()
@@ -256,7 +267,10 @@ TEST_F(QuickDictateWindowTest, AnEmptyCommitEndsLikeCancel)
     }
 }
 
-TEST_F(QuickDictateWindowTest, AFailedPasteShowsItsReasonAndStillCloses)
+// A paste that fails loses nothing: the text goes on the clipboard and into
+// the dictation history with its audio, the window stays open saying why and
+// where the text is, and the next key closes it.
+TEST_F(QuickDictateWindowTest, AFailedPasteKeepsTheTextAndTheAudioAndSaysWhy)
 {
     struct Case
     {
@@ -264,33 +278,50 @@ TEST_F(QuickDictateWindowTest, AFailedPasteShowsItsReasonAndStillCloses)
         std::exception_ptr error;
         DictationTarget target;
         QString reason;
+        bool historyKeeps;
     };
     const DictationTarget captured{4242, 77, {}};
     const std::vector<Case> cases{
         {"target gone", std::make_exception_ptr(PasteError::targetAppGone(4242)), captured,
-         QStringLiteral("The target app is no longer running.")},
+         QStringLiteral("The target app is no longer running."), true},
         {"synthesis", std::make_exception_ptr(PasteError::synthesisFailed(-1)), captured,
-         QStringLiteral("Failed to synthesise the paste event.")},
+         QStringLiteral("Failed to synthesise the paste event."), true},
         {"clipboard", std::make_exception_ptr(PasteError::pasteboardWriteFailed()), captured,
-         QStringLiteral("Couldn't write to the clipboard.")},
+         QStringLiteral("Couldn't write to the clipboard."), true},
         {"another error", std::make_exception_ptr(std::runtime_error("X server went away")), captured,
-         QStringLiteral("X server went away")},
+         QStringLiteral("X server went away"), true},
         {"no target captured", nullptr, DictationTarget{},
-         QStringLiteral("No window was active when Quick Dictate opened; nothing was pasted.")},
+         QStringLiteral("No window was active when Quick Dictate opened; nothing was pasted."), true},
+        {"no target, history off", nullptr, DictationTarget{},
+         QStringLiteral("No window was active when Quick Dictate opened; nothing was pasted."), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         paste = std::make_shared<FakePasteService>(c.error);
         target = c.target;
-        recorder->failStart = true;
+        historyKeeps = c.historyKeeps;
+        clipboard.clear();
+        history.clear();
+        batch->events = {completed({{0, 1, QStringLiteral("heard words")}})};
         auto model = started();
+        const QString capture = recorder->file;
         model->setLiveText(QStringLiteral("words"));
         QSignalSpy dismissed(model.get(), &QuickDictateWindowViewModel::dismissedChanged);
         runTask(model->commitAsync());
         EXPECT_EQ(model->state(), State::Failed);
-        EXPECT_EQ(model->failureReason(), c.reason);
-        EXPECT_EQ(dismissed.size(), 1);
+        EXPECT_TRUE(model->failureReason().startsWith(c.reason)) << model->failureReason().toStdString();
+        EXPECT_TRUE(model->failureReason().endsWith(c.historyKeeps ? QStringLiteral("on the clipboard and in Dictations.")
+                                                                   : QStringLiteral("on the clipboard.")))
+            << model->failureReason().toStdString();
+        EXPECT_EQ(clipboard, QStringList{QStringLiteral("words")});
+        ASSERT_EQ(history.size(), 1);
+        EXPECT_EQ(history.front().first, QStringLiteral("words"));
+        EXPECT_EQ(history.front().second, QUrl::fromLocalFile(capture));
+        EXPECT_TRUE(QFile::exists(capture)) << "a failure never deletes the audio";
+        EXPECT_EQ(dismissed.size(), 0) << "the window stays open with the reason";
         EXPECT_TRUE(paste->pastes().isEmpty());
+        runTask(model->cancelAsync());
+        EXPECT_EQ(dismissed.size(), 1) << "Esc closes it once read";
     }
 }
 

@@ -146,10 +146,12 @@ TEST(TranscriptBlocks, ShiftsSegmentsByTheOffsetButNotMarkersOrTakes)
     const BlockRecording marks{{{uuid(50), 8, QStringLiteral("M")}}, {{uuid(61), 2, 9, 0}}, {}};
     // Offset 0: the marker at 8 s follows the segment at 5 s.
     EXPECT_EQ(shape(build(source({seg(1, 5, 7, "a")}, marks)).blocks), "P(Ada:a) M(M@0:08) T(2@0:09)");
-    // Offset +10: the segment moves to 15 s, after both; its timecode and
-    // the current test use the shifted span.
-    const Build shifted = build(source({seg(1, 5, 7, "a")}, marks, 10), 16);
+    // Offset +10: the segment moves to 15 s, after both, and its timecode
+    // says so; the playhead is a time in the audio, so the segment is the
+    // current one while the audio plays its own 5-7 s, not at 16 s.
+    const Build shifted = build(source({seg(1, 5, 7, "a")}, marks, 10), 6);
     EXPECT_EQ(shape(shifted.blocks), "M(M@0:08) T(2@0:09) P(Ada:a*)");
+    EXPECT_EQ(shape(build(source({seg(1, 5, 7, "a")}, marks, 10), 16).blocks), "M(M@0:08) T(2@0:09) P(Ada:a)");
     const auto &paragraph = std::get<ParagraphData>(shifted.blocks.back());
     EXPECT_EQ(paragraph.timecode, "0:15");
     EXPECT_EQ(paragraph.id, uuid(1));

@@ -195,3 +195,22 @@ TEST_F(SpeakerEdits, ListsFavouritesByTimeAndJumpsToThem)
     viewModel->toggleFavorite(uuidText(seed.segments[2]->id()));
     EXPECT_EQ(viewModel->favorites()->count(), 1);
 }
+
+TEST_F(SpeakerEdits, AFavouritesJumpSeeksTheAudioWhateverTheDisplayOffset)
+{
+    // The offset shifts the timecodes shown (0:40 reads 1:45), never the
+    // audio: the jump lands on the segment itself, which is then current.
+    ASSERT_TRUE(viewModel->setStartTimestampOffset(65.0));
+    viewModel->toggleFavorite(uuidText(seed.segments[8]->id()));
+    ASSERT_TRUE(settle(*viewModel));
+    ASSERT_EQ(viewModel->favorites()->count(), 1);
+    EXPECT_EQ(viewModel->favorites()->value(0, "timecode").toString(), "1:45");
+    viewModel->jumpToFavorite(uuidText(seed.segments[8]->id()));
+    EXPECT_DOUBLE_EQ(viewModel->playbackPosition(), 40.0 / 60.0);
+
+    viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
+    ASSERT_TRUE(settle(*viewModel));
+    const int row = viewModel->segments()->indexOf(uuidText(seed.segments[8]->id()));
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(viewModel->segments()->value(row, "isCurrent").toBool());
+}

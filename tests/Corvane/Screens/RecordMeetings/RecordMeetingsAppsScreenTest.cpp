@@ -19,6 +19,7 @@
 #include "support/StoreWriteBlock.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
+#include "support/HeldPermissions.h"
 
 #include <QDir>
 #include <QFile>
@@ -290,15 +291,26 @@ TEST_F(RecordMeetingsApps, ThePermissionIsReadOnAppearanceAndARequestUnlocksTheR
     EXPECT_EQ(granted.size(), 1);
 }
 
+// The permission read on appearance that answers after the pane is gone
+// loads nothing: the pane that lives reads its rows (and says so in the log),
+// the destroyed one does not.
 TEST_F(RecordMeetingsApps, TheDestroyedPaneLeavesNoWorkBehind)
 {
-    FakePermissionsService permissions;
-    auto viewModel = std::make_unique<RecordMeetingsAppsViewModel>(
-        RecordMeetingsAppsViewModel::Services{permissions, context(), {applications}});
-    viewModel->appear();
-    viewModel.reset();
-    QCoreApplication::processEvents();
-    SUCCEED();
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed while reading" : "alive");
+        HeldPermissions permissions({{PermissionKind::screenRecording, PermissionStatus::granted}});
+        LogCapture log(LogCapture::Reveal::everything);
+        auto viewModel = std::make_unique<RecordMeetingsAppsViewModel>(
+            RecordMeetingsAppsViewModel::Services{permissions, context(), {applications}});
+        viewModel->appear();
+        ASSERT_TRUE(viewModel->isBusy()) << "the answer has to be outstanding";
+        if (destroyed)
+            viewModel.reset();
+        permissions.gate.open();
+        drainEvents();
+        EXPECT_EQ(log.contains(QStringLiteral("refreshPermissionStatus -> granted")), !destroyed);
+        EXPECT_EQ(log.contains(QStringLiteral("application row(s)")), !destroyed);
+    }
 }
 
 // The link of the meeting-recording pane opens the rules over the demo's

@@ -15,6 +15,8 @@
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TestUserDefaults.h"
+#include "support/HeldPermissions.h"
+#include "support/ViewModelTesting.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -207,18 +209,28 @@ TEST(RecordMeetingsViewModelTest, ALifecycleThatIsGoneIsNotReached)
     EXPECT_EQ(defaults->value(MeetingsSettings::autoStopDelaySeconds), 20);
 }
 
+// The answer to a request that comes after the pane is gone reaches nothing:
+// the pane that lives takes it (and says so in the log), the destroyed one
+// does not; nor do later changes of the setting reach it.
 TEST(RecordMeetingsViewModelTest, TheDestroyedPaneLeavesNoWorkBehind)
 {
-    FakePermissionsService permissions;
-    TestUserDefaults defaults;
-    auto viewModel = std::make_unique<RecordMeetingsViewModel>(permissions, *defaults,
-                                                               std::weak_ptr<MeetingLifecycle>());
-    viewModel->requestPermission();
-    viewModel.reset(); // the answers must not reach a dead view model
-    QCoreApplication::processEvents();
-    // Nor do later changes of the setting.
-    defaults->setValue(MeetingsSettings::autoStopDelaySeconds, qint64(5));
-    SUCCEED();
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed while asking" : "alive");
+        HeldPermissions permissions;
+        TestUserDefaults defaults;
+        LogCapture log(LogCapture::Reveal::everything);
+        auto viewModel = std::make_unique<RecordMeetingsViewModel>(permissions, *defaults,
+                                                                   std::weak_ptr<MeetingLifecycle>());
+        viewModel->requestPermission();
+        ASSERT_TRUE(viewModel->isBusy()) << "the answer has to be outstanding";
+        if (destroyed)
+            viewModel.reset();
+        permissions.gate.open();
+        drainEvents();
+        EXPECT_EQ(log.contains(QStringLiteral("requestPermission -> granted")), !destroyed);
+        defaults->setValue(MeetingsSettings::autoStopDelaySeconds, qint64(5));
+        drainEvents();
+    }
 }
 
 // The pane of the running app's table over the demo: its choice reaches the

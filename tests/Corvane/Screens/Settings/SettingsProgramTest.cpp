@@ -11,6 +11,7 @@
 #include "support/TestDisplay.h"
 
 #include <QDBusConnection>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -58,17 +59,23 @@ TEST(SettingsProgram, CtrlCommaTheTrayAndTheSidebarOpenOneSettingsWindow)
     }
 }
 
+// The window opens on the stored pane, not on General or the first listed:
+// the first pane it shows is the stored one.
 TEST(SettingsProgram, EachPaneOpensAtTheStoredCategory)
 {
     for (const char *pane : {"advanced", "privacy", "general", "export"}) {
         SCOPED_TRACE(pane);
-        ScreenProgram program;
+        ScreenProgram program({QStringLiteral("com.norrik.Corvane.SettingsView")});
         program.configure([pane](UserDefaults &defaults) {
             defaults.setValue(AppSettings::settingsLastCategory, QString::fromLatin1(pane));
         });
         ASSERT_TRUE(program.start());
         const QString window = program.openSettings();
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.")));
+        static const QRegularExpression shown(QStringLiteral("Showing the (settings\\.\\w+) pane"));
+        EXPECT_EQ(shown.match(program.log()).captured(1), QStringLiteral("settings.") + QString::fromLatin1(pane))
+            << program.log().toStdString();
         program.screenshot(QStringLiteral("settings-program-%1-light").arg(QString::fromLatin1(pane)), window);
     }
 }

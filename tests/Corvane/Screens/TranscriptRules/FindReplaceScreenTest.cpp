@@ -468,6 +468,53 @@ TEST_F(FindReplaceScreen, ABatchThatCannotBeSavedCountsAsFailedAndLeavesNothingP
     EXPECT_EQ(storedTexts(), QStringList{QStringLiteral("the cats sat")});
 }
 
+TEST_F(FindReplaceScreen, AnActionThatThrowsAfterAPartialChangeChangesNothingOfItsTranscript)
+{
+    // Two segments each; the action rewrites both, but for one transcript it
+    // throws after the first. The batch's other changes are saved; that
+    // transcript keeps both texts as they were.
+    const auto transcripts = storeTranscripts(150, {QStringLiteral("one"), QStringLiteral("two")});
+    const QUuid throwing = transcripts[120]->id(); // in the first batch, after others changed
+    BatchApplyRun run(context());
+    LogCapture logs;
+    run.start([&](Transcript &transcript) -> BatchApplyRun::Revert {
+        auto segments = transcript.segments();
+        std::vector<QString> before;
+        for (const auto &segment : segments) {
+            before.push_back(segment->text());
+            segment->setText(segment->text() + QStringLiteral(" changed"));
+            if (transcript.id() == throwing)
+                throw std::runtime_error("the rule broke halfway");
+        }
+        return [segments, before] {
+            for (size_t i = 0; i < segments.size(); ++i)
+                segments[i]->setText(before[i]);
+        };
+    });
+    ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }, 60s));
+    EXPECT_EQ(run.scanned(), 150);
+    EXPECT_EQ(run.mutated(), 149);
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_TRUE(logs.contains(QStringLiteral("action threw")));
+
+    reader = std::make_unique<ModelContainer>(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                              ModelConfiguration::file(path));
+    int changed = 0;
+    for (const auto &transcript : reader->mainContext().fetch<Transcript>()) {
+        QStringList texts;
+        for (const auto &segment : transcript->segments())
+            texts << segment->text();
+        texts.sort();
+        if (transcript->id() == throwing) {
+            EXPECT_EQ(texts, (QStringList{QStringLiteral("one"), QStringLiteral("two")})) << "half a change was saved";
+        } else {
+            EXPECT_EQ(texts, (QStringList{QStringLiteral("one changed"), QStringLiteral("two changed")}));
+            ++changed;
+        }
+    }
+    EXPECT_EQ(changed, 149);
+}
+
 TEST_F(FindReplaceScreen, CancelStopsBeforeTheNextBatch)
 {
     storeTranscripts(250, {QStringLiteral("the cat sat")});
@@ -490,8 +537,7 @@ TEST_F(FindReplaceScreen, AnEmptyLibraryFinishesAtOnceAndTheViewModelMayGoMidRun
     storeRule(QStringLiteral("cat"), QStringLiteral("cats"), 0);
     {
         FindReplaceSettingsViewModel viewModel(context());
-        viewModel.applyToLibrary();
-        EXPECT_TRUE(viewModel.batch()->isFinished());
+        runToEnd(viewModel);
         EXPECT_EQ(viewModel.batch()->statusText(), QStringLiteral("Applied to 0 of 0 transcripts."));
         EXPECT_FALSE(viewModel.canUndoLibraryRun());
     }

@@ -120,14 +120,20 @@ TEST_F(ProgramToasts, ThePressureFilePassingTheWarningLineShowsTheMemoryNotice)
     // The program reads the file every two seconds; the notice stays three.
     ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Memory-pressure notice shown: warning")); }, 10s))
         << log().toStdString();
-    spinFor(400ms); // the notice's entrance
-    const QImage shown = TestDisplay::screenshot(artefact(QStringLiteral("memory-pressure-toast")));
-    ASSERT_FALSE(shown.isNull());
-
     // The notice covers the window's top right corner and leaves its left
-    // half alone (a blinking caret may change a few pixels there).
+    // half alone (a blinking caret may change a few pixels there). Its
+    // entrance is drawn when the loaded machine gets to it: look until it is
+    // there, within the three seconds it stays.
     const QRect topRight(frame.right() - 400, frame.top(), 400, 120);
     const QRect leftHalf(frame.left(), frame.top(), frame.width() / 2, frame.height());
+    QImage shown;
+    waitUntil(
+        [&] {
+            shown = TestDisplay::screenshot(artefact(QStringLiteral("memory-pressure-toast")));
+            return !shown.isNull() && changedPixels(before, shown, topRight) > 2000;
+        },
+        2500ms);
+    ASSERT_FALSE(shown.isNull());
     EXPECT_GT(changedPixels(before, shown, topRight), 2000);
     EXPECT_LT(changedPixels(before, shown, leftHalf), 200);
 

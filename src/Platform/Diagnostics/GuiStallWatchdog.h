@@ -1,0 +1,60 @@
+#pragma once
+
+// Finds work that holds the GUI thread: a thread of its own posts a ping to
+// the thread that made the watchdog every few milliseconds, and while a ping
+// waits it reads how much processor time that thread itself has used since
+// the ping was sent (its own CPU clock). Once that exceeds the threshold the
+// thread was busy, not waiting for a turn on a loaded machine, so a stall is
+// reported with where the thread was at that moment (its stack, taken by a
+// signal sent to it) — once per ping, however long it goes on.
+//
+// Time the thread spends blocked in the kernel (a slow disk) uses no
+// processor time and is not reported: the aim is a test that never fails
+// because the machine was busy.
+//
+//   GuiStallWatchdog watchdog(100ms, [](const GuiStallWatchdog::Stall &stall) { … });
+//
+// The report runs on the watchdog's thread. Make at most one at a time.
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Corvane {
+
+class GuiStallWatchdog
+{
+public:
+    struct Stall
+    {
+        // Processor time the thread used since the unanswered ping was sent.
+        std::chrono::milliseconds busy{0};
+        // Wall-clock time since then.
+        std::chrono::milliseconds waited{0};
+        // Its stack, innermost first: "<module>+0x<offset> <symbol>" (the
+        // symbol when the module exports one); empty when it did not answer.
+        QStringList frames;
+
+        QString describe() const;
+    };
+    using Report = std::function<void(const Stall &)>;
+
+    GuiStallWatchdog(std::chrono::milliseconds threshold, Report report);
+    ~GuiStallWatchdog();
+    GuiStallWatchdog(const GuiStallWatchdog &) = delete;
+    GuiStallWatchdog &operator=(const GuiStallWatchdog &) = delete;
+
+    // The threshold CORVANE_GUI_STALL_MS asks for (a whole number of
+    // milliseconds above zero); nullopt when unset or not such a number.
+    static std::optional<std::chrono::milliseconds> thresholdFromEnvironment();
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace Corvane
