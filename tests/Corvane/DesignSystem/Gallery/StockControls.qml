@@ -6,10 +6,12 @@ import Corvane.DesignSystem
 // design system's style), and the design system's picker, in the
 // application's window type, enabled and disabled, and inside an open
 // dialog: the screenshot test reads their fills and texts in both schemes.
-// The second column shows the rest of the style for the eye.
+// The second column and the foot show the rest of the style for the eye: a
+// button with the keyboard's focus ring, an open menu, a tool tip and a
+// titled dialog with its standard buttons.
 StudioWindow {
     width: 780
-    height: 420
+    height: 640
     visible: true
     title: "Stock controls"
 
@@ -78,5 +80,51 @@ StudioWindow {
         modal: false
         closePolicy: Popup.NoAutoClose
         contentItem: Button { objectName: "dialogButton"; text: "Show in Folder Now" }
+    }
+
+    Column {
+        x: 20
+        y: 340
+        spacing: 24
+
+        // Reached by Tab, as a keyboard user reaches it: the focus ring shows.
+        Button {
+            text: "Focused by Tab"
+            Component.onCompleted: forceActiveFocus(Qt.TabFocusReason)
+        }
+        Label {
+            id: pointed
+            text: "Under the pointer"
+
+            ToolTip {
+                parent: pointed
+                visible: true
+                text: "A short explanation"
+            }
+        }
+    }
+
+    Menu {
+        x: 220
+        y: 340
+        focus: false
+        closePolicy: Popup.NoAutoClose
+        Component.onCompleted: open()
+        MenuItem { text: "Copy" }
+        MenuItem { text: "Starred"; checkable: true; checked: true }
+        MenuSeparator {}
+        MenuItem { text: "Not now"; enabled: false }
+    }
+
+    Dialog {
+        x: 470
+        y: 400
+        width: 290
+        modal: false
+        closePolicy: Popup.NoAutoClose
+        title: "Rename Speaker"
+        standardButtons: Dialog.Cancel | Dialog.Ok
+        Component.onCompleted: open()
+        TextField { width: parent.width; placeholderText: "Name" }
     }
 }
