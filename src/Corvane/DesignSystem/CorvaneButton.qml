@@ -1,69 +1,23 @@
 import QtQuick
-import QtQuick.Templates as T
 import Corvane.DesignSystem
 
-// The push button: primary, secondary or destructive, with an optional
-// symbol before its title. Its colours come from the desktop
-// (SystemColorToken), so it follows the user's accent. Disabled it is drawn
-// at opacity 0.5; pressed at 0.85. It has no hover look. The whole rounded
-// fill is the hit area.
-T.Button {
-    id: control
-
-    enum Variant { Primary, Secondary, Destructive }
+// The design's push button (the style's Button at the design's measures:
+// 12 left and right, 8 top and bottom, at least 22 of content, sans 13):
+// primary, secondary or destructive in the desktop's colours, or the studio's
+// own action in the palette's amber (for screens drawn in the palette, such
+// as the voice-memo booth).
+Button {
+    enum Variant { Primary, Secondary, Destructive, Studio }
 
     property int variant: CorvaneButton.Primary
-    property string systemImage
 
-    readonly property color foreground: variant === CorvaneButton.Secondary ? SystemColorToken.primary : SystemColorToken.white
-    readonly property color fill: variant === CorvaneButton.Primary ? SystemColorToken.accent
-        : variant === CorvaneButton.Destructive ? SystemColorToken.red : SystemColorToken.controlBackground
-
-    implicitWidth: implicitContentWidth + leftPadding + rightPadding
-    implicitHeight: Math.max(StudioMetrics.controlMinHeight, implicitContentHeight) + topPadding + bottomPadding
-    leftPadding: StudioMetrics.controlPaddingH
-    rightPadding: StudioMetrics.controlPaddingH
+    foreground: variant === CorvaneButton.Secondary ? SystemColorToken.primary
+        : variant === CorvaneButton.Studio ? StudioPalette.background : SystemColorToken.white
+    fill: variant === CorvaneButton.Primary ? SystemColorToken.accent
+        : variant === CorvaneButton.Destructive ? SystemColorToken.red
+        : variant === CorvaneButton.Studio ? StudioPalette.accent : SystemColorToken.controlBackground
+    minimumContentHeight: StudioMetrics.controlMinHeight
     topPadding: StudioMetrics.controlPaddingV
     bottomPadding: StudioMetrics.controlPaddingV
     font.pixelSize: 13
-    hoverEnabled: false
-    opacity: !enabled ? 0.5 : down ? 0.85 : 1
-    Accessible.name: text
-
-    Behavior on opacity {
-        StudioSpring {}
-    }
-
-    // Centred, so a button stretched by its layout keeps its title in the middle.
-    contentItem: Item {
-        implicitWidth: children[0].implicitWidth
-        implicitHeight: children[0].implicitHeight
-
-        Row {
-            anchors.centerIn: parent
-            spacing: 4
-
-            StudioSymbol {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: control.systemImage.length > 0
-                name: control.systemImage
-                size: 13
-                color: control.foreground
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: control.text
-                font: control.font
-                color: control.foreground
-                textFormat: Text.PlainText
-            }
-        }
-    }
-
-    background: Rectangle {
-        implicitWidth: 0
-        implicitHeight: 0
-        radius: StudioMetrics.radiusControl
-        color: control.fill
-    }
 }

@@ -18,11 +18,12 @@ namespace Corvane {
 void installDesignSystem(QQmlEngine &engine, StudioAppearance *appearance)
 {
     // One style for every window, whatever the desktop asks through its
-    // environment: the stock controls draw from StudioWindow's palette, and
-    // Fusion draws every part of them (fills, bevels, text, the disabled
-    // look) from that palette.
+    // environment: the design system module is the controls' style, so a
+    // Button, TextField, Menu or Dialog that a screen declares is the design
+    // system's own (QtQuick.Controls imports the style module; a control the
+    // style lacks would come from the Basic style).
     static const bool styled = [] {
-        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        QQuickStyle::setStyle(QStringLiteral("Corvane.DesignSystem"));
         return true;
     }();
     (void)styled;

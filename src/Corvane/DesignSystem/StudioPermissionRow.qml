@@ -5,11 +5,13 @@ import Corvane.DesignSystem
 // One privacy permission of the onboarding: icon tile, title and
 // explanation, and a trailing control by state: pending shows "next", active
 // a grant pill, done a green check badge, preDenied a pill that opens the
-// system settings. Both pills emit `grant`. The caller moves `state`.
+// system settings, missing (something to install or start, nothing to grant)
+// an amber warning badge. Both pills emit `grant`. The caller moves `state`;
+// an empty explanation takes no line.
 Rectangle {
     id: row
 
-    enum State { Pending, Active, Done, PreDenied }
+    enum State { Pending, Active, Done, PreDenied, Missing }
 
     property int stepIndex: 1
     property int totalSteps: 1
@@ -33,6 +35,8 @@ Rectangle {
     readonly property string doneWord: qsTrId("onboarding.permissions.row.state.done")
     //% "Denied earlier"
     readonly property string preDeniedWord: qsTrId("onboarding.permissions.row.state.preDenied")
+    //% "Missing"
+    readonly property string missingWord: qsTrId("onboarding.permissions.row.state.missing")
     //% "Grant access"
     readonly property string grantText: qsTrId("onboarding.permissions.grant")
     //% "Open system settings"
@@ -49,7 +53,8 @@ Rectangle {
     border.width: 1
     border.color: asking ? StudioPalette.accent : StudioPalette.border
     Accessible.role: Accessible.StaticText
-    Accessible.name: stepText + ", " + title + ", " + [pendingWord, activeWord, doneWord, preDeniedWord][state] + ", " + bodyText
+    Accessible.name: stepText + ", " + title + ", " + [pendingWord, activeWord, doneWord, preDeniedWord, missingWord][state]
+                     + (bodyText.length > 0 ? ", " + bodyText : "")
     Accessible.onPressAction: if (asking) row.grant()
 
     Behavior on color {
@@ -99,7 +104,9 @@ Rectangle {
                 textFormat: Text.PlainText
             }
             Text {
+                objectName: "permissionBody"
                 Layout.fillWidth: true
+                visible: row.bodyText.length > 0
                 text: row.bodyText
                 font.pixelSize: 14
                 color: StudioPalette.textDim
@@ -151,6 +158,24 @@ Rectangle {
                     weight: StudioSymbol.Bold
                     size: 12
                     color: StudioPalette.green
+                }
+            }
+            Rectangle {
+                objectName: "missingBadge"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.state === StudioPermissionRow.Missing
+                width: 32
+                height: 32
+                radius: 16
+                color: StudioPalette.accentDim
+
+                StudioSymbol {
+                    anchors.centerIn: parent
+                    name: "exclamationmark.triangle"
+                    weight: StudioSymbol.Bold
+                    size: 13
+                    color: StudioPalette.accent
                 }
             }
         }

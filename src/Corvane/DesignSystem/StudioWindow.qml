@@ -2,13 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import Corvane.DesignSystem
 
-// A top-level window of the application. The stock controls a screen uses
-// (buttons, switches, text fields, combo boxes, menus, dialogs once open)
-// draw with the design system's colours, so they read in the dark scheme as
-// well as in the light one. The controls' style (Fusion, set by
-// installDesignSystem) shades bevels and gradients from these roles, so
-// every role is opaque: the palette's translucent surfaces and texts are laid
-// over the background here. Each colour group is set on its own: a role
+// A top-level window of the application. The controls draw in the design
+// system's own style (set by installDesignSystem); the window's palette
+// carries the same colours for what still reads a palette (text selections,
+// plain text items, anything a control borrows from the Basic style), every
+// role opaque: the palette's translucent surfaces and texts are laid over the
+// background here. Each colour group is set on its own: a role
 // bound at the palette's top level overwrites the disabled group whenever it
 // changes, and a disabled control must look disabled.
 ApplicationWindow {

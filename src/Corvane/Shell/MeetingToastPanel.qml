@@ -135,7 +135,7 @@ Window {
                 visible: !panel.isStart
                 //% "Stop Now"
                 text: qsTrId("meetingToast.ending.button.stopNow")
-                palette.buttonText: SystemColorToken.red
+                foreground: SystemColorToken.red
                 onClicked: panel.toast.stop()
             }
 

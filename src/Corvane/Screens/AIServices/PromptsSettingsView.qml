@@ -85,48 +85,16 @@ Item {
         onCancelRequested: pane.viewModel.cancelEdit()
     }
 
-    Dialog {
+    StudioConfirmation {
         objectName: "deletePromptConfirmation"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         visible: pane.viewModel.deletionPending
         //% "Delete “%1”?"
         title: qsTrId("settings.prompts.delete.alert.title").arg(pane.viewModel.pendingDeletionTitle)
-        onRejected: pane.viewModel.cancelDelete()
-        background: Rectangle {
-            radius: 10
-            color: SystemColorToken.windowBackground
-            border.color: SystemColorToken.separator
-        }
-        ColumnLayout {
-            spacing: 16
-            StudioText {
-                Layout.preferredWidth: 360
-                wrapMode: Text.WordWrap
-                color: StudioPalette.text
-                //% "The prompt is removed from the library. Summaries already written with it stay as they are."
-                text: qsTrId("settings.prompts.delete.alert.message")
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                Item {
-                    Layout.fillWidth: true
-                }
-                CorvaneButton {
-                    objectName: "deletePromptCancel"
-                    variant: CorvaneButton.Secondary
-                    text: qsTrId("common.cancel")
-                    onClicked: pane.viewModel.cancelDelete()
-                }
-                CorvaneButton {
-                    objectName: "deletePromptConfirm"
-                    variant: CorvaneButton.Destructive
-                    text: qsTrId("common.delete")
-                    onClicked: pane.viewModel.confirmDelete()
-                }
-            }
-        }
+        //% "The prompt is removed from the library. Summaries already written with it stay as they are."
+        message: qsTrId("settings.prompts.delete.alert.message")
+        cancelButton.objectName: "deletePromptCancel"
+        actionButton.objectName: "deletePromptConfirm"
+        onCancelled: pane.viewModel.cancelDelete()
+        onConfirmed: pane.viewModel.confirmDelete()
     }
 }

@@ -177,22 +177,15 @@ StudioScreen {
         }
     }
 
-    Dialog {
+    StudioConfirmation {
         id: confirmDelete
         objectName: "confirmDeleteProvider"
-        anchors.centerIn: parent
-        modal: true
         //% "Delete this provider?"
         title: qsTrId("settings.services.row.deleteConfirm.title")
-        standardButtons: Dialog.Cancel | Dialog.Ok
-        onAccepted: screen.viewModel.deleteConfig(screen.pendingDeleteId)
+        //% "The provider and its key are removed. Summaries that used it fall back to the default provider."
+        message: qsTrId("settings.services.row.deleteConfirm.message")
+        onConfirmed: screen.viewModel.deleteConfig(screen.pendingDeleteId)
         onClosed: screen.pendingDeleteId = ""
-        Label {
-            width: 360
-            wrapMode: Text.WordWrap
-            //% "The provider and its key are removed. Summaries that used it fall back to the default provider."
-            text: qsTrId("settings.services.row.deleteConfirm.message")
-        }
     }
 
     Dialog {

@@ -130,7 +130,7 @@ Item {
             icon.source: "image://corvane.symbol/doc.on.doc/regular/ffffff/32"
             icon.width: 16
             icon.height: 16
-            icon.color: copyItem.highlighted ? copyItem.palette.highlightedText : copyItem.palette.windowText
+            icon.color: StudioPalette.text
             onTriggered: bubble.copyMessage(bubble.messageId)
         }
     }

@@ -177,30 +177,17 @@ StudioScreen {
         }
     }
 
-    StudioAlert {
+    StudioConfirmation {
         id: clearConfirmation
         objectName: "vaultChatClearConfirmation"
         //% "Clear the conversation?"
         title: qsTrId("vaultChat.actions.clear.confirm.title")
         //% "Every question and answer in Ask Vault is deleted. Your transcripts are not touched."
         message: qsTrId("vaultChat.actions.clear.confirm.body")
-
-        CorvaneButton {
-            objectName: "vaultChatClearCancel"
-            variant: CorvaneButton.Secondary
-            //% "Cancel"
-            text: qsTrId("common.cancel")
-            onClicked: clearConfirmation.reject()
-        }
-        CorvaneButton {
-            objectName: "vaultChatClearDelete"
-            variant: CorvaneButton.Destructive
-            //% "Delete"
-            text: qsTrId("vaultChat.actions.clear.confirm.delete")
-            onClicked: {
-                screen.viewModel.clearHistory()
-                clearConfirmation.accept()
-            }
-        }
+        //% "Delete"
+        actionText: qsTrId("vaultChat.actions.clear.confirm.delete")
+        cancelButton.objectName: "vaultChatClearCancel"
+        actionButton.objectName: "vaultChatClearDelete"
+        onConfirmed: screen.viewModel.clearHistory()
     }
 }

@@ -163,9 +163,16 @@ Popup {
                 }
                 contentItem: RowLayout {
                     spacing: 12
+                    // A fixed column, so every name starts at the same x
+                    // whatever the flag's glyphs measure.
                     Text {
                         Layout.preferredWidth: 28
+                        Layout.minimumWidth: 28
+                        Layout.maximumWidth: 28
+                        horizontalAlignment: Text.AlignHCenter
+                        clip: true
                         text: row.flag
+                        font.family: "Noto Color Emoji"
                         font.pixelSize: 20
                         Accessible.ignored: true
                     }

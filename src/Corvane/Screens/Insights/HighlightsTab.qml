@@ -304,16 +304,19 @@ Item {
                 color: StudioPalette.textDim
                 text: tab.vm.summaryErrorMessage
             }
+            // Open Settings and Regenerate repeat the empty state's call to
+            // action, so they wear its amber: one action, one colour.
             CorvaneButton {
                 objectName: "settingsButton"
                 visible: tab.vm.isProviderMissing && tab.vm.canOpenSettings
-                variant: CorvaneButton.Secondary
+                variant: CorvaneButton.Studio
                 //% "Open Settings"
                 text: qsTrId("transcript.insights.openSettings")
                 onClicked: tab.vm.openSettings()
             }
             CorvaneButton {
                 objectName: "regenerateButton"
+                variant: CorvaneButton.Studio
                 systemImage: "arrow.clockwise"
                 enabled: !tab.vm.isGeneratingSummary
                 text: tab.vm.isGeneratingSummary ? qsTrId("transcript.highlights.generating")

@@ -59,66 +59,21 @@ Item {
         viewModel: pane.viewModel.notion
     }
 
-    Dialog {
+    StudioConfirmation {
         id: deleteAlert
         objectName: "deleteCommandAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 400
-        modal: true
-        padding: 20
-        closePolicy: Popup.CloseOnEscape
         readonly property bool pending: pane.viewModel.pendingDeleteId.length > 0
         onPendingChanged: deleteAlert.pending ? deleteAlert.open() : deleteAlert.close()
         onClosed: pane.viewModel.cancelDelete()
         onOpened: pane.viewModel.sheetShown("delete")
-        background: Rectangle {
-            radius: 10
-            color: SystemColorToken.windowBackground
-            border.color: SystemColorToken.separator
-        }
-
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 12
-            StudioText {
-                Layout.fillWidth: true
-                font: StudioFont.sans(15, Font.DemiBold)
-                color: StudioPalette.text
-                //% "Delete this command?"
-                text: qsTrId("localAIIngest.delete.alert.title")
-            }
-            StudioText {
-                objectName: "deleteCommandMessage"
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                font: StudioFont.sans(13)
-                color: SystemColorToken.secondary
-                //% "“%1” will no longer run after exports. Its stored secrets are removed from the keychain."
-                text: qsTrId("localAIIngest.delete.alert.message").arg(pane.viewModel.pendingDeleteName)
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                Item {
-                    Layout.fillWidth: true
-                }
-                CorvaneButton {
-                    objectName: "deleteCommandCancel"
-                    variant: CorvaneButton.Secondary
-                    //% "Cancel"
-                    text: qsTrId("common.cancel")
-                    onClicked: pane.viewModel.cancelDelete()
-                }
-                CorvaneButton {
-                    objectName: "deleteCommandConfirm"
-                    variant: CorvaneButton.Destructive
-                    //% "Delete"
-                    text: qsTrId("common.delete")
-                    onClicked: pane.viewModel.confirmDelete()
-                }
-            }
-        }
+        //% "Delete this command?"
+        title: qsTrId("localAIIngest.delete.alert.title")
+        //% "“%1” will no longer run after exports. Its stored secrets are removed from the keychain."
+        message: qsTrId("localAIIngest.delete.alert.message").arg(pane.viewModel.pendingDeleteName)
+        messageItem.objectName: "deleteCommandMessage"
+        cancelButton.objectName: "deleteCommandCancel"
+        actionButton.objectName: "deleteCommandConfirm"
+        onConfirmed: pane.viewModel.confirmDelete()
     }
 
     SettingsForm {

@@ -29,64 +29,18 @@ StudioSheet {
     }
     onOpened: sheet.viewModel.sheetShown("runHistory")
 
-    Dialog {
+    StudioConfirmation {
         id: clearAlert
         objectName: "clearHistoryAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 380
-        modal: true
-        padding: 20
-        closePolicy: Popup.CloseOnEscape
-        background: Rectangle {
-            radius: 10
-            color: SystemColorToken.windowBackground
-            border.color: SystemColorToken.separator
-        }
-
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 12
-            StudioText {
-                Layout.fillWidth: true
-                font: StudioFont.sans(15, Font.DemiBold)
-                color: StudioPalette.text
-                //% "Clear the run history?"
-                text: qsTrId("localAIIngest.runHistory.clear.alert.title")
-            }
-            StudioText {
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                font: StudioFont.sans(13)
-                color: SystemColorToken.secondary
-                //% "Every recorded run is removed. Your commands and notes stay as they are."
-                text: qsTrId("localAIIngest.runHistory.clear.alert.message")
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                Item {
-                    Layout.fillWidth: true
-                }
-                CorvaneButton {
-                    objectName: "clearHistoryCancel"
-                    variant: CorvaneButton.Secondary
-                    //% "Cancel"
-                    text: qsTrId("common.cancel")
-                    onClicked: clearAlert.close()
-                }
-                CorvaneButton {
-                    objectName: "clearHistoryConfirm"
-                    variant: CorvaneButton.Destructive
-                    //% "Clear History"
-                    text: qsTrId("localAIIngest.runHistory.clear.alert.confirm")
-                    onClicked: {
-                        clearAlert.close();
-                        sheet.history.clear();
-                    }
-                }
-            }
-        }
+        //% "Clear the run history?"
+        title: qsTrId("localAIIngest.runHistory.clear.alert.title")
+        //% "Every recorded run is removed. Your commands and notes stay as they are."
+        message: qsTrId("localAIIngest.runHistory.clear.alert.message")
+        //% "Clear History"
+        actionText: qsTrId("localAIIngest.runHistory.clear.alert.confirm")
+        cancelButton.objectName: "clearHistoryCancel"
+        actionButton.objectName: "clearHistoryConfirm"
+        onConfirmed: sheet.history.clear()
     }
 
     ColumnLayout {

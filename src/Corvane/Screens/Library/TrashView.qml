@@ -182,7 +182,7 @@ StudioScreen {
         }
     }
 
-    StudioAlert {
+    StudioConfirmation {
         id: confirmDelete
         objectName: "confirmPermanentDelete"
         title: screen.pendingDeletion.length > 0
@@ -192,25 +192,14 @@ StudioScreen {
                : qsTrId("trash.confirm.all.title")
         //% "The transcript and the audio files are removed from this computer. This cannot be undone."
         message: qsTrId("trash.confirm.body")
-        onAccepted: {
+        actionText: screen.pendingDeletion.length > 0 ? qsTrId("trash.deletePermanently") : qsTrId("trash.emptyTrash")
+        cancelButton.objectName: "confirmPermanentDeleteCancel"
+        actionButton.objectName: "confirmPermanentDeleteAccept"
+        onConfirmed: {
             if (screen.pendingDeletion.length > 0)
                 screen.viewModel.deletePermanently(screen.pendingDeletion)
             else
                 screen.viewModel.emptyTrash()
-        }
-
-        CorvaneButton {
-            objectName: "confirmPermanentDeleteCancel"
-            variant: CorvaneButton.Secondary
-            //% "Cancel"
-            text: qsTrId("common.cancel")
-            onClicked: confirmDelete.reject()
-        }
-        CorvaneButton {
-            objectName: "confirmPermanentDeleteAccept"
-            variant: CorvaneButton.Destructive
-            text: screen.pendingDeletion.length > 0 ? qsTrId("trash.deletePermanently") : qsTrId("trash.emptyTrash")
-            onClicked: confirmDelete.accept()
         }
     }
 }

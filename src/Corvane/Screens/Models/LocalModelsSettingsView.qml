@@ -189,31 +189,16 @@ StudioScreen {
         }
     }
 
-    StudioAlert {
+    StudioConfirmation {
         id: confirmDelete
         objectName: "confirmDeleteModel"
         //% "Delete this model?"
         title: qsTrId("settings.localModels.delete.title")
         //% "The model's files are removed from this computer. If it is the default, the newest other model becomes the default."
         message: qsTrId("settings.localModels.delete.body")
-
-        CorvaneButton {
-            objectName: "confirmDeleteModelCancel"
-            variant: CorvaneButton.Secondary
-            //% "Cancel"
-            text: qsTrId("common.cancel")
-            onClicked: confirmDelete.reject()
-        }
-        CorvaneButton {
-            objectName: "confirmDeleteModelDelete"
-            variant: CorvaneButton.Destructive
-            //% "Delete"
-            text: qsTrId("common.delete")
-            onClicked: {
-                confirmDelete.close()
-                screen.viewModel.remove(screen.pendingDeletion)
-            }
-        }
+        cancelButton.objectName: "confirmDeleteModelCancel"
+        actionButton.objectName: "confirmDeleteModelDelete"
+        onConfirmed: screen.viewModel.remove(screen.pendingDeletion)
     }
     StudioAlert {
         id: errorAlert

@@ -10,8 +10,9 @@ import Corvane.Screens
 // order, each with its download, progress and cancel; Skip and Done at the
 // bottom (Done once any model is installed). It closes itself 0.6 s after
 // the first model is installed. A failure shows the downloader's reason in
-// an alert; the row goes back to its download pill.
-Rectangle {
+// an alert; the row goes back to its download pill. Drawn in the screen
+// frame without its header: the picker brings its own headline.
+StudioScreen {
     id: picker
 
     required property LocalModelsViewModel viewModel
@@ -31,7 +32,7 @@ Rectangle {
 
     implicitWidth: 600
     implicitHeight: 640
-    color: StudioPalette.background
+    showsHeader: false
 
     readonly property bool loaded: picker.viewModel.isLoaded
     readonly property bool hasModels: picker.viewModel.hasInstalledModels

@@ -8,13 +8,16 @@ import Corvane.Screens
 // (each capability with what to do when it is missing), then the model
 // picker. It goes on to the picker by itself when the audio steps are
 // satisfied; the picker's Skip, Done or its own close after the first
-// install ends the walk-through.
-Rectangle {
+// install ends the walk-through. Drawn in the screen frame without its
+// header (the walk-through has its own, with the steps), over the window's
+// background.
+StudioScreen {
     id: onboarding
 
     required property OnboardingViewModel viewModel
 
-    color: StudioPalette.background
+    showsHeader: false
+    screenModel: onboarding.viewModel
     Component.onCompleted: onboarding.viewModel.recheck()
 
     // Return goes on from the capabilities with whatever is missing.
@@ -103,59 +106,29 @@ Rectangle {
 
         Repeater {
             model: onboarding.viewModel.steps
-            delegate: Rectangle {
+            // Each capability as a permission row: ready ones with the green
+            // check, missing ones with the warning badge and what to install
+            // or start. There is nothing to grant here, only to set up.
+            delegate: StudioPermissionRow {
                 id: stepRow
-                required property string key
-                required property string title
-                required property string hint
-                required property bool satisfied
-                required property bool required
-                objectName: "capability_" + stepRow.key
+                required property int index
+                // The step's roles: key, title, hint, satisfied, required.
+                required property var model
+                objectName: "capability_" + stepRow.model.key
                 Layout.fillWidth: true
-                implicitHeight: stepLayout.implicitHeight + 24
-                radius: 12
-                color: StudioPalette.surface
-                border.color: StudioPalette.border
-
-                RowLayout {
-                    id: stepLayout
-                    anchors.fill: parent
-                    anchors.margins: 12
-                    anchors.leftMargin: 16
-                    anchors.rightMargin: 16
-                    spacing: 12
-                    StudioSymbol {
-                        name: stepRow.satisfied ? "checkmark.circle.fill" : "exclamationmark.triangle"
-                        size: 16
-                        color: stepRow.satisfied ? StudioPalette.green : StudioPalette.accent
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 4
-                        StudioText {
-                            text: stepRow.required ? stepRow.title
-                                                   //% "%1 (optional)"
-                                                   : qsTrId("onboarding.step.optional").arg(stepRow.title)
-                            font: StudioFont.sans(14, Font.Medium)
-                        }
-                        StudioText {
-                            objectName: "capabilityHint"
-                            Layout.fillWidth: true
-                            visible: !stepRow.satisfied
-                            wrapMode: Text.WordWrap
-                            font: StudioFont.sans(12)
-                            color: StudioPalette.textDim
-                            text: stepRow.hint
-                        }
-                    }
-                    StudioText {
-                        visible: stepRow.satisfied
-                        //% "Ready"
-                        text: qsTrId("onboarding.step.ready")
-                        font: StudioFont.mono(10, Font.DemiBold)
-                        color: StudioPalette.green
-                    }
-                }
+                stepIndex: stepRow.index + 1
+                totalSteps: onboarding.viewModel.steps.count
+                systemImage: ({
+                        "microphone": "mic",
+                        "systemAudio": "speaker.wave.2",
+                        "accessibility": "character.cursor.ibeam",
+                        "keyboard": "keyboard"
+                    })[stepRow.model.key] ?? "checklist"
+                title: stepRow.model.required ? stepRow.model.title
+                                              //% "%1 (optional)"
+                                              : qsTrId("onboarding.step.optional").arg(stepRow.model.title)
+                bodyText: stepRow.model.satisfied ? "" : stepRow.model.hint
+                state: stepRow.model.satisfied ? StudioPermissionRow.Done : StudioPermissionRow.Missing
             }
         }
 

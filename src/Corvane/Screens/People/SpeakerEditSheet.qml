@@ -184,51 +184,18 @@ StudioSheet {
         id: nameSuggest
     }
 
-    Dialog {
+    StudioConfirmation {
         id: deleteConfirmation
         objectName: "speakerDeleteConfirmation"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 360
-        modal: true
-        padding: 20
         //% "Delete this speaker?"
         title: qsTrId("settings.speakers.delete.confirmTitle")
-        background: Rectangle {
-            radius: 10
-            color: SystemColorToken.windowBackground
-            border.color: SystemColorToken.separator
-        }
-        contentItem: StudioText {
-            font: StudioFont.sans(13)
-            color: SystemColorToken.secondary
-            wrapMode: Text.Wrap
-            text: sheet.editor ? sheet.editor.deleteMessage : ""
-        }
-        footer: RowLayout {
-            spacing: 8
-            Item {
-                Layout.fillWidth: true
-            }
-            CorvaneButton {
-                objectName: "speakerDeleteCancel"
-                Layout.bottomMargin: 16
-                variant: CorvaneButton.Secondary
-                text: qsTrId("common.cancel")
-                onClicked: deleteConfirmation.reject()
-            }
-            CorvaneButton {
-                objectName: "speakerDeleteConfirm"
-                Layout.rightMargin: 20
-                Layout.bottomMargin: 16
-                variant: CorvaneButton.Destructive
-                text: qsTrId("settings.speakers.edit.deleteButton")
-                onClicked: {
-                    deleteConfirmation.close()
-                    if (sheet.editor.deleteSpeaker())
-                        sheet.accept()
-                }
-            }
+        message: sheet.editor ? sheet.editor.deleteMessage : ""
+        actionText: qsTrId("settings.speakers.edit.deleteButton")
+        cancelButton.objectName: "speakerDeleteCancel"
+        actionButton.objectName: "speakerDeleteConfirm"
+        onConfirmed: {
+            if (sheet.editor.deleteSpeaker())
+                sheet.accept()
         }
     }
 }

@@ -213,11 +213,13 @@ Item {
         text: panel.hasModel ? panel.viewModel.runMessage : ""
     }
 
-    component ConfirmationDialog: StudioAlert {
+    component ConfirmationDialog: StudioConfirmation {
         id: dialog
         property bool listsFiles: false
-        signal confirmed
-        parent: Overlay.overlay
+        //% "Continue"
+        actionText: qsTrId("settings.advanced.diskUsage.confirmAlert.continueButton")
+        cancelButton.objectName: dialog.objectName + "Cancel"
+        actionButton.objectName: dialog.objectName + "Continue"
         //% "Run this clean-up?"
         title: qsTrId("settings.advanced.diskUsage.confirmAlert.title")
         //% "Files are moved or deleted on disk. This cannot be undone from Corvane."
@@ -265,23 +267,5 @@ Item {
                 }
             }
         ]
-
-        CorvaneButton {
-            objectName: dialog.objectName + "Cancel"
-            variant: CorvaneButton.Secondary
-            //% "Cancel"
-            text: qsTrId("settings.advanced.diskUsage.confirmAlert.cancelButton")
-            onClicked: dialog.reject()
-        }
-        CorvaneButton {
-            objectName: dialog.objectName + "Continue"
-            variant: CorvaneButton.Destructive
-            //% "Continue"
-            text: qsTrId("settings.advanced.diskUsage.confirmAlert.continueButton")
-            onClicked: {
-                dialog.close()
-                dialog.confirmed()
-            }
-        }
     }
 }

@@ -91,43 +91,16 @@ StudioScreen {
         onCancelRequested: screen.viewModel.cancelEdit()
     }
 
-    Dialog {
+    StudioConfirmation {
         objectName: "deleteTermConfirmation"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         visible: screen.viewModel.deletionPending
         //% "Delete this term?"
         title: qsTrId("settings.customVocabulary.delete.alert.title")
-        onRejected: screen.viewModel.cancelDelete()
-        ColumnLayout {
-            spacing: 16
-            Label {
-                Layout.preferredWidth: 360
-                wrapMode: Text.WordWrap
-                //% "It is no longer part of the recognition prompt. Transcripts already made keep their text."
-                text: qsTrId("settings.customVocabulary.delete.alert.message")
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                Item {
-                    Layout.fillWidth: true
-                }
-                CorvaneButton {
-                    objectName: "deleteTermCancel"
-                    variant: CorvaneButton.Secondary
-                    //% "Cancel"
-                    text: qsTrId("common.cancel")
-                    onClicked: screen.viewModel.cancelDelete()
-                }
-                CorvaneButton {
-                    objectName: "deleteTermConfirm"
-                    variant: CorvaneButton.Destructive
-                    text: qsTrId("common.delete")
-                    onClicked: screen.viewModel.confirmDelete()
-                }
-            }
-        }
+        //% "It is no longer part of the recognition prompt. Transcripts already made keep their text."
+        message: qsTrId("settings.customVocabulary.delete.alert.message")
+        cancelButton.objectName: "deleteTermCancel"
+        actionButton.objectName: "deleteTermConfirm"
+        onCancelled: screen.viewModel.cancelDelete()
+        onConfirmed: screen.viewModel.confirmDelete()
     }
 }

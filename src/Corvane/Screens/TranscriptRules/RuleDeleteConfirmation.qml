@@ -1,48 +1,20 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Corvane.DesignSystem
 
-// The confirmation before a rule is deleted: a title, a message that does
-// not name the rule, Cancel and Delete. Escape and a click outside cancel.
-StudioSheet {
+// The confirmation before a rule is deleted: the design system's
+// confirmation, shown while the pane's view model asks for it. Escape, a
+// click outside and Cancel ask to cancel; Delete asks to delete.
+StudioConfirmation {
     id: dialog
 
     property bool shown: false
-    property string message
     signal cancelRequested
     signal deleteRequested
 
     objectName: "deleteRuleConfirmation"
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     visible: dialog.shown
-    onRejected: dialog.cancelRequested()
-
-    ColumnLayout {
-        spacing: 16
-        Label {
-            Layout.preferredWidth: 360
-            wrapMode: Text.WordWrap
-            text: dialog.message
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
-            Item {
-                Layout.fillWidth: true
-            }
-            CorvaneButton {
-                objectName: "deleteRuleCancel"
-                variant: CorvaneButton.Secondary
-                text: qsTrId("common.cancel")
-                onClicked: dialog.cancelRequested()
-            }
-            CorvaneButton {
-                objectName: "deleteRuleConfirm"
-                variant: CorvaneButton.Destructive
-                text: qsTrId("common.delete")
-                onClicked: dialog.deleteRequested()
-            }
-        }
-    }
+    cancelButton.objectName: "deleteRuleCancel"
+    actionButton.objectName: "deleteRuleConfirm"
+    onCancelled: dialog.cancelRequested()
+    onConfirmed: dialog.deleteRequested()
 }

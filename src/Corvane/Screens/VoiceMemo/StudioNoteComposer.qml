@@ -21,10 +21,11 @@ Rectangle {
     implicitWidth: 520
     implicitHeight: column.implicitHeight + 32
     radius: 12
-    color: StudioAppearance.dark ? "#1C1410" : "#FAF6EC"
+    // Opaque and a step lighter than the booth, so the card reads over the
+    // live transcript behind it in either scheme.
+    color: StudioPalette.backgroundGradientTop
     border.width: 1
     border.color: StudioPalette.borderHi
-
 
     ColumnLayout {
         id: column

@@ -255,8 +255,9 @@ Rectangle {
                 objectName: "boothMarkCount"
                 font: StudioFont.sans(12)
                 color: StudioPalette.textDim
-                //% "%1 markers · %2 notes"
-                text: qsTrId("voiceMemo.booth.markCount").arg(booth.viewModel.markerCount).arg(booth.viewModel.noteCount)
+                // The counts' plural forms come from the text table.
+                text: qsTrId("voiceMemo.ready.summary.markers", booth.viewModel.markerCount)
+                      + " · " + qsTrId("voiceMemo.ready.summary.notes", booth.viewModel.noteCount)
             }
             Item { Layout.fillHeight: true }
             RowLayout {
@@ -279,6 +280,7 @@ Rectangle {
                 }
                 CorvaneButton {
                     objectName: "boothFinish"
+                    variant: CorvaneButton.Studio
                     Layout.fillWidth: true
                     systemImage: "stop.fill"
                     //% "Finish"

@@ -178,32 +178,6 @@ Rectangle {
         }
 
         RowLayout {
-            objectName: "readyDiscardConfirm"
-            Layout.fillWidth: true
-            visible: ready.viewModel.discardConfirmationVisible
-            spacing: 8
-            StudioText {
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
-                font: StudioFont.sans(12.5)
-                color: StudioPalette.text
-                //% "Discard this memo? The recording is deleted."
-                text: qsTrId("voiceMemo.ready.discardConfirm.message")
-            }
-            Button {
-                objectName: "readyDiscardConfirmButton"
-                //% "Discard"
-                text: qsTrId("voiceMemo.ready.discardConfirm.action")
-                onClicked: ready.viewModel.confirmDiscard()
-            }
-            Button {
-                flat: true
-                text: qsTrId("voiceMemo.ready.discardConfirm.cancel")
-                onClicked: ready.viewModel.cancelDiscard()
-            }
-        }
-
-        RowLayout {
             Layout.fillWidth: true
             spacing: 10
             Button {
@@ -238,6 +212,26 @@ Rectangle {
                 onClicked: ready.viewModel.discard()
             }
         }
+    }
+
+    // Shown while the view model asks; Discard deletes the memo and starts a
+    // new one, Cancel, Escape or a click outside keep it ready.
+    StudioConfirmation {
+        objectName: "readyDiscardConfirm"
+        parent: Overlay.overlay
+        visible: ready.visible && ready.viewModel.discardConfirmationVisible
+        //% "Discard this memo?"
+        title: qsTrId("voiceMemo.ready.discardConfirm.title")
+        //% "“%1” and its recording are deleted from this computer. This cannot be undone."
+        message: qsTrId("voiceMemo.ready.discardConfirm.named")
+                     .arg(ready.viewModel.recordingName.length > 0 ? ready.viewModel.recordingName
+                                                                   : qsTrId("voiceMemo.new.titleField.placeholder"))
+        //% "Discard"
+        actionText: qsTrId("voiceMemo.ready.discardConfirm.action")
+        cancelButton.objectName: "readyDiscardCancel"
+        actionButton.objectName: "readyDiscardConfirmButton"
+        onConfirmed: ready.viewModel.confirmDiscard()
+        onCancelled: ready.viewModel.cancelDiscard()
     }
 
     // Opened and closed by the view model's flag; Escape (closing it any

@@ -267,6 +267,7 @@ StudioSheet {
             }
             CorvaneButton {
                 objectName: "scheduleConfirmButton"
+                variant: CorvaneButton.Studio
                 visible: sheet.vm !== null && !sheet.vm.showsOpenSettings
                 //% "Schedule"
                 text: qsTrId("voiceMemo.schedule.confirmButton")

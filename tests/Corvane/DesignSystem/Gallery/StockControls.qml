@@ -2,13 +2,16 @@ import QtQuick
 import QtQuick.Controls
 import Corvane.DesignSystem
 
-// The stock controls screens still use, and the design system's picker that
-// stands in for the stock combo box, in the application's window type,
-// enabled and disabled, and inside an open dialog: the screenshot test reads
-// their fills and texts in both schemes.
+// The controls of QtQuick.Controls as screens declare them (drawn by the
+// design system's style), and the design system's picker, in the
+// application's window type, enabled and disabled, and inside an open
+// dialog: the screenshot test reads their fills and texts in both schemes.
+// The second column and the foot show the rest of the style for the eye: a
+// button with the keyboard's focus ring, an open menu, a tool tip and a
+// titled dialog with its standard buttons.
 StudioWindow {
-    width: 520
-    height: 400
+    width: 780
+    height: 640
     visible: true
     title: "Stock controls"
 
@@ -35,6 +38,40 @@ StudioWindow {
         TextField { objectName: "stockField"; width: 200; text: "Typed text here" }
     }
 
+    Column {
+        x: 470
+        y: 20
+        spacing: 10
+
+        Row {
+            spacing: 8
+            ToolButton { text: "Tool" }
+            ToolButton { text: "Checked"; checkable: true; checked: true }
+            Button { text: "Primary"; highlighted: true }
+            Button { text: "Flat"; flat: true }
+        }
+        Row {
+            spacing: 12
+            CheckBox { text: "Check"; checked: true }
+            RadioButton { text: "Radio"; checked: true }
+            Switch { text: "Switch"; checked: true }
+        }
+        Slider { width: 260; value: 0.4 }
+        Row {
+            spacing: 12
+            SpinBox { value: 42 }
+            BusyIndicator { running: true }
+        }
+        ProgressBar { width: 260; value: 0.6 }
+        ProgressBar { width: 260; indeterminate: true }
+        Label { text: "A label in the window's font" }
+        TextArea { width: 260; placeholderText: "Notes (a text area)" }
+        Frame {
+            width: 260
+            Label { text: "Inside a frame" }
+        }
+    }
+
     Dialog {
         objectName: "stockDialog"
         x: 20
@@ -43,5 +80,51 @@ StudioWindow {
         modal: false
         closePolicy: Popup.NoAutoClose
         contentItem: Button { objectName: "dialogButton"; text: "Show in Folder Now" }
+    }
+
+    Column {
+        x: 20
+        y: 340
+        spacing: 24
+
+        // Reached by Tab, as a keyboard user reaches it: the focus ring shows.
+        Button {
+            text: "Focused by Tab"
+            Component.onCompleted: forceActiveFocus(Qt.TabFocusReason)
+        }
+        Label {
+            id: pointed
+            text: "Under the pointer"
+
+            ToolTip {
+                parent: pointed
+                visible: true
+                text: "A short explanation"
+            }
+        }
+    }
+
+    Menu {
+        x: 220
+        y: 340
+        focus: false
+        closePolicy: Popup.NoAutoClose
+        Component.onCompleted: open()
+        MenuItem { text: "Copy" }
+        MenuItem { text: "Starred"; checkable: true; checked: true }
+        MenuSeparator {}
+        MenuItem { text: "Not now"; enabled: false }
+    }
+
+    Dialog {
+        x: 470
+        y: 400
+        width: 290
+        modal: false
+        closePolicy: Popup.NoAutoClose
+        title: "Rename Speaker"
+        standardButtons: Dialog.Cancel | Dialog.Ok
+        Component.onCompleted: open()
+        TextField { width: parent.width; placeholderText: "Name" }
     }
 }

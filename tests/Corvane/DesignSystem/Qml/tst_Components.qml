@@ -32,6 +32,17 @@ Item {
         StudioRadioButton { id: vtt; text: "WebVTT" }
     }
 
+    StudioPermissionRow {
+        id: permissionRow
+        x: 300
+        y: 200
+        width: 480
+        systemImage: "mic"
+        title: "Microphone"
+        bodyText: "Start the audio server."
+        state: StudioPermissionRow.Missing
+    }
+
     TestCase {
         name: "Components"
         when: windowShown
@@ -59,6 +70,28 @@ Item {
             tryCompare(button, "opacity", 0.85, 100)
             mouseRelease(button)
             tryCompare(button, "opacity", 1, 100)
+        }
+
+        // Something to install or start: the warning badge and what to do,
+        // no grant pill; once there, the check badge, and an empty
+        // explanation takes no line.
+        function test_permissionRowMissingThenDone() {
+            const missingBadge = findChild(permissionRow, "missingBadge")
+            const doneBadge = findChild(permissionRow, "doneBadge")
+            const body = findChild(permissionRow, "permissionBody")
+            verify(missingBadge.visible)
+            verify(!doneBadge.visible)
+            verify(!findChild(permissionRow, "grantPill").visible)
+            verify(body.visible)
+            const missingName = permissionRow.Accessible.name
+            verify(missingName.indexOf("Start the audio server.") >= 0, missingName)
+
+            permissionRow.state = StudioPermissionRow.Done
+            permissionRow.bodyText = ""
+            verify(!missingBadge.visible)
+            verify(doneBadge.visible)
+            verify(!body.visible)
+            verify(permissionRow.Accessible.name !== missingName)
         }
 
         function test_buttonHeightIsMinimumPlusPadding() {

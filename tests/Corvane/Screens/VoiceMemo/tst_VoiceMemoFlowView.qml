@@ -5,7 +5,8 @@ import Corvane.Testing
 // The voice-memo page driven as a person would: a title typed, Start, a
 // marker from its pill (and its undo toast), a note through Ctrl+N and
 // Ctrl+Return, a second take with Ctrl+T, pause and resume, Finish, then the
-// ready screen's Discard, which asks first and starts a new memo.
+// ready screen's Discard, which asks first (Escape keeps the memo) and
+// starts a new memo.
 Item {
     id: root
     width: 1200
@@ -91,11 +92,22 @@ Item {
             compare(item("readyPlaybackBar").hasWaveform, false)
             verify(findChild(item("readyPlaybackBar"), "positionSlider").visible)
 
-            compare(item("readyDiscardConfirm").visible, false)
+            // Discard asks through the shared confirmation, which names the
+            // memo; Escape keeps it ready, the red action deletes it.
+            const confirmation = item("readyDiscardConfirm")
+            compare(confirmation.visible, false)
             mouseClick(item("readyDiscard"))
-            tryCompare(item("readyDiscardConfirm"), "visible", true)
+            tryCompare(confirmation, "opened", true)
+            verify(confirmation.messageItem.text.indexOf("plan") >= 0, confirmation.messageItem.text)
+            keyClick(Qt.Key_Escape)
+            tryCompare(confirmation, "visible", false)
+            compare(vm.discardConfirmationVisible, false)
+            verify(item("voiceMemoReady").visible)
+            mouseClick(item("readyDiscard"))
+            tryCompare(confirmation, "opened", true)
             mouseClick(item("readyDiscardConfirmButton"))
             tryCompare(item("voiceMemoNew"), "visible", true)
+            compare(confirmation.visible, false)
         }
 
         function copy(text) {
