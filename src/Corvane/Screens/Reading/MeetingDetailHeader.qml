@@ -9,7 +9,8 @@ import Corvane.Screens
 // The strip at the top of a meeting's transcript: the meeting badge, the
 // platform and the favourite star; the meeting's times and length; the
 // people heard (six avatars, then "+N"); and its live summary and notes,
-// each behind a disclosure collapsed at first. Only the star edits.
+// each behind a disclosure collapsed at first. Only the star edits; "Open
+// Meeting" shows the meeting's own page.
 Rectangle {
     id: header
 
@@ -102,6 +103,17 @@ Rectangle {
                 font: StudioFont.sans(15, Font.DemiBold)
                 color: StudioPalette.text
                 text: header.model.headline
+            }
+            Button {
+                objectName: "openMeetingButton"
+                visible: header.model.canOpenMeeting
+                flat: true
+                //% "Open Meeting"
+                text: qsTrId("transcript.meeting.open")
+                //% "Show the meeting's page: its recordings, segments and notes"
+                ToolTip.text: qsTrId("transcript.meeting.open.help")
+                ToolTip.visible: hovered
+                onClicked: header.model.openMeeting()
             }
             ToolButton {
                 objectName: "meetingFavoriteButton"
