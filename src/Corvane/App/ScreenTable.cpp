@@ -338,6 +338,7 @@ std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, c
                                                                   request.record, transcriptPlayback(context));
     if (auto insights = transcriptInsights(context))
         viewModel->setInsights(std::move(*insights));
+    viewModel->setAnalytics(context.analytics);
     viewModel->meetingHeader()->setOpenMeeting([&navigator = context.navigator](const PersistentIdentifier &meeting) {
         navigator.open({QStringLiteral("meeting"), meeting});
     });
