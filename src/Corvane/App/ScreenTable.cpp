@@ -349,7 +349,7 @@ std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, c
                 context.exporterRegistry, context.vaultStore, context.notionConfigStore,
                 DesktopShell::revealInFileManager,
                 [&events = context.events] { events.post(AppEvent::openSettings(SettingsCategory::exportFolder)); },
-                subtitleExportMaker(context)}));
+                subtitleExportMaker(context), context.analytics, context.errorAnalytics}));
     }
     if (context.translationRouter && request.record) {
         if (auto transcript = context.store.mainContext().model<Transcript>(*request.record)) {
