@@ -493,7 +493,8 @@ std::unique_ptr<ViewModel> makeIntegrationsSettings(const ScreenContext &context
         context.defaults, *context.localAICommandStore, *context.credentials, context.vaultStore.get(),
         context.runHistoryStore, context.commandHelper, context.notionAPIClient.get(),
         context.notionConfigStore.get(), context.errorAnalytics.get(),
-        [](const QUrl &folder) { QDesktopServices::openUrl(folder); }});
+        [](const QUrl &folder) { QDesktopServices::openUrl(folder); },
+        [](const QUrl &page) { return QDesktopServices::openUrl(page); }});
 }
 
 std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, const ScreenRequest &)
