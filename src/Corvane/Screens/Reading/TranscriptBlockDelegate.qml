@@ -39,6 +39,12 @@ Loader {
             objectName: "markerRule"
         }
     }
+    Component {
+        id: takeBreak
+        StudioFinishedTakeBreakRule {
+            objectName: "takeBreakRule"
+        }
+    }
 
     // A paragraph's right click (right clicks only, over the row; set once
     // made: the lint of Qt 6.4 does not know the type of the buttons flag; 2
@@ -55,12 +61,6 @@ Loader {
     TapHandler {
         enabled: delegate.kind === "marker"
         onTapped: delegate.markerTapped(delegate.blockId)
-    }
-    Component {
-        id: takeBreak
-        StudioFinishedTakeBreakRule {
-            objectName: "takeBreakRule"
-        }
     }
 
     // The row follows the block's values (a reused delegate gets new ones).
