@@ -104,16 +104,23 @@ Rectangle {
                 color: StudioPalette.text
                 text: header.model.headline
             }
-            Button {
+            // A link-like button no taller than the star beside it, so the
+            // row keeps its height.
+            ToolButton {
                 objectName: "openMeetingButton"
                 visible: header.model.canOpenMeeting
                 flat: true
                 //% "Open Meeting"
-                text: qsTrId("transcript.meeting.open")
+                Accessible.name: qsTrId("transcript.meeting.open")
                 //% "Show the meeting's page: its recordings, segments and notes"
                 ToolTip.text: qsTrId("transcript.meeting.open.help")
                 ToolTip.visible: hovered
                 onClicked: header.model.openMeeting()
+                contentItem: StudioText {
+                    font: StudioFont.sans(12, Font.Medium)
+                    color: StudioPalette.accent
+                    text: qsTrId("transcript.meeting.open")
+                }
             }
             ToolButton {
                 objectName: "meetingFavoriteButton"
