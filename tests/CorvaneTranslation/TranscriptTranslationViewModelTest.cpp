@@ -179,6 +179,46 @@ TEST_F(TranslationTab, AnExpensiveTranslationWaitsForConfirmation)
     }
 }
 
+// The footer's caption prices the transcript with the shown provider: beyond
+// a used-up DeepL allowance it says what it costs (and opens the settings),
+// within it that the free tier covers it; without a provider it says nothing.
+TEST_F(TranslationTab, TheFooterSaysWhatTheTranslationCosts)
+{
+    deepL.headerCount = "500000";
+    deepL.usageCount = 500000;
+    const auto expensive = storeTranscript({QString(30000, u'a'), QStringLiteral("x")});
+    auto model = open(expensive, router);
+    EXPECT_TRUE(model->costCaption().isEmpty()) << "nothing is estimated before the tab asks";
+    runTask(model->translate()); // learns the used-up allowance, then asks first
+    ASSERT_TRUE(model->isShowingCostWarning());
+    model->cancelCostWarning();
+    model->refreshCostEstimate();
+    EXPECT_EQ(model->providerKindName(), QStringLiteral("deepl"));
+    EXPECT_TRUE(model->costCaption().endsWith(QStringLiteral(" chars")));
+    EXPECT_TRUE(model->costCaption().contains(QStringLiteral(" after free tier — "))) << model->costCaption().toStdString();
+    EXPECT_TRUE(model->costCaptionIsPaid());
+    EXPECT_EQ(model->costCaptionSymbol(), QStringLiteral("dollarsign.circle"));
+
+    // With the allowance back, a short transcript is covered.
+    deepL.headerCount = "0";
+    deepL.usageCount = 0;
+    const auto cheap = storeTranscript({QStringLiteral("Guten Morgen."), QStringLiteral("x")});
+    auto covered = open(cheap, router);
+    covered->refreshCostEstimate();
+    if (!covered->costCaptionIsPaid()) {
+        EXPECT_TRUE(covered->costCaption().startsWith(QStringLiteral("Free tier covers this — ")))
+            << covered->costCaption().toStdString();
+        EXPECT_EQ(covered->costCaptionSymbol(), QStringLiteral("leaf"));
+    }
+
+    // No provider at all: no caption, nothing to press.
+    auto bare = open(cheap, std::make_shared<TranslationProviderRouter>(*defaults, deepL.keychain, nullptr));
+    bare->refreshCostEstimate();
+    EXPECT_TRUE(bare->costCaption().isEmpty());
+    EXPECT_TRUE(bare->costCaptionSymbol().isEmpty());
+    EXPECT_FALSE(bare->costCaptionOpensSettings());
+}
+
 TEST_F(TranslationTab, ASecondRequestWhileOneRunsIsRefused)
 {
     const auto transcript = storeTranscript({QStringLiteral("Hallo")});

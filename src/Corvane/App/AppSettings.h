@@ -43,8 +43,10 @@ struct AppSettings
     static inline const SettingKey<bool> dictationsEnabled{"flags.dictations_enabled", true};
     static inline const SettingKey<bool> askVaultEnabled{"flags.ask_vault_enabled", true};
     static inline const SettingKey<bool> analyticsLaunchEvent{"flags.analytics_launch_event", false};
-    // Lists the watched-folders pane in the settings window's sidebar.
-    static inline const SettingKey<bool> openFilesEnabled{"flags.open_files_enabled", false};
+    // Lists the watched-folders pane in the settings window's sidebar. On by
+    // default: the folders are watched from start-up, so their pane has to
+    // be where people look for it; setting it false hides the pane again.
+    static inline const SettingKey<bool> openFilesEnabled{"flags.open_files_enabled", true};
 };
 
 } // namespace Corvane

@@ -338,6 +338,10 @@ std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, c
                                                                   request.record, transcriptPlayback(context));
     if (auto insights = transcriptInsights(context))
         viewModel->setInsights(std::move(*insights));
+    viewModel->setAnalytics(context.analytics);
+    viewModel->meetingHeader()->setOpenMeeting([&navigator = context.navigator](const PersistentIdentifier &meeting) {
+        navigator.open({QStringLiteral("meeting"), meeting});
+    });
     if (context.exporterRegistry && context.vaultStore) {
         viewModel->setExports(std::make_unique<TranscriptExportViewModel>(
             context.store.mainContext(), context.defaults, request.record,
@@ -345,7 +349,7 @@ std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, c
                 context.exporterRegistry, context.vaultStore, context.notionConfigStore,
                 DesktopShell::revealInFileManager,
                 [&events = context.events] { events.post(AppEvent::openSettings(SettingsCategory::exportFolder)); },
-                subtitleExportMaker(context)}));
+                subtitleExportMaker(context), context.analytics, context.errorAnalytics}));
     }
     if (context.translationRouter && request.record) {
         if (auto transcript = context.store.mainContext().model<Transcript>(*request.record)) {
@@ -388,6 +392,18 @@ std::unique_ptr<ViewModel> makeMeetingDetail(const ScreenContext &context, const
                                          &context.navigator, std::chrono::milliseconds(250), context.meetingLive,
                                          context.activeRecordings, transcriptPlayback(context)},
         request.record);
+}
+
+// The meeting page asked for itself (from a transcript or the library):
+// a completed meeting stays on it instead of handing over to its transcript.
+std::unique_ptr<ViewModel> makeMeetingPage(const ScreenContext &context, const ScreenRequest &request)
+{
+    MeetingDetailViewModel::Services services{context.store.mainContext(), context.defaults,
+                                              DesktopShell::setClipboardText, &context.navigator,
+                                              std::chrono::milliseconds(250), context.meetingLive,
+                                              context.activeRecordings, transcriptPlayback(context)};
+    services.opensCompletedTranscript = false;
+    return std::make_unique<MeetingDetailViewModel>(std::move(services), request.record);
 }
 
 std::unique_ptr<ViewModel> makeAskVault(const ScreenContext &context, const ScreenRequest &)
@@ -477,7 +493,8 @@ std::unique_ptr<ViewModel> makeIntegrationsSettings(const ScreenContext &context
         context.defaults, *context.localAICommandStore, *context.credentials, context.vaultStore.get(),
         context.runHistoryStore, context.commandHelper, context.notionAPIClient.get(),
         context.notionConfigStore.get(), context.errorAnalytics.get(),
-        [](const QUrl &folder) { QDesktopServices::openUrl(folder); }});
+        [](const QUrl &folder) { QDesktopServices::openUrl(folder); },
+        [](const QUrl &page) { return QDesktopServices::openUrl(page); }});
 }
 
 std::unique_ptr<ViewModel> makeServicesSettings(const ScreenContext &context, const ScreenRequest &)
@@ -787,6 +804,10 @@ std::vector<ScreenRoute> rows()
                    //% "Transcript"
                    QT_TRID_NOOP("detail.transcript.title"), QStringLiteral("text.append")),
               QStringLiteral("Reading/TranscriptReadingView"), makeTranscriptReading),
+        shows(page(QStringLiteral("meeting"),
+                   //% "Meeting"
+                   QT_TRID_NOOP("detail.meeting.title"), QStringLiteral("video")),
+              QStringLiteral("Meeting/MeetingDetailView"), makeMeetingPage),
         shows(page(QStringLiteral("dictation"),
                    //% "Dictation"
                    QT_TRID_NOOP("detail.dictation.title"), QStringLiteral("mic")),

@@ -306,6 +306,9 @@ void HomeViewModel::handleAction(const QString &rawValue)
     case HomeAction::recordWebex:
         routeToMeetingCapture(*action);
         break;
+    case HomeAction::manageModels:
+        manageModels();
+        break;
     default:
         break;
     }
@@ -729,6 +732,8 @@ bool HomeViewModel::isTileShown(HomeAction action) const
     case HomeAction::recordZoom:
     case HomeAction::recordWebex:
         return m_services.meetingLauncher && m_services.runningApplications;
+    case HomeAction::manageModels:
+        return canManageModels();
     default:
         // Nothing implements these yet; a tile that does nothing is not shown.
         return false;

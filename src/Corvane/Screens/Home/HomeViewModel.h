@@ -5,8 +5,9 @@
 // Tiles: the Home actions that lead somewhere, in tile order, as keyed rows
 // ("actionId", "title", "symbol", "warning", "notRunning", "accessibilityHint").
 // A tile is left out when nothing implements it yet (open files, batch export,
-// podcast, model management), when its screen is not built (the app-audio
-// source page, live captions) or when the container has no meeting launcher. A microphone tile
+// podcast), when its screen is not built (the app-audio source page, live
+// captions, the local models pane that "manage models" opens) or when the
+// container has no meeting launcher. A microphone tile
 // warns "micPermissionRequired" while the microphone is denied (that wins),
 // else the voice memo warns "modelNotInstalled" while no speech model is
 // installed.

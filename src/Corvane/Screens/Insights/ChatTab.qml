@@ -110,11 +110,13 @@ Item {
                 required property bool isUser
                 required property string content
                 required property string styledText
+                required property int index
                 objectName: "chatBubble"
                 width: list.width
                 implicitHeight: bubbleText.implicitHeight + 16
 
                 Rectangle {
+                    id: bubbleFrame
                     x: bubble.isUser ? parent.width - width - 20 : 20
                     width: Math.min(bubbleText.implicitWidth + 24, parent.width * 0.8)
                     height: parent.height
@@ -137,6 +139,52 @@ Item {
                             if (StudioFormat.isWebLink(link))
                                 Qt.openUrlExternally(link)
                         }
+                    }
+                }
+
+                // Right clicks only: a left click still selects text. (Set
+                // once made: the lint of Qt 6.4 does not know the type of the
+                // buttons flag; 2 is Qt.RightButton.)
+                MouseArea {
+                    id: bubbleMenuArea
+                    anchors.fill: bubbleFrame
+                    onClicked: mouse => bubbleMenu.popup(bubbleMenuArea, mouse.x, mouse.y)
+                    Component.onCompleted: bubbleMenuArea.acceptedButtons = 2
+                }
+
+                Menu {
+                    id: bubbleMenu
+                    objectName: "chatBubbleMenu"
+
+                    MenuItem {
+                        id: copyItem
+                        objectName: "chatCopy"
+                        //% "Copy"
+                        text: qsTrId("transcript.chat.actions.copy")
+                        icon.source: "image://corvane.symbol/doc.on.doc/regular/ffffff/32"
+                        icon.width: 16
+                        icon.height: 16
+                        icon.color: copyItem.highlighted ? copyItem.palette.highlightedText : copyItem.palette.windowText
+                        onTriggered: tab.vm.copyMessage(bubble.messageId)
+                    }
+                    // Only under the last answer, while none streams.
+                    MenuSeparator {
+                        visible: regenerateItem.visible
+                        height: visible ? implicitHeight : 0
+                    }
+                    MenuItem {
+                        id: regenerateItem
+                        objectName: "chatRegenerateFromMenu"
+                        visible: !bubble.isUser && bubble.index === list.count - 1 && tab.vm.canRegenerate
+                        height: visible ? implicitHeight : 0
+                        //% "Regenerate"
+                        text: qsTrId("transcript.chat.actions.regenerate")
+                        icon.source: "image://corvane.symbol/arrow.clockwise/regular/ffffff/32"
+                        icon.width: 16
+                        icon.height: 16
+                        icon.color: regenerateItem.highlighted ? regenerateItem.palette.highlightedText
+                                                               : regenerateItem.palette.windowText
+                        onTriggered: tab.vm.regenerate()
                     }
                 }
             }

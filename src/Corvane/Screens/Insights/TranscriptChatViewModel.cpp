@@ -345,6 +345,7 @@ void TranscriptChatViewModel::copyMessage(const QString &messageId)
         if (uuidText(message->id()) == messageId) {
             if (QClipboard *clipboard = QGuiApplication::clipboard())
                 clipboard->setText(message->content());
+            log().debug(u"Copied message %1", pub(messageId));
             return;
         }
     }

@@ -203,14 +203,28 @@ Item {
                 visible: pane.viewModel.helperBannerVisible
             }
 
-            CorvaneButton {
-                objectName: "runHistoryButton"
-                variant: CorvaneButton.Secondary
-                systemImage: "clock.arrow.circlepath"
-                enabled: pane.viewModel.canShowRunHistory
-                //% "Run History…"
-                text: qsTrId("localAIIngest.runHistory.button")
-                onClicked: pane.viewModel.showRunHistory()
+            // One row: the run history where it always stood, the setup
+            // guide (a page in the browser) beside it.
+            RowLayout {
+                spacing: 8
+                CorvaneButton {
+                    objectName: "runHistoryButton"
+                    variant: CorvaneButton.Secondary
+                    systemImage: "clock.arrow.circlepath"
+                    enabled: pane.viewModel.canShowRunHistory
+                    //% "Run History…"
+                    text: qsTrId("localAIIngest.runHistory.button")
+                    onClicked: pane.viewModel.showRunHistory()
+                }
+                CorvaneButton {
+                    objectName: "setupGuideButton"
+                    visible: pane.viewModel.canOpenSetupGuide
+                    variant: CorvaneButton.Secondary
+                    systemImage: "book.closed"
+                    //% "Setup Guide"
+                    text: qsTrId("localAIIngest.settings.setupGuide.linkLabel")
+                    onClicked: pane.viewModel.openSetupGuide()
+                }
             }
 
             // Placed by hand rather than in a row layout: beside a wrapping

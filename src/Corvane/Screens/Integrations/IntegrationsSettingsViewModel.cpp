@@ -243,6 +243,17 @@ void IntegrationsSettingsViewModel::turnOnHelper()
     refreshState();
 }
 
+void IntegrationsSettingsViewModel::openSetupGuide()
+{
+    const QUrl guide(setupGuideAddress, QUrl::StrictMode);
+    if (!guide.isValid() || !m_services.openWebPage)
+        return;
+    if (m_services.openWebPage(guide))
+        paneLog().debug(u"Opened the setup guide");
+    else
+        paneLog().error(u"Opening the setup guide page failed");
+}
+
 void IntegrationsSettingsViewModel::showRunHistory()
 {
     if (!m_canShowRunHistory || !m_services.runHistoryStore || !m_services.vault)

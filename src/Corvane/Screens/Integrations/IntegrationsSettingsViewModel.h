@@ -61,6 +61,7 @@ class IntegrationsSettingsViewModel : public Corvane::ViewModel
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
     Q_PROPERTY(Corvane::LocalAIIngestSettingsViewModel *commandSettings READ commandSettings CONSTANT FINAL)
+    Q_PROPERTY(bool canOpenSetupGuide READ canOpenSetupGuide CONSTANT FINAL)
     // Roles "presetId", "title": the built-in presets in menu order.
     Q_PROPERTY(Corvane::RowListModel *presets READ presets CONSTANT FINAL)
     Q_PROPERTY(Corvane::LocalAICommandEditor *editor READ editor NOTIFY editorChanged FINAL)
@@ -93,7 +94,12 @@ public:
         ErrorAnalytics *errorAnalytics = nullptr;
         // Shows a folder in the desktop's file manager.
         std::function<void(const QUrl &)> openFolder = {};
+        // Opens a web page in the desktop's browser; false when it could not.
+        std::function<bool(const QUrl &)> openWebPage = {};
     };
+
+    // The page that explains how to set up local AI commands.
+    static inline const QString setupGuideAddress = QStringLiteral("https://corvane.app/manual/local-ai-commands");
 
     explicit IntegrationsSettingsViewModel(Services services, QObject *parent = nullptr);
     ~IntegrationsSettingsViewModel() override;
@@ -135,6 +141,9 @@ public:
     Q_INVOKABLE void turnOnHelper();
 
     Q_INVOKABLE void showRunHistory();
+    bool canOpenSetupGuide() const { return static_cast<bool>(m_services.openWebPage); }
+    // Opens the setup guide in the browser; a page that does not open is logged.
+    Q_INVOKABLE void openSetupGuide();
     Q_INVOKABLE void closeRunHistory();
 
     // The vault folder chosen in the folder dialog (an empty URL: cancelled).

@@ -10,13 +10,58 @@ import Corvane.Screens
 // source chips and the density switch on a bar above the list; the
 // transcripts as a grid of four card columns or as rows under column titles;
 // the empty state when nothing is left to show. A card or a row opens its
-// transcript when transcripts can be opened.
+// transcript when transcripts can be opened; its right-click menu opens it or
+// moves it to the trash.
 StudioScreen {
     id: screen
 
     required property TranscriptionsViewModel viewModel
+    // The transcript whose menu is open, and whether it is a meeting's.
+    property string menuTranscriptId: ""
+    property bool menuHasMeeting: false
 
     screenModel: screen.viewModel
+
+    function showMenu(transcriptId: string, hasMeeting: bool, from: Item, x: real, y: real) {
+        screen.menuTranscriptId = transcriptId
+        screen.menuHasMeeting = hasMeeting
+        const at = from.mapToItem(screen, x, y)
+        transcriptMenu.popup(screen, at.x, at.y)
+    }
+
+    Menu {
+        id: transcriptMenu
+        objectName: "libraryTranscriptMenu"
+
+        MenuItem {
+            objectName: "libraryMenuOpen"
+            visible: screen.viewModel.canOpenTranscripts
+            height: visible ? implicitHeight : 0
+            //% "Open"
+            text: qsTrId("transcriptions.contextMenu.open")
+            onTriggered: screen.viewModel.open(screen.menuTranscriptId)
+        }
+        MenuItem {
+            objectName: "libraryMenuOpenMeeting"
+            visible: screen.menuHasMeeting && screen.viewModel.canOpenMeetings
+            height: visible ? implicitHeight : 0
+            //% "Open Meeting"
+            text: qsTrId("transcriptions.contextMenu.openMeeting")
+            onTriggered: screen.viewModel.openMeeting(screen.menuTranscriptId)
+        }
+        MenuSeparator {}
+        MenuItem {
+            id: trashItem
+            objectName: "libraryMenuTrash"
+            //% "Move to Trash"
+            text: qsTrId("transcriptions.contextMenu.moveToTrash")
+            icon.source: "image://corvane.symbol/trash/regular/ffffff/32"
+            icon.width: 16
+            icon.height: 16
+            icon.color: trashItem.highlighted ? trashItem.palette.highlightedText : trashItem.palette.windowText
+            onTriggered: screen.viewModel.moveToTrash(screen.menuTranscriptId)
+        }
+    }
 
     toolbar: [
         TextField {
@@ -139,6 +184,7 @@ StudioScreen {
                 required property string duration
                 required property int source
                 required property string snippet
+                required property bool hasMeeting
 
                 width: grid.cellWidth
                 height: grid.cellHeight
@@ -154,6 +200,14 @@ StudioScreen {
                     snippet: cell.snippet
                     clickable: screen.viewModel.canOpenTranscripts
                     onClicked: screen.viewModel.open(cell.transcriptId)
+                }
+                // Right clicks only (set once made: the lint of Qt 6.4 does
+                // not know the type of the buttons flag; 2 is Qt.RightButton).
+                MouseArea {
+                    id: cardMenuArea
+                    anchors.fill: parent
+                    onClicked: mouse => screen.showMenu(cell.transcriptId, cell.hasMeeting, cardMenuArea, mouse.x, mouse.y)
+                    Component.onCompleted: cardMenuArea.acceptedButtons = 2
                 }
             }
         }
@@ -197,6 +251,7 @@ StudioScreen {
                 required property int source
                 required property bool isTranscribed
                 required property int seed
+                required property bool hasMeeting
 
                 width: rows.width
                 height: listRow.implicitHeight + separator.height
@@ -216,6 +271,12 @@ StudioScreen {
                     seed: rowCell.seed
                     showsActions: false
                     onTapped: screen.viewModel.open(rowCell.transcriptId)
+                }
+                MouseArea {
+                    id: rowMenuArea
+                    anchors.fill: listRow
+                    onClicked: mouse => screen.showMenu(rowCell.transcriptId, rowCell.hasMeeting, rowMenuArea, mouse.x, mouse.y)
+                    Component.onCompleted: rowMenuArea.acceptedButtons = 2
                 }
                 Rectangle {
                     id: separator

@@ -60,6 +60,11 @@ const RoleTable<Entry> &entryRoles()
         {"snippet", [](const Entry &entry) { return QLocale().toUpper(entry.transcript->language()); }},
         {"isTranscribed", [](const Entry &entry) { return entry.transcript->status() == TranscriptStatus::complete; }},
         {"seed", [](const Entry &) { return 0; }}, // the position, set when the row is listed
+        {"hasMeeting",
+         [](const Entry &entry) {
+             const auto recording = entry.transcript->recording();
+             return recording && recording->meeting() != nullptr;
+         }},
     };
     return table;
 }
@@ -365,6 +370,65 @@ void TranscriptionsViewModel::open(const QString &transcriptId)
     }
     if (!found.empty())
         m_services.navigator->open({QStringLiteral("transcript"), found.front()->persistentModelID()});
+}
+
+bool TranscriptionsViewModel::canOpenMeetings() const
+{
+    return m_services.navigator && m_services.navigator->canOpen(QStringLiteral("meeting"));
+}
+
+void TranscriptionsViewModel::openMeeting(const QString &transcriptId)
+{
+    if (!canOpenMeetings())
+        return;
+    const auto id = parseUuid(transcriptId);
+    if (!id)
+        return;
+    std::vector<std::shared_ptr<Transcript>> found;
+    try {
+        found = m_services.store.mainContext().fetch<Transcript>({Transcript::Keys::id == *id, {}, {}, {}});
+    } catch (const std::exception &error) {
+        log().error(u"meeting fetch failed for %1: %2", pub(transcriptId), pub(errorDescription(error)));
+        return;
+    }
+    const auto recording = found.empty() ? nullptr : found.front()->recording();
+    const auto meeting = recording ? recording->meeting() : nullptr;
+    if (!meeting)
+        return; // no longer a meeting's; the list follows
+    log().debug(u"Open meeting %1", pub(uuidText(meeting->id())));
+    m_services.navigator->open({QStringLiteral("meeting"), meeting->persistentModelID()});
+}
+
+bool TranscriptionsViewModel::moveToTrash(const QString &transcriptId)
+{
+    clearError();
+    const auto id = parseUuid(transcriptId);
+    std::vector<std::shared_ptr<Transcript>> found;
+    if (id) {
+        try {
+            found = m_services.store.mainContext().fetch<Transcript>({Transcript::Keys::id == *id, {}, {}, {}});
+        } catch (const std::exception &error) {
+            log().error(u"trash fetch failed for %1: %2", pub(transcriptId), pub(errorDescription(error)));
+        }
+    }
+    const auto recording = found.empty() ? nullptr : found.front()->recording();
+    if (!recording || recording->deletedAt()) {
+        //% "This transcript is no longer in the library."
+        showError(QT_TRID_NOOP("transcriptions.error.trashNotFound"));
+        return false;
+    }
+    recording->setDeletedAt(m_services.now ? m_services.now() : QDateTime::currentDateTimeUtc());
+    try {
+        // A failed save puts the recording back as stored: still listed.
+        m_services.store.mainContext().saveOrRollBack();
+    } catch (const std::exception &error) {
+        log().error(u"trash save failed for %1: %2", pub(transcriptId), pub(errorDescription(error)));
+        //% "The transcript could not be moved to the trash. Try again."
+        showError(QT_TRID_NOOP("transcriptions.error.trashFailed"));
+        return false;
+    }
+    log().info(u"Moved recording %1 to the trash", pub(uuidText(recording->id())));
+    return true;
 }
 
 void TranscriptionsViewModel::openPendingTranscript()

@@ -9,7 +9,8 @@
 // Rows: "transcriptId", "title", "when", "duration", "fileSize" (the audio
 // file's measured size; empty when there is no file), "status", "source" (a
 // StudioSourceTag kind), "snippet" (the language, upper-cased),
-// "isTranscribed" and "seed" (the 1-based position shown).
+// "isTranscribed", "seed" (the 1-based position shown) and "hasMeeting"
+// (its recording belongs to a meeting, whose page openMeeting() shows).
 //
 // The list reads only the few values it shows of each transcript and
 // recording (never the summaries, insights or waveforms). Only the rows
@@ -29,7 +30,12 @@
 // follows each one shown). A transcript that another part of the
 // application asks for (the coordinator's pending transcript id) is opened
 // above the list when the screen starts and whenever one arrives; the slot is
-// cleared whatever the outcome. Main thread only.
+// cleared whatever the outcome.
+//
+// moveToTrash() moves a transcript's recording to the trash (its deletion
+// time is set), so it leaves the library and the queue and Recently Deleted
+// lists it, to be restored or deleted for good there. A failed save leaves
+// the recording where it was and says why. Main thread only.
 
 #include "Corvane/Screens/Library/LibraryFormat.h"
 #include "Platform/ViewModel/LatestRequest.h"
@@ -43,6 +49,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 namespace Corvane {
@@ -64,6 +71,7 @@ class TranscriptionsViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool showsRows READ showsRows WRITE setShowsRows NOTIFY showsRowsChanged FINAL)
     Q_PROPERTY(Corvane::RowListModel *transcripts READ transcripts CONSTANT FINAL)
     Q_PROPERTY(bool canOpenTranscripts READ canOpenTranscripts CONSTANT FINAL)
+    Q_PROPERTY(bool canOpenMeetings READ canOpenMeetings CONSTANT FINAL)
 
 public:
     static constexpr int kDebounceMilliseconds = 300;
@@ -75,6 +83,7 @@ public:
         AppCoordinator *coordinator = nullptr; // pending requests; may be null
         ScreenNavigator *navigator = nullptr;  // opening transcripts; may be null
         QUrl recordingsDirectory{};            // where moved audio files are looked for
+        std::function<QDateTime()> now{};      // the deletion time; the clock when empty
     };
 
     explicit TranscriptionsViewModel(Services services, QObject *parent = nullptr);
@@ -92,9 +101,15 @@ public:
     void setShowsRows(bool rows);
     RowListModel *transcripts() { return m_transcripts.get(); }
     bool canOpenTranscripts() const;
+    bool canOpenMeetings() const;
 
     // Pushes the transcript with this id above the library.
     Q_INVOKABLE void open(const QString &transcriptId);
+    // Moves the transcript's recording to the trash; false (with the error
+    // shown) when it is gone, has no recording or cannot be saved.
+    Q_INVOKABLE bool moveToTrash(const QString &transcriptId);
+    // Shows the page of the meeting the transcript's recording belongs to.
+    Q_INVOKABLE void openMeeting(const QString &transcriptId);
 
 Q_SIGNALS:
     void searchTextChanged();

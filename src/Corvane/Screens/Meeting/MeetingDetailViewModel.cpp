@@ -471,7 +471,8 @@ QString MeetingDetailViewModel::progressText(std::optional<double> progress)
 
 void MeetingDetailViewModel::openWhenCompleted()
 {
-    if (!m_meeting || !m_meeting->endedAt() || !m_transcript || !canOpenTranscripts())
+    if (!m_services.opensCompletedTranscript || !m_meeting || !m_meeting->endedAt() || !m_transcript
+        || !canOpenTranscripts())
         return;
     if (m_completedOpened == m_transcript->id())
         return;

@@ -26,7 +26,9 @@
 //   refreshes store on the meeting.
 // - While a capture of the meeting is transcribed the page waits with its
 //   progress; once the meeting has ended and has a transcript, the page
-//   pushes the transcript screen for it (once per transcript).
+//   pushes the transcript screen for it (once per transcript), unless the
+//   page was asked for itself (opened from a transcript or the library),
+//   where it stays and shows that transcript's content.
 // - Showing a meeting stores it as the sidebar's open meeting
 //   ("sidebar.open.lastMeetingID").
 // Main thread only.
@@ -134,6 +136,9 @@ public:
         TranscriptPlayback::ControllerFactory playback{};
         // Where two-track captures keep their sidecars; empty: the default.
         QString recordingsDirectory{};
+        // Whether a completed meeting hands over to its transcript screen
+        // (the sidebar's meeting); false keeps the meeting page shown.
+        bool opensCompletedTranscript = true;
     };
 
     MeetingDetailViewModel(Services services, std::optional<PersistentIdentifier> meeting, QObject *parent = nullptr);

@@ -9,7 +9,8 @@ import Corvane.Screens
 // The strip at the top of a meeting's transcript: the meeting badge, the
 // platform and the favourite star; the meeting's times and length; the
 // people heard (six avatars, then "+N"); and its live summary and notes,
-// each behind a disclosure collapsed at first. Only the star edits.
+// each behind a disclosure collapsed at first. Only the star edits; "Open
+// Meeting" shows the meeting's own page.
 Rectangle {
     id: header
 
@@ -102,6 +103,24 @@ Rectangle {
                 font: StudioFont.sans(15, Font.DemiBold)
                 color: StudioPalette.text
                 text: header.model.headline
+            }
+            // A link-like button no taller than the star beside it, so the
+            // row keeps its height.
+            ToolButton {
+                objectName: "openMeetingButton"
+                visible: header.model.canOpenMeeting
+                flat: true
+                //% "Open Meeting"
+                Accessible.name: qsTrId("transcript.meeting.open")
+                //% "Show the meeting's page: its recordings, segments and notes"
+                ToolTip.text: qsTrId("transcript.meeting.open.help")
+                ToolTip.visible: hovered
+                onClicked: header.model.openMeeting()
+                contentItem: StudioText {
+                    font: StudioFont.sans(12, Font.Medium)
+                    color: StudioPalette.accent
+                    text: qsTrId("transcript.meeting.open")
+                }
             }
             ToolButton {
                 objectName: "meetingFavoriteButton"

@@ -46,6 +46,20 @@ TranscriptMeetingHeader::TranscriptMeetingHeader(Save save, QObject *parent)
 
 TranscriptMeetingHeader::~TranscriptMeetingHeader() = default;
 
+void TranscriptMeetingHeader::setOpenMeeting(OpenMeeting open)
+{
+    m_openMeeting = std::move(open);
+    Q_EMIT changed();
+}
+
+void TranscriptMeetingHeader::openMeeting()
+{
+    if (!canOpenMeeting())
+        return;
+    log().debug(u"Open meeting %1", pub(uuidText(m_meeting->id())));
+    m_openMeeting(m_meeting->persistentModelID());
+}
+
 void TranscriptMeetingHeader::load(std::shared_ptr<Meeting> meeting, const std::vector<Person> &people)
 {
     m_meeting = std::move(meeting);

@@ -7,8 +7,10 @@
 // people heard in the shown transcript (six avatars, then "+N"); and its
 // live summary and notes when there are any (text of spaces included).
 // Only the star edits anything: it flips the meeting's flag and saves, and
-// a failed save puts the flag back.
+// a failed save puts the flag back. Where the page can open other screens,
+// the header opens the meeting's own page (its recordings, segments, notes).
 
+#include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
 
 #include <QDateTime>
@@ -41,6 +43,7 @@ class TranscriptMeetingHeader : public QObject
     Q_PROPERTY(QString morePeopleText READ morePeopleText NOTIFY changed FINAL)
     Q_PROPERTY(QString liveSummary READ liveSummary NOTIFY changed FINAL)
     Q_PROPERTY(QString notes READ notes NOTIFY changed FINAL)
+    Q_PROPERTY(bool canOpenMeeting READ canOpenMeeting NOTIFY changed FINAL)
 
 public:
     struct Person
@@ -52,6 +55,8 @@ public:
     // Applies a change, saves, and on failure applies the undo and says why;
     // true when saved.
     using Save = std::function<bool(const std::function<void()> &change, const std::function<void()> &undo)>;
+    // Shows the page of the stored meeting with this identity.
+    using OpenMeeting = std::function<void(const PersistentIdentifier &meeting)>;
 
     static constexpr int kShownPeople = 6;
 
@@ -72,6 +77,10 @@ public:
     QString notes() const;
 
     Q_INVOKABLE void toggleFavorite();
+    // Where the meeting page can be shown; none hides the header's link.
+    void setOpenMeeting(OpenMeeting open);
+    bool canOpenMeeting() const { return m_meeting && bool(m_openMeeting); }
+    Q_INVOKABLE void openMeeting();
 
     // A time as the header shows it: the abbreviated date and the short time.
     static QString timeText(const QDateTime &when, const QLocale &locale = QLocale());
@@ -85,6 +94,7 @@ Q_SIGNALS:
 
 private:
     Save m_save;
+    OpenMeeting m_openMeeting;
     std::shared_ptr<Meeting> m_meeting;
     RowListModel m_people;
     int m_peopleCount = 0;

@@ -17,11 +17,39 @@ import Corvane.Screens
 // the trailing edge the options inspector (open at first; the toolbar's
 // sidebar button hides it) sets how the segment rows show, the start
 // offset, the speakers and the favourites; the clock button makes the rows
-// compact on every transcript page.
+// compact on every transcript page. A paragraph's right-click menu edits all
+// its segments; outline markers and takes and the marker rules scroll the
+// paragraphs to their place (playback stays where it is).
 StudioScreen {
     id: screen
 
     required property TranscriptReadingViewModel viewModel
+    // The paragraph whose menu is open, as the menu read it when it opened.
+    property var menuSegmentIds: []
+    property string menuSpeakerId: ""
+    property bool menuAllFavorite: false
+    property bool menuAllIgnored: false
+    // The new-speaker dialog was opened from a paragraph's menu.
+    property bool newSpeakerForParagraph: false
+
+    function showParagraphMenu(segmentIds: var, from: Item, x: real, y: real) {
+        const state = screen.viewModel.paragraphState(segmentIds)
+        screen.menuSegmentIds = segmentIds
+        screen.menuSpeakerId = state.speakerId
+        screen.menuAllFavorite = state.allFavorite
+        screen.menuAllIgnored = state.allIgnored
+        const at = from.mapToItem(screen, x, y)
+        paragraphMenu.popup(screen, at.x, at.y)
+    }
+
+    // The paragraphs are on screen (reported once per page).
+    readonly property bool bodyShown: screen.viewModel.isLoaded && !screen.viewModel.isMissing
+                                      && screen.viewModel.selectedTab === TranscriptReadingViewModel.Transcript
+                                      && screen.viewModel.bodyMode === TranscriptReadingViewModel.Paragraphs
+    onBodyShownChanged: {
+        if (screen.bodyShown)
+            screen.viewModel.noteBodyShown()
+    }
 
     readonly property real clampedPosition: Math.min(Math.max(screen.viewModel.playbackPosition, 0), 1)
 
@@ -34,7 +62,11 @@ StudioScreen {
 
     // The page's title is the recording's; the router passes the route's
     // generic one when it makes the page.
-    Component.onCompleted: screen.title = Qt.binding(() => screen.viewModel.title)
+    Component.onCompleted: {
+        screen.title = Qt.binding(() => screen.viewModel.title)
+        if (screen.bodyShown)
+            screen.viewModel.noteBodyShown()
+    }
 
     screenModel: screen.viewModel
     empty: screen.viewModel.isLoaded && (screen.viewModel.isMissing || screen.viewModel.blocks.count === 0
@@ -72,7 +104,7 @@ StudioScreen {
                 id: speakersPopover
                 y: speakersButton.height
                 speakers: screen.viewModel.speakers
-                onRename: (speakerId, name) => screen.viewModel.renameSpeaker(speakerId, name)
+                onRename: (speakerId, name) => screen.viewModel.renameSpeakerFromPopover(speakerId, name)
             }
         },
         TranscriptExportMenu {
@@ -131,7 +163,79 @@ StudioScreen {
     NewSpeakerDialog {
         id: newSpeakerDialog
         parent: Overlay.overlay
-        onCreate: (segmentIds, name) => screen.viewModel.reassignToNewSpeaker(segmentIds, name)
+        onCreate: (segmentIds, name) => {
+            if (screen.newSpeakerForParagraph)
+                screen.viewModel.reassignParagraphToNewSpeaker(segmentIds, name)
+            else
+                screen.viewModel.reassignToNewSpeaker(segmentIds, name)
+        }
+    }
+
+    // A paragraph's menu: every action covers all of its segments.
+    Menu {
+        id: paragraphMenu
+        objectName: "paragraphMenu"
+
+        Menu {
+            id: paragraphSpeakerMenu
+            objectName: "paragraphReassignMenu"
+            //% "Reassign Speaker"
+            title: qsTrId("transcript.marginalia.contextMenu.reassignSpeaker")
+
+            // The speakers come first, before the unassign and new entries.
+            Repeater {
+                model: screen.viewModel.speakers
+                onItemAdded: (index, item) => paragraphSpeakerMenu.insertItem(index, item)
+                delegate: MenuItem {
+                    required property string speakerId
+                    required property string name
+                    objectName: "paragraphReassignTo"
+                    text: name
+                    checkable: true
+                    checked: speakerId === screen.menuSpeakerId
+                    onTriggered: screen.viewModel.reassignParagraph(screen.menuSegmentIds, speakerId)
+                }
+            }
+            MenuSeparator {
+                visible: screen.menuSpeakerId.length > 0
+                height: visible ? implicitHeight : 0
+            }
+            MenuItem {
+                objectName: "paragraphUnassign"
+                visible: screen.menuSpeakerId.length > 0
+                height: visible ? implicitHeight : 0
+                //% "Unassign"
+                text: qsTrId("transcript.marginalia.contextMenu.unassign")
+                onTriggered: screen.viewModel.reassignParagraph(screen.menuSegmentIds, "")
+            }
+            MenuSeparator {}
+            MenuItem {
+                objectName: "paragraphNewSpeaker"
+                //% "New Speaker…"
+                text: qsTrId("transcript.marginalia.contextMenu.newSpeaker")
+                onTriggered: {
+                    screen.newSpeakerForParagraph = true
+                    newSpeakerDialog.segmentIds = screen.menuSegmentIds
+                    newSpeakerDialog.open()
+                }
+            }
+        }
+        MenuItem {
+            objectName: "paragraphFavorite"
+            //% "Unfavourite"
+            text: screen.menuAllFavorite ? qsTrId("transcript.marginalia.contextMenu.unfavorite")
+                                         //% "Favourite"
+                                         : qsTrId("transcript.marginalia.contextMenu.favorite")
+            onTriggered: screen.viewModel.setParagraphFavorite(screen.menuSegmentIds, !screen.menuAllFavorite)
+        }
+        MenuItem {
+            objectName: "paragraphIgnore"
+            //% "Show Again"
+            text: screen.menuAllIgnored ? qsTrId("transcript.marginalia.contextMenu.unignore")
+                                        //% "Ignore"
+                                        : qsTrId("transcript.marginalia.contextMenu.ignore")
+            onTriggered: screen.viewModel.setParagraphIgnored(screen.menuSegmentIds, !screen.menuAllIgnored)
+        }
     }
 
     AdjustStartTimestampSheet {
@@ -350,6 +454,9 @@ StudioScreen {
                     delegate: TranscriptBlockDelegate {
                         width: blockList.width - blockList.leftMargin - blockList.rightMargin
                         searchTerm: screen.viewModel.searchText
+                        onParagraphMenuRequested: (segmentIds, from, x, y) => screen.showParagraphMenu(segmentIds,
+                                                                                                        from, x, y)
+                        onMarkerTapped: markerId => screen.viewModel.tapMarker(markerId, true)
                     }
                 }
                 StudioFinishedOutlineRail {
@@ -366,8 +473,8 @@ StudioScreen {
                     tappableMarkers: true
                     tappableTakes: true
                     tappableNotes: true
-                    onMarkerTapped: id => screen.viewModel.seekToMark(id)
-                    onTakeTapped: id => screen.viewModel.seekToMark(id)
+                    onMarkerTapped: id => screen.viewModel.tapMarker(id, false)
+                    onTakeTapped: id => screen.viewModel.tapTake(id)
                     onNoteTapped: id => screen.viewModel.seekToMark(id)
                 }
             }
@@ -396,6 +503,7 @@ StudioScreen {
                     speakers: screen.viewModel.speakers
                     canRequestNewSpeaker: true
                     onRequestNewSpeaker: segmentId => {
+                        screen.newSpeakerForParagraph = false;
                         newSpeakerDialog.segmentIds = [segmentId];
                         newSpeakerDialog.open();
                     }
@@ -446,7 +554,11 @@ StudioScreen {
             if (row >= 0)
                 segmentList.positionViewAtIndex(row, ListView.Center);
         } else {
-            const row = screen.viewModel.blockRowOfSegment(id);
+            // A block's own id (a marker or take rule, a paragraph), else
+            // the paragraph that holds the segment.
+            let row = screen.viewModel.blocks.indexOf(id);
+            if (row < 0)
+                row = screen.viewModel.blockRowOfSegment(id);
             if (row >= 0)
                 blockList.positionViewAtIndex(row, ListView.Center);
         }

@@ -1,12 +1,15 @@
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
 
 #include "Corvane/DesignSystem/ColorHex.h"
+#include "Corvane/Pipeline/SpeakerAttribution.h"
 #include "Corvane/Screens/Reading/ReadingFormat.h"
 #include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
+#include "Models/SpeakerRole.h"
 #include "Models/Transcript.h"
+#include "Platform/Analytics/AnalyticsClient.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
@@ -94,6 +97,15 @@ const RoleTable<TranscriptBlock> &blockRoles()
          [](const TranscriptBlock &b) {
              const auto *t = as<TakeBreakData>(b);
              return QVariant(t ? t->takeIndex : qint64(0));
+         }},
+        {"segmentIds",
+         [](const TranscriptBlock &b) {
+             QStringList ids;
+             if (const auto *p = as<ParagraphData>(b)) {
+                 for (const QUuid &id : p->segmentIDs)
+                     ids << uuidText(id);
+             }
+             return QVariant(ids);
          }},
     };
     return roles;
@@ -895,7 +907,171 @@ bool TranscriptReadingViewModel::renameSpeaker(const QString &speakerId, const Q
     if (!speaker || trimmed.isEmpty() || trimmed == speaker->name())
         return false;
     const QString was = speaker->name();
-    return saveChange([&] { speaker->setName(trimmed); }, [&] { speaker->setName(was); });
+    // The speaker standing for the user, given another name than "You": the
+    // automatic labelling got it wrong.
+    const QString you = SpeakerAttribution::youSpeakerName();
+    const bool isUser = speaker->role() == rawValue(SpeakerRole::user);
+    const bool correction = isUser && trimmed != you;
+    const bool hadPriorName = isUser && was != you;
+    const qsizetype clusterCount = m_speakers.count();
+    if (!saveChange([&] { speaker->setName(trimmed); }, [&] { speaker->setName(was); }))
+        return false;
+    if (correction) {
+        log().info(u"You speaker corrected: cluster_count=%1 had_prior_name=%2", qint64(clusterCount),
+                   pub(hadPriorName ? "true" : "false"));
+        report(QStringLiteral("you_speaker_corrected"),
+               {{QStringLiteral("cluster_count"), qint64(clusterCount)},
+                {QStringLiteral("had_prior_name"), hadPriorName}});
+    }
+    return true;
+}
+
+bool TranscriptReadingViewModel::renameSpeakerFromPopover(const QString &speakerId, const QString &name)
+{
+    const auto speaker = speakerById(speakerId);
+    if (!speaker)
+        return false;
+    const bool hadPriorName = !speaker->name().isEmpty();
+    const bool renamed = renameSpeaker(speakerId, name);
+    report(QStringLiteral("recording_redesign_speakers_rename_completed"),
+           {{QStringLiteral("had_prior_name"), hadPriorName}});
+    return renamed;
+}
+
+void TranscriptReadingViewModel::report(const QString &event, const AnalyticsProperties &properties)
+{
+    if (m_analytics)
+        m_analytics->capture(event, properties);
+}
+
+void TranscriptReadingViewModel::reportParagraphAction(const QString &action, qsizetype segmentCount)
+{
+    log().debug(u"Paragraph action %1 over %2 segments", pub(action), qint64(segmentCount));
+    report(QStringLiteral("recording_redesign_paragraph_context_menu_action"),
+           {{QStringLiteral("action"), action}, {QStringLiteral("segment_count"), qint64(segmentCount)}});
+}
+
+QVariantMap TranscriptReadingViewModel::paragraphState(const QStringList &segmentIds) const
+{
+    // In the paragraph's order, as its menu reads them.
+    std::vector<const BlockSegment *> live;
+    for (const QString &text : segmentIds) {
+        const QUuid id(text);
+        for (const BlockSegment &segment : m_source.segments) {
+            if (segment.id == id) {
+                live.push_back(&segment);
+                break;
+            }
+        }
+    }
+    const bool any = !live.empty();
+    const auto every = [&](bool BlockSegment::*flag) {
+        return any && std::all_of(live.begin(), live.end(), [&](const BlockSegment *s) { return s->*flag; });
+    };
+    QString speakerId;
+    if (any && live.front()->speaker)
+        speakerId = uuidText(m_source.speakers[size_t(*live.front()->speaker)].id);
+    return {{QStringLiteral("speakerId"), speakerId},
+            {QStringLiteral("allFavorite"), every(&BlockSegment::isFavorite)},
+            {QStringLiteral("allIgnored"), every(&BlockSegment::isIgnored)},
+            {QStringLiteral("count"), int(live.size())}};
+}
+
+void TranscriptReadingViewModel::reassignParagraph(const QStringList &segmentIds, const QString &speakerId)
+{
+    const qsizetype count = segmentsById(segmentIds).size();
+    if (count > 0)
+        reassignSegments(segmentIds, speakerId);
+    reportParagraphAction(QStringLiteral("reassign"), count);
+}
+
+bool TranscriptReadingViewModel::reassignParagraphToNewSpeaker(const QStringList &segmentIds, const QString &name)
+{
+    const qsizetype count = segmentsById(segmentIds).size();
+    if (!reassignToNewSpeaker(segmentIds, name))
+        return false;
+    reportParagraphAction(QStringLiteral("new_speaker"), count);
+    return true;
+}
+
+bool TranscriptReadingViewModel::setParagraphFlag(const QStringList &segmentIds, bool value,
+                                                  bool (Segment::*get)() const, void (Segment::*set)(bool))
+{
+    std::vector<std::shared_ptr<Segment>> changed;
+    for (const auto &target : segmentsById(segmentIds)) {
+        if (((*target).*get)() != value)
+            changed.push_back(target);
+    }
+    if (changed.empty())
+        return true;
+    return saveChange(
+        [&] {
+            for (const auto &target : changed)
+                ((*target).*set)(value);
+        },
+        [&] {
+            for (const auto &target : changed)
+                ((*target).*set)(!value);
+        });
+}
+
+void TranscriptReadingViewModel::setParagraphFavorite(const QStringList &segmentIds, bool favorite)
+{
+    const qsizetype count = segmentsById(segmentIds).size();
+    setParagraphFlag(segmentIds, favorite, &Segment::isFavorite, &Segment::setIsFavorite);
+    reportParagraphAction(QStringLiteral("favorite"), count);
+}
+
+void TranscriptReadingViewModel::setParagraphIgnored(const QStringList &segmentIds, bool ignored)
+{
+    const qsizetype count = segmentsById(segmentIds).size();
+    setParagraphFlag(segmentIds, ignored, &Segment::isIgnored, &Segment::setIsIgnored);
+    reportParagraphAction(QStringLiteral("ignore"), count);
+}
+
+void TranscriptReadingViewModel::tapMarker(const QString &markerId, bool fromInline)
+{
+    report(QStringLiteral("recording_redesign_outline_marker_tapped"), {{QStringLiteral("from_inline"), fromInline}});
+    log().debug(u"Scroll to marker %1", pub(markerId));
+    // Set anew, so the same marker tapped twice scrolls twice.
+    setScrollTarget(QString());
+    setScrollTarget(markerId);
+}
+
+void TranscriptReadingViewModel::tapTake(const QString &takeId)
+{
+    report(QStringLiteral("recording_redesign_outline_take_tapped"));
+    QString target = takeId;
+    const QUuid id(takeId);
+    if (m_source.recording) {
+        for (const BlockTake &take : m_source.recording->takes) {
+            if (take.id != id || take.index != 1)
+                continue;
+            // The first take has no rule of its own: its place is the first paragraph.
+            target.clear();
+            for (const TranscriptBlock &block : m_built) {
+                if (const auto *paragraph = as<ParagraphData>(block)) {
+                    target = uuidText(paragraph->id);
+                    break;
+                }
+            }
+        }
+    }
+    log().debug(u"Scroll to take %1", pub(takeId));
+    setScrollTarget(QString());
+    setScrollTarget(target);
+}
+
+void TranscriptReadingViewModel::noteBodyShown()
+{
+    if (m_bodyShownReported || !m_loaded || !m_transcript)
+        return;
+    m_bodyShownReported = true;
+    const qsizetype takes = m_source.recording ? qsizetype(m_source.recording->takes.size()) : 0;
+    report(QStringLiteral("recording_redesign_marginalia_viewed"),
+           {{QStringLiteral("has_markers"), m_source.recording && !m_source.recording->markers.empty()},
+            {QStringLiteral("has_takes"), takes >= 2},
+            {QStringLiteral("has_notes"), m_source.recording && !m_source.recording->notes.empty()}});
 }
 
 bool TranscriptReadingViewModel::recolorSpeaker(const QString &speakerId, const QString &hex)

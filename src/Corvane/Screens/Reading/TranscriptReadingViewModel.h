@@ -11,6 +11,14 @@
 // favourite and ignored), each saved at once — a failed save puts the record
 // back as it was and says why.
 //
+// A paragraph's menu edits all of its segments at once (speaker, favourite,
+// ignored); the outline's markers and takes and the inline marker rules
+// scroll the body to their place without moving playback. These, the first
+// showing of the body and a rename from the speakers popover are reported
+// to the analytics client, when the page has one; so is renaming the
+// speaker that stands for the user ("You") to another name, a correction of
+// the automatic labelling.
+//
 // Playback plays the recording's audio (TranscriptPlayback) when there is
 // an audio server and the audio resolves; otherwise the page shows the
 // audio as unavailable and seeking moves only the reading position.
@@ -26,6 +34,7 @@
 #include "Corvane/Screens/Transcript/TranscriptExportViewModel.h"
 #include "Corvane/Screens/Transcript/TranscriptTranslationViewModel.h"
 #include "Corvane/Screens/Transcript/TranscriptVideoViewModel.h"
+#include "Platform/Analytics/AnalyticsValue.h"
 #include "Platform/SettingKey.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
@@ -33,6 +42,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -41,6 +51,7 @@
 
 namespace Corvane {
 
+class AnalyticsClient;
 class Meeting;
 class ModelContext;
 class Segment;
@@ -139,6 +150,9 @@ public:
     // Set once, by the maker, before the view reads it.
     void setInsights(TranscriptInsightsServices services) { m_insights = std::move(services); }
 
+    // Where the page's events go; none sends nothing. Set once, by the maker.
+    void setAnalytics(AnalyticsClient *analytics) { m_analytics = analytics; }
+
     TranscriptTab selectedTab() const { return m_selectedTab; }
     void setSelectedTab(TranscriptTab tab);
     // The tabs offered, in order (as TranscriptTab values): the transcript,
@@ -234,6 +248,30 @@ public:
     Q_INVOKABLE void toggleFavorite(const QString &segmentId);
     Q_INVOKABLE void toggleIgnored(const QString &segmentId);
 
+    // A paragraph's menu, read when it opens, from the paragraph's live
+    // segments (ids of segments gone are skipped): "speakerId" (of its first
+    // segment; empty for none), "allFavorite", "allIgnored", "count".
+    Q_INVOKABLE QVariantMap paragraphState(const QStringList &segmentIds) const;
+    // The menu's actions over a paragraph's live segments; each saves what
+    // changes in one save and is reported with the number of segments the
+    // menu covered, also when nothing changed. An empty speakerId unassigns.
+    Q_INVOKABLE void reassignParagraph(const QStringList &segmentIds, const QString &speakerId);
+    // Reported only when the speaker was made (a blank name makes none).
+    Q_INVOKABLE bool reassignParagraphToNewSpeaker(const QStringList &segmentIds, const QString &name);
+    Q_INVOKABLE void setParagraphFavorite(const QStringList &segmentIds, bool favorite);
+    Q_INVOKABLE void setParagraphIgnored(const QStringList &segmentIds, bool ignored);
+    // Scrolls the body to a marker's rule (from the outline, or the rule
+    // itself when `fromInline`).
+    Q_INVOKABLE void tapMarker(const QString &markerId, bool fromInline);
+    // Scrolls to a take: its take-break rule, or the first paragraph for the
+    // first take (which has no rule).
+    Q_INVOKABLE void tapTake(const QString &takeId);
+    // The body was shown: reported once per page.
+    Q_INVOKABLE void noteBodyShown();
+    // A rename from the speakers popover, reported whether or not it changed
+    // the name.
+    Q_INVOKABLE bool renameSpeakerFromPopover(const QString &speakerId, const QString &name);
+
 Q_SIGNALS:
     void loaded();
     void bodyModeChanged();
@@ -285,6 +323,10 @@ private:
     std::vector<std::shared_ptr<Segment>> segmentsById(const QStringList &segmentIds) const;
     bool moveSegments(const std::vector<std::shared_ptr<Segment>> &targets, const std::shared_ptr<Speaker> &speaker,
                       const std::function<void()> &alsoUndo = {});
+    void report(const QString &event, const AnalyticsProperties &properties = {});
+    void reportParagraphAction(const QString &action, qsizetype segmentCount);
+    bool setParagraphFlag(const QStringList &segmentIds, bool value, bool (Segment::*get)() const,
+                          void (Segment::*set)(bool));
     // Applies `change`, saves, and on failure applies `undo` and shows why.
     bool saveChange(const std::function<void()> &change, const std::function<void()> &undo);
 
@@ -325,6 +367,8 @@ private:
     std::unique_ptr<TranscriptPlayback> m_playback;
     std::unique_ptr<TranscriptExportViewModel> m_exports;
     std::optional<TranscriptInsightsServices> m_insights;
+    AnalyticsClient *m_analytics = nullptr;
+    bool m_bodyShownReported = false;
     TranscriptTab m_selectedTab = TranscriptTab::Transcript;
     std::unique_ptr<TranscriptSummaryViewModel> m_summary;
     std::unique_ptr<TranscriptActionItemsViewModel> m_actionItems;

@@ -11,6 +11,8 @@
 #include "Integrations/Notion/NotionIntegrationConfigStore.h"
 #include "Models/NotionIntegrationConfig.h"
 #include "Models/Transcript.h"
+#include "Platform/Analytics/AnalyticsClient.h"
+#include "Platform/Analytics/ErrorAnalytics.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContext.h"
@@ -57,18 +59,86 @@ QString vaultFailureText(const std::exception &error)
         return errorDescription(error);
     switch (vault->code()) {
     case VaultIOErrorCode::unsupportedFormat:
-        return QStringLiteral("Format not supported yet: %1.")
+        //% "Format not supported yet: %1."
+        return qtTrId("transcript.export.error.unsupportedFormat")
             .arg(vault->format() ? rawValue(*vault->format()) : QString());
     case VaultIOErrorCode::writeFailed:
-        return QStringLiteral("Could not write to %1: %2").arg(vault->path(), vault->reason());
+        //% "Could not write to %1: %2"
+        return qtTrId("transcript.export.error.writeFailed").arg(vault->path(), vault->reason());
     case VaultIOErrorCode::notConfigured:
-        return QStringLiteral("Vault is not configured.");
+        //% "Vault is not configured."
+        return qtTrId("transcript.export.error.notConfigured");
     case VaultIOErrorCode::noExporterRegistry:
-        return QStringLiteral("Exporter pipeline is not installed.");
+        //% "Exporter pipeline is not installed."
+        return qtTrId("transcript.export.error.noExporterRegistry");
     case VaultIOErrorCode::destinationOutsideVault:
         return vault->message();
     }
     return vault->message();
+}
+
+// How a failed vault write is counted: the export event's kind and the
+// error report's.
+struct FailureKinds
+{
+    QString exportKind;
+    ErrorKind reportKind;
+};
+
+FailureKinds vaultFailureKinds(const std::exception &error)
+{
+    const auto *vault = dynamic_cast<const VaultIOError *>(&error);
+    if (!vault)
+        return {QStringLiteral("unknown"), ErrorKind::exportTargetUnreachable};
+    switch (vault->code()) {
+    case VaultIOErrorCode::unsupportedFormat:
+        return {QStringLiteral("vault_unsupported_format"), ErrorKind::exportSerializationFailed};
+    case VaultIOErrorCode::writeFailed:
+        return {QStringLiteral("vault_write_failed"), ErrorKind::exportTargetUnreachable};
+    case VaultIOErrorCode::notConfigured:
+        return {QStringLiteral("vault_not_configured"), ErrorKind::exportTargetUnreachable};
+    case VaultIOErrorCode::noExporterRegistry:
+        return {QStringLiteral("vault_no_exporter_registry"), ErrorKind::exportSerializationFailed};
+    case VaultIOErrorCode::destinationOutsideVault:
+        break;
+    }
+    return {QStringLiteral("vault_write_failed"), ErrorKind::exportTargetUnreachable};
+}
+
+// How a refused Notion export is counted; none for a failure that is not
+// the service's answer.
+struct NotionFailure
+{
+    QString exportKind;
+    ErrorKind reportKind;
+    bool isRetryable = false;
+    std::optional<int> httpStatus;
+};
+
+std::optional<NotionFailure> notionFailure(const std::exception &error)
+{
+    const auto *api = dynamic_cast<const NotionAPIError *>(&error);
+    if (!api)
+        return std::nullopt;
+    const auto status = api->status() > 0 ? std::optional<int>(api->status()) : std::nullopt;
+    switch (api->code()) {
+    case NotionAPIErrorCode::rateLimited:
+        return NotionFailure{QStringLiteral("notion_rate_limited"), ErrorKind::exportTargetUnreachable, true, 429};
+    case NotionAPIErrorCode::serverError:
+        return NotionFailure{QStringLiteral("notion_server_error"), ErrorKind::exportTargetUnreachable, true, status};
+    case NotionAPIErrorCode::networkFailure:
+        return NotionFailure{QStringLiteral("notion_network_failure"), ErrorKind::exportTargetUnreachable, true, {}};
+    case NotionAPIErrorCode::decodingFailed:
+    case NotionAPIErrorCode::listTooLarge:
+        return NotionFailure{QStringLiteral("notion_decoding_failed"), ErrorKind::exportSerializationFailed, false, {}};
+    case NotionAPIErrorCode::httpStatus:
+        return NotionFailure{QStringLiteral("notion_http_status"), ErrorKind::exportSerializationFailed, false, status};
+    case NotionAPIErrorCode::unauthorized:
+        return NotionFailure{QStringLiteral("notion_unauthorized"), ErrorKind::exportPermissionDenied, false, 401};
+    case NotionAPIErrorCode::notFound:
+        return NotionFailure{QStringLiteral("notion_not_found"), ErrorKind::exportTargetUnreachable, false, 404};
+    }
+    return std::nullopt;
 }
 
 // What one Notion export came to: the page, or the id of the text that says
@@ -78,6 +148,10 @@ struct NotionOutcome
     std::optional<QUrl> page;
     std::optional<QString> externalId;
     const char *errorId = nullptr;
+    // How a failure of the service's own is counted.
+    std::optional<NotionFailure> failure{};
+    // A failure before the service was asked (settings, keyring).
+    bool failedReading = false;
 };
 
 const char *notionErrorId(const std::exception &error)
@@ -120,7 +194,7 @@ QCoro::Task<NotionOutcome> sendToNotion(std::shared_ptr<RemoteExporter> exporter
         log().error(u"Notion config read failed: %1", pub(errorDescription(error)));
         //% "The Notion settings could not be read."
         const char *reason = QT_TRID_NOOP("notion.error.configReadFailed");
-        co_return NotionOutcome{{}, {}, reason};
+        co_return NotionOutcome{{}, {}, reason, std::nullopt, true};
     }
     if (!config || config->targetDatabaseID().isEmpty()) {
         //% "Choose a Notion database in Settings first."
@@ -135,7 +209,7 @@ QCoro::Task<NotionOutcome> sendToNotion(std::shared_ptr<RemoteExporter> exporter
         log().error(u"Notion token read failed: %1", pub(errorDescription(error)));
         //% "The Notion token could not be read from the keyring."
         const char *reason = QT_TRID_NOOP("notion.error.tokenReadFailed");
-        co_return NotionOutcome{{}, {}, reason};
+        co_return NotionOutcome{{}, {}, reason, std::nullopt, true};
     }
     if (!token || token->isEmpty()) {
         //% "Connect Notion in Settings first."
@@ -149,7 +223,10 @@ QCoro::Task<NotionOutcome> sendToNotion(std::shared_ptr<RemoteExporter> exporter
         co_return NotionOutcome{artifact.canonicalURL, artifact.externalID, nullptr};
     } catch (const std::exception &error) {
         log().error(u"Notion export failed: %1", pub(errorDescription(error)));
-        co_return NotionOutcome{{}, {}, notionErrorId(error)};
+        auto failure = notionFailure(error);
+        if (!failure) // not the service's answer: still worth a report
+            failure = NotionFailure{QString(), ErrorKind::exportTargetUnreachable, true, {}};
+        co_return NotionOutcome{{}, {}, notionErrorId(error), std::move(failure)};
     }
 }
 
@@ -377,12 +454,18 @@ bool TranscriptExportViewModel::exportToVault(ExportFormat format)
                 //% "A note of that name was already there, so this one is saved as “%1”."
                 message = qtTrId("export.toast.suffix").arg(written);
             }
+            report(QStringLiteral("transcript_exported"),
+                   {{QStringLiteral("format"), rawValue(format)}, {QStringLiteral("has_suffix"), written != expected}});
             showAlert(Alert::Exported, title, message, path);
             setExporting(false);
         },
         [this, format](const std::exception &error) {
             const QString text = vaultFailureText(error);
             log().error(u"Vault export failed (%1): %2", pub(rawValue(format)), pub(text));
+            const FailureKinds kinds = vaultFailureKinds(error);
+            report(QStringLiteral("transcript_export_failed"),
+                   {{QStringLiteral("format"), rawValue(format)}, {QStringLiteral("error_kind"), kinds.exportKind}});
+            reportError({ErrorDomain::export_, kinds.reportKind, 0, false, true, std::nullopt});
             //% "Export failed"
             showAlert(Alert::ExportFailed, qtTrId("transcript.export.failure.title"), text);
             setExporting(false);
@@ -409,10 +492,22 @@ bool TranscriptExportViewModel::exportToNotion()
         },
         [this](const NotionOutcome &outcome) {
             if (outcome.errorId) {
+                if (outcome.failure && !outcome.failure->exportKind.isEmpty()) {
+                    report(QStringLiteral("transcript_export_failed"),
+                           {{QStringLiteral("format"), QStringLiteral("notion")},
+                            {QStringLiteral("error_kind"), outcome.failure->exportKind}});
+                }
+                if (outcome.failure) {
+                    reportError({ErrorDomain::export_, outcome.failure->reportKind, 0, outcome.failure->isRetryable,
+                                 true, outcome.failure->httpStatus});
+                } else if (outcome.failedReading) {
+                    reportError({ErrorDomain::storage, ErrorKind::storageReadFailed, 0, false, true, std::nullopt});
+                }
                 //% "Notion export failed"
                 showAlert(Alert::NotionFailed, qtTrId("notion.toast.failed"), qtTrId(outcome.errorId));
             } else {
                 log().info(u"Exported transcript to Notion: %1", pub(outcome.externalId.value_or(QStringLiteral("?"))));
+                report(QStringLiteral("transcript_exported"), {{QStringLiteral("format"), QStringLiteral("notion")}});
                 //% "Exported to Notion"
                 const QString title = qtTrId("notion.toast.exported");
                 //% "The page is in your Notion database."
@@ -430,6 +525,18 @@ bool TranscriptExportViewModel::exportToNotion()
             setExporting(false);
         });
     return true;
+}
+
+void TranscriptExportViewModel::report(const QString &event, const AnalyticsProperties &properties)
+{
+    if (m_services.analytics)
+        m_services.analytics->capture(event, properties);
+}
+
+void TranscriptExportViewModel::reportError(const ErrorReport &failure)
+{
+    if (m_services.errorAnalytics)
+        m_services.errorAnalytics->record(failure);
 }
 
 void TranscriptExportViewModel::revealExported()

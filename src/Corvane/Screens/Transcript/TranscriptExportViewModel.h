@@ -16,9 +16,14 @@
 // Where subtitles can be translated (a maker is given), SRT and VTT open the
 // subtitle export sheet over a fresh SubtitleExportViewModel instead of
 // writing into the vault; the sheet's state lives until closeSubtitleExport().
+//
+// Each export that ends is reported to the analytics client when there is
+// one ("transcript_exported", "transcript_export_failed" with the kind of
+// failure), and failures also to the error reporter ("error_occurred").
 
 #include "Corvane/Screens/Transcript/SubtitleExportViewModel.h"
 #include "Export/ExportFormat.h"
+#include "Platform/Analytics/AnalyticsValue.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -32,6 +37,9 @@
 
 namespace Corvane {
 
+class AnalyticsClient;
+class ErrorAnalytics;
+struct ErrorReport;
 class ExportFolderStore;
 class ExporterRegistry;
 class ModelContext;
@@ -74,6 +82,9 @@ public:
         // Makes the subtitle sheet's state for a transcript; none where
         // subtitles cannot be translated (SRT and VTT then go to the vault).
         std::function<std::unique_ptr<SubtitleExportViewModel>(std::shared_ptr<Transcript>)> makeSubtitleExport;
+        // Where outcomes are reported; none reports nothing.
+        AnalyticsClient *analytics = nullptr;
+        std::shared_ptr<ErrorAnalytics> errorAnalytics{};
     };
 
     TranscriptExportViewModel(ModelContext &context, UserDefaults &defaults,
@@ -128,6 +139,8 @@ private:
     void showAlert(Alert alert, const QString &title, const QString &message, const QString &path = {},
                    const QUrl &url = {});
     std::optional<QString> destinationSubfolder() const;
+    void report(const QString &event, const AnalyticsProperties &properties);
+    void reportError(const ErrorReport &failure);
 
     ModelContext &m_context;
     UserDefaults &m_defaults;

@@ -281,6 +281,43 @@ Item {
                 body: tab.viewModel.translatedText
             }
         }
+
+        // What the translation costs with the shown provider.
+        Rectangle {
+            visible: costCaption.visible
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: SystemColorToken.separator
+        }
+        AbstractButton {
+            id: costCaption
+            objectName: "costCaption"
+            visible: tab.viewModel.costCaption.length > 0
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            readonly property color captionColor: tab.viewModel.costCaptionIsPaid ? SystemColorToken.accent
+                                                                                  : SystemColorToken.secondary
+            enabled: tab.viewModel.costCaptionOpensSettings
+            hoverEnabled: enabled
+            Accessible.name: tab.viewModel.costCaption
+            onClicked: tab.viewModel.openSettings()
+            contentItem: RowLayout {
+                spacing: 4
+                StudioSymbol {
+                    name: tab.viewModel.costCaptionSymbol
+                    size: 12
+                    color: costCaption.captionColor
+                }
+                StudioText {
+                    objectName: "costCaptionText"
+                    font: StudioFont.sans(11)
+                    color: costCaption.captionColor
+                    text: tab.viewModel.costCaption
+                }
+            }
+        }
     }
 
     Dialog {

@@ -142,6 +142,9 @@ void TranscriptTranslationViewModel::setProviderKindName(const QString &name)
     m_chosenKind = kind;
     publishTargets();
     Q_EMIT providerChanged();
+    // The caption names the new provider's cost once it is estimated.
+    m_costEstimate.reset();
+    Q_EMIT costChanged();
 }
 
 void TranscriptTranslationViewModel::publishProviders()
@@ -269,9 +272,68 @@ QString TranscriptTranslationViewModel::costWarningText() const
              locale.toString(m_costWarning->charsOverFree));
 }
 
+QString TranscriptTranslationViewModel::costCaption() const
+{
+    const auto kind = providerKind();
+    if (kind == TranslationProviderKind::whisperLocal) {
+        //% "Runs on this computer — free"
+        return qtTrId("translation.cost.caption.whisper");
+    }
+    if (kind == TranslationProviderKind::appleLocal) {
+        //% "On this device — free"
+        return qtTrId("translation.cost.caption.apple");
+    }
+    if (kind != TranslationProviderKind::deepl || !m_costEstimate)
+        return {};
+    const QLocale locale;
+    if (m_costEstimate->totalCostMicroUSD == 0)
+        return QStringLiteral("Free tier covers this — %1 chars").arg(locale.toString(m_costEstimate->chars));
+    return QStringLiteral("%1 after free tier — %2 chars")
+        .arg(moneyText(m_costEstimate->totalCost(), m_costEstimate->currency, 2, 2),
+             locale.toString(m_costEstimate->charsOverFree));
+}
+
+QString TranscriptTranslationViewModel::costCaptionSymbol() const
+{
+    if (costCaption().isEmpty())
+        return {};
+    if (providerKind() != TranslationProviderKind::deepl)
+        return QStringLiteral("checkmark.shield");
+    return costCaptionIsPaid() ? QStringLiteral("dollarsign.circle") : QStringLiteral("leaf");
+}
+
+bool TranscriptTranslationViewModel::costCaptionIsPaid() const
+{
+    return providerKind() == TranslationProviderKind::deepl && m_costEstimate
+        && m_costEstimate->totalCostMicroUSD > 0;
+}
+
+bool TranscriptTranslationViewModel::costCaptionOpensSettings() const
+{
+    return providerKind() == TranslationProviderKind::deepl && m_costEstimate && canOpenSettings();
+}
+
+void TranscriptTranslationViewModel::refreshCostEstimate()
+{
+    std::optional<TranslationCostEstimate> estimate;
+    const auto kind = providerKind();
+    const auto serving = provider();
+    if (kind == TranslationProviderKind::deepl && serving && m_services.estimator) {
+        std::optional<DeepLUsage> usage;
+        if (const auto *deepL = dynamic_cast<const DeepLTranslationProvider *>(serving.get()))
+            usage = deepL->liveUsage();
+        estimate = m_services.estimator->estimate(sourceText(), *kind, usage);
+    }
+    if (estimate == m_costEstimate)
+        return;
+    m_costEstimate = estimate;
+    Q_EMIT costChanged();
+}
+
 void TranscriptTranslationViewModel::refresh()
 {
     snapTargetLanguage(QLocale::system().name().section(u'_', 0, 0));
+    refreshCostEstimate();
     run([this](CancellationToken) -> QCoro::Task<void> {
         auto task = translate(false);
         co_await std::move(task);

@@ -64,6 +64,15 @@ class TranscriptTranslationViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool isShowingCostWarning READ isShowingCostWarning NOTIFY costChanged FINAL)
     Q_PROPERTY(QString costWarningText READ costWarningText NOTIFY costChanged FINAL)
     Q_PROPERTY(bool canOpenSettings READ canOpenSettings CONSTANT FINAL)
+    // The footer's caption of what a translation costs with the shown
+    // provider: for DeepL, once estimated, what the free tier covers or what
+    // it costs beyond it (its symbol "leaf" or "dollarsign.circle"; pressing
+    // it opens the translation settings); for Whisper, that it runs on this
+    // machine ("checkmark.shield"); empty otherwise.
+    Q_PROPERTY(QString costCaption READ costCaption NOTIFY costChanged FINAL)
+    Q_PROPERTY(QString costCaptionSymbol READ costCaptionSymbol NOTIFY costChanged FINAL)
+    Q_PROPERTY(bool costCaptionIsPaid READ costCaptionIsPaid NOTIFY costChanged FINAL)
+    Q_PROPERTY(bool costCaptionOpensSettings READ costCaptionOpensSettings NOTIFY costChanged FINAL)
 
 public:
     struct Services
@@ -98,6 +107,13 @@ public:
     bool isTranslating() const { return m_translating; }
     bool isShowingCostWarning() const { return m_costWarning.has_value(); }
     QString costWarningText() const;
+    QString costCaption() const;
+    QString costCaptionSymbol() const;
+    bool costCaptionIsPaid() const;
+    bool costCaptionOpensSettings() const;
+    // Estimates what translating the transcript with the shown provider
+    // would cost (DeepL only; nothing without an estimator).
+    void refreshCostEstimate();
 
     // Puts a target the provider offers in place of one it does not.
     void snapTargetLanguage(const QString &systemLanguage);
@@ -136,6 +152,7 @@ private:
     QString m_error;
     bool m_translating = false;
     std::optional<TranslationCostEstimate> m_costWarning;
+    std::optional<TranslationCostEstimate> m_costEstimate;
     RowListModel m_providers;
     RowListModel m_targets;
     Logger m_log;

@@ -358,7 +358,8 @@ TEST_F(HomeScreen, TilesWarnOfADeniedMicrophoneBeforeAMissingModel)
         drainEvents();
         // Placeholders and screens not built yet are not offered.
         EXPECT_EQ(column(*viewModel->tiles(), "actionId"),
-                  (QStringList{"voiceMemo", "appAudio", "liveCaptions", "recordTeams", "recordZoom", "recordWebex"}));
+                  (QStringList{"voiceMemo", "appAudio", "liveCaptions", "manageModels", "recordTeams", "recordZoom",
+                               "recordWebex"}));
         const int voiceMemo = viewModel->tiles()->indexOf(QStringLiteral("voiceMemo"));
         const int teams = viewModel->tiles()->indexOf(QStringLiteral("recordTeams"));
         EXPECT_EQ(viewModel->tiles()->value(voiceMemo, "warning").toString(),
@@ -387,6 +388,24 @@ TEST_F(HomeScreen, ADeniedMicrophoneOpensNoCaptureAndPointsAtTheSettings)
         EXPECT_TRUE(viewModel->errorMessage().isEmpty()) << viewModel->errorMessage().toStdString();
     }
     EXPECT_TRUE(fixture.services().recording.activeRecordings->recordings().isEmpty());
+}
+
+TEST_F(HomeScreen, TheManageModelsTileOpensTheLocalModelsPane)
+{
+    installModel(fixture.store().mainContext(), QStringLiteral("Tiny"), true);
+    fixture.defaults().reset(AppSettings::settingsLastCategory);
+    auto viewModel = makeOwn();
+    viewModel->tapTile(QStringLiteral("manageModels"));
+    ASSERT_TRUE(settle(*viewModel));
+    EXPECT_EQ(fixture.defaults().value(AppSettings::settingsLastCategory), QStringLiteral("localModels"));
+    const auto tapped = analytics.single(QStringLiteral("home_action_tapped"));
+    ASSERT_TRUE(tapped.has_value());
+    EXPECT_EQ(std::get<QString>(tapped->properties.at(QStringLiteral("action"))), QStringLiteral("manageModels"));
+    // Tiles nothing implements send nothing.
+    analytics.clear();
+    for (const char *action : {"openFiles", "batchExport", "podcast"})
+        viewModel->tapTile(QString::fromLatin1(action));
+    EXPECT_TRUE(analytics.events().isEmpty());
 }
 
 TEST_F(HomeScreen, AMissingModelIsShownAndInstallingOneClearsIt)

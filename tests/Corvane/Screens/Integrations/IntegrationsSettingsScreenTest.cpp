@@ -27,6 +27,7 @@
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/StoreWriteBlock.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
@@ -439,6 +440,32 @@ TEST_F(IntegrationsSettings, TheVaultFolderOpensOnlyWhileItIsUsable)
     pane->openVaultFolder();
     ASSERT_EQ(openedFolders.size(), 2);
     EXPECT_EQ(QFileInfo(openedFolders.back().toLocalFile()).canonicalFilePath(), QFileInfo(other).canonicalFilePath());
+}
+
+// The setup guide opens in the browser; a browser that does not open it is
+// logged, and the pane shows nothing more.
+TEST_F(IntegrationsSettings, TheSetupGuideOpensInTheBrowserAndAFailureIsLogged)
+{
+    EXPECT_FALSE(makePane()->canOpenSetupGuide()) << "nothing to open it with";
+    for (bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "opened" : "refused");
+        QList<QUrl> opened;
+        IntegrationsSettingsViewModel::Services services{
+            *defaults, *commandStore, keychain, vault.get(), &runHistory, helper.get()};
+        services.openWebPage = [&opened, opens](const QUrl &page) {
+            opened << page;
+            return opens;
+        };
+        IntegrationsSettingsViewModel pane(std::move(services));
+        ASSERT_TRUE(pane.canOpenSetupGuide());
+        LogCapture log;
+        pane.openSetupGuide();
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened.front().scheme(), QStringLiteral("https"));
+        EXPECT_EQ(opened.front().toString(), IntegrationsSettingsViewModel::setupGuideAddress);
+        EXPECT_EQ(log.contains(QStringLiteral("Opening the setup guide page failed")), !opens);
+        EXPECT_TRUE(pane.errorMessage().isEmpty());
+    }
 }
 
 TEST_F(IntegrationsSettings, WithoutAVaultNothingOpens)

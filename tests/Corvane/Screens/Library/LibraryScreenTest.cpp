@@ -503,6 +503,52 @@ TEST_F(TrashScreen, ListsTheTrashedRecordingsAndRestoresOneIntoTheLibrary)
     EXPECT_FALSE(stored.front()->deletedAt().has_value());
 }
 
+// The library's Move to Trash puts the recording where Recently Deleted finds
+// it: out of the library, into the trash with its file, and back by Restore.
+TEST_F(TrashScreen, MovingATranscriptToTheTrashListsItThereUntilRestored)
+{
+    auto libraryModel = library();
+    auto page = trash();
+    auto tester = checkListModel(*libraryModel->transcripts());
+    const QString budgetId = uuidText(budget->id());
+    const QString recordingId = uuidText(budget->recording()->id());
+
+    ASSERT_TRUE(libraryModel->moveToTrash(budgetId));
+    EXPECT_TRUE(libraryModel->errorMessage().isEmpty());
+    EXPECT_EQ(libraryModel->transcripts()->indexOf(budgetId), -1);
+    EXPECT_EQ(titles(*page->recordings()), (QStringList{"Budget memo", "Old memo"}));
+    const auto stored = storedRecordings(QStringLiteral("Budget memo"));
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_TRUE(stored.front()->deletedAt().has_value());
+    EXPECT_LE(qAbs(stored.front()->deletedAt()->secsTo(QDateTime::currentDateTimeUtc())), 60);
+    EXPECT_TRUE(QFile::exists(recordingsFolder() + QStringLiteral("/budget.m4a"))) << "the trash keeps the audio";
+
+    // Already in the trash, or no such transcript: nothing changes, and it says so.
+    for (const QString &id : {budgetId, uuidText(QUuid::createUuid()), QStringLiteral("not an id")}) {
+        EXPECT_FALSE(libraryModel->moveToTrash(id)) << id.toStdString();
+        EXPECT_FALSE(libraryModel->errorMessage().isEmpty());
+    }
+
+    ASSERT_TRUE(page->restore(recordingId));
+    EXPECT_NE(libraryModel->transcripts()->indexOf(budgetId), -1);
+}
+
+TEST_F(TrashScreen, AFailedMoveToTheTrashKeepsTheTranscriptListedAndSaysWhy)
+{
+    auto libraryModel = library();
+    const QString budgetId = uuidText(budget->id());
+    {
+        StoreWriteBlock block(path);
+        EXPECT_FALSE(libraryModel->moveToTrash(budgetId));
+        EXPECT_FALSE(libraryModel->errorMessage().isEmpty());
+        EXPECT_FALSE(budget->recording()->deletedAt().has_value()) << "the record shows what is stored";
+        EXPECT_NE(libraryModel->transcripts()->indexOf(budgetId), -1);
+    }
+    EXPECT_FALSE(storedRecordings(QStringLiteral("Budget memo")).front()->deletedAt().has_value());
+    EXPECT_TRUE(libraryModel->moveToTrash(budgetId));
+    EXPECT_TRUE(libraryModel->errorMessage().isEmpty());
+}
+
 TEST_F(TrashScreen, DeletingPermanentlyRemovesRowsAndOwnFilesButKeepsFilesOutsideTheRecordingsFolder)
 {
     const QString own = recordingsFolder() + QStringLiteral("/budget.m4a");

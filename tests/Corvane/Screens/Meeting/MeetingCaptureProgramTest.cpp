@@ -26,7 +26,8 @@ using namespace Corvane::Testing;
 namespace {
 
 // Window coordinates, measured on the program's screenshots.
-const QPoint kHomeZoomTile(958, 257);
+// The sixth tile of the first row (after Manage Models).
+const QPoint kHomeZoomTile(1110, 257);
 const QPoint kSidebarOpenMeetingWhileRecording(85, 213);
 const QPoint kSidebarStop(208, 131);
 const QPoint kNotesEditor(616, 388);

@@ -740,6 +740,27 @@ TEST(MeetingRoute, ACompletedMeetingOpensItsTranscriptOnce)
     EXPECT_EQ(coordinator.detailPath().size(), 1);
 }
 
+// Asked for itself (from a transcript or the library), the page of an ended
+// meeting stays and shows its content.
+TEST(MeetingRoute, TheMeetingPageStaysOnACompletedMeeting)
+{
+    ScreenFixture fixture;
+    auto &context = fixture.store().mainContext();
+    const MeetingSeed seed = addMeeting(context, true);
+    context.save();
+    AppCoordinator &coordinator = *fixture.services().lifecycle.appCoordinator;
+    auto *vm = fixture.makeViewModel<MeetingDetailViewModel>("meeting", seed.meeting->persistentModelID());
+    ASSERT_NE(vm, nullptr);
+    spinFor(50ms);
+    EXPECT_TRUE(coordinator.detailPath().isEmpty());
+    EXPECT_FALSE(vm->isLive());
+    EXPECT_TRUE(vm->hasTranscript());
+    EXPECT_GT(vm->blocks()->count(), 0);
+    vm->setDisplayMode(QStringLiteral("segments"));
+    EXPECT_EQ(vm->effectiveDisplayMode(), "segments");
+    EXPECT_EQ(vm->segments()->count(), 5);
+}
+
 TEST(MeetingRoute, TheRouteMakesThePageOverTheDemoLibrary)
 {
     ScreenFixture fixture;

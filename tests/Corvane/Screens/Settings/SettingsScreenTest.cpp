@@ -211,6 +211,11 @@ TEST(SettingsWindow, TheApplicationsWindowListsItsBuiltPanesAndShowsHiddenOnesWh
     EXPECT_TRUE(rows.contains(QStringLiteral("bottom:settings.about")));
     EXPECT_FALSE(rows.contains(QStringLiteral("bottom:settings.roadmap")));
     EXPECT_FALSE(rows.contains(QStringLiteral("top:settings.customisation")));
+    // The watched folders are listed unless their flag is turned off.
+    EXPECT_TRUE(rows.contains(QStringLiteral("top:settings.watchedFolders")));
+    fixture.defaults().setValue(AppSettings::openFilesEnabled, false);
+    window->refreshSidebar();
+    EXPECT_FALSE(listed(*window->categories()).contains(QStringLiteral("top:settings.watchedFolders")));
 
     fixture.defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("roadmap"));
     EXPECT_EQ(window->paneRoute(), QStringLiteral("settings.roadmap"));

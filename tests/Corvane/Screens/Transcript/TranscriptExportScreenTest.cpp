@@ -12,9 +12,11 @@
 #include "Integrations/Notion/FakeNotionIntegrationConfigStore.h"
 #include "Integrations/Notion/NotionAPIError.h"
 #include "Models/NotionIntegrationConfig.h"
+#include "Platform/Analytics/RecordingAnalyticsClient.h"
 #include "Platform/Credentials/FakeKeychainCredentialStore.h"
 #include "Platform/Store/ModelContainer.h"
 
+#include "support/RecordingErrorAnalytics.h"
 #include "support/Screens/ReadingSeed.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TempDir.h"
@@ -74,6 +76,8 @@ protected:
         TranscriptExportViewModel::Services services{registry, vault, notionConfig,
                                                      [this](const QString &path) { revealed = path; },
                                                      [this] { ++vaultRequests; }, {}};
+        services.analytics = &analytics;
+        services.errorAnalytics = errors;
         if (subtitles) {
             services.makeSubtitleExport = [this](std::shared_ptr<Transcript> transcript) {
                 return std::make_unique<SubtitleExportViewModel>(std::move(transcript), fixture.store().mainContext(),
@@ -105,6 +109,8 @@ protected:
     std::shared_ptr<FakeNotionIntegrationConfigStore> notionConfig;
     QString revealed;
     int vaultRequests = 0;
+    RecordingAnalyticsClient analytics;
+    std::shared_ptr<RecordingErrorAnalytics> errors = std::make_shared<RecordingErrorAnalytics>();
     TranslationProviderRouter translationRouter{
         *defaults, nullptr, nullptr, std::make_shared<FakeTranslationProvider>(std::chrono::milliseconds(0))};
 };
@@ -181,6 +187,84 @@ TEST_F(ExportScreen, EachFailureHasItsOwnAlert)
     EXPECT_NE(viewModel->alertTitle(), qtTrId("transcript.export.success.title"));
     EXPECT_FALSE(viewModel->alertMessage().isEmpty());
     EXPECT_TRUE(viewModel->exportedPath().isEmpty());
+}
+
+// Every export that ends is counted: what was written (and whether the vault
+// numbered it), and each failure with its kind, also as an error report.
+TEST_F(ExportScreen, EachOutcomeIsReportedWithItsKind)
+{
+    vault->persistAndAdopt(vaultDir.path());
+    auto viewModel = open();
+    for (bool numbered : {false, true}) {
+        analytics.clear();
+        ASSERT_TRUE(viewModel->exportAs(QStringLiteral("markdown")));
+        ASSERT_TRUE(settle(*viewModel));
+        const auto exported = analytics.single(QStringLiteral("transcript_exported"));
+        ASSERT_TRUE(exported.has_value());
+        const AnalyticsProperties expected{{QStringLiteral("format"), QStringLiteral("markdown")},
+                                           {QStringLiteral("has_suffix"), numbered}};
+        EXPECT_EQ(exported->properties, expected);
+    }
+    EXPECT_TRUE(errors->reports.isEmpty());
+
+    // A folder that cannot be made where the notes go.
+    analytics.clear();
+    vaultDir.writeFile(QStringLiteral("Blocked"), "a file where the folder should be");
+    defaults->setValue(SettingKey<QString>{"export.destinationSubfolder", {}}, QStringLiteral("Blocked"));
+    ASSERT_TRUE(viewModel->exportAs(QStringLiteral("csv")));
+    ASSERT_TRUE(settle(*viewModel));
+    const auto failed = analytics.single(QStringLiteral("transcript_export_failed"));
+    ASSERT_TRUE(failed.has_value()) << analytics.names().join(u' ').toStdString();
+    EXPECT_EQ(std::get<QString>(failed->properties.at(QStringLiteral("format"))), QStringLiteral("csv"));
+    EXPECT_FALSE(std::get<QString>(failed->properties.at(QStringLiteral("error_kind"))).isEmpty());
+    ASSERT_EQ(errors->reports.size(), 1);
+    EXPECT_EQ(errors->reports.front().domain, ErrorDomain::export_);
+    EXPECT_TRUE(errors->reports.front().isUserFacing);
+
+    struct Case
+    {
+        const char *name;
+        std::exception_ptr error;
+        QString exportKind; // empty: no failure event
+        ErrorKind reportKind;
+        bool isRetryable;
+        std::optional<int> status;
+    };
+    const std::vector<Case> cases{
+        {"401", std::make_exception_ptr(NotionAPIError::unauthorized()), QStringLiteral("notion_unauthorized"),
+         ErrorKind::exportPermissionDenied, false, 401},
+        {"503", std::make_exception_ptr(NotionAPIError::serverError(503)), QStringLiteral("notion_server_error"),
+         ErrorKind::exportTargetUnreachable, true, 503},
+        {"no answer", std::make_exception_ptr(NotionAPIError::networkFailure(QStringLiteral("refused"))),
+         QStringLiteral("notion_network_failure"), ErrorKind::exportTargetUnreachable, true, std::nullopt},
+        {"not the service's error", std::make_exception_ptr(std::runtime_error("boom")), QString(),
+         ErrorKind::exportTargetUnreachable, true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        analytics.clear();
+        errors->reports.clear();
+        notion->error = c.error;
+        ASSERT_TRUE(viewModel->exportAs(QStringLiteral("notion")));
+        ASSERT_TRUE(settle(*viewModel));
+        const auto event = analytics.single(QStringLiteral("transcript_export_failed"));
+        ASSERT_EQ(event.has_value(), !c.exportKind.isEmpty());
+        if (event) {
+            const AnalyticsProperties expected{{QStringLiteral("format"), QStringLiteral("notion")},
+                                               {QStringLiteral("error_kind"), c.exportKind}};
+            EXPECT_EQ(event->properties, expected);
+        }
+        ASSERT_EQ(errors->reports.size(), 1);
+        EXPECT_EQ(errors->reports.front(),
+                  (ErrorReport{ErrorDomain::export_, c.reportKind, 0, c.isRetryable, true, c.status}));
+    }
+    analytics.clear();
+    notion->error = nullptr;
+    ASSERT_TRUE(viewModel->exportAs(QStringLiteral("notion")));
+    ASSERT_TRUE(settle(*viewModel));
+    const auto exported = analytics.single(QStringLiteral("transcript_exported"));
+    ASSERT_TRUE(exported.has_value());
+    EXPECT_EQ(exported->properties, (AnalyticsProperties{{QStringLiteral("format"), QStringLiteral("notion")}}));
 }
 
 TEST_F(ExportScreen, APickWhileAnExportRunsIsRefused)
