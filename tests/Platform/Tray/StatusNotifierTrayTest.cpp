@@ -117,6 +117,35 @@ TEST(StatusNotifierTray, NoWatcherMeansNoIconAndALogLine)
     EXPECT_TRUE(host.appBus.interface()->registeredServiceNames().value().filter("StatusNotifierItem").isEmpty());
 }
 
+TEST(StatusNotifierTray, ATrayThatStartsLaterOrAgainIsAskedToShowTheIcon)
+{
+    TrayHost host;
+    if (!host.bus)
+        GTEST_SKIP() << "no dbus-daemon";
+    LogCapture log;
+    StatusNotifierTray tray(QStringLiteral("corvane"), host.appBus);
+    QSignalSpy registered(&tray, &StatusNotifierTray::registrationFinished);
+    EXPECT_FALSE(tray.show());
+
+    // The panel starts after the app.
+    ASSERT_TRUE(host.host->startWatcher());
+    ASSERT_TRUE(registered.wait(5000)) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(registered.first().at(0).toBool());
+    EXPECT_TRUE(tray.isShown());
+    ASSERT_EQ(host.host->registered(), QStringList{tray.serviceName()});
+    EXPECT_TRUE(log.contains(QStringLiteral("A StatusNotifierWatcher appeared")));
+
+    // The panel restarts: its new watcher has never heard of the icon.
+    const QString service = tray.serviceName();
+    host.host = std::make_unique<StatusNotifierHost>(host.bus->connect(QStringLiteral("watcher2")),
+                                                     host.bus->connect(QStringLiteral("client2")));
+    registered.clear();
+    ASSERT_TRUE(host.host->startWatcher());
+    ASSERT_TRUE(registered.wait(5000)) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(host.host->registered(), QStringList{service}) << "the same item, exported once";
+    EXPECT_EQ(host.host->itemProperty(service, QStringLiteral("Id")).toString(), QStringLiteral("corvane"));
+}
+
 TEST(StatusNotifierTray, TheLiveCaptionsEntryOpensCaptionsWhereTheAppHasThem)
 {
     TrayHost host;
