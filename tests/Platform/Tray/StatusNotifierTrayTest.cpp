@@ -64,9 +64,9 @@ TEST(StatusNotifierTray, MenuEntriesClickedByTheHostRunTheAppsActions)
         {Entries::recentTitle, "menubar.recent.title"},
         {Entries::recentEmpty, "menubar.recent.empty"},
         {Entries::separatorBeforeActions, "-"},
-        {Entries::openMainWindow, "Open Corvane"},
-        {Entries::settings, QStringLiteral("Settings\u2026")},
-        {Entries::quit, "Quit Corvane"},
+        {Entries::openMainWindow, "menubar.action.openMainWindow"},
+        {Entries::settings, "menubar.action.settings"},
+        {Entries::quit, "menubar.action.quit"},
     };
     EXPECT_EQ(host.host->layout(service), idle);
     const QVariantMap quitEntry = host.host->entryProperties(service, Entries::quit);
@@ -159,6 +159,10 @@ TEST(StatusNotifierTray, TheLiveCaptionsEntryOpensCaptionsWhereTheAppHasThem)
     actions.openMainWindow = [] {};
     actions.quit = [] {};
     actions.openLiveCaptions = [&captions] { ++captions; };
+    // The hint is the global chord heard now, in the desktop's key names.
+    actions.globalKeys = [](GlobalShortcut shortcut) {
+        return GlobalShortcuts::defaultChord(shortcut).portableText();
+    };
     TrayMenuController controller({tray, recordings}, actions);
     QSignalSpy registered(&tray, &StatusNotifierTray::registrationFinished);
     ASSERT_TRUE(tray.show());
@@ -167,15 +171,15 @@ TEST(StatusNotifierTray, TheLiveCaptionsEntryOpensCaptionsWhereTheAppHasThem)
     const auto menu = host.host->layout(service);
     const std::vector<std::pair<int, QString>> actionRows(menu.end() - 4, menu.end());
     const std::vector<std::pair<int, QString>> expected{
-        {Entries::openMainWindow, "Open Corvane"},
-        {Entries::liveCaptions, "Show Live Captions"},
-        {Entries::settings, QStringLiteral("Settings…")},
-        {Entries::quit, "Quit Corvane"},
+        {Entries::openMainWindow, "menubar.action.openMainWindow"},
+        {Entries::liveCaptions, "menubar.action.liveCaptions"},
+        {Entries::settings, "menubar.action.settings"},
+        {Entries::quit, "menubar.action.quit"},
     };
     EXPECT_EQ(actionRows, expected);
     EXPECT_EQ(qdbus_cast<QList<QStringList>>(
                   host.host->entryProperties(service, Entries::liveCaptions).value(QStringLiteral("shortcut"))),
-              (QList<QStringList>{{"Control", "Shift", "L"}}));
+              (QList<QStringList>{{"Shift", "Super", "L"}}));
     EXPECT_FALSE(host.host->entryProperties(service, Entries::settings).value(QStringLiteral("enabled")).toBool())
         << "no settings window: Settings is listed but off";
     host.host->click(service, Entries::liveCaptions);
