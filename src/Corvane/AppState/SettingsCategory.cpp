@@ -37,7 +37,7 @@ const std::array<Row, 24> &table()
         {C::recordMeetings, "recordMeetings", QT_TRID_NOOP("settings.category.recordMeetings"), "video.circle", S::top,
          false},
         //% "Shortcuts"
-        {C::shortcuts, "shortcuts", QT_TRID_NOOP("settings.category.shortcuts"), "command", S::top, true},
+        {C::shortcuts, "shortcuts", QT_TRID_NOOP("settings.category.shortcuts"), "command", S::top, false},
         //% "Microphone"
         {C::microphone, "microphone", QT_TRID_NOOP("settings.category.microphone"), "mic", S::audioVideo, false},
         //% "Live Captions"

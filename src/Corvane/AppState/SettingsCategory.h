@@ -58,7 +58,7 @@ const char *titleKey(SettingsCategory category);
 QString title(SettingsCategory category);
 QString systemImage(SettingsCategory category);
 SettingsSection section(SettingsCategory category);
-// customisation, shortcuts, people and roadmap: never listed.
+// customisation, people and roadmap: never listed.
 bool isHidden(SettingsCategory category);
 
 // The header's text id of a section; null for top and bottom (no header).

@@ -44,9 +44,28 @@ std::vector<RowListModel::Row> SidebarPeopleListModel::fetch()
     const auto counts = m_context.countByRelationship(Segment::Keys::speaker);
     std::vector<Person> people;
     people.reserve(speakers.size());
+    // Every captions session or recording may make a speaker for the user;
+    // the user is one person here, shown through the speaker that holds the
+    // most of their segments (the first by name on a tie), counting them all.
+    std::optional<size_t> user;
+    qint64 userMost = -1;
     for (const auto &speaker : speakers) {
         const auto found = counts.find(speaker->persistentModelID().rowId);
-        people.push_back({speaker, found == counts.end() ? 0 : found->second});
+        const qint64 count = found == counts.end() ? 0 : found->second;
+        if (!speaker->isUser()) {
+            people.push_back({speaker, count});
+            continue;
+        }
+        if (!user) {
+            user = people.size();
+            people.push_back({speaker, 0});
+        }
+        Person &person = people[*user];
+        person.segmentCount += count;
+        if (count > userMost) {
+            userMost = count;
+            person.speaker = speaker;
+        }
     }
     // Nothing is replaced until every count is known, so a failed read leaves
     // the rows as they were.

@@ -1,7 +1,10 @@
 #pragma once
 
 // The sidebar's people: every stored speaker, sorted by name, with the number
-// of segments attributed to it (0 included) and its avatar colour. Refetched
+// of segments attributed to it (0 included) and its avatar colour. The
+// speakers of the user (role "user", one per captions session, say) are one
+// person: the row of the one with the most segments, at its place by name,
+// counting the segments of them all. Refetched
 // after every save that touched speakers or segments, so a new speaker, a
 // rename or a re-attribution shows at once; the counts come from one grouped
 // query. Main thread.

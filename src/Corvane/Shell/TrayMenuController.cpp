@@ -58,6 +58,13 @@ TrayMenuEntries::Snapshot TrayMenuController::snapshot() const
     shot.liveCaptions = bool(m_actions.openLiveCaptions);
     shot.quickDictate = bool(m_actions.openQuickDictate);
     shot.settings = bool(m_actions.openSettings);
+    if (m_actions.globalKeys) {
+        shot.recordKeys = m_actions.globalKeys(GlobalShortcut::startStopRecording);
+        if (shot.liveCaptions)
+            shot.liveCaptionsKeys = m_actions.globalKeys(GlobalShortcut::liveCaptions);
+        if (shot.quickDictate)
+            shot.quickDictateKeys = m_actions.globalKeys(GlobalShortcut::quickDictate);
+    }
     return shot;
 }
 
@@ -78,6 +85,27 @@ void TrayMenuController::refresh()
     m_deps.tray.setNeedsAttention(meetings > 0);
     m_deps.tray.setToolTip(TrayMenuEntries::accessibilityLabel(meetings));
     m_deps.tray.setMenu(TrayMenuEntries::build(m_shown));
+}
+
+void TrayMenuController::toggleRecording()
+{
+    switch (m_capture.state()) {
+    case TrayCapture::State::ready:
+        if (m_library && m_library->hasInstalledModel()) {
+            menuBarLog().info(u"MenuBar: recording started by the global shortcut");
+            m_capture.start();
+        } else {
+            Logger::make(QStringLiteral("RecordingGate"))
+                .info(u"Global shortcut: Start Recording blocked (no model installed)");
+        }
+        break;
+    case TrayCapture::State::recording:
+        menuBarLog().info(u"MenuBar: recording stopped by the global shortcut");
+        m_capture.stop();
+        break;
+    case TrayCapture::State::transcribing:
+        break;
+    }
 }
 
 void TrayMenuController::raiseMainWindow()

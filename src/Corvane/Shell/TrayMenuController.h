@@ -14,10 +14,14 @@
 //  - "Open Corvane", "Show Live Captions", "Quick Dictate", "Settings…" and
 //    "Quit Corvane" call their actions (the entries of actions the app does
 //    not have are hidden; Settings is always listed).
-// A click on the icon itself opens the main window. Main thread.
+// A click on the icon itself opens the main window. The global
+// Start/Stop Recording shortcut comes in through toggleRecording(), which
+// does what the record entry or "Stop and Transcribe" would do now.
+// Main thread.
 
 #include "Corvane/Shell/TrayCapture.h"
 #include "Corvane/Shell/TrayMenuEntries.h"
+#include "Integrations/Hotkeys/GlobalShortcut.h"
 #include "Platform/Tray/StatusNotifierTray.h"
 
 #include <QDateTime>
@@ -51,6 +55,9 @@ public:
         std::function<void()> openLiveCaptions = {};
         // Quick dictate through its launcher; empty: the entry is hidden.
         std::function<void()> openQuickDictate = {};
+        // The global chord heard now for a shortcut, in the portable
+        // key-sequence form; empty (or no function): no key hint.
+        std::function<QString(GlobalShortcut)> globalKeys = {};
     };
 
     struct Dependencies
@@ -76,6 +83,13 @@ public:
     // The menu as it stands now.
     std::vector<TrayMenuItem> currentMenu() const;
     const TrayCapture &capture() const { return m_capture; }
+
+    // Starts a recording as the record entry does (only with a speech model
+    // installed), or stops and transcribes the one running; nothing while it
+    // transcribes.
+    void toggleRecording();
+    // Builds the menu again (a global chord changed, say).
+    void refreshMenu() { refresh(); }
 
     // Idle: a waveform; while meetings run: the record symbol.
     static QString idleIconName() { return QStringLiteral("audio-x-generic"); }

@@ -41,8 +41,8 @@ void addRecordControl(std::vector<TrayMenuItem> &menu, const Snapshot &snapshot)
     switch (snapshot.capture) {
     case TrayCapture::State::ready:
         //% "Start Recording"
-        menu.push_back(
-            action(record, qtTrId("menubar.record.startRecording"), snapshot.canRecord && snapshot.hasInstalledModel));
+        menu.push_back(action(record, qtTrId("menubar.record.startRecording"),
+                              snapshot.canRecord && snapshot.hasInstalledModel, snapshot.recordKeys));
         if (!snapshot.captureFailure.isEmpty())
             //% "Recording failed"
             menu.push_back(
@@ -53,7 +53,7 @@ void addRecordControl(std::vector<TrayMenuItem> &menu, const Snapshot &snapshot)
         //% "Recording…"
         menu.push_back(action(record, qtTrId("menubar.record.recording"), false));
         //% "Stop and Transcribe"
-        menu.push_back(action(stopCapture, qtTrId("menubar.record.stop")));
+        menu.push_back(action(stopCapture, qtTrId("menubar.record.stop"), true, snapshot.recordKeys));
         break;
     case TrayCapture::State::transcribing:
         //% "Transcribing…"
@@ -81,15 +81,18 @@ void addRecents(std::vector<TrayMenuItem> &menu, const Snapshot &snapshot)
 
 void addActions(std::vector<TrayMenuItem> &menu, const Snapshot &snapshot)
 {
-    // Plain texts, like the app's own menus: not looked up as ids.
-    menu.push_back(action(openMainWindow, QStringLiteral("Open Corvane")));
+    //% "Open Corvane"
+    menu.push_back(action(openMainWindow, qtTrId("menubar.action.openMainWindow")));
     if (snapshot.liveCaptions)
-        menu.push_back(
-            action(liveCaptions, QStringLiteral("Show Live Captions"), true, QStringLiteral("Ctrl+Shift+L")));
+        //% "Show Live Captions"
+        menu.push_back(action(liveCaptions, qtTrId("menubar.action.liveCaptions"), true, snapshot.liveCaptionsKeys));
     if (snapshot.quickDictate)
-        menu.push_back(action(quickDictate, QStringLiteral("Quick Dictate"), true, QStringLiteral("Ctrl+Alt+Meta+.")));
-    menu.push_back(action(settings, QStringLiteral("Settings\u2026"), snapshot.settings, QStringLiteral("Ctrl+,")));
-    menu.push_back(action(quit, QStringLiteral("Quit Corvane"), true, QStringLiteral("Ctrl+Q")));
+        //% "Quick Dictate"
+        menu.push_back(action(quickDictate, qtTrId("menubar.action.quickDictate"), true, snapshot.quickDictateKeys));
+    //% "Settings…"
+    menu.push_back(action(settings, qtTrId("menubar.action.settings"), snapshot.settings, QStringLiteral("Ctrl+,")));
+    //% "Quit Corvane"
+    menu.push_back(action(quit, qtTrId("menubar.action.quit"), true, QStringLiteral("Ctrl+Q")));
 }
 
 } // namespace
@@ -132,7 +135,8 @@ QString meetingLineText(const ActiveRecordingDescriptor &meeting, const QDateTim
 
 QString recentText(const TrayRecentRecording &recording, const QDateTime &now)
 {
-    const QString title = recording.title.isEmpty() ? QStringLiteral("Untitled recording") : recording.title;
+    //% "Untitled recording"
+    const QString title = recording.title.isEmpty() ? qtTrId("menubar.recent.untitled") : recording.title;
     const QString when = RelativeWhen(now).text(recording.createdAt);
     return when.isEmpty() ? title : QStringLiteral("%1 \u00B7 %2").arg(title, when);
 }

@@ -14,6 +14,9 @@
 //    the empty text; a separator;
 //  - "Open Corvane", "Show Live Captions" and "Quick Dictate" (where the app
 //    has them), "Settings…" and "Quit Corvane", with their key hints.
+// The key hints of recording, live captions and quick dictate are the global
+// chords the app listens for (none while a chord is not heard); the others
+// are the main window's own keys. Every text goes through the translations.
 // A menu entry cannot hold a live timer or a button beside a label, so a
 // meeting's time is text that the controller rebuilds every second and its
 // Stop is an entry of its own. Texts that only label (titles, meeting
@@ -85,6 +88,11 @@ struct Snapshot
     bool liveCaptions = false;
     bool quickDictate = false;
     bool settings = true; // enabled when the app can open its settings
+    // The global chords heard now, in the portable key-sequence form
+    // ("Shift+Meta+R"); empty: no hint.
+    QString recordKeys;
+    QString liveCaptionsKeys;
+    QString quickDictateKeys;
 };
 
 std::vector<TrayMenuItem> build(const Snapshot &snapshot);

@@ -107,6 +107,45 @@ QString KeystrokeChord::displayString() const
     return glyphs;
 }
 
+QString KeystrokeChord::keyLabel() const
+{
+    QStringList names;
+    // The side counts only for a chord of modifiers alone (HotkeyChordMatcher).
+    const QString side = key                            ? QString()
+        : modifierSide == ModifierSide::right ? QStringLiteral("Right ")
+        : modifierSide == ModifierSide::left  ? QStringLiteral("Left ")
+                                              : QString();
+    const auto add = [&](int bit, const char *name) {
+        if (modifiers.contains(bit))
+            names << side + QLatin1String(name);
+    };
+    add(KeystrokeModifierSet::function, "Fn");
+    add(KeystrokeModifierSet::control, "Ctrl");
+    add(KeystrokeModifierSet::option, "Alt");
+    add(KeystrokeModifierSet::shift, "Shift");
+    add(KeystrokeModifierSet::command, "Super");
+    if (key)
+        names << KeystrokeKeys::keyName(*key);
+    return names.join(u'+');
+}
+
+QString KeystrokeChord::portableText() const
+{
+    if (!key || modifiers.contains(KeystrokeModifierSet::function))
+        return {};
+    QStringList names;
+    if (modifiers.contains(KeystrokeModifierSet::control))
+        names << QStringLiteral("Ctrl");
+    if (modifiers.contains(KeystrokeModifierSet::option))
+        names << QStringLiteral("Alt");
+    if (modifiers.contains(KeystrokeModifierSet::shift))
+        names << QStringLiteral("Shift");
+    if (modifiers.contains(KeystrokeModifierSet::command))
+        names << QStringLiteral("Meta"); // Qt's name for the Super key
+    names << KeystrokeKeys::portableName(*key);
+    return names.join(u'+');
+}
+
 QString KeystrokeChord::spokenDescription() const
 {
     QStringList words;

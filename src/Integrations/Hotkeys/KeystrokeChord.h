@@ -2,7 +2,8 @@
 
 // The dictation hotkey as a value: an optional main key, the modifiers and
 // the side of the modifiers. Parsed from and written to the stored text
-// (comma-separated, "control,option,command,d"), shown as glyphs (⌃⌥⌘D),
+// (comma-separated, "control,option,command,d"), shown as glyphs (⌃⌥⌘D) or
+// in the Linux notation of menus and settings (Ctrl+Alt+Super+D),
 // spoken for accessibility ("control option command D"), formed from an X
 // key event, and coded as {"key", "modifiers", "modifierSide"}.
 //
@@ -42,6 +43,14 @@ struct KeystrokeChord
     bool canBeGlobalHotkey() const;
     QString storageString() const;
     QString displayString() const;
+    // The chord as Linux desktops print it: "Ctrl+Alt+Super+D",
+    // "Shift+Super+R"; a chord of modifiers alone with a side names it
+    // ("Right Super"). Fn, which X11 never sees, prints as "Fn".
+    QString keyLabel() const;
+    // The chord in QKeySequence's portable form ("Ctrl+Alt+Meta+."), for
+    // menus that draw key hints themselves; empty for a chord without a key
+    // or with Fn, which no key sequence can hold.
+    QString portableText() const;
     QString spokenDescription() const;
 
     // The chord a key event forms: the key with this unshifted keysym and the

@@ -147,6 +147,61 @@ QString KeystrokeKeys::displayGlyph(KeystrokeKey key)
     return QString::fromUtf16(info(key).glyph);
 }
 
+QString KeystrokeKeys::keyName(KeystrokeKey key)
+{
+    switch (key) {
+    case K::space:
+        return QStringLiteral("Space");
+    case K::tab:
+        return QStringLiteral("Tab");
+    case K::returnKey:
+        return QStringLiteral("Return");
+    case K::escape:
+        return QStringLiteral("Esc");
+    case K::delete_: // the key left of the backspace glyph: it deletes backwards
+        return QStringLiteral("Backspace");
+    case K::arrowLeft:
+        return QStringLiteral("Left");
+    case K::arrowRight:
+        return QStringLiteral("Right");
+    case K::arrowUp:
+        return QStringLiteral("Up");
+    case K::arrowDown:
+        return QStringLiteral("Down");
+    case K::home:
+        return QStringLiteral("Home");
+    case K::end:
+        return QStringLiteral("End");
+    case K::pageUp:
+        return QStringLiteral("Page Up");
+    case K::pageDown:
+        return QStringLiteral("Page Down");
+    case K::forwardDelete:
+        return QStringLiteral("Delete");
+    case K::help:
+        return QStringLiteral("Help");
+    default:
+        // Letters, digits, function keys and punctuation print as their glyph.
+        return displayGlyph(key);
+    }
+}
+
+QString KeystrokeKeys::portableName(KeystrokeKey key)
+{
+    switch (key) {
+    case K::delete_:
+        return QStringLiteral("Backspace");
+    case K::pageUp:
+        return QStringLiteral("PgUp");
+    case K::pageDown:
+        return QStringLiteral("PgDown");
+    case K::forwardDelete:
+        return QStringLiteral("Del");
+    default:
+        return keyName(key);
+    }
+}
+
 QString KeystrokeKeys::spokenName(KeystrokeKey key)
 {
     return QString::fromLatin1(info(key).spoken);

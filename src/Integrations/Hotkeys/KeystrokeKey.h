@@ -102,6 +102,11 @@ struct KeystrokeKeys
     // The first key (declaration order) with this unshifted keysym.
     static std::optional<KeystrokeKey> fromKeysym(uint32_t keysym);
     static QString displayGlyph(KeystrokeKey key);
+    // The key's name as Linux desktops print it in menus and shortcut
+    // settings: "D", "F5", "Space", "Return", "Backspace", ".", "Page Up".
+    static QString keyName(KeystrokeKey key);
+    // The key in QKeySequence's portable form ("D", "Space", "PgUp", ".").
+    static QString portableName(KeystrokeKey key);
     static QString spokenName(KeystrokeKey key);
     // One lower-case token of the stored chord text: a raw value (lower-cased)
     // or an alias (return, enter, esc, del, 0-9, up, down).

@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 
 #include <atomic>
 
@@ -49,11 +50,34 @@ bool StatusNotifierTray::show()
         trayLog().info(u"No session bus — no status icon");
         return false;
     }
+    watchForHost();
     if (!m_bus.interface()->isServiceRegistered(watcherService).value()) {
-        trayLog().info(u"No StatusNotifierWatcher on the session bus — this desktop shows no status icon");
+        trayLog().info(u"No StatusNotifierWatcher on the session bus — the status icon shows once a tray starts");
         return false;
     }
+    if (!exportItem())
+        return false;
+    registerWithWatcher();
+    return true;
+}
 
+void StatusNotifierTray::watchForHost()
+{
+    if (m_hostWatch)
+        return;
+    // A panel started after the app (or restarted) brings a new watcher,
+    // which knows nothing of items registered before: register again.
+    m_hostWatch = new QDBusServiceWatcher(watcherService, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(m_hostWatch, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        trayLog().info(u"A StatusNotifierWatcher appeared — showing the status icon");
+        if (!m_shown && !exportItem())
+            return;
+        registerWithWatcher();
+    });
+}
+
+bool StatusNotifierTray::exportItem()
+{
     // Each adaptor lives on an object of its own, exported at its own path.
     auto *item = new QObject(this);
     new StatusNotifierItemAdaptor(item, *this);
@@ -72,11 +96,17 @@ bool StatusNotifierTray::show()
         delete menu;
         return false;
     }
+    m_serviceName = service;
+    m_shown = true;
+    return true;
+}
 
+void StatusNotifierTray::registerWithWatcher()
+{
     // Asked without waiting: the watcher may answer on this very thread.
     QDBusMessage call = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherService,
                                                        QStringLiteral("RegisterStatusNotifierItem"));
-    call << service;
+    call << m_serviceName;
     auto *pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 5000), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *answer) {
         answer->deleteLater();
@@ -87,9 +117,6 @@ bool StatusNotifierTray::show()
         }
         Q_EMIT registrationFinished(true);
     });
-    m_serviceName = service;
-    m_shown = true;
-    return true;
 }
 
 QString StatusNotifierTray::status() const

@@ -3,8 +3,10 @@
 // The application's status icon in the desktop's tray: a StatusNotifierItem
 // on the session bus whose menu is exported with com.canonical.dbusmenu.
 // show() registers it with the session's StatusNotifierWatcher; where no
-// watcher runs (no tray on this desktop) there is no icon, show() returns
-// false and says so in the log, and nothing else changes. Choosing a menu
+// watcher runs (no tray on this desktop yet) there is no icon, show() returns
+// false and says so in the log. After show() the icon follows the watcher:
+// one that starts later (a panel started after the app) or again (a
+// restarted panel) is asked to show it. Choosing a menu
 // entry emits triggered() with the entry's identifier; a click on the icon
 // itself emits activated(); aboutToShow() comes just before the host opens the
 // menu. The menu and the icon can change at any time
@@ -15,6 +17,8 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+
+class QDBusServiceWatcher;
 
 #include <vector>
 
@@ -37,7 +41,8 @@ public:
     ~StatusNotifierTray() override;
 
     // Exports the icon and asks the watcher to show it; false (logged) when
-    // there is no watcher or the icon cannot be exported. The watcher's
+    // there is no watcher yet (it is shown once one starts) or the icon
+    // cannot be exported. The watcher's
     // answer arrives later (registrationFinished; a refusal is logged).
     bool show();
     bool isShown() const { return m_shown; }
@@ -77,10 +82,15 @@ Q_SIGNALS:
     void statusChanged(const QString &status);
 
 private:
+    void watchForHost();
+    bool exportItem();
+    void registerWithWatcher();
+
     QString m_id;
     QDBusConnection m_bus;
     QString m_serviceName;
     bool m_shown = false;
+    QDBusServiceWatcher *m_hostWatch = nullptr;
     QString m_title;
     QString m_toolTip;
     QString m_iconName;

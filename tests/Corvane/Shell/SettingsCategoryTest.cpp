@@ -56,9 +56,9 @@ TEST(SettingsCategory, EveryCategoryRoundTripsWithItsTitleKey)
 
 TEST(SettingsCategory, TheSidebarHasFiveSectionsAndListsWatchedFoldersOnlyWithItsFlag)
 {
-    const QStringList top{QStringLiteral("general"), QStringLiteral("recordMeetings")};
+    const QStringList top{QStringLiteral("general"), QStringLiteral("recordMeetings"), QStringLiteral("shortcuts")};
     const QStringList topWithFlag{QStringLiteral("general"), QStringLiteral("watchedFolders"),
-                                  QStringLiteral("recordMeetings")};
+                                  QStringLiteral("recordMeetings"), QStringLiteral("shortcuts")};
     const QList<QStringList> rest{
         {QStringLiteral("microphone"), QStringLiteral("liveCaptions"), QStringLiteral("dictation")},
         {QStringLiteral("localModels"), QStringLiteral("cloudModels"), QStringLiteral("customVocabulary"),

@@ -12,6 +12,7 @@
 #include "Models/Meeting.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
+#include "Models/SpeakerRole.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
@@ -52,9 +53,10 @@ protected:
 
     ModelContext &context() { return container.mainContext(); }
 
-    std::shared_ptr<Speaker> speaker(const QString &name, const QString &color, int segments)
+    std::shared_ptr<Speaker> speaker(const QString &name, const QString &color, int segments,
+                                     std::optional<QString> role = std::nullopt)
     {
-        auto speaker = Speaker::make(QUuid::createUuid(), name, color);
+        auto speaker = Speaker::make(QUuid::createUuid(), name, color, QString(), std::nullopt, std::nullopt, role);
         context().insert(speaker);
         for (int i = 0; i < segments; ++i)
             context().insert(Segment::make(QUuid::createUuid(), i, i + 1, QStringLiteral("words"), false, false, false,
@@ -424,6 +426,32 @@ TEST_F(SidebarSections, PeopleSortedByNameWithCountsAndLive)
     EXPECT_EQ(*coordinator.selection(), SidebarDestination::person(maya->persistentModelID()));
     sidebar->selectPerson(7);
     EXPECT_EQ(*coordinator.selection(), SidebarDestination::person(maya->persistentModelID()));
+}
+
+TEST_F(SidebarSections, TheUserIsOnePersonHoweverManySessionsMadeASpeakerForThem)
+{
+    const QString user = rawValue(SpeakerRole::user);
+    speaker(QStringLiteral("You"), QStringLiteral("6ea8ff"), 1, user);
+    const auto busiest = speaker(QStringLiteral("You"), QStringLiteral("6ea8ff"), 4, user);
+    speaker(QStringLiteral("You"), QStringLiteral("6ea8ff"), 2, user);
+    speaker(QStringLiteral("Maya"), QStringLiteral("7eb88a"), 3);
+    speaker(QStringLiteral("Zed"), QStringLiteral("7eb88a"), 1, rawValue(SpeakerRole::host));
+    auto sidebar = makeSidebar();
+    auto &people = *sidebar->people();
+    QAbstractItemModelTester tester(&people, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(column(people, people.role("name")),
+              (QVariantList{QStringLiteral("Maya"), QStringLiteral("You"), QStringLiteral("Zed")}));
+    EXPECT_EQ(column(people, people.role("count")), (QVariantList{3, 7, 1}));
+    sidebar->selectPerson(1);
+    ASSERT_TRUE(coordinator.selection());
+    EXPECT_EQ(*coordinator.selection(), SidebarDestination::person(busiest->persistentModelID()))
+        << "the user's row opens the speaker that holds most of their words";
+
+    // Another session adds its own speaker for the user: still one row.
+    speaker(QStringLiteral("You"), QStringLiteral("6ea8ff"), 0, user);
+    EXPECT_EQ(column(people, people.role("name")),
+              (QVariantList{QStringLiteral("Maya"), QStringLiteral("You"), QStringLiteral("Zed")}));
+    EXPECT_EQ(column(people, people.role("count")), (QVariantList{3, 7, 1}));
 }
 
 TEST_F(SidebarSections, NoSpeakersLeavesAnEmptyPeopleList)

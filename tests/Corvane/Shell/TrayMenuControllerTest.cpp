@@ -91,6 +91,9 @@ struct TrayFixture
         actions.quit = [] {};
         actions.openLiveCaptions = [] {};
         actions.openQuickDictate = [] {};
+        actions.globalKeys = [](GlobalShortcut shortcut) {
+            return GlobalShortcuts::defaultChord(shortcut).portableText();
+        };
         return actions;
     }
 
@@ -150,26 +153,26 @@ TEST(TrayMenuController, TheEntriesFollowTheAppsStateAndWhatItCanDo)
         bool allActions;
         QStringList expected;
     };
-    const QStringList actions{"11 Open Corvane", "12 Show Live Captions {Ctrl+Shift+L}",
-                              "13 Quick Dictate {Ctrl+Alt+Meta+.}", QStringLiteral("14 Settings\u2026 {Ctrl+,}"),
-                              "15 Quit Corvane {Ctrl+Q}"};
+    const QStringList actions{"11 menubar.action.openMainWindow", "12 menubar.action.liveCaptions {Shift+Meta+L}",
+                              "13 menubar.action.quickDictate {Ctrl+Alt+Meta+.}",
+                              "14 menubar.action.settings {Ctrl+,}", "15 menubar.action.quit {Ctrl+Q}"};
     const QStringList recents{"8 menubar.recent.title [off]", "9 menubar.recent.empty [off]", "-"};
     const std::vector<Case> cases{
         {"no speech model", false, false, true,
-         QStringList{"3 menubar.record.startRecording [off]", "6 menubar.noModel.hint", "-"} + recents + actions},
-        {"a model", true, false, true, QStringList{"3 menubar.record.startRecording", "-"} + recents + actions},
+         QStringList{"3 menubar.record.startRecording [off] {Shift+Meta+R}", "6 menubar.noModel.hint", "-"} + recents + actions},
+        {"a model", true, false, true, QStringList{"3 menubar.record.startRecording {Shift+Meta+R}", "-"} + recents + actions},
         {"two meetings, one transcribing", true, true, true,
          QStringList{"1 menubar.inProgress.sectionTitle [off]",
                      QStringLiteral("100 Weekly sync \u2014 Zoom \u00B7 1:05 [off]"),
                      "101 menubar.inProgress.button.stop",
                      QStringLiteral("102 meetings.onAir.untitled \u2014 menubar.inProgress.platform.fallback "
                                     "\u00B7 1:02:05 [off]"),
-                     "103 menubar.inProgress.button.stop", "-", "3 menubar.record.startRecording", "-"}
+                     "103 menubar.inProgress.button.stop", "-", "3 menubar.record.startRecording {Shift+Meta+R}", "-"}
              + recents + actions},
         {"no settings window, captions or dictation", true, false, false,
-         QStringList{"3 menubar.record.startRecording", "-"} + recents
-             + QStringList{"11 Open Corvane", QStringLiteral("14 Settings\u2026 [off] {Ctrl+,}"),
-                           "15 Quit Corvane {Ctrl+Q}"}},
+         QStringList{"3 menubar.record.startRecording {Shift+Meta+R}", "-"} + recents
+             + QStringList{"11 menubar.action.openMainWindow", "14 menubar.action.settings [off] {Ctrl+,}",
+                           "15 menubar.action.quit {Ctrl+Q}"}},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -232,7 +235,7 @@ TEST(TrayMenuController, RecentsAreTheFourNewestRecordingsOutsideTheTrashAndOpen
     };
     EXPECT_EQ(recentLines(),
               (QStringList{QStringLiteral("200 Newest \u00B7 home.recent.when.justNow"),
-                           QStringLiteral("201 Untitled recording \u00B7 home.recent.when.minutes"),
+                           QStringLiteral("201 menubar.recent.untitled \u00B7 home.recent.when.minutes"),
                            QStringLiteral("202 Waiting \u00B7 home.recent.when.hours"),
                            QStringLiteral("203 Standup \u00B7 home.recent.when.days")}));
 
@@ -329,7 +332,7 @@ TEST(TrayMenuController, ARecordPressRecordsUntilStoppedThenTheRecordingIsAmongT
     f.click(Entries::record);
     EXPECT_EQ(f.made, 1);
     EXPECT_EQ(f.recorder->starts, 1);
-    EXPECT_EQ(f.menu().mid(0, 2), (QStringList{"3 menubar.record.recording [off]", "4 menubar.record.stop"}));
+    EXPECT_EQ(f.menu().mid(0, 2), (QStringList{"3 menubar.record.recording [off]", "4 menubar.record.stop {Shift+Meta+R}"}));
 
     f.click(Entries::stopCapture);
     QTRY_COMPARE_WITH_TIMEOUT(f.entry(Entries::record)->label, QStringLiteral("menubar.record.startRecording"), 5000);
@@ -344,6 +347,27 @@ TEST(TrayMenuController, ARecordPressRecordsUntilStoppedThenTheRecordingIsAmongT
     EXPECT_EQ(f.made, 2);
     EXPECT_EQ(f.recorder->starts, 2);
     EXPECT_EQ(f.entry(Entries::record)->label, QStringLiteral("menubar.record.recording"));
+}
+
+TEST(TrayMenuController, TheGlobalRecordShortcutStartsAndStopsTheTraysRecording)
+{
+    TrayFixture f;
+    f.recorder->file = f.harness.placeholderAudio(QStringLiteral("capture.m4a"));
+    // Without a speech model the shortcut starts nothing, as the entry would.
+    f.controller->toggleRecording();
+    EXPECT_EQ(f.made, 0);
+    EXPECT_EQ(f.entry(Entries::record)->label, QStringLiteral("menubar.record.startRecording"));
+
+    f.installModel();
+    f.controller->toggleRecording();
+    EXPECT_EQ(f.recorder->starts, 1);
+    EXPECT_EQ(f.entry(Entries::record)->label, QStringLiteral("menubar.record.recording"));
+    f.controller->toggleRecording();
+    EXPECT_EQ(f.recorder->stops, 1);
+    EXPECT_EQ(f.made, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.entry(Entries::record)->label, QStringLiteral("menubar.record.startRecording"), 5000);
+    ASSERT_NE(f.entry(Entries::recent(0)), nullptr);
+    EXPECT_TRUE(f.entry(Entries::recent(0))->label.startsWith(QLatin1String("Voice Memo at ")));
 }
 
 TEST(TrayMenuController, AFailedRecordingSaysSoAndAnotherPressTriesAgain)

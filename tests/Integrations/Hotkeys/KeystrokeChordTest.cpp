@@ -83,6 +83,39 @@ TEST(KeystrokeChord, WritesShowsAndSpeaksInTheFixedOrder)
     }
 }
 
+TEST(KeystrokeChord, LinuxNotationNamesTheKeysAsMenusPrintThem)
+{
+    struct Case
+    {
+        const char *storage;
+        const char *label;
+        const char *portable; // what a menu's key sequence reads
+    };
+    const Case cases[] = {
+        {"control,option,command,d", "Ctrl+Alt+Super+D", "Ctrl+Alt+Meta+D"},
+        {"control,option,command,period", "Ctrl+Alt+Super+.", "Ctrl+Alt+Meta+."},
+        {"shift,command,r", "Shift+Super+R", "Shift+Meta+R"},
+        {"option,space", "Alt+Space", "Alt+Space"},
+        {"control,pagedown", "Ctrl+Page Down", "Ctrl+PgDown"},
+        {"control,delete", "Ctrl+Backspace", "Ctrl+Backspace"},
+        {"control,forwarddelete", "Ctrl+Delete", "Ctrl+Del"},
+        {"control,shift,right,returnkey", "Ctrl+Shift+Return", "Ctrl+Shift+Return"},
+        // Modifiers alone name their side and make no key sequence.
+        {"command,right", "Right Super", ""},
+        {"option,left", "Left Alt", ""},
+        {"option", "Alt", ""},
+        // Fn is never heard on X11; it still prints, but no menu can draw it.
+        {"command,fn,a", "Fn+Super+A", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.storage);
+        const auto parsed = KeystrokeChord::fromStorageString(QString::fromUtf8(c.storage));
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(parsed->keyLabel(), QString::fromUtf8(c.label));
+        EXPECT_EQ(parsed->portableText(), QString::fromUtf8(c.portable));
+    }
+}
+
 TEST(KeystrokeChord, EveryWrittenChordParsesBackToItself)
 {
     std::vector<std::optional<KeystrokeKey>> keys = {std::nullopt};

@@ -64,9 +64,9 @@ TEST(StatusNotifierTray, MenuEntriesClickedByTheHostRunTheAppsActions)
         {Entries::recentTitle, "menubar.recent.title"},
         {Entries::recentEmpty, "menubar.recent.empty"},
         {Entries::separatorBeforeActions, "-"},
-        {Entries::openMainWindow, "Open Corvane"},
-        {Entries::settings, QStringLiteral("Settings\u2026")},
-        {Entries::quit, "Quit Corvane"},
+        {Entries::openMainWindow, "menubar.action.openMainWindow"},
+        {Entries::settings, "menubar.action.settings"},
+        {Entries::quit, "menubar.action.quit"},
     };
     EXPECT_EQ(host.host->layout(service), idle);
     const QVariantMap quitEntry = host.host->entryProperties(service, Entries::quit);
@@ -117,6 +117,35 @@ TEST(StatusNotifierTray, NoWatcherMeansNoIconAndALogLine)
     EXPECT_TRUE(host.appBus.interface()->registeredServiceNames().value().filter("StatusNotifierItem").isEmpty());
 }
 
+TEST(StatusNotifierTray, ATrayThatStartsLaterOrAgainIsAskedToShowTheIcon)
+{
+    TrayHost host;
+    if (!host.bus)
+        GTEST_SKIP() << "no dbus-daemon";
+    LogCapture log;
+    StatusNotifierTray tray(QStringLiteral("corvane"), host.appBus);
+    QSignalSpy registered(&tray, &StatusNotifierTray::registrationFinished);
+    EXPECT_FALSE(tray.show());
+
+    // The panel starts after the app.
+    ASSERT_TRUE(host.host->startWatcher());
+    ASSERT_TRUE(registered.wait(5000)) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(registered.first().at(0).toBool());
+    EXPECT_TRUE(tray.isShown());
+    ASSERT_EQ(host.host->registered(), QStringList{tray.serviceName()});
+    EXPECT_TRUE(log.contains(QStringLiteral("A StatusNotifierWatcher appeared")));
+
+    // The panel restarts: its new watcher has never heard of the icon.
+    const QString service = tray.serviceName();
+    host.host = std::make_unique<StatusNotifierHost>(host.bus->connect(QStringLiteral("watcher2")),
+                                                     host.bus->connect(QStringLiteral("client2")));
+    registered.clear();
+    ASSERT_TRUE(host.host->startWatcher());
+    ASSERT_TRUE(registered.wait(5000)) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(host.host->registered(), QStringList{service}) << "the same item, exported once";
+    EXPECT_EQ(host.host->itemProperty(service, QStringLiteral("Id")).toString(), QStringLiteral("corvane"));
+}
+
 TEST(StatusNotifierTray, TheLiveCaptionsEntryOpensCaptionsWhereTheAppHasThem)
 {
     TrayHost host;
@@ -130,6 +159,10 @@ TEST(StatusNotifierTray, TheLiveCaptionsEntryOpensCaptionsWhereTheAppHasThem)
     actions.openMainWindow = [] {};
     actions.quit = [] {};
     actions.openLiveCaptions = [&captions] { ++captions; };
+    // The hint is the global chord heard now, in the desktop's key names.
+    actions.globalKeys = [](GlobalShortcut shortcut) {
+        return GlobalShortcuts::defaultChord(shortcut).portableText();
+    };
     TrayMenuController controller({tray, recordings}, actions);
     QSignalSpy registered(&tray, &StatusNotifierTray::registrationFinished);
     ASSERT_TRUE(tray.show());
@@ -138,15 +171,15 @@ TEST(StatusNotifierTray, TheLiveCaptionsEntryOpensCaptionsWhereTheAppHasThem)
     const auto menu = host.host->layout(service);
     const std::vector<std::pair<int, QString>> actionRows(menu.end() - 4, menu.end());
     const std::vector<std::pair<int, QString>> expected{
-        {Entries::openMainWindow, "Open Corvane"},
-        {Entries::liveCaptions, "Show Live Captions"},
-        {Entries::settings, QStringLiteral("Settings…")},
-        {Entries::quit, "Quit Corvane"},
+        {Entries::openMainWindow, "menubar.action.openMainWindow"},
+        {Entries::liveCaptions, "menubar.action.liveCaptions"},
+        {Entries::settings, "menubar.action.settings"},
+        {Entries::quit, "menubar.action.quit"},
     };
     EXPECT_EQ(actionRows, expected);
     EXPECT_EQ(qdbus_cast<QList<QStringList>>(
                   host.host->entryProperties(service, Entries::liveCaptions).value(QStringLiteral("shortcut"))),
-              (QList<QStringList>{{"Control", "Shift", "L"}}));
+              (QList<QStringList>{{"Shift", "Super", "L"}}));
     EXPECT_FALSE(host.host->entryProperties(service, Entries::settings).value(QStringLiteral("enabled")).toBool())
         << "no settings window: Settings is listed but off";
     host.host->click(service, Entries::liveCaptions);

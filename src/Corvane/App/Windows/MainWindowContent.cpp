@@ -9,6 +9,7 @@
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/Shell/AppRootViewModel.h"
+#include "Corvane/Shell/GlobalShortcutListener.h"
 #include "Corvane/Shell/QuickMeetingToastPanelHost.h"
 #include "Corvane/Shell/TrayMenuController.h"
 #include "Diagnostics/MemoryPressureMonitor.h"
@@ -90,6 +91,11 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
             actions.openQuickDictate = [launcher] { [[maybe_unused]] auto task = launcher->openQuickDictate(); };
         }
         actions.quit = [] { QCoreApplication::quit(); };
+        // The hints are the chords really heard; none while one is not.
+        actions.globalKeys = [this](GlobalShortcut shortcut) {
+            return m_shortcuts && m_shortcuts->isListening(shortcut) ? m_shortcuts->activeChord(shortcut).portableText()
+                                                                     : QString();
+        };
         TrayMenuController::Dependencies tray{*m_tray, *m_services->recording.activeRecordings};
         tray.store = m_services->persistence.modelContainer.get();
         tray.coordinator = m_services->lifecycle.appCoordinator.get();
@@ -101,6 +107,7 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
         m_trayMenu = std::make_unique<TrayMenuController>(std::move(tray), std::move(actions));
         m_tray->show();
     }
+    addGlobalShortcuts();
 
     // The meeting toasts live in the window's engine, which outlives the content.
     QQmlEngine *engine = window ? qmlEngine(window) : nullptr;
@@ -112,5 +119,31 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
 }
 
 MainWindowContent::~MainWindowContent() = default;
+
+void MainWindowContent::addGlobalShortcuts()
+{
+    const auto makeService = m_screens->context().makeHotkeyService;
+    if (!makeService || !m_services->defaults)
+        return;
+    GlobalShortcutListener::Actions actions;
+    if (m_trayMenu)
+        actions[GlobalShortcut::startStopRecording] = [tray = m_trayMenu.get()] { tray->toggleRecording(); };
+    const ScreenRoute *quickDictate = m_screens->routes().find(QStringLiteral("quick-dictate"));
+    if (QuickDictateLauncher *launcher = m_screens->context().quickDictate;
+        launcher && quickDictate && quickDictate->hasScreen()) {
+        // The launcher takes the active window (the user's) as its target.
+        actions[GlobalShortcut::quickDictate] = [launcher] {
+            [[maybe_unused]] auto task = launcher->openQuickDictate();
+        };
+    }
+    if (m_root->canOpenLiveCaptions())
+        actions[GlobalShortcut::liveCaptions] = [root = m_root.get()] { root->openLiveCaptions(); };
+    m_shortcuts = std::make_unique<GlobalShortcutListener>(*m_services->defaults, makeService, std::move(actions));
+    if (m_trayMenu) {
+        connect(m_shortcuts.get(), &GlobalShortcutListener::listeningChanged, m_trayMenu.get(),
+                &TrayMenuController::refreshMenu);
+    }
+    [[maybe_unused]] auto starting = m_shortcuts->start();
+}
 
 } // namespace Corvane

@@ -12,7 +12,10 @@
 // desktop notifications). The detail column's screens come from the screen
 // table over this container (one ScreenEnvironment, shared with the
 // auxiliary windows); the sidebar's and the tray's Settings and Ctrl+, open
-// the "settings" window through `openWindow`. Keeps the container alive as long as the content lives.
+// the "settings" window through `openWindow`; the global shortcuts (start or
+// stop the tray's recording, quick dictate, live captions), heard anywhere
+// in the session where the app can listen to the keyboard. Keeps the
+// container alive as long as the content lives.
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +28,7 @@ namespace Corvane {
 
 class AppMeetingToasts;
 class AppRootViewModel;
+class GlobalShortcutListener;
 class ScreenEnvironment;
 class StatusNotifierTray;
 class TrayMenuController;
@@ -51,12 +55,16 @@ public:
     ScreenEnvironment &screens() const { return *m_screens; }
 
 private:
+    void addGlobalShortcuts();
+
     std::shared_ptr<AppServices> m_services;
     std::unique_ptr<ScreenEnvironment> m_screens;
     std::unique_ptr<AppRootViewModel> m_root;
     std::unique_ptr<StatusNotifierTray> m_tray;
     std::unique_ptr<TrayMenuController> m_trayMenu;
     std::unique_ptr<AppMeetingToasts> m_meetingToasts;
+    // Last: its actions use the tray and the root.
+    std::unique_ptr<GlobalShortcutListener> m_shortcuts;
 };
 
 } // namespace Corvane
