@@ -224,11 +224,12 @@ TEST(OnboardingProgram, AHubFaultIsShownInThePickerAndInstallsNothing)
         EXPECT_FALSE(program.log().contains(QStringLiteral("Onboarding completed")));
         EXPECT_FALSE(program.log().contains(QStringLiteral("and 1 installed")));
         const QString staging = QStringLiteral(".staging/openai_whisper-tiny.en");
-        EXPECT_EQ(modelsFolderEntries(program.dataFolder()),
-                  fault.keepsPart ? QStringList{QStringLiteral(".staging"), staging,
-                                                staging + QStringLiteral("/download.json"),
-                                                staging + QStringLiteral("/ggml-tiny.en.bin.part")}
-                                  : QStringList{QStringLiteral(".staging")});
+        const QStringList expected = fault.keepsPart
+                                         ? QStringList{QStringLiteral(".staging"), staging,
+                                                       staging + QStringLiteral("/download.json"),
+                                                       staging + QStringLiteral("/ggml-tiny.en.bin.part")}
+                                         : QStringList{QStringLiteral(".staging")};
+        EXPECT_EQ(modelsFolderEntries(program.dataFolder()), expected);
         EXPECT_EQ(storedInstalledModels(program.dataFolder()), 0);
         EXPECT_TRUE(storedRecordings(program.dataFolder()).empty());
     }
