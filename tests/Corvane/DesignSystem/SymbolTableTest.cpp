@@ -42,7 +42,12 @@ TEST(SymbolTableTest, EverySymbolTheViewsNameIsInTheTable)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
         const QString text = QString::fromUtf8(file.readAll());
         for (auto match = literal.globalMatch(text); match.hasNext();) {
-            const QString name = match.next().captured(1);
+            const QRegularExpressionMatch found = match.next();
+            // A state's name, just inside its `State {`, is no symbol.
+            const qsizetype state = text.lastIndexOf(QStringLiteral("State {"), found.capturedStart());
+            if (state >= 0 && found.capturedStart() - state < 40)
+                continue;
+            const QString name = found.captured(1);
             ++seen;
             if (!SymbolTable::resourcePath(name))
                 missing.append(QFileInfo(file.fileName()).fileName() + QStringLiteral(": ") + name);

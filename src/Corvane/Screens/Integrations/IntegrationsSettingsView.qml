@@ -220,7 +220,7 @@ Item {
                     objectName: "setupGuideButton"
                     visible: pane.viewModel.canOpenSetupGuide
                     variant: CorvaneButton.Secondary
-                    systemImage: "book.closed"
+                    systemImage: "book"
                     //% "Setup Guide"
                     text: qsTrId("localAIIngest.settings.setupGuide.linkLabel")
                     onClicked: pane.viewModel.openSetupGuide()

@@ -104,8 +104,8 @@ Item {
 
             const alert = view.deleteAlert
             tryCompare(alert, "opened", true)
-            verify(findChild(alert.contentItem, "deleteCommandMessage").text.indexOf("Custom shell script") >= 0)
-            mouseClick(findChild(alert.contentItem, "deleteCommandConfirm"))
+            verify(alert.messageItem.text.indexOf("Custom shell script") >= 0)
+            mouseClick(alert.actionButton)
             tryCompare(rows, "count", 0)
             tryCompare(alert, "visible", false)
             verify(item("commandsEmpty").visible)
