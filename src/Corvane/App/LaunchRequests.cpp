@@ -22,8 +22,10 @@ void LaunchRequests::submitArguments(const QStringList &arguments, const QString
             continue;
         }
         if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-            // A file on this machine: a file: URL without a host.
-            const QUrl url(argument, QUrl::StrictMode);
+            // A file on this machine: a file: URL without a host. Read
+            // tolerantly: file managers pass URLs percent-encoded, while
+            // scripts and QUrl::toString() leave spaces as they are.
+            const QUrl url(argument, QUrl::TolerantMode);
             if (url.isValid() && url.isLocalFile() && url.host().isEmpty())
                 files.append(QUrl::fromLocalFile(url.toLocalFile()));
             continue;

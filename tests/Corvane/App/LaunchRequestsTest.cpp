@@ -39,7 +39,11 @@ TEST(LaunchRequests, RequestsBeforeTheHandlerAreKeptAndReplayedInOrder)
     requests.submitArguments({QStringLiteral("x.opus")}, QStringLiteral("/tmp"));
     ASSERT_EQ(dropped.size(), 2);
     EXPECT_EQ(dropped.last(), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/x.opus"))});
+    // A file: URL as a script writes it, its space not encoded.
+    requests.submitArguments({QStringLiteral("file:///media/first take.wav")}, QStringLiteral("/tmp"));
+    ASSERT_EQ(dropped.size(), 3);
+    EXPECT_EQ(dropped.last(), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/media/first take.wav"))});
     // A file: URL of another machine is not a local file.
     requests.submitArguments({QStringLiteral("file://server/share/a.wav")}, QStringLiteral("/tmp"));
-    EXPECT_EQ(dropped.size(), 2);
+    EXPECT_EQ(dropped.size(), 3);
 }

@@ -35,9 +35,10 @@ StudioScreen {
     function showParagraphMenu(segmentIds: var, from: Item, x: real, y: real) {
         const state = screen.viewModel.paragraphState(segmentIds)
         screen.menuSegmentIds = segmentIds
-        screen.menuSpeakerId = state.speakerId
-        screen.menuAllFavorite = state.allFavorite
-        screen.menuAllIgnored = state.allIgnored
+        // A map from the view model: read by key.
+        screen.menuSpeakerId = state["speakerId"]
+        screen.menuAllFavorite = state["allFavorite"]
+        screen.menuAllIgnored = state["allIgnored"]
         const at = from.mapToItem(screen, x, y)
         paragraphMenu.popup(screen, at.x, at.y)
     }

@@ -37,7 +37,7 @@ const QPoint kChooseFolder{867, 596};
 const QPoint kSheetExport{876, 667};
 // In the folder chooser over the sheet: its first folder and its Choose button.
 const QPoint kFirstFolder{471, 311};
-const QPoint kChooserConfirm{800, 603};
+const QPoint kChooserConfirm{878, 590};
 
 const QStringList kCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
                               QStringLiteral("com.norrik.Corvane.TranscriptReading"),
