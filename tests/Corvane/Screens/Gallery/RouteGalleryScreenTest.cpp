@@ -39,6 +39,17 @@ void save(QQuickWindow *window, const QString &name)
 
 // The popups a screen holds: sheets, dialogs, menus and plain popups, not
 // the lists of its combo boxes nor tool tips (they open with their control).
+bool isSubmenu(QObject *popup)
+{
+    if (!popup->inherits("QQuickMenu"))
+        return false;
+    for (QObject *above = popup->parent(); above; above = above->parent()) {
+        if (above->inherits("QQuickMenu"))
+            return true;
+    }
+    return false;
+}
+
 std::vector<QObject *> popupsUnder(QQuickItem *view)
 {
     std::vector<QObject *> popups;
@@ -46,6 +57,9 @@ std::vector<QObject *> popupsUnder(QQuickItem *view)
         if (!object->inherits("QQuickPopup") || object->inherits("QQuickToolTip"))
             continue;
         if (object->parent() && object->parent()->inherits("QQuickComboBox"))
+            continue;
+        // A submenu opens from its menu, never on its own.
+        if (isSubmenu(object))
             continue;
         popups.push_back(object);
     }
