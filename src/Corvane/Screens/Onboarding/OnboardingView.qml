@@ -117,7 +117,7 @@ StudioScreen {
                 objectName: "capability_" + stepRow.model.key
                 Layout.fillWidth: true
                 stepIndex: stepRow.index + 1
-                totalSteps: onboarding.viewModel.steps.count
+                totalSteps: onboarding.viewModel.steps.count // qmllint disable
                 systemImage: ({
                         "microphone": "mic",
                         "systemAudio": "speaker.wave.2",

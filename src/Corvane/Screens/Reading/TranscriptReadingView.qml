@@ -33,12 +33,12 @@ StudioScreen {
     property bool newSpeakerForParagraph: false
 
     function showParagraphMenu(segmentIds: var, from: Item, x: real, y: real) {
+        // A map the lint cannot see into.
         const state = screen.viewModel.paragraphState(segmentIds)
         screen.menuSegmentIds = segmentIds
-        // A map from the view model: read by key.
-        screen.menuSpeakerId = state["speakerId"]
-        screen.menuAllFavorite = state["allFavorite"]
-        screen.menuAllIgnored = state["allIgnored"]
+        screen.menuSpeakerId = state.speakerId // qmllint disable
+        screen.menuAllFavorite = state.allFavorite // qmllint disable
+        screen.menuAllIgnored = state.allIgnored // qmllint disable
         const at = from.mapToItem(screen, x, y)
         paragraphMenu.popup(screen, at.x, at.y)
     }

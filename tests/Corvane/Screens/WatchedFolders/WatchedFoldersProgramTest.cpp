@@ -50,7 +50,7 @@ QString openThePane(ScreenProgram &program)
 // (a sheet centred over the window) its first folder row and its Open button.
 constexpr QPoint addFolderButton{322, 169};
 constexpr QPoint dialogFirstFolder{450, 212};
-constexpr QPoint dialogOpenButton{610, 480};
+constexpr QPoint dialogOpenButton{700, 463};
 
 void addAFolderAndImportASpokenFile(bool dark)
 {
