@@ -22,6 +22,8 @@ Rectangle {
     property var wasEmpty: null
 
     signal dismissed
+    // Skip was clicked (before dismissed()).
+    signal skipped
 
     function dismiss() {
         picker.dismissed()
@@ -172,7 +174,10 @@ Rectangle {
                         font: StudioFont.sans(13)
                         color: skip.hovered ? StudioPalette.text : StudioPalette.textDim
                     }
-                    onClicked: picker.dismiss()
+                    onClicked: {
+                        picker.skipped()
+                        picker.dismiss()
+                    }
                 }
                 Item {
                     Layout.fillWidth: true
