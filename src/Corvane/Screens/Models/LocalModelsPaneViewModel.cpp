@@ -65,9 +65,16 @@ QString folded(const QString &text)
     return out.toCaseFolded();
 }
 
+// Decimal units with at most one fraction digit, none when it is zero
+// ("488 MB", "1.5 GB").
 QString sizeText(qint64 sizeMB)
 {
-    return QLocale().formattedDataSize(sizeMB * 1000000, 1, QLocale::DataSizeSIFormat);
+    const QLocale locale;
+    QString text = locale.formattedDataSize(sizeMB * 1000000, 1, QLocale::DataSizeSIFormat);
+    const QString zeroFraction = locale.decimalPoint() + locale.zeroDigit() + QLatin1Char(' ');
+    if (const qsizetype at = text.indexOf(zeroFraction); at >= 0)
+        text.remove(at, zeroFraction.size() - 1);
+    return text;
 }
 
 } // namespace

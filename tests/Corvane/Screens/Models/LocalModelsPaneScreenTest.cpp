@@ -266,8 +266,8 @@ TEST(LocalModelsPaneScreen, TheSearchFiltersTheSectionsButNotTheTotals)
 
 TEST(LocalModelsPaneScreen, AnInstalledRecommendationLeavesItsSectionAndAModelOutsideTheCatalogStays)
 {
-    Pane pane({installed(large, QStringLiteral("Large v3 (Multilingual)"), 3095, true),
-               installed(QStringLiteral("custom"), QStringLiteral("My Model"), 12, false)});
+    Pane pane({installed(large, QStringLiteral("Large v3 (Multilingual)"), 3095, true, 0),
+               installed(QStringLiteral("custom"), QStringLiteral("My Model"), 12, false, 60)});
     pane.loaded();
     EXPECT_TRUE(pane.column(*pane.vm.recommendedRows()).isEmpty());
     EXPECT_EQ(pane.column(*pane.vm.downloadedRows()), (QStringList{large, QStringLiteral("custom")}));
@@ -279,6 +279,7 @@ TEST(LocalModelsPaneScreen, AnInstalledRecommendationLeavesItsSectionAndAModelOu
 // The delete confirmation names the model and what it frees, and warns for the default.
 TEST(LocalModelsPaneScreen, TheDeleteConfirmationNamesTheModelItsSizeAndWhetherItIsTheDefault)
 {
+    useEnglishTexts();
     Pane pane({installed(tiny, QStringLiteral("Tiny (English)"), 78, true),
                installed(small, QStringLiteral("Small (English)"), 488, false)});
     pane.loaded();

@@ -278,6 +278,7 @@ TEST(OnboardingScreen, AGrantOrSkipOfAStepThatIsNotCurrentChangesNothing)
 // throwaway capture), each is announced, and the flow moves to the models.
 TEST(OnboardingScreen, GrantingBothRowsAnnouncesEachAndMovesToTheModels)
 {
+    useEnglishTexts();
     Machine machine;
     auto vm = machine.shown();
     QSignalSpy announced(vm.get(), &OnboardingViewModel::announced);
