@@ -260,6 +260,8 @@ void ScreenEnvironment::addCaptureServices()
 {
     LifecycleServices &lifecycle = m_services->lifecycle;
     m_context.permissions = lifecycle.permissionsService.get();
+    m_context.streamingPrefetcher = lifecycle.streamingModelPrefetcher.get();
+    m_context.consentPrimer = m_services->recording.systemAudioConsentPrimer.get();
     m_context.pulse = m_services->recording.pulseContext;
     m_context.microphoneRecorder = m_services->recording.recorder;
     if (m_services->isDemo) {
