@@ -19,6 +19,7 @@
 #include "support/Gate.h"
 #include "support/RecordingErrorAnalytics.h"
 #include "support/RunTask.h"
+#include "support/VoiceMemoStoredRows.h"
 
 #include <QSet>
 
@@ -26,6 +27,12 @@
 #include <stdexcept>
 
 namespace Corvane::Testing {
+
+template<typename Case>
+bool is(const VoiceMemoFlow &flow)
+{
+    return std::holds_alternative<Case>(flow.state());
+}
 
 // The recorder's side of the contract, scripted: take numbering from 1 at
 // start, a takeStarted event for each new take, a real (tiny) file on stop.
@@ -210,6 +217,13 @@ public:
         runTask(flow->finish());
         EXPECT_TRUE(std::holds_alternative<VoiceMemoState::Ready>(flow->state()));
         return flow;
+    }
+
+    // The memo rows as a fresh reader of the store file sees them.
+    StoredRows storedRows() const
+    {
+        auto reader = store.open();
+        return StoredRows::of(reader->mainContext());
     }
 
     // Moves the test clock and lets the flow's ticker see it.

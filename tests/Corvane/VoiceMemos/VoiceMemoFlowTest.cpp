@@ -25,15 +25,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
 
-namespace {
-
-template<typename Case>
-bool is(const VoiceMemoFlow &flow)
-{
-    return std::holds_alternative<Case>(flow.state());
-}
-
-} // namespace
 
 TEST(VoiceMemoFormat, ClockTextsAndSpeeds)
 {

@@ -28,6 +28,7 @@
 #include "support/WhisperTestModel.h"
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/VoiceMemoProgramSteps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,20 +42,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Home's record button (see HomeProgramTest.cpp).
-const QPoint kRecordButton(-22 - 10 - 40, 52 + 6 + 28);
-// The booth's Finish button: the second half of the button row at the
-// bottom of the 260-point right rail (16-point margins).
-const QPoint kFinishButton(-16 - 55, -16 - 18);
+using namespace VoiceMemoProgramSteps;
 
 void seedModel(ScreenProgram &program)
 {
     EXPECT_TRUE(program.installTestSpeechModel());
 }
 
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Home"),
-                              QStringLiteral("com.norrik.Corvane.VoiceMemoFlowViewModel"),
-                              QStringLiteral("com.norrik.Corvane.MeetingLinkPasteHandler")};
+const QStringList kCategories = categories({QStringLiteral("com.norrik.Corvane.MeetingLinkPasteHandler")});
 
 // The microphone picker in the new-memo screen's toolbar (its middle; the
 // picker is 240 wide, 16 from the window's right edge).
@@ -108,8 +103,9 @@ void driveTheNewMemoScreen(PulseFixture &pulse, bool dark)
         GTEST_SKIP() << "the session already has a settings portal";
     seedModel(program);
     ASSERT_TRUE(program.start());
-    program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+    openNewMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     // The title field has the keyboard: a link that is no meeting is typed,
     // copied, and pasted through the third action (Start, the file chooser,
@@ -192,13 +188,12 @@ TEST(VoiceMemoProgram, ABrokenDefaultModelRaisesTheRecoveryDialog)
                                                 QStringLiteral("tiny.en"), std::nullopt, false));
         });
         ASSERT_TRUE(program.start());
-        program.click(kRecordButton);
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
-        program.press(QStringLiteral("Tab"));
-        program.press(QStringLiteral("space"));
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
-        program.click(kFinishButton);
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+        startMemo(program);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        finishMemo(program);
+        if (::testing::Test::HasFatalFailure())
+            return;
         program.press(QStringLiteral("space"));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("model-broken recovery offered"), 60s))
             << program.log().toStdString();
@@ -228,13 +223,14 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerAndTwoTakesThenOpensTheTranscript
     seedModel(program);
     ASSERT_TRUE(program.start());
 
-    program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+    openNewMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("voice-memo-program-new-light"));
     program.type(QStringLiteral("Budget memo"));
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
+    pressStart(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     auto player = pulse->play(speech, microphone->feedSinkName);
     ASSERT_NE(player, nullptr);
@@ -244,8 +240,9 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerAndTwoTakesThenOpensTheTranscript
     ASSERT_TRUE(player->waitForFinished(30000));
     program.screenshot(QStringLiteral("voice-memo-program-booth-light"));
 
-    program.click(kFinishButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+    finishMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("voice-memo-program-ready-light"));
     program.press(QStringLiteral("space"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo transcribeNow")));
@@ -289,8 +286,9 @@ TEST(VoiceMemoProgram, SchedulesTheMemoIntoTheCalendarFolder)
             [&](UserDefaults &defaults) { defaults.setValue(PermissionsSettings::calendarFolder, calendars.path()); });
         seedModel(program);
         ASSERT_TRUE(program.start());
-        program.click(kRecordButton);
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+        openNewMemo(program);
+        if (::testing::Test::HasFatalFailure())
+            return;
         program.type(QStringLiteral("Q&A, plan; BEGIN:VEVENT"));
         // Start, the file chooser, paste link, then Schedule.
         for (int i = 0; i < 4; ++i)
@@ -334,16 +332,18 @@ TEST(VoiceMemoProgram, TheMemoPageFollowsTheDarkScheme)
     ScreenProgram program(kCategories);
     seedModel(program);
     ASSERT_TRUE(program.start());
-    program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+    openNewMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("voice-memo-program-new-dark"));
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
+    pressStart(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.press(QStringLiteral("ctrl+m"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Marker dropped at")));
     program.screenshot(QStringLiteral("voice-memo-program-booth-dark"));
-    program.click(kFinishButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+    finishMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("voice-memo-program-ready-dark"));
 }
