@@ -15,6 +15,7 @@
 #include "Platform/Analytics/ErrorAnalytics.h"
 #include "Recording/RecorderProgress.h"
 #include "Recording/RecorderStateStream.h"
+#include "Transcription/StreamingTranscriptionEngine.h"
 #include "Transcription/Selection/EngineSelectorError.h"
 #include "support/Gate.h"
 #include "support/RecordingErrorAnalytics.h"
@@ -133,6 +134,30 @@ private:
     RecorderStateStream m_states;
     AsyncChannel<float> m_levels;
     int64_t m_takeIndex = 0;
+};
+
+// Live recognition whose every run the test feeds: each startStreaming()
+// opens a new stream (the last one in `run`), stop() finishes it.
+class ScriptedStreamingEngine final : public StreamingTranscriptionEngine
+{
+public:
+    TranscriptionEventStream startStreaming(const std::optional<QString> &) override
+    {
+        ++starts;
+        run = TranscriptionEventStream();
+        return run;
+    }
+    QCoro::Task<void> stop() override
+    {
+        ++stops;
+        run.finish();
+        co_return;
+    }
+    void send(TranscriptionEvent event) { run.send(std::move(event)); }
+
+    TranscriptionEventStream run;
+    int starts = 0;
+    int stops = 0;
 };
 
 struct BoothCall
