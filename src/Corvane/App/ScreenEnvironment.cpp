@@ -22,7 +22,9 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Hardware/Hardware.h"
 #include "Platform/Speech/PulseSpeechAudioSource.h"
+#include "Recording/AudioDeviceCatalog.h"
 #include "Recording/FakeAudioRecorder.h"
+#include "Recording/RecordingSettings.h"
 #include "Recording/FakeScreenCaptureAppEnumerator.h"
 #include "Recording/ScreenCaptureAppEnumerator.h"
 #include "Recording/MixedAudioRecorder.h"
@@ -86,6 +88,18 @@ QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> realStreamingEngine(
     auto selecting = select();
     const StreamingEngineSelection selection = co_await std::move(selecting);
     co_return selection.isReal() ? selection.engine : nullptr;
+}
+
+// The source the microphone recorder records: the one chosen for memos
+// while it is connected, else the server's default (empty).
+std::function<QString()> memoMicrophone(AppServices &app)
+{
+    return [&defaults = *app.defaults, pulse = app.recording.pulseContext] {
+        const QString chosen = defaults.value(RecordingSettings::inputDevice);
+        if (chosen.isEmpty() || !pulse || !AudioDeviceCatalog::deviceID(chosen, *pulse))
+            return QString();
+        return chosen;
+    };
 }
 
 } // namespace
@@ -202,15 +216,21 @@ void ScreenEnvironment::addMeetingLiveSession()
 
 std::function<QCoro::Task<StreamingEngineSelection>()> ScreenEnvironment::streamingSelector() const
 {
+    return streamingSelector([] { return QString(); });
+}
+
+std::function<QCoro::Task<StreamingEngineSelection>()> ScreenEnvironment::streamingSelector(
+    std::function<QString()> sourceName) const
+{
     TranscriptionServices &transcription = m_services->transcription;
     StreamingEngineSelector::Host host{transcription.isCapableHost, Hardware::chipFamily(), transcription.modelsRoot};
     // Without an audio server there is nothing to hear: the host cannot stream.
     if (!m_services->recording.pulseContext)
         host.isCapableHost = false;
     return [modelStore = transcription.modelStore, prewarm = m_services->recording.whisperPrewarmCoordinator, host,
-            &defaults = *m_services->defaults, pulse = m_services->recording.pulseContext] {
-        return StreamingEngineSelector::selectEngine(*modelStore, prewarm.get(), host, defaults, [pulse] {
-            return std::make_shared<PulseSpeechAudioSource>(QString(), pulse);
+            &defaults = *m_services->defaults, pulse = m_services->recording.pulseContext, sourceName] {
+        return StreamingEngineSelector::selectEngine(*modelStore, prewarm.get(), host, defaults, [pulse, sourceName] {
+            return std::make_shared<PulseSpeechAudioSource>(sourceName(), pulse);
         });
     };
 }
@@ -343,7 +363,7 @@ void ScreenEnvironment::addVoiceMemoFlow()
     AppServices &app = *m_services;
     if (!app.recording.recorder || !app.lifecycle.permissionsService || !app.recording.activeRecordings)
         return;
-    m_context.makeVoiceMemoFlow = [&app](const QString &initialTitle) {
+    m_context.makeVoiceMemoFlow = [this, &app](const QString &initialTitle) {
         VoiceMemoFlow::Services services{app.recording.recorder, *app.lifecycle.permissionsService,
                                          *app.recording.activeRecordings, app.persistence.modelContainer->mainContext(),
                                          *app.defaults};
@@ -365,6 +385,17 @@ void ScreenEnvironment::addVoiceMemoFlow()
             services.makePlayback = [pulse](std::optional<QUrl> audioURL) -> std::unique_ptr<PlaybackControlling> {
                 return PlaybackController::forAudioURL(std::move(audioURL),
                                                        PlaybackController::audioServerEngines(pulse));
+            };
+        }
+        // Live recognition for the booth, on the microphone the memo records
+        // (each start or resume asks again); the demo has canned words.
+        if (app.isDemo) {
+            services.liveTranscriber = [] {
+                return readyStreamingEngine(std::make_shared<FakeStreamingTranscriptionEngine>());
+            };
+        } else {
+            services.liveTranscriber = [select = streamingSelector(memoMicrophone(app))] {
+                return realStreamingEngine(select);
             };
         }
         return std::make_shared<VoiceMemoFlow>(std::move(services), initialTitle);
