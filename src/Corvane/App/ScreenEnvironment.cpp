@@ -48,6 +48,7 @@ namespace {
 
 const QString liveCaptionsRoute = QStringLiteral("live-captions");
 const QString dictationSetupRoute = QStringLiteral("dictation-setup");
+const QString modelPickerRoute = QStringLiteral("model-picker");
 
 // `canOpenWindow` says whether a window a screen may open can be made now.
 ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes, std::function<bool(const QString &)> canOpenWindow)
@@ -66,8 +67,11 @@ ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes, std::function
         case ScreenRoute::Kind::window:
             // Screens open captions only through its launcher, which checks
             // what captions need first; the dictation setup wizard opens
-            // from the Dictations page.
-            if ((row->route == liveCaptionsRoute || row->route == dictationSetupRoute) && canOpenWindow(row->route))
+            // from the Dictations page, and the model picker from the main
+            // window's first-launch check.
+            if ((row->route == liveCaptionsRoute || row->route == dictationSetupRoute
+                 || row->route == modelPickerRoute)
+                && canOpenWindow(row->route))
                 return ScreenNavigator::Placement::window;
             break;
         }

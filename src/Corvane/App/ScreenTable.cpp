@@ -894,7 +894,7 @@ std::vector<ScreenRoute> rows()
                                        //% "Choose a Speech Model"
                                        QT_TRID_NOOP("onboarding.modelPicker.window.title"), QStringLiteral("cpu"),
                                        QSize(560, 560), QSize(600, 640)),
-                                QStringLiteral("Models/ModelPickerSheet"), makeModelPicker)),
+                                QStringLiteral("Models/ModelPickerSheetView"), makeModelPicker)),
         settingsPane(SettingsCategory::microphone, QStringLiteral("Microphone/MicrophoneSettingsView"),
                      makeMicrophoneSettings),
         settingsPane(SettingsCategory::localModels, QStringLiteral("Models/LocalModelsSettingsView"), makeLocalModels),
