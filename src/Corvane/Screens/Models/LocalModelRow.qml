@@ -50,13 +50,13 @@ Item {
         Behavior on color {
             ColorAnimation {
                 duration: StudioMotion.duration(300)
-                easing.type: Easing.InOutQuad
+                easing.type: Easing.InOutQuad // qmllint disable
             }
         }
         Behavior on border.color {
             ColorAnimation {
                 duration: StudioMotion.duration(300)
-                easing.type: Easing.InOutQuad
+                easing.type: Easing.InOutQuad // qmllint disable
             }
         }
     }

@@ -27,7 +27,7 @@ namespace Corvane {
 
 class AppEventBus;
 
-class LocalModelsPaneViewModel : public LocalModelsViewModel
+class LocalModelsPaneViewModel : public Corvane::LocalModelsViewModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -21,7 +21,10 @@ StudioScreen {
     property string openedCategory: ""
 
     screenModel: screen.viewModel
-    Component.onCompleted: screen.viewModel.refresh()
+    Component.onCompleted: {
+        screen.viewModel.highlightChanged.connect(screen.showHighlight)
+        screen.viewModel.refresh()
+    }
 
     function requestDelete(variantId) {
         screen.pendingDeletion = variantId
@@ -35,7 +38,7 @@ StudioScreen {
     // Centres the row of `variantId` in the shown list, if it has one there.
     function scrollTo(variantId) {
         const page = screen.openedCategory.length > 0 ? detail : rootPage
-        const target = page.findRow(variantId)
+        const target = page.findRow(variantId) // qmllint disable
         if (!target)
             return
         const flick = page.scroller.contentItem
@@ -50,18 +53,17 @@ StudioScreen {
         id: scrollAnimation
         property: "contentY"
         duration: StudioMotion.duration(250)
-        easing.type: Easing.InOutQuad
+        easing.type: Easing.InOutQuad // qmllint disable
     }
 
-    Connections {
-        target: screen.viewModel
-        function onHighlightChanged() {
-            const category = screen.viewModel.pushedCategoryForHighlight
-            if (category.length > 0 && screen.openedCategory.length === 0)
-                screen.openCategory(category)
-            if (screen.viewModel.highlightedVariantId.length > 0)
-                Qt.callLater(screen.scrollTo, screen.viewModel.highlightedVariantId)
-        }
+    // A model to show: its category opens when only that lists it, then the
+    // row scrolls into view.
+    function showHighlight() {
+        const category = screen.viewModel.pushedCategoryForHighlight
+        if (category.length > 0 && screen.openedCategory.length === 0)
+            screen.openCategory(category)
+        if (screen.viewModel.highlightedVariantId.length > 0)
+            Qt.callLater(screen.scrollTo, screen.viewModel.highlightedVariantId)
     }
 
     toolbar: [

@@ -14,7 +14,7 @@ namespace Corvane {
 class AnalyticsClient;
 class UserDefaults;
 
-class ModelPickerViewModel : public LocalModelsViewModel
+class ModelPickerViewModel : public Corvane::LocalModelsViewModel
 {
     Q_OBJECT
     QML_ELEMENT

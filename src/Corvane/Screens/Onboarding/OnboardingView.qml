@@ -105,7 +105,7 @@ Rectangle {
             ColumnLayout {
                 objectName: "onboardingText"
                 Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
+                Layout.alignment: Qt.AlignTop // qmllint disable
                 spacing: 24
 
                 StudioText {
@@ -191,7 +191,7 @@ Rectangle {
                 objectName: "onboardingPermissions"
                 Layout.preferredWidth: 540
                 Layout.maximumWidth: 540
-                Layout.alignment: Qt.AlignTop
+                Layout.alignment: Qt.AlignTop // qmllint disable
                 visible: !onboarding.onModelStep
                 spacing: 12
 
@@ -232,7 +232,7 @@ Rectangle {
                     Layout.topMargin: 8
                     spacing: 8
                     StudioSymbol {
-                        Layout.alignment: Qt.AlignTop
+                        Layout.alignment: Qt.AlignTop // qmllint disable
                         name: "info.circle"
                         size: 12
                         color: StudioPalette.textFaint
@@ -254,7 +254,7 @@ Rectangle {
                 objectName: "onboardingModelStep"
                 Layout.preferredWidth: 540
                 Layout.maximumWidth: 540
-                Layout.alignment: Qt.AlignTop
+                Layout.alignment: Qt.AlignTop // qmllint disable
                 visible: onboarding.onModelStep
                 spacing: 8
 

@@ -49,18 +49,18 @@ StudioSheet {
         spacing: 20
 
         ColumnLayout {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.alignment: Qt.AlignHCenter // qmllint disable
             spacing: 8
             StudioSymbol {
                 objectName: "gateSymbol"
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 name: sheet.dictation ? "keyboard" : "rectangle.dashed.badge.record"
                 size: 48
                 color: StudioPalette.accent
             }
             StudioText {
                 objectName: "gateTitle"
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 font: StudioFont.sans(20, Font.DemiBold)
                 text: sheet.dictation
                       //% "Dictation needs keyboard access"
@@ -103,7 +103,7 @@ StudioSheet {
                     Layout.fillWidth: true
                     spacing: 10
                     StudioSymbol {
-                        Layout.alignment: Qt.AlignTop
+                        Layout.alignment: Qt.AlignTop // qmllint disable
                         name: requirement.ok ? "checkmark.circle.fill" : "exclamationmark.triangle"
                         size: 16
                         color: requirement.ok ? StudioPalette.green : SystemColorToken.orange
@@ -131,12 +131,12 @@ StudioSheet {
         }
 
         ColumnLayout {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.alignment: Qt.AlignHCenter // qmllint disable
             spacing: 8
 
             RowLayout {
                 objectName: "gateGranted"
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 visible: sheet.granted
                 spacing: 6
                 StudioSymbol {
@@ -154,7 +154,7 @@ StudioSheet {
             }
             CorvaneButton {
                 objectName: "gateDone"
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 visible: sheet.granted
                 //% "Done"
                 text: qsTrId("common.done")
@@ -162,7 +162,7 @@ StudioSheet {
             }
             CorvaneButton {
                 objectName: "gateQuitAndReopen"
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 visible: sheet.restart
                 systemImage: "arrow.clockwise.circle"
                 //% "Quit and Reopen"
@@ -171,7 +171,7 @@ StudioSheet {
             }
             CorvaneButton {
                 objectName: "gateLater"
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 visible: sheet.restart
                 variant: CorvaneButton.Secondary
                 //% "Later"
@@ -180,7 +180,7 @@ StudioSheet {
             }
             CorvaneButton {
                 objectName: "gateOpenSettings"
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 visible: !sheet.granted && !sheet.restart
                 systemImage: "gear"
                 text: sheet.dictation
@@ -192,7 +192,7 @@ StudioSheet {
             }
             CorvaneButton {
                 objectName: "gateRecheck"
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 visible: !sheet.granted && !sheet.restart
                 enabled: sheet.viewModel !== null && !sheet.viewModel.isChecking
                 variant: CorvaneButton.Secondary

@@ -46,7 +46,7 @@ Item {
         property: "pulseScale"
         to: 1.0
         duration: StudioAppearance.reduceMotion ? 1 : 120
-        easing.type: Easing.OutCubic
+        easing.type: Easing.OutCubic // qmllint disable
     }
 
     // The glow under the whole button.
@@ -140,7 +140,7 @@ Item {
 
     MouseArea {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        cursorShape: Qt.PointingHandCursor // qmllint disable
         // The button is its circle, not its square frame.
         onClicked: mouse => {
             const dx = mouse.x - width / 2

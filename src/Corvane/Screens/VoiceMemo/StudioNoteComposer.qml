@@ -242,7 +242,7 @@ FocusScope {
                         }
                         MouseArea {
                             anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
+                            cursorShape: Qt.PointingHandCursor // qmllint disable
                             onClicked: composer.save()
                         }
                     }

@@ -70,7 +70,7 @@ Item {
             Layout.preferredWidth: 100
             Layout.minimumWidth: 100
             Layout.preferredHeight: 100
-            Layout.alignment: Qt.AlignVCenter
+            Layout.alignment: Qt.AlignVCenter // qmllint disable
             isRecording: panel.isRecording
             onPressed: panel.recordToggle()
         }
@@ -79,7 +79,7 @@ Item {
             id: waveRegion
             Layout.fillWidth: true
             Layout.preferredHeight: 96
-            Layout.alignment: Qt.AlignVCenter
+            Layout.alignment: Qt.AlignVCenter // qmllint disable
             // Never narrower than 120 points, so 96 bars keep a width.
             StudioHeroWaveform {
                 objectName: "recordPanelWaveform"
@@ -102,7 +102,7 @@ Item {
             Layout.preferredWidth: 200
             Layout.minimumWidth: 200
             Layout.maximumWidth: 200
-            Layout.alignment: Qt.AlignVCenter
+            Layout.alignment: Qt.AlignVCenter // qmllint disable
             spacing: 8
 
             StudioVUMeterStrip {

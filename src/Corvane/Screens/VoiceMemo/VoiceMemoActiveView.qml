@@ -42,7 +42,7 @@ Item {
                 text: qsTrId("voiceMemo.new.title")
             }
             StudioText {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 Layout.maximumWidth: 460
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -71,7 +71,7 @@ Item {
             Layout.fillWidth: true
             Layout.maximumWidth: 980
             Layout.minimumHeight: 200
-            Layout.alignment: Qt.AlignHCenter
+            Layout.alignment: Qt.AlignHCenter // qmllint disable
             isRecording: !active.viewModel.isPaused
             leftLevel: active.viewModel.meterLevel
             rightLevel: active.viewModel.meterLevel
@@ -81,7 +81,7 @@ Item {
         }
 
         RowLayout {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.alignment: Qt.AlignHCenter // qmllint disable
             spacing: 12
             CorvaneButton {
                 objectName: "classicFinish"

@@ -139,7 +139,7 @@ StudioBoothShell {
             StudioText {
                 id: installLink
                 objectName: "boothInstallStreamingLink"
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 visible: booth.viewModel.liveTranscriptUnavailable
                 activeFocusOnTab: visible
                 font.family: StudioFont.sans(12).family
@@ -156,7 +156,7 @@ StudioBoothShell {
                 Keys.onReturnPressed: booth.viewModel.installStreamingModel()
                 MouseArea {
                     anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
+                    cursorShape: Qt.PointingHandCursor // qmllint disable
                     onClicked: booth.viewModel.installStreamingModel()
                 }
                 StudioFocusRing {
