@@ -12,10 +12,12 @@
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/AppState/AppEventBus.h"
 #include "Integrations/Search/SearchIndexer.h"
+#include "Platform/Hardware/Hardware.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Transcription/Prewarm/WhisperPrewarmCoordinator.h"
 #include "Transcription/Selection/EngineSelector.h"
 #include "Transcription/SpeechModels/ModelStore.h"
+#include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
 
 namespace Corvane {
 
@@ -80,6 +82,10 @@ LifecycleServices LifecycleServices::build(UserDefaults &defaults, const Persist
     group.pipelineFactory = [factory = group.pipelines, container = persistence.modelContainer, ai, integrations]() {
         return factory->makePipeline();
     };
+    if (transcription.modelStore && transcription.modelDownloader && transcription.modelCatalog)
+        group.streamingModelPrefetcher = std::make_shared<StreamingModelPrefetcher>(StreamingModelPrefetcher::Services{
+            *transcription.modelStore, *transcription.modelDownloader, *transcription.modelCatalog, defaults,
+            diagnostics.analytics, transcription.isCapableHost, Hardware::chipFamily(), {}});
     return group;
 }
 

@@ -52,6 +52,7 @@ class ProcessMeetingHook;
 class RecordingPipeline;
 class RunningApplicationsProbing;
 class SearchIndexer;
+class StreamingModelPrefetcher;
 class UserDefaults;
 struct AIServices;
 struct DiagnosticsServices;
@@ -95,6 +96,10 @@ struct LifecycleServices
     // accessibility and the other permissions through: the session's own
     // probes in production, a fake that grants nothing in the demo.
     std::shared_ptr<PermissionsService> permissionsService;
+
+    // Installs this machine's streaming model in the background; built idle,
+    // started by the onboarding screen, which shows its progress.
+    std::shared_ptr<StreamingModelPrefetcher> streamingModelPrefetcher;
 
     // The update feed, read on the schedule the settings give; none in the
     // demo. Aborted checks are reported through the reporter.

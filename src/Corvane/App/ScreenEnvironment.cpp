@@ -22,7 +22,9 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Hardware/Hardware.h"
 #include "Platform/Speech/PulseSpeechAudioSource.h"
+#include "Recording/AudioDeviceCatalog.h"
 #include "Recording/FakeAudioRecorder.h"
+#include "Recording/RecordingSettings.h"
 #include "Recording/FakeScreenCaptureAppEnumerator.h"
 #include "Recording/ScreenCaptureAppEnumerator.h"
 #include "Recording/MixedAudioRecorder.h"
@@ -46,6 +48,7 @@ namespace {
 
 const QString liveCaptionsRoute = QStringLiteral("live-captions");
 const QString dictationSetupRoute = QStringLiteral("dictation-setup");
+const QString modelPickerRoute = QStringLiteral("model-picker");
 
 // `canOpenWindow` says whether a window a screen may open can be made now.
 ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes, std::function<bool(const QString &)> canOpenWindow)
@@ -64,8 +67,11 @@ ScreenNavigator::Resolver resolverOver(const ScreenRoutes &routes, std::function
         case ScreenRoute::Kind::window:
             // Screens open captions only through its launcher, which checks
             // what captions need first; the dictation setup wizard opens
-            // from the Dictations page.
-            if ((row->route == liveCaptionsRoute || row->route == dictationSetupRoute) && canOpenWindow(row->route))
+            // from the Dictations page, and the model picker from the main
+            // window's first-launch check.
+            if ((row->route == liveCaptionsRoute || row->route == dictationSetupRoute
+                 || row->route == modelPickerRoute)
+                && canOpenWindow(row->route))
                 return ScreenNavigator::Placement::window;
             break;
         }
@@ -86,6 +92,18 @@ QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> realStreamingEngine(
     auto selecting = select();
     const StreamingEngineSelection selection = co_await std::move(selecting);
     co_return selection.isReal() ? selection.engine : nullptr;
+}
+
+// The source the microphone recorder records: the one chosen for memos
+// while it is connected, else the server's default (empty).
+std::function<QString()> memoMicrophone(AppServices &app)
+{
+    return [&defaults = *app.defaults, pulse = app.recording.pulseContext] {
+        const QString chosen = defaults.value(RecordingSettings::inputDevice);
+        if (chosen.isEmpty() || !pulse || !AudioDeviceCatalog::deviceID(chosen, *pulse))
+            return QString();
+        return chosen;
+    };
 }
 
 } // namespace
@@ -202,15 +220,21 @@ void ScreenEnvironment::addMeetingLiveSession()
 
 std::function<QCoro::Task<StreamingEngineSelection>()> ScreenEnvironment::streamingSelector() const
 {
+    return streamingSelector([] { return QString(); });
+}
+
+std::function<QCoro::Task<StreamingEngineSelection>()> ScreenEnvironment::streamingSelector(
+    std::function<QString()> sourceName) const
+{
     TranscriptionServices &transcription = m_services->transcription;
     StreamingEngineSelector::Host host{transcription.isCapableHost, Hardware::chipFamily(), transcription.modelsRoot};
     // Without an audio server there is nothing to hear: the host cannot stream.
     if (!m_services->recording.pulseContext)
         host.isCapableHost = false;
     return [modelStore = transcription.modelStore, prewarm = m_services->recording.whisperPrewarmCoordinator, host,
-            &defaults = *m_services->defaults, pulse = m_services->recording.pulseContext] {
-        return StreamingEngineSelector::selectEngine(*modelStore, prewarm.get(), host, defaults, [pulse] {
-            return std::make_shared<PulseSpeechAudioSource>(QString(), pulse);
+            &defaults = *m_services->defaults, pulse = m_services->recording.pulseContext, sourceName] {
+        return StreamingEngineSelector::selectEngine(*modelStore, prewarm.get(), host, defaults, [pulse, sourceName] {
+            return std::make_shared<PulseSpeechAudioSource>(sourceName(), pulse);
         });
     };
 }
@@ -260,6 +284,8 @@ void ScreenEnvironment::addCaptureServices()
 {
     LifecycleServices &lifecycle = m_services->lifecycle;
     m_context.permissions = lifecycle.permissionsService.get();
+    m_context.streamingPrefetcher = lifecycle.streamingModelPrefetcher.get();
+    m_context.consentPrimer = m_services->recording.systemAudioConsentPrimer.get();
     m_context.pulse = m_services->recording.pulseContext;
     m_context.microphoneRecorder = m_services->recording.recorder;
     if (m_services->isDemo) {
@@ -341,7 +367,7 @@ void ScreenEnvironment::addVoiceMemoFlow()
     AppServices &app = *m_services;
     if (!app.recording.recorder || !app.lifecycle.permissionsService || !app.recording.activeRecordings)
         return;
-    m_context.makeVoiceMemoFlow = [&app](const QString &initialTitle) {
+    m_context.makeVoiceMemoFlow = [this, &app](const QString &initialTitle) {
         VoiceMemoFlow::Services services{app.recording.recorder, *app.lifecycle.permissionsService,
                                          *app.recording.activeRecordings, app.persistence.modelContainer->mainContext(),
                                          *app.defaults};
@@ -363,6 +389,17 @@ void ScreenEnvironment::addVoiceMemoFlow()
             services.makePlayback = [pulse](std::optional<QUrl> audioURL) -> std::unique_ptr<PlaybackControlling> {
                 return PlaybackController::forAudioURL(std::move(audioURL),
                                                        PlaybackController::audioServerEngines(pulse));
+            };
+        }
+        // Live recognition for the booth, on the microphone the memo records
+        // (each start or resume asks again); the demo has canned words.
+        if (app.isDemo) {
+            services.liveTranscriber = [] {
+                return readyStreamingEngine(std::make_shared<FakeStreamingTranscriptionEngine>());
+            };
+        } else {
+            services.liveTranscriber = [select = streamingSelector(memoMicrophone(app))] {
+                return realStreamingEngine(select);
             };
         }
         return std::make_shared<VoiceMemoFlow>(std::move(services), initialTitle);

@@ -50,6 +50,8 @@ private:
     void addQuickDictate();
     // What can stream speech on this machine now (the captions' and the dictation preview's choice).
     std::function<QCoro::Task<StreamingEngineSelection>()> streamingSelector() const;
+    // The same, listening to the source `sourceName` names when the engine is made.
+    std::function<QCoro::Task<StreamingEngineSelection>()> streamingSelector(std::function<QString()> sourceName) const;
 
     std::shared_ptr<AppServices> m_services;
     std::function<void(const QString &)> m_openWindow;

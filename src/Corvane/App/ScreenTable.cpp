@@ -13,6 +13,8 @@
 #include "Platform/Analytics/ErrorAnalytics.h"
 #include "Corvane/Screens/Meeting/MeetingDetailViewModel.h"
 #include "Corvane/Screens/Models/LocalModelsViewModel.h"
+#include "Corvane/Screens/Models/LocalModelsPaneViewModel.h"
+#include "Corvane/Screens/Models/ModelPickerViewModel.h"
 #include "Corvane/Screens/Onboarding/OnboardingViewModel.h"
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
@@ -433,17 +435,42 @@ std::unique_ptr<ViewModel> makeSpeakersSettings(const ScreenContext &context, co
 
 std::unique_ptr<ViewModel> makeLocalModels(const ScreenContext &context, const ScreenRequest &)
 {
-    return std::make_unique<LocalModelsViewModel>(LocalModelsViewModel::Services{
-        context.modelCatalog, context.modelDownloader, context.speechModels, context.modelsRoot});
+    return std::make_unique<LocalModelsPaneViewModel>(
+        LocalModelsViewModel::Services{context.modelCatalog, context.modelDownloader, context.speechModels,
+                                       context.modelsRoot, context.analytics, context.errorAnalytics},
+        &context.events);
+}
+
+std::unique_ptr<ViewModel> makeModelPicker(const ScreenContext &context, const ScreenRequest &)
+{
+    return std::make_unique<ModelPickerViewModel>(
+        context.defaults, context.analytics,
+        LocalModelsViewModel::Services{context.modelCatalog, context.modelDownloader, context.speechModels,
+                                       context.modelsRoot, context.analytics, context.errorAnalytics});
+}
+
+// Each showing of the picker starts afresh: closing it ends its view model,
+// which is how its going away is recorded.
+ScreenRoute modelPickerWindow(ScreenRoute row)
+{
+    row.endsOnClose = true;
+    return row;
 }
 
 std::unique_ptr<ViewModel> makeOnboarding(const ScreenContext &context, const ScreenRequest &)
 {
-    return std::make_unique<OnboardingViewModel>(
+    if (!context.permissions)
+        throw std::runtime_error("onboarding needs the permissions service");
+    return std::make_unique<OnboardingViewModel>(OnboardingViewModel::Services{
         context.defaults,
+        *context.permissions,
         LocalModelsViewModel::Services{context.modelCatalog, context.modelDownloader, context.speechModels,
-                                       context.modelsRoot},
-        &OnboardingViewModel::probeMachine);
+                                       context.modelsRoot, context.analytics, context.errorAnalytics},
+        context.consentPrimer,
+        context.analytics,
+        context.streamingPrefetcher,
+        context.defaults.value(AppSettings::onboardingForceShow),
+    });
 }
 
 std::unique_ptr<ViewModel> makeMicrophoneSettings(const ScreenContext &context, const ScreenRequest &)
@@ -863,10 +890,11 @@ std::vector<ScreenRoute> rows()
         settingsPane(SettingsCategory::about, QStringLiteral("Settings/AboutSettingsView"), makeAboutSettings),
 
         // Getting a speech model: the first-launch picker and the settings pane.
-        shows(window(QStringLiteral("model-picker"),
-                     //% "Choose a Speech Model"
-                     QT_TRID_NOOP("onboarding.modelPicker.window.title"), QStringLiteral("cpu"), QSize(560, 560)),
-              QStringLiteral("Models/ModelPickerView"), makeLocalModels),
+        modelPickerWindow(shows(window(QStringLiteral("model-picker"),
+                                       //% "Choose a Speech Model"
+                                       QT_TRID_NOOP("onboarding.modelPicker.window.title"), QStringLiteral("cpu"),
+                                       QSize(560, 560), QSize(600, 640)),
+                                QStringLiteral("Models/ModelPickerSheetView"), makeModelPicker)),
         settingsPane(SettingsCategory::microphone, QStringLiteral("Microphone/MicrophoneSettingsView"),
                      makeMicrophoneSettings),
         settingsPane(SettingsCategory::localModels, QStringLiteral("Models/LocalModelsSettingsView"), makeLocalModels),

@@ -3,7 +3,8 @@
 // The settings the main window's root reads besides the application's own:
 // the managed-device switch that skips onboarding without completing it, and
 // the user's answer to the suggestion to export transcripts automatically,
-// and the meeting the sidebar lists as open.
+// the meeting the sidebar lists as open, and whether the first-launch model
+// picker was dismissed.
 
 #include "Platform/SettingKey.h"
 
@@ -23,6 +24,9 @@ struct ShellSettings
     // live run of a meeting that begins recording; the sidebar
     // clears it once that meeting is no longer stored.
     static inline const SettingKey<QString> sidebarOpenLastMeetingID{"sidebar.open.lastMeetingID"};
+    // The first-launch model picker went away once (by any means): the main
+    // window no longer offers it by itself, though screens still open it.
+    static inline const SettingKey<bool> modelPickerSheetDismissed{"modelPicker.sheetDismissed"};
 };
 
 } // namespace Corvane

@@ -27,4 +27,13 @@ std::vector<StudioWaveformBar> studioWaveformBars(double width, double height, i
     return result;
 }
 
+StudioHeroBarTone studioHeroBarTone(int index, int count)
+{
+    const double position = double(index) / std::max(count - 1, 1);
+    const double d = std::abs(position - 0.5);
+    if (d < 0.05)
+        return StudioHeroBarTone::text;
+    return d < 0.25 ? StudioHeroBarTone::accent : StudioHeroBarTone::accentDeep;
+}
+
 } // namespace Corvane

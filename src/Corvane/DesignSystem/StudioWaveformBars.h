@@ -25,4 +25,10 @@ struct StudioWaveformBar
 
 std::vector<StudioWaveformBar> studioWaveformBars(double width, double height, int bars, int seed, bool faded);
 
+// The record panel's waveform tints its bars by their distance d from the
+// middle (index / (count − 1), at least one step): the text colour for
+// d < 0.05, the accent for d < 0.25, the deep accent beyond.
+enum class StudioHeroBarTone { text, accent, accentDeep };
+StudioHeroBarTone studioHeroBarTone(int index, int count);
+
 } // namespace Corvane

@@ -71,6 +71,8 @@ class LocalAIIngestRunHistoryStore;
 class TranscriptionEngine;
 class HotkeyService;
 class HotkeyServiceCoordinator;
+class StreamingModelPrefetcher;
+class SystemAudioConsentPrimer;
 enum class CloudSTTProvider;
 
 struct ScreenContext
@@ -184,6 +186,11 @@ struct ScreenContext
     // wizard's practice; missing where dictation cannot run.
     HotkeyServiceCoordinator *hotkeyCoordinator = nullptr;
     std::function<std::shared_ptr<HotkeyService>()> makeHotkeyService{};
+    // Onboarding: the background install of the streaming model it starts
+    // and shows, and the throwaway system-audio capture after system audio
+    // is granted (each null where there is none).
+    StreamingModelPrefetcher *streamingPrefetcher = nullptr;
+    SystemAudioConsentPrimer *consentPrimer = nullptr;
 };
 
 } // namespace Corvane

@@ -6,11 +6,22 @@
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
+#include "Platform/CorvaneError.h"
+#include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
+#include "Transcription/SpeechModels/ModelStore.h"
 
 namespace Corvane {
 
 namespace {
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("AppRoot"));
+    return logger;
+}
+
+const QString modelPickerRoute = QStringLiteral("model-picker");
 
 // The suggestion offers "Open Export Settings" only once that pane exists.
 bool hasExportPane(const ScreenRoutes &routes)
@@ -74,6 +85,31 @@ void AppRootViewModel::updateOnboarding()
     done->deleteLater();
 }
 
+void AppRootViewModel::checkFirstLaunchModelPicker()
+{
+    if (!m_screens || !m_screens->navigator.canOpen(modelPickerRoute))
+        return;
+    if (m_defaults.value(ShellSettings::modelPickerSheetDismissed)) {
+        log().debug(u"First-launch model check: the picker was dismissed before");
+        return;
+    }
+    run([&store = m_screens->speechModels] { return store.installedModels(); },
+        [this](const ModelStore::Rows &installed) {
+            log().info(u"First-launch model check: %1 installed model(s)", qint64(installed.size()));
+            // The main interface may have gone while the store answered.
+            const bool offer = installed.empty() && m_showsMainInterface;
+            if (offer)
+                m_screens->navigator.open({modelPickerRoute, std::nullopt});
+            Q_EMIT firstLaunchModelCheckFinished(offer);
+        },
+        [this](const std::exception &error) {
+            const auto *ours = dynamic_cast<const CorvaneError *>(&error);
+            log().error(u"Failed to read installedModels() for first-launch picker: %1",
+                        pub(ours ? ours->message() : QString::fromUtf8(error.what())));
+            Q_EMIT firstLaunchModelCheckFinished(false);
+        });
+}
+
 void AppRootViewModel::completeOnboarding()
 {
     m_defaults.setValue(AppSettings::hasCompletedOnboarding, true);
@@ -123,6 +159,7 @@ void AppRootViewModel::update()
         m_autoExportNudge.observe(m_appEventBus);
         m_overlayPresenter.observe(m_dictationStatus);
         m_windowEvents.start(m_appEventBus);
+        checkFirstLaunchModelPicker();
     } else {
         m_windowEvents.stop();
         m_overlayPresenter.stop();

@@ -8,7 +8,9 @@
 // them. The toast feeds (audio-route changes of the meeting recorder,
 // dictation failures, memory pressure, the application events behind the
 // automatic-export suggestion) and the live dictation overlay run only while
-// the main interface is shown. Main thread.
+// the main interface is shown. Each time the main interface comes on screen
+// it offers the first-launch model picker when no speech model is installed,
+// until the picker has been dismissed once. Main thread.
 
 #include "Corvane/Shell/AudioDropTargetViewModel.h"
 #include "Corvane/Shell/AutoExportNudgeViewModel.h"
@@ -126,10 +128,13 @@ public:
 Q_SIGNALS:
     void showsMainInterfaceChanged();
     void onboardingChanged();
+    // After the first-launch check has read the installed models (for tests).
+    void firstLaunchModelCheckFinished(bool offeredPicker);
 
 private:
     void update();
     void updateOnboarding();
+    void checkFirstLaunchModelPicker();
 
     UserDefaults &m_defaults;
     const ScreenRoutes &m_routes;

@@ -111,6 +111,7 @@ VoiceMemoFlow::~VoiceMemoFlow()
     m_recorderLoop.cancel();
     if (m_levelLoop)
         m_levelLoop->cancel();
+    stopLiveTranscript();
     m_ticker.stop();
     m_markerToastTimer.stop();
     if (m_playback)
@@ -239,6 +240,7 @@ void VoiceMemoFlow::setEngineChoice(const CloudSTTEngineChoice &choice)
 
 void VoiceMemoFlow::clearCaptureError()
 {
+    m_captureErrorDetail.clear();
     assign(m_captureError, std::optional<VoiceMemoCaptureError>(), &VoiceMemoFlow::captureErrorChanged);
 }
 
@@ -318,6 +320,10 @@ QCoro::Task<void> VoiceMemoFlow::start()
             co_return;
         m_log.error(u"recorder.start failed: %1", pub(errorDescription(error)));
         reportAudioError(false);
+        // The new-memo screen says why nothing records.
+        m_captureErrorDetail = errorDescription(error);
+        m_captureError = VoiceMemoCaptureError::startFailed;
+        Q_EMIT captureErrorChanged();
         assign(m_isStarting, false, &VoiceMemoFlow::isStartingChanged);
         co_return;
     }
@@ -347,7 +353,7 @@ QCoro::Task<void> VoiceMemoFlow::start()
     m_record->addTake(m_pendingTakes.front());
     clearBoothOverlays();
     Q_EMIT marksChanged();
-    assign(m_liveWindow, LiveTranscriptWindow{}, &VoiceMemoFlow::liveTranscriptWindowChanged);
+    clearLiveTranscript();
     setState(VoiceMemoState::Active{recordingID, 0.0});
 
     ActiveRecordingDescriptor entry;
@@ -362,6 +368,7 @@ QCoro::Task<void> VoiceMemoFlow::start()
 
     startElapsedTicker();
     startLevelConsumer();
+    startLiveTranscript();
     m_log.info(u"recording started — name=%1", priv(name));
     if (m_services.analytics)
         m_services.analytics->capture(QStringLiteral("voice_memo_started"),
@@ -431,6 +438,7 @@ QCoro::Task<void> VoiceMemoFlow::resume()
                 [](ActiveRecordingDescriptor &entry) { entry.state = ActiveRecordingDescriptor::State::recording(); });
     startElapsedTicker();
     startLevelConsumer();
+    startLiveTranscript();
     m_log.info(u"recording resumed — elapsed=%1", pub(m_elapsedSeconds));
     if (m_services.analytics)
         m_services.analytics->capture(QStringLiteral("voice_memo_resumed"),
@@ -541,6 +549,7 @@ void VoiceMemoFlow::startLevelConsumer()
 
 void VoiceMemoFlow::stopLiveTasks()
 {
+    stopLiveTranscript(); // a paused memo is not listened to
     m_ticker.stop();
     if (m_levelLoop) {
         m_levelLoop->cancel();

@@ -36,6 +36,15 @@
 // - The engine reported (analytics, the transcript's engine) is the one that
 //   ran; a cloud choice that cannot run (no key) falls back to this computer
 //   and engineFallback tells the user.
+// - A start the recorder refuses leaves the memo new with captureError
+//   startFailed and the recorder's reason in captureErrorDetail.
+// - While the memo records (not while paused) live recognition listens to
+//   the microphone and writes what it hears into liveTranscriptWindow: the
+//   newest stretch is `current` (the tentative words, else the last
+//   confirmed segment), the three before it `dim`, `faint` and `ghost`. A new
+//   take rolls the stretches up and leaves `current` empty until new words
+//   come. Without a streaming engine the window stays empty and
+//   liveTranscriptStatus says why.
 //
 // Observed fields emit their change signal only when the value changes.
 // Main thread only.
@@ -50,9 +59,11 @@
 #include "Platform/Cancellation.h"
 #include "Platform/Logging/Logger.h"
 #include "Recording/RecorderState.h"
+#include "Transcription/TranscriptionEvent.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -76,6 +87,7 @@ class ErrorAnalytics;
 class HttpSession;
 class KeychainCredentialStore;
 class ModelContext;
+class StreamingTranscriptionEngine;
 class ModelStore;
 class PermissionsService;
 class PersistTransaction;
@@ -111,7 +123,17 @@ public:
         std::shared_ptr<BoothAnalytics> boothAnalytics{}; // none: DefaultBoothAnalytics over `analytics`
         // Monotonic time; empty: the steady clock.
         std::function<std::chrono::nanoseconds()> clock{};
+        // Live recognition of the microphone for a memo that starts or
+        // resumes (a new engine each time); empty, or an engine of null: no
+        // live transcript can run here.
+        std::function<QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>>()> liveTranscriber{};
     };
+
+    // Whether the booth's live transcript runs: off before recording and
+    // while paused, starting while the engine is chosen and loads, live once
+    // it listens, unavailable when no engine can run here (no streaming
+    // model, no audio server) or the engine failed.
+    enum class LiveTranscriptStatus { off, starting, live, unavailable };
 
     explicit VoiceMemoFlow(Services services, const QString &initialTitle = QString(), QObject *parent = nullptr);
     ~VoiceMemoFlow() override;
@@ -130,7 +152,11 @@ public:
     const CloudSTTEngineChoice &engineChoice() const { return m_engineChoice; }
     void setEngineChoice(const CloudSTTEngineChoice &choice);
     std::optional<VoiceMemoCaptureError> captureError() const { return m_captureError; }
+    // The recorder's own words for a failed start (technical, not
+    // translated); empty otherwise.
+    const QString &captureErrorDetail() const { return m_captureErrorDetail; }
     void clearCaptureError();
+    LiveTranscriptStatus liveTranscriptStatus() const { return m_liveStatus; }
 
     const std::vector<TakeViewData> &takes() const { return m_takes; }
     const LiveTranscriptWindow &liveTranscriptWindow() const { return m_liveWindow; }
@@ -204,6 +230,10 @@ public:
     QCoro::Task<void> useFallbackModel();
     void cancelModelBrokenRecovery();
 
+    // The booth's link to install the streaming model: logged, counted and
+    // the local-models settings opened, where the model is downloaded.
+    void installStreamingModel();
+
     // Adds the marks to the transaction as records of `recording`: takes
     // (duration 0), then markers (no label: ""), then notes (no take).
     static void insertMarks(PersistTransaction &transaction, const std::shared_ptr<Recording> &recording,
@@ -225,6 +255,7 @@ Q_SIGNALS:
     void captureErrorChanged();
     void takesChanged();
     void liveTranscriptWindowChanged();
+    void liveTranscriptStatusChanged();
     void marksChanged(); // toast, composer, pill and the pending lists
     void discardConfirmationVisibleChanged();
     void didDeferToQueueChanged();
@@ -277,6 +308,17 @@ private:
     void clearBoothOverlays();
     void reportAudioError(bool permission);
 
+    // live transcript (VoiceMemoFlowLive.cpp)
+    struct LiveRun;
+    void startLiveTranscript();
+    void stopLiveTranscript();
+    QCoro::Task<void> runLiveTranscript(std::shared_ptr<LiveRun> run);
+    void handleLiveEvent(const TranscriptionEvent &event);
+    void rollLiveTranscript();
+    void clearLiveTranscript();
+    void publishLiveWindow();
+    void setLiveStatus(LiveTranscriptStatus status);
+
     // marks
     void onTakeStarted(const RecorderEvent::TakeStarted &take);
     void scheduleMarkerToastDismiss();
@@ -308,10 +350,16 @@ private:
     VoiceMemoSpeakerMode m_speakerMode = VoiceMemoSpeakerMode::single;
     CloudSTTEngineChoice m_engineChoice = CloudSTTEngineChoice::local();
     std::optional<VoiceMemoCaptureError> m_captureError;
+    QString m_captureErrorDetail;
     bool m_finishing = false;
 
     std::vector<TakeViewData> m_takes;
     LiveTranscriptWindow m_liveWindow;
+    LiveTranscriptStatus m_liveStatus = LiveTranscriptStatus::off;
+    std::shared_ptr<LiveRun> m_liveRun;
+    QStringList m_liveConfirmed; // every confirmed stretch of this memo, oldest first
+    QString m_liveTentative;     // the words still being recognised
+    bool m_liveRolled = false;   // a new take began and no words came since
     std::optional<MarkerToastState> m_markerToast;
     std::optional<NoteComposerState> m_noteComposer;
     std::optional<MarkPill> m_activeMarkPill;

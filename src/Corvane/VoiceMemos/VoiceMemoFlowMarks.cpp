@@ -58,11 +58,7 @@ void VoiceMemoFlow::onTakeStarted(const RecorderEvent::TakeStarted &take)
     if (m_record)
         m_record->addTake(m_pendingTakes.back());
     Q_EMIT marksChanged();
-    LiveTranscriptWindow rolled;
-    rolled.ghost = m_liveWindow.faint;
-    rolled.faint = m_liveWindow.dim;
-    rolled.dim = m_liveWindow.current.isEmpty() ? m_liveWindow.dim : std::optional<QString>(m_liveWindow.current);
-    assign(m_liveWindow, rolled, &VoiceMemoFlow::liveTranscriptWindowChanged);
+    rollLiveTranscript();
 }
 
 QCoro::Task<void> VoiceMemoFlow::dropMarker()

@@ -132,7 +132,7 @@ void VoiceMemoFlow::resetToNewMemo()
     Q_EMIT takesChanged();
     clearBoothOverlays();
     clearPendingMarks();
-    assign(m_liveWindow, LiveTranscriptWindow{}, &VoiceMemoFlow::liveTranscriptWindowChanged);
+    clearLiveTranscript();
     setState(VoiceMemoState::New{});
 }
 

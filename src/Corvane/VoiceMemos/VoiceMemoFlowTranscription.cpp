@@ -53,6 +53,9 @@ const char *textId(VoiceMemoCaptureError error)
     case VoiceMemoCaptureError::recorderBusy:
         //% "Another recording is using the microphone. Finish it first, then start this memo."
         return QT_TRID_NOOP("voiceMemo.new.recorderBusy.message");
+    case VoiceMemoCaptureError::startFailed:
+        //% "The microphone could not start recording. Check that a microphone is connected and not in use, then try again."
+        return QT_TRID_NOOP("voiceMemo.new.startFailed.message");
     }
     return "";
 }

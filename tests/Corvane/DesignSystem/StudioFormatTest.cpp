@@ -145,3 +145,17 @@ TEST(StudioWaveformBarsTest, InputsAreClampedSoEveryBarIsWiderThanZero)
 }
 
 } // namespace
+
+// The record panel's 96 bars: 43 to 52 in the text colour, 24 to 42 and 53
+// to 71 in the accent, the rest in the deep accent; one bar alone is deep.
+TEST(StudioWaveformBarsTest, TheHeroWaveformTintsItsBarsByTheirDistanceFromTheMiddle)
+{
+    for (int i = 0; i < 96; ++i) {
+        SCOPED_TRACE(i);
+        const StudioHeroBarTone expected = (i >= 43 && i <= 52) ? StudioHeroBarTone::text
+            : ((i >= 24 && i <= 42) || (i >= 53 && i <= 71))    ? StudioHeroBarTone::accent
+                                                                : StudioHeroBarTone::accentDeep;
+        EXPECT_EQ(studioHeroBarTone(i, 96), expected);
+    }
+    EXPECT_EQ(studioHeroBarTone(0, 1), StudioHeroBarTone::accentDeep);
+}

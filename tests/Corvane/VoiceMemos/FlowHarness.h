@@ -15,10 +15,12 @@
 #include "Platform/Analytics/ErrorAnalytics.h"
 #include "Recording/RecorderProgress.h"
 #include "Recording/RecorderStateStream.h"
+#include "Transcription/StreamingTranscriptionEngine.h"
 #include "Transcription/Selection/EngineSelectorError.h"
 #include "support/Gate.h"
 #include "support/RecordingErrorAnalytics.h"
 #include "support/RunTask.h"
+#include "support/VoiceMemoStoredRows.h"
 
 #include <QSet>
 
@@ -135,6 +137,30 @@ private:
     int64_t m_takeIndex = 0;
 };
 
+// Live recognition whose every run the test feeds: each startStreaming()
+// opens a new stream (the last one in `run`), stop() finishes it.
+class ScriptedStreamingEngine final : public StreamingTranscriptionEngine
+{
+public:
+    TranscriptionEventStream startStreaming(const std::optional<QString> &) override
+    {
+        ++starts;
+        run = TranscriptionEventStream();
+        return run;
+    }
+    QCoro::Task<void> stop() override
+    {
+        ++stops;
+        run.finish();
+        co_return;
+    }
+    void send(TranscriptionEvent event) { run.send(std::move(event)); }
+
+    TranscriptionEventStream run;
+    int starts = 0;
+    int stops = 0;
+};
+
 struct BoothCall
 {
     QString name;
@@ -217,6 +243,13 @@ public:
         runTask(flow->finish());
         EXPECT_TRUE(is<VoiceMemoState::Ready>(*flow));
         return flow;
+    }
+
+    // The memo rows as a fresh reader of the store file sees them.
+    StoredRows storedRows() const
+    {
+        auto reader = store.open();
+        return StoredRows::of(reader->mainContext());
     }
 
     // Moves the test clock and lets the flow's ticker see it.

@@ -20,48 +20,24 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
 
-namespace {
-
-struct Stored
-{
-    qint64 recordings = 0;
-    qint64 takes = 0;
-    qint64 markers = 0;
-    qint64 notes = 0;
-    bool operator==(const Stored &) const = default;
-};
-
-Stored stored(FlowHarness &h)
-{
-    return {h.store.storedCount<Recording>(), h.store.storedCount<Take>(), h.store.storedCount<Marker>(),
-            h.store.storedCount<Note>()};
-}
-
-std::ostream &operator<<(std::ostream &out, const Stored &s)
-{
-    return out << "{recordings " << s.recordings << ", takes " << s.takes << ", markers " << s.markers << ", notes "
-               << s.notes << "}";
-}
-
-} // namespace
 
 TEST(VoiceMemoDurability, TheMemoIsStoredFromItsStartAndEachMarkAsItIsMade)
 {
     FlowHarness h;
     auto flow = h.makeFlow(QStringLiteral("Field notes"));
     runTask(flow->start());
-    EXPECT_EQ(stored(h), (Stored{1, 1, 0, 0})) << "the row and its first take, before anything else";
+    EXPECT_EQ(h.storedRows(), (StoredRows{1, 1, 0, 0})) << "the row and its first take, before anything else";
     runTask(flow->dropMarker());
-    EXPECT_EQ(stored(h), (Stored{1, 1, 1, 0}));
+    EXPECT_EQ(h.storedRows(), (StoredRows{1, 1, 1, 0}));
     flow->undoMarker();
-    EXPECT_EQ(stored(h), (Stored{1, 1, 0, 0})) << "an undone marker leaves the store too";
+    EXPECT_EQ(h.storedRows(), (StoredRows{1, 1, 0, 0})) << "an undone marker leaves the store too";
     runTask(flow->dropMarker());
     runTask(flow->startNewTake());
-    ASSERT_TRUE(waitUntil([&] { return stored(h).takes == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return h.storedRows().takes == 2; }));
     flow->openNoteComposer();
     flow->setNoteComposerBody(QStringLiteral("ask about the lease"));
     runTask(flow->saveNoteComposer());
-    EXPECT_EQ(stored(h), (Stored{1, 2, 1, 1}));
+    EXPECT_EQ(h.storedRows(), (StoredRows{1, 2, 1, 1}));
 
     auto reader = h.store.open();
     const auto recording = reader->mainContext().fetch<Recording>().front();
@@ -101,11 +77,11 @@ TEST(VoiceMemoDurability, AFlowClosedInAnyStateKeepsTheMemo)
         flow.reset();
         EXPECT_FALSE(h.recorder->running) << "the microphone is let go";
         if (state == State::discarded) {
-            EXPECT_EQ(stored(h), (Stored{0, 0, 0, 0}));
+            EXPECT_EQ(h.storedRows(), (StoredRows{0, 0, 0, 0}));
             EXPECT_FALSE(QFile::exists(h.audioFile));
             continue;
         }
-        EXPECT_EQ(stored(h), (Stored{1, 1, 1, 0}));
+        EXPECT_EQ(h.storedRows(), (StoredRows{1, 1, 1, 0}));
         EXPECT_TRUE(QFile::exists(h.audioFile));
         auto reader = h.store.open();
         const auto recording = reader->mainContext().fetch<Recording>().front();
@@ -212,7 +188,7 @@ TEST(VoiceMemoDurability, AStartWhileTheRecorderIsBusyIsRefusedAndTheRunningMemo
     EXPECT_TRUE(is<VoiceMemoState::Active>(*first));
     EXPECT_EQ(first->captureError(), std::nullopt);
     EXPECT_EQ(h.activeRecordings.recordings().size(), 1);
-    EXPECT_EQ(stored(h).recordings, 1);
+    EXPECT_EQ(h.storedRows().recordings, 1);
 }
 
 // The ready screen plays through the player it was given; a flow given none

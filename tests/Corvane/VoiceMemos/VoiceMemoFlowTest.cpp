@@ -4,6 +4,7 @@
 // review, deferral and transcription with their stored rows.
 
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/AppState/AppEvent.h"
 #include "Corvane/VoiceMemos/VoiceMemoFormat.h"
 #include "FlowHarness.h"
 #include "Models/InstalledModel.h"
@@ -690,4 +691,177 @@ TEST(VoiceMemoFlow, ABrokenModelRaisesTheRecoveryOfferInsteadOfAnError)
         EXPECT_EQ(events.tryReceive(), AppEvent::openSettings(SettingsCategory::localModels));
         EXPECT_TRUE(std::holds_alternative<VoiceMemoState::Ready>(flow.state())) << "the memo stays for another try";
     }
+}
+
+namespace {
+
+LiveTranscriptWindow window(std::optional<QString> ghost, std::optional<QString> faint, std::optional<QString> dim,
+                            QString current)
+{
+    return {std::move(ghost), std::move(faint), std::move(dim), std::move(current)};
+}
+
+TranscriptionSegmentDTO liveSegment(const char *text)
+{
+    return seg(0, 1, text);
+}
+
+} // namespace
+
+// While the memo records, what live recognition hears is written into the
+// booth's stage, newest stretch last: tentative words first, confirmed
+// segments rolling up to dim, faint and ghost; a new take leaves the stage's
+// newest line empty until words come; pausing stops listening (the words
+// stay), resuming listens again, finishing stops it, and a new memo starts
+// empty.
+TEST(VoiceMemoFlow, TheLiveTranscriptShowsWhatRecognitionHearsWhileRecording)
+{
+    FlowHarness h;
+    auto engine = std::make_shared<ScriptedStreamingEngine>();
+    int asked = 0;
+    auto services = h.services();
+    services.liveTranscriber = [&]() -> QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> {
+        ++asked;
+        co_return engine;
+    };
+    VoiceMemoFlow flow(std::move(services));
+    EXPECT_EQ(flow.liveTranscriptStatus(), VoiceMemoFlow::LiveTranscriptStatus::off);
+    runTask(flow.start());
+    ASSERT_TRUE(waitUntil([&] { return engine->starts == 1; }));
+    EXPECT_EQ(flow.liveTranscriptStatus(), VoiceMemoFlow::LiveTranscriptStatus::starting);
+    EXPECT_EQ(flow.liveTranscriptWindow(), LiveTranscriptWindow{});
+
+    engine->send(TranscriptionEvent::started());
+    ASSERT_TRUE(waitUntil([&] { return flow.liveTranscriptStatus() == VoiceMemoFlow::LiveTranscriptStatus::live; }));
+
+    struct Step
+    {
+        TranscriptionEvent event;
+        LiveTranscriptWindow expected;
+    };
+    const Step steps[] = {
+        {TranscriptionEvent::unconfirmedSegmentsUpdated({liveSegment(" hello")}), window({}, {}, {}, "hello")},
+        // Confirmed while the tentative list still holds the old words.
+        {TranscriptionEvent::segmentEmitted(liveSegment("hello there")), window({}, {}, "hello there", "hello")},
+        {TranscriptionEvent::unconfirmedSegmentsUpdated({}), window({}, {}, {}, "hello there")},
+        {TranscriptionEvent::segmentEmitted(liveSegment("  ")), window({}, {}, {}, "hello there")},
+        {TranscriptionEvent::segmentEmitted(liveSegment("second")), window({}, {}, "hello there", "second")},
+        {TranscriptionEvent::segmentEmitted(liveSegment("third")), window({}, "hello there", "second", "third")},
+        {TranscriptionEvent::unconfirmedSegmentsUpdated({liveSegment("four"), liveSegment("five")}),
+         window("hello there", "second", "third", "four five")},
+        {TranscriptionEvent::segmentEmitted(liveSegment("four five")),
+         window("second", "third", "four five", "four five")},
+        {TranscriptionEvent::unconfirmedSegmentsUpdated({}), window("hello there", "second", "third", "four five")},
+        {TranscriptionEvent::segmentEmitted(liveSegment("six")), window("second", "third", "four five", "six")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(describe(step.event).toStdString());
+        engine->send(step.event);
+        EXPECT_TRUE(waitUntil([&] { return flow.liveTranscriptWindow() == step.expected; }))
+            << "current: " << flow.liveTranscriptWindow().current.toStdString();
+    }
+
+    runTask(flow.startNewTake());
+    EXPECT_TRUE(waitUntil([&] { return flow.liveTranscriptWindow() == window("third", "four five", "six", ""); }))
+        << "a new take leaves the newest line empty";
+    engine->send(TranscriptionEvent::unconfirmedSegmentsUpdated({liveSegment("seven")}));
+    EXPECT_TRUE(waitUntil([&] { return flow.liveTranscriptWindow() == window("third", "four five", "six", "seven"); }));
+
+    runTask(flow.pause());
+    EXPECT_EQ(engine->stops, 1) << "a paused memo is not listened to";
+    EXPECT_EQ(flow.liveTranscriptStatus(), VoiceMemoFlow::LiveTranscriptStatus::off);
+    EXPECT_EQ(flow.liveTranscriptWindow(), window("second", "third", "four five", "six"))
+        << "the confirmed words stay, the tentative ones go";
+    runTask(flow.resume());
+    ASSERT_TRUE(waitUntil([&] { return engine->starts == 2; }));
+    EXPECT_EQ(asked, 2);
+    runTask(flow.finish());
+    EXPECT_EQ(engine->stops, 2);
+    EXPECT_EQ(flow.liveTranscriptStatus(), VoiceMemoFlow::LiveTranscriptStatus::off);
+
+    flow.confirmDiscard();
+    EXPECT_EQ(flow.liveTranscriptWindow(), LiveTranscriptWindow{});
+}
+
+// Where no live recognition can run the booth is told so (it then offers the
+// streaming model); an engine that fails says so too and is logged.
+TEST(VoiceMemoFlow, WithoutLiveRecognitionTheStatusSaysItIsUnavailable)
+{
+    struct Case
+    {
+        const char *name;
+        bool source;
+        bool engine;
+    };
+    for (const Case &c : {Case{"no source", false, false}, Case{"no engine", true, false}}) {
+        SCOPED_TRACE(c.name);
+        FlowHarness h;
+        auto services = h.services();
+        if (c.source)
+            services.liveTranscriber = []() -> QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> {
+                co_return std::shared_ptr<StreamingTranscriptionEngine>();
+            };
+        VoiceMemoFlow flow(std::move(services));
+        runTask(flow.start());
+        EXPECT_TRUE(
+            waitUntil([&] { return flow.liveTranscriptStatus() == VoiceMemoFlow::LiveTranscriptStatus::unavailable; }));
+        EXPECT_TRUE(is<VoiceMemoState::Active>(flow)) << "the memo records all the same";
+    }
+
+    FlowHarness h;
+    auto engine = std::make_shared<ScriptedStreamingEngine>();
+    auto services = h.services();
+    services.liveTranscriber = [engine]() -> QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> {
+        co_return engine;
+    };
+    VoiceMemoFlow flow(std::move(services));
+    LogCapture log;
+    runTask(flow.start());
+    ASSERT_TRUE(waitUntil([&] { return engine->starts == 1; }));
+    engine->send(TranscriptionEvent::failed(QStringLiteral("the model could not be loaded")));
+    EXPECT_TRUE(
+        waitUntil([&] { return flow.liveTranscriptStatus() == VoiceMemoFlow::LiveTranscriptStatus::unavailable; }));
+    EXPECT_TRUE(log.contains(QStringLiteral("Live recognition failed: the model could not be loaded")));
+}
+
+// A start the recorder refuses leaves the memo new and says why, with the
+// recorder's reason; the next start that works clears it.
+TEST(VoiceMemoFlow, AStartTheRecorderRefusesSaysWhy)
+{
+    FlowHarness h;
+    auto flow = h.makeFlow();
+    h.recorder->failing.insert(QStringLiteral("start"));
+    runTask(flow->start());
+    EXPECT_TRUE(is<VoiceMemoState::New>(*flow));
+    EXPECT_FALSE(flow->isStarting());
+    EXPECT_EQ(flow->captureError(), VoiceMemoCaptureError::startFailed);
+    EXPECT_TRUE(flow->captureErrorDetail().contains(QStringLiteral("start refused")))
+        << flow->captureErrorDetail().toStdString();
+    EXPECT_EQ(h.storedRows(), StoredRows{}) << "nothing was recorded, nothing is stored";
+
+    h.recorder->failing.clear();
+    runTask(flow->start());
+    EXPECT_TRUE(is<VoiceMemoState::Active>(*flow));
+    EXPECT_EQ(flow->captureError(), std::nullopt);
+    EXPECT_TRUE(flow->captureErrorDetail().isEmpty());
+}
+
+// The booth's install link is counted once with where it was tapped, and
+// opens the local-models settings, where the streaming model is downloaded.
+TEST(VoiceMemoFlow, TheInstallStreamingLinkIsCountedAndOpensTheLocalModels)
+{
+    FlowHarness h;
+    auto flow = h.makeFlow();
+    auto events = h.bus.subscribe();
+    LogCapture log;
+    flow->installStreamingModel();
+    const auto tapped = h.store.analytics->single("live_transcript_install_link_tapped");
+    ASSERT_TRUE(tapped.has_value());
+    EXPECT_EQ(tapped->properties,
+              (AnalyticsProperties{{QStringLiteral("entry_point"), QStringLiteral("voiceMemoBooth")}}));
+    EXPECT_EQ(
+        log.linesContaining(QStringLiteral("Live transcript install link tapped — entry_point=voiceMemoBooth")).size(),
+        1);
+    EXPECT_EQ(h.store.defaults->value(AppSettings::settingsLastCategory), QStringLiteral("localModels"));
+    EXPECT_EQ(events.tryReceive(), AppEvent::openSettings(SettingsCategory::localModels));
 }

@@ -1,6 +1,7 @@
 #include "support/Screens/ScreenProgram.h"
 
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/AppState/ShellSettings.h"
 #include "Models/InstalledModel.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
@@ -92,7 +93,12 @@ ScreenProgram::ScreenProgram(QStringList debugCategories)
     m_program->setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"), rules.join(QLatin1Char(';')));
     m_program->setEnvironmentVariable(QStringLiteral("CORVANE_GUI_STALL_MS"),
                                       QString::number(GuiStallRecords::thresholdMilliseconds));
-    configure([](UserDefaults &defaults) { defaults.setValue(AppSettings::hasCompletedOnboarding, true); });
+    // A profile past its first launch: onboarding done, the model picker
+    // already offered once (it would otherwise open over the main window).
+    configure([](UserDefaults &defaults) {
+        defaults.setValue(AppSettings::hasCompletedOnboarding, true);
+        defaults.setValue(ShellSettings::modelPickerSheetDismissed, true);
+    });
 }
 
 ScreenProgram::~ScreenProgram()

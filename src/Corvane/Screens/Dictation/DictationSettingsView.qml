@@ -67,6 +67,13 @@ Item {
                     }
                 }
                 CorvaneButton {
+                    objectName: "dictationInputMonitoringGrant"
+                    visible: !pane.viewModel.inputMonitoringGranted && pane.viewModel.inputMonitoringGate !== null
+                    //% "Grant Access…"
+                    text: qsTrId("dictation.inputMonitoring.grant")
+                    onClicked: inputMonitoringGate.open()
+                }
+                CorvaneButton {
                     objectName: "dictationRunSetup"
                     visible: pane.viewModel.canRunSetup
                     variant: CorvaneButton.Secondary
@@ -527,5 +534,13 @@ Item {
             Accessible.name: stepperRow.label
             onValueModified: stepperRow.edited(value)
         }
+    }
+
+    // What keyboard listening and typing need; the statuses are read again
+    // when the sheet closes, however it closes.
+    PermissionGateSheet {
+        id: inputMonitoringGate
+        viewModel: pane.viewModel.inputMonitoringGate
+        onClosed: pane.viewModel.appear()
     }
 }

@@ -152,6 +152,9 @@ DictationSettingsViewModel::DictationSettingsViewModel(Services services, QObjec
     , m_aiServices({"providerId", "displayName"})
     , m_engines({"engineId", "title", "isCloud", "available", "unavailableReason"})
 {
+    if (m_services.permissions)
+        m_inputMonitoringGate = std::make_unique<PermissionGateViewModel>(
+            PermissionGateViewModel::Gate::InputMonitoring, *m_services.permissions);
     setEngineRows({}, {});
     //% "None"
     m_aiServices.setRows({{QString(), {QString(), qtTrId("dictation.settings.aiService.none")}}});

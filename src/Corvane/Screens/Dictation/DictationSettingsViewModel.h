@@ -18,6 +18,7 @@
 // engine whose model is not installed or whose key is not stored is marked
 // unavailable: dictation would fall back to the default model. Main thread.
 
+#include "Corvane/Screens/Onboarding/PermissionGateViewModel.h"
 #include "Permissions/PermissionKind.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/ViewModel/RowListModel.h"
@@ -27,6 +28,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace Corvane {
@@ -88,6 +90,10 @@ class DictationSettingsViewModel : public Corvane::ViewModel
     // Why the chosen engine cannot run (dictation then uses the default
     // model); empty when it can, or when it is not one of the listed engines.
     Q_PROPERTY(QString engineWarning READ engineWarning NOTIFY engineWarningChanged FINAL)
+    // The sheet that says what keyboard listening and typing need and how to
+    // get it; null without a permissions service. Closing it should be
+    // followed by appear(), which reads the statuses again.
+    Q_PROPERTY(Corvane::PermissionGateViewModel *inputMonitoringGate READ inputMonitoringGate CONSTANT FINAL)
 
 public:
     struct Services
@@ -145,6 +151,7 @@ public:
     bool isAccessibilityGranted() const { return m_accessibilityGranted; }
     bool isGrammarFixAvailable() const { return m_grammarFixAvailable; }
     RowListModel *aiServices() { return &m_aiServices; }
+    PermissionGateViewModel *inputMonitoringGate() { return m_inputMonitoringGate.get(); }
     RowListModel *engines() { return &m_engines; }
     QString engineWarning() const;
 
@@ -190,6 +197,7 @@ private:
     bool m_accessibilityGranted = false;
     bool m_grammarFixAvailable = false;
     Latest m_providerLoads;
+    std::unique_ptr<PermissionGateViewModel> m_inputMonitoringGate;
 };
 
 } // namespace Corvane

@@ -146,7 +146,7 @@ StudioScreen {
                     message: qsTrId("home.banner.noModel.message")
                     //% "Choose Model"
                     actionLabel: screen.viewModel.canManageModels ? qsTrId("home.banner.noModel.action") : ""
-                    onActionTriggered: screen.viewModel.manageModels()
+                    onActionTriggered: screen.viewModel.showModelPicker()
                 }
 
                 GridLayout {

@@ -260,7 +260,9 @@ bool HomeViewModel::canOpenTranscripts() const
 
 bool HomeViewModel::canManageModels() const
 {
-    return m_services.navigator && m_services.navigator->canOpen(QStringLiteral("settings.localModels"));
+    return m_services.navigator
+        && (m_services.navigator->canOpen(QStringLiteral("settings.localModels"))
+            || m_services.navigator->canOpen(QStringLiteral("model-picker")));
 }
 
 void HomeViewModel::tapTile(const QString &action)
@@ -272,7 +274,7 @@ void HomeViewModel::tapTile(const QString &action)
         gateLog().info(u"Home action tapped with model-not-installed warning: %1 — routing to model picker",
                        pub(action));
         if (canManageModels()) {
-            manageModels();
+            showModelPicker();
         } else {
             //% "No speech model is installed. Install one in Settings → Local Models before recording."
             showError(QT_TRID_NOOP("home.error.noModel"));
@@ -553,6 +555,14 @@ void HomeViewModel::manageModels()
 {
     log().info(u"Home toolbar: Manage Local Models tapped — deep-linking to Settings → Local Models");
     openSettingsAt(QStringLiteral("localModels"));
+}
+
+void HomeViewModel::showModelPicker()
+{
+    if (m_services.navigator && m_services.navigator->canOpen(QStringLiteral("model-picker")))
+        m_services.navigator->open({QStringLiteral("model-picker"), std::nullopt});
+    else
+        manageModels();
 }
 
 void HomeViewModel::tapScreenRecordingBanner()

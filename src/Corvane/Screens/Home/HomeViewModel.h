@@ -153,8 +153,11 @@ public:
     Q_INVOKABLE void openRecent(const QString &transcriptId);
     // The recent section's "See All": the Transcriptions destination.
     Q_INVOKABLE void seeAll();
-    // Settings at "localModels" (the model menu and the no-model banner).
+    // Settings at "localModels" (the model menu).
     Q_INVOKABLE void manageModels();
+    // The speech-model picker (the no-model banner and a tile that warns of
+    // a missing model); the local-models pane where there is no picker.
+    Q_INVOKABLE void showModelPicker();
     Q_INVOKABLE void tapScreenRecordingBanner();
     // Reads the microphone and screen-recording statuses again (the page on
     // start and whenever the application becomes active).

@@ -6,21 +6,76 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// The local-models settings pane: the installed models (newest first) with
-// the total size, each with make-default and delete (after a confirmation
-// naming its size, and saying when it is the default); then every model of
-// the catalog with its download, progress and cancel; cancel-all while two
-// or more downloads run.
+// The local-models settings pane: a search in the toolbar; the installed
+// models (newest first) with the space they take, the recommended model while
+// it is not installed, and the categories, each opening its own list. Delete
+// asks first, naming the model, the space it frees and whether it is the
+// default. A request to show a model highlights its row for a moment and
+// scrolls to it (opening its category when it is listed only there).
 StudioScreen {
     id: screen
 
-    required property LocalModelsViewModel viewModel
+    required property LocalModelsPaneViewModel viewModel
     property string pendingDeletion: ""
+    // The category whose list is open over the pane; empty for the pane itself.
+    property string openedCategory: ""
 
     screenModel: screen.viewModel
-    Component.onCompleted: screen.viewModel.refresh()
+    Component.onCompleted: {
+        screen.viewModel.highlightChanged.connect(screen.showHighlight)
+        screen.viewModel.refresh()
+    }
+
+    function requestDelete(variantId) {
+        screen.pendingDeletion = variantId
+        confirmDelete.open()
+    }
+
+    function openCategory(category) {
+        screen.openedCategory = category
+    }
+
+    // Centres the row of `variantId` in the shown list, if it has one there.
+    function scrollTo(variantId) {
+        const page = screen.openedCategory.length > 0 ? detail : rootPage
+        const target = page.findRow(variantId) // qmllint disable
+        if (!target)
+            return
+        const flick = page.scroller.contentItem
+        const y = target.mapToItem(flick.contentItem, 0, 0).y
+        const wanted = y - (flick.height - target.height) / 2
+        scrollAnimation.target = flick
+        scrollAnimation.to = Math.max(0, Math.min(wanted, flick.contentHeight - flick.height))
+        scrollAnimation.restart()
+    }
+
+    NumberAnimation {
+        id: scrollAnimation
+        property: "contentY"
+        duration: StudioMotion.duration(250)
+        easing.type: Easing.InOutQuad // qmllint disable
+    }
+
+    // A model to show: its category opens when only that lists it, then the
+    // row scrolls into view.
+    function showHighlight() {
+        const category = screen.viewModel.pushedCategoryForHighlight
+        if (category.length > 0 && screen.openedCategory.length === 0)
+            screen.openCategory(category)
+        if (screen.viewModel.highlightedVariantId.length > 0)
+            Qt.callLater(screen.scrollTo, screen.viewModel.highlightedVariantId)
+    }
 
     toolbar: [
+        TextField {
+            objectName: "localModelsSearch"
+            implicitWidth: 200
+            selectByMouse: true
+            //% "Search models"
+            placeholderText: qsTrId("settings.localModels.search.placeholder")
+            text: screen.viewModel.searchQuery
+            onTextEdited: screen.viewModel.searchQuery = text
+        },
         CorvaneButton {
             objectName: "cancelAllDownloads"
             variant: CorvaneButton.Secondary
@@ -31,157 +86,143 @@ StudioScreen {
         }
     ]
 
+    // A model row over one of the pane's lists.
+    component PaneRow: LocalModelRow {
+        id: paneRow
+        required property bool inCatalog
+        Layout.fillWidth: true
+        highlighted: screen.viewModel.highlightedVariantId === paneRow.variantId
+        canRedownload: paneRow.inCatalog
+        onDownloadRequested: screen.viewModel.download(paneRow.variantId)
+        onCancelRequested: screen.viewModel.cancelDownload(paneRow.variantId)
+        onActivateRequested: screen.viewModel.setDefault(paneRow.variantId)
+        onDeleteRequested: screen.requestDelete(paneRow.variantId)
+        onRedownloadRequested: screen.viewModel.redownload(paneRow.variantId)
+    }
+
     ScrollView {
-        id: scroller
+        id: rootPage
+        objectName: "localModelsRoot"
         anchors.fill: parent
+        visible: screen.openedCategory.length === 0
+        readonly property ScrollView scroller: rootPage
+        function findRow(variantId) {
+            for (const repeater of [downloadedList, recommendedList]) {
+                for (let i = 0; i < repeater.count; ++i) {
+                    const item = repeater.itemAt(i)
+                    if (item && item.variantId === variantId)
+                        return item
+                }
+            }
+            return null
+        }
         contentWidth: availableWidth
 
         ColumnLayout {
-            width: scroller.availableWidth
+            width: rootPage.availableWidth
             spacing: 8
 
             StudioSectionHeading {
+                objectName: "downloadedSection"
                 Layout.leftMargin: 24
                 Layout.topMargin: 16
-                //% "Installed"
-                title: qsTrId("settings.localModels.installed.header")
-            }
-            StudioText {
-                objectName: "noInstalledModels"
-                Layout.leftMargin: 24
-                visible: !screen.viewModel.hasInstalledModels
-                color: StudioPalette.textDim
-                //% "No speech model is installed yet. Download one below."
-                text: qsTrId("settings.localModels.installed.empty")
+                visible: downloadedList.count > 0
+                //% "Downloaded"
+                title: qsTrId("settings.localModels.section.downloaded")
             }
             Repeater {
-                model: screen.viewModel.installedRows
-                delegate: Rectangle {
-                    id: installedRow
-                    required property string variantId
-                    required property string displayName
-                    required property string caption
-                    required property string status
-                    required property bool isDefault
-                    objectName: "installedRow_" + installedRow.variantId
-                    Layout.fillWidth: true
+                id: downloadedList
+                model: screen.viewModel.downloadedRows
+                delegate: PaneRow {
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
-                    implicitHeight: installedLayout.implicitHeight + 24
-                    radius: 12
-                    color: StudioPalette.surface
-                    border.color: StudioPalette.border
-
-                    // The same frame as a catalog row: icon, the texts taking
-                    // the spare width, the actions at the right edge.
-                    RowLayout {
-                        id: installedLayout
-                        anchors.fill: parent
-                        anchors.leftMargin: 16
-                        anchors.rightMargin: 16
-                        anchors.topMargin: 12
-                        anchors.bottomMargin: 12
-                        spacing: 16
-                        ModelIconTile {}
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 4
-                            RowLayout {
-                                Layout.fillWidth: true
-                                spacing: 8
-                                StudioText {
-                                    id: installedTitle
-                                    objectName: "installedTitle"
-                                    elide: Text.ElideRight
-                                    text: installedRow.displayName
-                                    font: StudioFont.sans(14, Font.Medium)
-                                    tracking: -0.2
-                                }
-                                Rectangle {
-                                    objectName: "defaultBadge"
-                                    visible: installedRow.isDefault
-                                    implicitWidth: defaultText.implicitWidth + 12
-                                    implicitHeight: defaultText.implicitHeight + 4
-                                    radius: height / 2
-                                    color: StudioPalette.accentDim
-                                    StudioText {
-                                        id: defaultText
-                                        anchors.centerIn: parent
-                                        //% "Default"
-                                        text: qsTrId("settings.localModels.row.default").toUpperCase()
-                                        font: StudioFont.mono(10, Font.DemiBold)
-                                        tracking: 0.8
-                                        color: StudioPalette.accent
-                                    }
-                                }
-                                Item {
-                                    Layout.fillWidth: true
-                                }
-                            }
-                            StudioText {
-                                objectName: "installedCaption"
-                                Layout.fillWidth: true
-                                elide: Text.ElideRight
-                                text: installedRow.caption
-                                font: StudioFont.mono(11)
-                                tracking: 0.4
-                                color: StudioPalette.textFaint
-                            }
-                        }
-                        CorvaneButton {
-                            visible: installedRow.status === "needsRedownload"
-                            //% "Download Again"
-                            text: qsTrId("settings.localModels.row.redownload")
-                            onClicked: screen.viewModel.redownload(installedRow.variantId)
-                        }
-                        CorvaneButton {
-                            objectName: "makeDefault"
-                            visible: !installedRow.isDefault && installedRow.status === "installed"
-                            variant: CorvaneButton.Secondary
-                            //% "Make Default"
-                            text: qsTrId("settings.localModels.row.makeDefault")
-                            onClicked: screen.viewModel.setDefault(installedRow.variantId)
-                        }
-                        CorvaneButton {
-                            objectName: "deleteModel"
-                            variant: CorvaneButton.Destructive
-                            //% "Delete"
-                            text: qsTrId("settings.localModels.row.delete")
-                            onClicked: {
-                                screen.pendingDeletion = installedRow.variantId
-                                confirmDelete.open()
-                            }
-                        }
-                    }
                 }
             }
-            StudioText {
+            RowLayout {
                 objectName: "storageFooter"
                 Layout.leftMargin: 24
-                visible: screen.viewModel.hasInstalledModels
-                color: StudioPalette.textDim
-                font: StudioFont.sans(11)
-                //% "Total: %1 across %n model(s)"
-                text: qsTrId("settings.localModels.storage.footer", screen.viewModel.installedCount)
-                      .arg(screen.viewModel.totalInstalledText)
+                visible: downloadedList.count > 0
+                spacing: 8
+                StudioSymbol {
+                    Layout.preferredWidth: 24
+                    name: "internaldrive"
+                    color: StudioPalette.textDim
+                }
+                StudioText {
+                    objectName: "storageFooterText"
+                    color: StudioPalette.textDim
+                    font: StudioFont.sans(11)
+                    //% "Total: %1 across %n model(s)"
+                    text: qsTrId("settings.localModels.storage.footer", screen.viewModel.installedCount)
+                          .arg(screen.viewModel.totalInstalledText)
+                }
             }
 
             StudioSectionHeading {
+                objectName: "recommendedSection"
                 Layout.leftMargin: 24
                 Layout.topMargin: 16
-                //% "Available"
-                title: qsTrId("settings.localModels.available.header")
+                visible: recommendedList.count > 0
+                //% "Recommended"
+                title: qsTrId("settings.localModels.section.recommended")
             }
             Repeater {
-                model: screen.viewModel.catalogRows
-                delegate: ModelPickerRow {
-                    id: catalogRow
+                id: recommendedList
+                model: screen.viewModel.recommendedRows
+                delegate: PaneRow {
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                }
+            }
+
+            StudioSectionHeading {
+                objectName: "categoriesSection"
+                Layout.leftMargin: 24
+                Layout.topMargin: 16
+                visible: categoryList.count > 0
+                //% "Categories"
+                title: qsTrId("settings.localModels.section.categories")
+            }
+            Repeater {
+                id: categoryList
+                model: screen.viewModel.categoryRows
+                delegate: ItemDelegate {
+                    id: categoryRow
+                    required property string category
+                    required property string title
+                    required property string systemImage
+                    objectName: "category_" + categoryRow.category
                     Layout.fillWidth: true
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
-                    onDownloadRequested: screen.viewModel.download(catalogRow.variantId)
-                    onCancelRequested: screen.viewModel.cancelDownload(catalogRow.variantId)
+                    contentItem: RowLayout {
+                        spacing: 12
+                        StudioSymbol {
+                            Layout.preferredWidth: 24
+                            name: categoryRow.systemImage
+                            color: StudioPalette.textDim
+                        }
+                        StudioText {
+                            Layout.fillWidth: true
+                            text: categoryRow.title
+                        }
+                        StudioSymbol {
+                            name: "chevron.right"
+                            color: StudioPalette.textFaint
+                        }
+                    }
+                    onClicked: screen.openCategory(categoryRow.category)
                 }
+            }
+            StudioText {
+                objectName: "noSearchResults"
+                Layout.leftMargin: 24
+                Layout.topMargin: 16
+                visible: screen.viewModel.isLoaded && downloadedList.count === 0 && recommendedList.count === 0
+                         && categoryList.count === 0
+                color: StudioPalette.textDim
+                //% "No model matches the search."
+                text: qsTrId("settings.localModels.search.empty")
             }
             Item {
                 Layout.preferredHeight: 16
@@ -189,16 +230,29 @@ StudioScreen {
         }
     }
 
+    LocalModelCategoryDetailView {
+        id: detail
+        anchors.fill: parent
+        visible: screen.openedCategory.length > 0
+        category: screen.openedCategory
+        viewModel: screen.viewModel
+        onBack: screen.openedCategory = ""
+        onDeleteRequested: variantId => screen.requestDelete(variantId)
+    }
+
     StudioConfirmation {
         id: confirmDelete
         objectName: "confirmDeleteModel"
-        //% "Delete this model?"
-        title: qsTrId("settings.localModels.delete.title")
-        //% "The model's files are removed from this computer. If it is the default, the newest other model becomes the default."
-        message: qsTrId("settings.localModels.delete.body")
+        title: screen.viewModel.deletionTitle(screen.pendingDeletion)
+        message: screen.viewModel.deletionMessage(screen.pendingDeletion)
         cancelButton.objectName: "confirmDeleteModelCancel"
         actionButton.objectName: "confirmDeleteModelDelete"
-        onConfirmed: screen.viewModel.remove(screen.pendingDeletion)
+        onConfirmed: {
+            const variantId = screen.pendingDeletion
+            screen.pendingDeletion = ""
+            screen.viewModel.remove(variantId)
+        }
+        onCancelled: screen.pendingDeletion = ""
     }
     StudioAlert {
         id: errorAlert
@@ -212,8 +266,8 @@ StudioScreen {
         CorvaneButton {
             objectName: "localModelsErrorOk"
             variant: CorvaneButton.Primary
-            //% "OK"
-            text: qsTrId("common.ok")
+            //% "Done"
+            text: qsTrId("common.done")
             onClicked: errorAlert.close()
         }
     }

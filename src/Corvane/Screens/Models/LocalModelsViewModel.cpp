@@ -1,5 +1,9 @@
 #include "Corvane/Screens/Models/LocalModelsViewModel.h"
 
+#include "Corvane/Screens/Models/LocalModelCategory.h"
+#include "Platform/Analytics/AnalyticsClient.h"
+#include "Platform/Analytics/ErrorAnalytics.h"
+#include "Platform/BootClock/BootClock.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Logging/Logger.h"
 #include "Transcription/SpeechModels/ModelCatalog.h"
@@ -165,6 +169,7 @@ QCoro::Task<bool> LocalModelsViewModel::reload(CancellationToken token)
         co_return false;          // a newer reload shows its own
     } catch (const std::exception &error) {
         log().error(u"refresh() failed: %1", pub(describe(error)));
+        report(ErrorDomain::storage, ErrorKind::storageReadFailed, false);
         setErrorMessage(describe(error));
         co_return false;
     }
@@ -174,9 +179,15 @@ QCoro::Task<bool> LocalModelsViewModel::reload(CancellationToken token)
         const auto folder = ModelStoragePaths::variantFolder(model->folderPath(), m_services.modelsRoot);
         const auto result = folder ? ModelIntegrity::validate(*folder)
                                    : ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, QString());
-        if (!result.valid)
+        if (!result.valid) {
             log().error(u"Integrity check failed on Settings appear for %1: %2 (%3)", pub(model->variantID()),
                         pub(rawValue(result.subbundle)), pub(rawValue(result.reason)));
+            capture(QStringLiteral("model_integrity_check_failed"),
+                    {{QStringLiteral("variant_id"), model->variantID()},
+                     {QStringLiteral("missing_subbundle"), rawValue(result.subbundle)},
+                     {QStringLiteral("reason"), rawValue(result.reason)},
+                     {QStringLiteral("fire_site"), QStringLiteral("settings_local_models_refresh")}});
+        }
         snapshot.integrity.insert(model->variantID(), result);
     }
     apply(std::move(snapshot));
@@ -265,6 +276,11 @@ void LocalModelsViewModel::download(const QString &variantID)
         return;
     }
     setProgress(variantID, 0.0);
+    capture(QStringLiteral("model_download_started"),
+            {{QStringLiteral("variant_id"), entry->variantID},
+             {QStringLiteral("display_name"), entry->displayName},
+             {QStringLiteral("size_mb"), qint64(entry->sizeMB)},
+             {QStringLiteral("is_recommended"), isRecommendedDefault(entry->variantID)}});
     ViewModel::follow([this, entry = *entry](CancellationToken token) -> QCoro::Task<void> {
         co_await followDownload(entry, token);
     });
@@ -290,6 +306,7 @@ QCoro::Task<void> LocalModelsViewModel::followDownload(ModelCatalogEntry entry, 
         } else if (const auto *failed = std::get_if<ModelDownload::Failed>(&*event)) {
             log().error(u"Download failed for %1: %2", pub(variant), pub(failed->message));
             if (alive) {
+                report(ErrorDomain::download, ErrorKind::downloadCorrupted, true);
                 setProgress(variant, std::nullopt);
                 setErrorMessage(failed->message);
             }
@@ -300,20 +317,29 @@ QCoro::Task<void> LocalModelsViewModel::followDownload(ModelCatalogEntry entry, 
     if (!token.isCancelled())
         setProgress(variant, std::nullopt);
     if (installed) {
+        bool registered = true;
         try {
             co_await store.registerModel(entry, *installed);
         } catch (const ModelStoreError &error) {
+            registered = false;
             if (error.code() == ModelStoreError::Code::duplicateVariant) {
                 log().info(u"register() saw duplicate variant %1; treating as no-op.", pub(variant));
             } else {
                 log().error(u"register() failed for %1: %2", pub(variant), pub(error.message()));
-                if (!token.isCancelled())
+                if (!token.isCancelled()) {
+                    report(ErrorDomain::storage, ErrorKind::storageWriteFailed, false);
                     setErrorMessage(error.message());
+                }
                 installed.reset();
             }
         }
-        if (installed && !token.isCancelled())
+        if (installed && !token.isCancelled()) {
             co_await reload(token);
+            if (registered && !token.isCancelled())
+                capture(QStringLiteral("model_installed"), {{QStringLiteral("variant_id"), entry.variantID},
+                                                            {QStringLiteral("display_name"), entry.displayName},
+                                                            {QStringLiteral("size_mb"), qint64(entry.sizeMB)}});
+        }
     }
     if (!token.isCancelled())
         Q_EMIT downloadFinished(variant);
@@ -323,13 +349,16 @@ void LocalModelsViewModel::cancelDownload(const QString &variantID)
 {
     m_services.downloader.cancel(variantID);
     setProgress(variantID, std::nullopt);
+    capture(QStringLiteral("model_download_cancelled"), {{QStringLiteral("variant_id"), variantID}});
 }
 
 void LocalModelsViewModel::cancelAllDownloads()
 {
     const QStringList running = m_services.downloader.activeDownloads();
-    for (const QString &variantID : running)
-        cancelDownload(variantID);
+    for (const QString &variantID : running) {
+        m_services.downloader.cancel(variantID);
+        setProgress(variantID, std::nullopt);
+    }
 }
 
 void LocalModelsViewModel::setDefault(const QString &variantID)
@@ -344,10 +373,13 @@ void LocalModelsViewModel::setDefault(const QString &variantID)
             throw;
         } catch (const std::exception &error) {
             log().error(u"setDefault() failed for %1: %2", pub(model->variantID()), pub(describe(error)));
+            report(ErrorDomain::storage, ErrorKind::storageWriteFailed, false);
             setErrorMessage(describe(error));
             co_return;
         }
         co_await reload(token);
+        capture(QStringLiteral("model_set_default"), {{QStringLiteral("variant_id"), model->variantID()},
+                                                      {QStringLiteral("display_name"), model->displayName()}});
     });
 }
 
@@ -393,6 +425,7 @@ void LocalModelsViewModel::remove(const QString &variantID)
         } catch (const std::exception &error) {
             log().error(u"remove() failed for %1: %2", pub(model->variantID()), pub(describe(error)));
             token.throwIfCancelled();
+            report(ErrorDomain::storage, ErrorKind::storageWriteFailed, false);
             setErrorMessage(describe(error));
             co_return;
         }
@@ -412,6 +445,9 @@ void LocalModelsViewModel::remove(const QString &variantID)
             }
         }
         co_await reload(token);
+        capture(QStringLiteral("model_removed"), {{QStringLiteral("variant_id"), model->variantID()},
+                                                  {QStringLiteral("size_mb"), qint64(model->sizeMB())},
+                                                  {QStringLiteral("was_default"), wasDefault}});
     });
 }
 
@@ -443,6 +479,65 @@ void LocalModelsViewModel::redownload(const QString &variantID)
         token.throwIfCancelled();
         download(entry.variantID);
     });
+}
+
+void LocalModelsViewModel::capture(const QString &event, const AnalyticsProperties &properties)
+{
+    if (m_services.analytics)
+        m_services.analytics->capture(event, properties);
+}
+
+void LocalModelsViewModel::report(ErrorDomain domain, ErrorKind kind, bool retryable)
+{
+    if (m_services.errorAnalytics)
+        m_services.errorAnalytics->record(ErrorReport{domain, kind, 0, retryable, true, std::nullopt});
+}
+
+void LocalModelsViewModel::startHighlight(const QString &variantID, int holdMs)
+{
+    ViewModel::follow([this, variantID, holdMs](CancellationToken token) -> QCoro::Task<void> {
+        co_await highlight(variantID, std::chrono::milliseconds(holdMs), token);
+    });
+}
+
+QCoro::Task<void> LocalModelsViewModel::highlight(QString variantID, std::chrono::milliseconds hold,
+                                                  CancellationToken token)
+{
+    if (m_catalog.empty() && m_installed.empty()) {
+        co_await reload(token);
+        token.throwIfCancelled();
+    }
+    QString category;
+    if (!installedModel(variantID)) {
+        const auto entry = catalogEntry(variantID);
+        if (!entry) {
+            log().error(u"startHighlight(%1) — variant not found in installed models or catalog; opening Settings "
+                        u"without a highlight.",
+                        pub(variantID));
+            co_return;
+        }
+        if (!isRecommendedDefault(variantID))
+            category = rawValue(LocalModelCategory::localWhisper);
+    }
+    setHighlight(variantID, category);
+    try {
+        co_await BootClock::sleepFor(hold, token);
+    } catch (const CancelledError &) {
+    }
+    if (token.isCancelled())
+        co_return; // the view model is gone
+    // A newer highlight of another variant stays.
+    if (m_highlighted == variantID)
+        setHighlight(QString(), QString());
+}
+
+void LocalModelsViewModel::setHighlight(const QString &variantID, const QString &category)
+{
+    if (variantID == m_highlighted && category == m_pushedCategory)
+        return;
+    m_highlighted = variantID;
+    m_pushedCategory = category;
+    Q_EMIT highlightChanged();
 }
 
 } // namespace Corvane

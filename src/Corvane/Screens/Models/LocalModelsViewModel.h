@@ -17,6 +17,15 @@
 // never a row pointing at nothing; removing the default makes the newest remaining model the default, so the
 // pipeline never loses its model while another one is installed.
 //
+// Analytics (when given a client): model_download_started,
+// model_download_cancelled, model_installed, model_set_default, model_removed
+// and model_integrity_check_failed; failures are also reported as
+// "error_occurred" (when given an error reporter). startHighlight() marks a
+// variant for a while (the pane scrolls to it and frames it) and names the
+// category to open for it: none for an installed or recommended variant,
+// localWhisper for any other catalog variant; an unknown variant changes
+// nothing.
+//
 // For QML: catalogRows (one row per catalog entry) and installedRows (newest
 // first) with the roles "variantId", "displayName", "sizeMB", "caption"
 // ("<variantID> · <MB> MB"), "status" (LocalModelRowStatus::name()),
@@ -24,6 +33,7 @@
 
 #include "Corvane/Screens/Models/LocalModelRowStatus.h"
 #include "Models/InstalledModel.h"
+#include "Platform/Analytics/AnalyticsValue.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 #include "Transcription/SpeechModels/ModelCatalogEntry.h"
@@ -33,15 +43,20 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace Corvane {
 
+class AnalyticsClient;
+class ErrorAnalytics;
 class ModelCatalog;
 class ModelDownloader;
 class ModelStore;
+enum class ErrorDomain;
+enum class ErrorKind;
 
 class LocalModelsViewModel : public Corvane::ViewModel
 {
@@ -56,6 +71,9 @@ class LocalModelsViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString totalInstalledText READ totalInstalledText NOTIFY installedChanged FINAL)
     Q_PROPERTY(int installedCount READ installedCount NOTIFY installedChanged FINAL)
     Q_PROPERTY(int runningDownloads READ runningDownloads NOTIFY downloadsChanged FINAL)
+    Q_PROPERTY(QString highlightedVariantId READ highlightedVariantId NOTIFY highlightChanged FINAL)
+    // The raw value of the category to open for the highlight; empty for none.
+    Q_PROPERTY(QString pushedCategoryForHighlight READ pushedCategoryForHighlight NOTIFY highlightChanged FINAL)
 
 public:
     struct Services
@@ -64,6 +82,9 @@ public:
         ModelDownloader &downloader;
         ModelStore &store;
         QUrl modelsRoot;
+        // Each may be null: nothing is recorded.
+        AnalyticsClient *analytics = nullptr;
+        std::shared_ptr<ErrorAnalytics> errorAnalytics = {};
     };
 
     explicit LocalModelsViewModel(Services services, QObject *parent = nullptr);
@@ -78,8 +99,12 @@ public:
     QString totalInstalledText() const;
     int installedCount() const { return int(m_installed.size()); }
     int runningDownloads() const { return int(m_downloadProgress.size()); }
+    QString highlightedVariantId() const { return m_highlighted; }
+    QString pushedCategoryForHighlight() const { return m_pushedCategory; }
 
     const std::vector<ModelCatalogEntry> &catalogEntries() const { return m_catalog; }
+    // Newest first.
+    const std::vector<std::shared_ptr<InstalledModel>> &installedModels() const { return m_installed; }
     const std::optional<ModelCatalogEntry> &recommendedDefault() const { return m_recommended; }
     const QHash<QString, double> &downloadProgress() const { return m_downloadProgress; }
 
@@ -100,6 +125,8 @@ public:
     Q_INVOKABLE void remove(const QString &variantID);
     // Removes a broken installation and downloads the variant again.
     Q_INVOKABLE void redownload(const QString &variantID);
+    // Highlights a variant for `holdMs` milliseconds of boot-clock time.
+    Q_INVOKABLE void startHighlight(const QString &variantID, int holdMs = 2000);
 
     // "<variantID> · <MB> MB", the size as a whole number without grouping.
     static QString caption(const QString &variantID, qint64 sizeMB);
@@ -112,6 +139,11 @@ Q_SIGNALS:
     void refreshed();
     // After each download's stream has ended, however it ended.
     void downloadFinished(const QString &variantID);
+    void highlightChanged();
+
+protected:
+    // The highlight as a task: it ends when the hold is over (or cancelled).
+    QCoro::Task<void> highlight(QString variantID, std::chrono::milliseconds hold, CancellationToken token);
 
 private:
     struct Snapshot;
@@ -121,6 +153,9 @@ private:
     void apply(Snapshot snapshot);
     void setProgress(const QString &variantID, std::optional<double> fraction);
     void publishRows();
+    void capture(const QString &event, const AnalyticsProperties &properties);
+    void report(ErrorDomain domain, ErrorKind kind, bool retryable);
+    void setHighlight(const QString &variantID, const QString &category);
 
     Services m_services;
     RowListModel m_catalogRows;
@@ -133,6 +168,8 @@ private:
     QHash<QString, QString> m_downloadTransfer; // the speed and time left of a running download
     bool m_isLoaded = false;
     Latest m_reloads;
+    QString m_highlighted;
+    QString m_pushedCategory;
 };
 
 } // namespace Corvane

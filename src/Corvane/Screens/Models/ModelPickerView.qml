@@ -23,6 +23,8 @@ StudioScreen {
     property var wasEmpty: null
 
     signal dismissed
+    // Skip was clicked (before dismissed()).
+    signal skipped
 
     function dismiss() {
         picker.dismissed()
@@ -173,7 +175,10 @@ StudioScreen {
                         font: StudioFont.sans(13)
                         color: skip.hovered ? StudioPalette.text : StudioPalette.textDim
                     }
-                    onClicked: picker.dismiss()
+                    onClicked: {
+                        picker.skipped()
+                        picker.dismiss()
+                    }
                 }
                 Item {
                     Layout.fillWidth: true

@@ -1,170 +1,345 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// The first-run walk-through in the main window: what this computer offers
-// (each capability with what to do when it is missing), then the model
-// picker. It goes on to the picker by itself when the audio steps are
-// satisfied; the picker's Skip, Done or its own close after the first
-// install ends the walk-through. Drawn in the screen frame without its
-// header (the walk-through has its own, with the steps), over the window's
-// background.
-StudioScreen {
+// The first-run walk-through in the main window: the texts of the current
+// step on the left, on the right one row per capability (each with its own
+// grant; skip in the footer passes the current one by) and then the speech
+// models; the streaming model's background download in the footer. Return
+// skips the current step. Everything the flow decides is the view model's.
+Rectangle {
     id: onboarding
 
     required property OnboardingViewModel viewModel
 
-    showsHeader: false
-    screenModel: onboarding.viewModel
-    Component.onCompleted: onboarding.viewModel.recheck()
+    readonly property bool onModelStep: onboarding.viewModel.flowStep === OnboardingViewModel.Model
+    readonly property int step: onboarding.viewModel.currentStep
+    property bool hasAppeared: false
 
-    // Return goes on from the capabilities with whatever is missing.
+    color: StudioPalette.background
+    Component.onCompleted: {
+        onboarding.hasAppeared = true
+        onboarding.viewModel.appear()
+    }
+
+    // Return passes the current step by, as the footer's skip does.
     Shortcut {
         sequence: "Return"
-        enabled: onboarding.viewModel.stage === OnboardingViewModel.Capabilities
-        onActivated: onboarding.viewModel.continueToModel()
+        onActivated: onboarding.skipCurrent()
     }
 
-    // Where the walk-through stands: the machine's check, the model, done
-    // (never reached here: finishing leaves onboarding).
-    readonly property bool onModelStep: onboarding.viewModel.stage === OnboardingViewModel.Model
-
-    RowLayout {
-        id: header
-        objectName: "onboardingHeader"
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.topMargin: 52
-        anchors.leftMargin: 72
-        anchors.rightMargin: 72
-        spacing: 16
-
-        Item {
-            Layout.fillWidth: true
-        }
-        CorvaneMark {
-            size: 34
-        }
-        OnboardingStepIndicator {
-            objectName: "onboardingSteps"
-            steps: [{
-                    //% "COMPUTER"
-                    "label": qsTrId("onboarding.steps.permissions"),
-                    "state": onboarding.onModelStep ? OnboardingStepIndicator.Done : OnboardingStepIndicator.Active
-                }, {
-                    //% "MODEL"
-                    "label": qsTrId("onboarding.steps.model"),
-                    "state": onboarding.onModelStep ? OnboardingStepIndicator.Active : OnboardingStepIndicator.Pending
-                }, {
-                    //% "DONE"
-                    "label": qsTrId("onboarding.steps.done"),
-                    "state": OnboardingStepIndicator.Pending
-                }]
-        }
+    function skipCurrent() {
+        if (onboarding.onModelStep)
+            onboarding.viewModel.finishModelStep(true)
+        else
+            onboarding.viewModel.skip(onboarding.viewModel.currentStep)
     }
 
-    BusyIndicator {
-        objectName: "onboardingChecking"
-        anchors.centerIn: parent
-        running: onboarding.viewModel.stage === OnboardingViewModel.Checking
-        visible: running
+    // What assistive technologies announce: a row turned done, the model step.
+    Item {
+        objectName: "onboardingAnnouncement"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: onboarding.viewModel.announcement
     }
 
     ColumnLayout {
-        objectName: "onboardingCapabilities"
+        id: stack
         anchors.centerIn: parent
-        width: Math.min(parent.width - 96, 640)
-        visible: onboarding.viewModel.stage === OnboardingViewModel.Capabilities
-        spacing: 16
-
-        StudioText {
-            //% "WELCOME"
-            text: qsTrId("onboarding.capabilities.eyebrow")
-            font: StudioFont.mono(10, Font.DemiBold)
-            tracking: 0.8
-            color: StudioPalette.accent
-        }
-        StudioText {
-            Layout.fillWidth: true
-            wrapMode: Text.WordWrap
-            font: StudioFont.serif(32)
-            tracking: -0.6
-            //% "Let's check what this computer offers"
-            text: qsTrId("onboarding.capabilities.headline")
-        }
-        StudioText {
-            Layout.fillWidth: true
-            wrapMode: Text.WordWrap
-            font: StudioFont.sans(15)
-            color: StudioPalette.textDim
-            //% "Corvane records through your audio server. Nothing here needs a permission prompt; a missing piece only has to be installed or started."
-            text: qsTrId("onboarding.capabilities.subtitle")
-        }
-
-        Repeater {
-            model: onboarding.viewModel.steps
-            // Each capability as a permission row: ready ones with the green
-            // check, missing ones with the warning badge and what to install
-            // or start. There is nothing to grant here, only to set up.
-            delegate: StudioPermissionRow {
-                id: stepRow
-                required property int index
-                // The step's roles: key, title, hint, satisfied, required.
-                required property var model
-                objectName: "capability_" + stepRow.model.key
-                Layout.fillWidth: true
-                stepIndex: stepRow.index + 1
-                totalSteps: onboarding.viewModel.steps.count // qmllint disable
-                systemImage: ({
-                        "microphone": "mic",
-                        "systemAudio": "speaker.wave.2",
-                        "accessibility": "character.cursor.ibeam",
-                        "keyboard": "keyboard"
-                    })[stepRow.model.key] ?? "checklist"
-                title: stepRow.model.required ? stepRow.model.title
-                                              //% "%1 (optional)"
-                                              : qsTrId("onboarding.step.optional").arg(stepRow.model.title)
-                bodyText: stepRow.model.satisfied ? "" : stepRow.model.hint
-                state: stepRow.model.satisfied ? StudioPermissionRow.Done : StudioPermissionRow.Missing
+        width: Math.min(parent.width, 1280)
+        height: Math.min(parent.height, 840)
+        spacing: 0
+        opacity: onboarding.hasAppeared ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation {
+                duration: StudioMotion.duration(300)
             }
         }
 
         RowLayout {
+            objectName: "onboardingHeader"
             Layout.fillWidth: true
-            spacing: 12
+            Layout.leftMargin: 72
+            Layout.rightMargin: 72
+            Layout.topMargin: 52
+            spacing: 16
+
             Item {
                 Layout.fillWidth: true
             }
-            Button {
-                objectName: "onboardingRecheck"
-                enabled: !onboarding.viewModel.isChecking
-                //% "Check Again"
-                text: qsTrId("onboarding.capabilities.recheck")
-                onClicked: onboarding.viewModel.recheck()
+            CorvaneMark {
+                size: 34
             }
-            Button {
-                objectName: "onboardingContinue"
-                highlighted: true
-                //% "Continue"
-                text: qsTrId("onboarding.capabilities.continue")
-                onClicked: onboarding.viewModel.continueToModel()
+            OnboardingStepIndicator {
+                objectName: "onboardingSteps"
+                steps: [{
+                        //% "PERMISSIONS"
+                        "label": qsTrId("onboarding.steps.permissions"),
+                        "state": onboarding.onModelStep ? OnboardingStepIndicator.Done : OnboardingStepIndicator.Active
+                    }, {
+                        //% "MODEL"
+                        "label": qsTrId("onboarding.steps.model"),
+                        "state": onboarding.onModelStep ? OnboardingStepIndicator.Active : OnboardingStepIndicator.Pending
+                    }, {
+                        //% "DONE"
+                        "label": qsTrId("onboarding.steps.done"),
+                        "state": OnboardingStepIndicator.Pending
+                    }]
             }
         }
-    }
 
-    ModelPickerView {
-        objectName: "onboardingModelStep"
-        anchors.top: header.bottom
-        anchors.topMargin: 16
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        visible: onboarding.viewModel.stage === OnboardingViewModel.Model
-        viewModel: onboarding.viewModel.models
-        closesWindow: false
-        onDismissed: onboarding.viewModel.finish()
+        Item {
+            Layout.fillHeight: true
+            Layout.minimumHeight: 32
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 72
+            Layout.rightMargin: 72
+            spacing: 28
+
+            ColumnLayout {
+                objectName: "onboardingText"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop // qmllint disable
+                spacing: 24
+
+                StudioText {
+                    objectName: "onboardingEyebrow"
+                    font: StudioFont.mono(10, Font.DemiBold)
+                    tracking: 0.8
+                    color: StudioPalette.accent
+                    text: onboarding.onModelStep
+                          //% "ON-DEVICE TRANSCRIPTION"
+                          ? qsTrId("onboarding.model.eyebrow")
+                          : onboarding.step === OnboardingViewModel.Microphone
+                            //% "STEP 1 · MICROPHONE"
+                            ? qsTrId("onboarding.permissions.eyebrow.step1")
+                            : onboarding.step === OnboardingViewModel.ScreenRecording
+                              //% "STEP 2 · SYSTEM AUDIO"
+                              ? qsTrId("onboarding.permissions.eyebrow.step2")
+                              //% "STEP 3 · ACCESSIBILITY"
+                              : qsTrId("onboarding.permissions.eyebrow.step3")
+                }
+                StudioText {
+                    objectName: "onboardingHeadline"
+                    Layout.fillWidth: true
+                    textFormat: Text.StyledText
+                    wrapMode: Text.WordWrap
+                    font: StudioFont.serif(52)
+                    tracking: -1
+                    readonly property string prefix: onboarding.onModelStep
+                        //% "Pick a model to "
+                        ? qsTrId("onboarding.model.headline.prefix")
+                        : onboarding.step === OnboardingViewModel.Microphone
+                          //% "Let Corvane "
+                          ? qsTrId("onboarding.permissions.headline.step1.prefix")
+                          : onboarding.step === OnboardingViewModel.ScreenRecording
+                            //% "Hear both sides of "
+                            ? qsTrId("onboarding.permissions.headline.step2.prefix")
+                            //% "Type where "
+                            : qsTrId("onboarding.permissions.headline.step3.prefix")
+                    readonly property string emphasis: onboarding.onModelStep
+                        //% "transcribe here"
+                        ? qsTrId("onboarding.model.headline.emphasis")
+                        : onboarding.step === OnboardingViewModel.Microphone
+                          //% "hear you"
+                          ? qsTrId("onboarding.permissions.headline.step1.emphasis")
+                          : onboarding.step === OnboardingViewModel.ScreenRecording
+                            //% "a call"
+                            ? qsTrId("onboarding.permissions.headline.step2.emphasis")
+                            //% "you work"
+                            : qsTrId("onboarding.permissions.headline.step3.emphasis")
+                    text: prefix + "<i><font color=\"" + StudioPalette.accent + "\">" + emphasis + "</font></i>"
+                }
+                StudioText {
+                    objectName: "onboardingSubhead"
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    font: StudioFont.sans(16.5)
+                    tracking: -0.1
+                    lineHeightMultiple: 1.25
+                    color: StudioPalette.textDim
+                    text: onboarding.onModelStep
+                          //% "Speech models run on this computer. Download one now, or later in Settings → Local Models."
+                          ? qsTrId("onboarding.model.subtitle")
+                          : onboarding.step === OnboardingViewModel.Microphone
+                            //% "Corvane records your voice through the audio server (PipeWire or PulseAudio). Nothing is recorded until you start a recording."
+                            ? qsTrId("onboarding.permissions.subhead.step1")
+                            : onboarding.step === OnboardingViewModel.ScreenRecording
+                              //% "To record meetings, Corvane also records what your speakers play, through the audio server's monitor of your output device."
+                              ? qsTrId("onboarding.permissions.subhead.step2")
+                              //% "Dictation types into other apps through the accessibility bus."
+                              : qsTrId("onboarding.permissions.subhead.step3")
+                }
+                StudioBulletList {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    //% "Audio and transcripts stay on this computer unless you send them somewhere."
+                    items: [qsTrId("onboarding.permissions.trust.localFirst"),
+                        //% "You can change each of these later in Settings."
+                        qsTrId("onboarding.permissions.trust.revoke")]
+                }
+            }
+
+            // The capabilities, one row each.
+            ColumnLayout {
+                objectName: "onboardingPermissions"
+                Layout.preferredWidth: 540
+                Layout.maximumWidth: 540
+                Layout.alignment: Qt.AlignTop // qmllint disable
+                visible: !onboarding.onModelStep
+                spacing: 12
+
+                StudioPermissionRow {
+                    objectName: "permissionRow_microphone"
+                    Layout.fillWidth: true
+                    stepIndex: 1
+                    totalSteps: 3
+                    systemImage: "mic.fill"
+                    //% "Microphone"
+                    title: qsTrId("onboarding.permissions.row.microphone.title")
+                    bodyText: onboarding.viewModel.micState === OnboardingViewModel.PreDenied
+                              //% "No microphone was found. Start the audio server (PipeWire with its PulseAudio service, or PulseAudio) and connect a microphone, then grant again."
+                              ? qsTrId("onboarding.permissions.row.microphone.fix")
+                              //% "Records your voice for memos, meetings and dictation."
+                              : qsTrId("onboarding.permissions.row.microphone.body")
+                    state: onboarding.viewModel.micState
+                    onGrant: onboarding.viewModel.grant(OnboardingViewModel.Microphone)
+                }
+                StudioPermissionRow {
+                    objectName: "permissionRow_screenRecording"
+                    Layout.fillWidth: true
+                    stepIndex: 2
+                    totalSteps: 3
+                    systemImage: "speaker.wave.2"
+                    //% "System audio"
+                    title: qsTrId("onboarding.permissions.row.screenRecording.title")
+                    bodyText: onboarding.viewModel.screenState === OnboardingViewModel.PreDenied
+                              //% "The output device's monitor cannot be recorded. Start PipeWire or PulseAudio and choose an output device in the sound settings, then grant again."
+                              ? qsTrId("onboarding.permissions.row.screenRecording.fix")
+                              //% "Records the other side of a call from what your speakers play."
+                              : qsTrId("onboarding.permissions.row.screenRecording.body")
+                    state: onboarding.viewModel.screenState
+                    onGrant: onboarding.viewModel.grant(OnboardingViewModel.ScreenRecording)
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    spacing: 8
+                    StudioSymbol {
+                        Layout.alignment: Qt.AlignTop // qmllint disable
+                        name: "info.circle"
+                        size: 12
+                        color: StudioPalette.textFaint
+                        Accessible.ignored: true
+                    }
+                    StudioText {
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
+                        font: StudioFont.sans(12)
+                        color: StudioPalette.textFaint
+                        //% "Nothing here asks for a password: a step is ready when the audio server offers what it needs."
+                        text: qsTrId("onboarding.permissions.screenCapture.note")
+                    }
+                }
+            }
+
+            // The speech models.
+            ColumnLayout {
+                objectName: "onboardingModelStep"
+                Layout.preferredWidth: 540
+                Layout.maximumWidth: 540
+                Layout.alignment: Qt.AlignTop // qmllint disable
+                visible: onboarding.onModelStep
+                spacing: 8
+
+                Repeater {
+                    model: onboarding.viewModel.models.catalogRows
+                    delegate: ModelPickerRow {
+                        id: modelRow
+                        Layout.fillWidth: true
+                        onDownloadRequested: onboarding.viewModel.models.download(modelRow.variantId)
+                        onCancelRequested: onboarding.viewModel.models.cancelDownload(modelRow.variantId)
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillHeight: true
+            Layout.minimumHeight: 32
+        }
+
+        RowLayout {
+            objectName: "onboardingFooter"
+            Layout.fillWidth: true
+            Layout.leftMargin: 72
+            Layout.rightMargin: 72
+            Layout.topMargin: 22
+            Layout.bottomMargin: 24
+            spacing: 16
+
+            StudioText {
+                font: StudioFont.sans(12)
+                color: StudioPalette.textFaint
+                text: onboarding.onModelStep
+                      //% "You can add or remove models later in Settings."
+                      ? qsTrId("onboarding.model.footer.hint")
+                      //% "You can check these again later in Settings."
+                      : qsTrId("onboarding.permissions.footer.settingsHint")
+            }
+            RowLayout {
+                objectName: "streamingModelStatus"
+                Layout.leftMargin: 8
+                spacing: 8
+                visible: onboarding.viewModel.prefetchLine !== OnboardingViewModel.Hidden
+                Rectangle {
+                    implicitWidth: 5
+                    implicitHeight: 5
+                    radius: 2.5
+                    color: onboarding.viewModel.prefetchLine === OnboardingViewModel.Ready ? StudioPalette.accent
+                                                                                           : StudioPalette.textFaint
+                    Accessible.ignored: true
+                }
+                StudioText {
+                    objectName: "streamingModelStatusText"
+                    font: StudioFont.sans(12)
+                    color: StudioPalette.textFaint
+                    text: onboarding.viewModel.prefetchLine === OnboardingViewModel.Preparing
+                          //% "Preparing the live-captions model…"
+                          ? qsTrId("onboarding.streamingModel.preparing")
+                          : onboarding.viewModel.prefetchLine === OnboardingViewModel.Downloading
+                            //% "Downloading the live-captions model… %1%"
+                            ? qsTrId("onboarding.streamingModel.downloading").arg(onboarding.viewModel.prefetchPercent)
+                            //% "Live-captions model ready"
+                            : qsTrId("onboarding.streamingModel.ready")
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            AbstractButton {
+                id: skipButton
+                objectName: "onboardingSkip"
+                hoverEnabled: true
+                leftPadding: 8
+                rightPadding: 8
+                contentItem: StudioText {
+                    text: onboarding.onModelStep
+                          //% "Skip for now"
+                          ? qsTrId("onboarding.modelPicker.skip")
+                          //% "Skip"
+                          : qsTrId("onboarding.permissions.button.skip")
+                    font: StudioFont.sans(13)
+                    color: skipButton.hovered ? StudioPalette.text : StudioPalette.textDim
+                }
+                onClicked: onboarding.skipCurrent()
+            }
+        }
     }
 }

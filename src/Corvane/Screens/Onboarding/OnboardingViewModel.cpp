@@ -1,12 +1,19 @@
 #include "Corvane/Screens/Onboarding/OnboardingViewModel.h"
 
 #include "Corvane/App/AppSettings.h"
-#include "Permissions/CapabilityProbes.h"
+#include "Corvane/AppState/ShellSettings.h"
+#include "Permissions/PermissionKind.h"
+#include "Permissions/PermissionsService.h"
+#include "Platform/Analytics/AnalyticsClient.h"
+#include "Platform/Cancellation.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
+#include "Recording/SystemAudioConsentPrimer.h"
+#include "Transcription/SpeechModels/ModelStore.h"
+#include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
 
-#include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cmath>
 
 namespace Corvane {
 
@@ -14,127 +21,383 @@ namespace {
 
 const Logger &log()
 {
-    static const Logger logger = Logger::make(QStringLiteral("Onboarding"));
+    static const Logger logger = Logger::make(QStringLiteral("OnboardingPermissions"));
     return logger;
 }
 
-struct Step
+QString rawValue(OnboardingViewModel::PermissionStep step)
 {
-    QString key;
-    QString title;
-    QString hint;
-    bool satisfied = false;
-    bool required = false;
-};
-
-const RoleTable<Step> &stepRoles()
-{
-    static const RoleTable<Step> table{
-        {"key", [](const Step &step) { return step.key; }},
-        {"title", [](const Step &step) { return step.title; }},
-        {"hint", [](const Step &step) { return step.hint; }},
-        {"satisfied", [](const Step &step) { return step.satisfied; }},
-        {"required", [](const Step &step) { return step.required; }},
-    };
-    return table;
+    switch (step) {
+    case OnboardingViewModel::PermissionStep::Microphone:
+        return QStringLiteral("microphone");
+    case OnboardingViewModel::PermissionStep::ScreenRecording:
+        return QStringLiteral("screenRecording");
+    case OnboardingViewModel::PermissionStep::Accessibility:
+        break;
+    }
+    return QStringLiteral("accessibility");
 }
 
-std::vector<Step> stepsFor(const OnboardingViewModel::Capabilities &c)
+PermissionKind kindOf(OnboardingViewModel::PermissionStep step)
 {
-    return {
-        {QStringLiteral("microphone"),
-         //% "Microphone"
-         qtTrId("onboarding.step.microphone.title"),
-         //% "Start the audio server (PipeWire with its PulseAudio service, or PulseAudio) and connect a microphone; then check again."
-         qtTrId("onboarding.step.microphone.hint"), c.microphone, true},
-        {QStringLiteral("systemAudio"),
-         //% "System audio"
-         qtTrId("onboarding.step.systemAudio.title"),
-         //% "Recording a meeting needs the audio server's monitor of your speakers. Start PipeWire or PulseAudio and choose an output device in the sound settings."
-         qtTrId("onboarding.step.systemAudio.hint"), c.systemAudio, true},
-        {QStringLiteral("accessibility"),
-         //% "Accessibility bus"
-         qtTrId("onboarding.step.accessibility.title"),
-         //% "Dictation types into other apps through the accessibility bus: install and start at-spi2-core, or turn on assistive technologies in your desktop's settings."
-         qtTrId("onboarding.step.accessibility.hint"), c.accessibility, false},
-        {QStringLiteral("keyboard"),
-         //% "Keyboard shortcuts"
-         qtTrId("onboarding.step.keyboard.title"),
-         //% "Global dictation shortcuts need an X11 session (or XWayland) with the RECORD and XTEST extensions."
-         qtTrId("onboarding.step.keyboard.hint"), c.x11Input, false},
-    };
+    switch (step) {
+    case OnboardingViewModel::PermissionStep::Microphone:
+        return PermissionKind::microphone;
+    case OnboardingViewModel::PermissionStep::ScreenRecording:
+        return PermissionKind::screenRecording;
+    case OnboardingViewModel::PermissionStep::Accessibility:
+        break;
+    }
+    return PermissionKind::accessibility;
 }
+
+// How long after the first install the model step finishes by itself.
+constexpr int finishDelayMs = 600;
 
 } // namespace
 
-OnboardingViewModel::Capabilities OnboardingViewModel::probeMachine()
-{
-    return {CapabilityProbes::microphoneAvailable(), CapabilityProbes::systemAudioCapturable(),
-            CapabilityProbes::accessibilityEnabled(), CapabilityProbes::x11InputAvailable()};
-}
-
-OnboardingViewModel::OnboardingViewModel(UserDefaults &defaults, LocalModelsViewModel::Services models, Probe probe,
-                                         QObject *parent)
+OnboardingViewModel::OnboardingViewModel(Services services, QObject *parent)
     : ViewModel(parent)
-    , m_defaults(defaults)
-    , m_probe(std::move(probe))
-    , m_steps(stepRoles().names())
-    , m_models(std::move(models))
+    , m_services(std::move(services))
+    , m_models(m_services.models)
 {
+    m_finishAfterInstall.setSingleShot(true);
+    m_finishAfterInstall.setInterval(finishDelayMs);
+    connect(&m_finishAfterInstall, &QTimer::timeout, this, [this] { finishModelStep(false); });
+    connect(&m_models, &LocalModelsViewModel::installedChanged, this, &OnboardingViewModel::onInstalledChanged);
+    if (m_services.prefetcher)
+        connect(m_services.prefetcher, &StreamingModelPrefetcher::stateChanged, this,
+                &OnboardingViewModel::prefetchChanged);
 }
 
-void OnboardingViewModel::recheck()
+OnboardingViewModel::~OnboardingViewModel() = default;
+
+QString OnboardingViewModel::analyticsName(PermissionStep step)
 {
-    if (m_isChecking)
+    switch (step) {
+    case PermissionStep::Microphone:
+        return QStringLiteral("microphone");
+    case PermissionStep::ScreenRecording:
+        return QStringLiteral("screen_recording");
+    case PermissionStep::Accessibility:
+        break;
+    }
+    return QStringLiteral("accessibility");
+}
+
+OnboardingViewModel::RowState OnboardingViewModel::state(PermissionStep step) const
+{
+    switch (step) {
+    case PermissionStep::Microphone:
+        return m_micState;
+    case PermissionStep::ScreenRecording:
+        return m_screenState;
+    case PermissionStep::Accessibility:
+        break;
+    }
+    return m_accessState;
+}
+
+OnboardingViewModel::PrefetchLine OnboardingViewModel::prefetchLine() const
+{
+    if (!m_services.prefetcher)
+        return PrefetchLine::Hidden;
+    using Kind = StreamingModelPrefetchState::Kind;
+    switch (m_services.prefetcher->state().kind) {
+    case Kind::preparing:
+        return PrefetchLine::Preparing;
+    case Kind::downloading:
+        return PrefetchLine::Downloading;
+    case Kind::completed:
+        return PrefetchLine::Ready;
+    case Kind::idle:
+    case Kind::skipped:
+    case Kind::failed:
+        break;
+    }
+    return PrefetchLine::Hidden;
+}
+
+int OnboardingViewModel::prefetchPercent() const
+{
+    if (!m_services.prefetcher)
+        return 0;
+    const double fraction = m_services.prefetcher->state().progress;
+    if (!std::isfinite(fraction))
+        return 0;
+    return int(std::trunc(std::clamp(fraction, 0.0, 1.0) * 100.0));
+}
+
+void OnboardingViewModel::appear()
+{
+    if (m_appeared)
         return;
-    m_isChecking = true;
-    Q_EMIT isCheckingChanged();
-    run([probe = m_probe]() -> QCoro::Task<Capabilities> { co_return co_await QtConcurrent::run(probe); },
-        [this](Capabilities capabilities) {
-            m_isChecking = false;
-            Q_EMIT isCheckingChanged();
-            apply(capabilities);
-        },
-        [this](const std::exception &error) {
-            log().error(u"The capability check failed: %1", pub(QString::fromUtf8(error.what())));
-            m_isChecking = false;
-            Q_EMIT isCheckingChanged();
-            apply({});
-        });
+    m_appeared = true;
+    if (m_services.prefetcher)
+        m_services.prefetcher->start();
+    m_models.refresh();
+    // The installed models are read before the statuses, so that the first
+    // advance already knows whether the model step can be passed by (the
+    // list above also needs the catalog, which may be slow or offline).
+    run([this](CancellationToken token) -> QCoro::Task<void> {
+        try {
+            auto reading = m_services.models.store.installedModels();
+            const auto installed = co_await std::move(reading);
+            token.throwIfCancelled();
+            m_modelInstalledAtStart = !installed.empty();
+        } catch (const CancelledError &) {
+            throw;
+        } catch (const std::exception &error) {
+            token.throwIfCancelled();
+            log().error(u"Reading the installed models failed: %1", pub(QString::fromUtf8(error.what())));
+        }
+        co_await readStatuses(token);
+    });
 }
 
-void OnboardingViewModel::apply(const Capabilities &capabilities)
+void OnboardingViewModel::refreshStatuses()
 {
-    m_capabilities = capabilities;
-    const auto steps = stepsFor(capabilities);
-    m_steps.setRows(stepRoles().rows(steps, [](const Step &step) { return step.key; }));
-    log().info(u"Capabilities: microphone=%1 systemAudio=%2 accessibility=%3 x11Input=%4", capabilities.microphone,
-               capabilities.systemAudio, capabilities.accessibility, capabilities.x11Input);
-    if (m_stage != Stage::Model)
-        setStage(capabilities.microphone && capabilities.systemAudio ? Stage::Model : Stage::Capabilities);
-    Q_EMIT checked();
+    run([this](CancellationToken token) -> QCoro::Task<void> { co_await readStatuses(token); });
 }
 
-void OnboardingViewModel::continueToModel()
+QCoro::Task<void> OnboardingViewModel::readStatuses(CancellationToken token)
 {
-    setStage(Stage::Model);
+    for (const PermissionStep step : {PermissionStep::Microphone, PermissionStep::ScreenRecording}) {
+        auto reading = m_services.permissions.status(kindOf(step));
+        const PermissionStatus status = co_await std::move(reading);
+        token.throwIfCancelled();
+        applyStatus(step, status);
+        log().debug(u"Status of %1 on appearance: %2", pub(rawValue(step)), pub(caseName(status)));
+    }
+    Q_EMIT statusesRefreshed();
 }
 
-void OnboardingViewModel::finish()
+void OnboardingViewModel::applyStatus(PermissionStep step, PermissionStatus status)
 {
+    const bool current = step == m_currentStep;
+    switch (status) {
+    case PermissionStatus::notDetermined:
+        return;
+    case PermissionStatus::granted:
+        setState(step, RowState::Done);
+        autoAdvance();
+        if (current)
+            advanceFromMicrophone();
+        return;
+    case PermissionStatus::denied:
+    case PermissionStatus::restartRequired:
+        setState(step, current ? RowState::PreDenied : RowState::Pending);
+        return;
+    }
+}
+
+void OnboardingViewModel::grant(PermissionStep step)
+{
+    if (step != m_currentStep) {
+        log().debug(u"Grant tapped on %1 but current step is %2 — ignoring", rawValue(step), rawValue(m_currentStep));
+        return;
+    }
+    if (state(step) == RowState::PreDenied) {
+        log().info(u"Pre-denied row tapped (%1) — opening the help on fixing it", rawValue(step));
+        m_services.permissions.openSystemSettings(kindOf(step));
+        Q_EMIT grantHandled(step);
+        return;
+    }
+    run([this, step](CancellationToken token) -> QCoro::Task<void> { co_await request(step, token); });
+}
+
+QCoro::Task<void> OnboardingViewModel::request(PermissionStep step, CancellationToken token)
+{
+    const bool microphone = step == PermissionStep::Microphone;
+    log().info(microphone ? u"Requesting microphone permission via PermissionsService"
+                          : u"Requesting screen-recording permission via PermissionsService");
+    auto asking = m_services.permissions.request(kindOf(step));
+    const PermissionStatus result = co_await std::move(asking);
+    token.throwIfCancelled();
+    switch (result) {
+    case PermissionStatus::granted:
+        track(QStringLiteral("onboarding_permission_granted"), step);
+        if (!microphone) {
+            // The row turns done only once the throwaway capture is over.
+            log().info(u"Priming system-audio bypass consent during onboarding (screen-recording granted)");
+            if (m_services.consentPrimer) {
+                auto priming = m_services.consentPrimer->prime();
+                co_await std::move(priming);
+                token.throwIfCancelled();
+            }
+            log().info(u"System-audio bypass-consent prime returned");
+        }
+        setState(step, RowState::Done);
+        autoAdvance();
+        advanceFromMicrophone();
+        break;
+    case PermissionStatus::denied:
+        log().error(microphone ? u"Microphone permission denied — flipping mic row to pre-denied"
+                               : u"Screen-recording permission denied — flipping screen row to pre-denied");
+        track(QStringLiteral("onboarding_permission_denied"), step);
+        setState(step, RowState::PreDenied);
+        break;
+    case PermissionStatus::restartRequired:
+        if (microphone) {
+            log().error(u"Microphone request returned .restartRequired — unexpected for mic, leaving row active");
+            break;
+        }
+        log().error(u"Screen-recording permission returned .restartRequired — flipping screen row to pre-denied");
+        track(QStringLiteral("onboarding_permission_denied"), step);
+        setState(step, RowState::PreDenied);
+        break;
+    case PermissionStatus::notDetermined:
+        log().error(microphone
+                        ? u"Microphone request resolved to .notDetermined — unexpected, leaving row active"
+                        : u"Screen-recording request resolved to .notDetermined — unexpected, leaving row active");
+        break;
+    }
+    Q_EMIT grantHandled(step);
+}
+
+void OnboardingViewModel::skip(PermissionStep step)
+{
+    if (step != m_currentStep) {
+        log().debug(u"Skip tapped on %1 but current step is %2 — ignoring", rawValue(step), rawValue(m_currentStep));
+        return;
+    }
+    track(QStringLiteral("onboarding_permission_skipped"), step);
+    log().debug(u"Skipped %1", pub(rawValue(step)));
+    if (state(step) != RowState::Done)
+        setState(step, RowState::Pending);
+    if (m_currentStep == PermissionStep::ScreenRecording)
+        advancePastPermissions();
+    else
+        advanceFromMicrophone();
+}
+
+void OnboardingViewModel::autoAdvance()
+{
+    if (!m_services.forceShow && m_micState == RowState::Done && m_screenState == RowState::Done
+        && m_flowStep == FlowStep::Permissions)
+        advancePastPermissions();
+}
+
+void OnboardingViewModel::advanceFromMicrophone()
+{
+    if (m_currentStep != PermissionStep::Microphone)
+        return;
+    setCurrentStep(PermissionStep::ScreenRecording);
+    if (m_screenState == RowState::Pending)
+        setState(PermissionStep::ScreenRecording, RowState::Active);
+}
+
+void OnboardingViewModel::advancePastPermissions()
+{
+    if (m_flowStep != FlowStep::Permissions || m_completed)
+        return;
+    if (m_models.hasInstalledModels() || m_modelInstalledAtStart) {
+        log().info(u"Model step short-circuited — installed models already present at advance time");
+        capture(QStringLiteral("onboarding_completed"));
+        complete();
+        return;
+    }
+    log().info(u"Advancing onboarding from .permissions to .model");
+    setFlowStep(FlowStep::Model);
+}
+
+void OnboardingViewModel::finishModelStep(bool skipped)
+{
+    if (m_completed)
+        return;
+    m_finishAfterInstall.stop();
+    if (skipped) {
+        capture(QStringLiteral("onboarding_model_step_skipped"));
+        m_modelStepSkipped = true;
+        Q_EMIT modelStepSkippedChanged();
+    } else {
+        capture(QStringLiteral("onboarding_model_step_completed"));
+    }
+    capture(QStringLiteral("onboarding_completed"));
+    complete();
+}
+
+void OnboardingViewModel::complete()
+{
+    if (m_completed)
+        return;
+    m_completed = true;
     log().info(u"Onboarding completed");
-    m_defaults.reset(AppSettings::onboardingForceShow);
-    m_defaults.setValue(AppSettings::hasCompletedOnboarding, true);
+    // What the main window follows: the settings, written in this order so
+    // the picker's flag is there before the main interface looks for it.
+    m_services.defaults.reset(AppSettings::onboardingForceShow);
+    if (m_modelStepSkipped)
+        m_services.defaults.setValue(ShellSettings::modelPickerSheetDismissed, true);
+    Q_EMIT hasCompletedOnboardingChanged();
+    m_services.defaults.setValue(AppSettings::hasCompletedOnboarding, true);
 }
 
-void OnboardingViewModel::setStage(Stage stage)
+void OnboardingViewModel::onInstalledChanged()
 {
-    if (stage == m_stage)
+    const bool noModel = !m_models.hasInstalledModels();
+    const bool firstInstall = m_noModel && !noModel;
+    m_noModel = noModel;
+    if (firstInstall && m_flowStep == FlowStep::Model && !m_completed && !m_finishAfterInstall.isActive())
+        m_finishAfterInstall.start();
+}
+
+void OnboardingViewModel::setState(PermissionStep step, RowState state)
+{
+    RowState *field = step == PermissionStep::Microphone ? &m_micState
+        : step == PermissionStep::ScreenRecording        ? &m_screenState
+                                                         : &m_accessState;
+    if (*field == state)
         return;
-    m_stage = stage;
-    if (stage == Stage::Model)
-        log().info(u"Onboarding model step shown");
-    Q_EMIT stageChanged();
+    const RowState before = *field;
+    *field = state;
+    Q_EMIT rowStatesChanged();
+    if (before == RowState::Active && state == RowState::Done) {
+        if (step == PermissionStep::Microphone)
+            //% "Microphone available."
+            announce(qtTrId("onboarding.permissions.a11y.announcement.micGranted"));
+        else if (step == PermissionStep::ScreenRecording)
+            //% "System audio available."
+            announce(qtTrId("onboarding.permissions.a11y.announcement.screenGranted"));
+    }
+}
+
+void OnboardingViewModel::setFlowStep(FlowStep step)
+{
+    if (step == m_flowStep)
+        return;
+    const FlowStep before = m_flowStep;
+    m_flowStep = step;
+    Q_EMIT flowStepChanged();
+    if (before == FlowStep::Permissions && step == FlowStep::Model) {
+        //% "Choose a speech model."
+        announce(qtTrId("onboarding.a11y.announcement.modelStep"));
+    }
+}
+
+void OnboardingViewModel::setCurrentStep(PermissionStep step)
+{
+    if (step == m_currentStep)
+        return;
+    m_currentStep = step;
+    Q_EMIT currentStepChanged();
+}
+
+void OnboardingViewModel::track(const QString &event, PermissionStep step)
+{
+    if (m_services.analytics)
+        m_services.analytics->capture(event, {{QStringLiteral("permission"), analyticsName(step)}});
+}
+
+void OnboardingViewModel::capture(const QString &event)
+{
+    if (m_services.analytics)
+        m_services.analytics->capture(event);
+}
+
+void OnboardingViewModel::announce(const QString &text)
+{
+    m_announcement = text;
+    Q_EMIT announced(text);
 }
 
 } // namespace Corvane

@@ -70,7 +70,7 @@ Item {
                     variant: CorvaneButton.Secondary
                     //% "Allow Screen Recording…"
                     text: qsTrId("settings.recordMeetings.apps.grantScreenRecording")
-                    onClicked: pane.viewModel.requestPermission()
+                    onClicked: screenRecordingGate.open()
                 }
             }
         }
@@ -189,5 +189,14 @@ Item {
                 text: qsTrId("settings.recordMeetings.apps.footer")
             }
         }
+    }
+
+    // What recording system audio needs; the permission is read again when
+    // the sheet closes, however it closes.
+    PermissionGateSheet {
+        id: screenRecordingGate
+        viewModel: pane.viewModel ? pane.viewModel.screenRecordingGate : null
+        onClosed: if (pane.viewModel)
+                      pane.viewModel.refreshPermissionStatus()
     }
 }

@@ -43,6 +43,7 @@ RecordMeetingsAppsViewModel::RecordMeetingsAppsViewModel(Services services, QObj
     , m_services(std::move(services))
     , m_log(Logger::make(QStringLiteral("RecordMeetingsAppsViewModel")))
     , m_rows(roles().names())
+    , m_screenRecordingGate(PermissionGateViewModel::Gate::ScreenRecording, m_services.permissions)
 {
 }
 

@@ -15,6 +15,7 @@
 // state again. Turning a rule off also turns always-record off; always-record
 // can be turned on only for an enabled rule.
 
+#include "Corvane/Screens/Onboarding/PermissionGateViewModel.h"
 #include "Permissions/PermissionKind.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/ViewModel/RowListModel.h"
@@ -60,6 +61,9 @@ class RecordMeetingsAppsViewModel : public Corvane::ViewModel
     // False after the rules could not be read: every switch is locked.
     Q_PROPERTY(bool rulesReadable READ areRulesReadable NOTIFY rulesReadableChanged FINAL)
     Q_PROPERTY(Corvane::RowListModel *rows READ rows CONSTANT FINAL)
+    // The sheet that says what recording system audio needs and how to get
+    // it; its closing should be followed by refreshPermissionStatus().
+    Q_PROPERTY(Corvane::PermissionGateViewModel *screenRecordingGate READ screenRecordingGate CONSTANT FINAL)
 
 public:
     struct Services
@@ -78,6 +82,7 @@ public:
     PermissionStatus permissionStatus() const { return m_permission; }
     bool areRulesReadable() const { return m_rulesReadable; }
     RowListModel *rows() { return &m_rows; }
+    PermissionGateViewModel *screenRecordingGate() { return &m_screenRecordingGate; }
     const std::vector<AppRuleRow> &appRows() const { return m_appRows; }
 
     // The pane came on screen: the permission is read, then the rows.
@@ -108,6 +113,7 @@ private:
     bool m_rulesReadable = true;
     std::vector<AppRuleRow> m_appRows;
     RowListModel m_rows;
+    PermissionGateViewModel m_screenRecordingGate;
 };
 
 } // namespace Corvane

@@ -2,9 +2,12 @@ import QtQuick
 import Corvane.DesignSystem
 
 // The input level over the last few seconds, newest at the right: one bar
-// per level the recorder reported (0…1), centred vertically, coloured like
-// the record panel's waveform. It draws the real signal level, never a
-// made-up shape; silence is a row of short stubs.
+// per sample of the level (0…1), taken every `sampleInterval` while
+// running, centred vertically, coloured like the record panel's waveform.
+// It draws the real signal level, never a made-up shape; silence is a row of
+// short stubs. The level is sampled on a clock rather than on each change:
+// in silence the level stays the same, and the waveform must keep moving
+// (old speech scrolls away) instead of freezing.
 Canvas {
     id: wave
 
@@ -24,14 +27,26 @@ Canvas {
     //% "Input waveform"
     Accessible.name: qsTrId("studio.heroWaveform.a11y.label")
 
-    onLevelChanged: {
-        if (!wave.running)
-            return
+    // The recorder reports its level 20 times a second.
+    property int sampleInterval: 50
+
+    function sample() {
         const next = wave.history.slice(Math.max(0, wave.history.length - wave.bars + 1))
         next.push(Math.max(0, Math.min(1, wave.level)))
         wave.history = next
         wave.requestPaint()
     }
+
+    // This Qt's linter does not know Timer (the engine does).
+    // qmllint disable
+    Timer {
+        objectName: "levelWaveformSampler"
+        interval: wave.sampleInterval
+        repeat: true
+        running: wave.running && wave.visible
+        onTriggered: wave.sample()
+    }
+    // qmllint enable
     onWidthChanged: requestPaint()
     onHeightChanged: requestPaint()
 

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// One voice memo: the new-memo screen, the booth while it records or is
-// paused, the ready screen, then the hand-off, each for the flow's state.
+// One voice memo: the new-memo screen, the booth (or the classic screen)
+// while it records or is paused, the ready screen, then the hand-off, each for the flow's state.
 StudioScreen {
     id: screen
 
@@ -38,8 +38,8 @@ StudioScreen {
         visible: screen.viewModel.screen === VoiceMemoFlowViewModel.New
         viewModel: screen.viewModel
     }
-    VoiceMemoBoothBody {
-        objectName: "voiceMemoBooth"
+    VoiceMemoActiveView {
+        objectName: "voiceMemoActive"
         anchors.fill: parent
         visible: screen.viewModel.screen === VoiceMemoFlowViewModel.Active
         viewModel: screen.viewModel

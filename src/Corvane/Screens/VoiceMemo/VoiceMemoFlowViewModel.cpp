@@ -102,6 +102,9 @@ VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> fl
     connect(f, &VoiceMemoFlow::elapsedSecondsChanged, this, &VoiceMemoFlowViewModel::elapsedSecondsChanged);
     connect(f, &VoiceMemoFlow::currentLevelChanged, this, &VoiceMemoFlowViewModel::currentLevelChanged);
     connect(f, &VoiceMemoFlow::liveTranscriptWindowChanged, this, &VoiceMemoFlowViewModel::liveTranscriptChanged);
+    connect(f, &VoiceMemoFlow::liveTranscriptStatusChanged, this, &VoiceMemoFlowViewModel::liveTranscriptChanged);
+    m_defaults.onChange(VoiceMemoScreenSettings::recordingRedesignEnabled, this,
+                        [this](bool) { Q_EMIT recordingRedesignEnabledChanged(); });
     connect(f, &VoiceMemoFlow::marksChanged, this, &VoiceMemoFlowViewModel::marksChanged);
     connect(f, &VoiceMemoFlow::selectedSpeakerModeChanged, this, &VoiceMemoFlowViewModel::settingsChanged);
     connect(f, &VoiceMemoFlow::engineChoiceChanged, this, &VoiceMemoFlowViewModel::settingsChanged);
@@ -316,6 +319,26 @@ QString VoiceMemoFlowViewModel::captureErrorText() const
 {
     const auto error = m_flow->captureError();
     return error ? qtTrId(textId(*error)) : QString();
+}
+
+QString VoiceMemoFlowViewModel::captureErrorDetail() const
+{
+    return m_flow->captureErrorDetail();
+}
+
+bool VoiceMemoFlowViewModel::recordingRedesignEnabled() const
+{
+    return m_defaults.value(VoiceMemoScreenSettings::recordingRedesignEnabled);
+}
+
+bool VoiceMemoFlowViewModel::liveTranscriptUnavailable() const
+{
+    return m_flow->liveTranscriptStatus() == VoiceMemoFlow::LiveTranscriptStatus::unavailable;
+}
+
+void VoiceMemoFlowViewModel::installStreamingModel()
+{
+    m_flow->installStreamingModel();
 }
 
 bool VoiceMemoFlowViewModel::isPlaying() const

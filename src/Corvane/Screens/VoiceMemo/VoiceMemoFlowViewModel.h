@@ -80,6 +80,14 @@ class VoiceMemoFlowViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString speakersDisplay READ speakersDisplay NOTIFY settingsChanged FINAL)
     Q_PROPERTY(bool multipleSpeakers READ multipleSpeakers WRITE setMultipleSpeakers NOTIFY settingsChanged FINAL)
     Q_PROPERTY(QString captureErrorText READ captureErrorText NOTIFY captureErrorChanged FINAL)
+    // The recorder's own reason for a failed start (not translated); empty otherwise.
+    Q_PROPERTY(QString captureErrorDetail READ captureErrorDetail NOTIFY captureErrorChanged FINAL)
+    // The booth (on) or the classic recording screen (off), read from its
+    // flag each time it changes.
+    Q_PROPERTY(bool recordingRedesignEnabled READ recordingRedesignEnabled NOTIFY recordingRedesignEnabledChanged FINAL)
+    // No live recognition can run for this memo (no streaming model, no
+    // audio server, or it failed): the booth offers to install the model.
+    Q_PROPERTY(bool liveTranscriptUnavailable READ liveTranscriptUnavailable NOTIFY liveTranscriptChanged FINAL)
     // Playback of the finished memo (the surface a PlaybackBar reads).
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackChanged FINAL)
     Q_PROPERTY(double playbackPosition READ playbackPosition NOTIFY playbackChanged FINAL)
@@ -161,6 +169,9 @@ public:
     bool multipleSpeakers() const;
     void setMultipleSpeakers(bool multiple);
     QString captureErrorText() const;
+    QString captureErrorDetail() const;
+    bool recordingRedesignEnabled() const;
+    bool liveTranscriptUnavailable() const;
     bool isPlaying() const;
     double playbackPosition() const;
     double playbackSpeed() const;
@@ -204,6 +215,8 @@ public:
     // Saves the note; noteSaved() follows when the save has returned.
     Q_INVOKABLE void saveNoteComposer();
     Q_INVOKABLE void clearCaptureError();
+    // The booth's install-streaming link: opens the local-models settings.
+    Q_INVOKABLE void installStreamingModel();
 
     // ---- review ----
     Q_INVOKABLE void togglePlayback();
@@ -246,6 +259,7 @@ Q_SIGNALS:
     void marksChanged();
     void settingsChanged();
     void captureErrorChanged();
+    void recordingRedesignEnabledChanged();
     void playbackChanged();
     void transcriptionChanged();
     void discardChanged();

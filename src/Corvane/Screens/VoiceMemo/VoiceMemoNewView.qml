@@ -363,13 +363,16 @@ Rectangle {
                 text: qsTrId("voiceMemo.new.importing")
             }
         }
-        // A start refused because another recording holds the microphone.
+        // A start refused because another recording holds the microphone,
+        // or one the microphone itself refused (with the recorder's reason).
         MemoBanner {
             objectName: "newMemoCaptureError"
             Layout.fillWidth: true
             Layout.topMargin: 14
             visible: newMemo.viewModel.captureErrorText.length > 0
-            text: newMemo.viewModel.captureErrorText
+            text: newMemo.viewModel.captureErrorDetail.length > 0
+                  ? newMemo.viewModel.captureErrorText + "\n" + newMemo.viewModel.captureErrorDetail
+                  : newMemo.viewModel.captureErrorText
             onDismissed: newMemo.viewModel.clearCaptureError()
         }
         MemoBanner {

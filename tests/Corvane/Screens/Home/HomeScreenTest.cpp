@@ -410,13 +410,17 @@ TEST_F(HomeScreen, TheManageModelsTileOpensTheLocalModelsPane)
 
 TEST_F(HomeScreen, AMissingModelIsShownAndInstallingOneClearsIt)
 {
+    QStringList openedWindows;
+    fixture.environment().setWindowOpener([&](const QString &route) { openedWindows << route; });
     auto viewModel = makeOwn();
     EXPECT_TRUE(viewModel->showsNoModelBanner());
     EXPECT_EQ(viewModel->modelLabel(), QStringLiteral("No Model"));
     viewModel->tapTile(QStringLiteral("voiceMemo"));
     EXPECT_EQ(viewModel->recordingState(), HomeViewModel::RecordingState::Idle) << "the tile does not record";
-    EXPECT_TRUE(viewModel->canManageModels()) << "the local-models pane is where a model is installed";
+    EXPECT_TRUE(viewModel->canManageModels()) << "the model picker is where a model is installed";
     EXPECT_TRUE(viewModel->errorMessage().isEmpty());
+    viewModel->showModelPicker(); // the no-model banner's action
+    EXPECT_EQ(openedWindows, QStringList(2, QStringLiteral("model-picker")));
 
     QSignalSpy banners(viewModel.get(), &HomeViewModel::bannersChanged);
     ModelContext &context = fixture.store().mainContext();

@@ -433,10 +433,10 @@ TEST_P(LocalModelsPaneShot, ThePaneInTheSettingsWindow)
     ASSERT_NE(row, nullptr);
     QTest::qWait(0);
     const QRectF pill = button->mapRectToItem(row, QRectF(0, 0, button->width(), button->height()));
-    EXPECT_NEAR(pill.right(), row->width() - 16, 1.0) << "the control sits at the row's right edge";
+    EXPECT_NEAR(pill.right(), row->width(), 1.0) << "the control sits at the row's right edge";
     QQuickItem *caption = fixture.item(QStringLiteral("modelCaption"));
     ASSERT_NE(caption, nullptr);
-    EXPECT_NEAR(caption->mapToItem(row, QPointF(0, 0)).x(), 16 + 36 + 16, 1.0) << "the texts follow the icon";
+    EXPECT_NEAR(caption->mapToItem(row, QPointF(0, 0)).x(), 24 + 12, 1.0) << "the texts follow the icon's frame";
     fixture.grab(GetParam() == ScreenFixture::Scheme::dark ? QStringLiteral("localModels-900x600-dark")
                                                            : QStringLiteral("localModels-900x600-light"));
 }

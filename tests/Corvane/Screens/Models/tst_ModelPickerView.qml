@@ -14,10 +14,13 @@ Item {
         name: "ModelPickerView"
         when: windowShown
 
+        property Item sheet: null
         property Item view: null
 
         function init() {
-            view = ScreenFixture.open("model-picker", root)
+            sheet = ScreenFixture.open("model-picker", root)
+            verify(sheet !== null)
+            view = findChild(sheet, "modelPicker")
             verify(view !== null)
             view.closesWindow = false
         }
@@ -25,6 +28,7 @@ Item {
         function cleanup() {
             ScreenFixture.close()
             view = null
+            sheet = null
         }
 
         function item(name) {

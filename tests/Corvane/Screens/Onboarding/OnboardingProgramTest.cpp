@@ -14,6 +14,8 @@
 #include "support/DragSource.h"
 #include "support/FolderEntries.h"
 #include "support/HttpTestServer.h"
+#include "support/Screens/ModelHubStub.h"
+#include "support/Screens/ProgramAnalytics.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
@@ -57,38 +59,26 @@ qsizetype storedInstalledModels(const QString &dataFolder)
     return qsizetype(reader.mainContext().fetch<InstalledModel>().size());
 }
 
-// A generated whisper model whose every window of speech decodes to
-// " hello", as the hub's tiny English file; empty (the test failed) when it
-// cannot be written.
-QByteArray tinyModelBytes()
-{
-    TempDir dir;
-    const QString path = dir.path() + QStringLiteral("/ggml-tiny.en.bin");
-    if (!writeWhisperTestModel(path, {.constantDecoder = true, .constantNoSpeech = false}))
-        return {};
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-// The loopback hub lists only the tiny English model (with `listedSha256` as
-// its checksum when given) and answers its file with `file`.
-void serveTinyModel(HttpTestServer &hub, const HttpReply &file, const std::optional<QByteArray> &listedSha256 = {})
-{
-    nlohmann::ordered_json sibling{{"rfilename", "ggml-tiny.en.bin"}};
-    if (listedSha256)
-        sibling["lfs"] = nlohmann::ordered_json{{"sha256", listedSha256->toStdString()}};
-    hub.route("GET", "/api/models/ggerganov/whisper.cpp",
-              HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array({sibling})}}));
-    hub.route("GET", "/api/models/distil-whisper/distil-large-v3-ggml",
-              HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array()}}));
-    hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin", file);
-}
-
 // Everything under the program's models folder, hidden entries too.
 QStringList modelsFolderEntries(const QString &dataFolder)
 {
     return folderEntries(dataFolder + QStringLiteral("/Models"));
+}
+
+// Passes every capability the machine does not offer by, with Return as a
+// keyboard user does, until the model step shows.
+bool skipToTheModelStep(ScreenProgram &program)
+{
+    if (!program.waitForLog(QStringLiteral("Status of screenRecording on appearance:")))
+        return false;
+    for (int skips = 1; skips <= 2; ++skips) {
+        if (program.log().contains(QStringLiteral("Advancing onboarding from .permissions to .model")))
+            return true;
+        program.press(QStringLiteral("Return"));
+        if (!program.waitForLog(QStringLiteral("Skipped "), skips))
+            return false;
+    }
+    return program.waitForLog(QStringLiteral("Advancing onboarding from .permissions to .model"));
 }
 
 } // namespace
@@ -114,8 +104,10 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
     ASSERT_TRUE(hub.listen());
     serveTinyModel(hub, HttpReply::trickle(model, 64 * 1024, std::chrono::milliseconds(30)));
 
+    ProgramAnalytics analytics;
+
     ScreenProgram program(
-        {QStringLiteral("com.norrik.Corvane.Onboarding"), QStringLiteral("com.norrik.Corvane.LocalModelsVM"),
+        {QStringLiteral("com.norrik.Corvane.OnboardingPermissions"), QStringLiteral("com.norrik.Corvane.LocalModelsVM"),
          QStringLiteral("com.norrik.Corvane.AudioDropTarget"), QStringLiteral("com.norrik.Corvane.Sidebar"),
          QStringLiteral("com.norrik.Corvane.Pipeline")});
     program.configure([&](UserDefaults &defaults) {
@@ -123,12 +115,9 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
         defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
     });
     ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Capabilities: microphone=")));
-    if (!program.log().contains(QStringLiteral("microphone=true systemAudio=true"))) {
-        program.screenshot(QStringLiteral("onboarding-program-capabilities-light"));
-        program.press(QStringLiteral("Return")); // continue without what is missing
-    }
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("model step shown")));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Status of screenRecording on appearance:")));
+    program.screenshot(QStringLiteral("onboarding-program-capabilities-light"));
+    ASSERT_TRUE(skipToTheModelStep(program));
     // Only what the hub lists: the tiny model.
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Listed 1 catalog models and 0 installed")));
     program.screenshot(QStringLiteral("onboarding-program-picker-light"));
@@ -139,6 +128,12 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
         program.waitForLog(QStringLiteral("Listed 1 catalog models and 1 installed"), std::chrono::seconds(60)));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Onboarding completed")));
     program.screenshot(QStringLiteral("onboarding-program-done-light"));
+    ASSERT_TRUE(analytics.waitFor(program, QStringLiteral("onboarding_completed")));
+    const QStringList recorded = analytics.events(program);
+    EXPECT_TRUE(recorded.contains(QStringLiteral("onboarding_model_step_completed")))
+        << recorded.join(u'\n').toStdString();
+    EXPECT_TRUE(recorded.contains(QStringLiteral("onboarding_permission_skipped {\"permission\":\"screen_recording\"}")))
+        << recorded.join(u'\n').toStdString();
     EXPECT_GE(hub.requests().size(), 1);
 
     // The user drags a spoken file from the file manager onto the window.
@@ -199,8 +194,8 @@ TEST(OnboardingProgram, AHubFaultIsShownInThePickerAndInstallsNothing)
         ASSERT_TRUE(hub.listen());
         serveTinyModel(hub, fault.file, fault.listedSha256);
 
-        ScreenProgram program(
-            {QStringLiteral("com.norrik.Corvane.Onboarding"), QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
+        ScreenProgram program({QStringLiteral("com.norrik.Corvane.OnboardingPermissions"),
+                               QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
         program.configure([&](UserDefaults &defaults) {
             defaults.setValue(AppSettings::hasCompletedOnboarding, false);
             defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
@@ -209,9 +204,7 @@ TEST(OnboardingProgram, AHubFaultIsShownInThePickerAndInstallsNothing)
             ASSERT_TRUE(program.preferDarkScheme());
         }
         ASSERT_TRUE(program.start());
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Capabilities: microphone=")));
-        if (!program.log().contains(QStringLiteral("microphone=true systemAudio=true")))
-            program.press(QStringLiteral("Return")); // continue without what is missing
+        ASSERT_TRUE(skipToTheModelStep(program));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Listed 1 catalog models and 0 installed")));
 
         program.press(QStringLiteral("Tab"));

@@ -74,7 +74,15 @@ Item {
             // test may have granted it already).
             if (findChild(apps, "screenRecordingCallout").visible) {
                 compare(findChild(meet, "ruleSwitch").enabled, false)
+                // The callout opens the gate sheet: asked there, then Done.
                 mouseClick(findChild(apps, "grantScreenRecording"))
+                const gate = findChild(apps, "permissionGateSheet")
+                tryCompare(gate, "opened", true)
+                mouseClick(findChild(gate, "gateOpenSettings"))
+                const done = findChild(gate, "gateDone")
+                tryCompare(done, "visible", true)
+                mouseClick(done)
+                tryCompare(gate, "visible", false)
             }
             tryCompare(findChild(meet, "ruleSwitch"), "enabled", true)
             compare(findChild(meet, "alwaysRecordSwitch").enabled, false)

@@ -15,6 +15,7 @@
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/VoiceMemoProgramSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Home's record button and the booth's Finish button (see
-// VoiceMemoProgramTest.cpp).
-const QPoint kRecordButton(-22 - 10 - 40, 52 + 6 + 28);
-const QPoint kFinishButton(-16 - 55, -16 - 18);
+using namespace VoiceMemoProgramSteps;
+
 // The ready screen's engine picker and Transcribe button, measured on the
 // program's screenshots.
 const QPoint kPicker(803, 524);
@@ -54,9 +53,7 @@ void pickTheCloudEngine(bool dark)
     ASSERT_TRUE(speakToWav(QStringLiteral("A short memo about the quarterly numbers."), speech));
     const StoredKey key;
 
-    ScreenProgram program({QStringLiteral("com.norrik.Corvane.Home"),
-                           QStringLiteral("com.norrik.Corvane.VoiceMemoFlowViewModel"),
-                           QStringLiteral("com.norrik.Corvane.CloudSTTEnginePickerVM")});
+    ScreenProgram program(categories({QStringLiteral("com.norrik.Corvane.CloudSTTEnginePickerVM")}));
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
     program.configure(
@@ -64,17 +61,15 @@ void pickTheCloudEngine(bool dark)
     ASSERT_TRUE(program.start());
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
 
-    program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
-    program.type(QStringLiteral("Numbers memo"));
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
+    startMemo(program, QStringLiteral("Numbers memo"));
+    if (::testing::Test::HasFatalFailure())
+        return;
     auto player = pulse->play(speech, microphone->feedSinkName);
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->waitForFinished(30000));
-    program.click(kFinishButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+    finishMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Engine options reloaded: local, cloud:openAIWhisper")))
         << program.log().toStdString();
     program.screenshot(QStringLiteral("engine-picker-program-ready-") + scheme);

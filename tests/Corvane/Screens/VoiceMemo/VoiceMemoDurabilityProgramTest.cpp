@@ -13,23 +13,15 @@
 // Disabled until they have run once on the test display: the booth's Pause
 // position and the leave/quit/restart steps are still to be confirmed there
 // (run with --gtest_also_run_disabled_tests).
-#include "Models/Marker.h"
 #include "Models/Note.h"
-#include "Models/Recording.h"
-#include "Models/Take.h"
-#include "Persistence/CorvaneMigrationPlan.h"
-#include "Persistence/ModelContainerFactory.h"
-#include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
-#include "Recording/RecordingBookmark.h"
 
 #include "support/PulseFixture.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
-#include "support/RunTask.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/VoiceMemoProgramSteps.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -42,40 +34,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Home's record button (see HomeProgramTest.cpp).
-const QPoint kRecordButton(-22 - 10 - 40, 52 + 6 + 28);
-// The booth's two buttons at the bottom of the 260-point right rail
-// (16-point margins, 8 apart): Pause (or Resume), then Finish.
-const QPoint kPauseButton(-16 - 110 - 8 - 55, -16 - 18);
-const QPoint kFinishButton(-16 - 55, -16 - 18);
+using namespace VoiceMemoProgramSteps;
 
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Home"),
-                              QStringLiteral("com.norrik.Corvane.VoiceMemoFlowViewModel"),
-                              QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
-                              QStringLiteral("com.norrik.Corvane.App"),
-                              QStringLiteral("com.norrik.Corvane.Playback")};
+const QStringList kCategories = categories({QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
+                                            QStringLiteral("com.norrik.Corvane.App"),
+                                            QStringLiteral("com.norrik.Corvane.Playback")});
 
 enum class MemoState { recording, paused, ready };
 enum class Ending { leave, quit, kill };
-
-// Quits the program as a user does (Ctrl+Q) and waits until it has ended;
-// false when it is still running after half a minute.
-bool quitProgram(ScreenProgram &program)
-{
-    const qint64 pid = program.processId();
-    program.press(QStringLiteral("ctrl+q"));
-    const auto ended = [pid] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return close >= 0 && line.mid(close + 2, 1) == "Z";
-    };
-    const bool done = waitUntil(ended, 30s);
-    program.log();
-    return done;
-}
 
 // Hands `link` to the running program as the desktop does: a second launch
 // with the link, in the program's own environment, run to its end.
@@ -94,89 +60,6 @@ void openLink(ScreenProgram &program, const QString &link)
     launch.setProcessEnvironment(environment);
     launch.start(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget(), {link});
     ASSERT_TRUE(launch.waitForFinished(60000)) << "the second launch hands the link over and ends";
-}
-
-// Seconds of audio in a file, as ffprobe reads it; none when it cannot.
-std::optional<double> probedSeconds(const QString &path)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                            QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
-                                            QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-        return std::nullopt;
-    bool ok = false;
-    const double seconds = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(&ok);
-    return ok ? std::optional(seconds) : std::nullopt;
-}
-
-// Opens the memo page, types `title`, starts recording and plays `speech`
-// into the microphone while a marker, a second take and a note are made.
-void recordAMemo(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Microphone &microphone,
-                 const QString &speech, const QString &title)
-{
-    program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
-    program.type(title);
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo stored as pending from its start")));
-    auto player = pulse.play(speech, microphone.feedSinkName);
-    ASSERT_NE(player, nullptr);
-    program.press(QStringLiteral("ctrl+m"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Marker dropped at")));
-    program.press(QStringLiteral("ctrl+t"));
-    program.press(QStringLiteral("ctrl+n"));
-    program.type(QStringLiteral("call the printer"));
-    program.press(QStringLiteral("ctrl+Return"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Note attached at")));
-    ASSERT_TRUE(player->waitForFinished(30000));
-}
-
-struct StoredMemo
-{
-    QString title;
-    bool pending = false;
-    double seconds = 0;
-    std::optional<double> fileSeconds;
-    QString file;
-    qint64 takes = 0;
-    qint64 markers = 0;
-    qint64 notes = 0;
-    QStringList unownedFiles; // audio files in the recordings folder no row names
-};
-
-// What the program's store holds, read after it has ended.
-std::optional<StoredMemo> readStoredMemo(const ScreenProgram &program, qint64 *recordingCount)
-{
-    ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
-                             ModelConfiguration::file(program.dataFolder() + QStringLiteral("/Corvane.sqlite")));
-    ModelContext &stored = container.mainContext();
-    const auto recordings = stored.fetch<Recording>();
-    *recordingCount = qint64(recordings.size());
-    if (recordings.size() != 1)
-        return std::nullopt;
-    const auto &row = recordings.front();
-    StoredMemo memo;
-    memo.title = row->title();
-    memo.pending = row->transcriptionPending();
-    memo.seconds = row->durationSeconds();
-    const QString recordingsFolder = program.dataFolder() + QStringLiteral("/recordings");
-    if (const auto bookmark = row->audioFileURL()) {
-        if (const auto url = RecordingBookmark::resolveBookmark(*bookmark, QUrl::fromLocalFile(recordingsFolder)))
-            memo.file = QFileInfo(url->toLocalFile()).canonicalFilePath();
-    }
-    if (!memo.file.isEmpty())
-        memo.fileSeconds = probedSeconds(memo.file);
-    memo.takes = stored.fetchCount<Take>();
-    memo.markers = stored.fetchCount<Marker>();
-    memo.notes = stored.fetchCount<Note>();
-    for (const QFileInfo &file : QDir(recordingsFolder).entryInfoList({QStringLiteral("*.m4a")}, QDir::Files)) {
-        if (file.canonicalFilePath() != memo.file)
-            memo.unownedFiles.append(file.fileName());
-    }
-    return memo;
 }
 
 } // namespace
@@ -215,15 +98,16 @@ TEST(VoiceMemoDurabilityProgram, DISABLED_AMemoSurvivesLeavingQuittingAndKillInE
         EXPECT_TRUE(program.installTestSpeechModel());
         ASSERT_TRUE(program.start());
         recordAMemo(program, *pulse, *microphone, speech, title);
-        if (HasFatalFailure())
+        if (::testing::Test::HasFatalFailure())
             return;
 
         if (c.state == MemoState::paused) {
-            program.click(kPauseButton);
+            program.click(pauseButton);
             ASSERT_TRUE(program.waitForLog(QStringLiteral("recording paused")));
         } else if (c.state == MemoState::ready) {
-            program.click(kFinishButton);
-            ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+            finishMemo(program);
+            if (::testing::Test::HasFatalFailure())
+                return;
         }
         program.screenshot(QStringLiteral("voice-memo-durability-") + QString::fromLatin1(c.name));
 
@@ -252,9 +136,9 @@ TEST(VoiceMemoDurabilityProgram, DISABLED_AMemoSurvivesLeavingQuittingAndKillInE
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording recovery at start-up"), 2));
         ASSERT_TRUE(quitProgram(program));
 
-        qint64 count = 0;
-        const std::optional<StoredMemo> memo = readStoredMemo(program, &count);
-        ASSERT_EQ(count, 1) << "exactly one recording row";
+        StoredRows rows;
+        const std::optional<StoredMemo> memo = readStoredMemo(program, &rows);
+        ASSERT_EQ(rows.recordings, 1) << "exactly one recording row";
         ASSERT_TRUE(memo.has_value());
         EXPECT_EQ(memo->title, title);
         EXPECT_TRUE(memo->pending) << "it waits in the queue for transcription";
@@ -262,9 +146,7 @@ TEST(VoiceMemoDurabilityProgram, DISABLED_AMemoSurvivesLeavingQuittingAndKillInE
         ASSERT_TRUE(memo->fileSeconds.has_value()) << "the audio on disk is readable: " << memo->file.toStdString();
         EXPECT_GT(*memo->fileSeconds, 3.0) << "the spoken sentences reached the disk";
         EXPECT_NEAR(memo->seconds, *memo->fileSeconds, 1.0) << "the stored length is the audio's";
-        EXPECT_EQ(memo->takes, 2);
-        EXPECT_EQ(memo->markers, 1);
-        EXPECT_EQ(memo->notes, 1);
+        EXPECT_EQ(memo->rows, (StoredRows{1, 2, 1, 1})) << "its takes, marker and note";
         EXPECT_TRUE(memo->unownedFiles.isEmpty()) << memo->unownedFiles.join(u' ').toStdString();
     }
 }
@@ -281,12 +163,9 @@ TEST(VoiceMemoDurabilityProgram, DISABLED_AMemoLinkWhileRecordingLeavesTheRecord
     ScreenProgram program(kCategories);
     EXPECT_TRUE(program.installTestSpeechModel());
     ASSERT_TRUE(program.start());
-    program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
-    program.type(QStringLiteral("First memo"));
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
+    startMemo(program, QStringLiteral("First memo"));
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     openLink(program, QStringLiteral("corvane://voice-memo/new?title=Second%20memo"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("A new-memo link arrived while a memo records")));
@@ -295,15 +174,13 @@ TEST(VoiceMemoDurabilityProgram, DISABLED_AMemoLinkWhileRecordingLeavesTheRecord
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Marker dropped at")));
     EXPECT_EQ(program.log().count(QStringLiteral("Opening the voice-memo page")), 1) << "no second memo page";
     EXPECT_FALSE(program.log().contains(QStringLiteral("while recording — finishing with what was written")));
-    program.click(kFinishButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+    finishMemo(program);
     ASSERT_TRUE(quitProgram(program));
 
-    qint64 count = 0;
-    const std::optional<StoredMemo> memo = readStoredMemo(program, &count);
-    ASSERT_EQ(count, 1);
+    const std::optional<StoredMemo> memo = readStoredMemo(program);
+    ASSERT_TRUE(memo.has_value()) << "exactly one recording row";
     EXPECT_EQ(memo->title, QStringLiteral("First memo"));
-    EXPECT_EQ(memo->markers, 1);
+    EXPECT_EQ(memo->rows.markers, 1);
 }
 
 // Finish pressed while a typed note waits in the composer keeps the note.
@@ -316,23 +193,19 @@ TEST(VoiceMemoDurabilityProgram, DISABLED_FinishKeepsANoteTypedButNotSaved)
     ScreenProgram program(kCategories);
     EXPECT_TRUE(program.installTestSpeechModel());
     ASSERT_TRUE(program.start());
-    program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
+    startMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.press(QStringLiteral("ctrl+n"));
     program.type(QStringLiteral("bring the contract"));
     program.screenshot(QStringLiteral("voice-memo-durability-typed-note"));
-    program.click(kFinishButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+    finishMemo(program);
     EXPECT_TRUE(program.log().contains(QStringLiteral("Note kept from the open composer")));
     program.screenshot(QStringLiteral("voice-memo-durability-typed-note-ready"));
     ASSERT_TRUE(quitProgram(program));
 
-    ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
-                             ModelConfiguration::file(program.dataFolder() + QStringLiteral("/Corvane.sqlite")));
-    const auto notes = container.mainContext().fetch<Note>();
+    const auto library = openLibrary(program);
+    const auto notes = library->mainContext().fetch<Note>();
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes.front()->body(), QStringLiteral("bring the contract"));
 }

@@ -21,16 +21,23 @@
 #include "Platform/Calendar/VdirCalendarStore.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
+#include "Corvane/Screens/VoiceMemo/VoiceMemoScreenSettings.h"
 
 #include "support/PulseFixture.h"
+#include "support/RunTask.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "support/WhisperTestModel.h"
 #include "support/Screens/DarkSchemePortal.h"
+#include "support/Screens/StreamingTestModel.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/VoiceMemoProgramSteps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -41,20 +48,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Home's record button (see HomeProgramTest.cpp).
-const QPoint kRecordButton(-22 - 10 - 40, 52 + 6 + 28);
-// The booth's Finish button: the second half of the button row at the
-// bottom of the 260-point right rail (16-point margins).
-const QPoint kFinishButton(-16 - 55, -16 - 18);
+using namespace VoiceMemoProgramSteps;
 
 void seedModel(ScreenProgram &program)
 {
     EXPECT_TRUE(program.installTestSpeechModel());
 }
 
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Home"),
-                              QStringLiteral("com.norrik.Corvane.VoiceMemoFlowViewModel"),
-                              QStringLiteral("com.norrik.Corvane.MeetingLinkPasteHandler")};
+const QStringList kCategories = categories({QStringLiteral("com.norrik.Corvane.MeetingLinkPasteHandler")});
 
 // The microphone picker in the new-memo screen's toolbar (its middle; the
 // picker is 240 wide, 16 from the window's right edge).
@@ -108,8 +109,9 @@ void driveTheNewMemoScreen(PulseFixture &pulse, bool dark)
         GTEST_SKIP() << "the session already has a settings portal";
     seedModel(program);
     ASSERT_TRUE(program.start());
-    program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+    openNewMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     // The title field has the keyboard: a link that is no meeting is typed,
     // copied, and pasted through the third action (Start, the file chooser,
@@ -192,13 +194,12 @@ TEST(VoiceMemoProgram, ABrokenDefaultModelRaisesTheRecoveryDialog)
                                                 QStringLiteral("tiny.en"), std::nullopt, false));
         });
         ASSERT_TRUE(program.start());
-        program.click(kRecordButton);
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
-        program.press(QStringLiteral("Tab"));
-        program.press(QStringLiteral("space"));
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
-        program.click(kFinishButton);
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+        startMemo(program);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        finishMemo(program);
+        if (::testing::Test::HasFatalFailure())
+            return;
         program.press(QStringLiteral("space"));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("model-broken recovery offered"), 60s))
             << program.log().toStdString();
@@ -228,13 +229,14 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerAndTwoTakesThenOpensTheTranscript
     seedModel(program);
     ASSERT_TRUE(program.start());
 
-    program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+    openNewMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("voice-memo-program-new-light"));
     program.type(QStringLiteral("Budget memo"));
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
+    pressStart(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     auto player = pulse->play(speech, microphone->feedSinkName);
     ASSERT_NE(player, nullptr);
@@ -244,8 +246,9 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerAndTwoTakesThenOpensTheTranscript
     ASSERT_TRUE(player->waitForFinished(30000));
     program.screenshot(QStringLiteral("voice-memo-program-booth-light"));
 
-    program.click(kFinishButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+    finishMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("voice-memo-program-ready-light"));
     program.press(QStringLiteral("space"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo transcribeNow")));
@@ -289,8 +292,9 @@ TEST(VoiceMemoProgram, SchedulesTheMemoIntoTheCalendarFolder)
             [&](UserDefaults &defaults) { defaults.setValue(PermissionsSettings::calendarFolder, calendars.path()); });
         seedModel(program);
         ASSERT_TRUE(program.start());
-        program.click(kRecordButton);
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+        openNewMemo(program);
+        if (::testing::Test::HasFatalFailure())
+            return;
         program.type(QStringLiteral("Q&A, plan; BEGIN:VEVENT"));
         // Start, the file chooser, paste link, then Schedule.
         for (int i = 0; i < 4; ++i)
@@ -334,16 +338,179 @@ TEST(VoiceMemoProgram, TheMemoPageFollowsTheDarkScheme)
     ScreenProgram program(kCategories);
     seedModel(program);
     ASSERT_TRUE(program.start());
-    program.click(kRecordButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opening the voice-memo page")));
+    openNewMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("voice-memo-program-new-dark"));
-    program.press(QStringLiteral("Tab"));
-    program.press(QStringLiteral("space"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording started")));
+    pressStart(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.press(QStringLiteral("ctrl+m"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Marker dropped at")));
     program.screenshot(QStringLiteral("voice-memo-program-booth-dark"));
-    program.click(kFinishButton);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+    finishMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("voice-memo-program-ready-dark"));
+}
+
+namespace {
+
+// The analytics events the program wrote to its local events file, by name
+// in order, with their properties as written.
+QList<QJsonObject> analyticsEvents(const ScreenProgram &program, const QString &name)
+{
+    QFile file(program.dataFolder() + QStringLiteral("/analytics/events.jsonl"));
+    QList<QJsonObject> found;
+    if (!file.open(QIODevice::ReadOnly))
+        return found;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QJsonObject event = QJsonDocument::fromJson(line).object();
+        if (event.value(QStringLiteral("event")).toString() == name)
+            found.append(event.value(QStringLiteral("properties")).toObject());
+    }
+    return found;
+}
+
+// The tests below are disabled until they have run once on the test
+// display: the places they click on the classic screen and under the
+// booth's placeholder are still to be measured on its screenshots (run with
+// --gtest_also_run_disabled_tests).
+
+// The classic recording screen's big record button and its Finish button,
+// measured on the program's screenshots of the classic layout.
+const QPoint kClassicRecordButton(0, 0);
+const QPoint kClassicFinishButton(0, 0);
+// The booth's install-streaming link under its placeholder, in the middle of
+// the stage.
+const QPoint kInstallStreamingLink(0, 0);
+
+// The most words the booth's stage showed in its newest line so far.
+int mostWordsShown(const QString &log)
+{
+    static const QRegularExpression shows(QStringLiteral("Live transcript shows (\\d+) words"));
+    int most = 0;
+    for (auto match = shows.globalMatch(log); match.hasNext();)
+        most = std::max(most, match.next().captured(1).toInt());
+    return most;
+}
+
+void recordOnTheClassicScreen(PulseFixture &pulse, bool dark)
+{
+    const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const auto microphone = pulse.addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse.setDefaultSource(microphone->sourceName));
+    ScreenProgram program(kCategories);
+    if (dark && !program.preferDarkScheme())
+        GTEST_SKIP() << "the session already has a settings portal";
+    program.configure(
+        [](UserDefaults &defaults) { defaults.setValue(VoiceMemoScreenSettings::recordingRedesignEnabled, false); });
+    seedModel(program);
+    ASSERT_TRUE(program.start());
+    startMemo(program, QStringLiteral("Classic memo"));
+    if (::testing::Test::HasFatalFailure())
+        return;
+    program.screenshot(QStringLiteral("voice-memo-program-classic-recording-") + scheme);
+
+    // The big button pauses a recording memo and resumes a paused one.
+    program.click(kClassicRecordButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording paused"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("voice-memo-program-classic-paused-") + scheme);
+    program.click(kClassicRecordButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording resumed")));
+    program.click(kClassicFinishButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
+    EXPECT_EQ(analyticsEvents(program, QStringLiteral("voice_memo_paused")).size(), 1);
+    EXPECT_EQ(analyticsEvents(program, QStringLiteral("voice_memo_resumed")).size(), 1);
+    EXPECT_EQ(analyticsEvents(program, QStringLiteral("voice_memo_finished")).size(), 1);
+    EXPECT_TRUE(program.stalls().isEmpty()) << program.stalls().join(u'\n').toStdString();
+}
+
+} // namespace
+
+// With the recording-redesign flag off, a memo records on the classic
+// screen: the header, the record panel and Finish with Pause beside it.
+TEST(VoiceMemoProgram, DISABLED_TheClassicRecordingScreenPausesResumesAndFinishesLight)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    recordOnTheClassicScreen(*pulse, false);
+}
+
+TEST(VoiceMemoProgram, DISABLED_TheClassicRecordingScreenPausesResumesAndFinishesDark)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    recordOnTheClassicScreen(*pulse, true);
+}
+
+// No streaming model here: the booth's placeholder offers to install one;
+// the link is counted once and opens the settings at the local models,
+// while the memo goes on recording.
+TEST(VoiceMemoProgram, DISABLED_WithoutAStreamingModelTheBoothOffersToInstallOne)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ScreenProgram program(kCategories + QStringList{QStringLiteral("com.norrik.Corvane.VoiceMemoBooth")});
+    seedModel(program);
+    ASSERT_TRUE(program.start());
+    startMemo(program);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("No live recognition here")));
+    program.screenshot(QStringLiteral("voice-memo-program-booth-install-link-light"));
+    program.click(kInstallStreamingLink);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Live transcript install link tapped — entry_point=voiceMemoBooth")));
+    const QString settings = program.waitForWindow(QStringLiteral("Settings"));
+    EXPECT_FALSE(settings.isEmpty()) << "the settings window opens";
+    if (!settings.isEmpty())
+        program.screenshot(QStringLiteral("voice-memo-program-booth-install-settings-light"), settings);
+    const auto tapped = analyticsEvents(program, QStringLiteral("live_transcript_install_link_tapped"));
+    ASSERT_EQ(tapped.size(), 1);
+    EXPECT_EQ(tapped.first().value(QStringLiteral("entry_point")).toString(), QStringLiteral("voiceMemoBooth"));
+    EXPECT_FALSE(program.log().contains(QStringLiteral("recording finished"))) << "the memo goes on recording";
+}
+
+// With a streaming model installed, what live recognition hears while the
+// memo records appears on the booth's stage (the test model hears every
+// stretch of speech as one word; a trained model for real words comes
+// later). Drawn in both schemes.
+TEST(VoiceMemoProgram, DISABLED_TheBoothShowsWhatLiveRecognitionHearsWhileRecording)
+{
+    if (!speechToolsAvailable())
+        GTEST_SKIP() << "espeak-ng is not installed";
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    TempDir dir;
+    const QString speech = dir.filePath(QStringLiteral("memo.wav"));
+    ASSERT_TRUE(
+        speakToWav(QStringLiteral("Hello from the booth. This memo is about the budget for the spring."), speech));
+    for (const bool dark : {false, true}) {
+        const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(scheme.toStdString());
+        ScreenProgram program(kCategories);
+        if (dark && !program.preferDarkScheme())
+            GTEST_SKIP() << "the session already has a settings portal";
+        seedModel(program);
+        ASSERT_TRUE(installStreamingTestModel(program));
+        ASSERT_TRUE(program.start());
+        startMemo(program, QStringLiteral("Live memo"));
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Live transcript listening"), 60s))
+            << program.log().toStdString();
+        auto player = pulse->play(speech, microphone->feedSinkName);
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return mostWordsShown(program.log()) > 0; }, 120s))
+            << "the stage shows words while the memo records\n"
+            << program.log().toStdString();
+        ASSERT_TRUE(player->waitForFinished(30000));
+        program.screenshot(QStringLiteral("voice-memo-program-booth-live-") + scheme);
+        finishMemo(program);
+        if (HasFatalFailure())
+            return;
+    }
 }

@@ -31,6 +31,7 @@
 #include "Platform/UserDefaults.h"
 #include "Recording/MicrophoneRecorder.h"
 #include "Recording/RecordingSettings.h"
+#include "Corvane/Screens/VoiceMemo/VoiceMemoScreenSettings.h"
 #include "Transcription/Selection/EngineSelectorError.h"
 #include "Transcription/SpeechModels/ModelCatalog.h"
 #include "Transcription/SpeechModels/StoredModelStore.h"
@@ -271,6 +272,33 @@ TEST_F(VoiceMemoScreen, DiscardAsksFirstThenStartsANewMemo)
     viewModel->confirmDiscard();
     EXPECT_EQ(viewModel->screen(), Screen::New);
     EXPECT_TRUE(fixture.store().mainContext().fetch<Recording>().empty());
+}
+
+// While the memo records, the booth's stage fills with what live
+// recognition hears (the demo's canned words), and pausing keeps them.
+TEST_F(VoiceMemoScreen, TheBoothsStageShowsTheLiveWordsWhileRecording)
+{
+    VoiceMemoFlowViewModel *viewModel = recording();
+    ASSERT_NE(viewModel, nullptr);
+    EXPECT_FALSE(viewModel->liveTranscriptUnavailable());
+    ASSERT_TRUE(waitUntil([&] { return viewModel->hasLiveTranscript(); }, 10s));
+    EXPECT_FALSE(viewModel->liveCurrent().isEmpty());
+    viewModel->togglePause();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->isPaused(); }));
+    EXPECT_TRUE(viewModel->hasLiveTranscript()) << "the words stay while paused";
+}
+
+// The recording-redesign flag picks the booth (its default) or the classic
+// screen, and the page follows a change at once.
+TEST_F(VoiceMemoScreen, TheRedesignFlagPicksTheRecordingLayout)
+{
+    VoiceMemoFlowViewModel *viewModel = open();
+    ASSERT_NE(viewModel, nullptr);
+    EXPECT_TRUE(viewModel->recordingRedesignEnabled());
+    QSignalSpy changed(viewModel, &VoiceMemoFlowViewModel::recordingRedesignEnabledChanged);
+    fixture.defaults().setValue(VoiceMemoScreenSettings::recordingRedesignEnabled, false);
+    EXPECT_TRUE(changed.count() == 1 || changed.wait(2000));
+    EXPECT_FALSE(viewModel->recordingRedesignEnabled());
 }
 
 // Leaving the page closes the microphone; the memo and its marker wait in
@@ -547,11 +575,21 @@ TEST(VoiceMemoScreenshots, EachScreenInLightAndDark)
         ASSERT_TRUE(waitUntil([&] { return viewModel->markerToastVisible(); }));
         viewModel->startNewTake();
         ASSERT_TRUE(waitUntil([&] { return viewModel->takes()->count() == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return viewModel->hasLiveTranscript(); }, 10s)) << "the live words arrive";
         viewModel->openNoteComposer();
         viewModel->setNoteBody(QStringLiteral("Pricing question from Dana"));
-        spinFor(200ms);
+        spinFor(400ms);
         fixture.grab(QStringLiteral("voice-memo-booth-1200x760-%1").arg(QLatin1String(suffix)));
         viewModel->cancelNoteComposer();
+        // The classic recording screen, recording and paused.
+        fixture.defaults().setValue(VoiceMemoScreenSettings::recordingRedesignEnabled, false);
+        spinFor(300ms);
+        fixture.grab(QStringLiteral("voice-memo-classic-1200x760-%1").arg(QLatin1String(suffix)));
+        viewModel->togglePause();
+        ASSERT_TRUE(waitUntil([&] { return viewModel->isPaused(); }));
+        spinFor(300ms);
+        fixture.grab(QStringLiteral("voice-memo-classic-paused-1200x760-%1").arg(QLatin1String(suffix)));
+        fixture.defaults().setValue(VoiceMemoScreenSettings::recordingRedesignEnabled, true);
         viewModel->finish();
         ASSERT_TRUE(waitUntil([&] { return viewModel->screen() == Screen::Ready; }, 10s));
         spinFor(100ms);

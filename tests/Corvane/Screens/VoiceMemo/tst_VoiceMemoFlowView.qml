@@ -60,7 +60,7 @@ Item {
             tryCompare(item("boothMarkerToast"), "visible", true)
             mouseClick(item("markerToastUndo"))
             tryCompare(vm, "markerCount", 0)
-            compare(item("boothMarkerToast").visible, false)
+            tryCompare(item("boothMarkerToast"), "visible", false) // once it has faded out
             keySequence("Ctrl+M")
             tryCompare(vm, "markerCount", 1)
 

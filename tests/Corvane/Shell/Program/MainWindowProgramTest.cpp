@@ -152,6 +152,7 @@ protected:
         {
             UserDefaults defaults(m_home.filePath(QStringLiteral("xdg_config_home/Corvane/defaults.json")));
             defaults.setValue(AppSettings::hasCompletedOnboarding, onboardingDone);
+            defaults.setValue(ShellSettings::modelPickerSheetDismissed, true);
             defaults.setValue(AppSettings::dictationsEnabled, dictationsOn);
             defaults.setValue(ShellSettings::sidebarOpenLastMeetingID, openMeeting);
             ASSERT_TRUE(defaults.sync());

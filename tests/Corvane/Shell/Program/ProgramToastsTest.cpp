@@ -6,6 +6,7 @@
 // shaped to its card) while the window the user works in stays active. Screenshots of both are
 // kept under build/artefacts/shell for a person to look at.
 #include "Corvane/App/AppSettings.h"
+#include "Corvane/AppState/ShellSettings.h"
 #include "Platform/UserDefaults.h"
 
 #include "support/CorvaneProcess.h"
@@ -64,6 +65,7 @@ protected:
         writePressure(idlePressure);
         UserDefaults defaults(m_home.filePath(QStringLiteral("xdg_config_home/Corvane/defaults.json")));
         defaults.setValue(AppSettings::hasCompletedOnboarding, true);
+        defaults.setValue(ShellSettings::modelPickerSheetDismissed, true);
         ASSERT_TRUE(defaults.sync());
         m_program.setEnvironmentVariable(QStringLiteral("CORVANE_MEMORY_PRESSURE_FILE"), pressureFile());
         m_program.setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"),
