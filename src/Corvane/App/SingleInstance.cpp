@@ -1,5 +1,6 @@
 #include "Corvane/App/SingleInstance.h"
 
+#include "Platform/DBus/BusCallLimit.h"
 #include "Platform/Logging/Logger.h"
 
 #include <QDBusConnection>
@@ -73,6 +74,13 @@ bool SingleInstance::forward(const QStringList &arguments)
 
 void SingleInstance::Activate(const QStringList &arguments)
 {
+    if (calledFromDBus()) {
+        if (const QString refusal = BusCallLimit::refusal(message()); !refusal.isEmpty()) {
+            log().error(u"Activation refused: %1", pub(refusal));
+            sendErrorReply(QDBusError::InvalidArgs, refusal);
+            return;
+        }
+    }
     log().info(u"Activated by another launch with %1 argument(s)", pub(arguments.size()));
     Q_EMIT activated(arguments);
 }

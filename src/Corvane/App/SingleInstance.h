@@ -9,7 +9,11 @@
 // Interface "com.norrik.Corvane.Application" at "/com/norrik/Corvane":
 //   Activate(as arguments)  raise the main window and take the arguments
 //   BootState() -> s        "idle", "booting", "ready" or "failed: <why>"
+// Any program of the session can call Activate: a call over BusCallLimit
+// (4 MB, 1 000 arguments) is refused with InvalidArgs and never reaches the
+// window or the link handler.
 
+#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 
@@ -17,7 +21,7 @@
 
 namespace Corvane {
 
-class SingleInstance : public QObject
+class SingleInstance : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.norrik.Corvane.Application")

@@ -2,6 +2,7 @@
 
 #include "Corvane/Automation/AutomationErrorTable.h"
 #include "Corvane/Automation/AutomationOperations.h"
+#include "Platform/DBus/BusCallLimit.h"
 #include "Platform/DBus/BusReceiveLimit.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/TextFormat.h"
@@ -22,28 +23,6 @@ const Logger &log()
 }
 
 using Code = AutomationErrorCode;
-
-// No automation request needs more than this in all its arguments (a file
-// handed over as bytes included; a larger one goes by its path).
-constexpr qsizetype kMaxArgumentBytes = 4 * 1024 * 1024;
-
-qsizetype sizeOf(const QVariant &argument)
-{
-    switch (argument.typeId()) {
-    case QMetaType::QString:
-        return argument.toString().size();
-    case QMetaType::QByteArray:
-        return argument.toByteArray().size();
-    case QMetaType::QStringList: {
-        qsizetype size = 0;
-        for (const QString &item : argument.toStringList())
-            size += item.size() + 1;
-        return size;
-    }
-    default:
-        return 8;
-    }
-}
 
 QString errorName(Code code)
 {
@@ -161,14 +140,11 @@ bool AutomationBus::refuseOversized()
 {
     if (!calledFromDBus())
         return false;
-    qsizetype size = 0;
-    for (const QVariant &argument : message().arguments())
-        size += sizeOf(argument);
-    if (size <= kMaxArgumentBytes)
+    const QString refusal = BusCallLimit::refusal(message());
+    if (refusal.isEmpty())
         return false;
-    log().error(u"Automation request %1 refused: its arguments are %2 bytes", pub(message().member()), size);
-    sendErrorReply(errorName(Code::invalidParameter),
-                   QStringLiteral("The request's arguments are larger than %1 bytes.").arg(kMaxArgumentBytes));
+    log().error(u"Automation request %1 refused: %2", pub(message().member()), pub(refusal));
+    sendErrorReply(errorName(Code::invalidParameter), refusal);
     return true;
 }
 
@@ -244,6 +220,8 @@ QString AutomationBus::TranscribeData(const QString &name, const QByteArray &byt
 
 QString AutomationBus::OpenLastTranscript()
 {
+    if (refuseOversized())
+        return {};
     const auto operations = ready();
     if (!operations)
         return {};

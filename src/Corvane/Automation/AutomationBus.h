@@ -6,9 +6,9 @@
 // transcription) answers later through a delayed reply; the event loop never
 // blocks. Until the services are installed every method fails with
 // ServicesNotAvailable; failures use the error names of AutomationErrorTable.
-// A call whose arguments add up to more than a few megabytes is refused with
-// InvalidParameter before anything uses them, and the bus stays responsive
-// after calls of any size.
+// A call over BusCallLimit (4 MB of arguments, 1 000 items in a list) is
+// refused with InvalidParameter before anything uses its arguments, and the
+// bus stays responsive after calls of any size.
 //
 // Interface "com.norrik.Corvane.Automation" at "/com/norrik/Corvane/Automation":
 //   Search(s query) -> s                  JSON array of transcripts, best first

@@ -15,6 +15,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/LocalPath.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/RegularFile.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/TextFormat.h"
 
@@ -47,7 +48,7 @@ QString cleanFolder(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// The reserved empty file goes again when the note could not be written.
+// A file made for one piece of work goes again unless the work kept it.
 class ReservedFile
 {
 public:
@@ -261,6 +262,13 @@ QCoro::Task<TranscriptEntity> AutomationOperations::transcribeFile(QString path)
         path = LocalPath::fromUrl(QUrl(path, QUrl::StrictMode));
     if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         throw automationError(Code::missingParameter, QStringLiteral("file"));
+    // A FIFO, a device, a folder or a file that cannot be opened is the
+    // caller's unreadable file, not a failed run.
+    try {
+        RegularFile::check(path);
+    } catch (const RegularFileError &error) {
+        throw automationError(Code::fileNotReadable, error.message());
+    }
     const QString title = titleForFile(path);
     auto running = transcribe(m_services.transcribe, path, title);
     co_return co_await std::move(running);
@@ -294,9 +302,15 @@ QCoro::Task<TranscriptEntity> AutomationOperations::transcribeData(QString fileN
         log().error(u"Copying a handed-over file failed: %1", errorDescription(error));
         throw automationError(Code::fileNotReadable, name);
     }
+    // The copy exists only for this run: a run that made no transcript (an
+    // empty, garbled or undecodable file) leaves no file behind that nothing
+    // in the library points at.
+    ReservedFile copy(path);
     auto running = transcribe(m_services.transcribeHandedOver ? m_services.transcribeHandedOver : m_services.transcribe,
                               path, title);
-    co_return co_await std::move(running);
+    TranscriptEntity entity = co_await std::move(running);
+    copy.keep();
+    co_return entity;
 }
 
 QJsonObject AutomationOperations::transcriptProperties(const QUuid &id) const

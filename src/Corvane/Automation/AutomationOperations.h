@@ -14,7 +14,10 @@
 //   taken name gets " 2", " 3", ... before ".md".
 // - A file handed over by path is transcribed where it lies; one handed over
 //   as bytes is first written into the recordings folder under its made-safe
-//   name (a unique one when taken), never into a shared temporary folder.
+//   name (a unique one when taken), never into a shared temporary folder,
+//   and that copy is removed again when the run makes no transcript. A path
+//   that is not a readable regular file (a FIFO, a device, a folder, a file
+//   that is missing) fails as fileNotReadable before any run starts.
 // - Response files go only into our own responses folder, under the bare,
 //   made-safe name of what the caller asked for, and only as new files: a
 //   name that exists is refused and the file left as it was.

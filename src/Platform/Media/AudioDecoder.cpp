@@ -70,8 +70,9 @@ struct AudioDecoder::State
     // The length the header declared when the file was opened. Read then,
     // not at the end: a fragmented recording states no length up front and
     // its demuxer learns one fragment by fragment, up to the end of a last
-    // fragment whose data a kill cut off.
+    // fragment whose data a kill cut off (which the allowance covers).
     std::optional<double> declaredSeconds;
+    double allowedShortfall = 0.0; // see DeclaredLength::allowedShortfall
 
     // At the end of a read from the start: a track that stops well before
     // the length its container declares is a file cut short (a download or
@@ -82,7 +83,7 @@ struct AudioDecoder::State
         if (seeked || !declaredSeconds)
             return;
         const double readable = double(delivered) / outRate;
-        if (EarlyEnd::fallsShort(readable, *declaredSeconds))
+        if (EarlyEnd::fallsShort(readable, *declaredSeconds, allowedShortfall))
             throw MediaError(MediaError::Reason::EndsEarly, EarlyEnd{readable, declaredSeconds}.describe());
     }
 
@@ -257,6 +258,7 @@ AudioDecoder::AudioDecoder(const QString &path, int sampleRate)
         || (rc = avcodec_open2(d->codec.get(), decoder, nullptr)) < 0)
         throw MediaError(MediaError::Reason::DecoderUnavailable, MediaError::describe(rc));
     d->declaredSeconds = DeclaredLength::seconds(raw, raw->streams[d->streamIndex]);
+    d->allowedShortfall = DeclaredLength::allowedShortfall(raw);
     d->outRate = sampleRate > 0 ? sampleRate : d->codec->sample_rate;
     if (d->outRate <= 0)
         throw MediaError(MediaError::Reason::DecoderUnavailable, QStringLiteral("audio track has no sample rate"));

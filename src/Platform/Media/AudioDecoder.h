@@ -40,8 +40,9 @@ public:
     // MediaError(DecodeFailed) when the stream is broken,
     // MediaError(EndsEarly) at the end of a read from the start that fell
     // short of the length the container declares (a file cut short; a track
-    // whose container declares no length, such as a fragmented recording cut
-    // off by a crash, reads to its last whole piece), and
+    // whose container declares no length reads to its last whole piece, and
+    // a fragmented recording cut off by a kill in its last fragment reads up
+    // to the cut), and
     // MediaError(DecoderUnavailable) on the first read of a track whose
     // declared format is not audio (sample rate outside 1–768 kHz, more than
     // 64 channels).

@@ -103,6 +103,7 @@ void AudioTrackExporter::remux(const QString &source, const QString &destination
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     // The length declared up front (see AudioDecoder).
     const std::optional<double> declared = DeclaredLength::seconds(input.get(), in);
+    const double allowedShortfall = DeclaredLength::allowedShortfall(input.get());
     const int64_t origin = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
     int64_t reached = 0; // the end of the last packet copied, in the track's time base
     for (;;) {
@@ -124,7 +125,7 @@ void AudioTrackExporter::remux(const QString &source, const QString &destination
     // The copy is refused as the decoder refuses the track: a file cut short
     // is not a whole sound track.
     const double readable = double(reached) * av_q2d(in->time_base);
-    if (declared && EarlyEnd::fallsShort(readable, *declared))
+    if (declared && EarlyEnd::fallsShort(readable, *declared, allowedShortfall))
         throw MediaError(MediaError::Reason::EndsEarly, EarlyEnd{readable, declared}.describe());
     check(av_write_trailer(rawOut), MediaError::Reason::EncodeFailed);
     check(avio_closep(&rawOut->pb), MediaError::Reason::EncodeFailed);

@@ -17,6 +17,17 @@ namespace Corvane::DeclaredLength {
 
 std::optional<double> seconds(const AVFormatContext *format, const AVStream *stream);
 
+// How far short of that length a file may read and still be whole as far as
+// anyone can tell. A fragmented MP4 (the app's own recordings) states no
+// length up front: what the demuxer reports is the sum of what each fragment
+// declares, and a kill while one fragment was written leaves that fragment
+// cut, short of its declared audio by up to its own length (half a second for
+// a recording). Such a file reads up to the cut; a fragmented file short by
+// more than this (a download whose one fragment was cut in half) is cut short.
+// 0 for every other file.
+inline constexpr double kFragmentAllowanceSeconds = 1.0;
+double allowedShortfall(const AVFormatContext *format);
+
 // The length a WAV file's first bytes declare: the size of its data chunk
 // over the byte rate of its format chunk. Absent when either is missing, or
 // when the size is a placeholder (0 or 0xFFFFFFFF) that a writer streaming

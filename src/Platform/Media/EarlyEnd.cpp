@@ -12,9 +12,10 @@ constexpr double kSlackFraction = 0.005;
 
 } // namespace
 
-bool EarlyEnd::fallsShort(double readableSeconds, double declaredSeconds)
+bool EarlyEnd::fallsShort(double readableSeconds, double declaredSeconds, double allowedShortfall)
 {
-    return declaredSeconds - readableSeconds > std::max(kSlackSeconds, declaredSeconds * kSlackFraction);
+    return declaredSeconds - readableSeconds
+        > std::max({kSlackSeconds, declaredSeconds * kSlackFraction, allowedShortfall});
 }
 
 QString EarlyEnd::describe() const

@@ -22,8 +22,9 @@ struct EarlyEnd
 
     // Whether `readableSeconds` of a track that declares `declaredSeconds`
     // falls short of it by more than containers round their lengths and
-    // codecs pad their last frame.
-    static bool fallsShort(double readableSeconds, double declaredSeconds);
+    // codecs pad their last frame, and by more than `allowedShortfall` (see
+    // DeclaredLength::allowedShortfall).
+    static bool fallsShort(double readableSeconds, double declaredSeconds, double allowedShortfall = 0.0);
 
     bool operator==(const EarlyEnd &) const = default;
 };

@@ -56,9 +56,9 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
     const AVStream *stream = format->streams[index];
     const int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
 
-    // The length declared up front (see AudioDecoder): a fragmented
-    // recording's demuxer learns more of it with every fragment it reads.
+    // The length declared up front (see AudioDecoder).
     const std::optional<double> declared = DeclaredLength::seconds(format, stream);
+    const double allowedShortfall = DeclaredLength::allowedShortfall(format);
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     if (!packet)
         throw MediaError(MediaError::Reason::DecodeFailed, QStringLiteral("out of memory"));
@@ -92,7 +92,7 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
     end.readableSeconds = std::max(0.0, double(reached) * av_q2d(stream->time_base));
     end.declaredSeconds = declared;
     if (end.declaredSeconds) {
-        if (EarlyEnd::fallsShort(end.readableSeconds, *end.declaredSeconds))
+        if (EarlyEnd::fallsShort(end.readableSeconds, *end.declaredSeconds, allowedShortfall))
             return end;
         return std::nullopt;
     }

@@ -12,7 +12,10 @@ extern "C" {
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,11 +28,27 @@ constexpr int kBufferSize = 64 * 1024;
 // Audio files the app imports and records, and the movies it imports.
 constexpr const char *kAllowedFormats = "wav,w64,mp3,mov,aac,flac,ogg,matroska,aiff,caf";
 
+// The file as the demuxer sees it: everything up to `end`, which is the
+// file's own end unless a box at its tail was cut (see wholeBoxesEnd).
+struct Source
+{
+    int fd = -1;
+    int64_t end = -1; // -1: the file's own end
+};
+
 int readPacket(void *opaque, uint8_t *buffer, int size)
 {
-    const int fd = *static_cast<int *>(opaque);
+    const auto *source = static_cast<const Source *>(opaque);
+    if (source->end >= 0) {
+        const off_t at = ::lseek(source->fd, 0, SEEK_CUR);
+        if (at < 0)
+            return AVERROR(errno);
+        if (int64_t(at) >= source->end)
+            return AVERROR_EOF;
+        size = int(std::min<int64_t>(size, source->end - int64_t(at)));
+    }
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, size_t(size));
+        const ssize_t got = ::read(source->fd, buffer, size_t(size));
         if (got > 0)
             return int(got);
         if (got == 0)
@@ -41,15 +60,69 @@ int readPacket(void *opaque, uint8_t *buffer, int size)
 
 int64_t seekTo(void *opaque, int64_t offset, int whence)
 {
-    const int fd = *static_cast<int *>(opaque);
+    const auto *source = static_cast<const Source *>(opaque);
     if (whence & AVSEEK_SIZE) {
+        if (source->end >= 0)
+            return source->end;
         struct stat info
         {
         };
-        return ::fstat(fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
+        return ::fstat(source->fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
     }
-    const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+    const off_t at = ::lseek(source->fd, off_t(offset), whence & ~AVSEEK_FORCE);
     return at < 0 ? AVERROR(errno) : int64_t(at);
+}
+
+// Where the last whole top-level box of an MP4 file ends, when the box after
+// it is a fragment header ("moof") that the file's end cut off: what a
+// recording killed while it wrote a fragment leaves. The demuxer cannot read
+// such a header and refuses the whole file; without it, the file ends after
+// its last whole fragment. Absent for every other file (a cut in a fragment's
+// audio the demuxer reads up to the cut itself).
+std::optional<int64_t> wholeBoxesEnd(int fd)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    const auto fileSize = int64_t(info.st_size);
+    // A day of recording is some 350 000 boxes (two per half-second
+    // fragment); a file of more tiny boxes is not walked to its end.
+    constexpr int kMostBoxes = 400'000;
+    int64_t at = 0;
+    for (int n = 0; n < kMostBoxes; ++n) {
+        unsigned char header[16];
+        if (at >= fileSize)
+            return std::nullopt;
+        // A box header of which only a few bytes were written.
+        if (at + 8 > fileSize)
+            return at > 0 ? std::optional<int64_t>(at) : std::nullopt;
+        if (::pread(fd, header, 8, off_t(at)) != 8)
+            return std::nullopt;
+        uint64_t size = (uint64_t(header[0]) << 24) | (uint64_t(header[1]) << 16) | (uint64_t(header[2]) << 8)
+            | uint64_t(header[3]);
+        if (at == 0 && std::memcmp(header + 4, "ftyp", 4) != 0)
+            return std::nullopt; // not an MP4 file
+        if (size == 1) {
+            if (::pread(fd, header + 8, 8, off_t(at + 8)) != 8)
+                return std::nullopt;
+            size = 0;
+            for (int i = 8; i < 16; ++i)
+                size = (size << 8) | header[i];
+        } else if (size == 0) {
+            return std::nullopt; // runs to the end of the file
+        }
+        if (size < 8)
+            return std::nullopt;
+        if (size > uint64_t(fileSize - at)) {
+            if (at > 0 && std::memcmp(header + 4, "moof", 4) == 0)
+                return at;
+            return std::nullopt;
+        }
+        at += int64_t(size);
+    }
+    return std::nullopt;
 }
 
 // Every nested open a demuxer asks for (a playlist entry, a concatenated
@@ -68,7 +141,7 @@ MediaError cannotOpen(const QString &detail)
 
 struct MediaInput::State
 {
-    int fd = -1;
+    Source source;
     AVIOContext *io = nullptr;
     AVFormatContext *format = nullptr;
 
@@ -80,8 +153,8 @@ struct MediaInput::State
             av_freep(&io->buffer);
             avio_context_free(&io);
         }
-        if (fd >= 0)
-            ::close(fd);
+        if (source.fd >= 0)
+            ::close(source.fd);
     }
 };
 
@@ -104,7 +177,7 @@ MediaInput::MediaInput(const QString &path)
     : d(std::make_unique<State>())
 {
     try {
-        d->fd = RegularFile::openForReading(path).release();
+        d->source.fd = RegularFile::openForReading(path).release();
     } catch (const RegularFileError &error) {
         throw cannotOpen(error.message());
     }
@@ -112,7 +185,9 @@ MediaInput::MediaInput(const QString &path)
     auto *buffer = static_cast<uint8_t *>(av_malloc(kBufferSize));
     if (!buffer)
         throw cannotOpen(QStringLiteral("out of memory"));
-    d->io = avio_alloc_context(buffer, kBufferSize, 0, &d->fd, &readPacket, nullptr, &seekTo);
+    if (const auto end = wholeBoxesEnd(d->source.fd))
+        d->source.end = *end;
+    d->io = avio_alloc_context(buffer, kBufferSize, 0, &d->source, &readPacket, nullptr, &seekTo);
     if (!d->io) {
         av_free(buffer);
         throw cannotOpen(QStringLiteral("out of memory"));

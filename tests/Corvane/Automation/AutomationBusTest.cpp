@@ -21,6 +21,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -139,12 +141,34 @@ TEST_F(AutomationBusTest, TranscribeAnswersWhenTheRunEndsAndNavigationActsAtOnce
     EXPECT_EQ(fixture.coordinator.selection(), SidebarDestination::of(SidebarDestination::Case::transcriptions));
 }
 
+// A path that is no readable file is the caller's unreadable file on the
+// bus too, the same failure the client turns into its exit code.
+TEST_F(AutomationBusTest, TranscribeOfSomethingThatIsNoReadableFileAnswersFileNotReadable)
+{
+    bus->install(fixture.operations);
+    const QString paths[] = {
+        fixture.folders.makeFifo(QStringLiteral("pipe.wav")),
+        QStringLiteral("/dev/zero"),
+        fixture.folders.makeDir(QStringLiteral("calls")),
+    };
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const QDBusMessage reply = call(QStringLiteral("Transcribe"), {path});
+        EXPECT_EQ(reply.errorName(), errorNameOf(AutomationErrorCode::fileNotReadable))
+            << reply.errorMessage().toStdString();
+    }
+    EXPECT_TRUE(fixture.transcribed.empty());
+}
+
 // What the client sends for a name that is not UTF-8 crosses the bus and
 // reaches the run as that very file.
 TEST_F(AutomationBusTest, TranscribeTakesTheClientsTargetForANameThatIsNotUtf8)
 {
     bus->install(fixture.operations);
     const QString name = LocalPath::decode("caf\xE9 \xFF.wav");
+    QFile audio(fixture.folders.path() + QLatin1Char('/') + name);
+    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
+    audio.close();
     const QString target = AutomationClient::transcribeTarget(fixture.folders.path(), name);
     const QDBusMessage done = call(QStringLiteral("Transcribe"), {target});
     ASSERT_EQ(done.type(), QDBusMessage::ReplyMessage) << done.errorMessage().toStdString();
@@ -198,9 +222,15 @@ class ImpostorAutomation : public QObject, protected QDBusContext
 
 public:
     QString answer;
+    QString errorName; // set: every search fails with this error
 
 public Q_SLOTS:
-    Q_SCRIPTABLE QString Search(const QString &) { return answer; }
+    Q_SCRIPTABLE QString Search(const QString &)
+    {
+        if (!errorName.isEmpty())
+            sendErrorReply(errorName, QStringLiteral("failed as asked"));
+        return answer;
+    }
     Q_SCRIPTABLE QString Suggest(const QString &) { return answer; }
     Q_SCRIPTABLE QString OpenLastTranscript() { return answer; }
 };
@@ -269,6 +299,58 @@ TEST(AutomationClient, AnAnswerThatDoesNotReadIsAnErrorNotAnEmptyResult)
     thread.quit();
     thread.wait();
     QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
+}
+
+// One table gives the bus error name and the exit code of every failure:
+// each row's error from the bus makes the client exit with that row's code,
+// and the README lists exactly those codes beside the client's own.
+TEST(AutomationClient, EveryFailureOfTheTableExitsWithItsCodeAsTheReadmeSays)
+{
+    QFile readme(QStringLiteral(CORVANE_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    const qsizetype from = text.indexOf(QStringLiteral("Exit codes: "));
+    ASSERT_GE(from, 0);
+    const QString sentence = text.mid(from, text.indexOf(QLatin1Char('.'), from) - from);
+    QSet<int> documented;
+    const QRegularExpression number(QStringLiteral("(?:: |, )(\\d+) "));
+    for (auto match = number.globalMatch(sentence); match.hasNext();)
+        documented.insert(match.next().captured(1).toInt());
+    QSet<int> table{AutomationErrorTable::exitSuccess, AutomationErrorTable::exitUsage,
+                    AutomationErrorTable::exitNotRunning};
+    for (const AutomationErrorMapping &row : AutomationErrorTable::rows())
+        table.insert(row.exitCode);
+    EXPECT_EQ(documented, table) << sentence.toStdString();
+
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus in this run";
+    const QString serviceName = QStringLiteral("com.norrik.Corvane.Failing%1").arg(QCoreApplication::applicationPid());
+    QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("failing"));
+    ASSERT_TRUE(service.registerService(serviceName));
+    QThread thread;
+    thread.start();
+    ImpostorAutomation impostor;
+    impostor.moveToThread(&thread);
+    ASSERT_TRUE(service.registerObject(QString::fromLatin1(AutomationBus::objectPath), &impostor,
+                                       QDBusConnection::ExportScriptableSlots));
+    const auto out = [](const QString &) {};
+    for (const AutomationErrorMapping &row : AutomationErrorTable::rows()) {
+        SCOPED_TRACE(row.busErrorName);
+        QMetaObject::invokeMethod(
+            &impostor, [&impostor, name = QString::fromLatin1(row.busErrorName)] { impostor.errorName = name; },
+            Qt::BlockingQueuedConnection);
+        QStringList errors;
+        EXPECT_EQ(AutomationClient::run({QStringLiteral("search"), QStringLiteral("x")}, QStringLiteral("/"), out,
+                                        [&](const QString &line) { errors << line; }, serviceName),
+                  row.exitCode);
+        EXPECT_TRUE(errors.join(u' ').contains(QStringLiteral("failed as asked"))) << errors.join(u' ').toStdString();
+    }
+    service.unregisterObject(QString::fromLatin1(AutomationBus::objectPath));
+    QMetaObject::invokeMethod(
+        &impostor, [&impostor, &thread] { impostor.moveToThread(thread.thread()); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    QDBusConnection::disconnectFromBus(QStringLiteral("failing"));
 }
 
 TEST(AutomationClient, RefusesABadCommandLineAndSaysWhenNobodyAnswers)

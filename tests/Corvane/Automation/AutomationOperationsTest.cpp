@@ -171,12 +171,61 @@ TEST(AutomationOperations, TranscribesAPathWhereItLiesAndReportsARunWithoutTrans
               AutomationErrorCode::missingParameter);
 }
 
+// Only a readable regular file starts a run: anything else is the caller's
+// unreadable file (exit code 6, FileNotReadable), not a failed run.
+TEST(AutomationOperations, APathThatIsNoReadableFileFailsAsNotReadableBeforeAnyRun)
+{
+    AutomationFixture fixture;
+    const QString device = fixture.folders.filePath(QStringLiteral("zero.wav"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString cases[] = {
+        fixture.folders.makeFifo(QStringLiteral("pipe.wav")),
+        device,
+        QStringLiteral("/dev/null"),
+        fixture.folders.makeDir(QStringLiteral("folder.wav")),
+        fixture.folders.filePath(QStringLiteral("missing.wav")),
+    };
+    for (const QString &path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            runTask(fixture.operations->transcribeFile(path));
+            ADD_FAILURE() << "no failure";
+        } catch (const AutomationError &error) {
+            EXPECT_EQ(error.code(), AutomationErrorCode::fileNotReadable);
+            EXPECT_TRUE(error.message().contains(QFileInfo(path).fileName())) << error.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(fixture.transcribed.empty());
+}
+
+// Bytes handed over that make no transcript (empty, garbage, undecodable)
+// leave nothing in the recordings folder: no file without a library entry.
+TEST(AutomationOperations, HandedOverBytesThatMakeNoTranscriptLeaveNoFileBehind)
+{
+    AutomationFixture fixture;
+    fixture.transcriptionSucceeds = false;
+    for (const QByteArray &bytes : {QByteArray(), QByteArray("not audio at all"), QByteArray(4096, '\xff')}) {
+        EXPECT_EQ(failureOf([&] { runTask(fixture.operations->transcribeData(QStringLiteral("memo.m4a"), bytes)); }),
+                  AutomationErrorCode::pipelineFailed);
+    }
+    ASSERT_EQ(fixture.transcribed.size(), 3u);
+    EXPECT_EQ(QDir(fixture.recordingsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+
+    fixture.transcriptionSucceeds = true;
+    runTask(fixture.operations->transcribeData(QStringLiteral("memo.m4a"), "kept"));
+    EXPECT_EQ(contents(fixture.recordingsFolder() + QStringLiteral("/memo.m4a")), QByteArray("kept"));
+}
+
 // A name that is not UTF-8 arrives as a file: URL with its bytes: the run
 // gets exactly that file, titled with replacement characters for the bytes.
 TEST(AutomationOperations, TranscribesAFileWhoseNameIsNotUtf8)
 {
     AutomationFixture fixture;
     const QByteArray path = QFile::encodeName(fixture.folders.path()) + "/caf\xE9 \xFF.wav";
+    QFile audio(LocalPath::decode(path));
+    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
+    audio.close();
     const QUrl url = QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
     const TranscriptEntity entity = runTask(fixture.operations->transcribeFile(url.toString(QUrl::FullyEncoded)));
     ASSERT_EQ(fixture.transcribed.size(), 1u);

@@ -2,11 +2,12 @@
 // off) still opens and decodes its first part; every reader of the media
 // layer refuses it with the lengths, instead of handing on a third of the
 // file as if it were all of it. The app's own fragmented recordings, cut off
-// by a kill in the middle of a fragment, declare no length and still read up
-// to their last fragment.
+// by a kill between or in the middle of fragments, read up to the cut.
 #include "Platform/Media/AacFileWriter.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/AudioTrackExporter.h"
+#include "Platform/Speech/SpeechAudioFile.h"
+#include "Platform/Speech/SpeechError.h"
 #include "support/TempDir.h"
 #include "support/WavWriter.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <variant>
 
 using namespace Corvane;
@@ -121,6 +123,82 @@ TEST(TruncatedMedia, AFileCutShortOfItsDeclaredLengthIsRefusedByTheDecoderAndThe
     }
 }
 
+namespace {
+
+// The stage's failure text, or an empty text when it took the file.
+QString failureOf(const std::function<void()> &stage)
+{
+    try {
+        stage();
+    } catch (const MediaError &error) {
+        return error.detail();
+    } catch (const SpeechError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+// Each way an import reads a file, over an .m4a and a movie whose media data
+// was cut: none takes the first part for the whole file, each says how much
+// it could read of how much the file declares.
+TEST(TruncatedMedia, EveryReaderOfAnImportRefusesAFileCutShortWithBothLengths)
+{
+    TempDir dir;
+    const struct
+    {
+        const char *name;
+        QStringList inputsAndCodecs;
+    } files[] = {
+        {"memo.m4a", args({"-f", "lavfi", "-i", "sine=frequency=300:duration=4", "-c:a", "aac"})},
+        {"call.mp4",
+         args({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=4", "-f", "lavfi", "-i",
+               "sine=frequency=300:duration=4", "-c:v", "mpeg4", "-c:a", "aac", "-shortest"})},
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &path)> read;
+    } stages[] = {
+        // The diarizer's whole read.
+        {"whole decode", [](const QString &path) { AudioDecoder::decodeAllFloat(path, 16000); }},
+        // The waveform's and the diarizer's read, a block at a time.
+        {"block by block decode",
+         [](const QString &path) {
+             AudioDecoder decoder(path);
+             std::vector<int16_t> block;
+             while (decoder.readInt16(block))
+                 block.clear();
+         }},
+        // A video import's sound track, and an audio export.
+        {"sound track export",
+         [&dir](const QString &path) {
+             const QString out = dir.filePath(QStringLiteral("track-") + QFileInfo(path).completeBaseName() + ".m4a");
+             AudioTrackExporter::exportM4a(path, out);
+             QFile::remove(out);
+         }},
+        // The on-device speech engine: a short file whole, a long one in blocks.
+        {"speech engine whole", [](const QString &path) { SpeechAudioFile::read(path); }},
+        {"speech engine blocks",
+         [](const QString &path) { SpeechAudioFile::forEachBlock(path, [](std::span<const float>) {}); }},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        const QString whole = makeWhole(dir, QString::fromLatin1(file.name), file.inputsAndCodecs);
+        // About 1.2 s of the 3.1 s are left.
+        const QString cut = cutTo(dir, whole, 0.4);
+        for (const auto &stage : stages) {
+            SCOPED_TRACE(stage.name);
+            EXPECT_EQ(failureOf([&] { stage.read(whole); }), QString()) << "the whole file";
+            const QString refusal = failureOf([&] { stage.read(cut); });
+            EXPECT_TRUE(refusal.startsWith(QStringLiteral("The audio file ends early: only "))
+                        && refusal.endsWith(QStringLiteral(" of its 3.1 s could be read.")))
+                << "the first part taken for the whole file: \"" << refusal.toStdString() << '"';
+        }
+    }
+}
+
 // A capture killed while it records leaves its flushed fragments without the
 // index the writer adds when it finishes: that file reads up to its last
 // fragment, never refused.
@@ -149,4 +227,92 @@ TEST(TruncatedMedia, ARecordingCutOffByAKillStillReadsToItsLastFragment)
     ASSERT_TRUE(std::holds_alternative<double>(read)) << std::get<MediaError>(read).detail().toStdString();
     EXPECT_GT(std::get<double>(read), kDeclaredSeconds - 1.0);
     EXPECT_LT(std::get<double>(read), kDeclaredSeconds + 0.15);
+}
+
+namespace {
+
+// Where each top-level box of an MP4 file starts, with its four-letter type.
+QList<std::pair<qsizetype, QByteArray>> topLevelBoxes(const QByteArray &bytes)
+{
+    QList<std::pair<qsizetype, QByteArray>> boxes;
+    for (qsizetype at = 0; at + 8 <= bytes.size();) {
+        const quint32 size = (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
+            | (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
+        boxes.append({at, bytes.mid(at + 4, 4)});
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return boxes;
+}
+
+} // namespace
+
+// A kill can come while a fragment is being written: the file then ends in
+// the middle of the fragment's header or of its audio. The track's length
+// in the fragments read so far is not a length the file declared up front;
+// what reached the disk reads, up to the cut, and is never refused.
+TEST(TruncatedMedia, ARecordingKilledInTheMiddleOfAFragmentReadsWhatReachedTheDisk)
+{
+    TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("capture.m4a"));
+    {
+        AacFileWriter writer;
+        ASSERT_TRUE(writer.open(path)) << writer.errorString().toStdString();
+        std::vector<float> samples(std::size_t(44100 * 3.1));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = float(0.4 * std::sin(2 * M_PI * 300 * double(i) / 44100.0));
+        // A tenth of a second at a time, as a capture hands its audio over.
+        for (std::size_t from = 0; from < samples.size(); from += 4410)
+            ASSERT_TRUE(writer.write(samples.data() + from, std::min<std::size_t>(4410, samples.size() - from)));
+        ASSERT_TRUE(writer.finish()) << writer.errorString().toStdString();
+    }
+    const QByteArray bytes = bytesOf(path);
+    const auto boxes = topLevelBoxes(bytes);
+    // The third fragment: two whole ones (1.0 s) came before it.
+    QList<qsizetype> fragments;
+    for (const auto &[at, type] : boxes) {
+        if (type == "moof")
+            fragments << at;
+    }
+    ASSERT_GE(fragments.size(), 4) << "the writer cuts a fragment every half second";
+    const qsizetype third = fragments[2];
+    const qsizetype fourth = fragments[3];
+    qsizetype thirdData = -1;
+    for (const auto &[at, type] : boxes) {
+        if (type == "mdat" && at > third && at < fourth)
+            thirdData = at;
+    }
+    ASSERT_GT(thirdData, third);
+
+    // What a kill between two fragments leaves reads whole (see above): the
+    // lengths of the first two fragments, and of the first three.
+    const auto cleanCut = [&](qsizetype at) {
+        const auto read = decodedSeconds(dir.writeFile(QStringLiteral("between.m4a"), bytes.left(at)));
+        EXPECT_TRUE(std::holds_alternative<double>(read));
+        return std::holds_alternative<double>(read) ? std::get<double>(read) : 0.0;
+    };
+    const double throughTwo = cleanCut(third);
+    const double throughThree = cleanCut(fourth);
+    ASSERT_GT(throughThree, throughTwo + 0.4);
+
+    const struct
+    {
+        const char *label;
+        qsizetype cutAt;
+        double atLeast; // seconds that must read
+    } cases[] = {
+        {"cut as the fragment's audio began", thirdData + 16, throughTwo},
+        {"cut in the middle of the fragment's audio", thirdData + (fourth - thirdData) / 2, throughTwo},
+        {"cut in the fragment's header", third + (thirdData - third) / 2, throughTwo},
+        {"cut in the next fragment's first bytes", fourth + 4, throughThree},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString killed = dir.writeFile(QStringLiteral("killed.m4a"), bytes.left(c.cutAt));
+        const auto read = decodedSeconds(killed);
+        ASSERT_TRUE(std::holds_alternative<double>(read)) << std::get<MediaError>(read).detail().toStdString();
+        EXPECT_GE(std::get<double>(read), c.atLeast - 0.03);
+        EXPECT_LE(std::get<double>(read), throughThree + 0.03);
+    }
 }
