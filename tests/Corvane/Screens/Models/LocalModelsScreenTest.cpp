@@ -16,6 +16,7 @@
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 #include "support/StoreWriteBlock.h"
+#include "support/Screens/QuickItemSearch.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
@@ -425,8 +426,12 @@ TEST_P(LocalModelsPaneShot, ThePaneInTheSettingsWindow)
     ScreenFixture fixture;
     fixture.defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("localModels"));
     ASSERT_NE(fixture.show(QStringLiteral("settings"), {900, 600}, GetParam()), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return fixture.item(QStringLiteral("downloadButton")) != nullptr; }));
-    QQuickItem *button = fixture.item(QStringLiteral("downloadButton"));
+    // The pane's own rows; a category's list, hidden over it, has rows too.
+    const auto shownNamed = [&](const QString &name) {
+        return findQuickItem(fixture.item(QStringLiteral("localModelsRoot")), name);
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownNamed(QStringLiteral("downloadButton")) != nullptr; }));
+    QQuickItem *button = shownNamed(QStringLiteral("downloadButton"));
     QQuickItem *row = button->parentItem();
     while (row && !row->objectName().startsWith(QStringLiteral("modelRow_")))
         row = row->parentItem();
@@ -434,7 +439,7 @@ TEST_P(LocalModelsPaneShot, ThePaneInTheSettingsWindow)
     QTest::qWait(0);
     const QRectF pill = button->mapRectToItem(row, QRectF(0, 0, button->width(), button->height()));
     EXPECT_NEAR(pill.right(), row->width(), 1.0) << "the control sits at the row's right edge";
-    QQuickItem *caption = fixture.item(QStringLiteral("modelCaption"));
+    QQuickItem *caption = findQuickItem(row, QStringLiteral("modelCaption"));
     ASSERT_NE(caption, nullptr);
     EXPECT_NEAR(caption->mapToItem(row, QPointF(0, 0)).x(), 24 + 12, 1.0) << "the texts follow the icon's frame";
     fixture.grab(GetParam() == ScreenFixture::Scheme::dark ? QStringLiteral("localModels-900x600-dark")
