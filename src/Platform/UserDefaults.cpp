@@ -254,6 +254,14 @@ QString UserDefaults::filePath() const
     return m_settings->fileName();
 }
 
+void UserDefaults::warnOutOfRange(const QString &name) const
+{
+    if (m_warned.contains(name))
+        return;
+    m_warned.append(name);
+    defaultsLog().error(u"Setting %1 holds a value out of its range; its default is used", pub(name));
+}
+
 bool UserDefaults::containsName(const QString &name) const
 {
     return m_settings->contains(name);
@@ -313,24 +321,45 @@ QByteArray UserDefaults::read(const QString &name, const QByteArray &fallback) c
     return value && value->typeId() == QMetaType::QByteArray ? value->toByteArray() : fallback;
 }
 
-void UserDefaults::store(const QString &name, const QVariant &newValue)
+bool UserDefaults::store(const QString &name, const QVariant &newValue)
 {
     const QVariant value = normalised(newValue);
     const auto previous = stored(name);
     if (previous && sameStoredValue(*previous, value))
-        return;
+        return true;
     m_settings->setValue(name, value);
-    sync();
+    if (!sync()) {
+        restore(name, previous);
+        return false;
+    }
     Q_EMIT changed(name);
+    return true;
 }
 
-void UserDefaults::remove(const QString &name)
+bool UserDefaults::remove(const QString &name)
 {
-    if (!m_settings->contains(name))
-        return;
+    const auto previous = stored(name);
+    if (!previous)
+        return true;
     m_settings->remove(name);
-    sync();
+    if (!sync()) {
+        restore(name, previous);
+        return false;
+    }
     Q_EMIT changed(name);
+    return true;
+}
+
+void UserDefaults::restore(const QString &name, const std::optional<QVariant> &previous)
+{
+    // What the file holds is what the setting is: a change that was never
+    // written is not shown as made.
+    if (previous)
+        m_settings->setValue(name, *previous);
+    else
+        m_settings->remove(name);
+    defaultsLog().error(u"The change of setting %1 could not be written; it keeps its previous value", pub(name));
+    Q_EMIT writeFailed(name);
 }
 
 bool UserDefaults::sync()
