@@ -365,11 +365,17 @@ void UserDefaults::restore(const QString &name, const std::optional<QVariant> &p
 bool UserDefaults::sync()
 {
     setAsideSpecialFile(m_settings->fileName());
+    // A status stays once set: after a failure the next write starts over
+    // on a new QSettings, made only now, when the disk may take it again.
+    if (m_writeFailed) {
+        m_settings = withoutWriteError(*m_settings);
+        m_writeFailed = false;
+    }
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError)
         return true;
     defaultsLog().error(u"Settings could not be written to %1", priv(m_settings->fileName()));
-    m_settings = withoutWriteError(*m_settings);
+    m_writeFailed = true;
     return false;
 }
 

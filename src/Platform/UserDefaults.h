@@ -144,6 +144,8 @@ private:
     void restore(const QString &name, const std::optional<QVariant> &previous);
 
     std::unique_ptr<QSettings> m_settings;
+    // The last write failed: QSettings keeps reporting it until replaced.
+    bool m_writeFailed = false;
     // Settings already warned about, so a value read often warns once.
     mutable QStringList m_warned;
 };
