@@ -216,15 +216,21 @@ void setAsideSpecialFile(const QString &filePath)
 // succeed, so one failed write would make every later one look failed. A new
 // QSettings over the same file starts clean; it is given the values the old
 // one holds (those not written yet included), and the next sync writes them.
+// QSettings shares one in-memory copy of a file between all its instances in
+// the process, and making the new one reads the file into that copy again:
+// a file that went away meanwhile would empty it. So the values are taken
+// before the new one is made.
 std::unique_ptr<QSettings> withoutWriteError(const QSettings &failed)
 {
+    QVariantHash held;
+    for (const QString &name : failed.allKeys())
+        held.insert(name, failed.value(name));
     auto fresh = std::make_unique<QSettings>(failed.fileName(), failed.format());
-    const QStringList held = failed.allKeys();
     for (const QString &name : fresh->allKeys())
         if (!held.contains(name))
             fresh->remove(name);
-    for (const QString &name : held)
-        fresh->setValue(name, failed.value(name));
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        fresh->setValue(it.key(), it.value());
     return fresh;
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/FileWriteBlock.h"
 #include "support/LogCapture.h"
+#include "support/ReadOnlyPath.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 
@@ -267,7 +268,7 @@ TEST(UserDefaultsTest, AFifoPutInPlaceWhileRunningIsSetAsideBeforeTheNextWrite)
 // A write that fails (the folder is gone, a plain file in its place) says
 // so and keeps the value the file holds; once the folder is back, the next
 // write succeeds and says so.
-TEST(UserDefaultsTest, AWriteAfterAFailedOneSucceedsAndCarriesWhatWasNotWritten)
+TEST(UserDefaultsTest, AWriteAfterAFailedOneSucceeds)
 {
     TempDir dir;
     const QString folder = dir.filePath(QStringLiteral("config"));
@@ -295,46 +296,81 @@ TEST(UserDefaultsTest, AWriteAfterAFailedOneSucceedsAndCarriesWhatWasNotWritten)
     EXPECT_EQ(reopened.value(Keys::text), QStringLiteral("first"));
 }
 
-// A write the disk refuses is never reported as saved: the value reads as
-// before, changed() stays silent, writeFailed() names the setting, onChange
-// hands the kept value back to the control, and the log says so.
+// A write the disk refuses (a read-only settings file, a read-only folder, a
+// full disk) is never reported as saved: the value reads as before,
+// changed() stays silent, writeFailed() names the setting, onChange hands the
+// kept value back to the control, the log says so and the file on disk keeps
+// what it held. Once writing works again, the next change is written.
 TEST(UserDefaultsTest, AFailedWriteIsNeverShownAsSaved)
 {
-    TempDir dir;
-    const QString path = dir.filePath(QStringLiteral("defaults.json"));
-    UserDefaults defaults(path);
-    ASSERT_TRUE(defaults.setValue(Keys::text, QStringLiteral("kept")));
-    ASSERT_TRUE(defaults.setValue(Keys::flag, false));
-
-    QStringList changed;
-    QStringList failed;
-    QStringList delivered;
-    QObject::connect(&defaults, &UserDefaults::changed, [&](const QString &name) { changed << name; });
-    QObject::connect(&defaults, &UserDefaults::writeFailed, [&](const QString &name) { failed << name; });
-    QObject receiver;
-    defaults.onChange(Keys::text, &receiver, [&](const QString &value) { delivered << value; });
-
-    Testing::LogCapture logs;
+    struct Case
     {
-        Testing::FileWriteBlock fullDisk;
-        EXPECT_FALSE(defaults.setValue(Keys::text, QStringLiteral("lost")));
-        EXPECT_FALSE(defaults.reset(Keys::flag));
-        EXPECT_FALSE(defaults.setValue(Keys::count, qint64(9)));
-    }
-    EXPECT_EQ(defaults.value(Keys::text), QStringLiteral("kept"));
-    EXPECT_EQ(defaults.value(Keys::flag), false);
-    EXPECT_FALSE(defaults.contains(Keys::count));
-    EXPECT_TRUE(changed.isEmpty()) << changed.join(u',').toStdString();
-    EXPECT_EQ(failed, (QStringList{Keys::text.name(), Keys::flag.name(), Keys::count.name()}));
-    EXPECT_EQ(delivered, QStringList{QStringLiteral("kept")});
-    EXPECT_TRUE(logs.contains(Keys::text.name())) << logs.lines().join(u'\n').toStdString();
+        const char *name;
+        // Refuses writes to the settings file at `path` while it lives.
+        std::function<std::shared_ptr<void>(const QString &path)> block;
+    };
+    const Case cases[] = {
+        {"a read-only settings file",
+         [](const QString &path) -> std::shared_ptr<void> {
+             auto readOnly = std::make_shared<Testing::ReadOnlyPath>(path);
+             EXPECT_TRUE(readOnly->refusesWrites());
+             return readOnly;
+         }},
+        {"a read-only settings folder",
+         [](const QString &path) -> std::shared_ptr<void> {
+             auto readOnly = std::make_shared<Testing::ReadOnlyPath>(QFileInfo(path).absolutePath());
+             EXPECT_TRUE(readOnly->refusesWrites());
+             return readOnly;
+         }},
+        {"a full disk",
+         [](const QString &) -> std::shared_ptr<void> { return std::make_shared<Testing::FileWriteBlock>(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString path = dir.filePath(QStringLiteral("config/defaults.json"));
+        UserDefaults defaults(path);
+        ASSERT_TRUE(defaults.setValue(Keys::text, QStringLiteral("kept")));
+        ASSERT_TRUE(defaults.setValue(Keys::flag, false));
+        const QByteArray before = dir.readFile(QStringLiteral("config/defaults.json"));
 
-    // The file still holds the old values, and the next write works again.
-    EXPECT_TRUE(defaults.setValue(Keys::count, qint64(3)));
-    const UserDefaults reopened(path);
-    EXPECT_EQ(reopened.value(Keys::text), QStringLiteral("kept"));
-    EXPECT_EQ(reopened.value(Keys::flag), false);
-    EXPECT_EQ(reopened.value(Keys::count), 3);
+        QStringList changed;
+        QStringList failed;
+        QStringList delivered;
+        QObject::connect(&defaults, &UserDefaults::changed, [&](const QString &name) { changed << name; });
+        QObject::connect(&defaults, &UserDefaults::writeFailed, [&](const QString &name) { failed << name; });
+        QObject receiver;
+        defaults.onChange(Keys::text, &receiver, [&](const QString &value) { delivered << value; });
+
+        Testing::LogCapture logs;
+        {
+            const auto blocked = c.block(path);
+            EXPECT_FALSE(defaults.setValue(Keys::text, QStringLiteral("lost")));
+            EXPECT_FALSE(defaults.reset(Keys::flag));
+            EXPECT_FALSE(defaults.setValue(Keys::count, qint64(9)));
+            EXPECT_EQ(defaults.value(Keys::text), QStringLiteral("kept"));
+            EXPECT_EQ(defaults.value(Keys::flag), false);
+            EXPECT_FALSE(defaults.contains(Keys::count));
+        }
+        EXPECT_EQ(defaults.value(Keys::text), QStringLiteral("kept"));
+        EXPECT_EQ(defaults.value(Keys::flag), false);
+        EXPECT_FALSE(defaults.contains(Keys::count));
+        EXPECT_TRUE(changed.isEmpty()) << changed.join(u',').toStdString();
+        EXPECT_EQ(failed, (QStringList{Keys::text.name(), Keys::flag.name(), Keys::count.name()}));
+        EXPECT_EQ(delivered, QStringList{QStringLiteral("kept")});
+        EXPECT_TRUE(logs.contains(Keys::text.name())) << logs.lines().join(u'\n').toStdString();
+        EXPECT_EQ(dir.readFile(QStringLiteral("config/defaults.json")), before);
+
+        // The next write works again and carries nothing that failed.
+        EXPECT_TRUE(defaults.setValue(Keys::count, qint64(3)));
+        EXPECT_EQ(changed, QStringList{Keys::count.name()});
+        const UserDefaults reopened(path);
+        EXPECT_EQ(reopened.value(Keys::text), QStringLiteral("kept"));
+        EXPECT_EQ(reopened.value(Keys::flag), false);
+        EXPECT_EQ(reopened.value(Keys::count), 3);
+        const QByteArray after = dir.readFile(QStringLiteral("config/defaults.json"));
+        EXPECT_FALSE(after.contains("lost")) << after.toStdString();
+    }
 }
 
 // A hand edit out of a key's range reads as the default, with one warning.
