@@ -216,15 +216,21 @@ void setAsideSpecialFile(const QString &filePath)
 // succeed, so one failed write would make every later one look failed. A new
 // QSettings over the same file starts clean; it is given the values the old
 // one holds (those not written yet included), and the next sync writes them.
+// QSettings shares one in-memory copy of a file between all its instances in
+// the process, and making the new one reads the file into that copy again:
+// a file that went away meanwhile would empty it. So the values are taken
+// before the new one is made.
 std::unique_ptr<QSettings> withoutWriteError(const QSettings &failed)
 {
+    QVariantHash held;
+    for (const QString &name : failed.allKeys())
+        held.insert(name, failed.value(name));
     auto fresh = std::make_unique<QSettings>(failed.fileName(), failed.format());
-    const QStringList held = failed.allKeys();
     for (const QString &name : fresh->allKeys())
         if (!held.contains(name))
             fresh->remove(name);
-    for (const QString &name : held)
-        fresh->setValue(name, failed.value(name));
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        fresh->setValue(it.key(), it.value());
     return fresh;
 }
 
@@ -252,6 +258,14 @@ QString UserDefaults::defaultFilePath()
 QString UserDefaults::filePath() const
 {
     return m_settings->fileName();
+}
+
+void UserDefaults::warnOutOfRange(const QString &name) const
+{
+    if (m_warned.contains(name))
+        return;
+    m_warned.append(name);
+    defaultsLog().error(u"Setting %1 holds a value out of its range; its default is used", pub(name));
 }
 
 bool UserDefaults::containsName(const QString &name) const
@@ -313,34 +327,61 @@ QByteArray UserDefaults::read(const QString &name, const QByteArray &fallback) c
     return value && value->typeId() == QMetaType::QByteArray ? value->toByteArray() : fallback;
 }
 
-void UserDefaults::store(const QString &name, const QVariant &newValue)
+bool UserDefaults::store(const QString &name, const QVariant &newValue)
 {
     const QVariant value = normalised(newValue);
     const auto previous = stored(name);
     if (previous && sameStoredValue(*previous, value))
-        return;
+        return true;
     m_settings->setValue(name, value);
-    sync();
+    if (!sync()) {
+        restore(name, previous);
+        return false;
+    }
     Q_EMIT changed(name);
+    return true;
 }
 
-void UserDefaults::remove(const QString &name)
+bool UserDefaults::remove(const QString &name)
 {
-    if (!m_settings->contains(name))
-        return;
+    const auto previous = stored(name);
+    if (!previous)
+        return true;
     m_settings->remove(name);
-    sync();
+    if (!sync()) {
+        restore(name, previous);
+        return false;
+    }
     Q_EMIT changed(name);
+    return true;
+}
+
+void UserDefaults::restore(const QString &name, const std::optional<QVariant> &previous)
+{
+    // What the file holds is what the setting is: a change that was never
+    // written is not shown as made.
+    if (previous)
+        m_settings->setValue(name, *previous);
+    else
+        m_settings->remove(name);
+    defaultsLog().error(u"The change of setting %1 could not be written; it keeps its previous value", pub(name));
+    Q_EMIT writeFailed(name);
 }
 
 bool UserDefaults::sync()
 {
     setAsideSpecialFile(m_settings->fileName());
+    // A status stays once set: after a failure the next write starts over
+    // on a new QSettings, made only now, when the disk may take it again.
+    if (m_writeFailed) {
+        m_settings = withoutWriteError(*m_settings);
+        m_writeFailed = false;
+    }
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError)
         return true;
     defaultsLog().error(u"Settings could not be written to %1", priv(m_settings->fileName()));
-    m_settings = withoutWriteError(*m_settings);
+    m_writeFailed = true;
     return false;
 }
 

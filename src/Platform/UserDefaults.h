@@ -15,6 +15,12 @@
 // moved aside as "defaults.json.unreadable-<time>" and the app starts with
 // defaults; a special file that takes the file's place later is moved aside
 // before the next write.
+//
+// Every change is written at once. A write that fails (a read-only or full
+// disk, the folder gone) is never reported as saved: the value goes back to
+// what the file holds, changed() stays silent, writeFailed() names the
+// setting and the log says so, so the screen that made the change can show
+// an error and the value that stays.
 
 #include "Platform/SettingKey.h"
 
@@ -45,10 +51,12 @@ public:
     QString filePath() const;
 
     // The stored value when it has the key's type, else the key's default.
+    // A value out of the key's range reads as the default (with a warning,
+    // once per setting).
     template<SettingValue T>
     T value(const SettingKey<T> &key) const
     {
-        return read(key.name(), key.defaultValue());
+        return checked(key, read(key.name(), key.defaultValue()));
     }
     // Whether anything (of any type) is stored under the key.
     template<SettingValue T>
@@ -58,44 +66,68 @@ public:
     }
     // Stores the value and writes the file; emits changed() when the stored
     // value differs from before. The value must have the key's exact type
-    // (no conversion from another kind of value).
+    // (no conversion from another kind of value). False when the file could
+    // not be written: the previous value stays and writeFailed() is emitted.
     template<SettingValue T>
-    void setValue(const SettingKey<T> &key, const T &value)
+    bool setValue(const SettingKey<T> &key, const T &value)
     {
-        store(key.name(), QVariant::fromValue(value));
+        return store(key.name(), QVariant::fromValue(value));
     }
-    // Removes the stored value, so the key reads as its default again.
+    // Removes the stored value, so the key reads as its default again. False
+    // when the file could not be written (the value stays, as for setValue).
     template<SettingValue T>
-    void reset(const SettingKey<T> &key)
+    bool reset(const SettingKey<T> &key)
     {
-        remove(key.name());
+        return remove(key.name());
     }
 
     // Calls `receiver(newValue)` on `context`'s thread after every change of
-    // this key (a write of another value, or a reset); the connection ends
-    // with `context`.
+    // this key (a write of another value, or a reset), and after a failed
+    // write of it with the value that stays, so a control that showed the
+    // attempted value shows the stored one again; the connection ends with
+    // `context`.
     template<SettingValue T, typename Receiver>
-    requires std::invocable<Receiver, const T &> QMetaObject::Connection onChange(const SettingKey<T> &key,
-                                                                                  const QObject *context,
-                                                                                  Receiver receiver)
-    const
+    requires std::invocable<Receiver, const T &> void onChange(const SettingKey<T> &key, const QObject *context,
+                                                               Receiver receiver) const
     {
-        return connect(this, &UserDefaults::changed, context,
-                       [this, name = key.name(), fallback = key.defaultValue(),
+        auto deliver = [this, &key, name = key.name(), fallback = key.defaultValue(),
                         receiver = std::move(receiver)](const QString &changedName) mutable {
-                           if (changedName == name)
-                               receiver(read(name, fallback));
-                       });
+            if (changedName == name)
+                receiver(checked(key, read(name, fallback)));
+        };
+        connect(this, &UserDefaults::writeFailed, context, deliver);
+        connect(this, &UserDefaults::changed, context, std::move(deliver));
+    }
+    // Calls `receiver(name)` after every change of any setting and after a
+    // failed write of one (its value stays): for a screen that shows many.
+    template<typename Receiver>
+    requires std::invocable<Receiver, const QString &> void onAnyChange(const QObject *context,
+                                                                        Receiver receiver) const
+    {
+        connect(this, &UserDefaults::writeFailed, context, receiver);
+        connect(this, &UserDefaults::changed, context, std::move(receiver));
     }
 
     // Writes pending changes to disk; false when the file cannot be written.
     bool sync();
 
 Q_SIGNALS:
-    // The stored value under this setting name changed.
+    // The stored value under this setting name changed (and was written).
     void changed(const QString &name);
+    // A change of this setting could not be written; its previous value stays.
+    void writeFailed(const QString &name);
 
 private:
+    template<SettingValue T>
+    T checked(const SettingKey<T> &key, T value) const
+    {
+        if (key.accepts(value))
+            return value;
+        warnOutOfRange(key.name());
+        return key.defaultValue();
+    }
+    void warnOutOfRange(const QString &name) const;
+
     bool containsName(const QString &name) const;
     std::optional<QVariant> stored(const QString &name) const;
 
@@ -106,10 +138,16 @@ private:
     QStringList read(const QString &name, const QStringList &fallback) const;
     QByteArray read(const QString &name, const QByteArray &fallback) const;
 
-    void store(const QString &name, const QVariant &value);
-    void remove(const QString &name);
+    bool store(const QString &name, const QVariant &value);
+    bool remove(const QString &name);
+    // After a failed write: `name` goes back to `previous` (absent: removed).
+    void restore(const QString &name, const std::optional<QVariant> &previous);
 
     std::unique_ptr<QSettings> m_settings;
+    // The last write failed: QSettings keeps reporting it until replaced.
+    bool m_writeFailed = false;
+    // Settings already warned about, so a value read often warns once.
+    mutable QStringList m_warned;
 };
 
 } // namespace Corvane

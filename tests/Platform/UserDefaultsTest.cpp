@@ -1,5 +1,8 @@
 #include "Platform/UserDefaults.h"
 
+#include "support/FileWriteBlock.h"
+#include "support/LogCapture.h"
+#include "support/ReadOnlyPath.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 
@@ -29,6 +32,8 @@ struct Keys
     static inline const SettingKey<QString> text{"test.userDefaults.text", QStringLiteral("?")};
     static inline const SettingKey<QStringList> list{"test.userDefaults.list", {QStringLiteral("?")}};
     static inline const SettingKey<QByteArray> data{"test.userDefaults.data", QByteArray("?")};
+    static inline const SettingKey<qint64> bounded{"test.userDefaults.bounded", 10, 1, 100};
+    static inline const SettingKey<double> fraction{"test.userDefaults.fraction", 0.5, 0.0, 1.0};
 };
 
 // What each kind of key reads from one store.
@@ -261,9 +266,9 @@ TEST(UserDefaultsTest, AFifoPutInPlaceWhileRunningIsSetAsideBeforeTheNextWrite)
 }
 
 // A write that fails (the folder is gone, a plain file in its place) says
-// so; once the folder is back, the next write succeeds and says so, and it
-// writes what the failed one could not.
-TEST(UserDefaultsTest, AWriteAfterAFailedOneSucceedsAndCarriesWhatWasNotWritten)
+// so and keeps the value the file holds; once the folder is back, the next
+// write succeeds and says so.
+TEST(UserDefaultsTest, AWriteAfterAFailedOneSucceeds)
 {
     TempDir dir;
     const QString folder = dir.filePath(QStringLiteral("config"));
@@ -277,18 +282,133 @@ TEST(UserDefaultsTest, AWriteAfterAFailedOneSucceedsAndCarriesWhatWasNotWritten)
     QFile blocker(folder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    defaults.setValue(Keys::count, qint64(7));
+    EXPECT_FALSE(defaults.setValue(Keys::count, qint64(7)));
     EXPECT_FALSE(defaults.sync());
-    EXPECT_EQ(defaults.value(Keys::count), 7) << "the value stays held while it cannot be written";
+    EXPECT_EQ(defaults.value(Keys::count), -1) << "a change never written is not shown as made";
 
     ASSERT_TRUE(QFile::remove(folder));
     ASSERT_TRUE(QDir().mkpath(folder));
-    defaults.setValue(Keys::flag, false);
+    EXPECT_TRUE(defaults.setValue(Keys::flag, false));
     EXPECT_TRUE(defaults.sync());
     const UserDefaults reopened(path);
-    EXPECT_EQ(reopened.value(Keys::count), 7);
+    EXPECT_EQ(reopened.value(Keys::count), -1);
     EXPECT_EQ(reopened.value(Keys::flag), false);
     EXPECT_EQ(reopened.value(Keys::text), QStringLiteral("first"));
+}
+
+// A write the disk refuses (a read-only settings file, a read-only folder, a
+// full disk) is never reported as saved: the value reads as before,
+// changed() stays silent, writeFailed() names the setting, onChange hands the
+// kept value back to the control, the log says so and the file on disk keeps
+// what it held. Once writing works again, the next change is written.
+TEST(UserDefaultsTest, AFailedWriteIsNeverShownAsSaved)
+{
+    struct Case
+    {
+        const char *name;
+        // Refuses writes to the settings file at `path` while it lives.
+        std::function<std::shared_ptr<void>(const QString &path)> block;
+    };
+    const Case cases[] = {
+        {"a read-only settings file",
+         [](const QString &path) -> std::shared_ptr<void> {
+             auto readOnly = std::make_shared<Testing::ReadOnlyPath>(path);
+             EXPECT_TRUE(readOnly->refusesWrites());
+             return readOnly;
+         }},
+        {"a read-only settings folder",
+         [](const QString &path) -> std::shared_ptr<void> {
+             auto readOnly = std::make_shared<Testing::ReadOnlyPath>(QFileInfo(path).absolutePath());
+             EXPECT_TRUE(readOnly->refusesWrites());
+             return readOnly;
+         }},
+        {"a full disk",
+         [](const QString &) -> std::shared_ptr<void> { return std::make_shared<Testing::FileWriteBlock>(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString path = dir.filePath(QStringLiteral("config/defaults.json"));
+        UserDefaults defaults(path);
+        ASSERT_TRUE(defaults.setValue(Keys::text, QStringLiteral("kept")));
+        ASSERT_TRUE(defaults.setValue(Keys::flag, false));
+        const QByteArray before = dir.readFile(QStringLiteral("config/defaults.json"));
+
+        QStringList changed;
+        QStringList failed;
+        QStringList delivered;
+        QObject::connect(&defaults, &UserDefaults::changed, [&](const QString &name) { changed << name; });
+        QObject::connect(&defaults, &UserDefaults::writeFailed, [&](const QString &name) { failed << name; });
+        QObject receiver;
+        defaults.onChange(Keys::text, &receiver, [&](const QString &value) { delivered << value; });
+
+        Testing::LogCapture logs;
+        {
+            const auto blocked = c.block(path);
+            EXPECT_FALSE(defaults.setValue(Keys::text, QStringLiteral("lost")));
+            EXPECT_FALSE(defaults.reset(Keys::flag));
+            EXPECT_FALSE(defaults.setValue(Keys::count, qint64(9)));
+            EXPECT_EQ(defaults.value(Keys::text), QStringLiteral("kept"));
+            EXPECT_EQ(defaults.value(Keys::flag), false);
+            EXPECT_FALSE(defaults.contains(Keys::count));
+        }
+        EXPECT_EQ(defaults.value(Keys::text), QStringLiteral("kept"));
+        EXPECT_EQ(defaults.value(Keys::flag), false);
+        EXPECT_FALSE(defaults.contains(Keys::count));
+        EXPECT_TRUE(changed.isEmpty()) << changed.join(u',').toStdString();
+        EXPECT_EQ(failed, (QStringList{Keys::text.name(), Keys::flag.name(), Keys::count.name()}));
+        EXPECT_EQ(delivered, QStringList{QStringLiteral("kept")});
+        EXPECT_TRUE(logs.contains(Keys::text.name())) << logs.lines().join(u'\n').toStdString();
+        EXPECT_EQ(dir.readFile(QStringLiteral("config/defaults.json")), before);
+
+        // The next write works again and carries nothing that failed.
+        EXPECT_TRUE(defaults.setValue(Keys::count, qint64(3)));
+        EXPECT_EQ(changed, QStringList{Keys::count.name()});
+        const UserDefaults reopened(path);
+        EXPECT_EQ(reopened.value(Keys::text), QStringLiteral("kept"));
+        EXPECT_EQ(reopened.value(Keys::flag), false);
+        EXPECT_EQ(reopened.value(Keys::count), 3);
+        const QByteArray after = dir.readFile(QStringLiteral("config/defaults.json"));
+        EXPECT_FALSE(after.contains("lost")) << after.toStdString();
+    }
+}
+
+// A hand edit out of a key's range reads as the default, with one warning.
+TEST(UserDefaultsTest, ValuesOutOfTheirRangeReadAsTheDefault)
+{
+    struct Case
+    {
+        const char *json;
+        qint64 bounded;
+        double fraction;
+        bool warned; // about the bounded key
+    };
+    const Case cases[] = {
+        {R"({"test.userDefaults.bounded": 100, "test.userDefaults.fraction": 0.0})", 100, 0.0, false},
+        {R"({"test.userDefaults.bounded": 1, "test.userDefaults.fraction": 1.0})", 1, 1.0, false},
+        {R"({"test.userDefaults.bounded": 101, "test.userDefaults.fraction": 1.5})", 10, 0.5, true},
+        {R"({"test.userDefaults.bounded": -5, "test.userDefaults.fraction": -0.1})", 10, 0.5, true},
+        {R"({"test.userDefaults.bounded": 9223372036854775807, "test.userDefaults.fraction": 1e308})", 10, 0.5,
+         true},
+        // Not a whole number, not a number: another type, read as the default.
+        {R"({"test.userDefaults.bounded": 5e300, "test.userDefaults.fraction": "0.7"})", 10, 0.5, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        TempDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.json"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.json);
+        file.close();
+        Testing::LogCapture logs;
+        const UserDefaults defaults(path);
+        EXPECT_EQ(defaults.value(Keys::bounded), c.bounded);
+        EXPECT_EQ(defaults.value(Keys::bounded), c.bounded);
+        EXPECT_DOUBLE_EQ(defaults.value(Keys::fraction), c.fraction);
+        const qsizetype warnings = logs.linesContaining(Keys::bounded.name()).size();
+        EXPECT_EQ(warnings, c.warned ? 1 : 0) << logs.lines().join(u'\n').toStdString();
+    }
 }
 
 TEST(UserDefaultsTest, TheAppsFileLivesInTheConfigFolder)

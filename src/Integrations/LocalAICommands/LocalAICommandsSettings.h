@@ -14,8 +14,9 @@ struct LocalAICommandsSettings
     static inline const SettingKey<bool> helperBannerDismissedThisLaunch{
         "localAIIngest.helperBanner.dismissed.thisLaunch"};
     // The most a whole run of commands after one export may take, in seconds;
-    // what is still running then is stopped and the rest skipped.
-    static inline const SettingKey<qint64> runTimeLimitSeconds{"localAIIngest.runTimeLimitSeconds", 1800};
+    // what is still running then is stopped and the rest skipped. One second
+    // to a day; anything else reads as the default.
+    static inline const SettingKey<qint64> runTimeLimitSeconds{"localAIIngest.runTimeLimitSeconds", 1800, 1, 86400};
 };
 
 } // namespace Corvane

@@ -158,7 +158,7 @@ DictationSettingsViewModel::DictationSettingsViewModel(Services services, QObjec
     setEngineRows({}, {});
     //% "None"
     m_aiServices.setRows({{QString(), {QString(), qtTrId("dictation.settings.aiService.none")}}});
-    connect(&m_services.defaults, &UserDefaults::changed, this, [this](const QString &name) {
+    m_services.defaults.onAnyChange(this, [this](const QString &name) {
         if (isPaneSetting(name)) {
             Q_EMIT settingsChanged();
             Q_EMIT engineWarningChanged();

@@ -33,7 +33,7 @@ LiveCaptionsSettingsViewModel::LiveCaptionsSettingsViewModel(UserDefaults &defau
     , m_models({"variantId", "title"})
 {
     setModels({});
-    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &name) {
+    m_defaults.onAnyChange(this, [this](const QString &name) {
         if (isCaptionsSetting(name))
             Q_EMIT settingsChanged();
     });

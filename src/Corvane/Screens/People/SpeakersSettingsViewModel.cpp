@@ -51,7 +51,7 @@ SpeakersSettingsViewModel::SpeakersSettingsViewModel(UserDefaults &defaults, Mod
     , m_speakers(context.container(), {Speaker::entity().name, Segment::entity().name}, speakerRoles().names(),
                  [this] { return fetch(); })
 {
-    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
+    m_defaults.onAnyChange(this, [this](const QString &key) {
         if (key == PipelineSettings::autoDetectYou.name())
             Q_EMIT autoDetectYouChanged();
     });

@@ -112,10 +112,39 @@ Item {
             SplitView.fillWidth: true
             color: StudioPalette.background
 
+            // A change the settings file could not keep: said above the pane
+            // whose control has gone back to the value that stays.
+            Rectangle {
+                id: saveError
+                objectName: "settingsSaveError"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                visible: settings.viewModel.saveError.length > 0
+                height: visible ? saveErrorText.implicitHeight + 16 : 0
+                color: StudioPalette.surface
+                border.color: StudioPalette.red
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: settings.viewModel.saveError
+                StudioText {
+                    id: saveErrorText
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 12
+                    width: parent.width - 24
+                    wrapMode: Text.Wrap
+                    font: StudioFont.sans(12)
+                    color: StudioPalette.red
+                    text: settings.viewModel.saveError
+                }
+            }
+
             Loader {
                 id: pane
                 objectName: "settingsPane"
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: saveError.bottom
+                anchors.bottom: parent.bottom
                 Component.onCompleted: load()
                 // A new pane (and view model) replaces the old one whole.
                 function load() {

@@ -29,7 +29,17 @@ SettingsViewModel::SettingsViewModel(UserDefaults &defaults, std::vector<Setting
     , m_openFilesEnabled(std::move(openFilesEnabled))
     , m_categories({"route", "title", "systemImage", "section", "isSelected"})
 {
-    m_defaults.onChange(AppSettings::settingsLastCategory, this, [this](const QString &) { sync(); });
+    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &name) {
+        setSaveError({});
+        if (name == AppSettings::settingsLastCategory.name()) {
+            m_unsavedRoute.reset();
+            sync();
+        }
+    });
+    connect(&m_defaults, &UserDefaults::writeFailed, this, [this](const QString &) {
+        //% "The change could not be saved: the settings file cannot be written. The previous value is kept."
+        setSaveError(qtTrId("settings.window.saveFailed"));
+    });
     publishSidebar();
     sync();
 }
@@ -38,6 +48,14 @@ SettingsViewModel::~SettingsViewModel()
 {
     // The rows go before the pane's view model.
     m_categories.setRows({});
+}
+
+void SettingsViewModel::setSaveError(const QString &text)
+{
+    if (m_saveError == text)
+        return;
+    m_saveError = text;
+    Q_EMIT saveErrorChanged();
 }
 
 QString SettingsViewModel::paneRoute() const
@@ -59,9 +77,11 @@ void SettingsViewModel::select(const QString &route)
 {
     if (!find(route))
         return;
-    m_defaults.setValue(AppSettings::settingsLastCategory, route.mid(routePrefix.size()));
     // The key's change signal shows the pane; a write of the same text
-    // signals nothing and nothing needs to change.
+    // signals nothing and nothing needs to change. A choice the file cannot
+    // keep is still shown, for as long as the window lives.
+    if (!m_defaults.setValue(AppSettings::settingsLastCategory, route.mid(routePrefix.size())))
+        m_unsavedRoute = route;
     sync();
 }
 
@@ -92,6 +112,8 @@ const SettingsPane *SettingsViewModel::find(const QString &route) const
 
 const SettingsPane *SettingsViewModel::resolve() const
 {
+    if (m_unsavedRoute)
+        return find(*m_unsavedRoute);
     const QString stored = m_defaults.value(AppSettings::settingsLastCategory);
     if (const SettingsPane *pane = find(routePrefix + stored))
         return pane;

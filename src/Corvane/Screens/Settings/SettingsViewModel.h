@@ -13,7 +13,9 @@
 // in its section of the sidebar. A pane whose suffix names no category is
 // listed last, after the About group. Only the shown pane's view model
 // exists: it is made when the pane is chosen and goes when another is.
-// Main thread.
+// A change that could not be written to the settings file is shown above the
+// pane (saveError) until the next change is written or another pane shows;
+// the pane's control goes back to the value that stays. Main thread.
 
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -22,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Corvane {
@@ -57,6 +60,8 @@ class SettingsViewModel : public Corvane::ViewModel
     Q_PROPERTY(QObject *paneViewModel READ paneViewModel NOTIFY paneChanged FINAL)
     // The highlighted row's route; empty when the pane shown is not listed.
     Q_PROPERTY(QString highlightedRoute READ highlightedRoute NOTIFY highlightChanged FINAL)
+    // Why the last change made in the pane was not saved; empty when it was.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged FINAL)
 
 public:
     static inline const QString routePrefix = QStringLiteral("settings.");
@@ -74,6 +79,7 @@ public:
     QObject *paneViewModel() const { return m_paneViewModel.get(); }
     ViewModel *currentPaneViewModel() const { return m_paneViewModel.get(); }
     QString highlightedRoute() const { return m_highlighted; }
+    QString saveError() const { return m_saveError; }
 
     // Shows the pane of `route` ("settings.export"), remembering it; an
     // unknown route changes nothing.
@@ -87,6 +93,7 @@ public:
 Q_SIGNALS:
     void paneChanged();
     void highlightChanged();
+    void saveErrorChanged();
 
 private:
     void sync();
@@ -95,6 +102,7 @@ private:
     const SettingsPane *resolve() const;
     void showPane(const SettingsPane *pane);
     void publishSidebar();
+    void setSaveError(const QString &text);
 
     UserDefaults &m_defaults;
     std::vector<SettingsPane> m_panes;
@@ -104,6 +112,9 @@ private:
     const SettingsPane *m_pane = nullptr;
     std::unique_ptr<ViewModel> m_paneViewModel;
     QString m_highlighted;
+    QString m_saveError;
+    // A chosen pane whose choice could not be written.
+    std::optional<QString> m_unsavedRoute;
 };
 
 } // namespace Corvane

@@ -112,7 +112,7 @@ ShortcutsSettingsViewModel::ShortcutsSettingsViewModel(UserDefaults &defaults, Q
     , m_rows(roles().names())
 {
     refreshRows();
-    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &name) {
+    m_defaults.onAnyChange(this, [this](const QString &name) {
         for (const GlobalShortcut &shortcut : globalShortcuts()) {
             if (shortcut.followed.contains(name)) {
                 refreshRows();

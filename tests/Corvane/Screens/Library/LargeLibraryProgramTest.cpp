@@ -64,6 +64,14 @@ void seedLargeLibrary(ModelContext &context)
 
 } // namespace
 
+// Disabled while three reads still hold the GUI thread over this library
+// (100-110 ms of processor time each on a busy machine): the search index
+// catching up on every transcript while the services are built at launch
+// (SearchIndexer::catchUp), the launch prewarm's look-up of the last
+// transcription (StoredRecencyClock::daysSinceLastTranscribe) and the
+// transcriptions list reading every transcript and recording when it opens
+// (TranscriptionsViewModel::library). The queue, dictations and search open
+// without a stall.
 TEST(LargeLibraryProgram, DISABLED_TheMainScreensOpenWithoutBlockingTheGuiThread)
 {
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});

@@ -10,6 +10,7 @@
 #include "Corvane/Screens/Settings/DiskUsageLibrary.h"
 #include "Corvane/Screens/Settings/DiskUsagePanelViewModel.h"
 #include "Corvane/Screens/Settings/DiskUsageSettings.h"
+#include "Corvane/Screens/Settings/SettingsViewModel.h"
 #include "Diagnostics/DiskUsageInspector.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
@@ -21,6 +22,7 @@
 #include "Platform/TextFormat.h"
 #include "Recording/MixedRecordingMetadata.h"
 
+#include "support/FileWriteBlock.h"
 #include "support/LogCapture.h"
 #include "support/StoreWriteBlock.h"
 #include "support/TempDir.h"
@@ -422,6 +424,38 @@ TEST_F(DiskUsagePanel, ClosingThePanelDuringARunStillUpdatesTheRows)
             }));
         });
     EXPECT_FALSE(QFileInfo::exists(old));
+}
+
+// A change the settings file cannot keep is never shown as made: the switch
+// and the day count go back to the stored values, the window says the change
+// was not saved, and the next change that is written clears that.
+TEST_F(DiskUsagePanel, AChangeTheFileCannotKeepIsShownAsNotSavedAndGoesBack)
+{
+    SettingsViewModel window(*defaults,
+                             {{QStringLiteral("settings.diskUsage"), QStringLiteral("Disk usage"),
+                               QStringLiteral("internaldrive"), QStringLiteral("qrc:/pane.qml"),
+                               [this]() -> std::unique_ptr<ViewModel> { return panel(); }}},
+                             {});
+    auto *pane = qobject_cast<DiskUsagePanelViewModel *>(window.paneViewModel());
+    ASSERT_NE(pane, nullptr);
+    QSignalSpy switchShown(pane, &DiskUsagePanelViewModel::archivePolicyEnabledChanged);
+    QSignalSpy daysShown(pane, &DiskUsagePanelViewModel::archiveDaysThresholdChanged);
+    {
+        FileWriteBlock fullDisk;
+        pane->setArchivePolicyEnabled(true);
+        pane->setArchiveDaysThreshold(120);
+    }
+    EXPECT_FALSE(pane->archivePolicyEnabled());
+    EXPECT_EQ(pane->archiveDaysThreshold(), 90);
+    // The controls are told to read again, and read the kept values.
+    EXPECT_EQ(switchShown.size(), 1);
+    EXPECT_EQ(daysShown.size(), 1);
+    EXPECT_TRUE(window.saveError().contains(QStringLiteral("could not be saved"))) << window.saveError().toStdString();
+    EXPECT_FALSE(defaults.reopened()->value(DiskUsageSettings::archivePolicyEnabled));
+
+    pane->setArchivePolicyEnabled(true);
+    EXPECT_TRUE(window.saveError().isEmpty());
+    EXPECT_TRUE(defaults.reopened()->value(DiskUsageSettings::archivePolicyEnabled));
 }
 
 TEST_F(DiskUsagePanel, TheDayCountStaysWithinItsRange)

@@ -5,6 +5,7 @@
 #include "Corvane/Shell/TrayMenuController.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/ReadOnlyPath.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/StatusNotifierHost.h"
@@ -22,6 +23,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString settingsTitle = QStringLiteral("^Settings$");
+// General, the sidebar's first row, in window coordinates.
+const QPoint generalRow{110, 30};
 
 } // namespace
 
@@ -78,6 +81,48 @@ TEST(SettingsProgram, EachPaneOpensAtTheStoredCategory)
             << program.log().toStdString();
         program.screenshot(QStringLiteral("settings-program-%1-light").arg(QString::fromLatin1(pane)), window);
     }
+}
+
+// A choice the settings file cannot keep (the file is read-only) is never
+// shown as saved: the chosen pane shows for now, the window says above it
+// that the change was not saved, and the next launch opens on the pane the
+// file still names.
+TEST(SettingsProgram, AChoiceTheReadOnlySettingsFileCannotKeepIsShownAsNotSaved)
+{
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.SettingsView")});
+    program.configure(
+        [](UserDefaults &defaults) { defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("about")); });
+    ReadOnlyPath readOnly(program.configFolder() + QStringLiteral("/Corvane/defaults.json"));
+    ASSERT_TRUE(readOnly.refusesWrites());
+    ASSERT_TRUE(program.start());
+    const QString window = program.openSettings();
+    ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.about pane")));
+
+    // General, the sidebar's first row.
+    program.click(window, generalRow);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.general pane"))) << program.log().toStdString();
+    EXPECT_TRUE(program.waitForLog(QStringLiteral("could not be written"))) << program.log().toStdString();
+    const QImage image = program.screenshot(QStringLiteral("settings-program-not-saved-light"), window);
+    // The notice's red text across the top of the pane.
+    const QRect frame = TestDisplay::geometry(window);
+    int red = 0;
+    for (int y = frame.top(); y < frame.top() + 48; ++y) {
+        for (int x = frame.left() + 240; x < frame.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.red() > 150 && pixel.green() < 140 && pixel.blue() < 120 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 50) << "no notice above the pane";
+
+    readOnly.release();
+    program.kill();
+    const qsizetype restartedAt = program.log().size();
+    ASSERT_TRUE(program.start());
+    ASSERT_FALSE(program.openSettings().isEmpty());
+    EXPECT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.about pane"), 2));
+    EXPECT_FALSE(program.log().mid(restartedAt).contains(QStringLiteral("settings.general pane")))
+        << "the choice that was not saved came back";
 }
 
 TEST(SettingsProgram, TheWindowFollowsTheDarkScheme)
