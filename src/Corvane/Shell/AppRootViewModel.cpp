@@ -159,7 +159,9 @@ void AppRootViewModel::update()
         m_autoExportNudge.observe(m_appEventBus);
         m_overlayPresenter.observe(m_dictationStatus);
         m_windowEvents.start(m_appEventBus);
-        checkFirstLaunchModelPicker();
+        // Once the event loop turns: at start-up the windows the picker opens
+        // in are set up after this view model.
+        QMetaObject::invokeMethod(this, &AppRootViewModel::checkFirstLaunchModelPicker, Qt::QueuedConnection);
     } else {
         m_windowEvents.stop();
         m_overlayPresenter.stop();

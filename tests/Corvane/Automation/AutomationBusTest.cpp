@@ -7,6 +7,7 @@
 #include "Corvane/Automation/AutomationClient.h"
 #include "Corvane/Automation/AutomationErrorTable.h"
 #include "Platform/LocalPath.h"
+#include "Platform/RegularFile.h"
 
 #include "AutomationFixture.h"
 
@@ -166,9 +167,8 @@ TEST_F(AutomationBusTest, TranscribeTakesTheClientsTargetForANameThatIsNotUtf8)
 {
     bus->install(fixture.operations);
     const QString name = LocalPath::decode("caf\xE9 \xFF.wav");
-    QFile audio(fixture.folders.path() + QLatin1Char('/') + name);
-    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
-    audio.close();
+    // Made through its bytes: QFile would write the name as UTF-8.
+    RegularFile::writeAtomically(fixture.folders.path() + QLatin1Char('/') + name, QByteArray());
     const QString target = AutomationClient::transcribeTarget(fixture.folders.path(), name);
     const QDBusMessage done = call(QStringLiteral("Transcribe"), {target});
     ASSERT_EQ(done.type(), QDBusMessage::ReplyMessage) << done.errorMessage().toStdString();

@@ -6,6 +6,7 @@
 
 #include "AutomationFixture.h"
 #include "Platform/LocalPath.h"
+#include "Platform/RegularFile.h"
 
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Integrations/Destinations/DestinationSubfolder.h"
@@ -223,9 +224,8 @@ TEST(AutomationOperations, TranscribesAFileWhoseNameIsNotUtf8)
 {
     AutomationFixture fixture;
     const QByteArray path = QFile::encodeName(fixture.folders.path()) + "/caf\xE9 \xFF.wav";
-    QFile audio(LocalPath::decode(path));
-    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
-    audio.close();
+    // Made through its bytes: QFile would write the name as UTF-8.
+    RegularFile::writeAtomically(LocalPath::decode(path), QByteArray());
     const QUrl url = QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
     const TranscriptEntity entity = runTask(fixture.operations->transcribeFile(url.toString(QUrl::FullyEncoded)));
     ASSERT_EQ(fixture.transcribed.size(), 1u);

@@ -722,7 +722,9 @@ TEST(VoiceMemoFlow, TheLiveTranscriptShowsWhatRecognitionHearsWhileRecording)
     auto services = h.services();
     services.liveTranscriber = [&]() -> QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> {
         ++asked;
-        co_return engine;
+        // A copy, spelled out: GCC 12 moves a captured variable named in
+        // co_return, and the test would lose its engine.
+        co_return std::shared_ptr<StreamingTranscriptionEngine>(engine);
     };
     VoiceMemoFlow flow(std::move(services));
     EXPECT_EQ(flow.liveTranscriptStatus(), VoiceMemoFlow::LiveTranscriptStatus::off);
@@ -812,7 +814,9 @@ TEST(VoiceMemoFlow, WithoutLiveRecognitionTheStatusSaysItIsUnavailable)
     auto engine = std::make_shared<ScriptedStreamingEngine>();
     auto services = h.services();
     services.liveTranscriber = [engine]() -> QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> {
-        co_return engine;
+        // A copy, spelled out: GCC 12 moves a captured variable named in
+        // co_return, and the test would lose its engine.
+        co_return std::shared_ptr<StreamingTranscriptionEngine>(engine);
     };
     VoiceMemoFlow flow(std::move(services));
     LogCapture log;

@@ -90,10 +90,13 @@ Item {
             name: "cpu"
             color: StudioPalette.textDim
         }
+        // The texts take the row's free width, so the controls sit at its
+        // trailing edge.
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 8
                 StudioText {
                     objectName: "modelTitle"
@@ -107,9 +110,14 @@ Item {
                     //% "Recommended"
                     text: qsTrId("settings.localModels.row.recommended")
                 }
+                Item {
+                    Layout.fillWidth: true
+                }
             }
             StudioText {
                 objectName: "modelCaption"
+                Layout.fillWidth: true
+                elide: Text.ElideRight
                 font: StudioFont.sans(11)
                 color: StudioPalette.textDim
                 text: row.caption

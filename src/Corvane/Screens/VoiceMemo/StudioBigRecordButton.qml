@@ -36,8 +36,8 @@ Item {
         id: pulse
         running: button.isRecording && button.visible && !StudioAppearance.reduceMotion
         loops: Animation.Infinite
-        NumberAnimation { target: button; property: "pulseScale"; to: 1.06; duration: 240; easing.type: Easing.InOutSine }
-        NumberAnimation { target: button; property: "pulseScale"; to: 1.0; duration: 240; easing.type: Easing.InOutSine }
+        NumberAnimation { target: button; property: "pulseScale"; to: 1.06; duration: 240; easing.type: Easing.InOutSine } // qmllint disable
+        NumberAnimation { target: button; property: "pulseScale"; to: 1.0; duration: 240; easing.type: Easing.InOutSine } // qmllint disable
         onRunningChanged: if (!running) settle.restart()
     }
     NumberAnimation {

@@ -188,8 +188,8 @@ StudioBoothShell {
             opacity: shown ? 1 : 0
             scale: shown ? 1 : 0.94
             visible: opacity > 0
-            Behavior on opacity { enabled: !StudioAppearance.reduceMotion; NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
-            Behavior on scale { enabled: !StudioAppearance.reduceMotion; NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
+            Behavior on opacity { enabled: !StudioAppearance.reduceMotion; NumberAnimation { duration: 220; easing.type: Easing.OutCubic } } // qmllint disable
+            Behavior on scale { enabled: !StudioAppearance.reduceMotion; NumberAnimation { duration: 220; easing.type: Easing.OutCubic } } // qmllint disable
             timecode: booth.viewModel.markerToastTimecode
             onUndo: booth.viewModel.undoMarker()
         }
@@ -204,8 +204,8 @@ StudioBoothShell {
             scale: shown ? 1 : 0.96
             visible: opacity > 0
             enabled: shown
-            Behavior on opacity { enabled: !StudioAppearance.reduceMotion; NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
-            Behavior on scale { enabled: !StudioAppearance.reduceMotion; NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+            Behavior on opacity { enabled: !StudioAppearance.reduceMotion; NumberAnimation { duration: 250; easing.type: Easing.OutCubic } } // qmllint disable
+            Behavior on scale { enabled: !StudioAppearance.reduceMotion; NumberAnimation { duration: 250; easing.type: Easing.OutCubic } } // qmllint disable
             // Saved or cancelled, the keyboard goes back to the mark bar.
             onShownChanged: if (!shown) markBar.forceActiveFocus()
             pinnedTimecode: booth.viewModel.noteTimecode

@@ -69,7 +69,8 @@ TEST(ModelPickerProgram, AFirstLaunchWithoutAModelOffersThePickerUntilItIsSkippe
     program.kill();
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog(QStringLiteral("First-launch model check: the picker was dismissed before")));
-    EXPECT_FALSE(program.log().contains(QStringLiteral("installed model(s)")));
+    // The log runs on across starts: the one count is the first start's.
+    EXPECT_EQ(program.log().count(QStringLiteral("installed model(s)")), 1);
     EXPECT_EQ(analytics.events(program).count(QStringLiteral("model_picker_skipped")), 1);
 }
 
