@@ -3,6 +3,7 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/AppState/AppCoordinator.h"
+#include "Corvane/Screens/Library/StoredTranscript.h"
 #include "Corvane/AppState/ScreenNavigator.h"
 #include "Corvane/Meetings/MeetingCaptureLauncher.h"
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
@@ -530,19 +531,10 @@ void HomeViewModel::openRecent(const QString &transcriptId)
 {
     if (!canOpenTranscripts())
         return;
-    const auto id = parseUuid(transcriptId);
-    if (!id)
-        return;
-    std::vector<std::shared_ptr<Transcript>> found;
-    try {
-        found = m_services.store.mainContext().fetch<Transcript>({Transcript::Keys::id == *id, {}, {}, {}});
-    } catch (const std::exception &error) {
-        log().error(u"Recent transcript %1 could not be read: %2", pub(transcriptId), pub(errorDescription(error)));
-        return;
-    }
-    if (found.empty())
+    const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, log(), u"open it from Home");
+    if (!transcript)
         return; // deleted since the gallery was drawn
-    m_services.navigator->open({QStringLiteral("transcript"), found.front()->persistentModelID()});
+    m_services.navigator->open({QStringLiteral("transcript"), transcript->persistentModelID()});
 }
 
 void HomeViewModel::seeAll()

@@ -3,6 +3,7 @@
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/AppState/ScreenNavigator.h"
 #include "Corvane/Screens/Home/HomeRecentCards.h"
+#include "Corvane/Screens/Library/StoredTranscript.h"
 #include "Corvane/Screens/Library/LibrarySettings.h"
 #include "Integrations/Search/LexicalSearchService.h"
 #include "Models/Meeting.h"
@@ -360,16 +361,8 @@ void TranscriptionsViewModel::open(const QString &transcriptId)
 {
     if (!canOpenTranscripts())
         return;
-    const QUuid id(transcriptId);
-    std::vector<std::shared_ptr<Transcript>> found;
-    try {
-        found = m_services.store.mainContext().fetch<Transcript>({Transcript::Keys::id == id, {}, {}, {}});
-    } catch (const std::exception &error) {
-        log().error(u"open fetch failed for %1: %2", pub(transcriptId), pub(errorDescription(error)));
-        return;
-    }
-    if (!found.empty())
-        m_services.navigator->open({QStringLiteral("transcript"), found.front()->persistentModelID()});
+    if (const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, log(), u"open it"))
+        m_services.navigator->open({QStringLiteral("transcript"), transcript->persistentModelID()});
 }
 
 bool TranscriptionsViewModel::canOpenMeetings() const
@@ -381,17 +374,8 @@ void TranscriptionsViewModel::openMeeting(const QString &transcriptId)
 {
     if (!canOpenMeetings())
         return;
-    const auto id = parseUuid(transcriptId);
-    if (!id)
-        return;
-    std::vector<std::shared_ptr<Transcript>> found;
-    try {
-        found = m_services.store.mainContext().fetch<Transcript>({Transcript::Keys::id == *id, {}, {}, {}});
-    } catch (const std::exception &error) {
-        log().error(u"meeting fetch failed for %1: %2", pub(transcriptId), pub(errorDescription(error)));
-        return;
-    }
-    const auto recording = found.empty() ? nullptr : found.front()->recording();
+    const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, log(), u"open its meeting");
+    const auto recording = transcript ? transcript->recording() : nullptr;
     const auto meeting = recording ? recording->meeting() : nullptr;
     if (!meeting)
         return; // no longer a meeting's; the list follows
@@ -402,16 +386,8 @@ void TranscriptionsViewModel::openMeeting(const QString &transcriptId)
 bool TranscriptionsViewModel::moveToTrash(const QString &transcriptId)
 {
     clearError();
-    const auto id = parseUuid(transcriptId);
-    std::vector<std::shared_ptr<Transcript>> found;
-    if (id) {
-        try {
-            found = m_services.store.mainContext().fetch<Transcript>({Transcript::Keys::id == *id, {}, {}, {}});
-        } catch (const std::exception &error) {
-            log().error(u"trash fetch failed for %1: %2", pub(transcriptId), pub(errorDescription(error)));
-        }
-    }
-    const auto recording = found.empty() ? nullptr : found.front()->recording();
+    const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, log(), u"move it to the trash");
+    const auto recording = transcript ? transcript->recording() : nullptr;
     if (!recording || recording->deletedAt()) {
         //% "This transcript is no longer in the library."
         showError(QT_TRID_NOOP("transcriptions.error.trashNotFound"));
