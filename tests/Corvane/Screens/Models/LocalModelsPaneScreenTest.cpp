@@ -12,6 +12,7 @@
 #include "Transcription/SpeechModels/FakeModelDownloader.h"
 #include "Transcription/SpeechModels/FakeModelStore.h"
 
+#include "support/UnreadableModelStore.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/ViewModelTesting.h"
@@ -35,24 +36,6 @@ std::shared_ptr<InstalledModel> installed(const QString &variant, const QString 
     return InstalledModel::make(QUuid::createUuid(), variant, name, sizeMB,
                                 QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), variant, std::nullopt, isDefault);
 }
-
-// An index that cannot be read.
-class UnreadableModelStore final : public ModelStore
-{
-public:
-    QCoro::Task<Rows> installedModels() override
-    {
-        throw std::runtime_error("the index is unreadable");
-        co_return Rows{};
-    }
-    QCoro::Task<std::shared_ptr<InstalledModel>> registerModel(const ModelCatalogEntry &, const QUrl &) override
-    {
-        co_return std::shared_ptr<InstalledModel>();
-    }
-    QCoro::Task<> remove(std::shared_ptr<InstalledModel>) override { co_return; }
-    QCoro::Task<> setDefault(std::shared_ptr<InstalledModel>) override { co_return; }
-    QCoro::Task<> reconcile() override { co_return; }
-};
 
 struct Pane
 {

@@ -11,6 +11,7 @@
 #include "Platform/UserDefaults.h"
 #include "Transcription/SpeechModels/FakeModelStore.h"
 
+#include "support/UnreadableModelStore.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/ViewModelTesting.h"
@@ -25,24 +26,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-// An installed-model index that cannot be read.
-class UnreadableModelStore final : public ModelStore
-{
-public:
-    QCoro::Task<Rows> installedModels() override
-    {
-        throw std::runtime_error("the index is unreadable");
-        co_return Rows{};
-    }
-    QCoro::Task<std::shared_ptr<InstalledModel>> registerModel(const ModelCatalogEntry &, const QUrl &) override
-    {
-        co_return std::shared_ptr<InstalledModel>();
-    }
-    QCoro::Task<> remove(std::shared_ptr<InstalledModel>) override { co_return; }
-    QCoro::Task<> setDefault(std::shared_ptr<InstalledModel>) override { co_return; }
-    QCoro::Task<> reconcile() override { co_return; }
-};
 
 } // namespace
 
