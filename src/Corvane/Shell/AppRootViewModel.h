@@ -75,19 +75,19 @@ public:
         const ScreenContext *screens = nullptr;
         // A new subscription to the memory-pressure levels each call; empty:
         // no memory-pressure notices.
-        std::function<AsyncChannel<MemoryPressureLevel>()> memoryPressure;
+        std::function<AsyncChannel<MemoryPressureLevel>()> memoryPressure = {};
         // A new subscription to the meeting recorder's states; empty: none.
-        std::function<AsyncChannel<RecorderState>()> meetingRecorderStates;
+        std::function<AsyncChannel<RecorderState>()> meetingRecorderStates = {};
         // Hotkey dictation's state; may be null. Must outlive the view model.
         LiveDictationStatus *dictationStatus = nullptr;
-        AudioDropTargetViewModel::PipelineMaker makePipeline;
+        AudioDropTargetViewModel::PipelineMaker makePipeline = {};
         // Where copies of dropped audio go.
-        QString dropCopyFolder;
+        QString dropCopyFolder = {};
         // The application's events; may be null. Must outlive the view model.
         AppEventBus *appEventBus = nullptr;
         // Opens the settings window on the category stored under
         // "settings.lastCategory"; empty while there is none to open.
-        std::function<void()> openSettings;
+        std::function<void()> openSettings = {};
         // What the sidebar lists besides its destinations; each may be null.
         SidebarViewModel::Sources sidebar = {};
         // Opens (or raises) / closes an auxiliary window by its id, as the

@@ -12,6 +12,7 @@
 #include "Platform/Store/ModelContext.h"
 
 #include "support/PulseFixture.h"
+#include "support/RunTask.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/TempDir.h"
 
@@ -22,6 +23,7 @@
 
 using namespace Corvane;
 using namespace Corvane::Testing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -103,7 +105,11 @@ void recordAMeeting(bool dark)
     program.click(kNotesEditor);
     program.type(kNotes);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Saved: user notes"))) << program.log().toStdString();
-    EXPECT_EQ(storedNotes(program), kNotes);
+    // The editor saves once typing pauses; on a busy machine a pause between
+    // two keys saves the first part, and the whole text follows.
+    EXPECT_TRUE(waitUntil([&] { return storedNotes(program) == kNotes; }, 20s))
+        << storedNotes(program).value_or(QStringLiteral("(none)")).toStdString() << "\n"
+        << program.log().toStdString();
     program.screenshot(QStringLiteral("meeting-capture-program-live-") + scheme);
 
     program.click(kSidebarStop);

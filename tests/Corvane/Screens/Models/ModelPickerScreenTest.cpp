@@ -58,7 +58,10 @@ TEST(ModelPickerScreen, TheMainWindowOffersThePickerOnlyWithoutAModelAndBeforeIt
         fixture.defaults().setValue(ShellSettings::modelPickerSheetDismissed, row.dismissedBefore);
         fixture.defaults().setValue(AppSettings::hasCompletedOnboarding, false);
         const ScreenContext &context = fixture.environment().context();
-        AppRootViewModel root({fixture.defaults(), context.coordinator, fixture.environment().routes(), &context});
+        AppRootViewModel root({.defaults = fixture.defaults(),
+                               .coordinator = context.coordinator,
+                               .routes = fixture.environment().routes(),
+                               .screens = &context});
         QSignalSpy checked(&root, &AppRootViewModel::firstLaunchModelCheckFinished);
 
         // Onboarding first: nothing is offered over it.
@@ -96,8 +99,9 @@ TEST(ModelPickerScreen, SkipIsRecordedAndThePickerGoingAwayIsStored)
         if (row.skips)
             picker->skip();
         EXPECT_EQ(analytics.names(), row.skips ? QStringList{QStringLiteral("model_picker_skipped")} : QStringList{});
-        if (row.skips)
+        if (row.skips) {
             EXPECT_TRUE(analytics.events().first().properties.empty());
+        }
         EXPECT_FALSE(fixture.defaults().value(ShellSettings::modelPickerSheetDismissed)) << "still shown";
         picker.reset();
         EXPECT_TRUE(fixture.defaults().value(ShellSettings::modelPickerSheetDismissed));
