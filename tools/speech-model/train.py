@@ -34,6 +34,8 @@ from wer import word_error_rate
 FRAMES_PER_SECOND = 100
 # Each training clip's word times (align.py), when every word is its own segment.
 WORD_TIMES = None
+# With word times: whole sentences as segments instead of single words.
+SENTENCE_SEGMENTS = False
 # The encoder's alignment loss spells the words: letters are frequent and
 # short, so it finds them sooner than whole words.
 LETTERS = " abcdefghijklmnopqrstuvwxyz'"
@@ -94,6 +96,27 @@ def make_window(clips, rng, window_seconds, pad_seconds, continues=False):
             heard = min(heard, max(1, int(start * FRAMES_PER_SECOND / 2)))
         if start >= window_seconds - 0.04:
             break
+        if WORD_TIMES is not None and SENTENCE_SEGMENTS:
+            # One segment per sentence, as a real model writes a phrase: the
+            # live engine confirms whole segments and starts its next window
+            # where the last one ended, so a segment has to end in a pause.
+            # The words still guide the attention to where they are spoken.
+            if end > window_seconds:
+                if complete:
+                    tokens.append(stamp(start))
+                break
+            first = complete == 0
+            tokens.append(stamp(min(start, 1.0) if first else start))
+            where.append((start * FRAMES_PER_SECOND / 2, 3.0))
+            for word, (ws, we) in zip(text.split(), WORD_TIMES[index]):
+                ws, we = start + ws, start + we
+                where.append(((ws + we) * FRAMES_PER_SECOND / 4, max(2.0, (we - ws) * FRAMES_PER_SECOND / 4)))
+                tokens.append(TOKENS.word(word))
+            tokens.append(stamp(end))
+            where.append((end * FRAMES_PER_SECOND / 2, 3.0))
+            said += [LETTERS.index(c) + 1 for c in (" " + text if said else text)]
+            complete += 1
+            continue
         if WORD_TIMES is not None:
             # One segment per word: each word follows the stamp of where it
             # starts, so the decoder reads the audio where that stamp points
@@ -318,6 +341,8 @@ def main():
     p.add_argument("--init-decoder", action="store_true", help="take the decoder from --init too")
     p.add_argument("--word-segments", action="store_true",
                    help="every word its own segment, at the times align.py found (whole-word units only)")
+    p.add_argument("--sentence-segments", action="store_true",
+                   help="every sentence one segment, its words guided to the times align.py found")
     p.add_argument("--strong-position", action="store_true",
                    help="the encoder's position table at full strength in its middle frequencies")
     p.add_argument("--padded-short", type=float, default=0.0,
@@ -330,8 +355,9 @@ def main():
     heldout = Clips(os.path.join(args.data, "heldout"))
 
     torch.manual_seed(args.seed)
-    if args.word_segments:
-        global WORD_TIMES
+    if args.word_segments or args.sentence_segments:
+        global WORD_TIMES, SENTENCE_SEGMENTS
+        SENTENCE_SEGMENTS = args.sentence_segments
         with open(os.path.join(args.data, "train.words.json")) as f:
             WORD_TIMES = json.load(f)
     if args.units == "letters":
