@@ -9,7 +9,10 @@ import Corvane.DesignSystem
 // role opaque: the palette's translucent surfaces and texts are laid over the
 // background here. Each colour group is set on its own: a role
 // bound at the palette's top level overwrites the disabled group whenever it
-// changes, and a disabled control must look disabled.
+// changes, and a disabled control must look disabled. A highlighted row is
+// drawn on the accent's pale tint, never on the solid accent (text fields
+// choose their own selection colours), so what stands on it keeps the text
+// colour: Qt's own dialogs draw a highlighted row's text in highlightedText.
 ApplicationWindow {
     id: studioWindow
 
@@ -34,7 +37,7 @@ ApplicationWindow {
             buttonText: StudioPalette.text
             brightText: StudioPalette.background
             highlight: StudioPalette.accent
-            highlightedText: StudioPalette.background
+            highlightedText: StudioPalette.text
             toolTipBase: studioWindow.buttonOpaque
             toolTipText: StudioPalette.text
             light: studioWindow.lightOpaque
@@ -55,7 +58,7 @@ ApplicationWindow {
             buttonText: StudioPalette.text
             brightText: StudioPalette.background
             highlight: StudioPalette.accent
-            highlightedText: StudioPalette.background
+            highlightedText: StudioPalette.text
             toolTipBase: studioWindow.buttonOpaque
             toolTipText: StudioPalette.text
             light: studioWindow.lightOpaque
