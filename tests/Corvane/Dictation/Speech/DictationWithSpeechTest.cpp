@@ -1,7 +1,9 @@
 // One take through every real part: espeak-ng speech played into a
 // PulseAudio virtual microphone, the microphone recorder, the on-device
-// engine (a test model whose decoder answers "hello" for speech), the
-// pipeline's store, and the X11 paste into a Qt window's text field.
+// engine with the trained test model, the
+// pipeline's store, and the X11 paste into another process's text field.
+// The trained test model writes the words it hears, so what arrives in the
+// field is checked word by word against what was said.
 
 #include "Corvane/Dictation/FrontmostTarget.h"
 #include "Corvane/Dictation/HotkeyServiceCoordinator.h"
@@ -21,7 +23,8 @@
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
 #include "support/TextTargetWindow.h"
-#include "support/WhisperTestModel.h"
+#include "support/TrainedSpeechModel.h"
+#include "support/WordErrorRate.h"
 
 #include <QDeadlineTimer>
 
@@ -44,8 +47,8 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
 {
     if (!X11Display::isDisplayAvailable())
         GTEST_SKIP() << "no desktop session on the display";
-    if (!speechToolsAvailable())
-        GTEST_SKIP() << "espeak-ng is not installed";
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng and sox are needed";
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("dictation-mic"));
     ASSERT_TRUE(microphone);
@@ -54,12 +57,19 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
 
     PipelineHarness h;
     h.defaults->setValue(RecordingSettings::inputDevice, microphone->sourceName);
+    // A sentence the model never trained on, as one take says it. (One
+    // sentence: the test model reads a window of several sentences poorly.)
+    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
+    ASSERT_GE(heldOut.size(), 240);
+    const QList<HeldOutUtterance> said{heldOut[6]};
+    const QString reference = said[0].text;
     const QString speech = h.dir.filePath(QStringLiteral("speech.wav"));
-    ASSERT_TRUE(speakToWav(QStringLiteral("Please write this sentence into the editor."), speech));
+    ASSERT_TRUE(speakUtterancesToWav(said, speech, 0.8));
     const QString models = h.dir.filePath(QStringLiteral("Models"));
-    const QString folder = makeMultilingualWhisperTestModelFolder(models);
-    auto engine = std::make_shared<LocalWhisperTranscriptionEngine>(QUrl::fromLocalFile(folder),
-                                                                    QStringLiteral("openai_whisper-tiny"));
+    const QString folder = makeTrainedSpeechModelFolder(models);
+    ASSERT_FALSE(folder.isEmpty());
+    auto engine =
+        std::make_shared<LocalWhisperTranscriptionEngine>(QUrl::fromLocalFile(folder), QStringLiteral("tiny.en"));
     auto paste = std::make_shared<RealPasteService>([] { return qint64(5); });
     auto hotkey = std::make_shared<FakeHotkeyService>();
     LiveDictationStatus status;
@@ -104,7 +114,10 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
               (std::vector<DictationState::Kind>{DictationState::Kind::recording, DictationState::Kind::transcribing,
                                                  DictationState::Kind::pasting, DictationState::Kind::completed}));
     EXPECT_EQ(h.storedCount<Transcript>(), 1);
-    const QString delivered = target.waitForText(QStringLiteral("hello"), 10s).trimmed();
-    EXPECT_TRUE(delivered.contains(QLatin1String("hello"), Qt::CaseInsensitive)) << delivered.toStdString();
+    EXPECT_TRUE(spinUntil([&] { return !target.text().trimmed().isEmpty(); }, 10s)) << "nothing was pasted";
+    const QString delivered = target.text();
+    const WordErrorRate wer = WordErrorRate::of(reference, delivered);
+    std::printf("dictation %s: %s\n", qPrintable(wer.summary()), qPrintable(WordErrorRate::alignment(reference, delivered)));
+    EXPECT_LE(wer.rate(), 0.10) << WordErrorRate::alignment(reference, delivered).toStdString();
     runTask(coordinator.stop());
 }
