@@ -17,6 +17,8 @@
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
 #include "support/TextTargetWindow.h"
+#include "support/TrainedSpeechModel.h"
+#include "support/WordErrorRate.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/Screens/StreamingTestModel.h"
 
@@ -121,11 +123,14 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     if (!host.startWatcher())
         GTEST_SKIP() << "no tray watcher can run on this session bus";
     TempDir dir;
+    // A held-out sentence (never in the trained model's training), in a voice it knows.
+    const HeldOutUtterance said = heldOutUtterances().value(84);
+    ASSERT_FALSE(said.text.isEmpty());
     const QString speech = dir.filePath(QStringLiteral("speech.wav"));
-    ASSERT_TRUE(speakToWav(QStringLiteral("hello from quick dictate"), speech, QStringLiteral("en"), 16000));
+    ASSERT_TRUE(speakUtterancesToWav({said}, speech, 0.8));
 
     ScreenProgram program(categories);
-    ASSERT_TRUE(installStreamingTestModel(program));
+    ASSERT_TRUE(installTrainedStreamingModel(program));
     const qsizetype known = host.registered().size();
     ASSERT_TRUE(program.start());
     TextTargetWindow target(QStringLiteral("quick dictate target"));
@@ -134,10 +139,12 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("QuickDictate started"))) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording started"))) << program.log().toStdString();
     ASSERT_TRUE(pulse->playAndWait(speech, microphone->feedSinkName));
+    program.screenshot(QStringLiteral("quick-dictate-program-heard-light"), window);
     program.press(QStringLiteral("Return"), window);
-    // The test model hears " hello" in every window of speech.
-    EXPECT_TRUE(waitUntil([&] { return target.text().startsWith(QStringLiteral("hello")); }, 60s))
-        << target.text().toStdString() << program.log().toStdString();
+    // The words said arrive in the window that was active.
+    EXPECT_TRUE(waitUntil([&] { return !target.text().trimmed().isEmpty(); }, 60s)) << program.log().toStdString();
+    const WordErrorRate wer = WordErrorRate::of(said.text, target.text());
+    EXPECT_LE(wer.rate(), 0.10) << WordErrorRate::alignment(said.text, target.text()).toStdString();
 }
 
 TEST(QuickDictateProgram, WithoutThePreviewModelThePrerequisiteWindowOpens)
