@@ -171,8 +171,11 @@ QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token, Latest
         setLexicalResults(std::move(lexical));
         setQueryTokens(tokenize(query));
         setHasSearched(true);
-        log().debug(u"Published %1 hits by meaning and %2 by words", pub(qint64(m_semanticResults.size())),
-                    pub(qint64(displayLexicalResults().size())));
+        // Hits by words that meaning found too are shown once, under meaning;
+        // the last figure counts every segment the words matched.
+        log().debug(u"Published %1 hits by meaning and %2 by words (%3 matched the words)",
+                    pub(qint64(m_semanticResults.size())), pub(qint64(displayLexicalResults().size())),
+                    pub(qint64(m_lexicalResults.size())));
     }
     setSearching(false);
     Q_EMIT searchFinished();

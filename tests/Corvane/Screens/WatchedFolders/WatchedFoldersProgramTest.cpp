@@ -1,11 +1,13 @@
 // The watched-folders pane in the real program: Ctrl+, opens the settings at
 // the pane (the empty list, the add row and background watching off), and a
 // folder chosen in the pane's folder dialog is watched at once, with no other
-// setting touched: a spoken file (espeak-ng) moved into it is imported and
-// transcribed with the whisper test model and listed in the library. Drawn in
+// setting touched: a spoken file (espeak-ng, held-out sentences) moved into it
+// is imported and transcribed with the trained test model into the words that
+// were said, listed in the library and found by the search screen. Drawn in
 // both schemes.
 #include "Corvane/App/AppSettings.h"
 #include "Models/Recording.h"
+#include "Models/Segment.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
@@ -16,9 +18,15 @@
 #include "support/Screens/ScreenProgram.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
+#include "support/RunTask.h"
 #include "support/TestDisplay.h"
+#include "support/TrainedSpeechModel.h"
+#include "support/WordErrorRate.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -54,15 +62,16 @@ constexpr QPoint dialogOpenButton{700, 463};
 
 void addAFolderAndImportASpokenFile(bool dark)
 {
-    if (!speechToolsAvailable())
-        GTEST_SKIP() << "espeak-ng is not installed";
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng and sox are needed";
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.WatchedFoldersSettings"),
                            QStringLiteral("com.norrik.Corvane.WatchFolderIngest"),
                            QStringLiteral("com.norrik.Corvane.Pipeline"),
-                           QStringLiteral("com.norrik.Corvane.Sidebar")});
+                           QStringLiteral("com.norrik.Corvane.Sidebar"),
+                           QStringLiteral("com.norrik.Corvane.SearchViewModel")});
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
-    ASSERT_TRUE(program.installTestSpeechModel());
+    ASSERT_TRUE(program.installTrainedSpeechModel());
     // The dialog lists the folders of `parent`: only the one to watch.
     TempDir parent;
     const QString watched = parent.makeDir(QStringLiteral("Dropbox Recordings"));
@@ -88,7 +97,12 @@ void addAFolderAndImportASpokenFile(bool dark)
     // Spoken elsewhere, then moved in whole, as a file manager would.
     TempDir elsewhere;
     const QString spoken = elsewhere.filePath(QStringLiteral("Weekly standup.wav"));
-    ASSERT_TRUE(speakToWav(QStringLiteral("the weekly standup, with notes for the team"), spoken));
+    // A sentence the model never trained on, in a voice it knows. (One: the
+    // test model reads a window of several sentences poorly.)
+    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
+    ASSERT_GE(heldOut.size(), 240);
+    const QList<HeldOutUtterance> said{heldOut[84]};
+    ASSERT_TRUE(speakUtterancesToWav(said, spoken, 1.0));
     ASSERT_TRUE(QFile::rename(spoken, watched + QStringLiteral("/Weekly standup.wav")));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Pipeline completed: persisted transcript"), 180s))
         << program.log().toStdString();
@@ -106,6 +120,34 @@ void addAFolderAndImportASpokenFile(bool dark)
     EXPECT_EQ(recordings.front()->title(), QStringLiteral("Weekly standup"));
     EXPECT_EQ(recordings.front()->source(), RecordingSource::imported);
     EXPECT_EQ(library.mainContext().fetch<Transcript>().size(), 1u);
+    // The transcript holds the words that were said.
+    auto segments = library.mainContext().fetch<Segment>();
+    std::sort(segments.begin(), segments.end(),
+              [](const auto &a, const auto &b) { return a->startSeconds() < b->startSeconds(); });
+    QStringList parts;
+    for (const auto &segment : segments)
+        parts << segment->text();
+    const QString reference = said[0].text;
+    const QString heard = parts.join(QLatin1Char(' '));
+    const WordErrorRate wer = WordErrorRate::of(reference, heard);
+    std::printf("imported %s: %s\n", qPrintable(wer.summary()), qPrintable(WordErrorRate::alignment(reference, heard)));
+    EXPECT_LE(wer.rate(), 0.10) << WordErrorRate::alignment(reference, heard).toStdString();
+
+    // The search screen finds it by a word that was said.
+    program.press(QStringLiteral("ctrl+5"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
+    program.type(QStringLiteral("contract"));
+    // Each keystroke may publish; the last publication answers the whole word.
+    const QRegularExpression published(QStringLiteral("Published \\d+ hits by meaning and \\d+ by words \\((\\d+) matched the words\\)"));
+    const auto hitsByWords = [&] {
+        int hits = -1;
+        for (auto it = published.globalMatch(program.log()); it.hasNext();)
+            hits = it.next().captured(1).toInt();
+        return hits;
+    };
+    EXPECT_TRUE(waitUntil([&] { return hitsByWords() >= 1; }, 20s))
+        << "a spoken word is found by its words\n" << program.log().toStdString();
+    program.screenshot(QStringLiteral("watchedFolders-program-search-") + schemeName(dark));
 }
 
 } // namespace
