@@ -1,18 +1,31 @@
 // The first-launch model picker of the real program: the main window offers
 // it when no speech model is installed, and once it has gone (skipped here,
 // closed by itself after an install there) the main window never offers it by
-// itself again.
+// itself again. The model installed from the loopback hub is the trained test
+// model, so a file opened afterwards becomes the words that were said.
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/ShellSettings.h"
 #include "Platform/UserDefaults.h"
 #include "Transcription/TranscriptionSettings.h"
+#include "Models/Segment.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
 
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 #include "support/Screens/ModelHubStub.h"
 #include "support/Screens/ProgramAnalytics.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/TempDir.h"
 #include "support/TestDisplay.h"
+#include "support/TrainedSpeechModel.h"
+#include "support/WordErrorRate.h"
+
+#include <QFile>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -75,10 +88,16 @@ TEST(ModelPickerProgram, AFirstLaunchWithoutAModelOffersThePickerUntilItIsSkippe
 }
 
 // Installing from the picker closes it by itself; that too counts as
-// dismissed, and Skip was never recorded.
+// dismissed, and Skip was never recorded. The first file opened then (as a
+// file manager opens it) is transcribed with the model just downloaded into
+// the words that were said, and its page shows them.
 TEST(ModelPickerProgram, ThePickerClosesItselfAfterTheFirstInstall)
 {
-    const QByteArray model = tinyModelBytes();
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng and sox are needed";
+    QFile trained(trainedSpeechModelFile());
+    ASSERT_TRUE(trained.open(QIODevice::ReadOnly)) << trained.fileName().toStdString();
+    const QByteArray model = trained.readAll();
     ASSERT_FALSE(model.isEmpty());
     HttpTestServer hub;
     ASSERT_TRUE(hub.listen());
@@ -86,8 +105,10 @@ TEST(ModelPickerProgram, ThePickerClosesItselfAfterTheFirstInstall)
 
     ProgramAnalytics analytics;
 
-    ScreenProgram program(
-        {QStringLiteral("com.norrik.Corvane.AppRoot"), QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.AppRoot"), QStringLiteral("com.norrik.Corvane.LocalModelsVM"),
+                           QStringLiteral("com.norrik.Corvane.AudioDropTarget"), QStringLiteral("com.norrik.Corvane.Sidebar"),
+                           QStringLiteral("com.norrik.Corvane.SearchViewModel"),
+                           QStringLiteral("com.norrik.Corvane.TranscriptReading")});
     program.configure([&](UserDefaults &defaults) {
         defaults.setValue(ShellSettings::modelPickerSheetDismissed, false);
         defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
@@ -101,9 +122,43 @@ TEST(ModelPickerProgram, ThePickerClosesItselfAfterTheFirstInstall)
 
     program.press(QStringLiteral("Tab"), picker);
     program.press(QStringLiteral("space"), picker);
+    program.screenshot(QStringLiteral("model-picker-program-downloading-dark"), picker);
     ASSERT_TRUE(
         program.waitForLog(QStringLiteral("Listed 1 catalog models and 1 installed"), std::chrono::seconds(60)));
     EXPECT_TRUE(waitUntil([&] { return !isShown(program, picker); }, std::chrono::seconds(20)));
     EXPECT_TRUE(waitUntil([&] { return storedDismissed(program); }, std::chrono::seconds(20)));
     EXPECT_FALSE(analytics.events(program).contains(QStringLiteral("model_picker_skipped")));
+
+    // A held-out sentence (never in training), opened with the program.
+    TempDir files;
+    const HeldOutUtterance said = heldOutUtterances().value(6);
+    ASSERT_FALSE(said.text.isEmpty());
+    const QString spoken = files.filePath(QStringLiteral("First memo.wav"));
+    ASSERT_TRUE(speakUtterancesToWav({said}, spoken, 0.8));
+    program.kill();
+    ASSERT_TRUE(program.start({spoken}));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("is transcribed"), std::chrono::seconds(120)))
+        << program.log().toStdString();
+    {
+        ModelContainer library(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                               ModelConfiguration::file(program.dataFolder() + QStringLiteral("/Corvane.sqlite")));
+        auto segments = library.mainContext().fetch<Segment>();
+        std::sort(segments.begin(), segments.end(),
+                  [](const auto &a, const auto &b) { return a->startSeconds() < b->startSeconds(); });
+        QStringList parts;
+        for (const auto &segment : segments)
+            parts << segment->text();
+        const QString heard = parts.join(QLatin1Char(' '));
+        const WordErrorRate wer = WordErrorRate::of(said.text, heard);
+        EXPECT_LE(wer.rate(), 0.10) << WordErrorRate::alignment(said.text, heard).toStdString();
+    }
+
+    // Its page, opened from the search screen's first hit for a word said.
+    program.press(QStringLiteral("ctrl+5"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
+    program.type(QStringLiteral("proposal"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Published ")));
+    program.click(QPoint(700, 150)); // the first hit's row
+    EXPECT_TRUE(program.waitForLog(QStringLiteral("Built 1 blocks from"))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("model-picker-program-first-transcript-dark"));
 }
