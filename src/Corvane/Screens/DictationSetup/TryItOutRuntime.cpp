@@ -299,8 +299,12 @@ void TryItOutRuntime::handleTranscriptionEvent(const TranscriptionEvent &event)
         setPane(PaneState::Recording, joinedText());
         m_log.debug(u"Try It Out live words shown (words=%1).", pub(wordCount(m_paneText)));
     } else if (const auto *completed = event.as<TranscriptionEvent::Completed>()) {
-        for (const auto &segment : completed->result.segments) {
-            if (!m_segments.contains(segment.text))
+        // The result holds the whole run (the segments emitted on the way,
+        // then the rest), so it replaces them; the same words said twice
+        // stay twice.
+        if (!completed->result.segments.isEmpty()) {
+            m_segments.clear();
+            for (const auto &segment : completed->result.segments)
                 m_segments.append(segment.text);
         }
         finishAttempt();

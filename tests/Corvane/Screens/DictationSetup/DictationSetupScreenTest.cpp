@@ -534,6 +534,13 @@ TEST_F(DictationSetupScreen, PracticeNeedsThreeCountedAttemptsAndPausesTheApplic
     EXPECT_EQ(runtime.attemptsCount(), 4);
     EXPECT_TRUE(wizard->canAdvance());
 
+    // The same words said twice count twice.
+    completion = segments({QStringLiteral("yes"), QStringLiteral("yes")});
+    attempt(*wizard, {QStringLiteral("yes")}, 1s);
+    EXPECT_EQ(runtime.paneText(), QStringLiteral("yes yes"));
+    EXPECT_EQ(runtime.attemptsCount(), 5);
+    completion = {};
+
     // Leaving and coming back asks for three attempts again.
     wizard->back();
     ASSERT_TRUE(waitUntil([&] { return app.listening(); })) << "leaving the page gives the key back";
