@@ -7,25 +7,19 @@
 #include "Corvane/AppState/ShellSettings.h"
 #include "Platform/UserDefaults.h"
 #include "Transcription/TranscriptionSettings.h"
-#include "Models/Segment.h"
-#include "Persistence/CorvaneMigrationPlan.h"
-#include "Persistence/ModelContainerFactory.h"
-#include "Platform/Store/ModelContainer.h"
-#include "Platform/Store/ModelContext.h"
 
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 #include "support/Screens/ModelHubStub.h"
 #include "support/Screens/ProgramAnalytics.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/StoredWords.h"
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
 #include "support/TrainedSpeechModel.h"
 #include "support/WordErrorRate.h"
 
 #include <QFile>
-
-#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -139,19 +133,9 @@ TEST(ModelPickerProgram, ThePickerClosesItselfAfterTheFirstInstall)
     ASSERT_TRUE(program.start({spoken}));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("is transcribed"), std::chrono::seconds(120)))
         << program.log().toStdString();
-    {
-        ModelContainer library(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
-                               ModelConfiguration::file(program.dataFolder() + QStringLiteral("/Corvane.sqlite")));
-        auto segments = library.mainContext().fetch<Segment>();
-        std::sort(segments.begin(), segments.end(),
-                  [](const auto &a, const auto &b) { return a->startSeconds() < b->startSeconds(); });
-        QStringList parts;
-        for (const auto &segment : segments)
-            parts << segment->text();
-        const QString heard = parts.join(QLatin1Char(' '));
-        const WordErrorRate wer = WordErrorRate::of(said.text, heard);
-        EXPECT_LE(wer.rate(), 0.10) << WordErrorRate::alignment(said.text, heard).toStdString();
-    }
+    const QString heard = storedWords(program.dataFolder());
+    EXPECT_LE(WordErrorRate::of(said.text, heard).rate(), 0.10)
+        << WordErrorRate::alignment(said.text, heard).toStdString();
 
     // Its page, opened from the search screen's first hit for a word said.
     program.press(QStringLiteral("ctrl+5"));

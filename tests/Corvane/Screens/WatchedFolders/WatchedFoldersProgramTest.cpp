@@ -7,7 +7,6 @@
 // both schemes.
 #include "Corvane/App/AppSettings.h"
 #include "Models/Recording.h"
-#include "Models/Segment.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
@@ -15,18 +14,17 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/RunTask.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/StoredWords.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
-#include "support/RunTask.h"
 #include "support/TestDisplay.h"
 #include "support/TrainedSpeechModel.h"
 #include "support/WordErrorRate.h"
 
 #include <QFile>
 #include <QRegularExpression>
-
-#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -121,14 +119,8 @@ void addAFolderAndImportASpokenFile(bool dark)
     EXPECT_EQ(recordings.front()->source(), RecordingSource::imported);
     EXPECT_EQ(library.mainContext().fetch<Transcript>().size(), 1u);
     // The transcript holds the words that were said.
-    auto segments = library.mainContext().fetch<Segment>();
-    std::sort(segments.begin(), segments.end(),
-              [](const auto &a, const auto &b) { return a->startSeconds() < b->startSeconds(); });
-    QStringList parts;
-    for (const auto &segment : segments)
-        parts << segment->text();
     const QString reference = said[0].text;
-    const QString heard = parts.join(QLatin1Char(' '));
+    const QString heard = storedWords(program.dataFolder());
     const WordErrorRate wer = WordErrorRate::of(reference, heard);
     std::printf("imported %s: %s\n", qPrintable(wer.summary()), qPrintable(WordErrorRate::alignment(reference, heard)));
     EXPECT_LE(wer.rate(), 0.10) << WordErrorRate::alignment(reference, heard).toStdString();
