@@ -366,8 +366,8 @@ std::unique_ptr<ViewModel> makeDictations(const ScreenContext &context, const Sc
         context.store.mainContext(), context.defaults, context.permissions, &context.navigator});
 }
 
-// A dictation's page reads its transcript (none: the page's empty state) at
-// the speed dictations remember.
+// A dictation's page reads its transcript (none yet: the page's empty state
+// until one is saved) at the speed dictations remember.
 std::unique_ptr<ViewModel> makeDictationDetail(const ScreenContext &context, const ScreenRequest &request)
 {
     std::optional<PersistentIdentifier> transcript;
@@ -376,9 +376,12 @@ std::unique_ptr<ViewModel> makeDictationDetail(const ScreenContext &context, con
             if (const auto stored = recording->transcript())
                 transcript = stored->persistentModelID();
     }
-    return std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, transcript,
-                                                        transcriptPlayback(context), QString(),
-                                                        TranscriptReadingViewModel::dictationLastSpeed);
+    auto page = std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, transcript,
+                                                             transcriptPlayback(context), QString(),
+                                                             TranscriptReadingViewModel::dictationLastSpeed);
+    if (!transcript && request.record)
+        page->followRecording(*request.record);
+    return page;
 }
 
 std::unique_ptr<ViewModel> makeMeetingDetail(const ScreenContext &context, const ScreenRequest &request)
@@ -497,7 +500,14 @@ std::unique_ptr<ViewModel> makeDictationSettings(const ScreenContext &context, c
 
 std::unique_ptr<ViewModel> makeShortcutsSettings(const ScreenContext &context, const ScreenRequest &)
 {
-    return std::make_unique<ShortcutsSettingsViewModel>(context.defaults);
+#ifdef CORVANE_SHORTCUTS_DIR
+    const QString sources = QStringLiteral(CORVANE_SHORTCUTS_DIR);
+#else
+    const QString sources;
+#endif
+    return std::make_unique<ShortcutsSettingsViewModel>(
+        context.defaults, ShortcutsSettingsViewModel::AppShortcuts{
+                              BundledShortcut::folder(sources), [](const QUrl &url) { QDesktopServices::openUrl(url); }});
 }
 
 std::unique_ptr<ViewModel> makeLiveCaptionsSettings(const ScreenContext &context, const ScreenRequest &)
@@ -543,6 +553,10 @@ std::unique_ptr<ViewModel> makeLiveCaptions(const ScreenContext &context, const 
         StreamingEngineSelection::unsupportedHost(), [&captions] { return captions.selectEngine(); },
         std::move(session.save), std::move(session.checkpoint));
     viewModel->displayWith(context.defaults);
+    // Install opens the local models at the missing variant.
+    viewModel->setInstallAction([&events = context.events](const QString &variantID) {
+        events.post(AppEvent::openLocalModelsForVariant(variantID));
+    });
     if (context.pulse) {
         auto *catalog = new AudioDeviceCatalog(context.pulse, std::chrono::seconds(2), viewModel.get());
         viewModel->followInputDevices(catalog->changes());
@@ -667,6 +681,8 @@ ScreenRoute captionsWindow(ScreenRoute row, bool floating, const SettingKey<QStr
     if (floating) {
         row.sizesFromSettings = &captionsSizes;
         row.aboveKey = &LiveCaptionsWindowSettings::alwaysOnTop;
+        // The rounded plate of its frame; the corners show what is behind.
+        row.shapeItems = {QStringLiteral("liveCaptionsPlate")};
     }
     row.endsOnClose = true;
     row.frameKey = &frameKey;

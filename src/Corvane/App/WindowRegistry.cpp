@@ -213,6 +213,9 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         placement.insert(
             QStringLiteral("flags"),
             QVariant::fromValue(Qt::WindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)));
+        // A panel with a shape of its own draws it over what is behind.
+        if (!row->shapeItems.isEmpty())
+            placement.insert(QStringLiteral("transparent"), true);
     }
     {
         // Wholly on a screen: a remembered frame partly off every screen is

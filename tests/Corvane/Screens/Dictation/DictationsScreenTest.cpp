@@ -459,6 +459,40 @@ TEST(DictationsScreens, TheRouteTableOpensADictationAtTheSpeedDictationsRemember
     EXPECT_DOUBLE_EQ(empty->playbackSpeed(), 1.5) << "the next dictation opens at the remembered speed";
 }
 
+TEST(DictationsScreens, ADictationOpenedBeforeItsTextIsSavedShowsTheTextWhenItArrives)
+{
+    ScreenFixture fixture;
+    ModelContext &context = fixture.store().mainContext();
+    auto pending = addRecording(context, QStringLiteral("Still transcribing"), 1, 4, std::nullopt);
+    auto other = addRecording(context, QStringLiteral("Another"), 2, 4, std::nullopt);
+    context.save();
+    auto *detail = fixture.makeViewModel<TranscriptReadingViewModel>(QStringLiteral("dictation"),
+                                                                     pending->persistentModelID());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(detail->isMissing());
+
+    // Another dictation's text, saved by the pipeline's own context, is not this one's.
+    auto pipeline = fixture.store().makeContext();
+    const auto saveText = [&](const std::shared_ptr<Recording> &recording, const QString &text) {
+        auto mine = pipeline->model<Recording>(recording->persistentModelID());
+        auto transcript = Transcript::make();
+        pipeline->insert(transcript);
+        transcript->setRecording(mine);
+        auto segment = Segment::make(QUuid::createUuid(), 0, 1, text);
+        pipeline->insert(segment);
+        segment->setTranscript(transcript);
+        pipeline->save();
+    };
+    saveText(other, QStringLiteral("Not this one."));
+    spinFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(detail->isMissing());
+
+    saveText(pending, QStringLiteral("Buy more coffee."));
+    ASSERT_TRUE(waitUntil([&] { return !detail->isMissing() && detail->segmentCount() == 1; }))
+        << "the page shows the transcript saved after it opened";
+    EXPECT_EQ(detail->blocks()->count(), 1);
+}
+
 TEST(DictationsScreenshots, TheListSelectModeTheEmptyPageAndADictationInBothSchemes)
 {
     struct Row

@@ -265,7 +265,7 @@ TEST(TryItOutKey, PracticesThePresetsChordElseTheStoredChordElseTheDefault)
         {"right alt", QStringLiteral("optionRight"), std::nullopt, QStringLiteral("option,right"),
          qtTrId("dictation.setup.tryItOut.keyName.optionRight")},
         {"custom", QStringLiteral("custom"), QStringLiteral("control,shift,k"), QStringLiteral("control,shift,k"),
-         KeystrokeChord::fromStorageString(u"control,shift,k")->displayString()},
+         QStringLiteral("Ctrl+Shift+K")},
         {"custom, unparsable", QStringLiteral("custom"), QStringLiteral("d"),
          KeystrokeChord::defaultHotkey().storageString(), qtTrId("dictation.setup.tryItOut.keyName.custom")},
         {"nothing stored", std::nullopt, std::nullopt, KeystrokeChord::defaultHotkey().storageString(),
