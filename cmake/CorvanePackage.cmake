@@ -4,6 +4,7 @@
 #   bin/corvane                     the program
 #   libexec/corvane/                the helpers it starts (found from bin/)
 #   share/corvane/fonts/            the bundled IBM Plex faces
+#   share/corvane/shortcuts/        the scripts the shortcuts settings offer
 #   share/applications, share/metainfo, share/dbus-1/services, share/icons/hicolor
 #       (data/CMakeLists.txt)
 #
@@ -16,6 +17,9 @@ install(TARGETS corvane-command-helper corvane-watch-helper
   RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/corvane" COMPONENT corvane)
 install(DIRECTORY "${CORVANE_FONTS_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/corvane/fonts"
   COMPONENT corvane FILES_MATCHING PATTERN "*.ttf" PATTERN "*.txt" PATTERN "LICENSE*" PATTERN "OFL*")
+# Each script beside its one-line summary; the scripts keep their execute bit.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/shortcuts/" DESTINATION "${CMAKE_INSTALL_DATADIR}/corvane/shortcuts"
+  COMPONENT corvane USE_SOURCE_PERMISSIONS)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvane)

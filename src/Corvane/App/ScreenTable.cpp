@@ -541,7 +541,14 @@ std::unique_ptr<ViewModel> makeDictationSettings(const ScreenContext &context, c
 
 std::unique_ptr<ViewModel> makeShortcutsSettings(const ScreenContext &context, const ScreenRequest &)
 {
-    return std::make_unique<ShortcutsSettingsViewModel>(context.defaults);
+#ifdef CORVANE_SHORTCUTS_DIR
+    const QString sources = QStringLiteral(CORVANE_SHORTCUTS_DIR);
+#else
+    const QString sources;
+#endif
+    return std::make_unique<ShortcutsSettingsViewModel>(
+        context.defaults, ShortcutsSettingsViewModel::AppShortcuts{
+                              BundledShortcut::folder(sources), [](const QUrl &url) { QDesktopServices::openUrl(url); }});
 }
 
 std::unique_ptr<ViewModel> makeLiveCaptionsSettings(const ScreenContext &context, const ScreenRequest &)
@@ -587,6 +594,10 @@ std::unique_ptr<ViewModel> makeLiveCaptions(const ScreenContext &context, const 
         StreamingEngineSelection::unsupportedHost(), [&captions] { return captions.selectEngine(); },
         std::move(session.save), std::move(session.checkpoint));
     viewModel->displayWith(context.defaults);
+    // Install opens the local models at the missing variant.
+    viewModel->setInstallAction([&events = context.events](const QString &variantID) {
+        events.post(AppEvent::openLocalModelsForVariant(variantID));
+    });
     if (context.pulse) {
         auto *catalog = new AudioDeviceCatalog(context.pulse, std::chrono::seconds(2), viewModel.get());
         viewModel->followInputDevices(catalog->changes());
@@ -711,6 +722,8 @@ ScreenRoute captionsWindow(ScreenRoute row, bool floating, const SettingKey<QStr
     if (floating) {
         row.sizesFromSettings = &captionsSizes;
         row.aboveKey = &LiveCaptionsWindowSettings::alwaysOnTop;
+        // The rounded plate of its frame; the corners show what is behind.
+        row.shapeItems = {QStringLiteral("liveCaptionsPlate")};
     }
     row.endsOnClose = true;
     row.frameKey = &frameKey;

@@ -213,6 +213,12 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         placement.insert(
             QStringLiteral("flags"),
             QVariant::fromValue(Qt::WindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)));
+        // A panel with a shape of its own draws it over what is behind. With
+        // no compositing manager the window is cut to that shape instead,
+        // and see-through pixels would show black: the plate stays on the
+        // window's own background.
+        if (!row->shapeItems.isEmpty() && compositorRuns())
+            placement.insert(QStringLiteral("transparent"), true);
     }
     {
         // Wholly on a screen: a remembered frame partly off every screen is

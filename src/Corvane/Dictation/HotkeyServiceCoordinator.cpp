@@ -126,7 +126,7 @@ QCoro::Task<void> HotkeyServiceCoordinator::installHotkey()
         co_await std::move(starting);
         m_installed = true;
         m_services.status.setLastSetupError(std::nullopt);
-        m_log.info(u"Hotkey installed: %1", pub(m_activeChord.displayString()));
+        m_log.info(u"Hotkey installed: %1", pub(m_activeChord.keyLabel()));
         co_return;
     } catch (const HotkeyError &error) {
         if (error.code() == HotkeyError::Code::inputMonitoringNotGranted) {

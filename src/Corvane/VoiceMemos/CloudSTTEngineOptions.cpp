@@ -62,6 +62,17 @@ QString displayName(const CloudSTTEngineChoice &choice)
     return qtTrId(displayNameID(choice));
 }
 
+std::optional<QString> dictationEngineName(const QString &engineID)
+{
+    static const QString prefix = QStringLiteral("cloud-");
+    if (!engineID.startsWith(prefix))
+        return std::nullopt;
+    const auto choice = CloudSTTEngineChoice::fromStoredForm(QStringLiteral("cloud:") + engineID.mid(prefix.size()));
+    if (!choice || !choice->cloud)
+        return std::nullopt;
+    return displayName(*choice);
+}
+
 CloudSTTEngineOption localOption()
 {
     return {CloudSTTEngineChoice::local(), displayName(CloudSTTEngineChoice::local()), std::nullopt, std::nullopt};

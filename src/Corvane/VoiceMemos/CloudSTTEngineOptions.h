@@ -51,6 +51,9 @@ AdapterFactory standardAdapterFactory();
 const Logger &log();
 
 QString displayName(const CloudSTTEngineChoice &choice);
+// The service's name for a dictation engine id ("cloud-openAIWhisper" →
+// "OpenAI Whisper"); none for an id that names no cloud service.
+std::optional<QString> dictationEngineName(const QString &engineID);
 CloudSTTEngineOption localOption();
 
 // The cost of `durationSeconds` at `pricePerMinuteUSD`, both floored at 0.

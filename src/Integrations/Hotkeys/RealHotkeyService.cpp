@@ -50,7 +50,7 @@ QCoro::Task<void> RealHotkeyService::start(KeystrokeChord chord)
             m_events.send(*reported);
     });
     m_tap = std::move(tap);
-    m_log.info(u"Key tap installed for chord %1", pub(chord.displayString()));
+    m_log.info(u"Key tap installed for chord %1", pub(chord.keyLabel()));
 }
 
 QCoro::Task<void> RealHotkeyService::stop()

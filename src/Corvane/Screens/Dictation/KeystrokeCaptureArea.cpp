@@ -83,7 +83,7 @@ std::optional<KeystrokeChord> KeystrokeCaptureArea::chordOf(const QKeyEvent &eve
 
 QString KeystrokeCaptureArea::displayString(const QString &storageString)
 {
-    return storedOrDefault(storageString).displayString();
+    return storedOrDefault(storageString).keyLabel();
 }
 
 QString KeystrokeCaptureArea::spokenDescription(const QString &storageString)

@@ -1,5 +1,7 @@
 #include "Corvane/Screens/DictationSetup/DictationTryItOutStep.h"
 
+#include "Corvane/VoiceMemos/CloudSTTEngineOptions.h"
+
 #include "Corvane/Screens/DictationSetup/TryItOutRuntime.h"
 #include "Permissions/PermissionsService.h"
 
@@ -40,6 +42,8 @@ QString DictationTryItOutStep::providerName() const
 
 QString DictationTryItOutStep::cloudProviderName(const QString &engineID)
 {
+    if (const auto known = CloudSTTEngineOptions::dictationEngineName(engineID))
+        return *known;
     QString name = QString(engineID).remove(QStringLiteral("cloud-"));
     if (!name.isEmpty())
         name[0] = name[0].toUpper();

@@ -78,7 +78,7 @@ QString TryItOutRuntime::resolveKeyLabel(const UserDefaults &defaults)
         break;
     }
     if (const auto chord = storedChord(defaults))
-        return chord->displayString();
+        return chord->keyLabel();
     //% "your shortcut"
     return qtTrId("dictation.setup.tryItOut.keyName.custom");
 }

@@ -65,10 +65,10 @@ Item {
                     font: StudioFont.mono(10)
                     tracking: 0.6
                     color: StudioPalette.textFaint
-                    //% "%1 words · %2 speakers"
-                    text: qsTrId("liveCaptions.tall.summary.format")
-                        .arg(body.viewModel.wordCount)
-                        .arg(body.confirmedCount > 0 ? 1 : 0).toUpperCase()
+                    //% "%n word(s)"
+                    text: (qsTrId("liveCaptions.tall.summary.words", body.viewModel.wordCount) + " · "
+                           //% "%n speaker(s)"
+                           + qsTrId("liveCaptions.tall.summary.speakers", body.confirmedCount > 0 ? 1 : 0)).toUpperCase()
                 }
             }
             StudioText {

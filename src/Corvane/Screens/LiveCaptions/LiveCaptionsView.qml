@@ -1,21 +1,25 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// The captions panel: a top bar (drag to move the frameless window, the
-// on-air time, search, stop), the body the session's state calls for, and a
-// bottom bar (the audio source, pause and resume). Captions follow the live
-// line until the user drags or flicks the list; the jump-to-live pill then
-// brings it back. A failure shows its message beside the captions already
-// confirmed. Ctrl+F searches the captions, Escape leaves the search.
-// Showing the panel starts the session; closing the window saves it. The
-// stored layout picks the default panel, a tall one, or the compact strip
-// (the newest line alone), and the window takes that layout's size.
-Rectangle {
+// The captions panel in its frame (the stored background opacity sets the
+// plate's): a top bar (drag to move the frameless window, the on-air time,
+// search, stop), the body the session's state calls for, and a bottom bar
+// (the audio source, pause and resume). Captions follow the live line until
+// the user drags or flicks the list; the jump-to-live pill then brings it
+// back. A failure shows its message beside the captions already confirmed.
+// Ctrl+F searches the captions, Escape leaves the search. Showing the panel
+// starts the session; Stop (and the strip's close) stops it, saves it and
+// then closes the window; a save that fails keeps the window open with the
+// reason, so nothing is lost. The stored layout picks the default panel, a
+// tall one, or the compact strip (the newest line alone), and the window
+// takes that layout's size. In a see-through window (a compositing manager
+// runs) the panel's shadow falls in a margin of the window around the plate;
+// the layout's sizes are the plate's.
+Item {
     id: captions
 
     required property LiveCaptionsWindowViewModel viewModel
@@ -31,14 +35,31 @@ Rectangle {
                                     && captions.display.layout === LiveCaptionsDisplay.Compact
     readonly property bool tall: captions.display !== null && captions.display.layout === LiveCaptionsDisplay.Tall
     property bool shown: false
+    // The window's margin around the plate for its shadow: only where what is
+    // behind the window shows through.
+    readonly property int shadowRoom: frame.shadowRoom
+    // Stop was pressed: the window closes once the session is saved.
+    property bool stopping: false
 
     function closeWindow() {
         if (captions.Window.window)
             captions.Window.window.close()
     }
+    // Stops the session and saves it; the window closes when that is done.
+    function stopAndSave() {
+        captions.stopping = true
+        captions.viewModel.finish()
+    }
+    function closeIfSaved() {
+        if (!captions.stopping || captions.viewModel.busy)
+            return
+        captions.stopping = false
+        if (captions.viewModel.errorMessage.length === 0)
+            captions.closeWindow()
+    }
     function enterSearch() {
         captions.searchMode = true
-        searchField.forceActiveFocus()
+        searchBar.focusField()
     }
     function leaveSearch() {
         captions.viewModel.searchQuery = ""
@@ -52,15 +73,16 @@ Rectangle {
         const window = captions.Window.window
         if (!window || !captions.display)
             return
-        const minimumWidth = captions.display.minimumWidth
-        const minimumHeight = captions.display.minimumHeight
+        const room = 2 * captions.shadowRoom
+        const minimumWidth = captions.display.minimumWidth + room
+        const minimumHeight = captions.display.minimumHeight + room
         if (!resize) {
             window.minimumWidth = minimumWidth
             window.minimumHeight = minimumHeight
             return
         }
-        const width = captions.display.windowWidth
-        const height = captions.display.windowHeight
+        const width = captions.display.windowWidth + room
+        const height = captions.display.windowHeight + room
         const screen = captions.Screen
         const clamp = (value, low, high) => Math.max(low, Math.min(value, Math.max(low, high)))
         const x = clamp(Math.round(window.x + (window.width - width) / 2), screen.virtualX,
@@ -119,13 +141,14 @@ Rectangle {
 
     implicitWidth: 1040
     implicitHeight: 420
-    color: StudioPalette.panel
-    border.width: 1
-    border.color: StudioPalette.borderHi
 
     Component.onCompleted: {
+        captions.viewModel.busyChanged.connect(captions.closeWhenSaved)
         captions.viewModel.start()
         captions.applyLayout(false)
+        // The window opened at the plate's size: it grows by the shadow's margin.
+        if (captions.shadowRoom > 0)
+            captions.applyLayout(true)
         captions.shown = true
     }
     readonly property string layoutKey: captions.display
@@ -134,6 +157,15 @@ Rectangle {
     onLayoutKeyChanged: {
         if (captions.shown)
             captions.applyLayout(true)
+    }
+    // The window the panel is in turned see-through (or back): it grows or
+    // shrinks by the shadow's margin.
+    onShadowRoomChanged: captions.applyLayout(captions.shown)
+
+    // Stop's save has ended; its outcome's error is set just after.
+    function closeWhenSaved() {
+        if (captions.stopping && !captions.viewModel.busy)
+            Qt.callLater(captions.closeIfSaved)
     }
 
     Shortcut {
@@ -156,448 +188,173 @@ Rectangle {
         }
     }
 
-    // The compact strip: the newest line alone.
-    RowLayout {
-        objectName: "compactStrip"
+    LiveCaptionsFrame {
+        id: frame
+        objectName: "captionsFrame"
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 10
-        visible: captions.compact
-        spacing: 10
+        roomForShadow: captions.Window.window !== null && captions.Window.window.color.a === 0
+        backgroundOpacity: captions.display ? captions.display.panelOpacity : 1
 
-        StudioOnAirPill {
-            visible: captions.viewModel.isStreaming
-            elapsed: captions.elapsedSeconds
+        // The compact strip: the newest line alone.
+        LiveCaptionsCompactBody {
+            objectName: "compactStrip"
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 10
+            visible: captions.compact
+            viewModel: captions.viewModel
+            elapsedSeconds: captions.elapsedSeconds
+            onExpandRequested: captions.display.layout = LiveCaptionsDisplay.Default
+            onCloseRequested: captions.stopAndSave()
         }
-        StudioText {
-            objectName: "compactLine"
-            Layout.fillWidth: true
-            font: StudioFont.sans(captions.captionPointSize)
-            color: StudioPalette.text
-            elide: Text.ElideLeft
-            text: captions.viewModel.latestLine
-        }
-        LiveCaptionsIconButton {
-            visible: captions.viewModel.isStreaming || captions.viewModel.isPaused
-            symbol: captions.viewModel.isPaused ? "play.fill" : "pause.fill"
-            label: captions.viewModel.isPaused ? qsTrId("liveCaptions.chrome.resume") : qsTrId("liveCaptions.chrome.pause")
-            onClicked: captions.viewModel.togglePause()
-        }
-        LiveCaptionsIconButton {
-            objectName: "expandButton"
-            symbol: "arrow.up.left.and.arrow.down.right"
-            //% "Expand"
-            label: qsTrId("liveCaptions.compact.expand")
-            onClicked: captions.display.layout = LiveCaptionsDisplay.Default
-        }
-        LiveCaptionsIconButton {
-            symbol: "xmark"
-            //% "Close"
-            label: qsTrId("liveCaptions.compact.close")
-            onClicked: captions.closeWindow()
-        }
-    }
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 1
-        spacing: 0
-        visible: !captions.compact
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 1
+            spacing: 0
+            visible: !captions.compact
 
-        // The top bar, or the search bar in its place.
-        Item {
-            Layout.fillWidth: true
-            implicitHeight: 44
+            // The top bar, or the search bar in its place.
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: 44
 
-            DragHandler {
-                target: null
-                onActiveChanged: {
-                    if (active && captions.Window.window)
-                        captions.Window.window.startSystemMove()
+                DragHandler {
+                    target: null
+                    onActiveChanged: {
+                        if (active && captions.Window.window)
+                            captions.Window.window.startSystemMove()
+                    }
                 }
-            }
-
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 10
-                spacing: 10
-                visible: !captions.searchMode
-
-                StudioOnAirPill {
-                    objectName: "onAirPill"
-                    visible: captions.hasCaptions && captions.viewModel.isStreaming
-                    elapsed: captions.elapsedSeconds
+                LiveCaptionsTopBar {
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 10
+                    visible: !captions.searchMode
+                    viewModel: captions.viewModel
+                    elapsedSeconds: captions.elapsedSeconds
+                    hasCaptions: captions.hasCaptions
+                    onSearchRequested: captions.enterSearch()
+                    onStopRequested: captions.stopAndSave()
                 }
-                StudioText {
-                    Layout.fillWidth: true
-                    font: StudioFont.mono(10.5, Font.DemiBold)
-                    tracking: 0.8
-                    color: StudioPalette.textFaint
-                    elide: Text.ElideRight
-                    //% "LIVE CAPTIONS"
-                    text: qsTrId("liveCaptions.topBar.title")
+                LiveCaptionsSearchBar {
+                    id: searchBar
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 10
+                    visible: captions.searchMode
+                    viewModel: captions.viewModel
+                    onCloseRequested: captions.leaveSearch()
                 }
-                LiveCaptionsIconButton {
-                    objectName: "searchButton"
-                    symbol: "magnifyingglass"
-                    //% "Search captions"
-                    label: qsTrId("liveCaptions.topBar.search")
-                    onClicked: captions.enterSearch()
-                }
-                LiveCaptionsIconButton {
-                    objectName: "stopButton"
-                    symbol: "stop.fill"
-                    symbolColor: StudioPalette.red
-                    //% "Stop and save"
-                    label: qsTrId("liveCaptions.topBar.stop")
-                    onClicked: captions.closeWindow()
-                }
-            }
-
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 10
-                spacing: 8
-                visible: captions.searchMode
-
                 Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: 30
-                    radius: 15
-                    color: StudioPalette.surface
-                    border.width: 1
-                    border.color: StudioPalette.border
-
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.leftMargin: 12
-                        anchors.rightMargin: 6
-                        spacing: 6
-                        StudioSymbol {
-                            name: "magnifyingglass"
-                            size: 12
-                            color: StudioPalette.textDim
-                        }
-                        TextField {
-                            id: searchField
-                            objectName: "searchField"
-                            Layout.fillWidth: true
-                            background: null
-                            color: StudioPalette.text
-                            font.pixelSize: 13
-                            //% "Search captions"
-                            placeholderText: qsTrId("liveCaptions.search.placeholder")
-                            text: captions.viewModel.searchQuery
-                            onTextEdited: captions.viewModel.searchQuery = searchField.text
-                        }
-                        StudioText {
-                            objectName: "hitCount"
-                            font: StudioFont.mono(10.5)
-                            color: StudioPalette.textFaint
-                            //% "%1 results"
-                            text: qsTrId("liveCaptions.search.results.format").arg(captions.viewModel.searchResults.count)
-                        }
-                        LiveCaptionsIconButton {
-                            symbol: "chevron.up"
-                            size: 18
-                            //% "Previous result"
-                            label: qsTrId("liveCaptions.search.prev.accessibilityLabel")
-                            onClicked: captions.viewModel.previousHit()
-                        }
-                        LiveCaptionsIconButton {
-                            symbol: "chevron.down"
-                            size: 18
-                            //% "Next result"
-                            label: qsTrId("liveCaptions.search.next.accessibilityLabel")
-                            onClicked: captions.viewModel.nextHit()
-                        }
-                    }
-                }
-                LiveCaptionsIconButton {
-                    objectName: "closeSearchButton"
-                    symbol: "xmark"
-                    //% "Close search"
-                    label: qsTrId("liveCaptions.search.close.accessibilityLabel")
-                    onClicked: captions.leaveSearch()
-                }
-            }
-
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: StudioPalette.border
-            }
-        }
-
-        // The body.
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            readonly property bool showsResults: captions.searchMode && captions.viewModel.searchQuery.length > 0
-            readonly property bool showsLines: !showsResults && captions.hasCaptions
-            // Like the default panel's lines, captions already there are shown
-            // whatever the engine's state; an empty session shows the tall
-            // body once the engine can run.
-            readonly property bool showsTall: captions.tall && !showsResults && !loading
-                                              && (!blocked || captions.hasCaptions)
-            readonly property bool blocked: captions.viewModel.failureMessage.length === 0
-                                            && !captions.viewModel.isSelecting
-                                            && captions.viewModel.statusReason !== LiveCaptionsWindowViewModel.Real
-            readonly property bool loading: !blocked && !showsLines && captions.viewModel.failureMessage.length === 0
-                                            && (captions.viewModel.isSelecting
-                                                || captions.viewModel.loadingState === LiveCaptionsWindowViewModel.Loading)
-            id: body
-
-            // The captions of the default panel.
-            LiveCaptionsFollowingList {
-                id: lineList
-                objectName: "defaultLines"
-                anchors.fill: parent
-                anchors.topMargin: 12
-                anchors.bottomMargin: 12
-                visible: body.showsLines && !captions.tall
-                viewModel: captions.viewModel
-                list.leftMargin: 24
-                list.rightMargin: 24
-                list.spacing: 6
-                // Room under the last line for the failure row.
-                list.bottomMargin: captions.viewModel.failureMessage.length > 0 ? failureRow.implicitHeight + 16 : 0
-
-                delegate: Row {
-                    id: line
-                    required property string text
-                    required property string speakerName
-                    required property string speakerColor
-                    required property int recency
-                    width: lineList.list.width - lineList.list.leftMargin - lineList.list.rightMargin
-                    spacing: 12
-                    opacity: line.recency === 0 ? 0.45 : line.recency === 1 ? 0.7 : 1
-
-                    StudioText {
-                        visible: captions.showSpeakerNames
-                        width: 56
-                        topPadding: 8
-                        font: StudioFont.mono(10, Font.DemiBold)
-                        tracking: 0.6
-                        color: line.speakerColor
-                        elide: Text.ElideRight
-                        text: line.speakerName.toUpperCase()
-                    }
-                    StudioText {
-                        width: captions.showSpeakerNames ? line.width - 68 : line.width
-                        wrapMode: Text.WordWrap
-                        font: StudioFont.sans(captions.captionPointSize)
-                        color: line.recency === 3 ? StudioPalette.textDim : StudioPalette.text
-                        text: line.text
-                    }
-                }
-            }
-
-            // The tall panel's transcript, shown from the start of the session.
-            LiveCaptionsTallBody {
-                objectName: "tallBody"
-                anchors.fill: parent
-                visible: body.showsTall
-                viewModel: captions.viewModel
-            }
-
-            // The failure, beside the captions it kept.
-            Row {
-                id: failureRow
-                objectName: "failureMessage"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: 16
-                visible: captions.viewModel.failureMessage.length > 0
-                spacing: 8
-                StudioSymbol {
-                    name: "exclamationmark.triangle.fill"
-                    size: 14
-                    color: StudioPalette.accent
-                }
-                StudioText {
-                    width: failureRow.width - 30
-                    wrapMode: Text.WordWrap
-                    font: StudioFont.sans(13)
-                    color: StudioPalette.accent
-                    //% "Captions stopped: %1"
-                    text: qsTrId("liveCaptions.window.failureFallback").arg(captions.viewModel.failureMessage)
-                }
-            }
-
-            // Search results.
-            ListView {
-                id: resultList
-                objectName: "searchResults"
-                anchors.fill: parent
-                anchors.margins: 16
-                visible: body.showsResults
-                clip: true
-                spacing: 4
-                model: captions.viewModel.searchResults
-                currentIndex: captions.viewModel.currentHitIndex
-                onCurrentIndexChanged: resultList.positionViewAtIndex(resultList.currentIndex, ListView.Contain)
-                delegate: Rectangle {
-                    id: hit
-                    required property int index
-                    required property string text
-                    required property string speakerName
-                    required property real timecodeSeconds
-                    width: resultList.width
-                    implicitHeight: hitRow.implicitHeight + 12
-                    radius: 8
-                    color: hit.index === captions.viewModel.currentHitIndex ? StudioPalette.surfaceHi : "transparent"
-                    RowLayout {
-                        id: hitRow
-                        anchors.fill: parent
-                        anchors.leftMargin: 10
-                        anchors.rightMargin: 10
-                        spacing: 12
-                        StudioText {
-                            font: StudioFont.mono(10.5)
-                            color: StudioPalette.textFaint
-                            text: StudioFormat.elapsed(hit.timecodeSeconds)
-                        }
-                        StudioText {
-                            Layout.fillWidth: true
-                            wrapMode: Text.WordWrap
-                            font: StudioFont.sans(14)
-                            color: StudioPalette.text
-                            text: hit.text
-                        }
-                    }
-                }
-            }
-            StudioText {
-                anchors.centerIn: parent
-                visible: body.showsResults && resultList.count === 0
-                font: StudioFont.sans(13)
-                color: StudioPalette.textDim
-                //% "No captions match."
-                text: qsTrId("liveCaptions.search.noResults")
-            }
-
-            // Starting, waiting, or why captions cannot run.
-            Column {
-                objectName: "stateBody"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 48, 460)
-                visible: !body.showsLines && !body.showsResults && !body.showsTall
-                         && (captions.viewModel.failureMessage.length === 0 || !captions.hasCaptions)
-                spacing: 10
-
-                BusyIndicator {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    visible: body.loading
-                    running: body.loading
-                }
-                StudioSymbol {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    visible: !body.loading && captions.viewModel.failureMessage.length === 0
-                    size: 28
-                    color: StudioPalette.textFaint
-                    name: body.blocked ? (captions.viewModel.statusReason === LiveCaptionsWindowViewModel.MissingModel
-                                          ? "arrow.down.circle" : "laptopcomputer")
-                                       : "captions.bubble"
-                }
-                StudioText {
-                    objectName: "stateText"
+                    anchors.bottom: parent.bottom
                     width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    font: StudioFont.serif(20)
-                    color: StudioPalette.text
-                    text: body.loading
-                          //% "Starting captions…"
-                          ? qsTrId("liveCaptions.body.loading")
-                          : body.blocked
-                            ? (captions.viewModel.statusReason === LiveCaptionsWindowViewModel.MissingModel
-                               //% "The live captions model is not installed."
-                               ? qsTrId("liveCaptions.body.missingModel")
-                               //% "This computer cannot run live captions."
-                               : qsTrId("liveCaptions.body.unsupportedHost"))
-                            : captions.viewModel.failureMessage.length > 0 ? ""
-                            : captions.viewModel.isPaused
-                              //% "Paused"
-                              ? qsTrId("liveCaptions.body.paused")
-                              //% "Listening… captions appear as people speak."
-                              : qsTrId("liveCaptions.body.idle")
-                    visible: text.length > 0
+                    height: 1
+                    color: StudioPalette.border
                 }
             }
-        }
 
-        // The bottom bar: the source the captions hear, and pause or resume,
-        // at the trailing end over a faint dark backing with a top hairline.
-        Item {
-            Layout.fillWidth: true
-            implicitHeight: 48
+            // The body.
+            Item {
+                id: body
+                Layout.fillWidth: true
+                Layout.fillHeight: true
 
-            Rectangle {
-                anchors.fill: parent
-                color: Qt.rgba(0, 0, 0, 0.18)
-            }
-            Rectangle {
-                width: parent.width
-                height: 1
-                color: StudioPalette.border
-            }
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 8
-                spacing: 4
+                readonly property bool showsResults: captions.searchMode && captions.viewModel.searchQuery.length > 0
+                readonly property bool showsLines: !showsResults && captions.hasCaptions
+                // Like the default panel's lines, captions already there are shown
+                // whatever the engine's state; an empty session shows the tall
+                // body once the engine can run.
+                readonly property bool showsTall: captions.tall && !showsResults && !loading
+                                                  && (!blocked || captions.hasCaptions)
+                readonly property bool blocked: captions.viewModel.failureMessage.length === 0
+                                                && !captions.viewModel.isSelecting
+                                                && captions.viewModel.statusReason !== LiveCaptionsWindowViewModel.Real
+                readonly property bool loading: !blocked && !showsLines && captions.viewModel.failureMessage.length === 0
+                                                && (captions.viewModel.isSelecting
+                                                    || captions.viewModel.loadingState === LiveCaptionsWindowViewModel.Loading)
 
-                Item {
-                    Layout.fillWidth: true
-                }
-                // The chip is not a button: it only names the source.
-                Item {
-                    objectName: "sourceChip"
-                    Layout.maximumWidth: parent.width - 28
-                    implicitWidth: sourceRow.implicitWidth + 17
-                    implicitHeight: sourceRow.implicitHeight + 10
-                    RowLayout {
-                        id: sourceRow
-                        anchors.fill: parent
-                        anchors.leftMargin: 9
-                        anchors.rightMargin: 8
-                        spacing: 7
-                        StudioSymbol {
-                            name: captions.viewModel.inputDeviceSymbol
-                            size: 12
-                            color: StudioPalette.textDim
-                        }
-                        StudioText {
-                            objectName: "sourceName"
-                            Layout.fillWidth: true
-                            font: StudioFont.sans(12, Font.Medium)
-                            color: StudioPalette.text
-                            elide: Text.ElideRight
-                            text: captions.viewModel.inputDeviceName.length > 0
-                                  ? captions.viewModel.inputDeviceName
-                                  //% "System default"
-                                  : qsTrId("liveCaptions.chrome.source.fallback")
-                        }
+                // The captions of the default panel.
+                LiveCaptionsFollowingList {
+                    id: lineList
+                    objectName: "defaultLines"
+                    anchors.fill: parent
+                    anchors.topMargin: 12
+                    anchors.bottomMargin: 12
+                    visible: body.showsLines && !captions.tall
+                    viewModel: captions.viewModel
+                    list.leftMargin: 24
+                    list.rightMargin: 24
+                    list.spacing: 6
+                    // Room under the last line for the failure row.
+                    list.bottomMargin: captions.viewModel.failureMessage.length > 0 ? failureRow.implicitHeight + 16 : 0
+
+                    delegate: LiveCaptionLine {
+                        width: lineList.list.width - lineList.list.leftMargin - lineList.list.rightMargin
+                        showSpeakerName: captions.showSpeakerNames
+                        pointSize: captions.captionPointSize
                     }
                 }
-                LiveCaptionsIconButton {
-                    objectName: "pauseButton"
-                    visible: captions.viewModel.isStreaming || captions.viewModel.isPaused
-                    size: 24
-                    symbol: captions.viewModel.isPaused ? "play.fill" : "pause.fill"
-                    label: captions.viewModel.isPaused
-                           //% "Resume"
-                           ? qsTrId("liveCaptions.chrome.resume")
-                           //% "Pause"
-                           : qsTrId("liveCaptions.chrome.pause")
-                    onClicked: captions.viewModel.togglePause()
+
+                // The tall panel's transcript, shown from the start of the session.
+                LiveCaptionsTallBody {
+                    objectName: "tallBody"
+                    anchors.fill: parent
+                    visible: body.showsTall
+                    viewModel: captions.viewModel
                 }
+
+                // The failure (a stop, or a save that did not happen), beside the captions it kept.
+                Row {
+                    id: failureRow
+                    objectName: "failureMessage"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 16
+                    visible: failureText.text.length > 0
+                    spacing: 8
+                    StudioSymbol {
+                        name: "exclamationmark.triangle.fill"
+                        size: 14
+                        color: StudioPalette.accent
+                    }
+                    StudioText {
+                        id: failureText
+                        width: failureRow.width - 30
+                        wrapMode: Text.WordWrap
+                        font: StudioFont.sans(13)
+                        color: StudioPalette.accent
+                        text: captions.viewModel.failureMessage.length > 0
+                              //% "Captions stopped: %1"
+                              ? qsTrId("liveCaptions.window.failureFallback").arg(captions.viewModel.failureMessage)
+                              : captions.viewModel.errorMessage
+                    }
+                }
+
+                LiveCaptionsSearchResults {
+                    anchors.fill: parent
+                    visible: body.showsResults
+                    viewModel: captions.viewModel
+                }
+
+                // Starting, waiting, or why captions cannot run.
+                LiveCaptionsStateBody {
+                    objectName: "stateBody"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 48, 460)
+                    visible: !body.showsLines && !body.showsResults && !body.showsTall
+                             && (captions.viewModel.failureMessage.length === 0 || !captions.hasCaptions)
+                    viewModel: captions.viewModel
+                    loading: body.loading
+                    blocked: body.blocked
+                }
+            }
+
+            LiveCaptionsBottomBar {
+                Layout.fillWidth: true
+                viewModel: captions.viewModel
+                cornerRadius: frame.radius
             }
         }
     }

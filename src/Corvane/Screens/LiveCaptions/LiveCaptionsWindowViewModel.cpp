@@ -146,6 +146,32 @@ QString LiveCaptionsWindowViewModel::latestLine() const
     return lines.isEmpty() ? QString() : lines.front().text;
 }
 
+QString LiveCaptionsWindowViewModel::latestSpeakerName() const
+{
+    const auto lines = displayLines(1);
+    return lines.isEmpty() ? QString() : lines.front().speaker.name;
+}
+
+QString LiveCaptionsWindowViewModel::latestSpeakerColor() const
+{
+    const auto lines = displayLines(1);
+    return lines.isEmpty() ? QString() : lines.front().speaker.colorHex;
+}
+
+bool LiveCaptionsWindowViewModel::latestLineIsLive() const
+{
+    const auto lines = displayLines(1);
+    return !lines.isEmpty() && lines.front().recency == CaptionDisplayLine::Recency::live;
+}
+
+void LiveCaptionsWindowViewModel::installModel()
+{
+    if (!m_install || statusReason() != StatusReason::MissingModel)
+        return;
+    m_log.info(u"Install tapped for the streaming model %1", pub(missingVariantID()));
+    m_install(missingVariantID());
+}
+
 void LiveCaptionsWindowViewModel::displayWith(UserDefaults &defaults)
 {
     if (!m_display)

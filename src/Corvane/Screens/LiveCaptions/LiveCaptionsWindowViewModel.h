@@ -65,6 +65,14 @@ class LiveCaptionsWindowViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::RowListModel *searchResults READ searchResults CONSTANT FINAL)
     // The newest line (the pending text when there is some), for the compact strip.
     Q_PROPERTY(QString latestLine READ latestLine NOTIFY sessionChanged FINAL)
+    // Its speaker (empty name: none; none before the first caption) and
+    // whether it is the pending text still being heard.
+    Q_PROPERTY(bool hasLatestLine READ hasLatestLine NOTIFY sessionChanged FINAL)
+    Q_PROPERTY(QString latestSpeakerName READ latestSpeakerName NOTIFY sessionChanged FINAL)
+    Q_PROPERTY(QString latestSpeakerColor READ latestSpeakerColor NOTIFY sessionChanged FINAL)
+    Q_PROPERTY(bool latestLineIsLive READ latestLineIsLive NOTIFY sessionChanged FINAL)
+    // The missing-model body offers to install the model (see installModel()).
+    Q_PROPERTY(bool canInstallModel READ canInstallModel CONSTANT FINAL)
     // The confirmed lines in `lines` and their words (runs of non-whitespace),
     // kept from the line list itself.
     Q_PROPERTY(int confirmedLineCount READ confirmedLineCount NOTIFY linesSummaryChanged FINAL)
@@ -108,6 +116,14 @@ public:
     RowListModel *lines() { return &m_lines; }
     RowListModel *searchResults() { return &m_searchResults; }
     QString latestLine() const;
+    bool hasLatestLine() const { return !displayLines(1).isEmpty(); }
+    QString latestSpeakerName() const;
+    QString latestSpeakerColor() const;
+    bool latestLineIsLive() const;
+    // What the missing-model body's Install does with the missing variant
+    // (open the local models at it); none: no Install button.
+    void setInstallAction(std::function<void(const QString &variantID)> install) { m_install = std::move(install); }
+    bool canInstallModel() const { return bool(m_install); }
     int confirmedLineCount() const { return m_confirmedLineCount; }
     int wordCount() const { return m_wordCount; }
     QString inputDeviceName() const { return m_inputDeviceName; }
@@ -139,6 +155,8 @@ public:
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void stop();
     Q_INVOKABLE void finish();
+    // Opens where the missing streaming model is installed.
+    Q_INVOKABLE void installModel();
     Q_INVOKABLE void nextHit();
     Q_INVOKABLE void previousHit();
 
@@ -191,6 +209,7 @@ private:
     PersistSession m_persistSession;
     Checkpoint m_checkpoint;
     std::optional<QString> m_language;
+    std::function<void(const QString &)> m_install;
 
     TranscriptionSegmentList m_accumulated;
     TranscriptionSegmentList m_unconfirmed;

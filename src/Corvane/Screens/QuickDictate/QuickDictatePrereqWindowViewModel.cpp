@@ -1,5 +1,7 @@
 #include "Corvane/Screens/QuickDictate/QuickDictatePrereqWindowViewModel.h"
 
+#include "Corvane/VoiceMemos/CloudSTTEngineOptions.h"
+
 namespace Corvane {
 
 namespace {
@@ -32,6 +34,9 @@ QString QuickDictatePrereqWindowViewModel::cloudProviderDisplayName() const
 {
     if (m_context.kind != QuickDictatePrereqContext::Kind::cloudPreviewUnavailable)
         return {};
+    // The service's own name; an id of no known service reads as itself.
+    if (const auto known = CloudSTTEngineOptions::dictationEngineName(m_context.engineID))
+        return *known;
     QString name = QString(m_context.engineID).remove(QStringLiteral("cloud-"));
     if (!name.isEmpty())
         name[0] = name.at(0).toUpper();

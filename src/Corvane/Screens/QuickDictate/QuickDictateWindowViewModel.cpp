@@ -86,15 +86,19 @@ QString pasteFailureReason(const PasteError &error)
 {
     switch (error.code()) {
     case PasteErrorCode::targetAppGone:
-        return QStringLiteral("The target app is no longer running.");
+        //% "The target app is no longer running."
+        return qtTrId("dictation.quickDictate.failure.targetGone");
     case PasteErrorCode::synthesisFailed:
-        return QStringLiteral("Failed to synthesise the paste event.");
+        //% "Failed to synthesise the paste event."
+        return qtTrId("dictation.quickDictate.failure.synthesis");
     case PasteErrorCode::pasteboardWriteFailed:
-        return QStringLiteral("Couldn't write to the clipboard.");
+        //% "Couldn't write to the clipboard."
+        return qtTrId("dictation.quickDictate.failure.clipboard");
     case PasteErrorCode::noTarget:
         break;
     }
-    return QStringLiteral("No window was active when Quick Dictate opened; nothing was pasted.");
+    //% "No window was active when Quick Dictate opened; nothing was pasted."
+    return qtTrId("dictation.quickDictate.failure.noTarget");
 }
 
 } // namespace

@@ -5,10 +5,12 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// The shortcuts pane: one row per global chord the app listens for (title,
-// what it does, the chord and a button that records a new one). A recorded
-// chord is in force at once; a refused key or a chord that could not be
-// saved is explained under the rows.
+// The shortcuts pane: the scripts the app ships for the command line and the
+// session bus (title, what it does, a button that opens it with the
+// desktop's default application), then one row per global chord the app
+// listens for (title, what it does, the chord and a button that records a
+// new one). A recorded chord is in force at once; a refused key or a chord
+// that could not be saved is explained under the rows.
 Item {
     id: pane
 
@@ -18,6 +20,77 @@ Item {
     SettingsForm {
         anchors.fill: parent
         title: pane.title
+
+        SettingsGroup {
+            objectName: "appShortcutsSection"
+            //% "App Shortcuts"
+            title: qsTrId("settings.shortcuts.appShortcuts.section")
+
+            StudioText {
+                objectName: "appShortcutsEmpty"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                visible: pane.viewModel.appShortcuts.count === 0
+                font: StudioFont.sans(11)
+                color: SystemColorToken.secondary
+                //% "No scripts are installed with this copy of Corvane."
+                text: qsTrId("settings.shortcuts.appShortcuts.empty")
+            }
+            Repeater {
+                objectName: "appShortcutRows"
+                model: pane.viewModel.appShortcuts
+
+                delegate: RowLayout {
+                    id: script
+                    required property string shortcutId
+                    required property string title
+                    required property string summary
+
+                    objectName: "appShortcutRow-" + script.shortcutId
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    Layout.bottomMargin: 4
+                    spacing: 12
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        StudioText {
+                            Layout.fillWidth: true
+                            font: StudioFont.sans(13)
+                            text: script.title
+                        }
+                        StudioText {
+                            Layout.fillWidth: true
+                            visible: script.summary.length > 0
+                            wrapMode: Text.WordWrap
+                            font: StudioFont.sans(11)
+                            color: SystemColorToken.secondary
+                            text: script.summary
+                        }
+                    }
+                    CorvaneButton {
+                        objectName: "appShortcutOpen-" + script.shortcutId
+                        variant: CorvaneButton.Secondary
+                        //% "Open"
+                        text: qsTrId("settings.shortcuts.appShortcuts.button.add")
+                        Accessible.name: text + " " + script.title
+                        onClicked: pane.viewModel.openAppShortcut(script.shortcutId)
+                    }
+                }
+            }
+        }
+        StudioText {
+            objectName: "appShortcutsFooter"
+            Layout.fillWidth: true
+            Layout.leftMargin: 4
+            wrapMode: Text.WordWrap
+            font: StudioFont.sans(11)
+            color: SystemColorToken.secondary
+            //% "Scripts that drive the running Corvane from a terminal or another program over the session bus. Open one to read it, run it or copy it where you keep your own."
+            text: qsTrId("settings.shortcuts.appShortcuts.footer")
+        }
 
         StudioText {
             objectName: "shortcutsError"

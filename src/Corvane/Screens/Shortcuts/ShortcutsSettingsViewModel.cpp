@@ -2,9 +2,11 @@
 
 #include "Integrations/Hotkeys/DictationKeyPreset.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
+#include "Integrations/Hotkeys/GlobalShortcut.h"
 #include "Integrations/Hotkeys/KeystrokeChord.h"
 #include "Platform/UserDefaults.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -14,7 +16,7 @@ namespace Corvane {
 namespace {
 
 // One global chord the app listens for, and the settings its listener follows.
-struct GlobalShortcut
+struct ShortcutChord
 {
     QString id;
     const char *titleId;
@@ -28,9 +30,30 @@ struct GlobalShortcut
     QStringList followed;
 };
 
-const std::vector<GlobalShortcut> &globalShortcuts()
+// A row over one of the app's own global shortcuts: its chord is its setting.
+ShortcutChord appShortcut(Corvane::GlobalShortcut shortcut, const char *titleId, const char *descriptionId)
 {
-    static const std::vector<GlobalShortcut> table{
+    const SettingKey<QString> &setting = GlobalShortcuts::setting(shortcut);
+    return {rawValue(shortcut),
+            titleId,
+            descriptionId,
+            [shortcut](const UserDefaults &defaults) { return GlobalShortcuts::chordInForce(defaults, shortcut); },
+            [](const UserDefaults &) { return true; },
+            [&setting](UserDefaults &defaults, const KeystrokeChord &chord) {
+                defaults.setValue(setting, chord.storageString());
+            },
+            {&setting},
+            {setting.name()}};
+}
+
+const std::vector<ShortcutChord> &globalShortcuts()
+{
+    static const std::vector<ShortcutChord> table{
+        appShortcut(Corvane::GlobalShortcut::startStopRecording,
+                    //% "Start / Stop Recording"
+                    QT_TRID_NOOP("settings.shortcuts.global.record.title"),
+                    //% "Toggle a global recording from anywhere on the system."
+                    QT_TRID_NOOP("settings.shortcuts.global.record.description")),
         {QStringLiteral("dictation"),
          //% "Dictate Into Active App"
          QT_TRID_NOOP("settings.shortcuts.global.dictation.title"),
@@ -45,13 +68,23 @@ const std::vector<GlobalShortcut> &globalShortcuts()
          },
          {&DictationSettings::keyPreset, &DictationSettings::hotkey},
          {DictationSettings::enabled.name(), DictationSettings::hotkey.name(), DictationSettings::keyPreset.name()}},
+        appShortcut(Corvane::GlobalShortcut::quickDictate,
+                    //% "Quick Dictate"
+                    QT_TRID_NOOP("settings.shortcuts.global.quickDictate.title"),
+                    //% "Open the quick-dictate editor for the window you are typing in."
+                    QT_TRID_NOOP("settings.shortcuts.global.quickDictate.description")),
+        appShortcut(Corvane::GlobalShortcut::liveCaptions,
+                    //% "Show Live Captions"
+                    QT_TRID_NOOP("settings.shortcuts.global.liveCaptions.title"),
+                    //% "Open the live captions window over whatever you are doing."
+                    QT_TRID_NOOP("settings.shortcuts.global.liveCaptions.description")),
     };
     return table;
 }
 
-const GlobalShortcut *shortcutOf(const QString &id)
+const ShortcutChord *shortcutOf(const QString &id)
 {
-    for (const GlobalShortcut &shortcut : globalShortcuts()) {
+    for (const ShortcutChord &shortcut : globalShortcuts()) {
         if (shortcut.id == id)
             return &shortcut;
     }
@@ -75,6 +108,17 @@ const RoleTable<ShortcutRow> &roles()
         {"description", [](const ShortcutRow &r) { return r.description; }},
         {"chord", [](const ShortcutRow &r) { return r.chord; }},
         {"listening", [](const ShortcutRow &r) { return r.listening; }},
+    };
+    return table;
+}
+
+const RoleTable<BundledShortcut> &appShortcutRoles()
+{
+    static const RoleTable<BundledShortcut> table{
+        {"shortcutId", [](const BundledShortcut &s) { return s.id; }},
+        {"title", [](const BundledShortcut &s) { return s.title; }},
+        {"summary", [](const BundledShortcut &s) { return s.summary; }},
+        {"fileUrl", [](const BundledShortcut &s) { return s.fileURL; }},
     };
     return table;
 }
@@ -105,15 +149,22 @@ private:
 
 } // namespace
 
-ShortcutsSettingsViewModel::ShortcutsSettingsViewModel(UserDefaults &defaults, QObject *parent)
+ShortcutsSettingsViewModel::ShortcutsSettingsViewModel(UserDefaults &defaults, AppShortcuts appShortcuts,
+                                                       QObject *parent)
     : ViewModel(parent)
     , m_defaults(defaults)
     , m_log(Logger::make(QStringLiteral("ShortcutsSettingsViewModel")))
     , m_rows(roles().names())
+    , m_appShortcutRows(appShortcutRoles().names())
+    , m_openUrl(std::move(appShortcuts.openUrl))
 {
     refreshRows();
+    // Read afresh each time the pane is built, as the folder may change with an update.
+    m_appShortcuts = BundledShortcut::load(appShortcuts.folder);
+    m_appShortcutRows.setRows(
+        appShortcutRoles().rows(m_appShortcuts, [](const BundledShortcut &shortcut) { return shortcut.id; }));
     m_defaults.onAnyChange(this, [this](const QString &name) {
-        for (const GlobalShortcut &shortcut : globalShortcuts()) {
+        for (const ShortcutChord &shortcut : globalShortcuts()) {
             if (shortcut.followed.contains(name)) {
                 refreshRows();
                 return;
@@ -127,11 +178,22 @@ ShortcutsSettingsViewModel::~ShortcutsSettingsViewModel() = default;
 void ShortcutsSettingsViewModel::refreshRows()
 {
     std::vector<ShortcutRow> rows;
-    for (const GlobalShortcut &shortcut : globalShortcuts()) {
+    for (const ShortcutChord &shortcut : globalShortcuts()) {
         rows.push_back({shortcut.id, qtTrId(shortcut.titleId), qtTrId(shortcut.descriptionId),
                         shortcut.chord(m_defaults).storageString(), shortcut.listening(m_defaults)});
     }
     m_rows.setRows(roles().rows(rows, [](const ShortcutRow &row) { return row.id; }));
+}
+
+bool ShortcutsSettingsViewModel::openAppShortcut(const QString &shortcutId)
+{
+    const auto found = std::find_if(m_appShortcuts.begin(), m_appShortcuts.end(),
+                                    [&](const BundledShortcut &shortcut) { return shortcut.id == shortcutId; });
+    if (found == m_appShortcuts.end() || !m_openUrl)
+        return false;
+    m_log.info(u"Opening the app shortcut %1", pub(shortcutId));
+    m_openUrl(found->fileURL);
+    return true;
 }
 
 void ShortcutsSettingsViewModel::setRefused(const QString &shortcutId)
@@ -155,7 +217,7 @@ void ShortcutsSettingsViewModel::refuse(const QString &shortcutId)
 
 bool ShortcutsSettingsViewModel::record(const QString &shortcutId, const QString &storageString)
 {
-    const GlobalShortcut *shortcut = shortcutOf(shortcutId);
+    const ShortcutChord *shortcut = shortcutOf(shortcutId);
     if (!shortcut)
         return false;
     const auto chord = KeystrokeChord::fromStorageString(storageString);

@@ -75,7 +75,7 @@ TEST(DictationSettingsProgram, ThePaneShowsTheInstalledChordAndARecordedOneStart
         ASSERT_TRUE(program.start());
         // Nothing stored: the listener holds Ctrl+Alt+Super+D, and the pane
         // shows that chord as the custom shortcut.
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed: \u2303\u2325\u2318D")))
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed: Ctrl+Alt+Super+D")))
             << program.log().toStdString();
         const QString window = openDictationPane(program);
         ASSERT_FALSE(window.isEmpty());
@@ -87,7 +87,7 @@ TEST(DictationSettingsProgram, ThePaneShowsTheInstalledChordAndARecordedOneStart
         program.press(QStringLiteral("ctrl+alt+j"), window);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Recorded the dictation chord control,option,j")))
             << program.log().toStdString();
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed: \u2303\u2325J")))
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed: Ctrl+Alt+J")))
             << program.log().toStdString();
         program.screenshot(QStringLiteral("dictation-settings-program-recorded-") + scheme, window);
         UserDefaults stored(program.configFolder() + QStringLiteral("/Corvane/defaults.json"));

@@ -265,7 +265,7 @@ TEST(TryItOutKey, PracticesThePresetsChordElseTheStoredChordElseTheDefault)
         {"right alt", QStringLiteral("optionRight"), std::nullopt, QStringLiteral("option,right"),
          qtTrId("dictation.setup.tryItOut.keyName.optionRight")},
         {"custom", QStringLiteral("custom"), QStringLiteral("control,shift,k"), QStringLiteral("control,shift,k"),
-         KeystrokeChord::fromStorageString(u"control,shift,k")->displayString()},
+         QStringLiteral("Ctrl+Shift+K")},
         {"custom, unparsable", QStringLiteral("custom"), QStringLiteral("d"),
          KeystrokeChord::defaultHotkey().storageString(), qtTrId("dictation.setup.tryItOut.keyName.custom")},
         {"nothing stored", std::nullopt, std::nullopt, KeystrokeChord::defaultHotkey().storageString(),
@@ -457,6 +457,7 @@ TEST_F(DictationSetupScreen, TheMicrophoneOpensItsSettingsOnlyFromTheSecondRefus
 
 TEST_F(DictationSetupScreen, TheGateLetsTheUserFinishAtOnceWheneverPracticeCannotRun)
 {
+    useEnglishTexts(); // a cloud service is named as the user reads it
     struct Case
     {
         const char *name;
@@ -478,6 +479,9 @@ TEST_F(DictationSetupScreen, TheGateLetsTheUserFinishAtOnceWheneverPracticeCanno
         {"unsupported host", PermissionStatus::granted, {}, GateState::UnsupportedHost, {}, {}},
         {"cloud engine", PermissionStatus::granted, DictationStreamingSelection::cloudPreviewUnavailable(QStringLiteral("cloud-groq")),
          GateState::CloudPreviewUnavailable, {}, QStringLiteral("Groq")},
+        {"cloud engine named in its own spelling", PermissionStatus::granted,
+         DictationStreamingSelection::cloudPreviewUnavailable(QStringLiteral("cloud-openAIWhisper")),
+         GateState::CloudPreviewUnavailable, {}, QStringLiteral("OpenAI Whisper")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -238,7 +238,7 @@ TEST(LiveCaptionsProgram, SpeechIsDecodedAndTheCompactStripSearchAndEscapeWork)
         // Expand (the strip's second button from the right) gives the panel,
         // grown around the strip's centre.
         const QPoint stripCentre = TestDisplay::geometry(window).center();
-        program.click(window, {-62, 44});
+        program.click(window, {-50, 44});
         EXPECT_TRUE(waitUntil([&] { return TestDisplay::geometry(window).size() == QSize(1040, 420); }, 10s))
             << "the panel's size: " << TestDisplay::geometry(window).width() << "x"
             << TestDisplay::geometry(window).height();

@@ -1,12 +1,30 @@
 // The captions session: a scripted streaming engine stands in for the
 // microphone and the recogniser (the seam that needs hardware); everything
-// after its events is the real view model.
+// after its events is the real view model, and the real panel drawn over it.
+#include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
+#include "Platform/UserDefaults.h"
 
 #include "support/Gate.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
+#include "support/Screens/QuickItemSearch.h"
+#include "support/Screens/ScreenFixture.h"
 #include "support/ViewModelTesting.h"
+
+#include "Corvane/App/ScreenEnvironment.h"
+#include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
+#include "Corvane/Shell/ScreenRoute.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -532,4 +550,211 @@ TEST_F(LiveCaptionsScreenTest, TheTallSummaryCountsWordsOfTheConfirmedLinesAndTi
     EXPECT_EQ(vm->wordCount(), 4);
     EXPECT_EQ(vm->lines()->value(0, "timecode").toString(), QStringLiteral("00:01:03"));
     runTask(vm->stopAsync());
+}
+
+// ---- the panel drawn --------------------------------------------------------
+
+namespace {
+
+int distance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The real panel of the screen table over a view model the test drives,
+// in a window of the fixture's engine (light scheme), once it is exposed: an
+// opaque window, or a see-through one as where a compositing manager runs.
+class Panel
+{
+public:
+    enum class Window { opaque, seeThrough };
+
+    Panel(ScreenFixture &fixture, std::unique_ptr<LiveCaptionsWindowViewModel> viewModel,
+          Window kind = Window::opaque)
+        : m_viewModel(std::move(viewModel))
+    {
+        fixture.appearance().setSchemeOverride(StudioAppearance::SchemeOverride::Light);
+        QQmlComponent windowComponent(&fixture.engine());
+        windowComponent.setData(
+            kind == Window::opaque
+                ? "import QtQuick\nimport Corvane.DesignSystem\n"
+                  "StudioWindow { background: Rectangle { color: SystemColorToken.windowBackground } }\n"
+                : "import QtQuick\nimport Corvane.DesignSystem\nStudioWindow { color: \"transparent\" }\n",
+            QUrl());
+        m_window.reset(qobject_cast<QQuickWindow *>(windowComponent.create()));
+        if (!m_window)
+            return;
+        m_window->resize(1040, 420);
+        const ScreenRoute *row = fixture.environment().routes().find(QStringLiteral("live-captions"));
+        QQmlComponent component(&fixture.engine(), QUrl(row->componentUrl()));
+        while (component.isLoading())
+            QCoreApplication::processEvents();
+        m_view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_viewModel.get())}}));
+        if (!m_view) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return;
+        }
+        auto *content = m_window->property("contentItem").value<QQuickItem *>();
+        m_view->setParentItem(content ? content : m_window->contentItem());
+        QQmlProperty(m_view, QStringLiteral("anchors.fill")).write(QVariant::fromValue(m_view->parentItem()));
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            ADD_FAILURE() << "the panel's window did not show";
+    }
+    ~Panel()
+    {
+        delete m_view.data();
+        m_viewModel.reset();
+    }
+
+    QQuickItem *view() const { return m_view; }
+    QQuickWindow *window() const { return m_window.get(); }
+    // By visual children, so that a list's delegates are found too.
+    QQuickItem *item(const QString &name) const { return findQuickItem(m_view, name); }
+    // The window as drawn now, also kept as build/artefacts/screens/<name>.png.
+    QImage grab(const QString &name) const
+    {
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+        const QImage image = m_window->grabWindow();
+        QDir().mkpath(QStringLiteral(CORVANE_SCREEN_ARTEFACTS_DIR));
+        image.save(QStringLiteral(CORVANE_SCREEN_ARTEFACTS_DIR "/%1.png").arg(name));
+        return image;
+    }
+
+private:
+    std::unique_ptr<LiveCaptionsWindowViewModel> m_viewModel;
+    std::unique_ptr<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_view;
+};
+
+} // namespace
+
+TEST_F(LiveCaptionsScreenTest, ThePlateIsDrawnAtTheStoredBackgroundOpacity)
+{
+    // A point of the plate that no caption or control covers.
+    const QPoint plate(40, 300);
+    QColor faint, full;
+    for (const double opacity : {0.0, 1.0}) {
+        ScreenFixture fixture;
+        fixture.defaults().setValue(LiveCaptionsWindowSettings::opacity, opacity);
+        auto vm = makeViewModel();
+        vm->displayWith(fixture.defaults());
+        Panel panel(fixture, std::move(vm));
+        ASSERT_NE(panel.view(), nullptr);
+        const QImage image = panel.grab(QStringLiteral("live-captions-opacity-%1").arg(opacity));
+        ASSERT_FALSE(image.isNull());
+        const qreal ratio = panel.window()->devicePixelRatio();
+        (opacity == 0.0 ? faint : full) = image.pixelColor(plate * ratio);
+    }
+    // Opacity 1 is the gradient plate: this far from the top's middle, its
+    // light scheme's bottom colour. Opacity 0 leaves the window behind it.
+    EXPECT_LE(distance(full, QColor(QStringLiteral("#EDE7D8"))), 6) << full.name().toStdString();
+    EXPECT_GT(distance(faint, full), 6) << faint.name().toStdString() << " vs " << full.name().toStdString();
+}
+
+TEST_F(LiveCaptionsScreenTest, ASeeThroughWindowGrowsAroundThePlateToHoldItsShadow)
+{
+    for (const auto kind : {Panel::Window::seeThrough, Panel::Window::opaque}) {
+        const bool seeThrough = kind == Panel::Window::seeThrough;
+        SCOPED_TRACE(seeThrough ? "see-through" : "opaque");
+        ScreenFixture fixture;
+        fixture.defaults().setValue(LiveCaptionsWindowSettings::opacity, 1.0);
+        auto vm = makeViewModel();
+        vm->displayWith(fixture.defaults());
+        Panel panel(fixture, std::move(vm), kind);
+        ASSERT_NE(panel.view(), nullptr);
+        QQuickItem *plate = panel.item(QStringLiteral("liveCaptionsPlate"));
+        ASSERT_NE(plate, nullptr);
+        // The plate keeps the layout's size; a see-through window gains the
+        // shadow's margin on every side, an opaque one (cut to the plate
+        // where no compositing manager runs) is the plate.
+        const int room = seeThrough ? 48 : 0;
+        ASSERT_TRUE(waitUntil([&] { return panel.window()->size() == QSize(1040 + 2 * room, 420 + 2 * room); }))
+            << panel.window()->width() << "x" << panel.window()->height();
+        EXPECT_EQ(plate->size(), QSizeF(1040, 420));
+        EXPECT_EQ(plate->mapToScene(QPointF(0, 0)), QPointF(room, room));
+        if (seeThrough) {
+            EXPECT_TRUE(waitUntil([&] { return panel.window()->minimumSize() == QSize(600 + 96, 280 + 96); }));
+            EXPECT_FALSE(panel.grab(QStringLiteral("live-captions-see-through-light")).isNull());
+        }
+    }
+}
+
+TEST_F(LiveCaptionsScreenTest, ThePanelMarksSearchHitsAndTheStripShowsTheSpeakerAndCaret)
+{
+    ScreenFixture fixture;
+    auto made = makeViewModel();
+    made->displayWith(fixture.defaults());
+    LiveCaptionsWindowViewModel *vm = made.get();
+    Panel panel(fixture, std::move(made));
+    QQuickItem *view = panel.view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return vm->loadingState() == LiveCaptionsWindowViewModel::LoadingState::Ready; }));
+    engine->confirm({0, 2, QStringLiteral("Noon is when the budget & <b>plan</b> meet, at noon")});
+    ASSERT_TRUE(waitUntil([&] { return vm->lines()->count() == 1; }));
+
+    view->setProperty("searchMode", true);
+    vm->setSearchQuery(QStringLiteral("noon"));
+    QQuickItem *hit = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (hit = panel.item(QStringLiteral("hitText"))) && hit->isVisible(); }));
+    const QString marked = hit->property("text").toString();
+    EXPECT_EQ(marked.count(QStringLiteral("<span style=\"background-color:rgba(")), 2) << marked.toStdString();
+    EXPECT_TRUE(marked.contains(QStringLiteral(">Noon</span>"))) << "the text's own capitals are kept";
+    EXPECT_TRUE(marked.contains(QStringLiteral("&amp; &lt;b&gt;plan&lt;/b&gt;"))) << "caption text is never markup";
+    panel.grab(QStringLiteral("live-captions-search-hits-light"));
+    view->setProperty("searchMode", false);
+
+    // The compact strip: the newest line (the pending text, in italics), its
+    // speaker and the caret.
+    vm->display()->setLayout(LiveCaptionsDisplay::Layout::Compact);
+    engine->pending({{2, 3, QStringLiteral("and the agenda")}});
+    ASSERT_TRUE(waitUntil([&] { return vm->latestLineIsLive(); }));
+    QQuickItem *line = panel.item(QStringLiteral("compactLine"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return line->isVisible(); }));
+    EXPECT_EQ(line->property("text").toString(), QStringLiteral("and the agenda"));
+    EXPECT_TRUE(line->property("font").value<QFont>().italic());
+    QQuickItem *speaker = panel.item(QStringLiteral("compactSpeaker"));
+    ASSERT_NE(speaker, nullptr);
+    EXPECT_TRUE(speaker->isVisible());
+    EXPECT_EQ(vm->latestSpeakerName(), SpeakerDisplay::you().name);
+    QQuickItem *caret = panel.item(QStringLiteral("compactCaret"));
+    ASSERT_NE(caret, nullptr);
+    EXPECT_TRUE(caret->isVisible());
+    panel.grab(QStringLiteral("live-captions-compact-caption-light"));
+    runTask(vm->stopAsync());
+}
+
+TEST_F(LiveCaptionsScreenTest, StopInThePanelSavesTheSessionBeforeTheWindowCloses)
+{
+    ScreenFixture fixture;
+    auto made = makeViewModel();
+    made->displayWith(fixture.defaults());
+    LiveCaptionsWindowViewModel *vm = made.get();
+    Panel panel(fixture, std::move(made));
+    ASSERT_NE(panel.view(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return vm->loadingState() == LiveCaptionsWindowViewModel::LoadingState::Ready; }));
+    engine->confirm({0, 2, QStringLiteral("Keep this")});
+    ASSERT_TRUE(waitUntil([&] { return vm->lines()->count() == 1; }));
+
+    // A save that fails keeps the window open and says why.
+    saveFails = true;
+    QQuickItem *stop = panel.item(QStringLiteral("stopButton"));
+    ASSERT_NE(stop, nullptr);
+    QMetaObject::invokeMethod(stop, "clicked");
+    ASSERT_TRUE(waitUntil([&] { return !vm->isBusy() && !vm->errorMessage().isEmpty(); }));
+    spinFor(100ms);
+    EXPECT_TRUE(panel.window()->isVisible()) << "nothing saved: the window stays";
+    EXPECT_TRUE(saved.isEmpty());
+    QQuickItem *failure = panel.item(QStringLiteral("failureMessage"));
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(failure->isVisible());
+
+    saveFails = false;
+    QMetaObject::invokeMethod(stop, "clicked");
+    ASSERT_TRUE(waitUntil([&] { return !panel.window()->isVisible(); }));
+    ASSERT_EQ(saved.size(), 1) << "saved by Stop, not by the view model going away";
+    EXPECT_EQ(texts(saved.front()), QStringList{QStringLiteral("Keep this")});
 }

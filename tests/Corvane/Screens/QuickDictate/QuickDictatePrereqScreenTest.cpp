@@ -82,6 +82,7 @@ protected:
 
     void SetUp() override
     {
+        useEnglishTexts(); // the engine names are read as the user sees them
         ASSERT_TRUE(hub.listen());
         hub.route("GET", "/api/models/ggerganov/whisper.cpp",
                   HttpReply::json(nlohmann::ordered_json{{"siblings", {{{"rfilename", "ggml-small.en.bin"}}}}}));
@@ -252,7 +253,10 @@ TEST_F(QuickDictatePrereqTest, EachPaneOffersOnlyItsOwnActions)
         {"missing model", Context::missingModel(small), VM::ContextKind::MissingModel, QStringLiteral("small.en"), {},
          0, {}},
         {"cloud engine", Context::cloudPreviewUnavailable(deepgram), VM::ContextKind::CloudPreviewUnavailable, {},
-         QStringLiteral("DeepgramNova"), 0, {Posted::dismissPrereq, Posted::quickDictate}},
+         QStringLiteral("Deepgram Nova"), 0, {Posted::dismissPrereq, Posted::quickDictate}},
+        {"a service this build does not know", Context::cloudPreviewUnavailable(QStringLiteral("cloud-acmeVoice")),
+         VM::ContextKind::CloudPreviewUnavailable, {}, QStringLiteral("AcmeVoice"), 0,
+         {Posted::dismissPrereq, Posted::quickDictate}},
         {"cloud engine without a name", Context::cloudPreviewUnavailable(QStringLiteral("cloud-")),
          VM::ContextKind::CloudPreviewUnavailable, {}, {}, 0, {Posted::dismissPrereq, Posted::quickDictate}},
         {"host cannot stream", Context::unsupportedHost(), VM::ContextKind::UnsupportedHost, {}, {}, 0, {}},

@@ -64,7 +64,7 @@ Item {
 
         function test_theCloudBodyNamesTheProvider() {
             open("cloudPreviewUnavailable", "cloud-deepgramNova")
-            verify(findChild(view, "prereqBody").text.indexOf("DeepgramNova") >= 0,
+            verify(findChild(view, "prereqBody").text.indexOf("Deepgram Nova") >= 0,
                    findChild(view, "prereqBody").text)
         }
 

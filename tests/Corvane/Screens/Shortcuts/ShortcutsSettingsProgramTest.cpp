@@ -16,9 +16,10 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// The dictation row's "Record Shortcut" button in the 900×600 settings window
-// (measured on the pane's screenshot).
-constexpr QPoint kRecordButton{810, 142};
+// The dictation row's "Record Shortcut" button in the 900×600 settings window,
+// below the shipped scripts and the recording chord (measured on the pane's
+// screenshot).
+constexpr QPoint kRecordButton{815, 578};
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Corvane/Screens/Shortcuts/ShortcutsSettingsViewModel.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
 #include "Integrations/Hotkeys/FakeHotkeyService.h"
+#include "Integrations/Hotkeys/GlobalShortcutSettings.h"
 #include "Platform/UserDefaults.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
@@ -18,6 +19,7 @@
 #include "support/ViewModelTesting.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -40,19 +42,120 @@ QString shownChord(ShortcutsSettingsViewModel &vm, const QString &id)
 
 // ---- rows ------------------------------------------------------------------
 
-TEST(ShortcutsSettingsViewModelTest, OnlyTheDictationChordIsListedWithItsTexts)
+TEST(ShortcutsSettingsViewModelTest, EveryGlobalChordIsListedWithItsTexts)
 {
     ScreenFixture texts; // the application's English texts
     TestUserDefaults defaults;
     ShortcutsSettingsViewModel vm(*defaults);
     auto tester = checkListModel(*vm.shortcuts());
-    ASSERT_EQ(vm.shortcuts()->count(), 1);
-    EXPECT_EQ(vm.shortcuts()->keyAt(0), dictation);
-    EXPECT_EQ(vm.shortcuts()->value(0, "title").toString(), QStringLiteral("Dictate Into Active App"));
+    struct Row
+    {
+        const char *id;
+        const char *title;
+        const char *chord;
+    };
+    const Row rows[] = {
+        {"startStopRecording", "Start / Stop Recording", "shift,command,r"},
+        {"dictation", "Dictate Into Active App", "control,option,command,d"},
+        {"quickDictate", "Quick Dictate", "control,option,command,period"},
+        {"liveCaptions", "Show Live Captions", "shift,command,l"},
+    };
+    ASSERT_EQ(vm.shortcuts()->count(), int(std::size(rows)));
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_EQ(vm.shortcuts()->keyAt(i), QString::fromLatin1(rows[i].id));
+        EXPECT_EQ(vm.shortcuts()->value(i, "title").toString(), QString::fromUtf8(rows[i].title));
+        EXPECT_EQ(vm.shortcuts()->value(i, "chord").toString(), QString::fromLatin1(rows[i].chord));
+        EXPECT_FALSE(vm.shortcuts()->value(i, "description").toString().isEmpty());
+        EXPECT_TRUE(vm.shortcuts()->value(i, "listening").toBool());
+    }
     EXPECT_EQ(vm.shortcuts()->value(0, "description").toString(),
-              QStringLiteral("Stream transcribed text into the focused text field."));
-    EXPECT_TRUE(vm.shortcuts()->value(0, "listening").toBool());
+              QStringLiteral("Toggle a global recording from anywhere on the system."));
     EXPECT_TRUE(vm.refusedShortcut().isEmpty());
+}
+
+TEST(ShortcutsSettingsViewModelTest, AChordRecordedForAnAppShortcutIsItsOwnSetting)
+{
+    TestUserDefaults defaults;
+    ShortcutsSettingsViewModel vm(*defaults);
+    const QString record = QStringLiteral("startStopRecording");
+    EXPECT_TRUE(vm.record(record, QStringLiteral("control,alt,r")));
+    EXPECT_EQ(defaults->value(GlobalShortcutSettings::startStopRecording), QStringLiteral("control,option,r"));
+    EXPECT_EQ(shownChord(vm, record), QStringLiteral("control,option,r"));
+    EXPECT_FALSE(defaults->contains(DictationSettings::hotkey)) << "dictation's chord is left alone";
+    EXPECT_FALSE(vm.record(record, QStringLiteral("shift,r")));
+    EXPECT_EQ(vm.refusedShortcut(), record);
+    EXPECT_EQ(defaults->value(GlobalShortcutSettings::startStopRecording), QStringLiteral("control,option,r"));
+    // Written elsewhere (an older file, a hand edit): the row shows the chord in force.
+    defaults->setValue(GlobalShortcutSettings::startStopRecording, QStringLiteral("shift,q"));
+    EXPECT_EQ(shownChord(vm, record), QStringLiteral("shift,command,r"));
+}
+
+// ---- app shortcuts ---------------------------------------------------------
+
+TEST(BundledShortcutTest, TheFolderListsItsScriptsInFileNameOrderWithTitlesAndSummaries)
+{
+    ScreenFixture texts; // the application's English texts
+    TempDir dir;
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("Zebra.sh", "#!/bin/sh\n");
+    write("Zebra.txt", "  Stripes.\n\n");
+    write("Alpha.sh", "#!/bin/sh\n");
+    write("Alpha.txt", " \n\t ");
+    write("alpha.sh", "#!/bin/sh\n");
+    write("OpenURLInBrowser.sh", "#!/bin/sh\n");
+    write("OpenURLInBrowser.txt", "\xff\xfe not UTF-8");
+    write("Shouting.SH", "#!/bin/sh\n");
+    write(".Hidden.sh", "#!/bin/sh\n");
+    write("Notes.txt", "a summary without a script");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Folder.sh")));
+
+    const auto shortcuts = BundledShortcut::load(dir.path());
+    QStringList ids, titles, summaries;
+    for (const BundledShortcut &shortcut : shortcuts) {
+        ids << shortcut.id;
+        titles << shortcut.title;
+        summaries << shortcut.summary;
+        EXPECT_EQ(shortcut.fileURL, QUrl::fromLocalFile(dir.filePath(shortcut.id + QStringLiteral(".sh"))));
+    }
+    EXPECT_EQ(ids, (QStringList{"Alpha", "OpenURLInBrowser", "Zebra", "alpha"})) << "capitals before small letters";
+    EXPECT_EQ(titles, (QStringList{"Alpha", "Open U R L In Browser", "Zebra", "alpha"}));
+    const QString fallback = QStringLiteral("A script for the command line.");
+    EXPECT_EQ(summaries, (QStringList{QString(), fallback, QStringLiteral("Stripes."), fallback}))
+        << "blank companion: empty; unreadable or missing: the default";
+
+    EXPECT_TRUE(BundledShortcut::load(dir.filePath(QStringLiteral("missing"))).empty());
+    EXPECT_TRUE(BundledShortcut::load(QString()).empty());
+}
+
+TEST(ShortcutsSettingsViewModelTest, TheShippedScriptsAreListedAndOpenedWithTheDefaultApplication)
+{
+    TestUserDefaults defaults;
+    QList<QUrl> opened;
+    const QString folder = QStringLiteral(CORVANE_SOURCE_DIR "/data/shortcuts");
+    ShortcutsSettingsViewModel vm(*defaults, {folder, [&opened](const QUrl &url) { opened.append(url); }});
+    auto tester = checkListModel(*vm.appShortcuts());
+    ASSERT_GE(vm.appShortcuts()->count(), 1);
+    for (int row = 0; row < vm.appShortcuts()->count(); ++row) {
+        const QString id = vm.appShortcuts()->keyAt(row);
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_FALSE(vm.appShortcuts()->value(row, "summary").toString().isEmpty()) << "every script says what it does";
+        EXPECT_TRUE(QFileInfo(vm.appShortcuts()->value(row, "fileUrl").toUrl().toLocalFile()).isExecutable());
+    }
+    const QString first = vm.appShortcuts()->keyAt(0);
+    EXPECT_TRUE(vm.openAppShortcut(first));
+    EXPECT_EQ(opened, QList<QUrl>{vm.appShortcuts()->value(0, "fileUrl").toUrl()});
+    EXPECT_FALSE(vm.openAppShortcut(QStringLiteral("NoSuchScript")));
+    EXPECT_EQ(opened.size(), 1);
+
+    // Without a folder the section is empty (its text says so).
+    ShortcutsSettingsViewModel bare(*defaults);
+    EXPECT_EQ(bare.appShortcuts()->count(), 0);
+    EXPECT_FALSE(bare.openAppShortcut(first));
 }
 
 struct StoredChordCase
@@ -93,7 +196,7 @@ TEST(ShortcutsSettingsViewModelTest, WritesFromElsewhereAreFollowed)
     defaults->setValue(DictationSettings::hotkey, QStringLiteral("option,space"));
     EXPECT_EQ(shownChord(vm, dictation), QStringLiteral("option,space"));
     defaults->setValue(DictationSettings::enabled, false);
-    EXPECT_FALSE(vm.shortcuts()->value(0, "listening").toBool());
+    EXPECT_FALSE(vm.shortcuts()->value(vm.shortcuts()->indexOf(dictation), "listening").toBool());
 }
 
 // ---- recording ---------------------------------------------------------------

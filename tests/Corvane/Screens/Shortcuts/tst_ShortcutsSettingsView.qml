@@ -2,13 +2,14 @@ import QtQuick
 import QtTest
 import Corvane.Testing
 
-// The shortcuts pane over the demo: the dictation row with its texts and
-// chord, a key press without Ctrl, Alt or Super explained and recording
+// The shortcuts pane over the demo: the shipped scripts above the global
+// chords, the dictation row with its texts and chord, a key press without Ctrl, Alt or Super explained and recording
 // going on, then a good chord shown at once and nothing explained.
 Item {
     id: root
     width: 720
-    height: 480
+    // Tall enough for every script and chord row without scrolling.
+    height: 1200
 
     TestCase {
         name: "ShortcutsSettingsView"
@@ -30,12 +31,20 @@ Item {
             return findChild(view, name)
         }
 
+        function test_theShippedScriptsAreListedAboveTheChords() {
+            tryVerify(() => item("appShortcutRow-SearchTranscripts") !== null)
+            verify(!item("appShortcutsEmpty").visible)
+            verify(item("appShortcutOpen-SearchTranscripts").visible)
+            verify(item("appShortcutsSection").y < item("shortcutRow-startStopRecording").mapToItem(view, 0, 0).y)
+            compare(findChild(item("shortcutField-startStopRecording"), "chordLabel").text, "Shift+Super+R")
+        }
+
         function test_recordsAChordAndExplainsARefusedKey() {
             tryVerify(() => item("shortcutField-dictation") !== null)
             const field = item("shortcutField-dictation")
             const label = findChild(field, "chordLabel")
             const refused = item("shortcutRefused-dictation")
-            compare(label.text, "⌃⌥⌘D")
+            compare(label.text, "Ctrl+Alt+Super+D")
             verify(!refused.visible)
             verify(!item("shortcutOff-dictation").visible)
             verify(!item("shortcutsError").visible)
@@ -51,8 +60,8 @@ Item {
             keyClick(Qt.Key_J, Qt.ControlModifier | Qt.AltModifier)
             verify(!field.isRecording)
             verify(!refused.visible)
-            compare(label.text, "⌃⌥J")
-            compare(ScreenFixture.viewModel.shortcuts.count, 1)
+            compare(label.text, "Ctrl+Alt+J")
+            compare(ScreenFixture.viewModel.shortcuts.count, 4)
         }
     }
 }
