@@ -150,7 +150,8 @@ StudioScreen {
             objectName: "libraryEmpty"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: screen.viewModel.transcripts.count === 0
+            // Not while the library is still being read.
+            visible: screen.viewModel.transcripts.count === 0 && !screen.viewModel.busy
             systemImage: "doc.text"
             //% "No transcripts here"
             title: qsTrId("transcriptions.empty.title")
