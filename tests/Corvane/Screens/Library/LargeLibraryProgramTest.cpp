@@ -64,18 +64,16 @@ void seedLargeLibrary(ModelContext &context)
 
 } // namespace
 
-// Disabled while two pieces of work still hold the GUI thread over this
-// library (104-106 ms of processor time each, in both of two runs on a busy
+// Disabled while one piece of work still holds the GUI thread over this
+// library (105-106 ms of processor time, in both of two runs on a busy
 // machine): the transcriptions list making its 20 000 rows from the library
 // once the read away from the GUI thread is done
-// (TranscriptionsViewModel::fetchRows, and the list's setRows after it), and
-// the meeting-application watcher's scan of every process in /proc on its
-// one-second timer (MeetingApplicationWatcher::rescan through
-// LiveRunningApplicationsProbe), which a machine running many processes
-// makes long. The launch (the search index catching up, the prewarm's
-// recency look-up) and the library read itself no longer stall; one run of
-// two also saw the first cards and the dictations' first delegates take
-// 105-111 ms to create (Qt Quick's incubation and glyph loading).
+// (TranscriptionsViewModel::fetchRows, and the list's setRows after it). The
+// launch (the search index catching up, the prewarm's recency look-up), the
+// library read itself and the meeting-application watcher's scan of /proc
+// no longer stall; one run of two also saw the first cards and the
+// dictations' first delegates take 105-111 ms to create (Qt Quick's
+// incubation and glyph loading).
 TEST(LargeLibraryProgram, DISABLED_TheMainScreensOpenWithoutBlockingTheGuiThread)
 {
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});
