@@ -135,13 +135,21 @@ std::unique_ptr<ModelContext> ModelContainer::makeContext()
 
 std::unique_ptr<ModelContext> ModelContainer::makeReadContext()
 {
+    return std::make_unique<ModelContext>(*this, openSecondConnection(), ModelContext::Transaction::read);
+}
+
+std::unique_ptr<ModelContext> ModelContainer::makeUpkeepContext()
+{
+    return std::make_unique<ModelContext>(*this, openSecondConnection(), ModelContext::Transaction::upkeep);
+}
+
+std::unique_ptr<SqliteDatabase> ModelContainer::openSecondConnection()
+{
     if (m_configuration.isStoredInMemoryOnly)
         throw StoreError(StoreError::Code::cannotOpen,
                          QStringLiteral("The in-memory store cannot be read through another connection"));
     try {
-        auto connection = std::make_unique<SqliteDatabase>(m_configuration.storePath,
-                                                           SqliteDatabase::OpenMode::existingOnly);
-        return std::make_unique<ModelContext>(*this, std::move(connection));
+        return std::make_unique<SqliteDatabase>(m_configuration.storePath, SqliteDatabase::OpenMode::existingOnly);
     } catch (const SqliteError &error) {
         throw StoreError(
             StoreError::Code::cannotOpen,

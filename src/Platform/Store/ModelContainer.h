@@ -73,6 +73,16 @@ public:
     // in-memory store, which no second connection reaches, or when the file
     // cannot be opened.
     std::unique_ptr<ModelContext> makeReadContext();
+    // A context for the upkeep of derived tables (a search index catching up)
+    // on another thread: a read context, except that it starts no
+    // transaction of its own. On its thread, beginUpkeep() takes the store's
+    // write lock, so that what it reads next is the newest saved state and no
+    // save lands until commitUpkeep() (or its destruction, which discards
+    // what it wrote); statements run through its readConnection() may then
+    // write derived tables. Saves on other connections wait for the lock
+    // (up to their busy time-out): hold it for one short batch. Throws as
+    // makeReadContext().
+    std::unique_ptr<ModelContext> makeUpkeepContext();
 
     // For the application's own maintenance statements (not for queries
     // built from input).
@@ -121,6 +131,7 @@ Q_SIGNALS:
     void didSave(const QStringList &entityNames);
 
 private:
+    std::unique_ptr<SqliteDatabase> openSecondConnection();
     void openFile();
     void openMemory();
     void createTables();

@@ -36,13 +36,29 @@ ModelContext::ModelContext(ModelContainer &container)
 {
 }
 
-ModelContext::ModelContext(ModelContainer &container, std::unique_ptr<SqliteDatabase> connection)
+ModelContext::ModelContext(ModelContainer &container, std::unique_ptr<SqliteDatabase> connection,
+                           Transaction transaction)
     : m_container(container)
     , m_connection(std::move(connection))
 {
     m_container.readContextOpened();
     // Deferred: the snapshot is taken by the first read.
-    m_connection->execute(QStringLiteral("BEGIN"));
+    if (transaction == Transaction::read)
+        m_connection->execute(QStringLiteral("BEGIN"));
+}
+
+void ModelContext::beginUpkeep()
+{
+    if (!m_connection)
+        throw std::logic_error("only an upkeep context has a write transaction of its own");
+    m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void ModelContext::commitUpkeep()
+{
+    if (!m_connection)
+        throw std::logic_error("only an upkeep context has a write transaction of its own");
+    m_connection->execute(QStringLiteral("COMMIT"));
 }
 
 ModelContext::~ModelContext()

@@ -24,7 +24,11 @@ public:
     explicit ModelContext(ModelContainer &container);
     // A read context (see ModelContainer::makeReadContext()): it reads through
     // `connection`, its own, inside one read transaction held for its life.
-    ModelContext(ModelContainer &container, std::unique_ptr<SqliteDatabase> connection);
+    // An upkeep context (ModelContainer::makeUpkeepContext()) starts none:
+    // beginUpkeep() and commitUpkeep() bound its write transaction.
+    enum class Transaction { read, upkeep };
+    ModelContext(ModelContainer &container, std::unique_ptr<SqliteDatabase> connection,
+                 Transaction transaction = Transaction::read);
     ~ModelContext();
     ModelContext(const ModelContext &) = delete;
     ModelContext &operator=(const ModelContext &) = delete;
@@ -60,6 +64,11 @@ public:
     // later save elsewhere.
     void saveOrRollBack();
     bool hasChanges() const { return !m_pending.empty(); }
+
+    // An upkeep context's write transaction (throws SqliteError, e.g. when
+    // the lock is not had within the busy time-out). Its thread only.
+    void beginUpkeep();
+    void commitUpkeep();
 
     template<typename R>
     std::vector<std::shared_ptr<R>> fetch(const FetchDescriptor<R> &descriptor = {})

@@ -1,8 +1,10 @@
 #include "Recording/Meetings/MeetingApplicationWatcher.h"
 
+#include "Platform/Worker.h"
 #include "Recording/Meetings/LiveRunningApplicationsProbe.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Corvane {
 
@@ -11,7 +13,7 @@ MeetingApplicationWatcher::MeetingApplicationWatcher(Scan scan, std::chrono::mil
     , m_scan(std::move(scan))
 {
     m_timer.setInterval(interval);
-    connect(&m_timer, &QTimer::timeout, this, &MeetingApplicationWatcher::rescan);
+    connect(&m_timer, &QTimer::timeout, this, &MeetingApplicationWatcher::scanAway);
 }
 
 MeetingApplicationWatcher::Scan MeetingApplicationWatcher::liveScan()
@@ -21,6 +23,8 @@ MeetingApplicationWatcher::Scan MeetingApplicationWatcher::liveScan()
 
 QSet<QString> MeetingApplicationWatcher::start()
 {
+    ++m_generation;
+    m_scanning = false;
     m_running = m_scan();
     m_timer.start();
     return m_running;
@@ -28,13 +32,46 @@ QSet<QString> MeetingApplicationWatcher::start()
 
 void MeetingApplicationWatcher::stop()
 {
+    ++m_generation;
+    m_scanning = false;
     m_timer.stop();
     m_running.clear();
 }
 
 void MeetingApplicationWatcher::rescan()
 {
-    const QSet<QString> now = m_scan();
+    compare(m_scan());
+}
+
+void MeetingApplicationWatcher::scanAway()
+{
+    // A slow scan delays the next instead of piling up behind it.
+    if (m_scanning)
+        return;
+    m_scanning = true;
+    scanOnWorker(QPointer(this), m_scan, m_generation);
+}
+
+QCoro::Task<void> MeetingApplicationWatcher::scanOnWorker(QPointer<MeetingApplicationWatcher> self, Scan scan,
+                                                          quint64 generation)
+{
+    auto scanning = runOnWorker([scan = std::move(scan)] { return scan(); });
+    std::optional<QSet<QString>> now;
+    try {
+        QSet<QString> found = co_await std::move(scanning);
+        now = std::move(found);
+    } catch (const std::exception &) {
+        // No answer this time: the next tick scans again.
+    }
+    if (!self || self->m_generation != generation)
+        co_return;
+    self->m_scanning = false;
+    if (now)
+        self->compare(*now);
+}
+
+void MeetingApplicationWatcher::compare(const QSet<QString> &now)
+{
     QStringList started;
     QStringList quit;
     for (const QString &id : now) {

@@ -4,9 +4,15 @@
 // watched browsers) start and quit. The desktop posts no such notices, so the
 // watcher compares the running set every `interval` (a plain timer: a missed
 // tick during suspend only delays the notice). The scan is injected: the
-// live one reads /proc through the meeting table.
+// live one reads /proc through the meeting table. The timer's scans run on a
+// worker (reading every process's files takes long enough on a busy machine
+// to hold the GUI thread), one at a time; a scan still under way when the
+// watcher stops is dropped. The scan must be safe to call from any thread,
+// and what it refers to must outlive a scan under way.
 
+#include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -32,7 +38,7 @@ public:
     QSet<QString> start();
     void stop();
     bool isWatching() const { return m_timer.isActive(); }
-    // Compares now (also what the timer does).
+    // Compares now, on this thread.
     void rescan();
 
 Q_SIGNALS:
@@ -40,9 +46,15 @@ Q_SIGNALS:
     void terminated(const QString &bundleID);
 
 private:
+    void scanAway();
+    static QCoro::Task<void> scanOnWorker(QPointer<MeetingApplicationWatcher> self, Scan scan, quint64 generation);
+    void compare(const QSet<QString> &now);
+
     Scan m_scan;
     QTimer m_timer;
     QSet<QString> m_running;
+    quint64 m_generation = 0; // counts starts and stops: a scan of an earlier one is dropped
+    bool m_scanning = false;
 };
 
 } // namespace Corvane

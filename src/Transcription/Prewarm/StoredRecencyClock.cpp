@@ -4,6 +4,7 @@
 #include "Platform/SerialService.h"
 #include "Platform/Store/FetchDescriptor.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ReadAway.h"
 
 #include <QThread>
 
@@ -34,20 +35,25 @@ QCoro::Task<int> StoredRecencyClock::daysSinceLastTranscribe()
 {
     if (QThread::currentThread() != thread())
         co_await ResumeOn(this);
-    FetchDescriptor<Transcript> newest;
-    newest.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
-    newest.fetchLimit = 1;
-    std::vector<std::shared_ptr<Transcript>> rows;
+    QDateTime created;
     try {
-        rows = m_context.fetch(newest);
+        // Sorting a large library by date takes a while: read away from the
+        // GUI thread, which this clock is asked on at launch.
+        auto reading = readAway(m_context, [](ModelContext &context) {
+            FetchDescriptor<Transcript> newest;
+            newest.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
+            newest.propertiesToFetch = {Transcript::Keys::createdAt};
+            newest.fetchLimit = 1;
+            const auto rows = context.fetch(newest);
+            return rows.empty() ? QDateTime() : rows.front()->createdAt();
+        });
+        const QDateTime newest = co_await std::move(reading);
+        created = newest;
     } catch (const std::exception &) {
         // A store that cannot answer counts as "no transcript": the gate then
         // treats the user as recent rather than never warming.
         co_return noTranscript;
     }
-    if (rows.empty())
-        co_return noTranscript;
-    const QDateTime created = rows.front()->createdAt();
     if (!created.isValid())
         co_return noTranscript;
     co_return wholeDaysBetween(created, m_now(), m_timeZone);

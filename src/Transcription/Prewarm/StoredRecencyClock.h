@@ -12,8 +12,10 @@ namespace Corvane {
 
 class ModelContext;
 
-// Reads the newest transcript's creation date from the store. Lives on the
-// thread of its context (the main thread); calls from elsewhere hop there.
+// Reads the newest transcript's creation date from the store, through a read
+// context on a worker (see readAway), so that asking at launch never holds
+// the GUI thread over a large library. Lives on the thread of its context
+// (the main thread); calls from elsewhere hop there.
 class StoredRecencyClock final : public QObject, public RecencyClock
 {
     Q_OBJECT

@@ -527,6 +527,75 @@ TEST_F(SearchStoreTest, AnEmptiedIndexIsFilledAgainOnTheNextAttach)
     EXPECT_EQ(lexical(QStringLiteral("resume")).size(), 2u);
 }
 
+// The application catches up away from the GUI thread, a batch at a time:
+// a library larger than a batch is indexed whole, and what is saved while it
+// works (a rename, a deletion, a new transcript) is indexed as saved, never
+// as an older batch read it.
+TEST_F(SearchStoreTest, TheBackgroundCatchUpIndexesTheLibraryAsSavedMeanwhile)
+{
+    indexer.reset();
+    container->database().execute(QStringLiteral(R"(DELETE FROM "TranscriptSearchIndex")"));
+    container->database().execute(QStringLiteral(R"(DELETE FROM "SegmentFoldedText")"));
+    auto &context = container->mainContext();
+    std::vector<std::shared_ptr<Transcript>> added;
+    for (int i = 0; i < 250; ++i)
+        added.push_back(addTranscript(context, QStringLiteral("Talk %1").arg(i),
+                                      {{0.0, QStringLiteral("Kickoff number %1.").arg(i)},
+                                       {4.0, QStringLiteral("Wrap-up of talk %1.").arg(i)}}));
+    context.save();
+
+    indexer = std::make_unique<SearchIndexer>(*container, SearchIndexer::Attach::withoutCatchingUp);
+    EXPECT_EQ(indexer->indexedTranscriptCount(), 0) << "attaching alone indexes nothing";
+    auto catchingUp = indexer->catchUpInBackground();
+    EXPECT_TRUE(indexer->isCatchingUpInBackground());
+    // Saved while the batches run.
+    added[249]->recording()->setTitle(QStringLiteral("Renamed retrospective"));
+    context.deleteModel(added[0]);
+    addTranscript(context, QStringLiteral("Latecomer"), {{0.0, QStringLiteral("Quarterly roadmap checkpoint")}});
+    context.save();
+    // A transcript indexed before the save changed it is written again.
+    EXPECT_GE(runTask(std::move(catchingUp), 60s), 2 + 250 - 1 + 1);
+    EXPECT_FALSE(indexer->isCatchingUpInBackground());
+
+    EXPECT_EQ(indexer->indexedTranscriptCount(), 2 + 250 - 1 + 1);
+    EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SearchIndexPendingTranscript")")), 0);
+    EXPECT_EQ(scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SearchIndexPendingSegment")")), 0);
+    EXPECT_EQ(indexer->searchTranscripts(QStringLiteral("retrospective"), 10).size(), 1u);
+    EXPECT_TRUE(lexical(QStringLiteral("kickoff number 0.")).empty()) << "the deleted transcript";
+    EXPECT_EQ(lexical(QStringLiteral("kickoff number 17.")).size(), 1u);
+    EXPECT_EQ(lexical(QStringLiteral("roadmap")).size(), 1u);
+
+    // Once caught up, a save is indexed with it again.
+    added[17]->recording()->setTitle(QStringLiteral("Annual offsite"));
+    context.save();
+    EXPECT_EQ(indexer->searchTranscripts(QStringLiteral("offsite"), 10).size(), 1u);
+}
+
+// An indexer that goes while it catches up stops, leaving the rest queued
+// for the next one; nothing it did is lost or half written.
+TEST_F(SearchStoreTest, AnIndexerDestroyedWhileCatchingUpLeavesTheRestQueued)
+{
+    indexer.reset();
+    container->database().execute(QStringLiteral(R"(DELETE FROM "TranscriptSearchIndex")"));
+    auto &context = container->mainContext();
+    for (int i = 0; i < 250; ++i)
+        addTranscript(context, QStringLiteral("Talk %1").arg(i), {{0.0, QStringLiteral("Kickoff number %1").arg(i)}});
+    context.save();
+
+    indexer = std::make_unique<SearchIndexer>(*container, SearchIndexer::Attach::withoutCatchingUp);
+    auto catchingUp = indexer->catchUpInBackground();
+    indexer.reset();
+    workerPool()->waitForDone();
+    QCoreApplication::processEvents();
+    const qint64 indexed = scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "TranscriptSearchIndex")"));
+    const qint64 queued = scalar(*container, QStringLiteral(R"(SELECT count(*) FROM "SearchIndexPendingTranscript")"));
+    EXPECT_LT(indexed, 252) << "it stopped";
+    EXPECT_EQ(indexed + queued, 252);
+
+    SearchIndexer next(*container);
+    EXPECT_EQ(next.indexedTranscriptCount(), 252);
+}
+
 TEST(SearchStoreMigration, AVersionTwoStoreGainsTheSearchTablesAndLosesDuplicateEmbeddings)
 {
     TempDir dir;

@@ -7,11 +7,17 @@
 #include "Recording/Meetings/RealMeetingWindowTitleReader.h"
 #include "Recording/Meetings/RealProcessMeetingHook.h"
 
+#include "Platform/Worker.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/TestWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -25,19 +31,38 @@ struct Rig
 {
     explicit Rig(QSet<QString> initiallyRunning = {})
         : running(std::move(initiallyRunning))
-        , watcher([this] { return running; }, 10ms)
+        , watcher(
+              [this] {
+                  // The timer's scans run on a worker.
+                  const std::lock_guard lock(mutex);
+                  return running;
+              },
+              10ms)
         , hook([this]() -> QCoro::Task<bool> { co_return readable; }, reader, &watcher, 150ms, 20ms)
     {
     }
 
+    // A scan still under way on a worker reads this rig: it ends first.
+    ~Rig()
+    {
+        watcher.stop();
+        workerPool()->waitForDone();
+    }
+
     void launch(const QString &id)
     {
-        running.insert(id);
+        {
+            const std::lock_guard lock(mutex);
+            running.insert(id);
+        }
         watcher.rescan();
     }
     void quit(const QString &id)
     {
-        running.remove(id);
+        {
+            const std::lock_guard lock(mutex);
+            running.remove(id);
+        }
         watcher.rescan();
     }
     std::optional<MeetingHookEvent> next(std::chrono::milliseconds wait = 2s)
@@ -47,6 +72,7 @@ struct Rig
         return event;
     }
 
+    std::mutex mutex;
     QSet<QString> running;
     bool readable = true;
     std::shared_ptr<FakeMeetingWindowTitleReader> reader = std::make_shared<FakeMeetingWindowTitleReader>();
@@ -190,6 +216,44 @@ TEST(RealProcessMeetingHook, SeesARealMeetingApplicationStartAndQuit)
     zoom.reset();
     ASSERT_TRUE(waitUntil([&] { return (event = hook.events().tryReceive()).has_value(); }));
     EXPECT_EQ(bundleOf(event), QStringLiteral("terminated us.zoom.Zoom"));
+}
+
+// The timer's scan reads every process's files: it runs away from the GUI
+// thread, and what it finds still arrives there as notices.
+TEST(MeetingApplicationWatcher, TheTimersScanRunsOnAWorkerAndItsNoticesArriveHere)
+{
+    std::mutex mutex;
+    QSet<QString> running;
+    std::atomic<bool> scannedHere{false};
+    std::atomic<int> timerScans{0};
+    QThread *const gui = QThread::currentThread();
+    MeetingApplicationWatcher watcher(
+        [&] {
+            if (QThread::currentThread() == gui)
+                scannedHere = true;
+            else
+                ++timerScans;
+            const std::lock_guard lock(mutex);
+            return running;
+        },
+        10ms);
+    QStringList launched;
+    QObject::connect(&watcher, &MeetingApplicationWatcher::launched, [&](const QString &id) {
+        EXPECT_EQ(QThread::currentThread(), gui);
+        launched.append(id);
+    });
+    EXPECT_TRUE(watcher.start().isEmpty());
+    scannedHere = false; // the starting point is taken here, at once
+    {
+        const std::lock_guard lock(mutex);
+        running.insert(QStringLiteral("us.zoom.xos"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !launched.isEmpty(); }, 5s));
+    EXPECT_EQ(launched, QStringList{QStringLiteral("us.zoom.xos")});
+    EXPECT_GT(timerScans.load(), 0);
+    EXPECT_FALSE(scannedHere.load());
+    watcher.stop();
+    workerPool()->waitForDone(); // a scan under way reads this test's state
 }
 
 TEST(FakeProcessMeetingHook, EmitsQueuedEventsOnStartAndDropsARepeatedDetection)

@@ -70,49 +70,10 @@ QStringList sortOptionNames()
             QStringLiteral("Title (Z\u2013A)"), QStringLiteral("Longest first"), QStringLiteral("Shortest first")};
 }
 
-void sort(std::vector<std::shared_ptr<Transcript>> &transcripts, SortOption option)
+SortKeys sortKeysOf(const Transcript &transcript)
 {
-    const auto newestFirst = [](const std::shared_ptr<Transcript> &a, const std::shared_ptr<Transcript> &b) {
-        return a->createdAt() > b->createdAt();
-    };
-    const auto length = [](const Transcript &transcript) {
-        const auto recording = transcript.recording();
-        return recording ? recording->durationSeconds() : 0.0;
-    };
-    std::stable_sort(transcripts.begin(), transcripts.end(), newestFirst);
-    switch (option) {
-    case SortOption::dateDescending:
-        return;
-    case SortOption::dateAscending:
-        std::reverse(transcripts.begin(), transcripts.end());
-        return;
-    case SortOption::titleAscending:
-    case SortOption::titleDescending: {
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(true);
-        std::vector<std::pair<QString, std::shared_ptr<Transcript>>> keyed;
-        keyed.reserve(transcripts.size());
-        for (auto &transcript : transcripts)
-            keyed.emplace_back(titleOf(*transcript), std::move(transcript));
-        const bool ascending = option == SortOption::titleAscending;
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
-            const int order = collator.compare(a.first, b.first);
-            return ascending ? order < 0 : order > 0;
-        });
-        for (size_t i = 0; i < keyed.size(); ++i)
-            transcripts[i] = std::move(keyed[i].second);
-        return;
-    }
-    case SortOption::durationDescending:
-    case SortOption::durationAscending: {
-        const bool longest = option == SortOption::durationDescending;
-        std::stable_sort(transcripts.begin(), transcripts.end(), [&](const auto &a, const auto &b) {
-            return longest ? length(*a) > length(*b) : length(*a) < length(*b);
-        });
-        return;
-    }
-    }
+    const auto recording = transcript.recording();
+    return {titleOf(transcript), transcript.createdAt(), recording ? recording->durationSeconds() : 0.0};
 }
 
 QString titleOf(const Transcript &transcript)

@@ -7,10 +7,13 @@
 
 #include "Models/Recording.h"
 
+#include <QCollator>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,11 +49,52 @@ enum class SortOption {
     durationAscending
 };
 QStringList sortOptionNames();
-// Orders `transcripts` (stably) by `option`. Titles compare as the library
-// shows them (untitled ones by their untitled text), ignoring case, in the
-// user's locale; a transcript without a recording has length 0. Ties keep
-// the newest first.
-void sort(std::vector<std::shared_ptr<Transcript>> &transcripts, SortOption option);
+// What the order reads of a transcript: its title as the library shows it
+// (untitled ones by their untitled text), when it was made, and its length
+// (0 without a recording).
+struct SortKeys
+{
+    QString title;
+    QDateTime createdAt;
+    double length = 0;
+};
+SortKeys sortKeysOf(const Transcript &transcript);
+// Orders `items` (stably) by `option`, reading each one's keys through
+// `keysOf` (a const SortKeys & of an item). Titles compare ignoring case, in
+// the user's locale. Ties keep the newest first. Any thread.
+template<typename T, typename KeysOf>
+void sort(std::vector<T> &items, SortOption option, KeysOf keysOf)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const T &a, const T &b) { return keysOf(a).createdAt > keysOf(b).createdAt; });
+    switch (option) {
+    case SortOption::dateDescending:
+        return;
+    case SortOption::dateAscending:
+        std::reverse(items.begin(), items.end());
+        return;
+    case SortOption::titleAscending:
+    case SortOption::titleDescending: {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(true);
+        const bool ascending = option == SortOption::titleAscending;
+        std::stable_sort(items.begin(), items.end(), [&](const T &a, const T &b) {
+            const int order = collator.compare(keysOf(a).title, keysOf(b).title);
+            return ascending ? order < 0 : order > 0;
+        });
+        return;
+    }
+    case SortOption::durationDescending:
+    case SortOption::durationAscending: {
+        const bool longest = option == SortOption::durationDescending;
+        std::stable_sort(items.begin(), items.end(), [&](const T &a, const T &b) {
+            return longest ? keysOf(a).length > keysOf(b).length : keysOf(a).length < keysOf(b).length;
+        });
+        return;
+    }
+    }
+}
 
 // The title shown: the recording's title as stored, or the untitled text when
 // there is no recording or its title is empty.

@@ -150,7 +150,8 @@ StudioScreen {
             objectName: "libraryEmpty"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: screen.viewModel.transcripts.count === 0
+            // Not while the library is still being read.
+            visible: screen.viewModel.transcripts.count === 0 && !screen.viewModel.busy
             systemImage: "doc.text"
             //% "No transcripts here"
             title: qsTrId("transcriptions.empty.title")
@@ -163,7 +164,8 @@ StudioScreen {
             objectName: "libraryCards"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: !screen.viewModel.showsRows && screen.viewModel.transcripts.count > 0
+            // Also while the library is read, holding the bar above in place.
+            visible: !screen.viewModel.showsRows && (screen.viewModel.transcripts.count > 0 || screen.viewModel.busy)
             leftMargin: 22
             rightMargin: 12
             topMargin: 12
@@ -231,7 +233,7 @@ StudioScreen {
             Layout.fillHeight: true
             Layout.leftMargin: 22
             Layout.rightMargin: 22
-            visible: screen.viewModel.showsRows && screen.viewModel.transcripts.count > 0
+            visible: screen.viewModel.showsRows && (screen.viewModel.transcripts.count > 0 || screen.viewModel.busy)
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             bottomMargin: 22

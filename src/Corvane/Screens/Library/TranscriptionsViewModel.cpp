@@ -15,6 +15,7 @@
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ReadAway.h"
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Worker.h"
@@ -90,24 +91,55 @@ QHash<QString, QString> measureFiles(const std::vector<std::pair<QString, QByteA
 
 } // namespace
 
+// Plain values only: read on a worker, shown on the GUI thread.
 struct TranscriptionsViewModel::Library
 {
     struct Listed
     {
-        std::shared_ptr<Transcript> transcript;
+        qint64 rowId = 0; // the transcript's row, as the spoken-word search names it
         LibraryFormat::SourceFilter kind;
-        RowListModel::Row row; // its "seed" is set when the row is listed
+        LibraryFormat::SortKeys keys;
+        std::optional<QByteArray> bookmark; // of its recording's audio file
+        RowListModel::Row row;              // its "seed" is set when the row is listed
     };
 
     QDateTime readAt;
-    quint64 generation = 0; // counts the reads
-    // Held so that every transcript's recording and meeting is found in the
-    // context (by the search's titles and the orders) instead of read again.
-    std::vector<std::shared_ptr<Recording>> recordings;
-    std::vector<std::shared_ptr<Meeting>> meetings;
+    quint64 generation = 0;     // counts the reads
     std::vector<Listed> listed; // newest first
-    QHash<const Transcript *, const Listed *> byTranscript;
 };
+
+std::shared_ptr<TranscriptionsViewModel::Library> TranscriptionsViewModel::readListed(ModelContext &context,
+                                                                                      const QDateTime &now)
+{
+    auto library = std::make_shared<Library>();
+    library->readAt = now;
+    // Every row reads its recording (and a meeting's platform) several times;
+    // held here, each table is read in one query. Only what the rows show is
+    // read: a transcript's summary and insights, a recording's waveform, are
+    // large and read only when something else uses them.
+    FetchDescriptor<Recording> recordings;
+    recordings.propertiesToFetch = {Recording::Keys::durationSeconds, Recording::Keys::audioFileURL,
+                                    Recording::Keys::source, Recording::Keys::title, Recording::Keys::deletedAt};
+    const auto heldRecordings = context.fetch(recordings);
+    const auto heldMeetings = context.fetch(FetchDescriptor<Meeting>{});
+    FetchDescriptor<Transcript> descriptor;
+    descriptor.propertiesToFetch = {Transcript::Keys::id, Transcript::Keys::createdAt, Transcript::Keys::language,
+                                    Transcript::Keys::status, Transcript::Keys::parentTranscriptID};
+    descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
+    descriptor.predicate = Transcript::listedInLibrary();
+    const HomeRecentCards::RelativeWhen when(now);
+    const auto transcripts = context.fetch(descriptor);
+    library->listed.reserve(transcripts.size());
+    for (const auto &transcript : transcripts) {
+        const Entry entry{transcript, &when};
+        const auto recording = transcript->recording();
+        library->listed.push_back({transcript->persistentModelID().rowId, LibraryFormat::kindOf(*transcript),
+                                   LibraryFormat::sortKeysOf(*transcript),
+                                   recording ? recording->audioFileURL() : std::nullopt,
+                                   entryRoles().row(uuidText(transcript->id()), entry)});
+    }
+    return library;
+}
 
 TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *parent)
     : ViewModel(parent)
@@ -121,7 +153,9 @@ TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *par
             m_searchPause.start();
         for (const QString &name : {Transcript::entity().name, Recording::entity().name, Meeting::entity().name}) {
             if (entityNames.contains(name)) {
-                m_library.reset();
+                // Read again; a read under way may have begun before this save.
+                m_libraryOutdated = true;
+                m_readUnderWay = false;
                 return;
             }
         }
@@ -177,36 +211,22 @@ void TranscriptionsViewModel::searchSpokenWords()
     if (query.isEmpty())
         return;
     const auto ticket = m_spokenSearch.begin();
-    // A read context of its own, read and destroyed on a worker; an in-memory
-    // store has no second connection and is searched here.
-    std::unique_ptr<ModelContext> reader;
-    if (!m_services.store.configuration().isStoredInMemoryOnly) {
-        try {
-            reader = m_services.store.makeReadContext();
-        } catch (const std::exception &error) {
-            log().error(u"no read connection, searching on the GUI thread: %1", pub(errorDescription(error)));
-        }
-    }
-    const auto apply = m_spokenSearch.answer(ticket, [this, query](std::vector<qint64> rows) {
-        m_spoken = {query, QSet<qint64>(rows.begin(), rows.end())};
-        m_transcripts->refetch();
-        log().debug(u"Spoken words found in %1 transcripts", qint64(m_spoken.transcripts.size()));
-        Q_EMIT searchFinished();
-    });
-    if (!reader) {
-        apply(LexicalSearchService().transcriptsContaining(query, m_services.store.mainContext()));
-        return;
-    }
-    auto shared = std::make_shared<std::unique_ptr<ModelContext>>(std::move(reader));
     run(
-        [shared, query]() -> QCoro::Task<std::vector<qint64>> {
-            auto work = runOnWorker([shared, query] {
-                std::unique_ptr<ModelContext> context = std::move(*shared);
-                return LexicalSearchService().transcriptsContaining(query, *context);
+        [&context = m_services.store.mainContext(), query]() -> QCoro::Task<std::vector<qint64>> {
+            auto searching = readAway(context, [query](ModelContext &reader) {
+                return LexicalSearchService().transcriptsContaining(query, reader);
             });
-            co_return co_await std::move(work);
+            co_return co_await std::move(searching);
         },
-        apply, m_spokenSearch.answer(ticket, [](const std::exception &error) {
+        m_spokenSearch.answer(ticket,
+                              [this, query](std::vector<qint64> rows) {
+                                  m_spoken = {query, QSet<qint64>(rows.begin(), rows.end())};
+                                  m_transcripts->refetch();
+                                  log().debug(u"Spoken words found in %1 transcripts",
+                                              qint64(m_spoken.transcripts.size()));
+                                  Q_EMIT searchFinished();
+                              }),
+        m_spokenSearch.answer(ticket, [](const std::exception &error) {
             log().error(u"spoken-word search failed: %1", pub(errorDescription(error)));
         }));
 }
@@ -250,53 +270,56 @@ bool TranscriptionsViewModel::canOpenTranscripts() const
     return m_services.navigator && m_services.navigator->canOpen(QStringLiteral("transcript"));
 }
 
-const TranscriptionsViewModel::Library &TranscriptionsViewModel::library()
+void TranscriptionsViewModel::readLibrary()
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (m_library && m_library->readAt.secsTo(now) < kLibraryLifetimeSeconds)
-        return *m_library;
-    m_library.reset();
-    auto library = std::make_unique<Library>();
-    library->readAt = now;
+    m_libraryOutdated = false;
+    m_readUnderWay = true;
+    const auto ticket = m_libraryRead.begin();
+    run(
+        [&context = m_services.store.mainContext(), now]() -> QCoro::Task<std::shared_ptr<Library>> {
+            auto reading = readAway(context, [now](ModelContext &reader) { return readListed(reader, now); });
+            co_return co_await std::move(reading);
+        },
+        m_libraryRead.answer(ticket, [this](std::shared_ptr<Library> library) {
+            m_readUnderWay = false;
+            adoptLibrary(std::move(library));
+        }),
+        m_libraryRead.answer(ticket, [this](const std::exception &error) {
+            // The rows stay as they were; the next save or refetch tries again.
+            m_readUnderWay = false;
+            log().error(u"Library read failed: %1", pub(errorDescription(error)));
+        }));
+}
+
+void TranscriptionsViewModel::adoptLibrary(std::shared_ptr<Library> library)
+{
     library->generation = ++m_libraryReads;
-    ModelContext &context = m_services.store.mainContext();
-    // Every row reads its recording (and a meeting's platform) several times;
-    // held here, each table is read in one query. Only what the rows show is
-    // read: a transcript's summary and insights, a recording's waveform, are
-    // large and read only when something else uses them.
-    FetchDescriptor<Recording> recordings;
-    recordings.propertiesToFetch = {Recording::Keys::durationSeconds, Recording::Keys::audioFileURL,
-                                    Recording::Keys::source, Recording::Keys::title, Recording::Keys::deletedAt};
-    library->recordings = context.fetch(recordings);
-    library->meetings = context.fetch(FetchDescriptor<Meeting>{});
-    FetchDescriptor<Transcript> descriptor;
-    descriptor.propertiesToFetch = {Transcript::Keys::id, Transcript::Keys::createdAt, Transcript::Keys::language,
-                                    Transcript::Keys::status, Transcript::Keys::parentTranscriptID};
-    descriptor.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
-    descriptor.predicate = Transcript::listedInLibrary();
-    const HomeRecentCards::RelativeWhen when(now);
-    const auto transcripts = context.fetch(descriptor);
-    library->listed.reserve(transcripts.size());
-    for (const auto &transcript : transcripts) {
-        const Entry entry{transcript, &when};
-        library->listed.push_back(
-            {transcript, LibraryFormat::kindOf(*transcript), entryRoles().row(uuidText(transcript->id()), entry)});
-    }
-    for (const auto &listed : library->listed)
-        library->byTranscript.insert(listed.transcript.get(), &listed);
     m_library = std::move(library);
-    return *m_library;
+    log().debug(u"Library read: %1 transcripts", qint64(m_library->listed.size()));
+    // Read at once (a store in memory) while fetching: that fetch lists it.
+    if (!m_fetching)
+        m_transcripts->refetch();
 }
 
 std::vector<RowListModel::Row> TranscriptionsViewModel::fetchRows()
 {
-    const Library &all = library();
+    const bool expired =
+        m_library && m_library->readAt.secsTo(QDateTime::currentDateTimeUtc()) >= kLibraryLifetimeSeconds;
+    if (!m_readUnderWay && (!m_library || m_libraryOutdated || expired)) {
+        m_fetching = true;
+        readLibrary();
+        m_fetching = false;
+    }
+    if (!m_library)
+        return {}; // the first read is under way
+    const Library &all = *m_library;
     const auto filter = LibraryFormat::sourceFilterFromRaw(m_services.defaults.value(LibrarySettings::sourceFilter));
-    std::vector<std::shared_ptr<Transcript>> transcripts;
-    transcripts.reserve(all.listed.size());
+    std::vector<const Library::Listed *> shown;
+    shown.reserve(all.listed.size());
     for (const auto &listed : all.listed) {
         if (filter == LibraryFormat::SourceFilter::all || listed.kind == filter)
-            transcripts.push_back(listed.transcript);
+            shown.push_back(&listed);
     }
 
     const QString query = m_searchText.trimmed();
@@ -306,19 +329,20 @@ std::vector<RowListModel::Row> TranscriptionsViewModel::fetchRows()
         static const QSet<qint64> none;
         const bool narrows = !m_spoken.query.isEmpty() && query.contains(m_spoken.query, Qt::CaseInsensitive);
         const QSet<qint64> &spoken = narrows ? m_spoken.transcripts : none;
-        std::erase_if(transcripts, [&](const std::shared_ptr<Transcript> &transcript) {
-            return !spoken.contains(transcript->persistentModelID().rowId)
-                && !LibraryFormat::titleOf(*transcript).contains(query, Qt::CaseInsensitive);
+        std::erase_if(shown, [&](const Library::Listed *listed) {
+            return !spoken.contains(listed->rowId) && !listed->keys.title.contains(query, Qt::CaseInsensitive);
         });
     }
     // The library is read newest first, the default order.
     if (m_sortOption != LibraryFormat::SortOption::dateDescending)
-        LibraryFormat::sort(transcripts, m_sortOption);
+        LibraryFormat::sort(shown, m_sortOption, [](const Library::Listed *listed) -> const LibraryFormat::SortKeys & {
+            return listed->keys;
+        });
 
     std::vector<RowListModel::Row> rows;
-    rows.reserve(transcripts.size());
-    for (const auto &transcript : transcripts) {
-        RowListModel::Row row = all.byTranscript.value(transcript.get())->row;
+    rows.reserve(shown.size());
+    for (const Library::Listed *listed : shown) {
+        RowListModel::Row row = listed->row;
         row.values[kSeedRole] = int(rows.size()) + 1;
         if (const auto size = m_fileSizes.constFind(row.key); size != m_fileSizes.cend())
             row.values[kFileSizeRole] = *size;
@@ -337,9 +361,8 @@ void TranscriptionsViewModel::measureFileSizes()
     std::vector<std::pair<QString, QByteArray>> files;
     files.reserve(m_library->listed.size());
     for (const auto &listed : m_library->listed) {
-        const auto recording = listed.transcript->recording();
-        if (auto bookmark = recording ? recording->audioFileURL() : std::nullopt)
-            files.emplace_back(listed.row.key, std::move(*bookmark));
+        if (listed.bookmark)
+            files.emplace_back(listed.row.key, *listed.bookmark);
     }
     const quint64 generation = m_measuredReads;
     follow([this, files = std::move(files), directory = m_services.recordingsDirectory,

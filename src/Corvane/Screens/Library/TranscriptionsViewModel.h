@@ -13,7 +13,10 @@
 // (its recording belongs to a meeting, whose page openMeeting() shows).
 //
 // The list reads only the few values it shows of each transcript and
-// recording (never the summaries, insights or waveforms). Only the rows
+// recording (never the summaries, insights or waveforms), away from the GUI
+// thread through a read context of the store (busy while it reads; the rows
+// of the last read stay until the next one is done, and only the newest
+// read is shown). Only the rows
 // density shows sizes: the files are measured away from the GUI thread after
 // each read of the library while the rows are shown, so "fileSize" is empty
 // until then and in a library only ever shown as cards.
@@ -56,6 +59,7 @@ namespace Corvane {
 
 class AppCoordinator;
 class ModelContainer;
+class ModelContext;
 class ScreenNavigator;
 class UserDefaults;
 
@@ -125,8 +129,13 @@ private:
     // and the order narrow it, so that changing those filters rows already
     // made instead of reading and describing every transcript again. Read
     // again after a save that touches transcripts, recordings or meetings,
-    // and once a minute old (its "when" texts age).
-    const Library &library();
+    // and once a minute old (its "when" texts age); fetchRows() starts that
+    // read and filters the last one until it is done.
+    void readLibrary();
+    // Every transcript the library lists, with the values its rows show. Any
+    // thread: touches only `context` (whose records stay in it).
+    static std::shared_ptr<Library> readListed(ModelContext &context, const QDateTime &now);
+    void adoptLibrary(std::shared_ptr<Library> library);
     std::vector<RowListModel::Row> fetchRows();
     // Measures the audio files of the library as last read, when the rows
     // show them and that read was not measured yet; the rows take the sizes
@@ -144,8 +153,12 @@ private:
     };
 
     Services m_services;
-    std::unique_ptr<Library> m_library;
+    std::shared_ptr<const Library> m_library;
     quint64 m_libraryReads = 0;
+    LatestRequest m_libraryRead;
+    bool m_readUnderWay = false;   // a read started after the last save that touched the library
+    bool m_libraryOutdated = false; // saved since the read under way or shown began
+    bool m_fetching = false;        // inside fetchRows()
     quint64 m_measuredReads = 0;         // the read whose files are being or were measured
     QHash<QString, QString> m_fileSizes; // size texts by row key, of the last measurement
     QString m_searchText;

@@ -64,14 +64,17 @@ void seedLargeLibrary(ModelContext &context)
 
 } // namespace
 
-// Disabled while three reads still hold the GUI thread over this library
-// (100-110 ms of processor time each on a busy machine): the search index
-// catching up on every transcript while the services are built at launch
-// (SearchIndexer::catchUp), the launch prewarm's look-up of the last
-// transcription (StoredRecencyClock::daysSinceLastTranscribe) and the
-// transcriptions list reading every transcript and recording when it opens
-// (TranscriptionsViewModel::library). The queue, dictations and search open
-// without a stall.
+// Disabled while work still holds the GUI thread over this library: the
+// transcriptions list making its 20 000 rows from the library once the read
+// away from the GUI thread is done (TranscriptionsViewModel::fetchRows, the
+// list's setRows and the first cards after it: 105-117 ms of processor time
+// in each of three runs, busy machine or not), and, on a quiet machine, the
+// store's integrity check when it opens at launch after the window shows
+// (ModelContainer::openFile's quick_check: 106 ms). The search index catching
+// up, the prewarm's recency look-up, the library read itself and the
+// meeting-application watcher's scan of /proc no longer stall; one busy run
+// also saw the dictations' first delegates take 111 ms to create (Qt Quick's
+// incubation and glyph loading).
 TEST(LargeLibraryProgram, DISABLED_TheMainScreensOpenWithoutBlockingTheGuiThread)
 {
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});

@@ -123,11 +123,21 @@ protected:
         c.save();
     }
 
+    // Once the first read of the library is shown.
     std::unique_ptr<TranscriptionsViewModel> library(AppCoordinator *coordinator = nullptr,
                                                      ScreenNavigator *navigator = nullptr)
     {
-        return std::make_unique<TranscriptionsViewModel>(
+        auto viewModel = std::make_unique<TranscriptionsViewModel>(
             TranscriptionsViewModel::Services{*container, *defaults, coordinator, navigator, recordingsUrl()});
+        listed(*viewModel);
+        return viewModel;
+    }
+
+    // Waits for the read of the library (and any look-up) under way: the
+    // library is read away from the GUI thread after each save.
+    static void listed(TranscriptionsViewModel &viewModel)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.isBusy(); }, 10000));
     }
 
     // Types `text` into the search field and waits for the look-up of the
@@ -261,6 +271,7 @@ TEST_F(LibraryScreen, ChipsNarrowByRecordingSourceAndTheChoiceIsRemembered)
     EXPECT_EQ(reopened->value(LibrarySettings::density), QStringLiteral("rows"));
     auto again = std::make_unique<TranscriptionsViewModel>(
         TranscriptionsViewModel::Services{*container, *reopened, nullptr, nullptr, recordingsUrl()});
+    listed(*again);
     EXPECT_TRUE(again->showsRows());
     EXPECT_EQ(titles(*again->transcripts()), QStringList{"imported lecture"});
 }
@@ -362,6 +373,7 @@ TEST_F(LibraryScreen, SpokenWordsAreLookedUpOnceTypingPauses)
     finished.clear();
     context().save();
     ASSERT_TRUE(finished.wait(10000));
+    listed(*viewModel);
     EXPECT_EQ(titles(rows), (QStringList{"Planning", "Budget memo"}));
 }
 
@@ -376,15 +388,41 @@ TEST_F(LibraryScreen, ASaveWhileListedChangesOnlyWhatChangedAndTrashingDropsTheR
 
     add(context(), QStringLiteral("Fresh memo"), RecordingSource::microphone, 0, 12);
     context().save();
+    listed(*viewModel);
     EXPECT_EQ(rows.count(), 6);
     EXPECT_EQ(rows.value(0, "title").toString(), QStringLiteral("Fresh memo"));
     EXPECT_EQ(inserted.count(), 1);
 
     budget->recording()->setDeletedAt(QDateTime::currentDateTimeUtc());
     context().save();
+    listed(*viewModel);
     EXPECT_EQ(rows.indexOf(uuidText(budget->id())), -1);
     EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(resets.count(), 0);
+}
+
+// The library is read away from the GUI thread: the list is busy until the
+// read is shown, and a save while a read is under way is read again, its
+// read shown last whichever finishes first.
+TEST_F(LibraryScreen, TheLibraryIsReadAwayFromTheGuiThreadAndTheNewestReadWins)
+{
+    auto viewModel = std::make_unique<TranscriptionsViewModel>(
+        TranscriptionsViewModel::Services{*container, *defaults, nullptr, nullptr, recordingsUrl()});
+    RowListModel &rows = *viewModel->transcripts();
+    auto tester = checkListModel(rows);
+    EXPECT_TRUE(viewModel->isBusy()) << "reading";
+    EXPECT_EQ(rows.count(), 0) << "nothing read yet";
+    for (int i = 0; i < 3; ++i) {
+        add(context(), QStringLiteral("Quick note %1").arg(i), RecordingSource::microphone, 0, 3);
+        context().save();
+    }
+    listed(*viewModel);
+    EXPECT_EQ(rows.count(), 8);
+    EXPECT_EQ(rows.value(0, "title").toString().left(10), QStringLiteral("Quick note"));
+    // Nothing late overwrites it.
+    workerPool()->waitForDone();
+    drainEvents();
+    EXPECT_EQ(rows.count(), 8);
 }
 
 // A chip or a search filters the library as last read; every save that
@@ -414,6 +452,7 @@ TEST_F(LibraryScreen, AChipChangeAfterASaveListsTheLibraryAsSaved)
     other->save();
     add(*other, QStringLiteral("Late dictation"), RecordingSource::dictation, 0, 8);
     other->save();
+    listed(*viewModel);
 
     viewModel->setSourceFilter(QStringLiteral("all"));
     EXPECT_EQ(titles(rows), (QStringList{"Late dictation", "Standup", "Budget plan", "Dictated note",
@@ -497,6 +536,7 @@ TEST_F(TrashScreen, ListsTheTrashedRecordingsAndRestoresOneIntoTheLibrary)
     ASSERT_TRUE(page->restore(uuidText(budget->recording()->id())));
     EXPECT_TRUE(page->errorMessage().isEmpty());
     EXPECT_EQ(titles(rows), QStringList{"Old memo"});
+    listed(*libraryModel);
     EXPECT_NE(libraryModel->transcripts()->indexOf(uuidText(budget->id())), -1);
     const auto stored = storedRecordings(QStringLiteral("Budget memo"));
     ASSERT_EQ(stored.size(), 1u);
@@ -515,6 +555,7 @@ TEST_F(TrashScreen, MovingATranscriptToTheTrashListsItThereUntilRestored)
 
     ASSERT_TRUE(libraryModel->moveToTrash(budgetId));
     EXPECT_TRUE(libraryModel->errorMessage().isEmpty());
+    listed(*libraryModel);
     EXPECT_EQ(libraryModel->transcripts()->indexOf(budgetId), -1);
     EXPECT_EQ(titles(*page->recordings()), (QStringList{"Budget memo", "Old memo"}));
     const auto stored = storedRecordings(QStringLiteral("Budget memo"));
@@ -530,6 +571,7 @@ TEST_F(TrashScreen, MovingATranscriptToTheTrashListsItThereUntilRestored)
     }
 
     ASSERT_TRUE(page->restore(recordingId));
+    listed(*libraryModel);
     EXPECT_NE(libraryModel->transcripts()->indexOf(budgetId), -1);
 }
 
