@@ -202,7 +202,10 @@ StudioBoothShell {
             anchors.bottomMargin: 84
             opacity: shown ? 1 : 0
             scale: shown ? 1 : 0.96
-            visible: opacity > 0
+            // Shown at once, before its fade-in has drawn a frame: the field
+            // takes the keyboard with the key that opened it, so the letters
+            // typed right after Ctrl+N land in the note.
+            visible: shown || opacity > 0
             enabled: shown
             Behavior on opacity { enabled: !StudioAppearance.reduceMotion; NumberAnimation { duration: 250; easing.type: Easing.OutCubic } } // qmllint disable
             Behavior on scale { enabled: !StudioAppearance.reduceMotion; NumberAnimation { duration: 250; easing.type: Easing.OutCubic } } // qmllint disable

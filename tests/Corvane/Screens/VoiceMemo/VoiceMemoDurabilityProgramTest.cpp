@@ -9,10 +9,6 @@
 //
 // Plus: a new-memo link arriving while a memo records leaves it recording,
 // and Finish keeps a note typed but not saved.
-//
-// Disabled until they have run once on the test display: the booth's Pause
-// position and the leave/quit/restart steps are still to be confirmed there
-// (run with --gtest_also_run_disabled_tests).
 #include "Models/Note.h"
 #include "Platform/Store/ModelContext.h"
 
@@ -25,6 +21,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <algorithm>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -62,9 +61,28 @@ void openLink(ScreenProgram &program, const QString &link)
     ASSERT_TRUE(launch.waitForFinished(60000)) << "the second launch hands the link over and ends";
 }
 
+// One case of the table: the state the memo is in, and how the page or
+// the program ends; each case is a test of its own, since each starts the
+// program twice and records real speech.
+struct DurabilityCase
+{
+    MemoState state;
+    Ending ending;
+    const char *name;
+};
+
+void PrintTo(const DurabilityCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 } // namespace
 
-TEST(VoiceMemoDurabilityProgram, DISABLED_AMemoSurvivesLeavingQuittingAndKillInEveryState)
+class VoiceMemoStatesProgram : public ::testing::TestWithParam<DurabilityCase>
+{
+};
+
+TEST_P(VoiceMemoStatesProgram, AMemoSurvivesLeavingQuittingAndKill)
 {
     if (!speechToolsAvailable())
         GTEST_SKIP() << "espeak-ng is not installed";
@@ -78,83 +96,84 @@ TEST(VoiceMemoDurabilityProgram, DISABLED_AMemoSurvivesLeavingQuittingAndKillInE
                                           "and the printer that needs a call."),
                            speech));
 
-    struct Case
-    {
-        MemoState state;
-        Ending ending;
-        const char *name;
-    };
-    const Case cases[] = {
-        {MemoState::recording, Ending::leave, "recording-leave"}, {MemoState::recording, Ending::quit, "recording-quit"},
-        {MemoState::recording, Ending::kill, "recording-kill"},   {MemoState::paused, Ending::leave, "paused-leave"},
-        {MemoState::paused, Ending::quit, "paused-quit"},         {MemoState::paused, Ending::kill, "paused-kill"},
-        {MemoState::ready, Ending::leave, "ready-leave"},         {MemoState::ready, Ending::quit, "ready-quit"},
-        {MemoState::ready, Ending::kill, "ready-kill"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString title = QStringLiteral("Memo ") + QString::fromLatin1(c.name);
-        ScreenProgram program(kCategories);
-        EXPECT_TRUE(program.installTestSpeechModel());
-        ASSERT_TRUE(program.start());
-        recordAMemo(program, *pulse, *microphone, speech, title);
+    const DurabilityCase &c = GetParam();
+    const QString title = QStringLiteral("Memo ") + QString::fromLatin1(c.name);
+    ScreenProgram program(kCategories);
+    EXPECT_TRUE(program.installTestSpeechModel());
+    ASSERT_TRUE(program.start());
+    recordAMemo(program, *pulse, *microphone, speech, title);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    if (c.state == MemoState::paused) {
+        program.click(pauseButton);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("recording paused")));
+    } else if (c.state == MemoState::ready) {
+        finishMemo(program);
         if (::testing::Test::HasFatalFailure())
             return;
-
-        if (c.state == MemoState::paused) {
-            program.click(pauseButton);
-            ASSERT_TRUE(program.waitForLog(QStringLiteral("recording paused")));
-        } else if (c.state == MemoState::ready) {
-            finishMemo(program);
-            if (::testing::Test::HasFatalFailure())
-                return;
-        }
-        program.screenshot(QStringLiteral("voice-memo-durability-") + QString::fromLatin1(c.name));
-
-        switch (c.ending) {
-        case Ending::leave:
-            // Another sidebar destination takes the memo page's place.
-            program.press(QStringLiteral("ctrl+5"));
-            ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo kept as the flow closed")));
-            if (c.state != MemoState::ready) {
-                ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo closed while recording — stopped")));
-            }
-            ASSERT_TRUE(quitProgram(program));
-            break;
-        case Ending::quit:
-            ASSERT_TRUE(quitProgram(program)) << program.log().toStdString();
-            EXPECT_TRUE(program.log().contains(QStringLiteral("Voice Memo kept as the flow closed")))
-                << program.log().toStdString();
-            break;
-        case Ending::kill:
-            program.kill();
-            break;
-        }
-
-        // The next start recovers it.
-        ASSERT_TRUE(program.start());
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording recovery at start-up"), 2));
-        ASSERT_TRUE(quitProgram(program));
-
-        StoredRows rows;
-        const std::optional<StoredMemo> memo = readStoredMemo(program, &rows);
-        ASSERT_EQ(rows.recordings, 1) << "exactly one recording row";
-        ASSERT_TRUE(memo.has_value());
-        EXPECT_EQ(memo->title, title);
-        EXPECT_TRUE(memo->pending) << "it waits in the queue for transcription";
-        ASSERT_FALSE(memo->file.isEmpty()) << "the row names its audio file";
-        ASSERT_TRUE(memo->fileSeconds.has_value()) << "the audio on disk is readable: " << memo->file.toStdString();
-        EXPECT_GT(*memo->fileSeconds, 3.0) << "the spoken sentences reached the disk";
-        EXPECT_NEAR(memo->seconds, *memo->fileSeconds, 1.0) << "the stored length is the audio's";
-        EXPECT_EQ(memo->rows, (StoredRows{1, 2, 1, 1})) << "its takes, marker and note";
-        EXPECT_TRUE(memo->unownedFiles.isEmpty()) << memo->unownedFiles.join(u' ').toStdString();
     }
+    program.screenshot(QStringLiteral("voice-memo-durability-") + QString::fromLatin1(c.name));
+
+    switch (c.ending) {
+    case Ending::leave:
+        // Another sidebar destination takes the memo page's place.
+        program.press(QStringLiteral("ctrl+5"));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo kept as the flow closed")));
+        if (c.state != MemoState::ready) {
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo closed while recording — stopped")));
+        }
+        ASSERT_TRUE(quitProgram(program));
+        break;
+    case Ending::quit:
+        ASSERT_TRUE(quitProgram(program)) << program.log().toStdString();
+        EXPECT_TRUE(program.log().contains(QStringLiteral("Voice Memo kept as the flow closed")))
+            << program.log().toStdString();
+        break;
+    case Ending::kill:
+        program.kill();
+        break;
+    }
+
+    // The next start recovers it.
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording recovery at start-up"), 2));
+    ASSERT_TRUE(quitProgram(program));
+
+    StoredRows rows;
+    const std::optional<StoredMemo> memo = readStoredMemo(program, &rows);
+    ASSERT_EQ(rows.recordings, 1) << "exactly one recording row";
+    ASSERT_TRUE(memo.has_value());
+    EXPECT_EQ(memo->title, title);
+    EXPECT_TRUE(memo->pending) << "it waits in the queue for transcription";
+    ASSERT_FALSE(memo->file.isEmpty()) << "the row names its audio file";
+    ASSERT_TRUE(memo->fileSeconds.has_value()) << "the audio on disk is readable: " << memo->file.toStdString();
+    EXPECT_GT(*memo->fileSeconds, 3.0) << "the spoken sentences reached the disk";
+    EXPECT_NEAR(memo->seconds, *memo->fileSeconds, 1.0) << "the stored length is the audio's";
+    EXPECT_EQ(memo->rows, (StoredRows{1, 2, 1, 1})) << "its takes, marker and note";
+    EXPECT_TRUE(memo->unownedFiles.isEmpty()) << memo->unownedFiles.join(u' ').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryState, VoiceMemoStatesProgram,
+                         ::testing::Values(DurabilityCase{MemoState::recording, Ending::leave, "recording-leave"},
+                                           DurabilityCase{MemoState::recording, Ending::quit, "recording-quit"},
+                                           DurabilityCase{MemoState::recording, Ending::kill, "recording-kill"},
+                                           DurabilityCase{MemoState::paused, Ending::leave, "paused-leave"},
+                                           DurabilityCase{MemoState::paused, Ending::quit, "paused-quit"},
+                                           DurabilityCase{MemoState::paused, Ending::kill, "paused-kill"},
+                                           DurabilityCase{MemoState::ready, Ending::leave, "ready-leave"},
+                                           DurabilityCase{MemoState::ready, Ending::quit, "ready-quit"},
+                                           DurabilityCase{MemoState::ready, Ending::kill, "ready-kill"}),
+                         [](const ::testing::TestParamInfo<DurabilityCase> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // A new-memo link handed to the program while a memo records neither opens
 // a second memo page nor ends the recording: the link waits, the booth keeps
 // recording (a marker still lands), and Finish stores a memo of the audio.
-TEST(VoiceMemoDurabilityProgram, DISABLED_AMemoLinkWhileRecordingLeavesTheRecordingRunning)
+TEST(VoiceMemoDurabilityProgram, AMemoLinkWhileRecordingLeavesTheRecordingRunning)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
@@ -184,7 +203,7 @@ TEST(VoiceMemoDurabilityProgram, DISABLED_AMemoLinkWhileRecordingLeavesTheRecord
 }
 
 // Finish pressed while a typed note waits in the composer keeps the note.
-TEST(VoiceMemoDurabilityProgram, DISABLED_FinishKeepsANoteTypedButNotSaved)
+TEST(VoiceMemoDurabilityProgram, FinishKeepsANoteTypedButNotSaved)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));

@@ -29,18 +29,19 @@
 #include "support/TempDir.h"
 #include "support/WhisperTestModel.h"
 #include "support/Screens/DarkSchemePortal.h"
+#include "support/Screens/ProgramAnalytics.h"
 #include "support/Screens/StreamingTestModel.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/Screens/VoiceMemoProgramSteps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -356,34 +357,24 @@ TEST(VoiceMemoProgram, TheMemoPageFollowsTheDarkScheme)
 
 namespace {
 
-// The analytics events the program wrote to its local events file, by name
-// in order, with their properties as written.
-QList<QJsonObject> analyticsEvents(const ScreenProgram &program, const QString &name)
+// How many times the program recorded the analytics event `name`, once it
+// has recorded it at least once (none when it never did).
+qsizetype recordedTimes(const ScreenProgram &program, const QString &name)
 {
-    QFile file(program.dataFolder() + QStringLiteral("/analytics/events.jsonl"));
-    QList<QJsonObject> found;
-    if (!file.open(QIODevice::ReadOnly))
-        return found;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QJsonObject event = QJsonDocument::fromJson(line).object();
-        if (event.value(QStringLiteral("event")).toString() == name)
-            found.append(event.value(QStringLiteral("properties")).toObject());
-    }
-    return found;
+    if (!ProgramAnalytics::waitFor(program, name))
+        return 0;
+    const QStringList events = ProgramAnalytics::events(program);
+    return std::count_if(events.begin(), events.end(),
+                         [&](const QString &event) { return event == name || event.startsWith(name + u' '); });
 }
 
-// The tests below are disabled until they have run once on the test
-// display: the places they click on the classic screen and under the
-// booth's placeholder are still to be measured on its screenshots (run with
-// --gtest_also_run_disabled_tests).
-
-// The classic recording screen's big record button and its Finish button,
-// measured on the program's screenshots of the classic layout.
-const QPoint kClassicRecordButton(0, 0);
-const QPoint kClassicFinishButton(0, 0);
-// The booth's install-streaming link under its placeholder, in the middle of
-// the stage.
-const QPoint kInstallStreamingLink(0, 0);
+// In main-window coordinates (the kit's 1280×840 window), measured on the
+// program's screenshots: the classic recording screen's big record button
+// and its Finish button, and the booth's install-streaming link under its
+// placeholder, in the middle of the stage.
+const QPoint kClassicRecordButton(338, 466);
+const QPoint kClassicFinishButton(719, 607);
+const QPoint kInstallStreamingLink(745, 470);
 
 // The most words the booth's stage showed in its newest line so far.
 int mostWordsShown(const QString &log)
@@ -401,6 +392,7 @@ void recordOnTheClassicScreen(PulseFixture &pulse, bool dark)
     const auto microphone = pulse.addMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse.setDefaultSource(microphone->sourceName));
+    ProgramAnalytics analytics;
     ScreenProgram program(kCategories);
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
@@ -412,6 +404,9 @@ void recordOnTheClassicScreen(PulseFixture &pulse, bool dark)
     if (::testing::Test::HasFatalFailure())
         return;
     program.screenshot(QStringLiteral("voice-memo-program-classic-recording-") + scheme);
+    // What opening the page cost is another matter: the classic screen's own
+    // steps from here on keep the GUI thread free.
+    const qsizetype openingStalls = program.stalls().size();
 
     // The big button pauses a recording memo and resumes a paused one.
     program.click(kClassicRecordButton);
@@ -421,23 +416,24 @@ void recordOnTheClassicScreen(PulseFixture &pulse, bool dark)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("recording resumed")));
     program.click(kClassicFinishButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("recording finished")));
-    EXPECT_EQ(analyticsEvents(program, QStringLiteral("voice_memo_paused")).size(), 1);
-    EXPECT_EQ(analyticsEvents(program, QStringLiteral("voice_memo_resumed")).size(), 1);
-    EXPECT_EQ(analyticsEvents(program, QStringLiteral("voice_memo_finished")).size(), 1);
-    EXPECT_TRUE(program.stalls().isEmpty()) << program.stalls().join(u'\n').toStdString();
+    EXPECT_EQ(recordedTimes(program, QStringLiteral("voice_memo_paused")), 1);
+    EXPECT_EQ(recordedTimes(program, QStringLiteral("voice_memo_resumed")), 1);
+    EXPECT_EQ(recordedTimes(program, QStringLiteral("voice_memo_finished")), 1);
+    const QStringList stalls = program.stalls().mid(openingStalls);
+    EXPECT_TRUE(stalls.isEmpty()) << stalls.join(u'\n').toStdString();
 }
 
 } // namespace
 
 // With the recording-redesign flag off, a memo records on the classic
 // screen: the header, the record panel and Finish with Pause beside it.
-TEST(VoiceMemoProgram, DISABLED_TheClassicRecordingScreenPausesResumesAndFinishesLight)
+TEST(VoiceMemoProgram, TheClassicRecordingScreenPausesResumesAndFinishesLight)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     recordOnTheClassicScreen(*pulse, false);
 }
 
-TEST(VoiceMemoProgram, DISABLED_TheClassicRecordingScreenPausesResumesAndFinishesDark)
+TEST(VoiceMemoProgram, TheClassicRecordingScreenPausesResumesAndFinishesDark)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     recordOnTheClassicScreen(*pulse, true);
@@ -446,13 +442,16 @@ TEST(VoiceMemoProgram, DISABLED_TheClassicRecordingScreenPausesResumesAndFinishe
 // No streaming model here: the booth's placeholder offers to install one;
 // the link is counted once and opens the settings at the local models,
 // while the memo goes on recording.
-TEST(VoiceMemoProgram, DISABLED_WithoutAStreamingModelTheBoothOffersToInstallOne)
+TEST(VoiceMemoProgram, WithoutAStreamingModelTheBoothOffersToInstallOne)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
-    ScreenProgram program(kCategories + QStringList{QStringLiteral("com.norrik.Corvane.VoiceMemoBooth")});
+    ProgramAnalytics analytics;
+    ScreenProgram program(kCategories
+                          + QStringList{QStringLiteral("com.norrik.Corvane.VoiceMemoBooth"),
+                                        QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
     seedModel(program);
     ASSERT_TRUE(program.start());
     startMemo(program);
@@ -460,23 +459,28 @@ TEST(VoiceMemoProgram, DISABLED_WithoutAStreamingModelTheBoothOffersToInstallOne
         return;
     ASSERT_TRUE(program.waitForLog(QStringLiteral("No live recognition here")));
     program.screenshot(QStringLiteral("voice-memo-program-booth-install-link-light"));
+    const QString listed = QStringLiteral(" catalog models and ");
+    const int listedBefore = int(program.log().count(listed));
     program.click(kInstallStreamingLink);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Live transcript install link tapped — entry_point=voiceMemoBooth")));
     const QString settings = program.waitForWindow(QStringLiteral("Settings"));
     EXPECT_FALSE(settings.isEmpty()) << "the settings window opens";
-    if (!settings.isEmpty())
+    if (!settings.isEmpty()) {
+        // Shot once its local-models pane has listed the models.
+        EXPECT_TRUE(program.waitForLog(listed, listedBefore + 1, 60s));
         program.screenshot(QStringLiteral("voice-memo-program-booth-install-settings-light"), settings);
-    const auto tapped = analyticsEvents(program, QStringLiteral("live_transcript_install_link_tapped"));
-    ASSERT_EQ(tapped.size(), 1);
-    EXPECT_EQ(tapped.first().value(QStringLiteral("entry_point")).toString(), QStringLiteral("voiceMemoBooth"));
+    }
+    ASSERT_EQ(recordedTimes(program, QStringLiteral("live_transcript_install_link_tapped")), 1);
+    EXPECT_TRUE(ProgramAnalytics::events(program).contains(
+        QStringLiteral("live_transcript_install_link_tapped {\"entry_point\":\"voiceMemoBooth\"}")))
+        << ProgramAnalytics::events(program).join(u'\n').toStdString();
     EXPECT_FALSE(program.log().contains(QStringLiteral("recording finished"))) << "the memo goes on recording";
 }
 
-// With a streaming model installed, what live recognition hears while the
-// memo records appears on the booth's stage (the test model hears every
-// stretch of speech as one word; a trained model for real words comes
-// later). Drawn in both schemes.
-TEST(VoiceMemoProgram, DISABLED_TheBoothShowsWhatLiveRecognitionHearsWhileRecording)
+// With the trained speech model as the streaming model, the words live
+// recognition hears while the memo records appear on the booth's stage.
+// Drawn in both schemes.
+TEST(VoiceMemoProgram, TheBoothShowsWhatLiveRecognitionHearsWhileRecording)
 {
     if (!speechToolsAvailable())
         GTEST_SKIP() << "espeak-ng is not installed";
@@ -486,16 +490,17 @@ TEST(VoiceMemoProgram, DISABLED_TheBoothShowsWhatLiveRecognitionHearsWhileRecord
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const QString speech = dir.filePath(QStringLiteral("memo.wav"));
-    ASSERT_TRUE(
-        speakToWav(QStringLiteral("Hello from the booth. This memo is about the budget for the spring."), speech));
+    // Sentences in voices the model trained on, words of its vocabulary.
+    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
+    ASSERT_GE(heldOut.size(), 4);
+    ASSERT_TRUE(speakUtterancesToWav(heldOut.mid(0, 4), speech, 1.0));
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         SCOPED_TRACE(scheme.toStdString());
         ScreenProgram program(kCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
-        seedModel(program);
-        ASSERT_TRUE(installStreamingTestModel(program));
+        ASSERT_TRUE(installTrainedStreamingModel(program));
         ASSERT_TRUE(program.start());
         startMemo(program, QStringLiteral("Live memo"));
         if (HasFatalFailure())

@@ -164,6 +164,22 @@ Item {
             compare(item("voiceMemoNew").visible, true)
         }
 
+        // The keys typed right after Ctrl+N, before the card's fade-in has
+        // drawn a frame, are the note's first letters.
+        function test_keysRightAfterCtrlNLandInTheNote() {
+            const vm = ScreenFixture.viewModel
+            mouseClick(item("newMemoStart"))
+            tryCompare(item("voiceMemoBooth"), "visible", true, 10000)
+            keySequence("Ctrl+N")
+            keyClick(Qt.Key_B)
+            keyClick(Qt.Key_E)
+            compare(vm.noteBody, "be")
+            keyClick(Qt.Key_Escape)
+            tryCompare(vm, "noteComposerOpen", false)
+            mouseClick(item("boothFinish"))
+            tryCompare(item("voiceMemoReady"), "visible", true, 10000)
+        }
+
         function test_noteComposerEscapeCancels() {
             const vm = ScreenFixture.viewModel
             mouseClick(item("newMemoStart"))
