@@ -132,3 +132,28 @@ TEST(ReadContextInMemory, AnInMemoryStoreHasNone)
         EXPECT_EQ(error.code(), StoreError::Code::cannotOpen);
     }
 }
+
+// An upkeep context (for derived tables such as a search index) holds the
+// store's write lock from beginUpkeep(): it reads what was saved last, and
+// what it writes stays only once it commits.
+TEST_F(ReadContext, AnUpkeepContextReadsTheNewestSaveAndKeepsOnlyWhatItCommits)
+{
+    auto committing = store->makeUpkeepContext();
+    auto abandoning = store->makeUpkeepContext();
+    addMarker(3);
+    main().save();
+    qint64 markers = -1;
+    std::thread worker([&] {
+        committing->beginUpkeep();
+        markers = committing->fetchCount(FetchDescriptor<Marker>{});
+        committing->readConnection().execute(QStringLiteral(R"(UPDATE "Recording" SET "title" = 'Kept')"));
+        committing->commitUpkeep();
+        committing.reset();
+        abandoning->beginUpkeep();
+        abandoning->readConnection().execute(QStringLiteral(R"(UPDATE "Recording" SET "title" = 'Dropped')"));
+        abandoning.reset();
+    });
+    worker.join();
+    EXPECT_EQ(markers, 4);
+    EXPECT_EQ(readText(path, QStringLiteral(R"(SELECT "title" FROM "Recording")")), "Kept");
+}
