@@ -7,6 +7,7 @@
 
 #include "Models/Marker.h"
 #include "Models/Recording.h"
+#include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
 
 #include <gtest/gtest.h>

@@ -146,8 +146,9 @@ protected:
     {
         QSignalSpy finished(&viewModel, &TranscriptionsViewModel::searchFinished);
         viewModel.setSearchText(text);
-        if (finished.isEmpty())
+        if (finished.isEmpty()) {
             ASSERT_TRUE(finished.wait(10000)) << text.toStdString();
+        }
     }
 
     static QStringList titles(RowListModel &rows)
