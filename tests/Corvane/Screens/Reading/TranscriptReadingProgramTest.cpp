@@ -2,7 +2,8 @@
 // page (Ctrl+5, typed words, Tab to the first hit, Space) opens above it and
 // shows its blocks, in the light scheme and, with the desktop preferring
 // dark, in the dark one. What the page reports of its reading (the body seen,
-// a paragraph's right-click menu used) is read from the program's analytics.
+// a paragraph's right-click menu used, the outline's take and marker tapped)
+// is read from the program's analytics.
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/ProgramAnalytics.h"
 #include "support/Screens/ReadingSeed.h"
@@ -19,6 +20,9 @@ namespace {
 // A paragraph of the body (its text column), measured on the page's
 // screenshot, in main-window coordinates.
 const QPoint kFirstParagraph(520, 445);
+// The outline rail's first marker ("Budget") and its second take.
+const QPoint kOutlineBudget(805, 138);
+const QPoint kOutlineTake2(791, 267);
 
 void openFromSearch(ScreenProgram &program, const QString &scheme)
 {
@@ -66,6 +70,15 @@ TEST(TranscriptReadingProgram, TheBodyAndAParagraphsMenuAreReportedToAnalytics)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Paragraph action favorite over"))) << program.log().toStdString();
     ASSERT_TRUE(analytics.waitFor(program, QStringLiteral("recording_redesign_paragraph_context_menu_action")));
     program.screenshot(QStringLiteral("transcript-program-paragraph-favourite"));
+
+    // The outline's rows scroll the body to their place; each tap is reported.
+    program.click(kOutlineTake2);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Scroll to take"))) << program.log().toStdString();
+    ASSERT_TRUE(analytics.waitFor(program, QStringLiteral("recording_redesign_outline_take_tapped")));
+    program.click(kOutlineBudget);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Scroll to marker"))) << program.log().toStdString();
+    ASSERT_TRUE(analytics.waitFor(program, QStringLiteral(R"(recording_redesign_outline_marker_tapped {"from_inline":false})")));
+    program.screenshot(QStringLiteral("transcript-program-outline-marker"));
     const QStringList events = ProgramAnalytics::events(program);
     const auto viewed = std::find_if(events.begin(), events.end(), [](const QString &event) {
         return event.startsWith(u"recording_redesign_marginalia_viewed");
