@@ -20,6 +20,10 @@ namespace {
 // A paragraph of the body (its text column), measured on the page's
 // screenshot, in main-window coordinates.
 const QPoint kFirstParagraph(520, 445);
+// The toolbar's Speakers button, and the name field of "You" in the popover
+// it opens (the speakers by name: Ben, then You).
+const QPoint kSpeakersButton(862, 26);
+const QPoint kYouSpeakerField(980, 134);
 // The outline rail's first marker ("Budget") and its second take.
 const QPoint kOutlineBudget(805, 138);
 const QPoint kOutlineTake2(791, 267);
@@ -88,5 +92,36 @@ TEST(TranscriptReadingProgram, TheBodyAndAParagraphsMenuAreReportedToAnalytics)
     EXPECT_EQ(events.filter(QStringLiteral("recording_redesign_marginalia_viewed")).size(), 1)
         << "reported once per page";
     EXPECT_FALSE(events.filter(QStringLiteral(R"("action":"favorite")")).isEmpty())
+        << events.join(u'\n').toStdString();
+}
+
+// The speaker the automatic labelling took for the user ("You") renamed in
+// the speakers popover: the rename and the correction are both reported.
+TEST(TranscriptReadingProgram, RenamingTheYouSpeakerIsReportedAsACorrection)
+{
+    ProgramAnalytics analytics;
+    ScreenProgram program(
+        {QStringLiteral("com.norrik.Corvane.SearchViewModel"), QStringLiteral("com.norrik.Corvane.TranscriptReading")});
+    program.seed([](ModelContext &context) {
+        const ReadingSeed seed = addReadingTranscript(context);
+        seed.ada->setName(QStringLiteral("You"));
+        seed.ada->setRole(QStringLiteral("user"));
+    });
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(openReadingTranscriptFromSearch(program));
+
+    program.click(kSpeakersButton);
+    program.screenshot(QStringLiteral("transcript-program-speakers"));
+    program.click(kYouSpeakerField);
+    program.press(QStringLiteral("ctrl+a"));
+    program.type(QStringLiteral("Ada"));
+    program.press(QStringLiteral("Return"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("You speaker corrected"))) << program.log().toStdString();
+    ASSERT_TRUE(analytics.waitFor(program, QStringLiteral("you_speaker_corrected")));
+    program.screenshot(QStringLiteral("transcript-program-speaker-renamed"));
+    const QStringList events = ProgramAnalytics::events(program);
+    EXPECT_TRUE(events.contains(QStringLiteral(R"(recording_redesign_speakers_rename_completed {"had_prior_name":true})")))
+        << events.join(u'\n').toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral(R"(you_speaker_corrected {"cluster_count":2,"had_prior_name":false})")))
         << events.join(u'\n').toStdString();
 }
