@@ -16,6 +16,7 @@
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Credentials/FakeKeychainCredentialStore.h"
 #include "Platform/Http/HttpSession.h"
+#include "Platform/Localization/Translations.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "support/RunTask.h"
@@ -33,7 +34,13 @@ namespace {
 class TranslationTab : public ::testing::Test
 {
 protected:
-    TranslationTab() { deepL.serve(*defaults, *router); }
+    // The English texts, so the captions read as users see them.
+    TranslationTab()
+    {
+        static const bool installed = installTranslations(*QCoreApplication::instance());
+        EXPECT_TRUE(installed);
+        deepL.serve(*defaults, *router);
+    }
 
     // A German transcript, its segments stored out of order; the last one
     // is ignored.

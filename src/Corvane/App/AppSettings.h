@@ -47,6 +47,10 @@ struct AppSettings
     // default: the folders are watched from start-up, so their pane has to
     // be where people look for it; setting it false hides the pane again.
     static inline const SettingKey<bool> openFilesEnabled{"flags.open_files_enabled", true};
+    // Home tiles of features still to come show as "coming soon" while off.
+    static inline const SettingKey<bool> appAudioEnabled{"flags.app_audio_enabled", true};
+    static inline const SettingKey<bool> batchExportEnabled{"flags.batch_export_enabled", false};
+    static inline const SettingKey<bool> podcastEnabled{"flags.podcast_enabled", false};
 };
 
 } // namespace Corvane

@@ -166,6 +166,7 @@ StudioScreen {
                             required property string actionId
                             required property string title
                             required property string symbol
+                            required property bool comingSoon
                             required property string warning
                             required property bool notRunning
                             required property string accessibilityHint
@@ -181,6 +182,14 @@ StudioScreen {
                             ToolTip.text: tile.accessibilityHint
                             onClicked: screen.viewModel.tapTile(tile.actionId)
 
+                            CorvaneBadge {
+                                objectName: "homeTileComingSoon_" + tile.actionId
+                                anchors.top: parent.top
+                                anchors.right: parent.right
+                                anchors.margins: 8
+                                visible: tile.comingSoon
+                                style: CorvaneBadge.ComingSoon
+                            }
                             StudioSymbol {
                                 objectName: "homeTileBadge_" + tile.actionId
                                 anchors.top: parent.top

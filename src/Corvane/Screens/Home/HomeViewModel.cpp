@@ -57,12 +57,16 @@ bool blocksMicrophone(PermissionStatus status)
 struct Tile
 {
     const HomeActionInfo *info;
+    bool comingSoon;
     std::optional<HomeActionWarningReason> warning;
     bool notRunning;
 };
 
 QString accessibilityHintOf(const Tile &tile)
 {
+    if (tile.comingSoon)
+        //% "Coming soon"
+        return qtTrId("common.tag.comingSoon.a11y");
     if (tile.warning == HomeActionWarningReason::modelNotInstalled)
         //% "No speech model is installed. Opens the model settings."
         return qtTrId("home.action.warning.modelMissing.accessibilityHint");
@@ -92,6 +96,7 @@ const RoleTable<Tile> &tileRoles()
         {"actionId", [](const Tile &tile) { return tile.info->rawValue; }},
         {"title", [](const Tile &tile) { return qtTrId(tile.info->titleId); }},
         {"symbol", [](const Tile &tile) { return tile.info->symbolName; }},
+        {"comingSoon", [](const Tile &tile) { return tile.comingSoon; }},
         {"warning",
          [](const Tile &tile) { return tile.warning ? HomeActions::warningName(*tile.warning) : QString(); }},
         {"notRunning", [](const Tile &tile) { return tile.notRunning; }},
@@ -203,6 +208,11 @@ HomeViewModel::HomeViewModel(Services services, QObject *parent)
         connect(m_services.coordinator, &AppCoordinator::pendingVoiceMemoTitleChanged, this,
                 &HomeViewModel::takePendingVoiceMemoTitle);
     }
+    // A remote flag switched while the page is shown takes effect at once.
+    m_services.defaults.onAnyChange(this, [this](const QString &name) {
+        if (name.startsWith(u"flags."))
+            refreshTiles();
+    });
     refreshTiles();
     // A title a link left before the page was made is taken over, not lost.
     takePendingVoiceMemoTitle();
@@ -271,7 +281,7 @@ void HomeViewModel::tapTile(const QString &action)
     const auto found = HomeActions::fromRawValue(action);
     if (!found || !isTileShown(*found))
         return;
-    if (warningOf(*found) == HomeActionWarningReason::modelNotInstalled) {
+    if (!isComingSoon(*found) && warningOf(*found) == HomeActionWarningReason::modelNotInstalled) {
         gateLog().info(u"Home action tapped with model-not-installed warning: %1 — routing to model picker",
                        pub(action));
         if (canManageModels()) {
@@ -292,6 +302,8 @@ void HomeViewModel::handleAction(const QString &rawValue)
         return;
     log().info(u"Home action: %1", pub(rawValue));
     capture(QStringLiteral("home_action_tapped"), {{QStringLiteral("action"), rawValue}});
+    if (isComingSoon(*action))
+        return;
     switch (*action) {
     case HomeAction::voiceMemo:
         if (m_recordingState == RecordingState::Idle)
@@ -312,7 +324,13 @@ void HomeViewModel::handleAction(const QString &rawValue)
     case HomeAction::manageModels:
         manageModels();
         break;
-    default:
+    case HomeAction::openFiles:
+        // The files this build opens by itself are those of the watched
+        // folders, which the same flag lists in the settings.
+        openSettingsAt(QStringLiteral("watchedFolders"));
+        break;
+    case HomeAction::batchExport:
+    case HomeAction::podcast:
         break;
     }
 }
@@ -736,10 +754,30 @@ bool HomeViewModel::isTileShown(HomeAction action) const
         return m_services.meetingLauncher && m_services.runningApplications;
     case HomeAction::manageModels:
         return canManageModels();
-    default:
-        // Nothing implements these yet; a tile that does nothing is not shown.
-        return false;
+    case HomeAction::openFiles:
+    case HomeAction::batchExport:
+    case HomeAction::podcast:
+        // Shown as coming soon while their flag is off.
+        return true;
     }
+    return false;
+}
+
+bool HomeViewModel::isComingSoon(HomeAction action) const
+{
+    const QString &flag = HomeActions::info(action).flagName;
+    if (flag.isEmpty())
+        return false;
+    const UserDefaults &defaults = m_services.defaults;
+    if (flag == u"open_files_enabled")
+        return !defaults.value(AppSettings::openFilesEnabled);
+    if (flag == u"app_audio_enabled")
+        return !defaults.value(AppSettings::appAudioEnabled);
+    if (flag == u"batch_export_enabled")
+        return !defaults.value(AppSettings::batchExportEnabled);
+    if (flag == u"podcast_enabled")
+        return !defaults.value(AppSettings::podcastEnabled);
+    return true;
 }
 
 std::optional<HomeActionWarningReason> HomeViewModel::warningOf(HomeAction action) const
@@ -758,7 +796,9 @@ void HomeViewModel::refreshTiles()
     for (const HomeActionInfo &info : HomeActions::all()) {
         if (!isTileShown(info.action))
             continue;
-        tiles.push_back({&info, warningOf(info.action), m_platformNotRunningHint == info.action});
+        const bool comingSoon = isComingSoon(info.action);
+        tiles.push_back({&info, comingSoon, comingSoon ? std::nullopt : warningOf(info.action),
+                         !comingSoon && m_platformNotRunningHint == info.action});
     }
     m_tiles.setRows(tileRoles().rows(tiles, [](const Tile &tile) { return tile.info->rawValue; }));
 }

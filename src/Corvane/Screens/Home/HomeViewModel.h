@@ -2,12 +2,16 @@
 
 // The state behind the Home page, the screen every capture starts from.
 //
-// Tiles: the Home actions that lead somewhere, in tile order, as keyed rows
-// ("actionId", "title", "symbol", "warning", "notRunning", "accessibilityHint").
-// A tile is left out when nothing implements it yet (open files, batch export,
-// podcast), when its screen is not built (the app-audio source page, live
-// captions, the local models pane that "manage models" opens) or when the
-// container has no meeting launcher. A microphone tile
+// Tiles: the Home actions in tile order, as keyed rows ("actionId", "title",
+// "symbol", "comingSoon", "warning", "notRunning", "accessibilityHint"). A
+// tile is left out when its screen is not built (the app-audio source page,
+// live captions, the local models pane that "manage models" opens) or when
+// the container has no meeting launcher. The four tiles behind a remote flag
+// ("flags.open_files_enabled", "flags.app_audio_enabled",
+// "flags.batch_export_enabled", "flags.podcast_enabled") are coming soon while
+// it is off: badged, no warning, and a tap is only logged and reported. Open
+// Files opens the watched-folders settings, the files this build opens by
+// itself; batch export and podcast have nothing behind them yet. A microphone tile
 // warns "micPermissionRequired" while the microphone is denied (that wins),
 // else the voice memo warns "modelNotInstalled" while no speech model is
 // installed.
@@ -196,6 +200,8 @@ private:
     void reloadLibraryState();
     void refreshTiles();
     bool isTileShown(HomeAction action) const;
+    // A gated tile whose remote flag is off: shown, badged, and it does nothing.
+    bool isComingSoon(HomeAction action) const;
     std::optional<HomeActionWarningReason> warningOf(HomeAction action) const;
     void takePendingVoiceMemoTitle();
     void capture(const QString &event, const AnalyticsProperties &properties = {}) const;

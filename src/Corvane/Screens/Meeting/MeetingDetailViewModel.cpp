@@ -319,6 +319,7 @@ void MeetingDetailViewModel::reload()
     if (found) {
         m_services.defaults.setValue(ShellSettings::sidebarOpenLastMeetingID,
                                      MeetingOpenStorage::encode(m_meeting->persistentModelID()));
+        log().debug(u"Showing the meeting %1", pub(m_meeting->id().toString(QUuid::WithoutBraces)));
     }
     publish();
     openWhenCompleted();

@@ -1,11 +1,16 @@
 // The Home page in the real program: it is the page the main window opens
-// on; its record button opens the voice-memo page. Screenshots in the light
-// and the dark scheme.
+// on; its record button opens the voice-memo page; every action has its tile,
+// those still to come badged, a tap on one only reported, and Open Files
+// opens the watched-folders settings. Screenshots in the light and the dark
+// scheme.
+#include "Corvane/App/AppSettings.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/UserDefaults.h"
 
 #include "support/PulseFixture.h"
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/LibrarySeed.h"
+#include "support/Screens/ProgramAnalytics.h"
 #include "support/Screens/ScreenProgram.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,10 @@ namespace {
 // The record button: at the trailing end of the record bar, which sits at the
 // top of the page (below the 52-point header, 22 from the trailing edge).
 const QPoint kRecordButton(-22 - 10 - 40, 52 + 6 + 28);
+// The Podcast and Open Files tiles (window coordinates, measured on the
+// page's screenshot).
+const QPoint kPodcastTile(1009, 174);
+const QPoint kOpenFilesTile(503, 174);
 
 // The whisper test model installed as the default, and one older transcript.
 void seedLibrary(ScreenProgram &program)
@@ -61,4 +70,28 @@ TEST(HomeProgram, FollowsTheDarkScheme)
     seedLibrary(program);
     ASSERT_TRUE(program.start());
     program.screenshot(QStringLiteral("home-program-dark"));
+}
+
+TEST(HomeProgram, AComingSoonTileIsOnlyReportedAndOpenFilesOpensTheWatchedFolders)
+{
+    ProgramAnalytics analytics;
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.Home"), QStringLiteral("com.norrik.Corvane.SettingsView")});
+    seedLibrary(program);
+    ASSERT_TRUE(program.start());
+    program.screenshot(QStringLiteral("home-program-tiles-light"));
+
+    program.click(kPodcastTile);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Home action: podcast"))) << program.log().toStdString();
+    ASSERT_TRUE(analytics.waitFor(program, QStringLiteral(R"(home_action_tapped {"action":"podcast"})")));
+
+    program.click(kOpenFilesTile);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Home action: openFiles")));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.watchedFolders pane")))
+        << program.log().toStdString();
+    const QString settings = program.waitForWindow(QStringLiteral("^Settings$"));
+    ASSERT_FALSE(settings.isEmpty());
+    program.screenshot(QStringLiteral("home-program-open-files-light"), settings);
+    EXPECT_EQ(ProgramAnalytics::events(program).filter(QStringLiteral("home_action_tapped")),
+              (QStringList{QStringLiteral(R"(home_action_tapped {"action":"podcast"})"),
+                           QStringLiteral(R"(home_action_tapped {"action":"openFiles"})")}));
 }

@@ -356,10 +356,13 @@ TEST_F(HomeScreen, TilesWarnOfADeniedMicrophoneBeforeAMissingModel)
         const auto tiles = checkListModel(*viewModel->tiles());
         viewModel->refreshPermissions();
         drainEvents();
-        // Placeholders and screens not built yet are not offered.
+        // Every action has its tile, those still to come badged.
         EXPECT_EQ(column(*viewModel->tiles(), "actionId"),
-                  (QStringList{"voiceMemo", "appAudio", "liveCaptions", "manageModels", "recordTeams", "recordZoom",
-                               "recordWebex"}));
+                  (QStringList{"voiceMemo", "openFiles", "appAudio", "batchExport", "podcast", "liveCaptions",
+                               "manageModels", "recordTeams", "recordZoom", "recordWebex"}));
+        EXPECT_EQ(column(*viewModel->tiles(), "comingSoon"),
+                  (QStringList{"false", "false", "false", "true", "true", "false", "false", "false", "false",
+                               "false"}));
         const int voiceMemo = viewModel->tiles()->indexOf(QStringLiteral("voiceMemo"));
         const int teams = viewModel->tiles()->indexOf(QStringLiteral("recordTeams"));
         EXPECT_EQ(viewModel->tiles()->value(voiceMemo, "warning").toString(),
@@ -401,11 +404,44 @@ TEST_F(HomeScreen, TheManageModelsTileOpensTheLocalModelsPane)
     const auto tapped = analytics.single(QStringLiteral("home_action_tapped"));
     ASSERT_TRUE(tapped.has_value());
     EXPECT_EQ(std::get<QString>(tapped->properties.at(QStringLiteral("action"))), QStringLiteral("manageModels"));
-    // Tiles nothing implements send nothing.
-    analytics.clear();
-    for (const char *action : {"openFiles", "batchExport", "podcast"})
+}
+
+// A tile behind a remote flag that is off is coming soon: no warning, and a
+// tap is reported and does nothing else. Open Files, on by default, opens the
+// watched-folders settings; switched off it is coming soon at once.
+TEST_F(HomeScreen, ComingSoonTilesAreReportedAndDoNothing)
+{
+    fixture.defaults().reset(AppSettings::settingsLastCategory);
+    auto viewModel = makeOwn({{PermissionKind::microphone, PermissionStatus::denied}});
+    const auto tile = [&](const char *action, const char *role) {
+        return viewModel->tiles()->value(viewModel->tiles()->indexOf(QString::fromLatin1(action)), role);
+    };
+    for (const char *action : {"batchExport", "podcast"}) {
+        SCOPED_TRACE(action);
+        EXPECT_TRUE(tile(action, "comingSoon").toBool());
+        EXPECT_EQ(tile(action, "accessibilityHint").toString(), QStringLiteral("Coming soon"));
+        analytics.clear();
         viewModel->tapTile(QString::fromLatin1(action));
-    EXPECT_TRUE(analytics.events().isEmpty());
+        ASSERT_TRUE(settle(*viewModel));
+        const auto tapped = analytics.single(QStringLiteral("home_action_tapped"));
+        ASSERT_TRUE(tapped.has_value());
+        EXPECT_EQ(std::get<QString>(tapped->properties.at(QStringLiteral("action"))), QString::fromLatin1(action));
+        EXPECT_FALSE(fixture.defaults().contains(AppSettings::settingsLastCategory));
+    }
+
+    viewModel->tapTile(QStringLiteral("openFiles"));
+    ASSERT_TRUE(settle(*viewModel));
+    EXPECT_EQ(fixture.defaults().value(AppSettings::settingsLastCategory), QStringLiteral("watchedFolders"));
+
+    fixture.defaults().reset(AppSettings::settingsLastCategory);
+    fixture.defaults().setValue(AppSettings::appAudioEnabled, false);
+    drainEvents();
+    // A denied microphone warns no tile that is still to come.
+    EXPECT_TRUE(tile("appAudio", "comingSoon").toBool());
+    EXPECT_TRUE(tile("appAudio", "warning").toString().isEmpty());
+    viewModel->tapTile(QStringLiteral("appAudio"));
+    ASSERT_TRUE(settle(*viewModel));
+    EXPECT_FALSE(fixture.defaults().contains(AppSettings::settingsLastCategory));
 }
 
 TEST_F(HomeScreen, AMissingModelIsShownAndInstallingOneClearsIt)

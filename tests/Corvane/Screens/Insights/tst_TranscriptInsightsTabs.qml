@@ -17,6 +17,12 @@ Item {
     width: 900
     height: 700
 
+    // Reads the clipboard back.
+    TextEdit {
+        id: pasted
+        visible: false
+    }
+
     TestCase {
         name: "TranscriptInsightsTabs"
         when: windowShown
@@ -141,6 +147,57 @@ Item {
             tryCompare(vm.messages, "count", 2)
             tryCompare(vm, "isSendingChatMessage", false)
             verify(!item("chatSuggestions").visible)
+        }
+
+        // A bubble's right-click menu copies its words; only the last answer
+        // offers to ask for it again.
+        function test_aBubblesMenuCopiesItAndTheLastAnswerRegenerates() {
+            clickTab("Chat")
+            tryVerify(() => item("chatTab") !== null)
+            const vm = ScreenFixture.viewModel.chat
+            const composer = item("chatComposer")
+            mouseClick(composer)
+            tryCompare(composer, "activeFocus", true)
+            keyClick("W")
+            keyClick("h")
+            keyClick("o")
+            keyClick(Qt.Key_Return)
+            tryCompare(vm.messages, "count", 2)
+            tryCompare(vm, "isSendingChatMessage", false)
+            waitForRendering(view)
+
+            const bubbles = []
+            const collect = parent => {
+                const children = parent.children
+                for (let i = 0; children && i < children.length; ++i) {
+                    const child = children[i]
+                    if (child.objectName === "chatBubble")
+                        bubbles.push(child)
+                    collect(child)
+                }
+            }
+            collect(item("chatTab"))
+            compare(bubbles.length, 2)
+            bubbles.sort((a, b) => a.index - b.index)
+            const [question, answer] = bubbles
+
+            for (const [bubble, regenerates] of [[question, false], [answer, true]]) {
+                mouseClick(bubble, bubble.isUser ? bubble.width - 40 : 40, bubble.height / 2, Qt.RightButton)
+                const menu = findChild(bubble, "chatBubbleMenu")
+                tryCompare(menu, "opened", true)
+                compare(findChild(bubble, "chatRegenerateFromMenu").visible, regenerates)
+                if (bubble === question) {
+                    keyClick(Qt.Key_Escape)
+                    tryCompare(menu, "opened", false)
+                    continue
+                }
+                mouseClick(findChild(bubble, "chatCopy"))
+                tryCompare(menu, "opened", false)
+                pasted.text = ""
+                pasted.paste()
+                compare(pasted.text, bubble.content)
+                verify(pasted.text.length > 0)
+            }
         }
 
         function test_theCostLinePricesTheProviderThatAnswers() {

@@ -2,14 +2,16 @@
 // with sox, opened from the search page, played through the audio server
 // (the test's null sink) until the playhead reaches the second segment, and
 // an export picked from the toolbar's menu into a vault folder, numbered the
-// second time; in the light scheme and, with the desktop preferring dark,
-// the dark one.
+// second time (each export reported to the program's analytics, the second
+// with its numbered name); in the light scheme and, with the desktop
+// preferring dark, the dark one.
 #include "Models/Recording.h"
 #include "Platform/Bookmark.h"
 #include "Platform/UserDefaults.h"
 #include "Recording/RecordingBookmark.h"
 
 #include "support/Screens/DarkSchemePortal.h"
+#include "support/Screens/ProgramAnalytics.h"
 #include "support/Screens/ReadingSeed.h"
 #include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
@@ -102,8 +104,15 @@ const QStringList kCategories{
 
 TEST(TranscriptPlaybackProgram, PlaysTheAudioAndExportsIntoTheVault)
 {
+    ProgramAnalytics analytics;
     ScreenProgram program(kCategories);
     playAndExport(program, QStringLiteral("light"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(analytics.waitFor(program, QStringLiteral("transcript_exported")));
+    EXPECT_EQ(ProgramAnalytics::events(program).filter(QStringLiteral("transcript_export")),
+              (QStringList{QStringLiteral(R"(transcript_exported {"format":"markdown","has_suffix":false})"),
+                           QStringLiteral(R"(transcript_exported {"format":"markdown","has_suffix":true})")}));
 }
 
 TEST(TranscriptPlaybackProgram, PlaysTheAudioAndExportsIntoTheVaultInTheDark)
