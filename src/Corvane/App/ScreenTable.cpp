@@ -372,8 +372,8 @@ std::unique_ptr<ViewModel> makeDictations(const ScreenContext &context, const Sc
         context.store.mainContext(), context.defaults, context.permissions, &context.navigator});
 }
 
-// A dictation's page reads its transcript (none: the page's empty state) at
-// the speed dictations remember.
+// A dictation's page reads its transcript (none yet: the page's empty state
+// until a save gives the recording one) at the speed dictations remember.
 std::unique_ptr<ViewModel> makeDictationDetail(const ScreenContext &context, const ScreenRequest &request)
 {
     std::optional<PersistentIdentifier> transcript;
@@ -382,9 +382,12 @@ std::unique_ptr<ViewModel> makeDictationDetail(const ScreenContext &context, con
             if (const auto stored = recording->transcript())
                 transcript = stored->persistentModelID();
     }
-    return std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, transcript,
-                                                        transcriptPlayback(context), QString(),
-                                                        TranscriptReadingViewModel::dictationLastSpeed);
+    auto page = std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults, transcript,
+                                                             transcriptPlayback(context), QString(),
+                                                             TranscriptReadingViewModel::dictationLastSpeed);
+    if (!transcript && request.record)
+        page->followRecording(*request.record);
+    return page;
 }
 
 std::unique_ptr<ViewModel> makeMeetingDetail(const ScreenContext &context, const ScreenRequest &request)

@@ -1,6 +1,7 @@
 #include "Corvane/Shell/SidebarPeopleListModel.h"
 
 #include "Models/Segment.h"
+#include "Platform/Logging/Logger.h"
 
 #include <array>
 
@@ -72,6 +73,9 @@ std::vector<RowListModel::Row> SidebarPeopleListModel::fetch()
     m_speakers.clear();
     for (const Person &person : people)
         m_speakers.push_back(person.speaker->persistentModelID());
+    static const Logger log = Logger::make(QStringLiteral("Sidebar"));
+    log.debug(u"The sidebar lists %1 people for %2 speakers", pub(qsizetype(people.size())),
+              pub(qsizetype(speakers.size())));
     return roles().rows(people, [](const Person &p) { return p.speaker->id().toString(QUuid::WithoutBraces); });
 }
 

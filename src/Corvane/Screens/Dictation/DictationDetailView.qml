@@ -5,13 +5,16 @@ import Corvane.DesignSystem
 import Corvane.Screens
 
 // A dictation's page: its transcript read as any transcript is (at the speed
-// dictations remember), or an empty state of its own when it has none.
+// dictations remember), or an empty state of its own while it has none; a
+// transcript saved later replaces the empty state.
 TranscriptReadingView {
     id: detail
 
     // Drawn over the body rather than as the frame's empty state, so that it
     // reads the view model directly.
     empty: false
+    //% "Dictation"
+    missingTitle: qsTrId("dictationDetail.empty.navigationTitle")
 
     Rectangle {
         anchors.fill: parent

@@ -119,8 +119,18 @@ std::vector<RowListModel::Row> PersonDetailViewModel::refresh()
     if (m_speakerId) {
         try {
             speaker = m_context.model<Speaker>(*m_speakerId);
-            if (speaker)
+            if (speaker && speaker->isUser()) {
+                // The user is one person, however many sessions made a
+                // speaker for them: their page holds the lines of all.
+                for (const auto &user : m_context.fetch<Speaker>()) {
+                    if (!user->isUser())
+                        continue;
+                    const auto said = user->segments();
+                    segments.insert(segments.end(), said.begin(), said.end());
+                }
+            } else if (speaker) {
                 segments = speaker->segments();
+            }
         } catch (const StoreError &error) {
             log().error(u"Reading the speaker failed: %1", pub(error.message()));
             throw; // the rows stay as they were

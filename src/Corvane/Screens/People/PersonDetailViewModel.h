@@ -10,7 +10,9 @@
 // - title: the name trimmed, or the untitled text when that is empty; name
 //   is the name as stored.
 // - segmentCount counts every segment of the speaker, also those without a
-//   transcript; groups list only those with one.
+//   transcript; groups list only those with one. A speaker of the user
+//   (role "user") stands for all of them, as in the sidebar: the page holds
+//   the segments of every speaker of the user.
 // - groups: one row per transcript (key: the transcript's id), newest
 //   transcript first, with the roles "transcriptId", "title" (the recording's
 //   title, or the untitled text) and "segments" (this speaker's segments of

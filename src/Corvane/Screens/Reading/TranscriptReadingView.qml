@@ -61,10 +61,15 @@ StudioScreen {
         screen.viewModel.seek(Math.min(1, Math.max(0, screen.clampedPosition + step)));
     }
 
+    // The title while there is no transcript to read; empty: the
+    // recording's, as with one.
+    property string missingTitle: ""
+
     // The page's title is the recording's; the router passes the route's
     // generic one when it makes the page.
     Component.onCompleted: {
-        screen.title = Qt.binding(() => screen.viewModel.title)
+        screen.title = Qt.binding(() => screen.viewModel.isMissing && screen.missingTitle.length > 0
+                                  ? screen.missingTitle : screen.viewModel.title)
         if (screen.bodyShown)
             screen.viewModel.noteBodyShown()
     }

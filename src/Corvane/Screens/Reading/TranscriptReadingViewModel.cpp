@@ -274,22 +274,66 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
     , m_meetingHeader([this](const std::function<void()> &change,
                              const std::function<void()> &undo) { return saveChange(change, undo); },
                       this)
+    , m_playbackFactory(std::move(playbackFactory))
+    , m_recordingsDirectory(recordingsDirectory)
 {
     reload();
-    if (!m_transcript)
+    startPlayback();
+}
+
+void TranscriptReadingViewModel::startPlayback()
+{
+    if (!m_transcript || m_playback)
         return;
     std::optional<PlaybackSource> source;
     if (const auto recording = m_transcript->recording()) {
-        source = TranscriptPlayback::resolveSource(
-            *recording,
-            recordingsDirectory.isEmpty() ? MixedPlaybackResolver::defaultRecordingsDirectory() : recordingsDirectory);
+        source = TranscriptPlayback::resolveSource(*recording, m_recordingsDirectory.isEmpty()
+                                                                   ? MixedPlaybackResolver::defaultRecordingsDirectory()
+                                                                   : m_recordingsDirectory);
         if (!source)
             log().notice(u"no playable audio for recording %1", pub(uuidText(recording->id())));
     }
-    m_playback = std::make_unique<TranscriptPlayback>(std::move(playbackFactory), std::move(source),
-                                                      uuidText(m_transcript->id()));
+    m_playback =
+        std::make_unique<TranscriptPlayback>(m_playbackFactory, std::move(source), uuidText(m_transcript->id()));
     m_playback->onTick = [this](double fraction) { setPlaybackPosition(fraction); };
     m_playback->onEnded = [this] { Q_EMIT playbackStateChanged(); };
+    Q_EMIT playbackStateChanged();
+}
+
+void TranscriptReadingViewModel::followRecording(PersistentIdentifier recording)
+{
+    if (m_record || m_recordingToFollow)
+        return;
+    // A dictation opened while it is still being transcribed gets its text
+    // with a later save; the page takes it up then, once.
+    m_recordingToFollow = recording;
+    m_followSaves = connect(&m_context.container(), &ModelContainer::didSave, this, [this](const QStringList &names) {
+        if (names.contains(Transcript::entity().name) || names.contains(Recording::entity().name))
+            takeUpFollowedTranscript();
+    });
+    // A save between the page's read and this call is not missed.
+    takeUpFollowedTranscript();
+}
+
+void TranscriptReadingViewModel::takeUpFollowedTranscript()
+{
+    if (!m_recordingToFollow || m_record)
+        return;
+    std::shared_ptr<Transcript> transcript;
+    try {
+        if (const auto recording = m_context.model<Recording>(*m_recordingToFollow))
+            transcript = recording->transcript();
+    } catch (const std::exception &error) {
+        log().error(u"recording fetch failed: %1", pub(QString::fromUtf8(error.what())));
+        return;
+    }
+    if (!transcript)
+        return;
+    disconnect(m_followSaves);
+    log().info(u"The transcript of the shown recording arrived; showing it");
+    m_record = transcript->persistentModelID();
+    reload();
+    startPlayback();
 }
 
 TranscriptReadingViewModel::~TranscriptReadingViewModel() = default;
@@ -398,8 +442,11 @@ void TranscriptReadingViewModel::adoptBody(LoadedBody body, double recordedDurat
     publishBlocks();
     log().debug(u"Built %1 blocks from %2 segments", pub(qsizetype(m_built.size())),
                 pub(qsizetype(m_source.segments.size())));
-    const bool first = !m_loaded;
+    // A transcript that arrived after the page showed it as missing is a
+    // first showing too: the title, tabs and the body's cover follow it.
+    const bool first = !m_loaded || m_missing;
     m_loaded = true;
+    m_missing = false;
     if (first)
         Q_EMIT loaded();
     Q_EMIT blocksBuilt();

@@ -146,6 +146,10 @@ public:
         m_translation = std::move(translation);
     }
 
+    // Without a transcript yet: shows the transcript of this recording as
+    // soon as a save gives it one (a dictation still being transcribed).
+    void followRecording(PersistentIdentifier recording);
+
     // The AI tabs' services; without them only the transcript tab is offered.
     // Set once, by the maker, before the view reads it.
     void setInsights(TranscriptInsightsServices services) { m_insights = std::move(services); }
@@ -302,6 +306,10 @@ private:
     };
 
     void reload();
+    // Playback of the shown transcript's audio, made once a transcript shows.
+    void startPlayback();
+    // The followed recording's transcript, once a save gave it one.
+    void takeUpFollowedTranscript();
     void showMissing();
     void adoptBody(LoadedBody body, double recordedDuration, const std::shared_ptr<Meeting> &meeting);
     // Shows the records' values: speakers, segment rows, favourites, marks.
@@ -378,6 +386,11 @@ private:
     QString m_videoSegment;
     TranscriptDisplayOptions m_options;
     TranscriptMeetingHeader m_meetingHeader;
+    TranscriptPlayback::ControllerFactory m_playbackFactory;
+    QString m_recordingsDirectory;
+    // The recording whose transcript the page waits for; see followRecording().
+    std::optional<PersistentIdentifier> m_recordingToFollow;
+    QMetaObject::Connection m_followSaves;
     QString m_scrollTarget;
     bool m_hasVideo = false;
 };

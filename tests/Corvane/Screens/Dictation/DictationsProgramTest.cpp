@@ -96,3 +96,23 @@ TEST(DictationsProgram, InTheDarkSchemeSelectModeAndDeleteMoveADictationToTheTra
     }
     EXPECT_EQ(trashed, 1);
 }
+
+// A dictation saved without its text: its row opens the dictation's own empty
+// page (its title, no button), not a transcript page.
+TEST(DictationsProgram, ADictationWithoutATranscriptOpensItsEmptyPage)
+{
+    ScreenProgram program(
+        {QStringLiteral("com.norrik.Corvane.Dictations"), QStringLiteral("com.norrik.Corvane.SidebarViewModel")});
+    program.seed([](ModelContext &context) {
+        auto recording = Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 6.2);
+        recording->setSource(RecordingSource::dictation);
+        recording->setTitle(QStringLiteral("Call the plumber"));
+        context.insert(recording);
+    });
+    ASSERT_TRUE(program.start());
+    program.press(QStringLiteral("ctrl+4"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected dictations")));
+    program.click(kFirstRow);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Open dictation "))) << program.log().toStdString();
+    program.screenshot(QStringLiteral("dictations-program-detail-empty-light"));
+}

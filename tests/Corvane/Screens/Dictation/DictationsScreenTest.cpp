@@ -521,3 +521,55 @@ TEST(DictationsScreenshots, TheListSelectModeTheEmptyPageAndADictationInBothSche
         EXPECT_EQ(image.size(), QSize(900, 640) * fixture.window()->devicePixelRatio());
     }
 }
+
+// A dictation opened while it has no transcript yet shows its empty state;
+// the transcript saved afterwards replaces it with the words and the
+// recording's title, without the page being opened again.
+TEST(DictationsScreens, ATranscriptSavedAfterThePageOpenedReplacesTheEmptyState)
+{
+    ScreenFixture fixture;
+    ModelContext &context = fixture.store().mainContext();
+    auto pending = addRecording(context, QStringLiteral("Call the plumber"), 1, 6, std::nullopt);
+    context.save();
+
+    QQuickItem *view = fixture.show(QStringLiteral("dictation"), {900, 640}, ScreenFixture::Scheme::light,
+                                    pending->persistentModelID());
+    ASSERT_NE(view, nullptr);
+    auto *detail = qobject_cast<TranscriptReadingViewModel *>(fixture.viewModel());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem *empty = fixture.item(QStringLiteral("dictationDetailEmpty"));
+        return empty && empty->isVisible();
+    }));
+    QQuickItem *title = fixture.item(QStringLiteral("screenTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Dictation"));
+    fixture.grab(QStringLiteral("dictation-detail-waiting-900x640-light"));
+
+    // A save that gives the recording no transcript changes nothing.
+    pending->setDurationSeconds(6.5);
+    context.save();
+    EXPECT_TRUE(detail->isMissing());
+
+    auto transcript = Transcript::make();
+    context.insert(transcript);
+    transcript->setRecording(pending);
+    const std::pair<double, QString> said[] = {{0, QStringLiteral("Call the plumber about the kitchen tap.")},
+                                               {3, QStringLiteral("Ask for a morning slot on Tuesday.")}};
+    for (const auto &[start, text] : said) {
+        auto segment = Segment::make(QUuid::createUuid(), start, start + 2.5, text);
+        context.insert(segment);
+        segment->setTranscript(transcript);
+    }
+    context.save();
+
+    ASSERT_TRUE(waitUntil([&] { return !detail->isMissing() && detail->segmentCount() == 2; }))
+        << "missing " << detail->isMissing() << ", segments " << detail->segmentCount();
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem *empty = fixture.item(QStringLiteral("dictationDetailEmpty"));
+        return empty && !empty->isVisible() && detail->blocks()->rowCount() > 0;
+    }));
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Call the plumber"));
+    const QImage image = fixture.grab(QStringLiteral("dictation-detail-arrived-900x640-light"));
+    EXPECT_FALSE(image.isNull());
+}

@@ -11,10 +11,12 @@
 #include "Corvane/Screens/People/PersonDetailViewModel.h"
 #include "Corvane/Screens/People/SpeakerEditViewModel.h"
 #include "Models/Speaker.h"
+#include "Models/SpeakerRole.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/RawEnum.h"
 #include "Platform/TextFormat.h"
 
 #include "support/LogCapture.h"
@@ -356,4 +358,32 @@ TEST(PeopleScreenshots, ThePeopleListThePersonPageAndTheEditSheetInBothSchemes)
             EXPECT_NE(fixture.item(QStringLiteral("personRow")), nullptr);
         }
     }
+}
+
+// Each captions session makes a speaker for the user; the page of any of
+// them holds the lines of all, as the sidebar counts them as one person.
+// Another speaker's page keeps only its own lines.
+TEST_F(PeopleScreen, TheUsersPageHoldsTheLinesOfEverySpeakerOfTheUser)
+{
+    const QString user = rawValue(SpeakerRole::user);
+    std::vector<std::shared_ptr<Speaker>> sessions;
+    for (const auto &[title, lines] :
+         {std::pair{QStringLiteral("Morning captions"), QStringList{QStringLiteral("Good morning.")}},
+          std::pair{QStringLiteral("Afternoon captions"),
+                    QStringList{QStringLiteral("Thanks for joining."), QStringLiteral("Any questions?")}}}) {
+        auto you = Speaker::make(QUuid::createUuid(), QStringLiteral("You"), QStringLiteral("#e8b96a"), QString(),
+                                 std::nullopt, std::nullopt, user);
+        context().insert(you);
+        for (const auto &segment : addTranscript(context(), title, lines)->segments())
+            segment->setSpeaker(you);
+        sessions.push_back(you);
+    }
+    context().save();
+
+    for (const auto &session : sessions) {
+        PersonDetailViewModel page(context(), session->persistentModelID());
+        EXPECT_EQ(page.segmentCount(), 3);
+        EXPECT_EQ(page.groups()->count(), 2);
+    }
+    EXPECT_EQ(person()->segmentCount(), 4) << "Ada keeps her own lines only";
 }
