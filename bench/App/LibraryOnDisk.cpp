@@ -94,12 +94,20 @@ void LibraryOnDisk::addTranscripts(ModelContext &context, int transcripts)
 {
     std::mt19937 random(7);
     const QDateTime newest = QDateTime::currentDateTimeUtc();
+    // Each transcript's voices are speakers of its own, as diarisation makes
+    // them; CORVANE_BENCH_VOICES=shared gives the whole library two (to see
+    // what start-up costs apart from the people it lists).
+    const bool sharedVoices = qEnvironmentVariable("CORVANE_BENCH_VOICES") == QLatin1String("shared");
+    std::shared_ptr<Speaker> ada;
+    std::shared_ptr<Speaker> ben;
     for (int t = 0; t < transcripts; ++t) {
         const QDateTime made = newest.addSecs(-qint64(t) * 6300);
-        auto ada = Speaker::make(QUuid::createUuid(), QStringLiteral("Speaker 1"), QStringLiteral("#6EA8FF"));
-        auto ben = Speaker::make(QUuid::createUuid(), QStringLiteral("Speaker 2"), QStringLiteral("#C98668"));
-        context.insert(ada);
-        context.insert(ben);
+        if (!sharedVoices || !ada) {
+            ada = Speaker::make(QUuid::createUuid(), QStringLiteral("Speaker 1"), QStringLiteral("#6EA8FF"));
+            ben = Speaker::make(QUuid::createUuid(), QStringLiteral("Speaker 2"), QStringLiteral("#C98668"));
+            context.insert(ada);
+            context.insert(ben);
+        }
         const int lines = 20 + int(random() % 61);
         auto recording = Recording::make();
         recording->setTitle(QStringLiteral("Recording %1").arg(transcripts - t));

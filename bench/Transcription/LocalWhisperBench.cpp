@@ -307,8 +307,9 @@ void BM_WhisperCli_TenMinutesWithPauses(benchmark::State &state)
 // The default split against the tool in the same run, in turn (engine, tool
 // at the same thread budget, tool at its fastest setting), so that both see
 // the same load: the ratios pair by pair with median, min–max and n. The
-// tool's fastest thread count is found first, one run each of 1, 2, 4, 8 and
-// all cores (those the machine has).
+// tool's fastest thread count is found first, one run each of 2, 4, 8 and
+// all cores (those the machine has; one thread is never its fastest on more
+// than one core, and a run of it takes minutes).
 void BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses(benchmark::State &state)
 {
     auto &in = inputs();
@@ -323,7 +324,7 @@ void BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses(benchmark::State &state)
         return secondsOf([&] { return run(program, whisperCliArguments(in.withPauses, threads)).ok; });
     };
     std::vector<int> counts;
-    for (int threads : {1, 2, 4, 8, cores}) {
+    for (int threads : {2, 4, 8, cores}) {
         if (threads <= cores && std::find(counts.begin(), counts.end(), threads) == counts.end())
             counts.push_back(threads);
     }
@@ -391,7 +392,7 @@ BENCHMARK(BM_Engine_TenMinutesWithPauses_Chunked)
 BENCHMARK(BM_WhisperCli_TenMinutesWithPauses)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses)
     ->ArgName("pairs")
-    ->Arg(5)
+    ->Arg(3)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
