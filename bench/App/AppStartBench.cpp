@@ -1,104 +1,98 @@
-// The real `corvane` program from launch to a booted container, over a
-// library of 10 000 transcripts in a temporary XDG home (aim: under 1 s), and
-// the resident memory of the idle program after boot (aim: under 150 MB,
-// reported as the counter "rss_mb"). Needs a session bus (and a display, or
-// QT_QPA_PLATFORM=offscreen):
+// Start-up as a person sees it: the real `corvane` program launched in a
+// fresh process over a store file of 10 000 transcripts with realistic
+// segments, timed to the first frame that shows Home's rows (aim: under 1 s
+// and at most twice the anchor), in turn with its anchor: the smallest Qt
+// Quick window (bench_idle_floor) timed to its first frame. Prints median,
+// min–max and n of both and of their ratio pair by pair, with the load.
 //
-//   build/bench/App/bench_app_start
-#include "Corvane/App/SingleInstance.h"
-#include "Models/Recording.h"
-#include "Models/Transcript.h"
-#include "Persistence/ModelContainerFactory.h"
-#include "Platform/Store/ModelContext.h"
+//   bench/support/with-test-services.sh build/bench/App/bench_app_start
+//
+// One launch of each comes first and is not counted: the program's first
+// launch over the library does its one-time work (the search index catches
+// up), which a person's later launches do not repeat.
+#include "LibraryOnDisk.h"
+#include "PairedRuns.h"
+#include "ProgramLaunch.h"
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
+#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 
 using namespace Corvane;
+using namespace Corvane::Bench;
+using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kTranscripts = 10'000;
-
-void fillLibrary(const QString &dataHome)
+// CORVANE_BENCH_TRANSCRIPTS sets another size (a quick look at a small one).
+int transcriptCount()
 {
-    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
-    auto container = ModelContainerFactory::makePersistentContainer();
-    auto &context = container->mainContext();
-    for (int i = 0; i < kTranscripts; ++i) {
-        auto recording = Recording::make();
-        recording->setTranscript(Transcript::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(),
-                                                  QStringLiteral("en"), QStringLiteral("base"),
-                                                  TranscriptStatus::complete));
-        context.insert(recording);
+    bool ok = false;
+    const int set = qEnvironmentVariableIntValue("CORVANE_BENCH_TRANSCRIPTS", &ok);
+    return ok && set > 0 ? set : 10'000;
+}
+constexpr int kPairs = 7;
+const QString kRowsShown = QStringLiteral("First frame showing homeRecents");
+const QString kFloorShown = QStringLiteral("First frame");
+
+QProcessEnvironment programEnvironment(const LibraryOnDisk &library)
+{
+    QProcessEnvironment environment = library.environment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.norrik.Corvane.Startup.debug=true"));
+    return environment;
+}
+
+
+std::optional<double> launchProgram(const LibraryOnDisk &library, const QProcessEnvironment &environment,
+                                    bool settle)
+{
+    std::optional<double> ms;
+    {
+        ProgramLaunch launch(QStringLiteral(CORVANE_PROGRAM), {}, environment);
+        ms = launch.waitForLine(kRowsShown);
+        if (!ms)
+            QTextStream(stderr) << "corvane did not show Home's rows; its output:\n" << launch.output() << '\n';
+        else if (settle)
+            launch.waitUntilIdle(2s, 90s);
     }
-    context.save();
+    library.waitUntilProgramGone();
+    return ms;
 }
 
-QString bootState()
+std::optional<double> launchFloor(const QProcessEnvironment &environment)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QString::fromLatin1(SingleInstance::defaultServiceName), QString::fromLatin1(SingleInstance::objectPath),
-        QString::fromLatin1(SingleInstance::interfaceName), QStringLiteral("BootState"));
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2'000);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-        ? reply.arguments().constFirst().toString()
-        : QString();
+    ProgramLaunch launch(QStringLiteral(FLOOR_PROGRAM), {}, environment);
+    return launch.waitForLine(kFloorShown);
 }
 
-double residentMegabytes(qint64 pid)
+void StartToHomeRowsFrame(benchmark::State &state)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024.0;
+    QElapsedTimer seeding;
+    seeding.start();
+    const LibraryOnDisk library(transcriptCount());
+    QTextStream(stdout) << "library: " << transcriptCount() << " transcripts, " << library.segments()
+                        << " segments, made in " << seeding.elapsed() << " ms\n";
+    const QProcessEnvironment environment = programEnvironment(library);
+    if (!launchProgram(library, environment, true) || !launchFloor(environment)) {
+        state.SkipWithError("a program did not show its first frame");
+        return;
     }
-    return 0;
-}
-
-void ColdStartToBootedContainer(benchmark::State &state)
-{
-    QTemporaryDir home;
-    const QString dataHome = home.filePath(QStringLiteral("data"));
-    fillLibrary(dataHome);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    double rss = 0;
+    PairedRuns runs(QStringLiteral("corvane"), QStringLiteral("floor"), QStringLiteral("ms"));
     for (auto _ : state) {
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        QElapsedTimer clock;
-        clock.start();
-        program.start(QStringLiteral(CORVANE_PROGRAM), {});
-        while (bootState() != QLatin1String("ready") && clock.elapsed() < 60'000)
-            QThread::msleep(5);
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        state.PauseTiming();
-        QThread::msleep(500); // idle after boot
-        rss = residentMegabytes(program.processId());
-        program.terminate();
-        program.waitForFinished(10'000);
-        while (QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                   QString::fromLatin1(SingleInstance::defaultServiceName)))
-            QThread::msleep(5);
-        state.ResumeTiming();
+        for (int i = 0; i < kPairs; ++i) {
+            const auto program = launchProgram(library, environment, false);
+            const auto floor = launchFloor(environment);
+            if (!program || !floor) {
+                state.SkipWithError("a program did not show its first frame");
+                return;
+            }
+            runs.add(*program, *floor);
+        }
     }
-    state.counters["rss_mb"] = rss;
+    runs.report(state);
 }
 
 } // namespace
 
-BENCHMARK(ColdStartToBootedContainer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StartToHomeRowsFrame)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Idle memory of `corvane` against the floor (the smallest Qt Quick window,
 # bench_idle_floor), measured the same way: each started under the test
-# services (a private bus, PulseAudio, Xvfb) with fresh, empty XDG folders,
-# left alone for a while, then read from /proc/PID/smaps_rollup.
+# services (a private bus, PulseAudio, Xvfb) with fresh XDG folders of a
+# profile past onboarding with an empty library (the main window on Home, as
+# a person leaves the program), left alone for a while, then read from
+# /proc/PID/smaps_rollup. One run of each: bench_idle_memory takes turns over
+# several and prints median, min–max and n; this lists where the memory is.
 #
 #   bench/App/idle-memory.sh [build dir] [seconds to wait, default 20]
 #
@@ -57,7 +60,9 @@ mappings() {
 measure() {
   local label="$1"; shift
   local home="$WORK/$label"
-  mkdir -p "$home"/{data,config,cache,state}
+  mkdir -p "$home"/{data,config/Corvane,cache,state}
+  printf '{\n  "hasCompletedOnboarding": true,\n  "modelPicker.sheetDismissed": true\n}\n' \
+    >"$home/config/Corvane/defaults.json"
   XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
     XDG_STATE_HOME="$home/state" QT_QPA_PLATFORM=xcb "$@" >"$home/log" 2>&1 &
   PROGRAM_PID=$!

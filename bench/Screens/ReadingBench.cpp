@@ -13,9 +13,14 @@
 //   showing its blocks, in a new window.
 // BM_SwitchToReadingView: the same in a window already on screen, as the
 //   page opens in the running app (target < 300 ms).
-// BM_OpenFromStoreFile: the view model over a store file (as the app has it)
-//   from its creation until its blocks are published; counter gui_ms is the
-//   part the constructor holds the GUI thread.
+// BM_OpenFromStoreFile: the view model over a store file (as the app has it,
+//   opened anew each run, none of its objects in memory) from its creation
+//   until its blocks are published; counter gui_ms is the part the
+//   constructor holds the GUI thread.
+//
+// The page as a person opens it (the real program, a fresh process over a
+// store file, to the first frame that shows the text) is timed by
+// bench/App/ReadingOpenBench.cpp.
 // BM_PlaybackTick/0, /1: one playback tick (the playhead 0.1 s on) with the
 //   paragraphs (0) or the segments (1) shown; a tick comes ten times a second.
 // BM_ScrollReadingView: the block list scrolled end to end, 200 px a frame;
@@ -46,6 +51,7 @@
 #include <QTest>
 
 #include "FrameWait.h"
+#include "LongTranscript.h"
 #include "SharedScreenFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -55,55 +61,9 @@
 
 using namespace Corvane;
 using namespace Corvane::Testing;
+using Corvane::Bench::addLongTranscript;
 
 namespace {
-
-constexpr int kSegments = 20000;
-
-std::shared_ptr<Transcript> addLongTranscript(ModelContext &context)
-{
-    std::mt19937 random(11);
-    auto ada = Speaker::make(QUuid::createUuid(), QStringLiteral("Ada"), QStringLiteral("#6EA8FF"));
-    auto ben = Speaker::make(QUuid::createUuid(), QStringLiteral("Ben"), QStringLiteral("#C98668"));
-    context.insert(ada);
-    context.insert(ben);
-    auto recording = Recording::make();
-    recording->setTitle(QStringLiteral("Three hours"));
-    recording->setDurationSeconds(kSegments * 0.54);
-    recording->setWaveformPeaks(readingPeaks());
-    context.insert(recording);
-    auto transcript = Transcript::make();
-    context.insert(transcript);
-    transcript->setRecording(recording);
-    const QStringList words{"budget", "river", "café", "machines", "numbers", "studio", "plan", "year", "team"};
-    bool adaSpeaks = true;
-    int turnLeft = 0;
-    for (int i = 0; i < kSegments; ++i) {
-        if (turnLeft-- <= 0) {
-            adaSpeaks = !adaSpeaks;
-            turnLeft = 1 + int(random() % 6);
-        }
-        QStringList text;
-        for (int w = 0; w < 8; ++w)
-            text << words[int(random() % words.size())];
-        auto segment = Segment::make(QUuid::createUuid(), i * 0.54, i * 0.54 + 0.54, text.join(u' '));
-        context.insert(segment);
-        segment->setTranscript(transcript);
-        segment->setSpeaker(adaSpeaks ? ada : ben);
-        if (i % 100 == 50) {
-            auto marker = Marker::make(QUuid::createUuid(), i * 0.54, QStringLiteral("Marker %1").arg(i));
-            context.insert(marker);
-            marker->setRecording(recording);
-        }
-        if (i % 5000 == 0) {
-            auto take = Take::make(QUuid::createUuid(), i / 5000 + 1, i * 0.54, 5000 * 0.54);
-            context.insert(take);
-            take->setRecording(recording);
-        }
-    }
-    context.save();
-    return transcript;
-}
 
 ScreenFixture &fixture()
 {
@@ -211,12 +171,17 @@ void BM_SwitchToReadingView(benchmark::State &state)
 }
 BENCHMARK(BM_SwitchToReadingView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A store file written by one container and closed: each run reads it
+// through a new one, with none of its objects in memory.
 struct StoreFile
 {
     QTemporaryDir dir;
-    ModelContainer container{ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
-                             ModelConfiguration::file(dir.filePath(QStringLiteral("Corvane.sqlite")))};
-    PersistentIdentifier transcript = addLongTranscript(container.mainContext())->persistentModelID();
+    QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    PersistentIdentifier transcript = [this] {
+        ModelContainer writer(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                              ModelConfiguration::file(path));
+        return addLongTranscript(writer.mainContext())->persistentModelID();
+    }();
 };
 
 void BM_OpenFromStoreFile(benchmark::State &state)
@@ -224,10 +189,14 @@ void BM_OpenFromStoreFile(benchmark::State &state)
     static StoreFile file;
     double guiMs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                 ModelConfiguration::file(file.path));
+        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        auto viewModel = std::make_unique<TranscriptReadingViewModel>(file.container.mainContext(),
-                                                                      fixture().defaults(), file.transcript);
+        auto viewModel = std::make_unique<TranscriptReadingViewModel>(container.mainContext(), fixture().defaults(),
+                                                                      file.transcript);
         guiMs += double(timer.nsecsElapsed()) / 1e6;
         if (!QTest::qWaitFor([&viewModel] { return viewModel->blocks()->count() > 0; }, 10000)) {
             state.SkipWithError("the blocks were not built");

@@ -26,6 +26,12 @@
 // split for the cores present (SpeechWorkSplit), which the counters show.
 // Run the program under `taskset -c 0,1` to see the split of a two-core
 // machine (the tool then gets the same two cores).
+//
+// BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses takes turns between the
+// engine's default split and the tool, both at the same thread budget and at
+// the tool's fastest thread count here, and prints the ratios pair by pair
+// (median, min–max, n) with the load: the figures to quote on a shared
+// machine.
 
 #include "Platform/Speech/SpeechPipeline.h"
 #include "Platform/Speech/SpeechWorkSplit.h"
@@ -33,9 +39,12 @@
 #include "support/RunTask.h"
 #include "support/WhisperTestModel.h"
 
+#include "PairedRuns.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -44,6 +53,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace Corvane;
 
@@ -131,6 +141,49 @@ QString whisperCli()
 {
     const QString configured = qEnvironmentVariable("CORVANE_WHISPER_CLI");
     return configured.isEmpty() ? QStringLiteral(CORVANE_BENCH_REFERENCE_WHISPER_CLI) : configured;
+}
+
+// One engine run on `audio` (a new engine and model load, as the tool loads
+// the model every run): false when it did not complete.
+bool transcribeOnce(const QString &audio, int threads, int workers, bool chunking)
+{
+    SpeechPipelineConfig config = SpeechPipelineConfig::forModelFolder(inputs().modelFolder);
+    config.threadCount = threads;
+    config.workerCount = workers;
+    config.voiceActivityChunking = chunking;
+    LocalWhisperTranscriptionEngine engine(QUrl::fromLocalFile(inputs().modelFolder), QStringLiteral("tiny.en"),
+                                           std::nullopt, config);
+    auto stream = engine.transcribe(QUrl::fromLocalFile(audio), QStringLiteral("en"));
+    // Waits in the event loop until the stream ends (no polling).
+    return Testing::runTask(
+        [](TranscriptionEventStream s) -> QCoro::Task<bool> {
+            bool done = false;
+            while (auto event = co_await s.next())
+                done = event->kind() == TranscriptionEvent::Kind::Completed;
+            co_return done;
+        }(std::move(stream)),
+        std::chrono::minutes(30));
+}
+
+// The tool's arguments for `audio` at `threads`: the engine's decoding
+// settings (see runWhisperCli).
+QStringList whisperCliArguments(const QString &audio, int threads)
+{
+    return {QStringLiteral("-m"),  inputs().modelFile, QStringLiteral("-f"),  audio,
+            QStringLiteral("-t"),  QString::number(threads), QStringLiteral("-l"),  QStringLiteral("en"),
+            QStringLiteral("-bs"), QStringLiteral("1"), QStringLiteral("-bo"), QStringLiteral("5"),
+            QStringLiteral("-mc"), QStringLiteral("0")};
+}
+
+// Seconds of one run, or nothing when it failed.
+template<typename Work>
+std::optional<double> secondsOf(Work &&work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!work())
+        return std::nullopt;
+    return double(clock.nsecsElapsed()) / 1e9;
 }
 
 // The engine on `audio`, with a new engine (and model load) every run, as
@@ -250,6 +303,72 @@ void BM_WhisperCli_TenMinutesWithPauses(benchmark::State &state)
     runWhisperCli(state, inputs().withPauses);
 }
 
+
+// The default split against the tool in the same run, in turn (engine, tool
+// at the same thread budget, tool at its fastest setting), so that both see
+// the same load: the ratios pair by pair with median, min–max and n. The
+// tool's fastest thread count is found first, one run each of 2, 4, 8 and
+// all cores (those the machine has; one thread is never its fastest on more
+// than one core, and a run of it takes minutes).
+void BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses(benchmark::State &state)
+{
+    auto &in = inputs();
+    const QString program = whisperCli();
+    if (!in.ok || !QFileInfo(program).isExecutable()) {
+        state.SkipWithError(in.ok ? "whisper-cli is not built: run bench/Transcription/build-whisper-cli.sh"
+                                  : "inputs could not be made");
+        return;
+    }
+    const int cores = QThread::idealThreadCount();
+    const auto cli = [&](int threads) {
+        return secondsOf([&] { return run(program, whisperCliArguments(in.withPauses, threads)).ok; });
+    };
+    std::vector<int> counts;
+    for (int threads : {2, 4, 8, cores}) {
+        if (threads <= cores && std::find(counts.begin(), counts.end(), threads) == counts.end())
+            counts.push_back(threads);
+    }
+    int fastest = cores;
+    double best = 0;
+    for (int threads : counts) {
+        const auto seconds = cli(threads);
+        std::printf("whisper-cli -t %d: %.2f s\n", threads, seconds.value_or(-1));
+        if (seconds && (best == 0 || *seconds < best)) {
+            best = *seconds;
+            fastest = threads;
+        }
+    }
+    const SpeechWorkSplit split = SpeechWorkSplit::forCores(cores);
+    const int budget = split.workers * split.threadsPerWorker;
+    std::printf("default split %d workers x %d threads (budget %d); the tool's fastest: -t %d\n", split.workers,
+                split.threadsPerWorker, budget, fastest);
+    Bench::PairedRuns sameBudget(QStringLiteral("engine"), QStringLiteral("cli -t %1").arg(budget),
+                                 QStringLiteral("s"));
+    Bench::PairedRuns fastestCli(QStringLiteral("engine"), QStringLiteral("cli -t %1").arg(fastest),
+                                 QStringLiteral("s"));
+    for (auto _ : state) {
+        for (int i = 0; i < int(state.range(0)); ++i) {
+            const auto engine = secondsOf([&] { return transcribeOnce(in.withPauses, 0, 0, true); });
+            const auto atBudget = cli(budget);
+            const auto atFastest = fastest == budget ? atBudget : cli(fastest);
+            if (!engine || !atBudget || !atFastest) {
+                state.SkipWithError("a run failed");
+                return;
+            }
+            sameBudget.add(*engine, *atBudget);
+            fastestCli.add(*engine, *atFastest);
+        }
+    }
+    std::printf("-- at the same thread budget\n");
+    std::fflush(stdout);
+    sameBudget.report(state, "budget_");
+    std::printf("-- against the tool's fastest setting\n");
+    std::fflush(stdout);
+    fastestCli.report(state, "fastest_");
+    state.counters["budget"] = budget;
+    state.counters["cli_fastest_threads"] = fastest;
+}
+
 BENCHMARK(BM_Engine_FiveMinutes_OnePass)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_WhisperCli_FiveMinutes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Engine_FiveMinutes_Chunked)
@@ -271,5 +390,11 @@ BENCHMARK(BM_Engine_TenMinutesWithPauses_Chunked)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(BM_WhisperCli_TenMinutesWithPauses)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses)
+    ->ArgName("pairs")
+    ->Arg(3)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Corvane/App/AppBoot.h"
 #include "Corvane/App/AppServices.h"
+#include "Corvane/App/FirstFrameMark.h"
 #include "Corvane/App/ScreenEnvironment.h"
 #include "Corvane/App/LaunchRequests.h"
 #include "Corvane/App/SingleInstance.h"
@@ -36,6 +37,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -189,6 +191,14 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "Corvane cannot show its window: " << mainComponent.errorString() << '\n';
         return 1;
     }
+    // Start-up as a person sees it ends with the first frame that shows the
+    // library's newest transcripts on Home, and opening a transcript with the
+    // first frame that shows its text (debug lines, for the benches).
+    std::vector<std::unique_ptr<Corvane::FirstFrameMark>> frameMarks;
+    if (auto *window = qobject_cast<QQuickWindow *>(mainWindow.get())) {
+        for (const QString &name : {QStringLiteral("homeRecents"), QStringLiteral("paragraphRow")})
+            frameMarks.push_back(std::make_unique<Corvane::FirstFrameMark>(*window, name));
+    }
     // Qt.quit() from the windows (Ctrl+Q) ends the application.
     QObject::connect(&engine, &QQmlEngine::quit, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
@@ -260,6 +270,7 @@ int main(int argc, char *argv[])
     stallWatchdog.reset();
     // The windows go before the services they show; the watchers stop.
     windows.reset();
+    frameMarks.clear();
     mainWindow.reset();
     content.reset();
     watchIngest.reset();

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Corvane.DesignSystem
@@ -7,7 +9,7 @@ import Corvane.DesignSystem
 // shows surfaceHi behind an accent symbol; dim entries are quieter;
 // unselected entries show surface while hovered. The list handles clicks.
 StudioSidebarRow {
-    id: item
+    id: navItem
 
     property string systemImage
     property string title
@@ -28,29 +30,37 @@ StudioSidebarRow {
 
             StudioSymbol {
                 anchors.centerIn: parent
-                name: item.systemImage
+                name: navItem.systemImage
                 size: 13
-                color: item.selected ? StudioPalette.accent : item.isDim ? StudioPalette.textFaint
+                color: navItem.selected ? StudioPalette.accent : navItem.isDim ? StudioPalette.textFaint
                     : Qt.rgba(StudioPalette.text.r, StudioPalette.text.g, StudioPalette.text.b, 0.9)
             }
         }
         StudioText {
             Layout.fillWidth: true
-            text: item.title
+            text: navItem.title
             font: StudioFont.sans(13)
             tracking: -0.05
             lineHeightMultiple: 1.5
-            color: item.selected ? StudioPalette.text : item.isDim ? StudioPalette.textDim : StudioPalette.text
+            color: navItem.selected ? StudioPalette.text : navItem.isDim ? StudioPalette.textDim : StudioPalette.text
             maximumLineCount: 1
             elide: Text.ElideRight
         }
-        CorvaneBadge {
-            visible: item.isComingSoon
-            style: CorvaneBadge.ComingSoon
+        // Made only for the entries that show them: a sidebar lays out every
+        // entry when it opens, and most have neither.
+        Loader {
+            active: navItem.isComingSoon
+            visible: active
+            sourceComponent: CorvaneBadge {
+                style: CorvaneBadge.ComingSoon
+            }
         }
-        StudioSidebarCount {
-            visible: !item.isComingSoon && item.hasCount
-            count: item.count
+        Loader {
+            active: !navItem.isComingSoon && navItem.hasCount
+            visible: active
+            sourceComponent: StudioSidebarCount {
+                count: navItem.count
+            }
         }
     }
 }

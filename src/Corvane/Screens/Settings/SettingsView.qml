@@ -79,12 +79,16 @@ Item {
                         // Headerless sections still stand apart from the one before.
                         implicitHeight: entry.sectionTitle.length > 0 ? label.implicitHeight
                                                                       : (entry.section === "top" ? 0 : 14)
-                        StudioSidebarSectionLabel {
+                        // Only the rows that start a titled section make a
+                        // title: the window lays out every row when it opens.
+                        Loader {
                             id: label
-                            objectName: "settingsSection_" + entry.section
                             width: parent.width
-                            visible: entry.sectionTitle.length > 0
-                            title: entry.sectionTitle
+                            active: entry.startsSection && entry.sectionTitle.length > 0
+                            sourceComponent: StudioSidebarSectionLabel {
+                                objectName: "settingsSection_" + entry.section
+                                title: entry.sectionTitle
+                            }
                         }
                     }
                     T.AbstractButton {

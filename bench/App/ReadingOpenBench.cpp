@@ -1,0 +1,104 @@
+// Opening a transcript as a person does: the real `corvane` program, started
+// afresh over a store file on disk (none of the transcript's objects in
+// memory) and settled on Home, asked to open the transcript (the link
+// corvane://transcript/<id> over its bus interface, as a click on a row
+// routes it), timed to the first frame that shows the transcript's text.
+// The 3-hour transcript (20 000 segments; aim: under 300 ms) in turn with
+// its anchor, a transcript of 20 segments from the same store file, each in
+// a fresh process: the ratio is what the transcript's length costs. Prints
+// median, min–max and n of both and of their ratio pair by pair, with the
+// load.
+//
+//   bench/support/with-test-services.sh build/bench/App/bench_reading_open
+#include "Corvane/App/SingleInstance.h"
+
+#include "LibraryOnDisk.h"
+#include "LongTranscript.h"
+#include "PairedRuns.h"
+#include "ProgramLaunch.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <benchmark/benchmark.h>
+
+using namespace Corvane;
+using namespace Corvane::Bench;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kHomeShown = QStringLiteral("First frame showing homeRecents");
+const QString kTextShown = QStringLiteral("First frame showing paragraphRow");
+constexpr int kPairs = 5;
+
+bool activate(const QString &link)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(SingleInstance::defaultServiceName), QString::fromLatin1(SingleInstance::objectPath),
+        QString::fromLatin1(SingleInstance::interfaceName), QStringLiteral("Activate"));
+    call << QStringList{link};
+    // Not waited for: the time runs from the request to the frame.
+    return QDBusConnection::sessionBus().send(call);
+}
+
+
+// Milliseconds from the request to the frame, in a fresh program settled on
+// Home.
+std::optional<double> openInFreshProgram(const LibraryOnDisk &library, const QProcessEnvironment &environment,
+                                         const QUuid &transcript)
+{
+    std::optional<double> ms;
+    {
+        ProgramLaunch launch(QStringLiteral(CORVANE_PROGRAM), {}, environment);
+        if (launch.waitForLine(kHomeShown)) {
+            launch.waitUntilIdle(1s, 60s);
+            const double asked = launch.elapsedMs();
+            if (activate(QStringLiteral("corvane://transcript/") + transcript.toString(QUuid::WithoutBraces))) {
+                if (const auto shown = launch.waitForLine(kTextShown))
+                    ms = *shown - asked;
+            }
+        }
+        if (!ms)
+            QTextStream(stderr) << "corvane did not show the transcript; its output:\n" << launch.output() << '\n';
+    }
+    library.waitUntilProgramGone();
+    return ms;
+}
+
+void OpenThreeHourTranscriptFromStoreFile(benchmark::State &state)
+{
+    LibraryOnDisk library(0);
+    QUuid longId;
+    QUuid shortId;
+    library.add([&](ModelContext &context) {
+        longId = addLongTranscript(context)->id();
+        shortId = addLongTranscript(context, 20, QStringLiteral("A minute"))->id();
+    });
+    QProcessEnvironment environment = library.environment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.norrik.Corvane.Startup.debug=true"));
+    // The first launch over the store file does its one-time work.
+    if (!openInFreshProgram(library, environment, shortId)) {
+        state.SkipWithError("the program did not show the transcript");
+        return;
+    }
+    PairedRuns runs(QStringLiteral("3 hours"), QStringLiteral("20 lines"), QStringLiteral("ms"));
+    for (auto _ : state) {
+        for (int i = 0; i < kPairs; ++i) {
+            const auto threeHours = openInFreshProgram(library, environment, longId);
+            const auto short_ = openInFreshProgram(library, environment, shortId);
+            if (!threeHours || !short_) {
+                state.SkipWithError("the program did not show the transcript");
+                return;
+            }
+            runs.add(*threeHours, *short_);
+        }
+    }
+    runs.report(state);
+}
+
+} // namespace
+
+BENCHMARK(OpenThreeHourTranscriptFromStoreFile)->Unit(benchmark::kSecond)->Iterations(1);

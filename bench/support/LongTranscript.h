@@ -1,0 +1,71 @@
+#pragma once
+
+// A transcript of 3 hours to read: `segments` segments of 0.54 s (20 000 by
+// default) in two voices, turns of 1 to 6 segments, a marker every 100
+// segments and a take every 5 000, on a recording with waveform peaks;
+// inserted into `context` and saved.
+
+#include "Models/Marker.h"
+#include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Speaker.h"
+#include "Models/Take.h"
+#include "Models/Transcript.h"
+#include "Platform/Store/ModelContext.h"
+
+#include "support/Screens/ReadingSeed.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <random>
+
+namespace Corvane::Bench {
+
+inline std::shared_ptr<Transcript> addLongTranscript(ModelContext &context, int segments = 20000,
+                                                     const QString &title = QStringLiteral("Three hours"))
+{
+    std::mt19937 random(11);
+    auto ada = Speaker::make(QUuid::createUuid(), QStringLiteral("Ada"), QStringLiteral("#6EA8FF"));
+    auto ben = Speaker::make(QUuid::createUuid(), QStringLiteral("Ben"), QStringLiteral("#C98668"));
+    context.insert(ada);
+    context.insert(ben);
+    auto recording = Recording::make();
+    recording->setTitle(title);
+    recording->setDurationSeconds(segments * 0.54);
+    recording->setWaveformPeaks(Testing::readingPeaks());
+    context.insert(recording);
+    auto transcript = Transcript::make();
+    context.insert(transcript);
+    transcript->setRecording(recording);
+    const QStringList words{"budget", "river", "café", "machines", "numbers", "studio", "plan", "year", "team"};
+    bool adaSpeaks = true;
+    int turnLeft = 0;
+    for (int i = 0; i < segments; ++i) {
+        if (turnLeft-- <= 0) {
+            adaSpeaks = !adaSpeaks;
+            turnLeft = 1 + int(random() % 6);
+        }
+        QStringList text;
+        for (int w = 0; w < 8; ++w)
+            text << words[int(random() % words.size())];
+        auto segment = Segment::make(QUuid::createUuid(), i * 0.54, i * 0.54 + 0.54, text.join(u' '));
+        context.insert(segment);
+        segment->setTranscript(transcript);
+        segment->setSpeaker(adaSpeaks ? ada : ben);
+        if (i % 100 == 50) {
+            auto marker = Marker::make(QUuid::createUuid(), i * 0.54, QStringLiteral("Marker %1").arg(i));
+            context.insert(marker);
+            marker->setRecording(recording);
+        }
+        if (i % 5000 == 0) {
+            auto take = Take::make(QUuid::createUuid(), i / 5000 + 1, i * 0.54, 5000 * 0.54);
+            context.insert(take);
+            take->setRecording(recording);
+        }
+    }
+    context.save();
+    return transcript;
+}
+
+} // namespace Corvane::Bench

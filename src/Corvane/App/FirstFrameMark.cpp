@@ -1,0 +1,74 @@
+#include "Corvane/App/FirstFrameMark.h"
+
+#include "Platform/Logging/Logger.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace Corvane {
+
+namespace {
+
+const Logger &startupLog()
+{
+    static const Logger log = Logger::make(QStringLiteral("Startup"));
+    return log;
+}
+
+bool showsItemNamed(const QQuickItem &item, const QString &name)
+{
+    if (!item.isVisible() || item.opacity() <= 0)
+        return false;
+    if (item.objectName() == name)
+        return true;
+    const QList<QQuickItem *> children = item.childItems();
+    for (const QQuickItem *child : children) {
+        if (showsItemNamed(*child, name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FirstFrameMark::FirstFrameMark(QQuickWindow &window, QString objectName)
+    : m_window(&window)
+    , m_objectName(std::move(objectName))
+{
+    if (!startupLog().loggingCategory().isDebugEnabled())
+        return;
+    // Both run on the render thread where there is one; while the scene is
+    // synchronised the GUI thread waits, so its items can be read then.
+    m_sync = connect(&window, &QQuickWindow::afterSynchronizing, this, [this] { checkScene(); },
+                     Qt::DirectConnection);
+    m_swap = connect(&window, &QQuickWindow::frameSwapped, this, [this] { frameShown(); }, Qt::DirectConnection);
+}
+
+FirstFrameMark::~FirstFrameMark()
+{
+    stop();
+}
+
+void FirstFrameMark::checkScene()
+{
+    if (m_done || m_shownInScene || !m_window)
+        return;
+    if (showsItemNamed(*m_window->contentItem(), m_objectName))
+        m_shownInScene = true;
+}
+
+void FirstFrameMark::frameShown()
+{
+    if (!m_shownInScene || m_done.exchange(true))
+        return;
+    startupLog().debug(u"First frame showing %1", pub(m_objectName));
+    QMetaObject::invokeMethod(this, [this] { stop(); }, Qt::QueuedConnection);
+}
+
+void FirstFrameMark::stop()
+{
+    disconnect(m_sync);
+    disconnect(m_swap);
+}
+
+} // namespace Corvane

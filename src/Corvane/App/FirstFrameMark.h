@@ -1,0 +1,47 @@
+#pragma once
+
+// Writes one debug line (category "com.norrik.Corvane.Startup") when a window
+// first puts on screen a frame in which an item of a given object name is
+// visible: "First frame showing <name>". Start-up is measured to
+// the frame a person sees the library in, not to when the services were
+// built; the line costs a walk of the item tree per frame until it is
+// written, and nothing when the category is off.
+//
+//   FirstFrameMark mark(*window, QStringLiteral("homeRecents"));
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace Corvane {
+
+class FirstFrameMark : public QObject
+{
+    Q_OBJECT
+
+public:
+    FirstFrameMark(QQuickWindow &window, QString objectName);
+    ~FirstFrameMark() override;
+
+private:
+    void checkScene();
+    void frameShown();
+    void stop();
+
+    QPointer<QQuickWindow> m_window;
+    QString m_objectName;
+    // Set while the scene is synchronised (the GUI thread waits), read when
+    // the frame is swapped (on the render thread where there is one).
+    std::atomic<bool> m_shownInScene{false};
+    std::atomic<bool> m_done{false};
+    QMetaObject::Connection m_sync;
+    QMetaObject::Connection m_swap;
+};
+
+} // namespace Corvane
