@@ -178,7 +178,6 @@ TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *par
     m_transcripts = std::make_unique<RowListModel>(entryRoles().names());
     m_services.defaults.onChange(LibrarySettings::sourceFilter, this, [this](const QString &) {
         refresh();
-        log().debug(u"Source filter %1", pub(sourceFilter()));
         Q_EMIT sourceFilterChanged();
     });
     m_services.defaults.onChange(LibrarySettings::density, this, [this](const QString &) {
@@ -338,7 +337,8 @@ void TranscriptionsViewModel::refresh()
         m_rowsMade.answer(ticket,
                           [this](std::vector<RowListModel::Row> rows) {
                               m_transcripts->setRows(std::move(rows));
-                              log().debug(u"Showing %1 transcripts", qint64(m_transcripts->count()));
+                              log().debug(u"Source filter %1 shows %2 transcripts", pub(sourceFilter()),
+                                          qint64(m_transcripts->count()));
                               measureFileSizes();
                               if (std::exchange(m_searchToFinish, false))
                                   Q_EMIT searchFinished();
