@@ -35,7 +35,7 @@ QString ModelContainerFactory::storePath()
     return QDir(AppPaths::appDataDir()).filePath(QStringLiteral("Corvane.sqlite"));
 }
 
-std::unique_ptr<ModelContainer> ModelContainerFactory::makePersistentContainer()
+std::unique_ptr<ModelContainer> ModelContainerFactory::makePersistentContainer(IntegrityCheck check)
 {
     const QString folder = AppPaths::appDataDir();
     if (!AppPaths::ensureDir(folder)) {
@@ -45,7 +45,9 @@ std::unique_ptr<ModelContainer> ModelContainerFactory::makePersistentContainer()
                                        : QStringLiteral("Cannot create the folder %1").arg(folder));
     }
     auto container = std::make_unique<ModelContainer>(schema(), CorvaneMigrationPlan::plan(),
-                                                      ModelConfiguration::file(storePath()));
+                                                      check == IntegrityCheck::passedJustBefore
+                                                          ? ModelConfiguration::checkedFile(storePath())
+                                                          : ModelConfiguration::file(storePath()));
     if (const int swept = sweepOrphanedEmbeddings(*container); swept > 0)
         log().notice(u"Removed %1 embeddings of deleted transcripts", swept);
     if (const int swept = sweepOrphanedTranslations(*container); swept > 0)

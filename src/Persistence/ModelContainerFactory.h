@@ -20,7 +20,10 @@ public:
     // left untouched, and the caller decides what to do (no fallback here).
     // Embeddings and translations of transcripts that no longer exist are
     // swept on open.
-    static std::unique_ptr<ModelContainer> makePersistentContainer();
+    // passedJustBefore: ModelContainer::passesIntegrityCheck() passed the
+    // store file a moment ago, so opening does not check it again.
+    enum class IntegrityCheck { atOpen, passedJustBefore };
+    static std::unique_ptr<ModelContainer> makePersistentContainer(IntegrityCheck check = IntegrityCheck::atOpen);
     static QString storePath();
 
     // An empty store in memory, private to the container.

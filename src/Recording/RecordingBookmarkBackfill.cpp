@@ -2,7 +2,9 @@
 
 #include "Models/Recording.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/Store/FetchDescriptor.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ReadAway.h"
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 #include "Recording/MixedRecordingMetadata.h"
@@ -58,33 +60,59 @@ QCoro::Task<> RecordingBookmarkBackfill::run(ModelContext &modelContext) const
     if (defaults.value(RecordingSettings::bookmarkBackfillCompleted))
         co_return;
 
-    std::vector<std::shared_ptr<Recording>> recordings;
+    // The rows without a bookmark, their files looked for and their
+    // bookmarks made away from the GUI thread: over a large library that is
+    // thousands of rows and file look-ups. Only the bookmarks made come back.
+    struct Found
+    {
+        qint64 candidates = 0;
+        std::vector<std::pair<PersistentIdentifier, QByteArray>> bookmarks;
+    };
+    Found found;
     try {
-        recordings = modelContext.fetch<Recording>();
+        auto looking = readAway(modelContext, [pass = *this](ModelContext &reader) {
+            FetchDescriptor<Recording> withoutBookmark;
+            withoutBookmark.predicate = Recording::Keys::audioFileURL == std::nullopt;
+            Found result;
+            for (const auto &recording : reader.fetch(withoutBookmark)) {
+                ++result.candidates;
+                std::optional<QUrl> audio;
+                if (recording->source() == RecordingSource::mixed)
+                    audio = pass.mixedAudioURL(*recording);
+                else
+                    audio = QUrl::fromLocalFile(QDir(pass.recordingsDirectory.toLocalFile())
+                                                    .filePath(uuidText(recording->id()) + QStringLiteral(".m4a")));
+                if (!audio || !QFileInfo(audio->toLocalFile()).isFile())
+                    continue;
+                if (auto bookmark = pass.makeBookmark(*audio))
+                    result.bookmarks.emplace_back(recording->persistentModelID(), std::move(*bookmark));
+            }
+            return result;
+        });
+        found = co_await std::move(looking);
     } catch (const std::exception &error) {
         log().error(u"QTX-843 backfill: fetch failed (%1); will retry next launch.",
                     pub(QString::fromUtf8(error.what())));
         co_return;
     }
 
-    qint64 candidates = 0;
+    const qint64 candidates = found.candidates;
     std::vector<std::shared_ptr<Recording>> backfilled;
-    for (const auto &recording : recordings) {
-        if (recording->audioFileURL())
-            continue;
-        ++candidates;
-        std::optional<QUrl> audio;
-        if (recording->source() == RecordingSource::mixed)
-            audio = mixedAudioURL(*recording);
-        else
-            audio = QUrl::fromLocalFile(
-                QDir(recordingsDirectory.toLocalFile()).filePath(uuidText(recording->id()) + QStringLiteral(".m4a")));
-        if (!audio || !QFileInfo(audio->toLocalFile()).isFile())
-            continue;
-        if (auto bookmark = makeBookmark(*audio)) {
+    try {
+        for (auto &[identity, bookmark] : found.bookmarks) {
+            auto recording = modelContext.model<Recording>(identity);
+            // Given a bookmark meanwhile, or gone: left as it is.
+            if (!recording || recording->audioFileURL())
+                continue;
             recording->setAudioFileURL(std::move(bookmark));
             backfilled.push_back(recording);
         }
+    } catch (const std::exception &error) {
+        log().error(u"QTX-843 backfill: fetch failed (%1); will retry next launch.",
+                    pub(QString::fromUtf8(error.what())));
+        for (const auto &recording : backfilled)
+            recording->setAudioFileURL(std::nullopt);
+        co_return;
     }
 
     if (!backfilled.empty()) {

@@ -445,24 +445,34 @@ class BadStoreFile : public ::testing::TestWithParam<BadStoreCase>
 {
 };
 
+// Opened at once, and opened as the application does: the integrity check
+// first (on a worker there), then the opening, which skips the check only
+// when it passed. Both ways give the same error and leave the same files.
 TEST_P(BadStoreFile, IsAClearErrorAndTheFileIsLeftUntouched)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
-    GetParam().make(path);
-    const QByteArray before = fileDigest(path);
-    ASSERT_FALSE(before.isEmpty());
-    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+    for (const bool checkedFirst : {false, true}) {
+        SCOPED_TRACE(checkedFirst ? "integrity checked first" : "opened at once");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+        GetParam().make(path);
+        const QByteArray before = fileDigest(path);
+        ASSERT_FALSE(before.isEmpty());
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
 
-    try {
-        openStore(path);
-        FAIL() << "expected a StoreError";
-    } catch (const StoreError &error) {
-        EXPECT_EQ(error.code(), GetParam().expected) << error.message().toStdString();
-        EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+        try {
+            if (checkedFirst && ModelContainer::passesIntegrityCheck(path))
+                ModelContainer(CorvaneSchemaV2::schema(), CorvaneMigrationPlan::plan(),
+                               ModelConfiguration::checkedFile(path));
+            else
+                openStore(path);
+            FAIL() << "expected a StoreError";
+        } catch (const StoreError &error) {
+            EXPECT_EQ(error.code(), GetParam().expected) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+        }
+        EXPECT_EQ(fileDigest(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore); // no journal or side files left behind
     }
-    EXPECT_EQ(fileDigest(path), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore); // no journal or side files left behind
 }
 
 void writeRealStore(const QString &path, int recordings)
@@ -548,6 +558,45 @@ INSTANTIATE_TEST_SUITE_P(
                          runSql(path, "ALTER TABLE Recording RENAME COLUMN title TO heading");
                      }}),
     [](const ::testing::TestParamInfo<BadStoreCase> &info) { return std::string(info.param.name); });
+
+// The check the application runs before it opens the store: a damaged file
+// never passes it (so the opening checks again and refuses it), an intact
+// one does, and checking merges no log left beside the file.
+TEST(StoreOpening, TheIntegrityCheckBeforeTheOpeningPassesOnlyAnIntactStoreAndWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    EXPECT_FALSE(ModelContainer::passesIntegrityCheck(path)) << "no file";
+    writeRealStore(path, 400);
+    EXPECT_TRUE(ModelContainer::passesIntegrityCheck(path));
+    {
+        // Committed into the log by a process that ended without merging it.
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; DELETE FROM Recording", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QByteArray file = fileDigest(path);
+    const QByteArray log = fileDigest(path + QStringLiteral("-wal"));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(ModelContainer::passesIntegrityCheck(path));
+    EXPECT_EQ(fileDigest(path), file);
+    EXPECT_EQ(fileDigest(path + QStringLiteral("-wal")), log);
+    {
+        ModelContainer checked(CorvaneSchemaV2::schema(), CorvaneMigrationPlan::plan(),
+                               ModelConfiguration::checkedFile(path));
+        EXPECT_TRUE(checked.mainContext().fetch<Recording>().empty()) << "the log's deletion is read";
+    }
+
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.seek(4096 * 2);
+    damaged.write(QByteArray(4096 * 3, '\x7f'));
+    damaged.close();
+    EXPECT_FALSE(ModelContainer::passesIntegrityCheck(path));
+}
 
 // Only a missing or empty file becomes a new store (a first launch, or one
 // cut short before anything was written); a new store is whole from its

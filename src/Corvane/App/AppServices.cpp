@@ -29,7 +29,8 @@ QCoro::Task<std::shared_ptr<AppServices>> AppServices::production(UserDefaults &
     // here and releases every group already built with `services`.
     auto services = std::make_shared<AppServices>();
     services->defaults = &defaults;
-    services->persistence = PersistenceServices::production();
+    auto opening = PersistenceServices::production();
+    services->persistence = co_await std::move(opening);
     services->recording = RecordingServices::production(defaults);
     services->transcription = TranscriptionServices::production(services->persistence.modelContainer, defaults);
     auto buildingAI = AIServices::production(defaults, services->persistence.modelContainer, services->transcription);

@@ -42,7 +42,7 @@ struct IndexedStore
 
     explicit IndexedStore(std::shared_ptr<ModelContainer> store)
         : container(std::move(store))
-        , indexer(*container)
+        , indexer(*container, SearchIndexer::Attach::withoutCatchingUp)
     {
     }
 };
@@ -73,11 +73,12 @@ LifecycleServices LifecycleServices::build(UserDefaults &defaults, const Persist
     }
     // The full-text index follows every save of the container's store, one
     // indexer for the container's life (not one per pipeline).
-    // Attaching catches up what was saved while none was attached. (Catching
-    // up in the background waits until searches and links at start-up wait
-    // for it: they read the index before it has caught up.)
+    // What was saved while none was attached is caught up away from the GUI
+    // thread: over a large library that takes seconds. Searches that read the
+    // index wait for it (SearchIndexer::caughtUp()).
     auto indexed = std::make_shared<IndexedStore>(persistence.modelContainer);
     group.searchIndexer = std::shared_ptr<SearchIndexer>(indexed, &indexed->indexer);
+    group.searchIndexer->catchUpInBackground();
     group.pipelines = std::make_shared<Corvane::PipelineFactory>(std::move(services));
     // The lambda keeps the store and the hooks' services alive as long as
     // anything can make a pipeline.

@@ -1,12 +1,18 @@
 #include "Corvane/App/PersistenceServices.h"
 
 #include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Worker.h"
 
 namespace Corvane {
 
-PersistenceServices PersistenceServices::production()
+QCoro::Task<PersistenceServices> PersistenceServices::production()
 {
-    return {std::shared_ptr<ModelContainer>(ModelContainerFactory::makePersistentContainer())};
+    auto checking = runOnWorker(
+        [path = ModelContainerFactory::storePath()] { return ModelContainer::passesIntegrityCheck(path); });
+    const bool passed = co_await std::move(checking);
+    co_return PersistenceServices{std::shared_ptr<ModelContainer>(ModelContainerFactory::makePersistentContainer(
+        passed ? ModelContainerFactory::IntegrityCheck::passedJustBefore : ModelContainerFactory::IntegrityCheck::atOpen))};
 }
 
 PersistenceServices PersistenceServices::demo()

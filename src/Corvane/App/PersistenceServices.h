@@ -5,8 +5,11 @@
 //
 // production() opens (or creates and migrates) the on-disk store and throws
 // StoreError when it cannot; the file is then left exactly as it was, and no
-// other service has been built. demo() is an empty store in memory, private
+// other service has been built. Its integrity check, which reads the whole
+// file, runs on a worker before the GUI thread opens it. demo() is an empty store in memory, private
 // to that container.
+
+#include <QCoroTask>
 
 #include <memory>
 
@@ -18,7 +21,7 @@ struct PersistenceServices
 {
     std::shared_ptr<ModelContainer> modelContainer;
 
-    static PersistenceServices production();
+    static QCoro::Task<PersistenceServices> production();
     static PersistenceServices demo();
 };
 

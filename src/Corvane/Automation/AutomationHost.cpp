@@ -11,6 +11,7 @@
 #include "Export/ExporterRegistry.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/Search/LexicalSearchService.h"
+#include "Integrations/Search/SearchIndexer.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContainer.h"
@@ -29,6 +30,12 @@ const Logger &log()
 
 QCoro::Task<std::vector<SearchHit>> searchLibrary(std::shared_ptr<AppServices> services, QString query, int limit)
 {
+    // A search at start-up must not read an index that is still catching up:
+    // it would miss what is not indexed yet.
+    if (const auto &indexer = services->lifecycle.searchIndexer) {
+        auto caughtUp = indexer->caughtUp();
+        co_await std::move(caughtUp);
+    }
     co_return services->ai.lexicalSearch->search(query, services->persistence.modelContainer->mainContext(), limit);
 }
 

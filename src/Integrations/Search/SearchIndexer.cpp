@@ -12,6 +12,8 @@
 #include "Platform/TextFormat.h"
 #include "Platform/Worker.h"
 
+#include <utility>
+
 namespace Corvane {
 
 namespace {
@@ -183,6 +185,18 @@ SearchIndexer::~SearchIndexer()
 {
     m_lifetime.cancel();
     m_container.removeSaveParticipant(m_participant);
+    for (auto &waiter : std::exchange(m_caughtUpWaiters, {}))
+        waiter.finish();
+}
+
+QCoro::Task<void> SearchIndexer::caughtUp()
+{
+    if (!m_inBackground)
+        co_return;
+    AsyncChannel<bool> waiter;
+    m_caughtUpWaiters.push_back(waiter);
+    auto next = waiter.next();
+    co_await std::move(next);
 }
 
 int SearchIndexer::catchUp()
@@ -250,12 +264,19 @@ QCoro::Task<int> SearchIndexer::catchUpInBackground()
     m_inBackground = false;
     if (failure) {
         log().error(u"Search index catch-up failed: %1", pub(*failure));
-        co_return written;
+    } else {
+        if (written > 0)
+            log().info(u"Search index caught up in the background: %1 transcripts indexed.", written);
+        // What was saved after the last batch looked: a few rows at most.
+        written += indexQueue(false);
     }
-    if (written > 0)
-        log().info(u"Search index caught up in the background: %1 transcripts indexed.", written);
-    // What was saved after the last batch looked: a few rows at most.
-    co_return written + indexQueue(false);
+    // A failed catch-up leaves the queue for the next save; the searches
+    // waiting for it read what there is rather than wait for ever.
+    for (auto &waiter : std::exchange(m_caughtUpWaiters, {})) {
+        waiter.send(true);
+        waiter.finish();
+    }
+    co_return written;
 }
 
 int SearchIndexer::indexPending(SqliteDatabase &database)

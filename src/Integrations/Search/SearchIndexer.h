@@ -29,6 +29,7 @@
 // saves index inline again. An in-memory store, which no second connection
 // reaches, catches up at once.
 
+#include "Platform/AsyncChannel.h"
 #include "Platform/Cancellation.h"
 #include "Platform/SearchIndex/FullTextIndex.h"
 #include "Platform/Store/ModelContainer.h"
@@ -62,6 +63,10 @@ public:
     // indexer is destroyed meanwhile.
     QCoro::Task<int> catchUpInBackground();
     bool isCatchingUpInBackground() const { return m_inBackground; }
+    // Finishes once no background catch-up is under way (at once when none
+    // is): a search that waits for it reads an index of the whole library,
+    // not the part indexed so far. Also finishes when the indexer goes.
+    QCoro::Task<void> caughtUp();
 
     // Transcripts whose title, body or speaker names hold every word of
     // `query` (case and diacritics ignored), best first. Store failures are
@@ -78,6 +83,7 @@ private:
     ModelContainer &m_container;
     ModelContainer::SaveParticipantId m_participant = 0;
     bool m_inBackground = false;
+    std::vector<AsyncChannel<bool>> m_caughtUpWaiters;
     CancellationSource m_lifetime;
 };
 

@@ -178,6 +178,27 @@ void ModelContainer::openMemory()
     createTables();
 }
 
+bool ModelContainer::passesIntegrityCheck(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0)
+        return false;
+    // Whether a log left beside the file is merged is for the opening to
+    // decide, once it knows the file is a store of ours. (Without one, the
+    // connection's close takes away the log files it made.)
+    const bool hasLeftoverLog = QFileInfo::exists(path + QStringLiteral("-wal"));
+    try {
+        SqliteDatabase database(path, SqliteDatabase::OpenMode::existingOnly);
+        if (hasLeftoverLog)
+            database.setCheckpointOnClose(false);
+        database.query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const auto result = database.query(QStringLiteral("PRAGMA quick_check"));
+        return !result.empty() && std::get<QString>(result.front().front()) == QLatin1String("ok");
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 void ModelContainer::openFile()
 {
     const QString path = m_configuration.storePath;
@@ -239,10 +260,12 @@ void ModelContainer::openFile()
                 notADatabase ? StoreError::Code::notAStore : StoreError::Code::damaged,
                 QStringLiteral("%1 is not a readable Corvane store: %2").arg(path, QString::fromUtf8(error.what())));
         }
-        QString check;
+        QString check = m_configuration.integrityChecked ? QStringLiteral("ok") : QString();
         try {
-            const auto result = m_database->query(QStringLiteral("PRAGMA quick_check"));
-            check = result.empty() ? QString() : std::get<QString>(result.front().front());
+            if (check.isEmpty()) {
+                const auto result = m_database->query(QStringLiteral("PRAGMA quick_check"));
+                check = result.empty() ? QString() : std::get<QString>(result.front().front());
+            }
         } catch (const SqliteError &error) {
             const int code = error.code() & 0xff;
             if (code == SQLITE_BUSY || code == SQLITE_LOCKED || isPermissionError(code))

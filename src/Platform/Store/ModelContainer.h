@@ -51,6 +51,16 @@ public:
                    QObject *parent = nullptr);
     ~ModelContainer() override;
 
+    // SQLite's integrity check (quick_check) of the file at `path`, through a
+    // connection of its own that writes nothing and merges no log: true when
+    // there is a file and it passed. Opening a store checks it, and over a
+    // large library that takes a tenth of a second or more, so the
+    // application runs this on a worker first and opens the file with
+    // ModelConfiguration::checkedFile(). False tells nothing (no file, not a
+    // database, locked, damaged): opening checks the file as usual and says
+    // what is wrong with it. Any thread.
+    static bool passesIntegrityCheck(const QString &path);
+
     const Schema &schema() const { return m_schema; }
     const SchemaMigrationPlan &migrationPlan() const { return m_plan; }
     const ModelConfiguration &configuration() const { return m_configuration; }

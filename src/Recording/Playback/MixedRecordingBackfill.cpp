@@ -3,6 +3,7 @@
 #include "Models/Recording.h"
 #include "Platform/Bookmark.h"
 #include "Platform/DecodingError.h"
+#include "Platform/Store/FetchDescriptor.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/StoreError.h"
 #include "Platform/TextFormat.h"
@@ -30,7 +31,11 @@ QCoro::Task<> MixedRecordingBackfill::run(ModelContext &modelContext) const
 
     std::vector<std::shared_ptr<Recording>> recordings;
     try {
-        recordings = modelContext.fetch<Recording>();
+        // Only the candidates: the store chooses them, not a read of every
+        // recording on the GUI thread.
+        FetchDescriptor<Recording> systemAudio;
+        systemAudio.predicate = Recording::Keys::source == RecordingSource::systemAudio;
+        recordings = modelContext.fetch(systemAudio);
     } catch (const std::exception &error) {
         logger.error(u"QTX-579 backfill: fetch failed (%1); will retry next launch.",
                      pub(QString::fromUtf8(error.what())));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Corvane;
 using namespace std::chrono_literals;
 using Level = MemoryPressureToastViewModel::Level;
@@ -126,16 +128,29 @@ TEST(MemoryPressureToast, ObservingAgainReplacesTheEarlierStream)
     EXPECT_EQ(secondHook, 1);
 }
 
+// A toast destroyed while it observes the levels and while its notice waits
+// to hide leaves nothing behind, unlike one that lives: it no longer reads
+// the channel (a level sent afterwards stays there for the next reader) and
+// its critical hook does not run.
 TEST(MemoryPressureToast, DestroyedWhileObservingAndDismissing)
 {
-    ManualClock clock;
-    AsyncChannel<MemoryPressureLevel> levels;
-    {
-        MemoryPressureToastViewModel toast(clock.timing(50ms));
-        toast.observe(levels);
-        toast.handle(MemoryPressureLevel::warning);
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "alive");
+        ManualClock clock;
+        AsyncChannel<MemoryPressureLevel> levels;
+        int criticalHooks = 0;
+        auto toast = std::make_unique<MemoryPressureToastViewModel>(clock.timing(50ms));
+        toast->observe(levels, [&criticalHooks] { ++criticalHooks; });
+        toast->handle(MemoryPressureLevel::warning); // its hide is pending
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(levels.hasReaders());
+        if (destroyed)
+            toast.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(levels.hasReaders(), !destroyed);
+        levels.send(MemoryPressureLevel::critical);
+        QTest::qWait(100);
+        EXPECT_EQ(criticalHooks, destroyed ? 0 : 1);
+        EXPECT_EQ(levels.tryReceive().has_value(), destroyed) << "the level is left for the next reader";
     }
-    levels.send(MemoryPressureLevel::critical);
-    QTest::qWait(100);
-    SUCCEED();
 }

@@ -571,6 +571,42 @@ TEST_F(SearchStoreTest, TheBackgroundCatchUpIndexesTheLibraryAsSavedMeanwhile)
     EXPECT_EQ(indexer->searchTranscripts(QStringLiteral("offsite"), 10).size(), 1u);
 }
 
+// A search that waits for the catch-up (the links and automation searches at
+// start-up) reads the index of the whole library, not the batches done so
+// far; one that comes when nothing is catching up does not wait; and a
+// waiter whose indexer goes is let go.
+TEST_F(SearchStoreTest, ASearchThatWaitsForTheCatchUpFindsEveryTranscript)
+{
+    indexer.reset();
+    container->database().execute(QStringLiteral(R"(DELETE FROM "TranscriptSearchIndex")"));
+    auto &context = container->mainContext();
+    for (int i = 0; i < 250; ++i)
+        addTranscript(context, QStringLiteral("Planning %1").arg(i), {{0.0, QStringLiteral("Sprint planning")}});
+    context.save();
+
+    indexer = std::make_unique<SearchIndexer>(*container, SearchIndexer::Attach::withoutCatchingUp);
+    auto catchingUp = indexer->catchUpInBackground();
+    ASSERT_TRUE(indexer->isCatchingUpInBackground());
+    const auto waitingSearch = [this]() -> QCoro::Task<size_t> {
+        auto caughtUp = indexer->caughtUp();
+        co_await std::move(caughtUp);
+        co_return indexer->searchTranscripts(QStringLiteral("planning"), 1000).size();
+    };
+    EXPECT_EQ(runTask(waitingSearch(), 60s), 250u);
+    runTask(std::move(catchingUp), 60s);
+    EXPECT_EQ(runTask(waitingSearch(), 1s), 250u) << "caught up: no wait";
+
+    indexer.reset();
+    container->database().execute(QStringLiteral(R"(DELETE FROM "TranscriptSearchIndex")"));
+    indexer = std::make_unique<SearchIndexer>(*container, SearchIndexer::Attach::withoutCatchingUp);
+    auto again = indexer->catchUpInBackground();
+    auto waiting = indexer->caughtUp();
+    indexer.reset();
+    runTask(std::move(waiting), 60s);
+    workerPool()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
 // An indexer that goes while it catches up stops, leaving the rest queued
 // for the next one; nothing it did is lost or half written.
 TEST_F(SearchStoreTest, AnIndexerDestroyedWhileCatchingUpLeavesTheRestQueued)

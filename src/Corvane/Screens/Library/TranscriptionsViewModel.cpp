@@ -108,6 +108,16 @@ struct TranscriptionsViewModel::Library
     std::vector<Listed> listed; // newest first
 };
 
+struct TranscriptionsViewModel::RowsRequest
+{
+    std::shared_ptr<const Library> library;
+    LibraryFormat::SourceFilter filter;
+    QString query;                     // trimmed; empty: no search
+    SpokenMatches spoken;              // the last spoken-word answer
+    LibraryFormat::SortOption order;
+    QHash<QString, QString> fileSizes; // by row key
+};
+
 std::shared_ptr<TranscriptionsViewModel::Library> TranscriptionsViewModel::readListed(ModelContext &context,
                                                                                       const QDateTime &now)
 {
@@ -145,7 +155,6 @@ TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *par
     : ViewModel(parent)
     , m_services(std::move(services))
 {
-    // Before the list's own notice, which reads the library again.
     connect(&m_services.store, &ModelContainer::didSave, this, [this](const QStringList &entityNames) {
         // The spoken words shown may have changed: looked up again after the pause.
         if (!m_searchText.trimmed().isEmpty()
@@ -156,6 +165,9 @@ TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *par
                 // Read again; a read under way may have begun before this save.
                 m_libraryOutdated = true;
                 m_readUnderWay = false;
+                // A meeting's save alone is read with the next one.
+                if (name != Meeting::entity().name)
+                    refresh();
                 return;
             }
         }
@@ -163,12 +175,9 @@ TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *par
     m_searchPause.setSingleShot(true);
     m_searchPause.setInterval(kDebounceMilliseconds);
     connect(&m_searchPause, &QTimer::timeout, this, &TranscriptionsViewModel::searchSpokenWords);
-    m_transcripts = std::make_unique<RecordListModel>(m_services.store,
-                                                      QStringList{Transcript::entity().name, Recording::entity().name},
-                                                      entryRoles().names(), [this] { return fetchRows(); });
+    m_transcripts = std::make_unique<RowListModel>(entryRoles().names());
     m_services.defaults.onChange(LibrarySettings::sourceFilter, this, [this](const QString &) {
-        m_transcripts->refetch();
-        log().debug(u"Source filter %1 shows %2 transcripts", pub(sourceFilter()), qint64(m_transcripts->count()));
+        refresh();
         Q_EMIT sourceFilterChanged();
     });
     m_services.defaults.onChange(LibrarySettings::density, this, [this](const QString &) {
@@ -176,7 +185,7 @@ TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *par
         Q_EMIT showsRowsChanged();
         measureFileSizes();
     });
-    m_transcripts->refetch();
+    refresh();
     if (m_services.coordinator) {
         connect(m_services.coordinator, &AppCoordinator::pendingTranscriptIDChanged, this,
                 &TranscriptionsViewModel::openPendingTranscript);
@@ -196,12 +205,12 @@ void TranscriptionsViewModel::setSearchText(const QString &value)
         m_searchPause.stop();
         m_spokenSearch.drop();
         m_spoken = {};
-        m_transcripts->refetch();
-        Q_EMIT searchFinished();
+        m_searchToFinish = true;
+        refresh();
         return;
     }
     // The titles narrow the rows now; the spoken words once typing pauses.
-    m_transcripts->refetch();
+    refresh();
     m_searchPause.start();
 }
 
@@ -221,10 +230,10 @@ void TranscriptionsViewModel::searchSpokenWords()
         m_spokenSearch.answer(ticket,
                               [this, query](std::vector<qint64> rows) {
                                   m_spoken = {query, QSet<qint64>(rows.begin(), rows.end())};
-                                  m_transcripts->refetch();
+                                  m_searchToFinish = true;
+                                  refresh();
                                   log().debug(u"Spoken words found in %1 transcripts",
                                               qint64(m_spoken.transcripts.size()));
-                                  Q_EMIT searchFinished();
                               }),
         m_spokenSearch.answer(ticket, [](const std::exception &error) {
             log().error(u"spoken-word search failed: %1", pub(errorDescription(error)));
@@ -237,7 +246,7 @@ void TranscriptionsViewModel::setSortOption(int value)
         return;
     m_sortOption = LibraryFormat::SortOption(value);
     Q_EMIT sortOptionChanged();
-    m_transcripts->refetch();
+    refresh();
 }
 
 QString TranscriptionsViewModel::sourceFilter() const
@@ -297,58 +306,84 @@ void TranscriptionsViewModel::adoptLibrary(std::shared_ptr<Library> library)
     library->generation = ++m_libraryReads;
     m_library = std::move(library);
     log().debug(u"Library read: %1 transcripts", qint64(m_library->listed.size()));
-    // Read at once (a store in memory) while fetching: that fetch lists it.
-    if (!m_fetching)
-        m_transcripts->refetch();
+    // Read at once (a store in memory) while refreshing: that refresh shows it.
+    if (!m_refreshing)
+        refresh();
 }
 
-std::vector<RowListModel::Row> TranscriptionsViewModel::fetchRows()
+void TranscriptionsViewModel::refresh()
 {
     const bool expired =
         m_library && m_library->readAt.secsTo(QDateTime::currentDateTimeUtc()) >= kLibraryLifetimeSeconds;
     if (!m_readUnderWay && (!m_library || m_libraryOutdated || expired)) {
-        m_fetching = true;
+        m_refreshing = true;
         readLibrary();
-        m_fetching = false;
+        m_refreshing = false;
     }
     if (!m_library)
-        return {}; // the first read is under way
-    const Library &all = *m_library;
-    const auto filter = LibraryFormat::sourceFilterFromRaw(m_services.defaults.value(LibrarySettings::sourceFilter));
+        return; // the first read is under way
+    RowsRequest request{m_library,
+                        LibraryFormat::sourceFilterFromRaw(m_services.defaults.value(LibrarySettings::sourceFilter)),
+                        m_searchText.trimmed(),
+                        m_spoken,
+                        m_sortOption,
+                        m_fileSizes};
+    const auto ticket = m_rowsMade.begin();
+    run(
+        [request = std::move(request)]() -> QCoro::Task<std::vector<RowListModel::Row>> {
+            auto making = runOnWorker([request] { return makeRows(request); });
+            co_return co_await std::move(making);
+        },
+        m_rowsMade.answer(ticket,
+                          [this](std::vector<RowListModel::Row> rows) {
+                              m_transcripts->setRows(std::move(rows));
+                              log().debug(u"Source filter %1 shows %2 transcripts", pub(sourceFilter()),
+                                          qint64(m_transcripts->count()));
+                              measureFileSizes();
+                              if (std::exchange(m_searchToFinish, false))
+                                  Q_EMIT searchFinished();
+                          }),
+        m_rowsMade.answer(ticket, [](const std::exception &error) {
+            log().error(u"Making the library's rows failed: %1", pub(errorDescription(error)));
+        }));
+}
+
+std::vector<RowListModel::Row> TranscriptionsViewModel::makeRows(const RowsRequest &request)
+{
+    const Library &all = *request.library;
     std::vector<const Library::Listed *> shown;
     shown.reserve(all.listed.size());
     for (const auto &listed : all.listed) {
-        if (filter == LibraryFormat::SourceFilter::all || listed.kind == filter)
+        if (request.filter == LibraryFormat::SourceFilter::all || listed.kind == request.filter)
             shown.push_back(&listed);
     }
 
-    const QString query = m_searchText.trimmed();
+    const QString &query = request.query;
     if (!query.isEmpty()) {
         // While the look-up of a longer text is on its way, the last answer
         // still holds every transcript it can find; of another text, none.
         static const QSet<qint64> none;
-        const bool narrows = !m_spoken.query.isEmpty() && query.contains(m_spoken.query, Qt::CaseInsensitive);
-        const QSet<qint64> &spoken = narrows ? m_spoken.transcripts : none;
+        const bool narrows =
+            !request.spoken.query.isEmpty() && query.contains(request.spoken.query, Qt::CaseInsensitive);
+        const QSet<qint64> &spoken = narrows ? request.spoken.transcripts : none;
         std::erase_if(shown, [&](const Library::Listed *listed) {
             return !spoken.contains(listed->rowId) && !listed->keys.title.contains(query, Qt::CaseInsensitive);
         });
     }
     // The library is read newest first, the default order.
-    if (m_sortOption != LibraryFormat::SortOption::dateDescending)
-        LibraryFormat::sort(shown, m_sortOption, [](const Library::Listed *listed) -> const LibraryFormat::SortKeys & {
-            return listed->keys;
-        });
+    if (request.order != LibraryFormat::SortOption::dateDescending)
+        LibraryFormat::sort(shown, request.order,
+                            [](const Library::Listed *listed) -> const LibraryFormat::SortKeys & { return listed->keys; });
 
     std::vector<RowListModel::Row> rows;
     rows.reserve(shown.size());
     for (const Library::Listed *listed : shown) {
         RowListModel::Row row = listed->row;
         row.values[kSeedRole] = int(rows.size()) + 1;
-        if (const auto size = m_fileSizes.constFind(row.key); size != m_fileSizes.cend())
+        if (const auto size = request.fileSizes.constFind(row.key); size != request.fileSizes.cend())
             row.values[kFileSizeRole] = *size;
         rows.push_back(std::move(row));
     }
-    measureFileSizes();
     return rows;
 }
 
@@ -376,7 +411,7 @@ void TranscriptionsViewModel::measureFileSizes()
         if (generation != m_measuredReads || sizes == m_fileSizes)
             co_return;
         m_fileSizes = std::move(sizes);
-        m_transcripts->refetch();
+        refresh();
     });
 }
 

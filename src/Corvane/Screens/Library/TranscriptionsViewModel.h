@@ -16,7 +16,9 @@
 // recording (never the summaries, insights or waveforms), away from the GUI
 // thread through a read context of the store (busy while it reads; the rows
 // of the last read stay until the next one is done, and only the newest
-// read is shown). Only the rows
+// read is shown). The rows the chip, the search and the order choose are
+// made away from the GUI thread too (busy meanwhile; only the newest are
+// shown), so over a large library the GUI thread only applies them. Only the rows
 // density shows sizes: the files are measured away from the GUI thread after
 // each read of the library while the rows are shown, so "fileSize" is empty
 // until then and in a library only ever shown as cards.
@@ -42,7 +44,7 @@
 
 #include "Corvane/Screens/Library/LibraryFormat.h"
 #include "Platform/ViewModel/LatestRequest.h"
-#include "Platform/ViewModel/RecordListModel.h"
+#include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QHash>
@@ -120,23 +122,31 @@ Q_SIGNALS:
     void sortOptionChanged();
     void sourceFilterChanged();
     void showsRowsChanged();
-    // After the answer of a spoken-word look-up is shown (or a cleared field).
+    // After the rows of a spoken-word look-up's answer (or of a cleared
+    // field) are shown.
     void searchFinished();
 
 private:
     struct Library;
+    // What the rows shown are made of: the library as last read and what
+    // narrows and orders it now. Plain values, so a worker can read it.
+    struct RowsRequest;
     // The library as last read from the store, before the chip, the search
     // and the order narrow it, so that changing those filters rows already
     // made instead of reading and describing every transcript again. Read
     // again after a save that touches transcripts, recordings or meetings,
-    // and once a minute old (its "when" texts age); fetchRows() starts that
+    // and once a minute old (its "when" texts age); refresh() starts that
     // read and filters the last one until it is done.
     void readLibrary();
     // Every transcript the library lists, with the values its rows show. Any
     // thread: touches only `context` (whose records stay in it).
     static std::shared_ptr<Library> readListed(ModelContext &context, const QDateTime &now);
     void adoptLibrary(std::shared_ptr<Library> library);
-    std::vector<RowListModel::Row> fetchRows();
+    // Makes the rows of the library as last read (reading it first when it
+    // is outdated) away from the GUI thread, and shows them.
+    void refresh();
+    // The rows `request` chooses, numbered in order. Any thread.
+    static std::vector<RowListModel::Row> makeRows(const RowsRequest &request);
     // Measures the audio files of the library as last read, when the rows
     // show them and that read was not measured yet; the rows take the sizes
     // when they come.
@@ -158,15 +168,17 @@ private:
     LatestRequest m_libraryRead;
     bool m_readUnderWay = false;   // a read started after the last save that touched the library
     bool m_libraryOutdated = false; // saved since the read under way or shown began
-    bool m_fetching = false;        // inside fetchRows()
+    bool m_refreshing = false;      // inside refresh()
+    LatestRequest m_rowsMade;
     quint64 m_measuredReads = 0;         // the read whose files are being or were measured
     QHash<QString, QString> m_fileSizes; // size texts by row key, of the last measurement
     QString m_searchText;
     QTimer m_searchPause;
     LatestRequest m_spokenSearch;
     SpokenMatches m_spoken;
+    bool m_searchToFinish = false; // searchFinished() follows the next rows shown
     LibraryFormat::SortOption m_sortOption = LibraryFormat::SortOption::dateDescending;
-    std::unique_ptr<RecordListModel> m_transcripts;
+    std::unique_ptr<RowListModel> m_transcripts;
 };
 
 } // namespace Corvane

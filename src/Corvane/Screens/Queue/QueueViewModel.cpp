@@ -159,6 +159,9 @@ std::vector<RowListModel::Row> QueueViewModel::fetchRows()
 {
     FetchDescriptor<Recording> descriptor;
     descriptor.sortBy = {SortDescriptor<Recording>::reverse(Recording::Keys::createdAt)};
+    // The store chooses the pending recordings (a few), not a read of every
+    // recording in the library on the GUI thread.
+    descriptor.predicate = Recording::Keys::transcriptionPending == true && Recording::Keys::deletedAt == std::nullopt;
     const QString query = m_searchText.trimmed();
     descriptor.filter = [query](const Recording &recording) {
         return Recording::isPendingTranscription(recording)

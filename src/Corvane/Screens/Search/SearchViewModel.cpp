@@ -6,6 +6,7 @@
 #include "Models/Transcript.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ReadAway.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Text/UnicodeText.h"
@@ -141,21 +142,10 @@ QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token, Latest
         co_return;
     std::vector<SearchHit> lexical;
     try {
-        // Through a read context of its own on a worker; an in-memory store
-        // has no second connection and is searched here.
-        std::unique_ptr<ModelContext> reader;
-        if (!m_context.container().configuration().isStoredInMemoryOnly && !m_context.hasChanges())
-            reader = m_context.container().makeReadContext();
-        if (reader) {
-            auto shared = std::make_shared<std::unique_ptr<ModelContext>>(std::move(reader));
-            auto work = runOnWorker([shared, query, token] {
-                std::unique_ptr<ModelContext> context = std::move(*shared);
-                return LexicalSearchService().search(query, *context, LexicalSearchService::kScreenLimit, token);
-            });
-            lexical = co_await std::move(work);
-        } else {
-            lexical = m_lexical.search(query, m_context, LexicalSearchService::kScreenLimit, token);
-        }
+        auto searching = readAway(m_context, [query, token](ModelContext &reader) {
+            return LexicalSearchService().search(query, reader, LexicalSearchService::kScreenLimit, token);
+        });
+        lexical = co_await std::move(searching);
     } catch (const std::exception &error) {
         if (!self)
             co_return;

@@ -126,7 +126,6 @@ private:
     ScreenNavigator *m_navigator;
     RowListModel m_semanticHits;
     RowListModel m_lexicalHits;
-    LexicalSearchService m_lexical;
     QString m_queryText;
     std::vector<SearchHit> m_semanticResults;
     std::vector<SearchHit> m_lexicalResults;

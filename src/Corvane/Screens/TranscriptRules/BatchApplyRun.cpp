@@ -5,6 +5,7 @@
 #include "Platform/Store/FetchDescriptor.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ReadAway.h"
 #include "Platform/TextFormat.h"
 #include "Platform/Worker.h"
 
@@ -62,21 +63,10 @@ QCoro::Task<void> BatchApplyRun::readLibrary()
     std::vector<PersistentIdentifier> identities;
     bool failed = false;
     try {
-        // A read context of its own on a worker; an in-memory store has no
-        // second connection, and unsaved work only this context sees.
-        std::unique_ptr<ModelContext> reader;
-        if (!m_context.container().configuration().isStoredInMemoryOnly && !m_context.hasChanges())
-            reader = m_context.container().makeReadContext();
-        if (reader) {
-            auto shared = std::make_shared<std::unique_ptr<ModelContext>>(std::move(reader));
-            auto work = runOnWorker([shared, newestFirst] {
-                std::unique_ptr<ModelContext> context = std::move(*shared);
-                return context->fetchIdentifiers(newestFirst);
-            });
-            identities = co_await std::move(work);
-        } else {
-            identities = m_context.fetchIdentifiers(newestFirst);
-        }
+        auto reading = readAway(m_context, [newestFirst](ModelContext &reader) {
+            return reader.fetchIdentifiers(newestFirst);
+        });
+        identities = co_await std::move(reading);
     } catch (const std::exception &error) {
         if (self)
             m_log.error(u"BatchApply fetch failed: %1", pub(errorDescription(error)));

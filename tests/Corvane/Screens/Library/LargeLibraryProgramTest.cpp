@@ -64,18 +64,10 @@ void seedLargeLibrary(ModelContext &context)
 
 } // namespace
 
-// Disabled while work still holds the GUI thread over this library: the
-// transcriptions list making its 20 000 rows from the library once the read
-// away from the GUI thread is done (TranscriptionsViewModel::fetchRows, the
-// list's setRows and the first cards after it: 105-117 ms of processor time
-// in each of three runs, busy machine or not), and, on a quiet machine, the
-// store's integrity check when it opens at launch after the window shows
-// (ModelContainer::openFile's quick_check: 106 ms). The search index catching
-// up, the prewarm's recency look-up, the library read itself and the
-// meeting-application watcher's scan of /proc no longer stall; one busy run
-// also saw the dictations' first delegates take 111 ms to create (Qt Quick's
-// incubation and glyph loading).
-TEST(LargeLibraryProgram, DISABLED_TheMainScreensOpenWithoutBlockingTheGuiThread)
+// The library is seeded without a search index, as a new or migrated store
+// is, so the launch also catches the index up (away from the GUI thread)
+// while the screens open.
+TEST(LargeLibraryProgram, TheMainScreensOpenWithoutBlockingTheGuiThread)
 {
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});
     QElapsedTimer seeding;

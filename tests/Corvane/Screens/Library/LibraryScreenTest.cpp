@@ -133,8 +133,9 @@ protected:
         return viewModel;
     }
 
-    // Waits for the read of the library (and any look-up) under way: the
-    // library is read away from the GUI thread after each save.
+    // Waits for the read of the library (and any look-up) under way and the
+    // rows made of it: the library is read, and its rows are made, away from
+    // the GUI thread after each save or change of the chip, search or order.
     static void listed(TranscriptionsViewModel &viewModel)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.isBusy(); }, 10000));
@@ -149,6 +150,7 @@ protected:
         if (finished.isEmpty()) {
             ASSERT_TRUE(finished.wait(10000)) << text.toStdString();
         }
+        listed(viewModel);
     }
 
     static QStringList titles(RowListModel &rows)
@@ -259,6 +261,7 @@ TEST_F(LibraryScreen, ChipsNarrowByRecordingSourceAndTheChoiceIsRemembered)
     for (const Row &row : cases) {
         SCOPED_TRACE(row.chip);
         viewModel->setSourceFilter(QString::fromLatin1(row.chip));
+        listed(*viewModel);
         EXPECT_EQ(viewModel->sourceFilter(), QString::fromLatin1(row.chip));
         EXPECT_EQ(titles(*viewModel->transcripts()), row.titles);
     }
@@ -343,6 +346,7 @@ TEST_F(LibraryScreen, SearchFindsTitlesAndSpokenWordsAndSortsInEveryOrder)
     for (const Order &order : orders) {
         SCOPED_TRACE(int(order.option));
         viewModel->setSortOption(int(order.option));
+        listed(*viewModel);
         EXPECT_EQ(titles(rows), order.titles);
     }
     EXPECT_EQ(viewModel->sortOptionNames().at(2), QStringLiteral("Title (A\u2013Z)"));
@@ -359,7 +363,9 @@ TEST_F(LibraryScreen, SpokenWordsAreLookedUpOnceTypingPauses)
     QSignalSpy finished(viewModel.get(), &TranscriptionsViewModel::searchFinished);
     for (const char *text : {"b", "bu", "bud", "budg", "budge", "budget"})
         viewModel->setSearchText(QString::fromUtf8(text));
-    EXPECT_EQ(titles(rows), QStringList{"Budget memo"}) << "the title at once";
+    listed(*viewModel);
+    EXPECT_EQ(titles(rows), QStringList{"Budget memo"}) << "the title before the pause";
+    EXPECT_EQ(finished.count(), 0);
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_FALSE(finished.wait(TranscriptionsViewModel::kDebounceMilliseconds * 2)) << "one look-up, not six";
     EXPECT_EQ(finished.count(), 1);
@@ -434,6 +440,7 @@ TEST_F(LibraryScreen, AChipChangeAfterASaveListsTheLibraryAsSaved)
     RowListModel &rows = *viewModel->transcripts();
     auto tester = checkListModel(rows);
     viewModel->setSourceFilter(QStringLiteral("meet"));
+    listed(*viewModel);
     ASSERT_EQ(titles(rows), (QStringList{"Standup", "Zoom sync"}));
 
     // Saved by another context, as the pipeline saves: a renamed recording,
@@ -456,13 +463,16 @@ TEST_F(LibraryScreen, AChipChangeAfterASaveListsTheLibraryAsSaved)
     listed(*viewModel);
 
     viewModel->setSourceFilter(QStringLiteral("all"));
+    listed(*viewModel);
     EXPECT_EQ(titles(rows), (QStringList{"Late dictation", "Standup", "Budget plan", "Dictated note",
                                          "imported lecture", "Zoom sync"}));
     EXPECT_EQ(rows.value(5, "source").toInt(), 3) << "the teams badge";
     viewModel->setSourceFilter(QStringLiteral("dict"));
+    listed(*viewModel);
     EXPECT_EQ(titles(rows), (QStringList{"Late dictation", "Dictated note"}));
     viewModel->setSearchText(QStringLiteral("plan"));
     viewModel->setSourceFilter(QStringLiteral("all"));
+    listed(*viewModel);
     EXPECT_EQ(titles(rows), QStringList{"Budget plan"});
 }
 

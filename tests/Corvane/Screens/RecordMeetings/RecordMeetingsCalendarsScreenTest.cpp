@@ -379,15 +379,31 @@ TEST_F(RecordMeetingsCalendars, TheDemoChoosesNoFolder)
     EXPECT_TRUE(viewModel.calendarFolder().isEmpty());
 }
 
+// The hook's answer to a reload that comes after the pane is gone reaches
+// nothing: the pane that lives makes its rows (and says so in the log), the
+// destroyed one does not.
 TEST_F(RecordMeetingsCalendars, TheDestroyedPaneLeavesNoWorkBehind)
 {
-    FakePermissionsService granted;
-    destroyDuringWork<RecordMeetingsCalendarsViewModel>(
-        std::make_unique<RecordMeetingsCalendarsViewModel>(
-            RecordMeetingsCalendarsViewModel::Services{granted, hook, context()}),
-        [](RecordMeetingsCalendarsViewModel &viewModel) { viewModel.reload(); },
-        [this] { runTask(hook.availableCalendars()); });
-    EXPECT_FALSE(context().hasChanges());
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed while reading" : "alive");
+        FakePermissionsService granted;
+        LogCapture log(LogCapture::Reveal::everything);
+        auto viewModel = std::make_unique<RecordMeetingsCalendarsViewModel>(
+            RecordMeetingsCalendarsViewModel::Services{granted, hook, context()});
+        drainEvents();
+        log.clear();
+        viewModel->reload();
+        ASSERT_TRUE(viewModel->isBusy()) << "the hook's answer has to be outstanding";
+        if (destroyed)
+            viewModel.reset();
+        runTask(hook.availableCalendars());
+        if (viewModel) {
+            ASSERT_TRUE(settle(*viewModel));
+        }
+        drainEvents();
+        EXPECT_EQ(log.contains(QStringLiteral("reload -> 3 calendar row(s)")), !destroyed);
+        EXPECT_FALSE(context().hasChanges());
+    }
 }
 
 // The link of the meeting-recording pane opens the calendars of the demo's
