@@ -319,9 +319,9 @@ SpeechStreamTranscriber::SpeechStreamTranscriber(std::shared_ptr<SpeechPipeline>
                               std::move(onStateChange))
 {
     if (pipeline)
-        d->decode = [pipeline = std::move(pipeline), options = d->options](
+        d->decode = [pipeline = std::move(pipeline), options = d->options, threads = settings.decodeThreads](
                         std::span<const float> samples, const SpeechPipeline::CancelCheck &isCancelled) {
-            return pipeline->transcribe(samples, options, {}, isCancelled);
+            return pipeline->transcribe(samples, options, {}, isCancelled, nullptr, std::max(0, threads));
         };
 }
 

@@ -49,6 +49,8 @@ struct SpeechStreamSettings
     double decodeIntervalSeconds = 1.0;
     // The longest window re-decoded; older audio is confirmed and let go.
     double maxWindowSeconds = 30.0;
+    // Decoding threads of one pass (0: the pipeline's own count).
+    int decodeThreads = 0;
 };
 
 // Our own live transcriber: takes audio from a source, keeps a rolling window
