@@ -16,7 +16,8 @@
 //   cut or repeat words.
 // - Streaming_RealTime: the live engine (rolling windows, the settings live
 //   transcription runs with) on two minutes of that speech played at real
-//   time.
+//   time. On a machine with no cores to spare its passes fall behind real
+//   time and the rate rises with the load: note `uptime` beside the figure.
 // Counters: wer_pct (and per voice group), ref_words; the time is secondary.
 
 #include "Platform/Speech/FileSpeechAudioSource.h"
@@ -230,6 +231,7 @@ void BM_Streaming_RealTime(benchmark::State &state)
         for (const auto &segment : result.confirmed + result.unconfirmed)
             parts << segment.text;
         wer = WordErrorRate::of(in.twoMinutesText, parts.join(QLatin1Char(' ')));
+        std::fprintf(stderr, "  %s\n", qPrintable(WordErrorRate::alignment(in.twoMinutesText, parts.join(QLatin1Char(' ')))));
     }
     report(state, wer, "two minutes, live engine at real time");
 }

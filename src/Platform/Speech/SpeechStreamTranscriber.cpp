@@ -11,13 +11,25 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Corvane {
 
+namespace {
+
+// How far a segment's stamps may reach into the silence around it: the
+// library stamps in 20 ms steps and the energy frames are 100 ms long.
+constexpr double kStampSlackSeconds = 0.2;
+// Silence kept in front of the next utterance when the window moves past a
+// pause, so its first sound is not cut.
+constexpr double kLeadInSeconds = 0.3;
+
+} // namespace
+
 struct SpeechStreamTranscriber::Impl
 {
-    std::shared_ptr<SpeechPipeline> pipeline;
+    WindowDecoder decode;
     std::shared_ptr<SpeechAudioSource> source;
     SpeechDecodingOptions options;
     SpeechStreamSettings settings;
@@ -81,6 +93,80 @@ struct SpeechStreamTranscriber::Impl
         return sourceEnded;
     }
 
+    // Where the newest pause that no segment reaches across lets the window
+    // start again, and how many of `segments` (on the stream's time line)
+    // were said before it.
+    struct Endpoint
+    {
+        qsizetype before = 0;
+        double resumeAt = 0;
+    };
+    std::optional<Endpoint> endpoint(const QList<SpeechSegment> &segments) const
+    {
+        if (settings.endpointPauseSeconds <= 0)
+            return std::nullopt;
+        const auto found = SpeechVoiceActivity::pauses(window, settings.silenceThreshold, settings.endpointPauseSeconds);
+        for (auto pause = found.rbegin(); pause != found.rend(); ++pause) {
+            const double start = windowStart + pause->startSeconds;
+            const double end = windowStart + pause->endSeconds;
+            // Nothing was heard after a pause still running: all of it came before.
+            qsizetype before = segments.size();
+            if (!pause->open) {
+                const double middle = (start + end) / 2;
+                before = 0;
+                while (before < segments.size()
+                       && (segments[before].startSeconds + segments[before].endSeconds) / 2 < middle)
+                    ++before;
+                const bool straddled = (before > 0 && segments[before - 1].endSeconds > end + kStampSlackSeconds)
+                    || (before < segments.size() && segments[before].startSeconds < start - kStampSlackSeconds);
+                if (straddled)
+                    continue;
+            }
+            return Endpoint{before, std::max(start, end - kLeadInSeconds)};
+        }
+        return std::nullopt;
+    }
+
+    // The state once `segments` (the newest reading of the window, on the
+    // stream's time line) are settled: what is final is confirmed and the
+    // window moves past it.
+    SpeechStreamState settle(QList<SpeechSegment> segments)
+    {
+        const double length = windowEnd() - windowStart;
+        QList<SpeechSegment> confirmedNow;
+        double resumeAt = windowStart;
+        const auto confirm = [&](qsizetype count) {
+            if (count <= 0)
+                return;
+            confirmedNow += segments.mid(0, count);
+            segments = segments.mid(count);
+            resumeAt = std::max(resumeAt, double(confirmedNow.back().endSeconds));
+        };
+        // The speaker paused: what came before is a finished phrase.
+        if (const auto cut = endpoint(segments)) {
+            confirm(cut->before);
+            resumeAt = std::max(resumeAt, cut->resumeAt);
+        }
+        const int required = std::max(0, settings.requiredSegmentsForConfirmation);
+        if (length >= settings.countRuleMinWindowSeconds && segments.size() > required)
+            confirm(segments.size() - required);
+        // A long stretch of speech that never settles: keep the window
+        // bounded by confirming all but the newest segment, and everything
+        // when that is not enough.
+        if (length > settings.maxWindowSeconds && segments.size() > 1)
+            confirm(segments.size() - 1);
+        advanceWindowTo(resumeAt);
+        if (windowEnd() - windowStart > settings.maxWindowSeconds) {
+            confirmedNow += segments;
+            segments.clear();
+            advanceWindowTo(windowEnd());
+        }
+        SpeechStreamState next = state;
+        next.confirmed += confirmedNow;
+        next.unconfirmed = segments;
+        return next;
+    }
+
     void report(SpeechStreamState next)
     {
         if (next == state)
@@ -111,35 +197,54 @@ struct SpeechStreamTranscriber::Impl
         log.debug(u"Decoded the window: %1 segments kept, %2 dropped as decoding loops", pub(segments.size()),
                   pub(loops));
 
-        SpeechStreamState next = state;
-        const int required = std::max(0, settings.requiredSegmentsForConfirmation);
-        QList<SpeechSegment> confirmedNow;
-        if (segments.size() > required) {
-            confirmedNow = segments.mid(0, segments.size() - required);
-            segments = segments.mid(segments.size() - required);
-        }
-        // A long stretch of speech that never settles: keep the window
-        // bounded by confirming all but the newest segment, and everything
-        // when that is not enough.
-        const double length = windowEnd() - windowStart;
-        if (length > settings.maxWindowSeconds && segments.size() > 1) {
-            confirmedNow += segments.mid(0, segments.size() - 1);
-            segments = segments.mid(segments.size() - 1);
-        }
-        if (!confirmedNow.isEmpty())
-            advanceWindowTo(confirmedNow.back().endSeconds);
-        if (windowEnd() - windowStart > settings.maxWindowSeconds) {
-            confirmedNow += segments;
-            segments.clear();
-            advanceWindowTo(windowEnd());
-        }
-        next.confirmed += confirmedNow;
-        next.unconfirmed = segments;
-        report(std::move(next));
+        report(settle(std::move(segments)));
     }
 };
 
 namespace {
+
+QCoro::Task<QList<SpeechResult>> decodeWindow(std::shared_ptr<SpeechStreamTranscriber::Impl> d,
+                                              SpeechPipeline::CancelCheck isCancelled)
+{
+    std::vector<float> samples = d->window;
+    d->decodedUpTo = d->window.size();
+    auto pass = runOnWorker([d, samples = std::move(samples), isCancelled = std::move(isCancelled)] {
+        return d->decode(samples, isCancelled);
+    });
+    co_return co_await std::move(pass);
+}
+
+// After stop(): the audio no pass has seen is decoded once more, then the
+// tentative tail becomes final, so the words said just before stopping stay.
+QCoro::Task<void> finishRun(std::shared_ptr<SpeechStreamTranscriber::Impl> d)
+{
+    static const Logger log = Logger::make(QStringLiteral("SpeechStreamTranscriber"));
+    try {
+        d->takeArrived();
+    } catch (const SpeechError &) {
+        // The capture failed as it closed; what it delivered before counts.
+    }
+    const std::size_t fresh = d->window.size() - d->decodedUpTo;
+    const std::span<const float> freshAudio(d->window.data() + d->decodedUpTo, fresh);
+    if (fresh > 0
+        && (!d->settings.useVoiceActivityDetection
+            || SpeechVoiceActivity::containsVoice(freshAudio, d->settings.silenceThreshold))) {
+        try {
+            auto pass = decodeWindow(d, [d] { return d->released.load() || d->cancelled.load(); });
+            const QList<SpeechResult> results = co_await std::move(pass);
+            d->apply(results);
+        } catch (const SpeechError &e) {
+            if (e.isCancellation())
+                throw;
+            log.error(u"The last pass after stopping failed: %1", pub(e.message()));
+        }
+    }
+    if (d->released.load() || d->cancelled.load())
+        throw SpeechError(SpeechError::Code::Cancelled, QStringLiteral("Live transcription was cancelled."));
+    SpeechStreamState last = d->state;
+    last.confirmed += std::exchange(last.unconfirmed, {});
+    d->report(std::move(last));
+}
 
 QCoro::Task<void> runLoop(std::shared_ptr<SpeechStreamTranscriber::Impl> d, CancellationToken token)
 {
@@ -152,8 +257,10 @@ QCoro::Task<void> runLoop(std::shared_ptr<SpeechStreamTranscriber::Impl> d, Canc
         }
         if (token.isCancelled() || d->released.load())
             throw SpeechError(SpeechError::Code::Cancelled, QStringLiteral("Live transcription was cancelled."));
-        if (d->stopRequested.load())
+        if (d->stopRequested.load()) {
+            co_await finishRun(d);
             co_return;
+        }
 
         const bool ended = d->takeArrived();
         const std::size_t fresh = d->window.size() - d->decodedUpTo;
@@ -166,29 +273,32 @@ QCoro::Task<void> runLoop(std::shared_ptr<SpeechStreamTranscriber::Impl> d, Canc
             && !SpeechVoiceActivity::containsVoice(freshAudio, d->settings.silenceThreshold)) {
             d->decodedUpTo = d->window.size();
             // Nothing said since the last confirmed text: let the silence go,
-            // keeping a short lead-in for the next word.
+            // keeping a short lead-in for the next word. Otherwise the last
+            // pass heard the phrase to its end, and the pause may end it.
             if (d->state.unconfirmed.isEmpty())
                 d->advanceWindowTo(d->windowEnd() - 1.0);
+            else
+                d->report(d->settle(d->state.unconfirmed));
             finalPassDone = ended;
             continue;
         }
 
-        std::vector<float> samples = d->window;
-        d->decodedUpTo = d->window.size();
-        auto pass = runOnWorker([d, samples = std::move(samples)] {
-            return d->pipeline->transcribe(samples, d->options, {}, [d] { return d->shouldAbort(); });
-        });
+        const std::size_t seenBefore = d->decodedUpTo;
         QList<SpeechResult> results;
         try {
+            auto pass = decodeWindow(d, [d] { return d->shouldAbort(); });
             results = co_await std::move(pass);
         } catch (const SpeechError &e) {
             if (!e.isCancellation())
                 throw;
-            // Aborted by stop or cancellation: the checks above end the loop.
+            // Aborted by stop or cancellation: the checks above end the loop,
+            // and a stop decodes what this pass did not finish.
+            d->decodedUpTo = seenBefore;
             d->wake.send(0);
             continue;
         }
         if (d->shouldAbort()) {
+            d->decodedUpTo = seenBefore;
             d->wake.send(0);
             continue;
         }
@@ -205,9 +315,22 @@ SpeechStreamTranscriber::SpeechStreamTranscriber(std::shared_ptr<SpeechPipeline>
                                                  std::shared_ptr<SpeechAudioSource> source,
                                                  SpeechDecodingOptions options, SpeechStreamSettings settings,
                                                  StateCallback onStateChange)
+    : SpeechStreamTranscriber(WindowDecoder{}, std::move(source), std::move(options), settings,
+                              std::move(onStateChange))
+{
+    if (pipeline)
+        d->decode = [pipeline = std::move(pipeline), options = d->options, threads = settings.decodeThreads](
+                        std::span<const float> samples, const SpeechPipeline::CancelCheck &isCancelled) {
+            return pipeline->transcribe(samples, options, {}, isCancelled, nullptr, std::max(0, threads));
+        };
+}
+
+SpeechStreamTranscriber::SpeechStreamTranscriber(WindowDecoder decoder, std::shared_ptr<SpeechAudioSource> source,
+                                                 SpeechDecodingOptions options, SpeechStreamSettings settings,
+                                                 StateCallback onStateChange)
     : d(std::make_shared<Impl>())
 {
-    d->pipeline = std::move(pipeline);
+    d->decode = std::move(decoder);
     d->source = std::move(source);
     d->options = std::move(options);
     d->settings = settings;
@@ -233,7 +356,7 @@ QCoro::Task<void> SpeechStreamTranscriber::start(CancellationToken token)
     if (d->started)
         throw SpeechError(SpeechError::Code::CaptureFailed, QStringLiteral("This live transcription has already run."));
     d->started = true;
-    if (!d->pipeline || !d->source)
+    if (!d->decode || !d->source)
         throw SpeechError(SpeechError::Code::CaptureFailed,
                           QStringLiteral("Live transcription needs a model and an audio source."));
     if (token.isCancelled() || d->shouldAbort()) {

@@ -27,8 +27,17 @@ struct SpeechStreamState
 struct SpeechStreamSettings
 {
     // A pass that yields more segments than this confirms all but the last
-    // `requiredSegmentsForConfirmation` of them.
+    // `requiredSegmentsForConfirmation` of them, once the window holds at
+    // least `countRuleMinWindowSeconds` of audio (a decoder that writes a
+    // segment per word would otherwise be cut inside a phrase, and the next
+    // window would start mid-sentence).
     int requiredSegmentsForConfirmation = 2;
+    double countRuleMinWindowSeconds = 0.0;
+    // A phrase is final when the speaker pauses: once this much audio after
+    // decoded speech is silent, everything decoded before the pause is
+    // confirmed and the window moves past it, so the next window starts at
+    // the next utterance. 0 turns this off.
+    double endpointPauseSeconds = 0.6;
     // Relative energy (0–1) above which a 100 ms frame counts as voice.
     double silenceThreshold = 0.3;
     // How many trailing words of a segment are checked for a decoding loop
@@ -40,6 +49,8 @@ struct SpeechStreamSettings
     double decodeIntervalSeconds = 1.0;
     // The longest window re-decoded; older audio is confirmed and let go.
     double maxWindowSeconds = 30.0;
+    // Decoding threads of one pass (0: the pipeline's own count).
+    int decodeThreads = 0;
 };
 
 // Our own live transcriber: takes audio from a source, keeps a rolling window
@@ -54,7 +65,16 @@ class SpeechStreamTranscriber
 public:
     using StateCallback = std::function<void(const SpeechStreamState &oldState, const SpeechStreamState &newState)>;
 
+    // Decodes one window of 16 kHz mono audio (segment times relative to its
+    // start); called on a worker thread. Throws SpeechError (Cancelled when
+    // `isCancelled` answers true).
+    using WindowDecoder = std::function<QList<SpeechResult>(std::span<const float> samples,
+                                                            const SpeechPipeline::CancelCheck &isCancelled)>;
+
     SpeechStreamTranscriber(std::shared_ptr<SpeechPipeline> pipeline, std::shared_ptr<SpeechAudioSource> source,
+                            SpeechDecodingOptions options, SpeechStreamSettings settings, StateCallback onStateChange);
+    // With a decoder of the caller's own instead of a pipeline.
+    SpeechStreamTranscriber(WindowDecoder decoder, std::shared_ptr<SpeechAudioSource> source,
                             SpeechDecodingOptions options, SpeechStreamSettings settings, StateCallback onStateChange);
     // Closes the source at once; a start() still running ends as cancelled
     // and no state is reported any more.
@@ -69,7 +89,9 @@ public:
     QCoro::Task<void> start(CancellationToken token = {});
 
     // Closes the source at once and returns when start() has returned (at
-    // once when it is not running).
+    // once when it is not running). What was heard before is not lost: audio
+    // no pass has seen yet is decoded once more, and the tentative tail is
+    // confirmed in the last state reported.
     QCoro::Task<void> stop();
 
     // Closes the source now, without waiting; a running start() then ends

@@ -20,5 +20,21 @@ std::vector<float> relativeEnergy(std::span<const float> samples);
 // True when any frame's relative energy exceeds `threshold`.
 bool containsVoice(std::span<const float> samples, double threshold);
 
+// A run of silent frames that follows voice, in seconds from the start of
+// the samples. A pause that runs to the end of the samples is still open:
+// the speaker has not resumed (yet).
+struct Pause
+{
+    double startSeconds = 0;
+    double endSeconds = 0;
+    bool open = false;
+
+    bool operator==(const Pause &) const = default;
+};
+
+// Every pause of at least `minSeconds` after voice, oldest first. Silence
+// before the first voiced frame is no pause: nothing was said before it.
+std::vector<Pause> pauses(std::span<const float> samples, double threshold, double minSeconds);
+
 } // namespace SpeechVoiceActivity
 } // namespace Corvane

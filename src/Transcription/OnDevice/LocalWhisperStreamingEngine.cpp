@@ -74,6 +74,18 @@ SpeechStreamSettings LocalWhisperStreamingEngine::streamSettings()
     settings.silenceThreshold = 0.3;
     settings.compressionCheckWindow = 60;
     settings.useVoiceActivityDetection = true;
+    // A phrase is final once the speaker pauses for 0.6 s; the count rule
+    // waits until the window holds 8 s, so continuous speech stays bounded
+    // without cutting a sentence that a pause will end anyway (measured on
+    // the trained test model at real time: 62 % WER with neither, 48 % with
+    // the pause alone, 16 % with both).
+    settings.endpointPauseSeconds = 0.6;
+    settings.countRuleMinWindowSeconds = 8.0;
+    // A pass re-decodes a few seconds of audio every second and must keep
+    // up with real time on a busy machine too; the library's worker threads
+    // spin at every step, so more threads than cores to spare make each pass
+    // far slower instead of faster.
+    settings.decodeThreads = 2;
     return settings;
 }
 

@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <numbers>
 
@@ -87,6 +89,42 @@ TEST(SpeechVoiceActivityTest, LoudFramesCountAsVoiceAndQuietOnesDoNot)
     const auto energies = SpeechVoiceActivity::relativeEnergy(tone(0.2, std::pow(10.0, -20.0 / 20.0) * std::sqrt(2.0)));
     ASSERT_EQ(energies.size(), 2u);
     EXPECT_NEAR(energies[0], 2.0 / 3.0, 0.01);
+}
+
+TEST(SpeechVoiceActivityTest, PausesAreTheSilencesAfterVoice)
+{
+    const auto join = [](std::initializer_list<std::vector<float>> parts) {
+        std::vector<float> all;
+        for (const auto &part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const auto silence = [](double seconds) { return std::vector<float>(std::size_t(seconds * 16000), 0.0f); };
+    using Pause = SpeechVoiceActivity::Pause;
+    struct Case
+    {
+        const char *name;
+        std::vector<float> samples;
+        std::vector<Pause> pauses;
+    };
+    const std::vector<Case> cases = {
+        {"silence before the first word is no pause", join({silence(2.0), tone(1.0, 0.3)}), {}},
+        {"a pause between words, and one still running",
+         join({tone(1.0, 0.3), silence(0.8), tone(0.5, 0.3), silence(1.0)}),
+         {{1.0, 1.8, false}, {2.3, 3.3, true}}},
+        {"a gap shorter than a pause", join({tone(1.0, 0.3), silence(0.3), tone(1.0, 0.3)}), {}},
+        {"nothing", {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = SpeechVoiceActivity::pauses(c.samples, 0.3, 0.6);
+        ASSERT_EQ(found.size(), c.pauses.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_NEAR(found[i].startSeconds, c.pauses[i].startSeconds, 1e-6) << i;
+            EXPECT_NEAR(found[i].endSeconds, c.pauses[i].endSeconds, 1e-6) << i;
+            EXPECT_EQ(found[i].open, c.pauses[i].open) << i;
+        }
+    }
 }
 
 TEST(SpeechStreamTranscriberRepetitionTest, DecodingLoopsAreRecognised)
@@ -220,4 +258,243 @@ TEST(FileSpeechAudioSourceTest, AnUnreadableFileCannotBeStarted)
         EXPECT_TRUE(error.message().contains(QStringLiteral("does not exist"))) << error.message().toStdString();
     }
     EXPECT_FALSE(source.isRunning());
+}
+
+namespace {
+
+// Scripted speech for the endpointing proofs: each word is a 0.35 s tone
+// whose pitch names it ("w0", "w1", … by its place in the script), words of
+// a phrase 0.25 s apart. The scripted decoder reads the words back from
+// the window's audio, one segment per word as the trained test model
+// writes them, so the proofs see exactly which windows were decoded.
+constexpr double kWordSeconds = 0.35;
+constexpr double kGapSeconds = 0.25;
+constexpr int kPitches = 20;
+
+double pitchOf(int word)
+{
+    return 300.0 + 40.0 * (word % kPitches);
+}
+
+struct ScriptedSpeech
+{
+    std::vector<float> samples;
+    QStringList words;
+
+    void say(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                pause(kGapSeconds);
+            const int word = int(words.size());
+            const double pitch = pitchOf(word);
+            for (int n = 0; n < int(kWordSeconds * 16000); ++n)
+                samples.push_back(float(0.3 * std::sin(2 * std::numbers::pi * pitch * double(n) / 16000.0)));
+            words << QStringLiteral("w%1").arg(word);
+        }
+    }
+    // Words without a pause long enough to end a phrase, for about `seconds`.
+    void talk(double seconds) { say(int(seconds / (kWordSeconds + kGapSeconds))); }
+    void pause(double seconds) { samples.insert(samples.end(), std::size_t(seconds * 16000), 0.0f); }
+};
+
+// One segment per stretch of tone in `samples`, named by its pitch; the
+// place in the script is recovered from the pitch modulo kPitches, so
+// `firstWord` (the number of words before the window) names it fully.
+class ScriptedWordDecoder
+{
+public:
+    QList<SpeechResult> decode(std::span<const float> samples)
+    {
+        QList<SpeechSegment> segments;
+        std::size_t at = 0;
+        while (at < samples.size()) {
+            while (at < samples.size() && std::abs(samples[at]) < 0.02f)
+                ++at;
+            if (at >= samples.size())
+                break;
+            std::size_t end = at, lastLoud = at;
+            int crossings = 0;
+            while (end < samples.size() && end - lastLoud < 800) {
+                if (std::abs(samples[end]) >= 0.02f)
+                    lastLoud = end;
+                if (end > at && (samples[end - 1] < 0) != (samples[end] < 0))
+                    ++crossings;
+                ++end;
+            }
+            const double seconds = double(lastLoud + 1 - at) / 16000.0;
+            if (seconds >= 0.05) {
+                const int pitch = int(std::lround((double(crossings) / (2 * seconds) - 300.0) / 40.0));
+                segments.append({float(double(at) / 16000.0), float(double(lastLoud + 1) / 16000.0),
+                                 QStringLiteral("p%1").arg((pitch % kPitches + kPitches) % kPitches)});
+            }
+            at = lastLoud + 1;
+        }
+        std::lock_guard lock(mutex);
+        windowSeconds.append(double(samples.size()) / 16000.0);
+        ++passes;
+        return {SpeechResult{QStringLiteral("en"), segments}};
+    }
+
+    int passCount()
+    {
+        std::lock_guard lock(mutex);
+        return passes;
+    }
+    double longestWindow()
+    {
+        std::lock_guard lock(mutex);
+        return windowSeconds.isEmpty() ? 0 : *std::max_element(windowSeconds.begin(), windowSeconds.end());
+    }
+
+private:
+    std::mutex mutex;
+    QList<double> windowSeconds;
+    int passes = 0;
+};
+
+// The words of `segments` as the script names them ("w<place>"): the decoder
+// only knows a word's pitch, the script its place; segments in order map
+// each pitch to the next place that has it.
+QStringList placesOf(const QList<SpeechSegment> &segments)
+{
+    QStringList words;
+    int next = 0;
+    for (const auto &segment : segments) {
+        const int pitch = segment.text.mid(1).toInt();
+        while (next % kPitches != pitch)
+            ++next;
+        words << QStringLiteral("w%1").arg(next++);
+    }
+    return words;
+}
+
+class SpeechStreamEndpointingTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<ScriptedAudioSource> source = std::make_shared<ScriptedAudioSource>();
+    std::shared_ptr<ScriptedWordDecoder> decoder = std::make_shared<ScriptedWordDecoder>();
+    std::unique_ptr<SpeechStreamTranscriber> transcriber;
+    std::mutex reportsMutex;
+    QList<SpeechStreamState> reports;
+
+    void start(SpeechStreamSettings settings)
+    {
+        transcriber = std::make_unique<SpeechStreamTranscriber>(
+            [decoder = decoder](std::span<const float> samples, const SpeechPipeline::CancelCheck &) {
+                return decoder->decode(samples);
+            },
+            source, SpeechDecodingOptions{}, settings,
+            [this](const SpeechStreamState &, const SpeechStreamState &state) {
+                std::lock_guard lock(reportsMutex);
+                reports.append(state);
+            });
+    }
+
+    // Delivers `samples` in one-second blocks as a microphone would, each
+    // block once the pass it starts has finished.
+    void play(const std::vector<float> &samples)
+    {
+        for (std::size_t at = 0; at < samples.size(); at += 16000) {
+            const std::vector<float> block(samples.begin() + std::ptrdiff_t(at),
+                                           samples.begin() + std::ptrdiff_t(std::min(samples.size(), at + 16000)));
+            const int before = decoder->passCount();
+            source->deliver(block);
+            if (block.size() == 16000 && SpeechVoiceActivity::containsVoice(block, 0.3)) {
+                ASSERT_TRUE(waitUntil([&] { return decoder->passCount() > before; }, 10s));
+            }
+            spinFor(20ms);
+        }
+    }
+
+    QList<SpeechStreamState> reported()
+    {
+        std::lock_guard lock(reportsMutex);
+        return reports;
+    }
+};
+
+} // namespace
+
+TEST_F(SpeechStreamEndpointingTest, WhenAndWhatTheLiveTranscriberConfirms)
+{
+    struct Case
+    {
+        const char *name;
+        SpeechStreamSettings settings;
+        // Speech before the check, and what must be confirmed then.
+        std::function<void(ScriptedSpeech &)> script;
+        int confirmedWords; // -1: at least one
+        // Speech after the check, up to stop().
+        std::function<void(ScriptedSpeech &)> tail;
+        double longestWindow; // the longest window any pass may see (0: no bound checked)
+    };
+    const auto withCountRuleAfter = [](double seconds, double maxWindow = 30.0) {
+        SpeechStreamSettings settings;
+        settings.countRuleMinWindowSeconds = seconds;
+        settings.maxWindowSeconds = maxWindow;
+        return settings;
+    };
+    const std::vector<Case> cases = {
+        {"a pause confirms the phrase before it and the next window starts after it", withCountRuleAfter(8),
+         [](ScriptedSpeech &s) {
+             s.pause(0.5);
+             s.say(4);
+             s.pause(1.6);
+         },
+         4, [](ScriptedSpeech &s) { s.say(3); s.pause(1.6); }, 4.0},
+        {"no confirmation inside continuous speech while the window is short", withCountRuleAfter(8),
+         [](ScriptedSpeech &s) { s.talk(5.0); }, 0, [](ScriptedSpeech &s) { s.pause(1.6); }, 0},
+        {"without the wait the count rule cuts continuous speech at once", withCountRuleAfter(0),
+         [](ScriptedSpeech &s) { s.talk(5.0); }, -1, [](ScriptedSpeech &s) { s.pause(1.6); }, 0},
+        {"continuous speech keeps the window bounded", withCountRuleAfter(8, 12),
+         [](ScriptedSpeech &s) { s.talk(40.0); }, -1, [](ScriptedSpeech &s) { s.pause(1.6); }, 12.0 + 1.5},
+        {"stop flushes the tail no pass has seen", withCountRuleAfter(8),
+         [](ScriptedSpeech &s) { s.say(3); s.pause(1.6); }, 3,
+         // The last word is in less new audio than a pass waits for.
+         [](ScriptedSpeech &s) { s.say(1); }, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        source = std::make_shared<ScriptedAudioSource>();
+        decoder = std::make_shared<ScriptedWordDecoder>();
+        reports.clear();
+        start(c.settings);
+        auto run = transcriber->start();
+
+        ScriptedSpeech speech;
+        c.script(speech);
+        play(speech.samples);
+        const QStringList saidFirst = speech.words;
+        const QStringList confirmedThen = placesOf(transcriber->state().confirmed);
+        if (c.confirmedWords >= 0) {
+            if (c.confirmedWords > 0) {
+                EXPECT_TRUE(waitUntil([&] { return transcriber->state().confirmed.size() >= c.confirmedWords; }, 10s));
+            }
+            EXPECT_EQ(placesOf(transcriber->state().confirmed), saidFirst.mid(0, c.confirmedWords));
+        } else {
+            EXPECT_FALSE(confirmedThen.isEmpty());
+        }
+
+        const std::size_t before = speech.samples.size();
+        c.tail(speech);
+        play({speech.samples.begin() + std::ptrdiff_t(before), speech.samples.end()});
+        runTask(transcriber->stop(), 30s);
+        runTask(std::move(run), 30s);
+
+        const SpeechStreamState last = transcriber->state();
+        EXPECT_TRUE(last.unconfirmed.isEmpty()) << "stop confirms the tail";
+        EXPECT_EQ(placesOf(last.confirmed), speech.words) << "every word once, in order";
+        for (int i = 1; i < last.confirmed.size(); ++i) {
+            EXPECT_GE(last.confirmed[i].startSeconds, last.confirmed[i - 1].endSeconds - 0.01) << i;
+            EXPECT_GE(last.confirmed[i].endSeconds, last.confirmed[i].startSeconds) << i;
+        }
+        const auto states = reported();
+        for (int i = 1; i < states.size(); ++i) {
+            ASSERT_EQ(states[i].confirmed.mid(0, states[i - 1].confirmed.size()), states[i - 1].confirmed) << i;
+        }
+        if (c.longestWindow > 0) {
+            EXPECT_LE(decoder->longestWindow(), c.longestWindow);
+        }
+    }
 }

@@ -23,14 +23,21 @@
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/StoredWords.h"
 #include "support/Screens/StreamingTestModel.h"
+#include "support/TrainedSpeechModel.h"
+#include "support/WordErrorRate.h"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -180,16 +187,101 @@ TEST(LiveCaptionsProgram, TheTallPanelShowsTheSessionAndTheChipNamesTheMicrophon
     }
 }
 
-// Speech in the real program: espeak-ng speaks into the virtual microphone
-// while the panel listens, and the streaming engine decodes it. The test
-// model decodes every window of speech as one word over and over, which the
-// live transcriber drops as a decoding loop (it never reaches the panel), so
-// no caption line appears: the panel keeps its listening body. What a user
-// does around it works in the running program: the panel opens as the
-// compact strip the stored layout asks for, its expand button gives the full
-// panel at its size, Ctrl+F opens the search bar, a search over the session
-// finds nothing, Escape closes the bar.
-TEST(LiveCaptionsProgram, SpeechIsDecodedAndTheCompactStripSearchAndEscapeWork)
+namespace {
+
+// The words the panel confirmed as caption lines, in the order it showed
+// them (its event log names every segment it received).
+QString captionedWords(const QString &log)
+{
+    static const QRegularExpression emitted(
+        QStringLiteral("LC VM received event: segmentEmitted\\([^\"]*\"([^\"]*)\"\\)"));
+    QStringList words;
+    for (auto it = emitted.globalMatch(log); it.hasNext();)
+        words << it.next().captured(1);
+    return words.join(QLatin1Char(' '));
+}
+
+// Held-out sentences (never in the trained model's training) in voices it
+// knows, spoken into one file with pauses between them, as a speaker talks.
+struct Speech
+{
+    QList<HeldOutUtterance> said;
+    QString file;
+    QString text() const
+    {
+        QStringList texts;
+        for (const auto &u : said)
+            texts << u.text;
+        return texts.join(QLatin1Char(' '));
+    }
+};
+
+Speech speak(const TempDir &dir, const QString &name, const QList<int> &rows)
+{
+    Speech speech;
+    const auto all = heldOutUtterances();
+    for (const int row : rows)
+        speech.said.append(all.value(row));
+    speech.file = dir.filePath(name + QStringLiteral(".wav"));
+    if (!speakUtterancesToWav(speech.said, speech.file, 1.2))
+        speech.file.clear();
+    return speech;
+}
+
+// How far the caption lines may be from what was said. The live engine with
+// the trained test model writes held-out speech at 16-22 % word error rate on
+// a busy machine (bench/Transcription/SpeechAccuracyBench.cpp), and a single
+// sentence it misreads costs a third of its words; a broken path (lines lost,
+// repeated or out of order, or no words at all) is far above this.
+constexpr double kLiveErrorLimit = 0.4;
+
+// Waits until the caption lines carry `reference` (they keep coming for a
+// moment after the speech ends) or 45 s have passed; the rate then.
+WordErrorRate waitForCaptions(ScreenProgram &program, const QString &reference)
+{
+    WordErrorRate wer = WordErrorRate::of(reference, {});
+    waitUntil(
+        [&] {
+            wer = WordErrorRate::of(reference, captionedWords(program.log()));
+            return wer.rate() <= 0.1;
+        },
+        45s);
+    return wer;
+}
+
+// Whether the search screen of the main window finds `word` by its words.
+bool searchFinds(ScreenProgram &program, const QString &word)
+{
+    program.press(QStringLiteral("ctrl+5"));
+    if (!program.waitForLog(QStringLiteral("Selected search")))
+        return false;
+    program.type(word);
+    // Each keystroke may publish; the last publication answers the whole word.
+    const QRegularExpression published(
+        QStringLiteral("Published \\d+ hits by meaning and \\d+ by words \\((\\d+) matched the words\\)"));
+    return waitUntil(
+        [&] {
+            int hits = -1;
+            for (auto it = published.globalMatch(program.log()); it.hasNext();)
+                hits = it.next().captured(1).toInt();
+            return hits >= 1;
+        },
+        20s);
+}
+
+const QStringList speechCategories = categories
+    + QStringList{QStringLiteral("com.norrik.Corvane.SearchViewModel"), QStringLiteral("com.norrik.Corvane.LiveCaptions"),
+                  QStringLiteral("com.norrik.Corvane.LiveCaptionSessionStore")};
+
+} // namespace
+
+// Speech in the real program: espeak-ng speaks held-out sentences in real
+// time into the virtual microphone while the compact strip listens, and the
+// trained test model's words become caption lines. Around them what a user
+// does works: the expand button gives the full panel at its size, Ctrl+F
+// searches the session, Escape closes the bar. Closing the panel saves the
+// session into the library, where the search screen finds a spoken word.
+TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsFound)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
@@ -198,19 +290,16 @@ TEST(LiveCaptionsProgram, SpeechIsDecodedAndTheCompactStripSearchAndEscapeWork)
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const QString speech = dir.filePath(QStringLiteral("speech.wav"));
-    ASSERT_TRUE(speakToWav(QStringLiteral("Good morning everyone. The budget meeting starts at noon."), speech,
-                           QStringLiteral("en"), 16000));
-    const QRegularExpression decoded(
-        QStringLiteral("Decoded the window: (\\d+) segments kept, (\\d+) dropped as decoding loops"));
+    const Speech speech = speak(dir, QStringLiteral("speech"), {6, 8, 84});
+    ASSERT_FALSE(speech.file.isEmpty());
 
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        ScreenProgram program(categories + QStringList{QStringLiteral("com.norrik.Corvane.SpeechStreamTranscriber")});
+        ScreenProgram program(speechCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
-        ASSERT_TRUE(installStreamingTestModel(program));
+        ASSERT_TRUE(installTrainedStreamingModel(program));
         program.configure([](UserDefaults &defaults) {
             defaults.setValue(LiveCaptionsWindowSettings::layout, QStringLiteral("compact"));
         });
@@ -220,59 +309,68 @@ TEST(LiveCaptionsProgram, SpeechIsDecodedAndTheCompactStripSearchAndEscapeWork)
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         ASSERT_TRUE(program.waitForLog(QStringLiteral("loadingState → ready"), 60s));
         EXPECT_EQ(TestDisplay::geometry(window).size(), QSize(920, 88)) << "the compact strip's size";
-
-        // Speech while the strip listens: every decoded window is dropped.
         ASSERT_TRUE(
             waitUntil([&] { return pulse->isRecordedFrom(microphone->sourceName, QStringLiteral("Corvane")); }, 60s))
             << "the captions never opened the microphone";
-        ASSERT_TRUE(pulse->playAndWait(speech, microphone->feedSinkName));
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Decoded the window:"), 60s));
-        for (auto it = decoded.globalMatch(program.log()); it.hasNext();) {
-            const auto match = it.next();
-            EXPECT_EQ(match.captured(1), QStringLiteral("0")) << "the test model's loop reached the captions";
-            EXPECT_EQ(match.captured(2), QStringLiteral("1"));
-        }
-        EXPECT_FALSE(program.log().contains(QStringLiteral("segmentEmitted"))) << program.log().toStdString();
+
+        ASSERT_TRUE(pulse->playAndWait(speech.file, microphone->feedSinkName));
+        const WordErrorRate wer = waitForCaptions(program, speech.text());
+        std::printf("live captions (%s): %s\n  %s\n", qPrintable(scheme), qPrintable(wer.summary()),
+                    qPrintable(WordErrorRate::alignment(speech.text(), captionedWords(program.log()))));
+        EXPECT_LE(wer.rate(), kLiveErrorLimit) << WordErrorRate::alignment(speech.text(), captionedWords(program.log()))
+                                           .toStdString();
         program.screenshot(QStringLiteral("live-captions-program-compact-") + scheme, window);
 
         // Expand (the strip's second button from the right) gives the panel,
-        // grown around the strip's centre.
+        // grown around the strip's centre, with the lines heard.
         const QPoint stripCentre = TestDisplay::geometry(window).center();
         program.click(window, {-50, 44});
         EXPECT_TRUE(waitUntil([&] { return TestDisplay::geometry(window).size() == QSize(1040, 420); }, 10s))
             << "the panel's size: " << TestDisplay::geometry(window).width() << "x"
             << TestDisplay::geometry(window).height();
         EXPECT_TRUE(waitUntil(
-            [&] { return (TestDisplay::geometry(window).center() - stripCentre).manhattanLength() <= 2; }, 10s))
-            << "the panel's centre moved from " << stripCentre.x() << "," << stripCentre.y() << " to "
-            << TestDisplay::geometry(window).center().x() << "," << TestDisplay::geometry(window).center().y();
+            [&] { return (TestDisplay::geometry(window).center() - stripCentre).manhattanLength() <= 2; }, 10s));
         program.screenshot(QStringLiteral("live-captions-program-expanded-") + scheme, window);
 
-        // Ctrl+F searches the session; nothing was captioned, so nothing is found.
+        // Ctrl+F searches the session for a word that was said.
         program.press(QStringLiteral("ctrl+f"), window);
-        program.type(QStringLiteral("budget"), window);
+        program.type(QStringLiteral("proposal"), window);
         program.screenshot(QStringLiteral("live-captions-program-search-") + scheme, window);
         program.press(QStringLiteral("Escape"), window);
         program.screenshot(QStringLiteral("live-captions-program-searchClosed-") + scheme, window);
+
+        // Closing saves the session; the search screen finds it by a spoken word.
         ASSERT_TRUE(program.closeWindow(window));
-        EXPECT_TRUE(program.waitForLog(QStringLiteral("streaming cancelled"))) << "closing ends the session";
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Persisted Live Captions session"), 30s))
+            << program.log().toStdString();
+        EXPECT_TRUE(searchFinds(program, QStringLiteral("risks"))) << program.log().toStdString();
+        program.screenshot(QStringLiteral("live-captions-program-found-") + scheme);
+        program.kill();
+        const QString stored = storedWords(program.dataFolder());
+        EXPECT_LE(WordErrorRate::of(speech.text(), stored).rate(), kLiveErrorLimit)
+            << WordErrorRate::alignment(speech.text(), stored).toStdString();
     }
 }
 
-// Recovery in the real program: a captions session is killed (SIGKILL)
-// while it listens, with a checkpoint in the recovery folder as such a
-// session leaves one behind (the test model's loop never confirms a caption
-// itself, so the test writes what the session would have written); the next
-// start saves those captions into the library as a captions transcript and
-// drops the checkpoint.
-TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheNextStart)
+// Pause and resume in the real program: what is said while paused is not
+// captioned, and the segments heard after resuming follow the ones before
+// on the session's time line, in the panel and in the saved session.
+TEST(LiveCaptionsProgram, PauseAndResumeKeepTheSegmentsInTheOrderTheyWereSaid)
 {
     CORVANE_REQUIRE_PULSE(pulse);
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng is not installed";
     const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
-    ScreenProgram program(categories + QStringList{QStringLiteral("com.norrik.Corvane.LiveCaptions")});
-    ASSERT_TRUE(installStreamingTestModel(program));
+    TempDir dir;
+    const Speech before = speak(dir, QStringLiteral("before"), {8});
+    const Speech whilePaused = speak(dir, QStringLiteral("paused"), {1});
+    const Speech after = speak(dir, QStringLiteral("after"), {6});
+    ASSERT_FALSE(before.file.isEmpty() || whilePaused.file.isEmpty() || after.file.isEmpty());
+
+    ScreenProgram program(speechCategories);
+    ASSERT_TRUE(installTrainedStreamingModel(program));
     ASSERT_TRUE(program.start());
     program.press(QStringLiteral("ctrl+shift+l"));
     const QString window = program.waitForWindow(captionsTitle);
@@ -280,20 +378,101 @@ TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheN
     ASSERT_TRUE(program.waitForLog(QStringLiteral("loadingState → ready"), 60s));
     ASSERT_TRUE(
         waitUntil([&] { return pulse->isRecordedFrom(microphone->sourceName, QStringLiteral("Corvane")); }, 60s));
+    ASSERT_TRUE(pulse->playAndWait(before.file, microphone->feedSinkName));
+    EXPECT_LE(waitForCaptions(program, before.text()).rate(), kLiveErrorLimit)
+        << WordErrorRate::alignment(before.text(), captionedWords(program.log())).toStdString();
 
-    const QDateTime startedAt = QDateTime::currentDateTimeUtc().addSecs(-30);
-    LiveCaptionCheckpointStore checkpoints(program.dataFolder() + QStringLiteral("/live-captions-recovery"));
-    const LiveCaptionCheckpoint left{
-        QUuid::createUuid(), startedAt,
-        {{0, 2.5, QStringLiteral("The budget meeting")}, {2.5, 4, QStringLiteral("starts at noon.")}}};
-    checkpoints.write(left);
+    // The pause button (bottom bar, trailing end) stops listening.
+    const QPoint pauseButton{-20, -24};
+    program.click(window, pauseButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("togglePause() → pause"))) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("stop() engine.stop() returned")));
+    EXPECT_TRUE(waitUntil([&] { return !pulse->isRecordedFrom(microphone->sourceName, QStringLiteral("Corvane")); },
+                          10s))
+        << "paused captions keep the microphone open";
+    ASSERT_TRUE(pulse->playAndWait(whilePaused.file, microphone->feedSinkName));
+    program.screenshot(QStringLiteral("live-captions-program-paused-light"), window);
+
+    program.click(window, pauseButton);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("togglePause() → resume"))) << program.log().toStdString();
+    ASSERT_TRUE(
+        waitUntil([&] { return pulse->isRecordedFrom(microphone->sourceName, QStringLiteral("Corvane")); }, 60s));
+    ASSERT_TRUE(pulse->playAndWait(after.file, microphone->feedSinkName));
+    const QString heard = before.text() + QLatin1Char(' ') + after.text();
+    EXPECT_LE(waitForCaptions(program, heard).rate(), kLiveErrorLimit)
+        << WordErrorRate::alignment(heard, captionedWords(program.log())).toStdString();
+    program.screenshot(QStringLiteral("live-captions-program-resumed-light"), window);
+
+    ASSERT_TRUE(program.closeWindow(window));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Persisted Live Captions session"), 30s))
+        << program.log().toStdString();
     program.kill();
-    EXPECT_TRUE(QFile::exists(checkpoints.pathFor(left.sessionID)));
+    // In the order of their times the saved segments say what was heard,
+    // in the order it was said.
+    const QString stored = storedWords(program.dataFolder());
+    EXPECT_LE(WordErrorRate::of(heard, stored).rate(), kLiveErrorLimit) << WordErrorRate::alignment(heard, stored).toStdString();
+    ModelContainer library(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                           ModelConfiguration::file(program.dataFolder() + QStringLiteral("/Corvane.sqlite")));
+    const auto transcripts = library.mainContext().fetch<Transcript>();
+    ASSERT_EQ(transcripts.size(), 1u);
+    const auto segments = transcripts.front()->segments();
+    for (std::size_t i = 1; i < segments.size(); ++i)
+        EXPECT_GE(segments[i]->startSeconds(), segments[i - 1]->startSeconds()) << i;
+}
+
+// Recovery in the real program: a captions session is killed (SIGKILL)
+// while it listens, after it captioned two spoken sentences; the next start
+// saves the lines heard before the kill into the library as a captions
+// transcript and drops the checkpoint.
+TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheNextStart)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng is not installed";
+    const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    TempDir dir;
+    const Speech speech = speak(dir, QStringLiteral("speech"), {6, 8});
+    ASSERT_FALSE(speech.file.isEmpty());
+
+    ScreenProgram program(speechCategories);
+    ASSERT_TRUE(installTrainedStreamingModel(program));
+    ASSERT_TRUE(program.start());
+    program.press(QStringLiteral("ctrl+shift+l"));
+    const QString window = program.waitForWindow(captionsTitle);
+    ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("loadingState → ready"), 60s));
+    ASSERT_TRUE(
+        waitUntil([&] { return pulse->isRecordedFrom(microphone->sourceName, QStringLiteral("Corvane")); }, 60s));
+    const QDateTime startedAt = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(pulse->playAndWait(speech.file, microphone->feedSinkName));
+    const WordErrorRate heard = waitForCaptions(program, speech.text());
+    EXPECT_LE(heard.rate(), kLiveErrorLimit) << WordErrorRate::alignment(speech.text(), captionedWords(program.log())).toStdString();
+
+    // The session keeps a checkpoint: its first line, then one line per
+    // confirmed segment. The kill comes once every line shown is in it.
+    const QString recoveryFolder = program.dataFolder() + QStringLiteral("/live-captions-recovery");
+    const QString captioned = captionedWords(program.log());
+    const qsizetype shown = program.log().count(QStringLiteral("LC VM received event: segmentEmitted("));
+    const auto checkpointLines = [&] {
+        qsizetype lines = 0;
+        for (const QString &name : QDir(recoveryFolder).entryList(QDir::Files)) {
+            QFile file(QDir(recoveryFolder).filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                lines += file.readAll().count('\n');
+        }
+        return lines;
+    };
+    EXPECT_TRUE(waitUntil([&] { return checkpointLines() >= shown + 1; }, 15s))
+        << checkpointLines() << " checkpoint lines for " << shown << " segments shown";
+    program.kill();
     EXPECT_FALSE(program.log().contains(QStringLiteral("The captions window closed"))) << "a kill saves nothing";
 
     ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Recovered the captions of an unfinished session (2 segments).")));
-    EXPECT_FALSE(QFile::exists(checkpoints.pathFor(left.sessionID))) << "recovered, so the checkpoint goes";
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Recovered the captions of an unfinished session")))
+        << program.log().toStdString();
+    EXPECT_TRUE(QDir(recoveryFolder).entryList(QDir::Files).isEmpty()) << "recovered, so the checkpoint goes";
     program.kill();
 
     ModelContainer library(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
@@ -302,13 +481,15 @@ TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheN
     ASSERT_EQ(recordings.size(), 1u);
     EXPECT_TRUE(recordings.front()->title().startsWith(QStringLiteral("Live Captions — ")))
         << recordings.front()->title().toStdString();
-    EXPECT_EQ(recordings.front()->durationSeconds(), 4);
     const auto transcripts = library.mainContext().fetch<Transcript>();
     ASSERT_EQ(transcripts.size(), 1u);
-    EXPECT_EQ(transcripts.front()->createdAt().toSecsSinceEpoch(), startedAt.toSecsSinceEpoch());
-    QStringList texts;
-    for (const auto &segment : library.mainContext().fetch<Segment>())
-        texts << segment->text();
-    texts.sort();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("The budget meeting"), QStringLiteral("starts at noon.")}));
+    EXPECT_LE(std::abs(transcripts.front()->createdAt().secsTo(startedAt)), 60) << "the session's own start";
+    // The lines shown before the kill, in order; the newest moment may be
+    // missing (a line confirmed just before the kill may not have reached
+    // the checkpoint yet).
+    const QString stored = storedWords(program.dataFolder());
+    EXPECT_LE(WordErrorRate::of(captioned, stored).rate(), 0.15)
+        << "stored: " << stored.toStdString() << "\nshown: " << captioned.toStdString();
+    EXPECT_LE(WordErrorRate::of(speech.text(), stored).rate(), kLiveErrorLimit)
+        << WordErrorRate::alignment(speech.text(), stored).toStdString();
 }
