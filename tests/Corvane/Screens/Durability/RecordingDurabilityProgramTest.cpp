@@ -308,8 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A new-memo link handed to the program while a memo records neither opens
-// a second memo page nor ends the recording: the link waits, the booth keeps
-// recording (a marker still lands), and Finish stores a memo of the audio.
+// a second memo page nor ends the recording: the link waits, the page shows
+// a notice saying so, the booth keeps recording (a marker still lands), and
+// Finish stores a memo of the audio.
 TEST(VoiceMemoDurabilityProgram, AMemoLinkWhileRecordingLeavesTheRecordingRunning)
 {
     CORVANE_REQUIRE_PULSE(pulse);
@@ -325,6 +326,8 @@ TEST(VoiceMemoDurabilityProgram, AMemoLinkWhileRecordingLeavesTheRecordingRunnin
 
     openLink(program, QStringLiteral("corvane://voice-memo/new?title=Second%20memo"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("A new-memo link arrived while a memo records")));
+    // The page says the link's memo waits, not only the log.
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Memo link notice shown")));
     program.screenshot(QStringLiteral("voice-memo-durability-link-while-recording"));
     program.press(QStringLiteral("ctrl+m"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Marker dropped at")));
