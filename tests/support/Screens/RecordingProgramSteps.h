@@ -87,6 +87,7 @@ struct StoredRecording
     QString file; // the file, or the microphone track
     std::optional<QString> sidecar;
     StoredRows rows;
+    int transcripts = 0; // whether the row has its transcript (0 or 1)
     // The meeting the recording belongs to: its notes and whether it ended.
     std::optional<QString> meetingNotes;
     bool meetingEnded = false;
@@ -110,6 +111,7 @@ inline std::optional<StoredRecording> readStoredRecording(const ScreenProgram &p
     recording.pending = row->transcriptionPending();
     recording.seconds = row->durationSeconds();
     recording.rows = StoredRows::of(stored);
+    recording.transcripts = row->transcript() ? 1 : 0;
     if (const auto meeting = row->meeting()) {
         recording.meetingNotes = meeting->userNotes();
         recording.meetingEnded = meeting->endedAt().has_value();

@@ -18,6 +18,7 @@
 #include "support/PulseFixture.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
+#include "support/TestDisplay.h"
 #include "support/Screens/MeetingProgramSteps.h"
 #include "support/Screens/RecordingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
@@ -59,15 +60,22 @@ const QString kMeetingNotes = QStringLiteral("Ship on Friday");
 
 // What is recorded, and where its sound comes from: a meeting hears the room
 // through the microphone, the other side through the default output, or both.
-enum class Kind { voiceMemo, meetingMicrophone, meetingSystemAudio, meetingBoth };
-// For a meeting, ready is a capture stopped from the sidebar.
+enum class Kind { voiceMemo, meetingMicrophone, meetingSystemAudio, meetingBoth, dictation };
+// For a meeting, ready is a capture stopped from the sidebar; for a
+// dictation, a take released and transcribed.
 enum class RecordingState { recording, paused, ready };
 enum class Ending { leave, quit, kill };
 
 bool isMeeting(Kind kind)
 {
-    return kind != Kind::voiceMemo;
+    return kind == Kind::meetingMicrophone || kind == Kind::meetingSystemAudio || kind == Kind::meetingBoth;
 }
+
+const QStringList kDictationCategories{QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator"),
+                                       QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
+                                       QStringLiteral("com.norrik.Corvane.App")};
+// The dictation chord as the keyboard holds it (the stored default).
+const QString kDictationChord = QStringLiteral("ctrl+alt+super+d");
 
 // Hands `link` to the running program as the desktop does: a second launch
 // with the link, in the program's own environment, run to its end.
@@ -123,6 +131,8 @@ std::vector<Speech> speechOf(Kind kind)
         return {{kRemoteSpeech, QStringLiteral("remote.wav"), false}};
     case Kind::meetingBoth:
         return {{kRoomSpeech, QStringLiteral("room.wav"), true}, {kRemoteSpeech, QStringLiteral("remote.wav"), false}};
+    case Kind::dictation:
+        return {{kMemoSpeech, QStringLiteral("dictation.wav"), true}};
     }
     return {};
 }
@@ -152,6 +162,25 @@ void recordAMeeting(ScreenProgram &program, PulseFixture &pulse, const PulseFixt
         MeetingProgramSteps::stopMeeting(program);
 }
 
+// A dictation take held on the chord while the speech plays; released and
+// transcribed for ready.
+void dictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Microphone &microphone,
+             const QString &speech, RecordingState state)
+{
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed"))) << program.log().toStdString();
+    TestDisplay::xdotool({QStringLiteral("keydown"), kDictationChord});
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Dictation take stored as pending from its start")))
+        << program.log().toStdString();
+    auto player = pulse.play(speech, microphone.feedSinkName);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->waitForFinished(30000));
+    if (state == RecordingState::ready) {
+        TestDisplay::xdotool({QStringLiteral("keyup"), QStringLiteral("d"), QStringLiteral("ctrl+alt+super")});
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Dictation pipeline completed"), 120s))
+            << program.log().toStdString();
+    }
+}
+
 // Leaves the page the recording is on for another sidebar destination, then
 // quits; a voice memo says it kept the memo as its page closed.
 void leaveTheScreen(ScreenProgram &program, const DurabilityCase &c)
@@ -168,8 +197,11 @@ void leaveTheScreen(ScreenProgram &program, const DurabilityCase &c)
     ASSERT_TRUE(quitProgram(program));
 }
 
-QString titleOf(const DurabilityCase &c)
+// The title the stored row has; none where it is the default of its time.
+std::optional<QString> titleOf(const DurabilityCase &c)
 {
+    if (c.kind == Kind::dictation)
+        return std::nullopt;
     return isMeeting(c.kind) ? QStringLiteral("Zoom Meeting") : QStringLiteral("Memo ") + QString::fromLatin1(c.name);
 }
 
@@ -200,7 +232,9 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
         zoom.emplace();
         ASSERT_TRUE(zoom->isRunning());
     }
-    ScreenProgram program(isMeeting(c.kind) ? kMeetingCategories : kCategories);
+    ScreenProgram program(isMeeting(c.kind) ? kMeetingCategories
+                          : c.kind == Kind::dictation ? kDictationCategories
+                                                      : kCategories);
     // A meeting needs no model to be recorded (Home's tiles stay where the
     // meeting steps find them); it waits for one to be transcribed.
     if (!isMeeting(c.kind)) {
@@ -209,8 +243,10 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
     ASSERT_TRUE(program.start());
     if (isMeeting(c.kind)) {
         recordAMeeting(program, *pulse, *microphone, speech, c.state);
+    } else if (c.kind == Kind::dictation) {
+        dictate(program, *pulse, *microphone, speech.front().second, c.state);
     } else {
-        recordAMemo(program, *pulse, *microphone, speech.front().second, titleOf(c));
+        recordAMemo(program, *pulse, *microphone, speech.front().second, *titleOf(c));
         if (::testing::Test::HasFatalFailure())
             return;
         if (c.state == RecordingState::paused) {
@@ -232,9 +268,14 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
         break;
     case Ending::quit:
         ASSERT_TRUE(quitProgram(program)) << program.log().toStdString();
-        if (!isMeeting(c.kind)) {
+        if (c.kind == Kind::voiceMemo) {
             EXPECT_TRUE(program.log().contains(QStringLiteral("Voice Memo kept as the flow closed")))
                 << program.log().toStdString();
+        } else if (c.kind == Kind::dictation) {
+            if (c.state == RecordingState::recording) {
+                EXPECT_TRUE(program.log().contains(QStringLiteral("Dictation take kept with")))
+                    << program.log().toStdString();
+            }
         } else if (c.state == RecordingState::recording) {
             EXPECT_TRUE(program.log().contains(QStringLiteral("Meeting capture kept as the program ends")))
                 << program.log().toStdString();
@@ -244,6 +285,8 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
         program.kill();
         break;
     }
+    if (c.kind == Kind::dictation)
+        TestDisplay::xdotool({QStringLiteral("keyup"), QStringLiteral("d"), QStringLiteral("ctrl+alt+super")});
 
     // The next start recovers it.
     ASSERT_TRUE(program.start());
@@ -254,13 +297,19 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
     const std::optional<StoredRecording> stored = readStoredRecording(program, &rows);
     ASSERT_EQ(rows.recordings, 1) << "exactly one recording row";
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->title, titleOf(c));
+    if (const auto title = titleOf(c)) {
+        EXPECT_EQ(stored->title, *title);
+    }
     ASSERT_FALSE(stored->file.isEmpty()) << "the row names its audio file";
     ASSERT_TRUE(stored->fileSeconds.has_value()) << "the audio on disk is readable: " << stored->file.toStdString();
     EXPECT_GT(*stored->fileSeconds, 3.0) << "the spoken sentences reached the disk";
     EXPECT_NEAR(stored->seconds, *stored->fileSeconds, 1.0) << "the stored length is the audio's";
     EXPECT_TRUE(stored->unownedFiles.isEmpty()) << stored->unownedFiles.join(u' ').toStdString();
-    if (isMeeting(c.kind)) {
+    if (c.kind == Kind::dictation) {
+        // A take cut off waits for its transcript; a finished one has it.
+        EXPECT_EQ(stored->pending, c.state == RecordingState::recording);
+        EXPECT_EQ(stored->transcripts, c.state == RecordingState::recording ? 0 : 1);
+    } else if (isMeeting(c.kind)) {
         EXPECT_TRUE(stored->pending) << "it waits for its transcript";
         EXPECT_TRUE(stored->sidecar.has_value()) << "both tracks are named";
         EXPECT_EQ(stored->meetingNotes, kMeetingNotes);
@@ -273,7 +322,8 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
 
 // Every state each kind has, with each way its page or the program ends. A
 // meeting's sound source matters while it records (which tracks hold the
-// audio); once stopped, one source stands for all.
+// audio); once stopped, one source stands for all. A dictation has no page
+// to leave: it records on the chord, over whatever window is in front.
 INSTANTIATE_TEST_SUITE_P(
     EveryState, RecordingStatesProgram,
     ::testing::Values(
@@ -300,7 +350,11 @@ INSTANTIATE_TEST_SUITE_P(
         DurabilityCase{Kind::meetingBoth, RecordingState::recording, Ending::kill, "meeting-both-recording-kill"},
         DurabilityCase{Kind::meetingBoth, RecordingState::ready, Ending::leave, "meeting-both-stopped-leave"},
         DurabilityCase{Kind::meetingBoth, RecordingState::ready, Ending::quit, "meeting-both-stopped-quit"},
-        DurabilityCase{Kind::meetingBoth, RecordingState::ready, Ending::kill, "meeting-both-stopped-kill"}),
+        DurabilityCase{Kind::meetingBoth, RecordingState::ready, Ending::kill, "meeting-both-stopped-kill"},
+        DurabilityCase{Kind::dictation, RecordingState::recording, Ending::quit, "dictation-recording-quit"},
+        DurabilityCase{Kind::dictation, RecordingState::recording, Ending::kill, "dictation-recording-kill"},
+        DurabilityCase{Kind::dictation, RecordingState::ready, Ending::quit, "dictation-ready-quit"},
+        DurabilityCase{Kind::dictation, RecordingState::ready, Ending::kill, "dictation-ready-kill"}),
     [](const ::testing::TestParamInfo<DurabilityCase> &info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');
