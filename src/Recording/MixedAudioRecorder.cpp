@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
 
 namespace Corvane {
@@ -21,6 +22,19 @@ namespace {
 using Error = MixedAudioRecorderError;
 using Code = MixedAudioRecorderErrorCode;
 namespace E = RecorderEvent;
+
+QString fileNameOf(const std::shared_ptr<AudioRecorder> &recorder)
+{
+    const auto *progress = dynamic_cast<const RecorderProgress *>(recorder.get());
+    const std::optional<QUrl> url = progress ? progress->currentFileURL() : std::nullopt;
+    return url ? QFileInfo(url->toLocalFile()).fileName() : QString();
+}
+
+std::optional<double> capturedBy(const std::shared_ptr<AudioRecorder> &recorder)
+{
+    const auto *progress = dynamic_cast<const RecorderProgress *>(recorder.get());
+    return progress ? progress->capturedSeconds() : std::nullopt;
+}
 
 QString textOf(const std::exception_ptr &error)
 {
@@ -56,6 +70,10 @@ QCoro::Task<void> MixedAudioRecorder::rollBack(std::shared_ptr<AudioRecorder> ch
 
 MixedAudioRecorder::~MixedAudioRecorder()
 {
+    // The children finish their files as they go; the sidecar gets the spans
+    // they reached, so the capture reads whole at the next start.
+    if (m_inFlight)
+        writeSidecar(capturedSeconds().value_or(0));
     stopStateMirroring();
     m_state.finish();
 }
@@ -121,9 +139,11 @@ QCoro::Task<void> MixedAudioRecorder::start(AudioCaptureSource source)
         throw Error(Code::childFailure, desc);
     }
 
-    m_inFlight = InFlightCapture{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), {}};
+    m_inFlight = InFlightCapture{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), {}, fileNameOf(m_microphone),
+                                 fileNameOf(m_systemAudio), std::nullopt};
     m_inFlight->clock.start();
     m_starting = false;
+    writeSidecar(0);
     m_log.info(u"Mixed capture started");
     m_state.send(E::Recording{});
     startStateMirroring(std::move(systemStates));
@@ -205,6 +225,45 @@ QCoro::Task<QUrl> MixedAudioRecorder::stop()
     m_log.info(u"Mixed capture finished — sidecar: %1", priv(metadata.fileName()));
     m_state.send(E::Finished{url});
     co_return url;
+}
+
+bool MixedAudioRecorder::writeSidecar(double seconds)
+{
+    if (!m_inFlight || m_inFlight->microphoneFile.isEmpty() || m_inFlight->systemAudioFile.isEmpty())
+        return false;
+    MixedRecordingMetadata metadata;
+    metadata.id = m_inFlight->recordingID;
+    metadata.startedAt = m_inFlight->startedAt;
+    metadata.sources = {
+        {AudioSource::microphone, m_inFlight->microphoneFile, 0.0, seconds},
+        {AudioSource::systemAudio, m_inFlight->systemAudioFile, 0.0, seconds},
+    };
+    const QString folder = m_sidecarFolder.isEmpty() ? AppPaths::recordingsDir() : m_sidecarFolder;
+    try {
+        m_inFlight->sidecarPath = metadata.write(folder);
+        return true;
+    } catch (const MixedRecordingMetadataError &error) {
+        m_log.error(u"The running capture's sidecar could not be written: %1", pub(error.message()));
+        return false;
+    }
+}
+
+std::optional<double> MixedAudioRecorder::capturedSeconds() const
+{
+    if (!m_inFlight)
+        return std::nullopt;
+    const std::optional<double> microphone = capturedBy(m_microphone);
+    const std::optional<double> systemAudio = capturedBy(m_systemAudio);
+    if (!microphone && !systemAudio)
+        return double(m_inFlight->clock.elapsed()) / 1000.0;
+    return std::max(microphone.value_or(0), systemAudio.value_or(0));
+}
+
+std::optional<QUrl> MixedAudioRecorder::currentFileURL() const
+{
+    if (!m_inFlight || !m_inFlight->sidecarPath)
+        return std::nullopt;
+    return QUrl::fromLocalFile(*m_inFlight->sidecarPath);
 }
 
 QCoro::Task<void> MixedAudioRecorder::awaitBoth(QCoro::Task<void> first, QCoro::Task<void> second)

@@ -4,6 +4,7 @@
 #include "Platform/Logging/Logger.h"
 #include "Platform/SerialService.h"
 #include "Recording/AudioRecorder.h"
+#include "Recording/RecorderProgress.h"
 #include "Recording/RecorderStateStream.h"
 
 #include <QDateTime>
@@ -27,7 +28,12 @@ struct MixedRecordingMetadata;
 // and is shown as interrupted(routeChange); when the system audio records
 // again the microphone resumes and this stream says recording; a failure of
 // the system audio is forwarded as interrupted(systemError).
-class MixedAudioRecorder : public QObject, public AudioRecorder, protected SerialService
+//
+// The sidecar is written as soon as both tracks record (their spans still
+// empty), so a capture cut off by a crash leaves its tracks named; stop()
+// writes it again with the spans, and so does the destructor for a capture
+// still running when the program ends.
+class MixedAudioRecorder : public QObject, public AudioRecorder, public RecorderProgress, protected SerialService
 {
     Q_OBJECT
 
@@ -44,6 +50,12 @@ public:
     QCoro::Task<void> resume() override;
     AsyncChannel<RecorderState> state() override { return m_state.subscribe(); }
 
+    // The audio the children have written so far: the longer track's
+    // length; the sidecar while a capture runs.
+    std::optional<double> capturedSeconds() const override;
+    std::optional<QUrl> currentFileURL() const override;
+    bool isBusy() const override { return m_inFlight.has_value() || m_starting; }
+
     // The two recorders this one drives (the very objects it was given).
     const std::shared_ptr<AudioRecorder> &microphone() const { return m_microphone; }
     const std::shared_ptr<AudioRecorder> &systemAudio() const { return m_systemAudio; }
@@ -57,7 +69,15 @@ private:
         QUuid recordingID;
         QDateTime startedAt;
         QElapsedTimer clock;
+        // The tracks' file names, when the children tell them at the start.
+        QString microphoneFile;
+        QString systemAudioFile;
+        std::optional<QString> sidecarPath;
     };
+
+    // Writes the running capture's sidecar with both tracks spanning
+    // `seconds`; false (logged) when it cannot.
+    bool writeSidecar(double seconds);
 
     // Awaits two child calls that run side by side; rethrows the first failure.
     static QCoro::Task<void> awaitBoth(QCoro::Task<void> first, QCoro::Task<void> second);

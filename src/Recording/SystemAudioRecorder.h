@@ -3,6 +3,7 @@
 #include "Platform/Logging/Logger.h"
 #include "Platform/SerialService.h"
 #include "Recording/AudioRecorder.h"
+#include "Recording/RecorderProgress.h"
 #include "Recording/RecorderStateStream.h"
 
 #include <QObject>
@@ -39,7 +40,7 @@ class SystemAudioStreamOutput;
 // delivers nothing; that time is silence in the file); paused time is not
 // recorded, the same rule as the microphone's, so two tracks of one meeting
 // stay aligned.
-class SystemAudioRecorder : public QObject, public AudioRecorder, protected SerialService
+class SystemAudioRecorder : public QObject, public AudioRecorder, public RecorderProgress, protected SerialService
 {
     Q_OBJECT
 
@@ -74,6 +75,12 @@ public:
     // Seconds of audio in the running capture's file so far (silence written
     // for an idle output counts once it is written); 0 when idle.
     double recordedSeconds() const;
+    std::optional<double> capturedSeconds() const override
+    {
+        return isRunning() ? std::optional(recordedSeconds()) : std::nullopt;
+    }
+    std::optional<QUrl> currentFileURL() const override { return m_outputURL; }
+    bool isBusy() const override { return isRunning() || m_starting; }
 
 private:
     // A capture that is still connecting is not running yet (but refuses a

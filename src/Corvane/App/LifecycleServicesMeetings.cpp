@@ -229,6 +229,8 @@ void LifecycleServices::addMeetingsAndDictation(UserDefaults &defaults, const Pe
         std::move(grammarFix),
         std::move(accessibilityGranted),
         &FrontmostTarget::capture,
+        std::chrono::milliseconds{250},
+        &context,
     });
 }
 

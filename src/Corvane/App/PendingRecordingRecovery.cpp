@@ -1,9 +1,11 @@
 #include "Corvane/App/PendingRecordingRecovery.h"
 
+#include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/Store/ModelContext.h"
+#include "Recording/MixedRecordingMetadata.h"
 #include "Recording/RecordingBookmark.h"
 
 #include <QFileInfo>
@@ -50,19 +52,15 @@ int PendingRecordingRecovery::recover()
     }
     int corrected = 0;
     for (const auto &row : rows) {
-        if (row->mixedSidecarFileName() || !row->audioFileURL())
+        if (!row->audioFileURL() && !row->mixedSidecarFileName())
             continue;
-        const auto url = RecordingBookmark::resolveBookmark(*row->audioFileURL(), m_recordingsDirectory);
-        if (!url || !QFileInfo::exists(url->toLocalFile())) {
-            m_log.error(u"Pending recording %1 has no audio file on disk; left as it is",
-                        pub(row->id().toString(QUuid::WithoutBraces)));
+        const std::optional<double> seconds =
+            row->mixedSidecarFileName() ? twoTrackSeconds(*row) : singleFileSeconds(*row);
+        if (!seconds)
             continue;
-        }
-        const std::optional<double> seconds = fileDuration(url->toLocalFile());
-        if (!seconds) {
-            m_log.error(u"Pending recording %1: its audio file cannot be read; left as it is",
-                        pub(row->id().toString(QUuid::WithoutBraces)));
-            continue;
+        if (const auto meeting = row->meeting(); meeting && !meeting->endedAt()) {
+            meeting->setEndedAt(row->createdAt().addMSecs(qint64(*seconds * 1000)));
+            ++corrected;
         }
         if (std::abs(*seconds - row->durationSeconds()) <= kTolerance)
             continue;
@@ -80,6 +78,64 @@ int PendingRecordingRecovery::recover()
         return 0;
     }
     return corrected;
+}
+
+std::optional<double> PendingRecordingRecovery::singleFileSeconds(const Recording &row) const
+{
+    const auto url = RecordingBookmark::resolveBookmark(*row.audioFileURL(), m_recordingsDirectory);
+    if (!url || !QFileInfo::exists(url->toLocalFile())) {
+        m_log.error(u"Pending recording %1 has no audio file on disk; left as it is",
+                    pub(row.id().toString(QUuid::WithoutBraces)));
+        return std::nullopt;
+    }
+    const std::optional<double> seconds = fileDuration(url->toLocalFile());
+    if (!seconds) {
+        m_log.error(u"Pending recording %1: its audio file cannot be read; left as it is",
+                    pub(row.id().toString(QUuid::WithoutBraces)));
+    }
+    return seconds;
+}
+
+std::optional<double> PendingRecordingRecovery::twoTrackSeconds(const Recording &row) const
+{
+    const QString folder = m_recordingsDirectory.toLocalFile();
+    MixedRecordingMetadata metadata;
+    try {
+        metadata = MixedRecordingMetadata::readNamed(*row.mixedSidecarFileName(), folder);
+    } catch (const std::exception &error) {
+        m_log.error(u"Pending recording %1: its sidecar cannot be read (%2); left as it is",
+                    pub(row.id().toString(QUuid::WithoutBraces)), pub(errorDescription(error)));
+        return std::nullopt;
+    }
+    std::optional<double> longest;
+    for (const AudioSource side : {AudioSource::microphone, AudioSource::systemAudio}) {
+        const std::optional<QString> path = metadata.trackPath(side, folder);
+        const std::optional<double> seconds = path ? fileDuration(*path) : std::nullopt;
+        if (seconds && (!longest || *seconds > *longest))
+            longest = seconds;
+    }
+    if (!longest) {
+        m_log.error(u"Pending recording %1: none of its tracks can be read; left as it is",
+                    pub(row.id().toString(QUuid::WithoutBraces)));
+        return std::nullopt;
+    }
+    bool spansDiffer = false;
+    for (auto &track : metadata.sources) {
+        spansDiffer = spansDiffer || std::abs(track.startSeconds + track.durationSeconds - *longest) > kTolerance;
+        track.startSeconds = 0;
+        track.durationSeconds = *longest;
+    }
+    if (spansDiffer) {
+        try {
+            metadata.write(folder);
+            m_log.info(u"Recovered the sidecar of pending recording %1: tracks span %2 s",
+                       pub(row.id().toString(QUuid::WithoutBraces)), pub(*longest));
+        } catch (const std::exception &error) {
+            m_log.error(u"The sidecar of pending recording %1 could not be mended: %2",
+                        pub(row.id().toString(QUuid::WithoutBraces)), pub(errorDescription(error)));
+        }
+    }
+    return longest;
 }
 
 } // namespace Corvane

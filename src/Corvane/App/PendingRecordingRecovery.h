@@ -4,9 +4,10 @@
 // without finishing (a crash, kill -9, power loss). Everything that records
 // keeps a pending Recording row from the moment its audio starts, so what
 // is left to mend is the length: a row whose audio file reached the disk
-// takes the length of that file, whatever the row last said. Rows of
-// two-track captures (a sidecar) are left to the meeting service, which
-// reads their tracks itself.
+// takes the length of that file, whatever the row last said. A two-track
+// capture (a sidecar naming its tracks) takes the length of its longer
+// track; its sidecar gets that span for both tracks (the writer's rule) and
+// its meeting, still open, ends there.
 //
 // Main thread; run once at start-up, before anything transcribes.
 
@@ -14,9 +15,12 @@
 
 #include <QUrl>
 
+#include <optional>
+
 namespace Corvane {
 
 class ModelContext;
+class Recording;
 
 class PendingRecordingRecovery
 {
@@ -31,6 +35,10 @@ public:
     int recover();
 
 private:
+    // The length a row's audio has on disk; none (logged) when unreadable.
+    std::optional<double> singleFileSeconds(const Recording &row) const;
+    std::optional<double> twoTrackSeconds(const Recording &row) const;
+
     ModelContext &m_context;
     QUrl m_recordingsDirectory;
     Logger m_log;

@@ -10,9 +10,15 @@
 #include "Integrations/Hotkeys/HotkeyService.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Integrations/TextDelivery/KnownPasteRefusers.h"
+#include "Corvane/Pipeline/DefaultRecordingTitle.h"
+#include "Corvane/Pipeline/PipelineSettings.h"
+#include "Models/Recording.h"
 #include "Models/Transcript.h"
+#include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 #include "Recording/AudioRecorder.h"
+#include "Recording/RecorderProgress.h"
+#include "Recording/RecordingBookmark.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -33,6 +39,11 @@ HotkeyServiceCoordinator::HotkeyServiceCoordinator(Services services, QObject *p
 
 HotkeyServiceCoordinator::~HotkeyServiceCoordinator()
 {
+    // A take still recording as the program ends keeps its row and length.
+    if (m_pendingTake) {
+        const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
+        keepPendingTake(progress ? progress->capturedSeconds() : std::nullopt);
+    }
     if (m_loops)
         m_loops->cancel();
     if (m_escapeLoop)
@@ -338,6 +349,8 @@ QCoro::Task<void> HotkeyServiceCoordinator::runRecorderStart(QPointer<HotkeyServ
     if (!self || self->m_take != take)
         co_return;
     self->m_recorderStart = failure.isNull() && !cancelled ? RecorderStart::started : RecorderStart::failed;
+    if (self->m_recorderStart == RecorderStart::started)
+        self->storePendingTake();
     if (!failure.isNull())
         self->handleRecorderStartFailure(failure);
     Q_EMIT self->recorderStartSettled();
@@ -437,6 +450,7 @@ QCoro::Task<bool> HotkeyServiceCoordinator::cancelTake()
                 // A cancelled take is not kept anywhere: its audio goes too.
                 if (file.isLocalFile())
                     QFile::remove(file.toLocalFile());
+                dropPendingTake();
             } catch (const std::exception &error) {
                 m_log.error(u"Recorder.stop failed on cancel: %1", pub(QString::fromUtf8(error.what())));
             }
@@ -474,6 +488,7 @@ QCoro::Task<void> HotkeyServiceCoordinator::handleRelease(QDateTime at)
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
+    keepPendingTake(m_services.recorder->lastRecordedDuration());
     if (!failure.isNull()) {
         m_log.error(u"Recorder.stop failed: %1", pub(failure));
         m_services.status.setCurrentState(DictationState::failed(DictationError::captureFailed(failure)));
@@ -554,8 +569,18 @@ QCoro::Task<void> HotkeyServiceCoordinator::runDictation(QUrl audioURL, Dictatio
         if (statusGuard)
             statusGuard->setCurrentState(DictationState::pasting());
     };
+    // Once the pipeline has stored the dictation with its audio, the take's
+    // own row has done its work; it goes before the text is delivered, so no
+    // moment holds both.
+    QPointer<HotkeyServiceCoordinator> self(this);
+    request.onStored = [self] {
+        if (self)
+            self->dropPendingTake();
+    };
     auto transcribing = pipeline->transcribeDictation(std::move(request));
     const DictationOutcome outcome = co_await std::move(transcribing);
+    // Without a stored transcript the take keeps its row.
+    m_pendingTake.reset();
 
     if (outcome.pasteError && outcome.pasteError->code() == PasteError::Code::targetAppGone) {
         status.setCurrentState(DictationState::failed(DictationError::targetAppGone()));
@@ -568,6 +593,59 @@ QCoro::Task<void> HotkeyServiceCoordinator::runDictation(QUrl audioURL, Dictatio
     } else {
         status.setCurrentState(
             DictationState::failed(DictationError::captureFailed(QStringLiteral("pipeline returned nil"))));
+    }
+}
+
+// ---- the pending row ---------------------------------------------------------
+
+void HotkeyServiceCoordinator::storePendingTake()
+{
+    m_pendingTake.reset();
+    if (!m_services.context || !m_services.defaults.value(PipelineSettings::dictationHistoryEnabled))
+        return;
+    const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
+    const std::optional<QUrl> file = progress ? progress->currentFileURL() : std::nullopt;
+    if (!file)
+        return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    auto row = Recording::make(QUuid::createUuid(), now, 0, RecordingBookmark::makeBookmark(*file),
+                               RecordingSource::dictation, defaultDictationTitle(now));
+    row->setTranscriptionPending(true);
+    m_services.context->insert(row);
+    try {
+        m_services.context->save();
+    } catch (const std::exception &error) {
+        m_services.context->deleteModel(row);
+        m_log.error(u"The take's pending row could not be stored: %1", pub(QString::fromUtf8(error.what())));
+        return;
+    }
+    m_pendingTake = std::move(row);
+    m_log.info(u"Dictation take stored as pending from its start");
+}
+
+void HotkeyServiceCoordinator::keepPendingTake(std::optional<double> seconds)
+{
+    if (!m_pendingTake || !seconds)
+        return;
+    m_pendingTake->setDurationSeconds(*seconds);
+    try {
+        m_services.context->save();
+        m_log.info(u"Dictation take kept with %1 s of audio", pub(*seconds));
+    } catch (const std::exception &error) {
+        m_log.error(u"The take's length could not be saved: %1", pub(QString::fromUtf8(error.what())));
+    }
+}
+
+void HotkeyServiceCoordinator::dropPendingTake()
+{
+    const std::shared_ptr<Recording> row = std::exchange(m_pendingTake, nullptr);
+    if (!row)
+        return;
+    m_services.context->deleteModel(row);
+    try {
+        m_services.context->save();
+    } catch (const std::exception &error) {
+        m_log.error(u"The take's pending row could not be removed: %1", pub(QString::fromUtf8(error.what())));
     }
 }
 

@@ -26,6 +26,12 @@
 // under way and stops the recorder; the recorder's start is awaited before it
 // is stopped; a second start() replaces the loops of the first; a recorder
 // that fails to start disarms the toggle session. Main thread.
+//
+// Nothing recorded is lost: with the history on and a store given, a take is
+// a pending dictation row from the moment its recorder runs (its audio file,
+// its length saved as the program quits). The row goes once the pipeline has
+// stored the dictation, or with its audio when the take is cancelled; a take
+// that could not be transcribed keeps it.
 
 #include "Corvane/Dictation/DictationEngineChoice.h"
 #include "Corvane/Pipeline/DictationTranscriptionRunner.h"
@@ -48,6 +54,8 @@
 namespace Corvane {
 
 class AudioRecorder;
+class ModelContext;
+class Recording;
 class DictationTextCorrector;
 class EscapeKeyMonitor;
 class HotkeyService;
@@ -79,6 +87,9 @@ public:
         std::function<bool()> accessibilityGranted;
         TargetCapture captureTarget;
         std::chrono::milliseconds holdThreshold{250};
+        // Where a take waits as a pending row while it records; none: takes
+        // are stored only by the pipeline.
+        ModelContext *context = nullptr;
     };
 
     explicit HotkeyServiceCoordinator(Services services, QObject *parent = nullptr);
@@ -129,6 +140,11 @@ private:
     QCoro::Task<void> runDictation(QUrl audioURL, DictationTarget target);
     QCoro::Task<std::optional<GrammarFixContext>> resolveGrammarFix();
     void clearTake();
+    // The take's pending row: stored as the recorder runs, updated with the
+    // length reached, dropped once the dictation is stored elsewhere.
+    void storePendingTake();
+    void keepPendingTake(std::optional<double> seconds);
+    void dropPendingTake();
 
     static QCoro::Task<void> consumeHotkeyEvents(QPointer<HotkeyServiceCoordinator> self,
                                                  AsyncChannel<HotkeyEvent> events, CancellationToken token);
@@ -157,6 +173,7 @@ private:
     bool m_isInToggleSession = false;
     RecorderStart m_recorderStart = RecorderStart::idle;
     quint64 m_take = 0;
+    std::shared_ptr<Recording> m_pendingTake;
 
     Logger m_log;
 };

@@ -93,6 +93,9 @@ struct DictationRequest
     std::optional<GrammarFixContext> grammarFix; // none: the verbatim text is delivered
     std::optional<QString> language;
     std::function<void()> onDelivering; // called once transcription is done, just before delivery
+    // Called as soon as the transcript is stored (or known not to be kept),
+    // before any delivery: a placeholder the caller kept for the take can go.
+    std::function<void()> onStored{};
 };
 
 struct DictationOutcome

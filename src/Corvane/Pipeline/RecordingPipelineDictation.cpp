@@ -58,6 +58,8 @@ QCoro::Task<DictationOutcome> RecordingPipeline::transcribeDictation(DictationRe
     const std::shared_ptr<Transcript> transcript = co_await std::move(persist);
     if (!transcript)
         co_return DictationOutcome{};
+    if (request.onStored)
+        request.onStored();
 
     // The text as spoken: segments in start order (stable for equal starts).
     auto segments = transcript->segments();

@@ -11,6 +11,7 @@
 #include "Recording/Meetings/MeetingLifecycleError.h"
 #include "Recording/Meetings/MeetingsSettings.h"
 #include "Recording/MixedRecordingMetadata.h"
+#include "Recording/RecorderProgress.h"
 #include "Recording/RecordingBookmark.h"
 
 #include <QFileInfo>
@@ -72,6 +73,43 @@ bool isSidecar(const QString &fileName)
     return fileName.endsWith(QLatin1String(".meta.json"));
 }
 
+// Where the audio at `audioURL` (a sidecar or one file) is, and how long,
+// `recordedSeconds` when the sidecar does not say.
+AudioLink linkOf(const QUrl &audioURL, double recordedSeconds, const Logger &log)
+{
+    AudioLink link;
+    link.durationSeconds = recordedSeconds;
+    const QFileInfo file(audioURL.toLocalFile());
+    if (audioURL.isLocalFile() && isSidecar(file.fileName())) {
+        link.sidecarFileName = file.fileName();
+        try {
+            const auto metadata = MixedRecordingMetadata::read(file.absoluteFilePath());
+            double tracksEnd = 0;
+            for (const auto &track : metadata.sources)
+                tracksEnd = std::max(tracksEnd, track.startSeconds + track.durationSeconds);
+            if (tracksEnd > 0)
+                link.durationSeconds = tracksEnd;
+            if (const auto micPath = metadata.trackPath(AudioSource::microphone, file.absolutePath()))
+                link.bookmark = RecordingBookmark::makeBookmark(QUrl::fromLocalFile(*micPath));
+        } catch (const std::exception &error) {
+            // The row still names the sidecar, so the pipeline reports the
+            // problem when it reads it; the audio is not forgotten.
+            log.error(u"Sidecar of the capture unreadable: %1", pub(QString::fromUtf8(error.what())));
+        }
+    } else {
+        // A recorder that writes one file: the file is the audio.
+        link.source = RecordingSource::microphone;
+        if (audioURL.isLocalFile())
+            link.bookmark = RecordingBookmark::makeBookmark(audioURL);
+    }
+    return link;
+}
+
+const RecorderProgress *progressOf(const std::shared_ptr<AudioRecorder> &recorder)
+{
+    return dynamic_cast<const RecorderProgress *>(recorder.get());
+}
+
 } // namespace
 
 MeetingLifecycle::MeetingLifecycle(std::shared_ptr<AudioRecorder> recorder, ModelContext &context,
@@ -89,6 +127,8 @@ MeetingLifecycle::MeetingLifecycle(std::shared_ptr<AudioRecorder> recorder, Mode
 
 MeetingLifecycle::~MeetingLifecycle()
 {
+    if (m_phase == Phase::capturing)
+        keepRunningCapture();
     cancelAutoStop();
     m_events.finish();
 }
@@ -257,6 +297,7 @@ QCoro::Task<void> MeetingLifecycle::beginCapture(QString sourceID, QString title
     }
 
     m_phase = Phase::capturing;
+    storePendingRecording();
     std::optional<QDateTime> stopAt;
     if (endAt)
         stopAt = endAt->addSecs(m_autoStopDelaySeconds);
@@ -386,33 +427,59 @@ QCoro::Task<std::shared_ptr<Recording>> MeetingLifecycle::stop(MeetingStopTrigge
     co_return recording;
 }
 
+void MeetingLifecycle::storePendingRecording()
+{
+    const RecorderProgress *progress = progressOf(m_recorder);
+    const std::optional<QUrl> audioURL = progress ? progress->currentFileURL() : std::nullopt;
+    if (!audioURL || !m_active)
+        return;
+    const AudioLink link = linkOf(*audioURL, 0, m_log);
+    const auto meeting = m_context.model<Meeting>(m_active->meetingID);
+    const QDateTime createdAt = meeting ? meeting->startedAt().value_or(QDateTime::currentDateTimeUtc())
+                                        : QDateTime::currentDateTimeUtc();
+    const auto recording = Recording::make(QUuid::createUuid(), createdAt, 0, link.bookmark, link.source,
+                                           meeting ? meeting->title() : m_active->title, std::nullopt, std::nullopt,
+                                           std::nullopt, link.sidecarFileName, /*transcriptionPending*/ true, nullptr,
+                                           meeting);
+    m_context.insert(recording);
+    try {
+        m_context.save();
+    } catch (const std::exception &error) {
+        // The stop stores the row then; the audio is on disk meanwhile.
+        m_context.deleteModel(recording);
+        m_log.error(u"The running capture's pending recording could not be stored: %1",
+                    pub(QString::fromUtf8(error.what())));
+        return;
+    }
+    m_active->recordingID = recording->persistentModelID();
+    m_log.info(u"Meeting capture stored as pending from its start");
+}
+
+void MeetingLifecycle::keepRunningCapture()
+{
+    if (!m_active || !m_active->recordingID)
+        return;
+    const auto recording = m_context.model<Recording>(*m_active->recordingID);
+    if (!recording)
+        return;
+    const RecorderProgress *progress = progressOf(m_recorder);
+    if (const std::optional<double> seconds = progress ? progress->capturedSeconds() : std::nullopt)
+        recording->setDurationSeconds(*seconds);
+    if (const auto meeting = m_context.model<Meeting>(m_active->meetingID); meeting && !meeting->endedAt())
+        meeting->setEndedAt(QDateTime::currentDateTimeUtc());
+    try {
+        m_context.save();
+        m_log.info(u"Meeting capture kept as the program ends — length %1 s", pub(recording->durationSeconds()));
+    } catch (const std::exception &error) {
+        m_log.error(u"The running capture could not be saved as the program ends: %1",
+                    pub(QString::fromUtf8(error.what())));
+    }
+}
+
 std::shared_ptr<Recording> MeetingLifecycle::finalizeRecording(const ActiveCapture &capture, const QUrl &audioURL)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    AudioLink link;
-    link.durationSeconds = m_recorder->lastRecordedDuration().value_or(0);
-    const QFileInfo file(audioURL.toLocalFile());
-    if (audioURL.isLocalFile() && isSidecar(file.fileName())) {
-        link.sidecarFileName = file.fileName();
-        try {
-            const auto metadata = MixedRecordingMetadata::read(file.absoluteFilePath());
-            double tracksEnd = 0;
-            for (const auto &track : metadata.sources)
-                tracksEnd = std::max(tracksEnd, track.startSeconds + track.durationSeconds);
-            link.durationSeconds = tracksEnd;
-            if (const auto micPath = metadata.trackPath(AudioSource::microphone, file.absolutePath()))
-                link.bookmark = RecordingBookmark::makeBookmark(QUrl::fromLocalFile(*micPath));
-        } catch (const std::exception &error) {
-            // The row still names the sidecar, so the pipeline reports the
-            // problem when it reads it; the audio is not forgotten.
-            m_log.error(u"Sidecar of the finished capture unreadable: %1", pub(QString::fromUtf8(error.what())));
-        }
-    } else {
-        // A recorder that writes one file: the file is the audio.
-        link.source = RecordingSource::microphone;
-        if (audioURL.isLocalFile())
-            link.bookmark = RecordingBookmark::makeBookmark(audioURL);
-    }
+    const AudioLink link = linkOf(audioURL, m_recorder->lastRecordedDuration().value_or(0), m_log);
 
     const auto meeting = m_context.model<Meeting>(capture.meetingID);
     std::optional<QDateTime> previousEnd;
@@ -424,14 +491,29 @@ std::shared_ptr<Recording> MeetingLifecycle::finalizeRecording(const ActiveCaptu
         createdAt = meeting->startedAt().value_or(now);
         title = meeting->title();
     }
-    const auto recording = Recording::make(QUuid::createUuid(), createdAt, link.durationSeconds, link.bookmark,
-                                           link.source, title, std::nullopt, std::nullopt, std::nullopt,
-                                           link.sidecarFileName, /*transcriptionPending*/ true, nullptr, meeting);
-    m_context.insert(recording);
+    // The row stored at the start is completed; without one a row is made.
+    std::shared_ptr<Recording> recording =
+        capture.recordingID ? m_context.model<Recording>(*capture.recordingID) : nullptr;
+    const bool made = !recording;
+    if (made) {
+        recording = Recording::make(QUuid::createUuid(), createdAt, link.durationSeconds, link.bookmark, link.source,
+                                    title, std::nullopt, std::nullopt, std::nullopt, link.sidecarFileName,
+                                    /*transcriptionPending*/ true, nullptr, meeting);
+        m_context.insert(recording);
+    } else {
+        recording->setDurationSeconds(link.durationSeconds);
+        recording->setAudioFileURL(link.bookmark);
+        recording->setSource(link.source);
+        recording->setMixedSidecarFileName(link.sidecarFileName);
+        recording->setTitle(title);
+    }
     try {
+        // A completed row the store refuses stays in the context as it is:
+        // its audio is real, and the next save stores it.
         m_context.save();
     } catch (...) {
-        m_context.deleteModel(recording);
+        if (made)
+            m_context.deleteModel(recording);
         if (meeting)
             meeting->setEndedAt(previousEnd);
         throw;

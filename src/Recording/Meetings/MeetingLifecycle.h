@@ -128,6 +128,8 @@ private:
         QString title;
         std::optional<QDateTime> scheduledStopAt;
         std::unique_ptr<CancellationSource> autoStop;
+        // The pending row stored when the recorder started, when it could be.
+        std::optional<PersistentIdentifier> recordingID = std::nullopt;
     };
 
     QCoro::Task<void> beginCapture(QString sourceID, QString title, std::optional<QString> platform,
@@ -136,6 +138,10 @@ private:
     void armAutoStop(const QDateTime &stopAt);
     void cancelAutoStop();
     static QCoro::Task<void> runAutoStop(QPointer<MeetingLifecycle> self, QDateTime stopAt, CancellationToken token);
+    // Stores the pending Recording row of a capture whose recorder runs.
+    void storePendingRecording();
+    // Saves the running capture's length so far and the meeting's end, at once.
+    void keepRunningCapture();
     // Stores the Recording row (and the meeting's end) for a finished capture.
     std::shared_ptr<Recording> finalizeRecording(const ActiveCapture &capture, const QUrl &audioURL);
     void markMeetingEnded(const PersistentIdentifier &meetingID);

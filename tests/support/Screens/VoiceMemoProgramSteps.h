@@ -3,8 +3,8 @@
 // The steps every voice-memo program test takes on the real `corvane`: the
 // places it clicks (Home's record button, the booth's Pause and Finish), a
 // memo opened, named and started, a spoken memo recorded with a marker, a
-// second take and a note, the program quit as a user quits it, and what its
-// library holds of the memo once it has ended.
+// second take and a note (quitting and reading the library are in
+// RecordingProgramSteps.h).
 //
 //   ScreenProgram program(VoiceMemoProgramSteps::categories());
 //   ASSERT_TRUE(program.start());
@@ -12,24 +12,11 @@
 //   if (HasFatalFailure()) return;
 //   program.click(VoiceMemoProgramSteps::finishButton);
 
-#include "Persistence/CorvaneMigrationPlan.h"
-#include "Persistence/ModelContainerFactory.h"
-#include "Platform/Store/ModelContainer.h"
-#include "Recording/RecordingBookmark.h"
-
 #include "support/PulseFixture.h"
-#include "support/RunTask.h"
-#include "support/VoiceMemoStoredRows.h"
+#include "support/Screens/RecordingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace Corvane::Testing::VoiceMemoProgramSteps {
 
@@ -106,88 +93,11 @@ inline void recordAMemo(ScreenProgram &program, PulseFixture &pulse, const Pulse
     ASSERT_TRUE(player->waitForFinished(30000));
 }
 
-// Quits the program as a user does (Ctrl+Q) and waits until it has ended;
-// false when it is still running after half a minute.
-[[nodiscard]] inline bool quitProgram(ScreenProgram &program)
-{
-    const qint64 pid = program.processId();
-    program.press(QStringLiteral("ctrl+q"));
-    const auto ended = [pid] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return close >= 0 && line.mid(close + 2, 1) == "Z";
-    };
-    const bool done = waitUntil(ended, 30s);
-    program.log();
-    return done;
-}
-
-// Seconds of audio in a file, as ffprobe reads it; none when it cannot.
-inline std::optional<double> probedSeconds(const QString &path)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                 QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-        return std::nullopt;
-    bool ok = false;
-    const double seconds = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(&ok);
-    return ok ? std::optional(seconds) : std::nullopt;
-}
-
-// The program's library, opened after the program has ended.
-inline std::unique_ptr<ModelContainer> openLibrary(const ScreenProgram &program)
-{
-    return std::make_unique<ModelContainer>(
-        ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
-        ModelConfiguration::file(program.dataFolder() + QStringLiteral("/Corvane.sqlite")));
-}
-
-// The one memo a library holds.
-struct StoredMemo
-{
-    QString title;
-    bool pending = false;
-    double seconds = 0;
-    std::optional<double> fileSeconds;
-    QString file;
-    StoredRows rows;
-    QStringList unownedFiles; // audio files in the recordings folder no row names
-};
-
-// What the program's library holds, read after it has ended; none unless it
-// holds exactly one recording (`rows` then still counts what it holds).
-inline std::optional<StoredMemo> readStoredMemo(const ScreenProgram &program, StoredRows *rows = nullptr)
-{
-    const auto container = openLibrary(program);
-    ModelContext &stored = container->mainContext();
-    if (rows)
-        *rows = StoredRows::of(stored);
-    const auto recordings = stored.fetch<Recording>();
-    if (recordings.size() != 1)
-        return std::nullopt;
-    const auto &row = recordings.front();
-    StoredMemo memo;
-    memo.title = row->title();
-    memo.pending = row->transcriptionPending();
-    memo.seconds = row->durationSeconds();
-    memo.rows = StoredRows::of(stored);
-    const QString recordingsFolder = program.dataFolder() + QStringLiteral("/recordings");
-    if (const auto bookmark = row->audioFileURL()) {
-        if (const auto url = RecordingBookmark::resolveBookmark(*bookmark, QUrl::fromLocalFile(recordingsFolder)))
-            memo.file = QFileInfo(url->toLocalFile()).canonicalFilePath();
-    }
-    if (!memo.file.isEmpty())
-        memo.fileSeconds = probedSeconds(memo.file);
-    for (const QFileInfo &file : QDir(recordingsFolder).entryInfoList({QStringLiteral("*.m4a")}, QDir::Files)) {
-        if (file.canonicalFilePath() != memo.file)
-            memo.unownedFiles.append(file.fileName());
-    }
-    return memo;
-}
+// What every recording's program test shares.
+using RecordingProgramSteps::openLibrary;
+using RecordingProgramSteps::probedSeconds;
+using RecordingProgramSteps::quitProgram;
+using RecordingProgramSteps::readStoredRecording;
+using RecordingProgramSteps::StoredRecording;
 
 } // namespace Corvane::Testing::VoiceMemoProgramSteps

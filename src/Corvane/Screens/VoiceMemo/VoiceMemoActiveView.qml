@@ -104,4 +104,21 @@ Item {
 
         Item { Layout.fillHeight: true }
     }
+
+    // A new-memo link that arrived meanwhile waits for this memo: said on
+    // the page, not only in the log, for as long as it waits.
+    StudioToastCard {
+        objectName: "memoLinkWaitingToast"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        presented: active.viewModel.memoLinkWaiting
+        maximumWidth: 320
+        contentItem: StudioText {
+            wrapMode: Text.Wrap
+            font: StudioFont.sans(12.5)
+            color: StudioPalette.text
+            //% "A new memo from a link waits until you finish this one."
+            text: qsTrId("voiceMemo.active.memoLinkWaiting")
+        }
+    }
 }

@@ -14,6 +14,7 @@
 #include "Integrations/MeetingHooks/RealMeetingLinkPasteboard.h"
 #include "Integrations/MeetingHooks/RealVoiceMemoCalendarWriter.h"
 #include "Permissions/PermissionsSettings.h"
+#include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 #include "Recording/AudioDeviceCatalog.h"
 
@@ -25,6 +26,12 @@
 namespace Corvane {
 
 namespace {
+
+const Logger &pageLog()
+{
+    static const Logger logger = Logger::make(QStringLiteral("VoiceMemoFlowViewModel"));
+    return logger;
+}
 
 // How often the new-memo screen looks for plugged or removed microphones.
 constexpr std::chrono::seconds kDevicePollInterval(2);
@@ -124,6 +131,25 @@ VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> fl
     connect(f, &VoiceMemoFlow::currentLevelChanged, this, gain);
     m_gainLabel = gainLabel();
     refreshTakes();
+
+    const auto followMemoLink = [this] {
+        const bool waiting = memoLinkWaiting();
+        if (waiting == m_memoLinkWaiting)
+            return;
+        m_memoLinkWaiting = waiting;
+        if (waiting)
+            pageLog().notice(u"Memo link notice shown: the link's memo waits until this one is finished");
+        Q_EMIT memoLinkWaitingChanged();
+    };
+    connect(f, &VoiceMemoFlow::stateChanged, this, followMemoLink);
+    if (m_coordinator)
+        connect(m_coordinator, &AppCoordinator::pendingVoiceMemoTitleChanged, this, followMemoLink);
+    m_memoLinkWaiting = memoLinkWaiting();
+}
+
+bool VoiceMemoFlowViewModel::memoLinkWaiting() const
+{
+    return m_coordinator && m_coordinator->pendingVoiceMemoTitle().has_value() && screen() == Screen::Active;
 }
 
 VoiceMemoFlowViewModel::~VoiceMemoFlowViewModel()

@@ -98,6 +98,9 @@ class VoiceMemoFlowViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool isTranscribing READ isTranscribing NOTIFY transcriptionChanged FINAL)
     Q_PROPERTY(QString transcriptionErrorText READ transcriptionErrorText NOTIFY transcriptionChanged FINAL)
     Q_PROPERTY(bool engineFallback READ engineFallback NOTIFY transcriptionChanged FINAL)
+    // A new-memo link arrived while this memo records or is paused: its memo
+    // waits until this one is finished, and the page says so.
+    Q_PROPERTY(bool memoLinkWaiting READ memoLinkWaiting NOTIFY memoLinkWaitingChanged FINAL)
     Q_PROPERTY(bool discardConfirmationVisible READ discardConfirmationVisible NOTIFY discardChanged FINAL)
     Q_PROPERTY(bool costWarningVisible READ costWarningVisible NOTIFY costWarningChanged FINAL)
     Q_PROPERTY(QString costWarningText READ costWarningText NOTIFY costWarningChanged FINAL)
@@ -181,6 +184,7 @@ public:
     bool isTranscribing() const;
     QString transcriptionErrorText() const;
     bool engineFallback() const;
+    bool memoLinkWaiting() const;
     bool discardConfirmationVisible() const;
     bool costWarningVisible() const;
     QString costWarningText() const;
@@ -264,6 +268,7 @@ Q_SIGNALS:
     void transcriptionChanged();
     void discardChanged();
     void costWarningChanged();
+    void memoLinkWaitingChanged();
     void noteSaved();
     void enginePickerChanged();
     void pasteLinkChanged();
@@ -282,6 +287,7 @@ private:
     UserDefaults &m_defaults;
     ScreenNavigator *m_navigator;
     AppCoordinator *m_coordinator;
+    bool m_memoLinkWaiting = false;
     RowListModel m_takes;
     QString m_gainLabel;
     std::optional<PersistentIdentifier> m_reportedTranscript;

@@ -316,6 +316,25 @@ TEST_F(VoiceMemoScreen, LeavingThePageWhileRecordingKeepsTheMemoForTheQueue)
     EXPECT_EQ(fixture.store().mainContext().fetch<Marker>().size(), 1u);
 }
 
+// A new-memo link while the memo records is shown on the page for as long
+// as its memo waits; a link before the start, which the page took, is not.
+TEST_F(VoiceMemoScreen, ALinkWhileRecordingIsShownAsWaitingUntilTheMemoIsFinished)
+{
+    coordinator().setPendingVoiceMemoTitle(QStringLiteral("Taken by this page"));
+    VoiceMemoFlowViewModel *viewModel = recording();
+    ASSERT_NE(viewModel, nullptr);
+    EXPECT_FALSE(viewModel->memoLinkWaiting());
+    QSignalSpy changes(viewModel, &VoiceMemoFlowViewModel::memoLinkWaitingChanged);
+    coordinator().setPendingVoiceMemoTitle(QStringLiteral("Second memo"));
+    EXPECT_TRUE(viewModel->memoLinkWaiting());
+    EXPECT_EQ(changes.count(), 1);
+    viewModel->finish();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->screen() == Screen::Ready; }, 10s));
+    EXPECT_FALSE(viewModel->memoLinkWaiting()) << "the link's memo may open now";
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(coordinator().pendingVoiceMemoTitle(), QStringLiteral("Second memo")) << "the link is still queued";
+}
+
 // An operation still under way when the page goes finishes on the flow;
 // nothing calls back into the gone view model.
 TEST_F(VoiceMemoScreen, ThePageMayGoWhileAStartIsUnderWay)

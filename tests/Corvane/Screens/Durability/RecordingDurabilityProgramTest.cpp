@@ -1,0 +1,424 @@
+// Nothing recorded is lost, in the real program. Each kind of recording is
+// made from the private PulseAudio server (espeak-ng speech into a virtual
+// microphone, into the default output, or both), with what the kind keeps
+// beside its audio: a voice memo gets a marker, a second take and a note; a
+// meeting gets notes typed on its page. Then, in each state the kind can be in
+// (recording, paused, ready; a meeting records or has been stopped), the page
+// is left, the program is quit, or it is killed (SIGKILL). The program starts
+// again over the same folders, and the store holds the recording: one pending
+// row with its title, a length within a second of the audio on disk
+// (ffprobe; a meeting's longer track), its marks and notes, and no audio file
+// or sidecar without a row.
+//
+// Plus: a new-memo link arriving while a memo records leaves it recording,
+// and Finish keeps a note typed but not saved.
+#include "Models/Note.h"
+#include "Platform/Store/ModelContext.h"
+
+#include "support/PulseFixture.h"
+#include "support/SpeechFixture.h"
+#include "support/TempDir.h"
+#include "support/TestDisplay.h"
+#include "support/Screens/MeetingProgramSteps.h"
+#include "support/Screens/RecordingProgramSteps.h"
+#include "support/Screens/ScreenProgram.h"
+#include "support/Screens/VoiceMemoProgramSteps.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+using namespace VoiceMemoProgramSteps;
+using MeetingProgramSteps::StandInZoom;
+
+const QStringList kCategories = categories({QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
+                                            QStringLiteral("com.norrik.Corvane.App"),
+                                            QStringLiteral("com.norrik.Corvane.Playback")});
+const QStringList kMeetingCategories =
+    MeetingProgramSteps::categories({QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
+                                     QStringLiteral("com.norrik.Corvane.App"),
+                                     QStringLiteral("com.norrik.Corvane.MixedAudioRecorder")});
+
+const QString kMemoSpeech = QStringLiteral("Hello from the booth. This memo is about the budget for the spring, "
+                                           "and the printer that needs a call.");
+const QString kRoomSpeech = QStringLiteral("Good morning everyone. Let us go through the launch plan, "
+                                           "and then the budget for the spring.");
+const QString kRemoteSpeech = QStringLiteral("Thanks for having me. The shipment leaves the warehouse on Friday, "
+                                             "and the invoices follow next week.");
+const QString kMeetingNotes = QStringLiteral("Ship on Friday");
+
+// What is recorded, and where its sound comes from: a meeting hears the room
+// through the microphone, the other side through the default output, or both.
+enum class Kind { voiceMemo, meetingMicrophone, meetingSystemAudio, meetingBoth, dictation };
+// For a meeting, ready is a capture stopped from the sidebar; for a
+// dictation, a take released and transcribed.
+enum class RecordingState { recording, paused, ready };
+enum class Ending { leave, quit, kill };
+
+bool isMeeting(Kind kind)
+{
+    return kind == Kind::meetingMicrophone || kind == Kind::meetingSystemAudio || kind == Kind::meetingBoth;
+}
+
+const QStringList kDictationCategories{QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator"),
+                                       QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
+                                       QStringLiteral("com.norrik.Corvane.App")};
+// The dictation chord as the keyboard holds it (the stored default).
+const QString kDictationChord = QStringLiteral("ctrl+alt+super+d");
+
+// Hands `link` to the running program as the desktop does: a second launch
+// with the link, in the program's own environment, run to its end.
+void openLink(ScreenProgram &program, const QString &link)
+{
+    const qint64 pid = program.processId();
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
+    QProcessEnvironment environment;
+    for (const QByteArray &entry : environ.readAll().split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0)
+            environment.insert(QString::fromLocal8Bit(entry.left(equals)), QString::fromLocal8Bit(entry.mid(equals + 1)));
+    }
+    QProcess launch;
+    launch.setProcessEnvironment(environment);
+    launch.start(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget(), {link});
+    ASSERT_TRUE(launch.waitForFinished(60000)) << "the second launch hands the link over and ends";
+}
+
+// One case of the table: what records, the state it is in, and how the page
+// or the program ends; each case is a test of its own, since each starts the
+// program twice and records real speech.
+struct DurabilityCase
+{
+    Kind kind;
+    RecordingState state;
+    Ending ending;
+    const char *name;
+};
+
+void PrintTo(const DurabilityCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// The sound a case plays while it records, and where.
+struct Speech
+{
+    QString text;
+    QString fileName;
+    bool intoMicrophone = true;
+};
+
+std::vector<Speech> speechOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::voiceMemo:
+        return {{kMemoSpeech, QStringLiteral("memo.wav"), true}};
+    case Kind::meetingMicrophone:
+        return {{kRoomSpeech, QStringLiteral("room.wav"), true}};
+    case Kind::meetingSystemAudio:
+        return {{kRemoteSpeech, QStringLiteral("remote.wav"), false}};
+    case Kind::meetingBoth:
+        return {{kRoomSpeech, QStringLiteral("room.wav"), true}, {kRemoteSpeech, QStringLiteral("remote.wav"), false}};
+    case Kind::dictation:
+        return {{kMemoSpeech, QStringLiteral("dictation.wav"), true}};
+    }
+    return {};
+}
+
+// A meeting from Home's Zoom tile, the speech played meanwhile and notes
+// written on its page, brought to `state`.
+void recordAMeeting(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Microphone &microphone,
+                    const std::vector<std::pair<Speech, QString>> &speech, RecordingState state)
+{
+    MeetingProgramSteps::startMeeting(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Meeting capture stored as pending from its start")))
+        << program.log().toStdString();
+    std::vector<std::unique_ptr<QProcess>> players;
+    for (const auto &[sound, file] : speech) {
+        players.push_back(
+            pulse.play(file, sound.intoMicrophone ? microphone.feedSinkName : PulseFixture::defaultSink()));
+        ASSERT_NE(players.back(), nullptr);
+    }
+    MeetingProgramSteps::writeNotes(program, kMeetingNotes);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    for (const auto &player : players)
+        ASSERT_TRUE(player->waitForFinished(30000));
+    if (state == RecordingState::ready)
+        MeetingProgramSteps::stopMeeting(program);
+}
+
+// A dictation take held on the chord while the speech plays; released and
+// transcribed for ready.
+void dictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Microphone &microphone,
+             const QString &speech, RecordingState state)
+{
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed"))) << program.log().toStdString();
+    TestDisplay::xdotool({QStringLiteral("keydown"), kDictationChord});
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Dictation take stored as pending from its start")))
+        << program.log().toStdString();
+    auto player = pulse.play(speech, microphone.feedSinkName);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->waitForFinished(30000));
+    if (state == RecordingState::ready) {
+        TestDisplay::xdotool({QStringLiteral("keyup"), QStringLiteral("d"), QStringLiteral("ctrl+alt+super")});
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Dictation pipeline completed"), 120s))
+            << program.log().toStdString();
+    }
+}
+
+// Leaves the page the recording is on for another sidebar destination, then
+// quits; a voice memo says it kept the memo as its page closed.
+void leaveTheScreen(ScreenProgram &program, const DurabilityCase &c)
+{
+    program.press(QStringLiteral("ctrl+5"));
+    if (isMeeting(c.kind)) {
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search"))) << program.log().toStdString();
+    } else {
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo kept as the flow closed")));
+        if (c.state != RecordingState::ready) {
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo closed while recording — stopped")));
+        }
+    }
+    ASSERT_TRUE(quitProgram(program));
+}
+
+// The title the stored row has; none where it is the default of its time.
+std::optional<QString> titleOf(const DurabilityCase &c)
+{
+    if (c.kind == Kind::dictation)
+        return std::nullopt;
+    return isMeeting(c.kind) ? QStringLiteral("Zoom Meeting") : QStringLiteral("Memo ") + QString::fromLatin1(c.name);
+}
+
+} // namespace
+
+class RecordingStatesProgram : public ::testing::TestWithParam<DurabilityCase>
+{
+};
+
+TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
+{
+    if (!speechToolsAvailable())
+        GTEST_SKIP() << "espeak-ng is not installed";
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    const DurabilityCase &c = GetParam();
+    TempDir dir;
+    std::vector<std::pair<Speech, QString>> speech;
+    for (const Speech &sound : speechOf(c.kind)) {
+        speech.emplace_back(sound, dir.filePath(sound.fileName));
+        ASSERT_TRUE(speakToWav(sound.text, speech.back().second));
+    }
+
+    std::optional<StandInZoom> zoom;
+    if (isMeeting(c.kind)) {
+        zoom.emplace();
+        ASSERT_TRUE(zoom->isRunning());
+    }
+    ScreenProgram program(isMeeting(c.kind) ? kMeetingCategories
+                          : c.kind == Kind::dictation ? kDictationCategories
+                                                      : kCategories);
+    // A meeting needs no model to be recorded (Home's tiles stay where the
+    // meeting steps find them); it waits for one to be transcribed.
+    if (!isMeeting(c.kind)) {
+        EXPECT_TRUE(program.installTestSpeechModel());
+    }
+    ASSERT_TRUE(program.start());
+    if (isMeeting(c.kind)) {
+        recordAMeeting(program, *pulse, *microphone, speech, c.state);
+    } else if (c.kind == Kind::dictation) {
+        dictate(program, *pulse, *microphone, speech.front().second, c.state);
+    } else {
+        recordAMemo(program, *pulse, *microphone, speech.front().second, *titleOf(c));
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (c.state == RecordingState::paused) {
+            program.click(pauseButton);
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("recording paused")));
+        } else if (c.state == RecordingState::ready) {
+            finishMemo(program);
+        }
+    }
+    if (::testing::Test::HasFatalFailure())
+        return;
+    program.screenshot(QStringLiteral("recording-durability-") + QString::fromLatin1(c.name));
+
+    switch (c.ending) {
+    case Ending::leave:
+        leaveTheScreen(program, c);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        break;
+    case Ending::quit:
+        ASSERT_TRUE(quitProgram(program)) << program.log().toStdString();
+        if (c.kind == Kind::voiceMemo) {
+            EXPECT_TRUE(program.log().contains(QStringLiteral("Voice Memo kept as the flow closed")))
+                << program.log().toStdString();
+        } else if (c.kind == Kind::dictation) {
+            if (c.state == RecordingState::recording) {
+                EXPECT_TRUE(program.log().contains(QStringLiteral("Dictation take kept with")))
+                    << program.log().toStdString();
+            }
+        } else if (c.state == RecordingState::recording) {
+            EXPECT_TRUE(program.log().contains(QStringLiteral("Meeting capture kept as the program ends")))
+                << program.log().toStdString();
+        }
+        break;
+    case Ending::kill:
+        program.kill();
+        break;
+    }
+    if (c.kind == Kind::dictation)
+        TestDisplay::xdotool({QStringLiteral("keyup"), QStringLiteral("d"), QStringLiteral("ctrl+alt+super")});
+
+    // The next start recovers it.
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording recovery at start-up"), 2));
+    ASSERT_TRUE(quitProgram(program));
+
+    StoredRows rows;
+    const std::optional<StoredRecording> stored = readStoredRecording(program, &rows);
+    ASSERT_EQ(rows.recordings, 1) << "exactly one recording row";
+    ASSERT_TRUE(stored.has_value());
+    if (const auto title = titleOf(c)) {
+        EXPECT_EQ(stored->title, *title);
+    }
+    ASSERT_FALSE(stored->file.isEmpty()) << "the row names its audio file";
+    ASSERT_TRUE(stored->fileSeconds.has_value()) << "the audio on disk is readable: " << stored->file.toStdString();
+    EXPECT_GT(*stored->fileSeconds, 3.0) << "the spoken sentences reached the disk";
+    EXPECT_NEAR(stored->seconds, *stored->fileSeconds, 1.0) << "the stored length is the audio's";
+    EXPECT_TRUE(stored->unownedFiles.isEmpty()) << stored->unownedFiles.join(u' ').toStdString();
+    if (c.kind == Kind::dictation) {
+        // A take cut off waits for its transcript; a finished one has it.
+        EXPECT_EQ(stored->pending, c.state == RecordingState::recording);
+        EXPECT_EQ(stored->transcripts, c.state == RecordingState::recording ? 0 : 1);
+    } else if (isMeeting(c.kind)) {
+        EXPECT_TRUE(stored->pending) << "it waits for its transcript";
+        EXPECT_TRUE(stored->sidecar.has_value()) << "both tracks are named";
+        EXPECT_EQ(stored->meetingNotes, kMeetingNotes);
+        EXPECT_TRUE(stored->meetingEnded) << "the meeting is not left open";
+    } else {
+        EXPECT_TRUE(stored->pending) << "it waits in the queue for transcription";
+        EXPECT_EQ(stored->rows, (StoredRows{1, 2, 1, 1})) << "its takes, marker and note";
+    }
+}
+
+// Every state each kind has, with each way its page or the program ends. A
+// meeting's sound source matters while it records (which tracks hold the
+// audio); once stopped, one source stands for all. A dictation has no page
+// to leave: it records on the chord, over whatever window is in front.
+INSTANTIATE_TEST_SUITE_P(
+    EveryState, RecordingStatesProgram,
+    ::testing::Values(
+        DurabilityCase{Kind::voiceMemo, RecordingState::recording, Ending::leave, "memo-recording-leave"},
+        DurabilityCase{Kind::voiceMemo, RecordingState::recording, Ending::quit, "memo-recording-quit"},
+        DurabilityCase{Kind::voiceMemo, RecordingState::recording, Ending::kill, "memo-recording-kill"},
+        DurabilityCase{Kind::voiceMemo, RecordingState::paused, Ending::leave, "memo-paused-leave"},
+        DurabilityCase{Kind::voiceMemo, RecordingState::paused, Ending::quit, "memo-paused-quit"},
+        DurabilityCase{Kind::voiceMemo, RecordingState::paused, Ending::kill, "memo-paused-kill"},
+        DurabilityCase{Kind::voiceMemo, RecordingState::ready, Ending::leave, "memo-ready-leave"},
+        DurabilityCase{Kind::voiceMemo, RecordingState::ready, Ending::quit, "memo-ready-quit"},
+        DurabilityCase{Kind::voiceMemo, RecordingState::ready, Ending::kill, "memo-ready-kill"},
+        DurabilityCase{Kind::meetingMicrophone, RecordingState::recording, Ending::leave, "meeting-mic-recording-leave"},
+        DurabilityCase{Kind::meetingMicrophone, RecordingState::recording, Ending::quit, "meeting-mic-recording-quit"},
+        DurabilityCase{Kind::meetingMicrophone, RecordingState::recording, Ending::kill, "meeting-mic-recording-kill"},
+        DurabilityCase{Kind::meetingSystemAudio, RecordingState::recording, Ending::leave,
+                       "meeting-system-recording-leave"},
+        DurabilityCase{Kind::meetingSystemAudio, RecordingState::recording, Ending::quit,
+                       "meeting-system-recording-quit"},
+        DurabilityCase{Kind::meetingSystemAudio, RecordingState::recording, Ending::kill,
+                       "meeting-system-recording-kill"},
+        DurabilityCase{Kind::meetingBoth, RecordingState::recording, Ending::leave, "meeting-both-recording-leave"},
+        DurabilityCase{Kind::meetingBoth, RecordingState::recording, Ending::quit, "meeting-both-recording-quit"},
+        DurabilityCase{Kind::meetingBoth, RecordingState::recording, Ending::kill, "meeting-both-recording-kill"},
+        DurabilityCase{Kind::meetingBoth, RecordingState::ready, Ending::leave, "meeting-both-stopped-leave"},
+        DurabilityCase{Kind::meetingBoth, RecordingState::ready, Ending::quit, "meeting-both-stopped-quit"},
+        DurabilityCase{Kind::meetingBoth, RecordingState::ready, Ending::kill, "meeting-both-stopped-kill"},
+        DurabilityCase{Kind::dictation, RecordingState::recording, Ending::quit, "dictation-recording-quit"},
+        DurabilityCase{Kind::dictation, RecordingState::recording, Ending::kill, "dictation-recording-kill"},
+        DurabilityCase{Kind::dictation, RecordingState::ready, Ending::quit, "dictation-ready-quit"},
+        DurabilityCase{Kind::dictation, RecordingState::ready, Ending::kill, "dictation-ready-kill"}),
+    [](const ::testing::TestParamInfo<DurabilityCase> &info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+// A new-memo link handed to the program while a memo records neither opens
+// a second memo page nor ends the recording: the link waits, the page shows
+// a notice saying so, the booth keeps recording (a marker still lands), and
+// Finish stores a memo of the audio.
+TEST(VoiceMemoDurabilityProgram, AMemoLinkWhileRecordingLeavesTheRecordingRunning)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ScreenProgram program(kCategories);
+    EXPECT_TRUE(program.installTestSpeechModel());
+    ASSERT_TRUE(program.start());
+    startMemo(program, QStringLiteral("First memo"));
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    openLink(program, QStringLiteral("corvane://voice-memo/new?title=Second%20memo"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("A new-memo link arrived while a memo records")));
+    // The page says the link's memo waits, not only the log.
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Memo link notice shown")));
+    program.screenshot(QStringLiteral("voice-memo-durability-link-while-recording"));
+    program.press(QStringLiteral("ctrl+m"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Marker dropped at")));
+    EXPECT_EQ(program.log().count(QStringLiteral("Opening the voice-memo page")), 1) << "no second memo page";
+    EXPECT_FALSE(program.log().contains(QStringLiteral("while recording — finishing with what was written")));
+    finishMemo(program);
+    ASSERT_TRUE(quitProgram(program));
+
+    const std::optional<StoredRecording> memo = readStoredRecording(program);
+    ASSERT_TRUE(memo.has_value()) << "exactly one recording row";
+    EXPECT_EQ(memo->title, QStringLiteral("First memo"));
+    EXPECT_EQ(memo->rows.markers, 1);
+}
+
+// Finish pressed while a typed note waits in the composer keeps the note.
+TEST(VoiceMemoDurabilityProgram, FinishKeepsANoteTypedButNotSaved)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ScreenProgram program(kCategories);
+    EXPECT_TRUE(program.installTestSpeechModel());
+    ASSERT_TRUE(program.start());
+    startMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    program.press(QStringLiteral("ctrl+n"));
+    program.type(QStringLiteral("bring the contract"));
+    program.screenshot(QStringLiteral("voice-memo-durability-typed-note"));
+    finishMemo(program);
+    EXPECT_TRUE(program.log().contains(QStringLiteral("Note kept from the open composer")));
+    program.screenshot(QStringLiteral("voice-memo-durability-typed-note-ready"));
+    ASSERT_TRUE(quitProgram(program));
+
+    const auto library = openLibrary(program);
+    const auto notes = library->mainContext().fetch<Note>();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes.front()->body(), QStringLiteral("bring the contract"));
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// The steps a meeting program test takes on the real `corvane`: a stand-in
+// meeting client for Home's Zoom tile to find, the capture started from that
+// tile, the meeting's page opened from the sidebar with notes typed into it,
+// and the capture stopped from the sidebar.
+//
+//   StandInZoom zoom;
+//   ScreenProgram program(MeetingProgramSteps::categories());
+//   ASSERT_TRUE(program.start());
+//   MeetingProgramSteps::startMeeting(program);
+
+#include "support/RunTask.h"
+#include "support/TempDir.h"
+#include "support/Screens/RecordingProgramSteps.h"
+#include "support/Screens/ScreenProgram.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace Corvane::Testing::MeetingProgramSteps {
+
+using namespace std::chrono_literals;
+
+// Window coordinates, measured on the program's screenshots.
+// The sixth tile of Home's first row (after Manage Models).
+inline const QPoint homeZoomTile(1110, 257);
+inline const QPoint sidebarOpenMeetingWhileRecording(85, 213);
+inline const QPoint sidebarStop(208, 131);
+inline const QPoint notesEditor(616, 388);
+inline const QPoint sidebarOpenMeeting(80, 124);
+
+// The log categories the steps wait on, and any more a test reads.
+inline QStringList categories(const QStringList &more = {})
+{
+    return QStringList{QStringLiteral("com.norrik.Corvane.Home"), QStringLiteral("com.norrik.Corvane.Sidebar"),
+                       QStringLiteral("com.norrik.Corvane.MeetingDetail"),
+                       QStringLiteral("com.norrik.Corvane.MeetingLifecycle"),
+                       QStringLiteral("com.norrik.Corvane.MeetingLiveSession")}
+    + more;
+}
+
+// A process the program takes for the Zoom client: a copy of sleep named
+// "zoom", running until the object goes.
+class StandInZoom
+{
+public:
+    StandInZoom()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("zoom"));
+        if (!QFile::copy(QStringLiteral("/bin/sleep"), path))
+            return;
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        m_process.start(path, {QStringLiteral("600")});
+        m_process.waitForStarted();
+    }
+    ~StandInZoom()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    StandInZoom(const StandInZoom &) = delete;
+    StandInZoom &operator=(const StandInZoom &) = delete;
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+private:
+    TempDir m_dir;
+    QProcess m_process;
+};
+
+// The notes of the library's one meeting, read while the program runs.
+inline std::optional<QString> storedNotes(const ScreenProgram &program)
+{
+    const auto library = RecordingProgramSteps::openLibrary(program);
+    const auto meetings = library->mainContext().fetch<Meeting>();
+    if (meetings.size() != 1)
+        return std::nullopt;
+    return meetings.front()->userNotes();
+}
+
+// Home's Zoom tile (with a StandInZoom running) starts the capture.
+inline void startMeeting(ScreenProgram &program)
+{
+    program.click(homeZoomTile);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Home action: recordZoom"))) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Started meeting capture"))) << program.log().toStdString();
+}
+
+// The recording meeting's page from the sidebar, `notes` typed into its
+// editor; waits until the whole text is stored (the editor saves once typing
+// pauses, so a busy machine may store a first part before the rest).
+inline void writeNotes(ScreenProgram &program, const QString &notes)
+{
+    program.click(sidebarOpenMeetingWhileRecording);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected openMeeting"))) << program.log().toStdString();
+    program.click(notesEditor);
+    program.type(notes);
+    ASSERT_TRUE(waitUntil([&] { return storedNotes(program) == notes; }, 20s))
+        << storedNotes(program).value_or(QStringLiteral("(none)")).toStdString() << "\n"
+        << program.log().toStdString();
+}
+
+// Stop in the sidebar's in-progress row; waits until the capture is stored.
+inline void stopMeeting(ScreenProgram &program)
+{
+    program.click(sidebarStop);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Stopped meeting capture trigger="))) << program.log().toStdString();
+}
+
+} // namespace Corvane::Testing::MeetingProgramSteps
