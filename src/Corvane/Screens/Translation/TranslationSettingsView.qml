@@ -84,7 +84,7 @@ Item {
                     systemImage: "trash"
                     //% "Remove Key"
                     Accessible.name: qsTrId("translation.deepl.key.remove")
-                    onClicked: pane.viewModel.removeKey()
+                    onClicked: removeKeyConfirmation.open()
                 }
             }
             StudioText {
@@ -242,22 +242,28 @@ Item {
         }
     }
 
-    Dialog {
+    // The key cannot be read back once removed: it is asked first.
+    StudioConfirmation {
+        id: removeKeyConfirmation
+        objectName: "deepLRemoveConfirmation"
+        //% "Remove the DeepL key?"
+        title: qsTrId("translation.settings.deepL.removeConfirm.title")
+        //% "The key is deleted from the keyring. DeepL translations stop until a key is saved again."
+        message: qsTrId("translation.settings.deepL.removeConfirm.message")
+        //% "Remove Key"
+        actionText: qsTrId("translation.deepl.key.remove")
+        cancelButton.objectName: "deepLRemoveCancel"
+        actionButton.objectName: "deepLRemoveConfirm"
+        onConfirmed: pane.viewModel.removeKey()
+    }
+
+    StudioSheet {
         objectName: "deepLKeychainError"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
         width: 400
-        modal: true
         visible: pane.viewModel.keychainErrorMessage.length > 0
-        closePolicy: Popup.CloseOnEscape
         onClosed: pane.viewModel.clearKeychainError()
         //% "The DeepL key could not be changed"
         title: qsTrId("translation.settings.deepL.error.title")
-        background: Rectangle {
-            radius: 10
-            color: SystemColorToken.windowBackground
-            border.color: SystemColorToken.separator
-        }
         StudioText {
             objectName: "deepLKeychainErrorText"
             width: parent.width
