@@ -16,6 +16,7 @@
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Credentials/FakeKeychainCredentialStore.h"
 #include "Platform/Http/HttpSession.h"
+#include "Platform/Localization/Translations.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "support/RunTask.h"
@@ -23,6 +24,7 @@
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace Corvane;
@@ -33,7 +35,13 @@ namespace {
 class TranslationTab : public ::testing::Test
 {
 protected:
-    TranslationTab() { deepL.serve(*defaults, *router); }
+    TranslationTab()
+    {
+        // The cost texts come from the text table, as on screen.
+        static const bool translated = installTranslations(*QCoreApplication::instance());
+        EXPECT_TRUE(translated);
+        deepL.serve(*defaults, *router);
+    }
 
     // A German transcript, its segments stored out of order; the last one
     // is ignored.

@@ -267,7 +267,8 @@ QString TranscriptTranslationViewModel::costWarningText() const
     if (!m_costWarning)
         return {};
     const QLocale locale;
-    return QStringLiteral("This translation will cost %1 — %2 chars outside the DeepL free tier. Proceed?")
+    //% "This translation will cost %1 — %2 chars outside the DeepL free tier. Proceed?"
+    return qtTrId("translation.cost.warning.text")
         .arg(moneyText(m_costWarning->totalCost(), m_costWarning->currency, 2, 2),
              locale.toString(m_costWarning->charsOverFree));
 }
@@ -287,8 +288,10 @@ QString TranscriptTranslationViewModel::costCaption() const
         return {};
     const QLocale locale;
     if (m_costEstimate->totalCostMicroUSD == 0)
-        return QStringLiteral("Free tier covers this — %1 chars").arg(locale.toString(m_costEstimate->chars));
-    return QStringLiteral("%1 after free tier — %2 chars")
+        //% "Free tier covers this — %1 chars"
+        return qtTrId("translation.cost.caption.free").arg(locale.toString(m_costEstimate->chars));
+    //% "%1 after free tier — %2 chars"
+    return qtTrId("translation.cost.caption.paid")
         .arg(moneyText(m_costEstimate->totalCost(), m_costEstimate->currency, 2, 2),
              locale.toString(m_costEstimate->charsOverFree));
 }
