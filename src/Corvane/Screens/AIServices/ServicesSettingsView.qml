@@ -188,9 +188,12 @@ StudioScreen {
         onClosed: screen.pendingDeleteId = ""
     }
 
-    StudioSheet {
+    Dialog {
         id: sheetDialog
         objectName: "providerSheet"
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape
         visible: screen.viewModel.sheet !== null
         width: Math.min(screen.width - 24, 560)
         onRejected: screen.viewModel.dismissSheet()
