@@ -182,7 +182,11 @@ Item {
                     textRole: "title"
                     valueRole: "value"
                     currentIndex: pane.viewModel.defaultProviderIndex
-                    displayText: currentIndex < 0 ? "" : currentText
+                    enabled: count > 0
+                    // An empty box read as broken while no provider is ready.
+                    //% "None ready"
+                    displayText: count === 0 ? qsTrId("translation.settings.defaultProvider.noneReady")
+                                             : currentIndex < 0 ? "" : currentText
                     Accessible.name: qsTrId("translation.settings.defaultProvider.label")
                     onActivated: pane.viewModel.defaultProviderID = providerPicker.currentValue
                 }
