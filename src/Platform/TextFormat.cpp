@@ -103,13 +103,14 @@ QString moneyText(double amount, const QString &currencyCode, int minFractionDig
 QString byteCountText(qint64 bytes)
 {
     if (bytes == 0)
-        return QStringLiteral("Zero KB");
+        //% "Zero KB"
+        return qtTrId("format.bytes.zero");
     const QString sign = bytes < 0 ? QStringLiteral("-") : QString();
     // Magnitude as double avoids overflow for INT64_MIN.
     const double magnitude = std::fabs(double(bytes));
     if (magnitude < 1000)
-        return sign + QString::number(qint64(magnitude))
-            + (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+        //% "%n byte(s)"
+        return sign + qtTrId("format.bytes.count", int(magnitude));
 
     struct Unit
     {

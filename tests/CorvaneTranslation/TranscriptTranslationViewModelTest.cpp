@@ -24,6 +24,7 @@
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace Corvane;

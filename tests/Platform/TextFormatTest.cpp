@@ -1,5 +1,8 @@
 #include "Platform/TextFormat.h"
 
+#include "Platform/Localization/Translations.h"
+
+#include <QCoreApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -51,8 +54,11 @@ TEST(TextFormat, Iso8601)
     EXPECT_FALSE(parseIsoDate(u"2023-02-29"));
 }
 
+// The byte counts' words come from the text table, as on screen.
 TEST(TextFormat, ByteCounts)
 {
+    static const bool installed = installTranslations(*QCoreApplication::instance());
+    ASSERT_TRUE(installed);
     const std::pair<qint64, const char *> table[] = {
         {0, "Zero KB"},        {1, "1 byte"},       {999, "999 bytes"},         {1000, "1 KB"},
         {1499, "1 KB"},        {1500, "2 KB"},      {999'499, "999 KB"},        {999'500, "1 MB"},

@@ -19,8 +19,12 @@ std::optional<NotificationRequest> UnimportedWatchFilesNotice::request(const Spo
         return std::nullopt;
     NotificationRequest request;
     request.category = category;
-    request.summary = files.size() == 1 ? QStringLiteral("A watched file could not be imported")
-                                        : QStringLiteral("%1 watched files could not be imported").arg(files.size());
+    if (files.size() == 1)
+        //% "A watched file could not be imported"
+        request.summary = qtTrId("watchFolders.notice.unimported.one");
+    else
+        //% "%n watched file(s) could not be imported"
+        request.summary = qtTrId("watchFolders.notice.unimported.many", int(files.size()));
     QStringList lines;
     for (qsizetype i = 0; i < std::min<qsizetype>(files.size(), listedFiles); ++i) {
         const auto &file = files.at(i);
@@ -28,9 +32,11 @@ std::optional<NotificationRequest> UnimportedWatchFilesNotice::request(const Spo
         lines.append(file.reason.isEmpty() ? name : name + QStringLiteral(": ") + file.reason);
     }
     if (files.size() > listedFiles)
-        lines.append(QStringLiteral("and %1 more").arg(files.size() - listedFiles));
+        //% "and %n more"
+        lines.append(qtTrId("watchFolders.notice.unimported.more", int(files.size() - listedFiles)));
     if (std::ranges::any_of(files, &SpoolDrainReport::Unimported::retried))
-        lines.append(QStringLiteral("Corvane tries again the next time it starts."));
+        //% "Corvane tries again the next time it starts."
+        lines.append(qtTrId("watchFolders.notice.unimported.retry"));
     request.body = lines.join(QLatin1Char('\n'));
     return request;
 }

@@ -135,7 +135,8 @@ NotificationRequest newerReleaseNotice(const AppcastRelease &release)
 {
     NotificationRequest request;
     request.category = QStringLiteral("update");
-    request.summary = QStringLiteral("Corvane %1 is available").arg(release.version.toString());
+    //% "Corvane %1 is available"
+    request.summary = qtTrId("updates.notice.available").arg(release.version.toString());
     request.body = release.title;
     return request;
 }
@@ -182,10 +183,13 @@ QCoro::Task<UpdateCheckScheduler::RequestedCheck> UpdateCheckScheduler::checkOnR
     if (result.failure) {
         requested.outcome = RequestedCheck::Outcome::failed;
         requested.error = result.failure;
-        notice.summary = QStringLiteral("Corvane could not check for updates");
-        notice.body = result.failure->code() == UpdateCheckErrorCode::notConfigured
-            ? QStringLiteral("No update feed is configured.")
-            : result.failure->message();
+        //% "Corvane could not check for updates"
+        notice.summary = qtTrId("updates.notice.failed");
+        if (result.failure->code() == UpdateCheckErrorCode::notConfigured)
+            //% "No update feed is configured."
+            notice.body = qtTrId("updates.notice.notConfigured");
+        else
+            notice.body = result.failure->message();
     } else if (result.newer) {
         // Announced by the check itself.
         requested.outcome = RequestedCheck::Outcome::newerAvailable;
@@ -193,8 +197,10 @@ QCoro::Task<UpdateCheckScheduler::RequestedCheck> UpdateCheckScheduler::checkOnR
         co_return requested;
     } else {
         requested.outcome = RequestedCheck::Outcome::upToDate;
-        notice.summary = QStringLiteral("Corvane is up to date");
-        notice.body = QStringLiteral("This is the newest version.");
+        //% "Corvane is up to date"
+        notice.summary = qtTrId("updates.notice.upToDate");
+        //% "This is the newest version."
+        notice.body = qtTrId("updates.notice.upToDate.body");
     }
     auto announcing = announce(std::move(notice));
     co_await std::move(announcing);

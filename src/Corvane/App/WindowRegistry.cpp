@@ -298,6 +298,14 @@ std::optional<QRect> WindowRegistry::rememberedFrame(const ScreenRoute &row) con
 void WindowRegistry::arrange(const ScreenRoute &row, QQuickWindow &made)
 {
     const QString id = row.route;
+    // Said once, when the window first shows its content: until then the
+    // screen shows what was beneath it (software rendering can take seconds
+    // on a busy machine), so a test shoots the window after this line.
+    auto drawn = std::make_shared<QMetaObject::Connection>();
+    *drawn = connect(&made, &QQuickWindow::frameSwapped, this, [drawn, id] {
+        QObject::disconnect(*drawn);
+        Logger::make(QStringLiteral("App")).info(u"The %1 window drew its first frame", pub(id));
+    });
     if (row.frameKey && m_context) {
         UserDefaults &defaults = m_context->defaults;
         const SettingKey<QString> *key = row.frameKey;

@@ -74,7 +74,8 @@ FolderStatus BookmarkedFolder::persistAndAdopt(const QString &path) const
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         throw FolderPickerError(FolderPickerErrorCode::bookmarkCreationFailed,
-                                QStringLiteral("The chosen folder is not a local folder."));
+                                //% "The chosen folder is not a local folder."
+                                qtTrId("folderPicker.error.notLocal"));
     const QByteArray data = Bookmark::make(path);
     m_defaults.setValue(m_key, data);
     const QString clean = QString::fromUtf8(data);
@@ -88,10 +89,12 @@ FolderStatus BookmarkedFolder::persistAndAdopt(const QString &path) const
 FolderStatus BookmarkedFolder::adoptPicked(const std::optional<QUrl> &chosen) const
 {
     if (!chosen || chosen->isEmpty())
-        throw FolderPickerError(FolderPickerErrorCode::userCancelled, QStringLiteral("No folder was chosen."));
+        //% "No folder was chosen."
+        throw FolderPickerError(FolderPickerErrorCode::userCancelled, qtTrId("folderPicker.error.cancelled"));
     if (!chosen->isLocalFile())
         throw FolderPickerError(FolderPickerErrorCode::bookmarkCreationFailed,
-                                QStringLiteral("The chosen folder is not a local folder."));
+                                //% "The chosen folder is not a local folder."
+                                qtTrId("folderPicker.error.notLocal"));
     return persistAndAdopt(chosen->toLocalFile());
 }
 

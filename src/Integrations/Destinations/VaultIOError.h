@@ -25,7 +25,8 @@ public:
     static VaultIOError unsupportedFormat(ExportFormat format)
     {
         VaultIOError error(VaultIOErrorCode::unsupportedFormat,
-                           QStringLiteral("No exporter for the format %1.").arg(rawValue(format)),
+                           //% "No exporter for the format %1."
+                           qtTrId("vault.error.unsupportedFormat").arg(rawValue(format)),
                            ErrorKind::exportSerializationFailed);
         error.m_format = format;
         return error;
@@ -40,18 +41,21 @@ public:
     }
     static VaultIOError notConfigured()
     {
-        return VaultIOError(VaultIOErrorCode::notConfigured, QStringLiteral("No usable vault folder is set."),
-                            ErrorKind::exportTargetUnreachable);
+        return VaultIOError(VaultIOErrorCode::notConfigured,
+                            //% "No usable vault folder is set."
+                            qtTrId("vault.error.notConfigured"), ErrorKind::exportTargetUnreachable);
     }
     static VaultIOError noExporterRegistry()
     {
-        return VaultIOError(VaultIOErrorCode::noExporterRegistry, QStringLiteral("No exporter registry is set."),
-                            ErrorKind::exportSerializationFailed);
+        return VaultIOError(VaultIOErrorCode::noExporterRegistry,
+                            //% "No exporter registry is set."
+                            qtTrId("vault.error.noExporterRegistry"), ErrorKind::exportSerializationFailed);
     }
     static VaultIOError destinationOutsideVault(const QString &destination)
     {
         VaultIOError error(VaultIOErrorCode::destinationOutsideVault,
-                           QStringLiteral("The destination folder \"%1\" is not inside the vault.").arg(destination),
+                           //% "The destination folder \"%1\" is not inside the vault."
+                           qtTrId("vault.error.destinationOutsideVault").arg(destination),
                            ErrorKind::exportPermissionDenied);
         error.m_path = destination;
         return error;

@@ -35,9 +35,11 @@ void makeFolder(const QString &parent, const QString &name)
     if (info.isDir())
         return;
     if (info.exists() || info.isSymLink())
-        throw VaultIOError::writeFailed(path, QStringLiteral("Something other than a folder is in the way."));
+        //% "Something other than a folder is in the way."
+        throw VaultIOError::writeFailed(path, qtTrId("vault.error.notAFolder"));
     if (!QDir(parent).mkdir(name) && !QFileInfo(path).isDir())
-        throw VaultIOError::writeFailed(path, QStringLiteral("The folder could not be created."));
+        //% "The folder could not be created."
+        throw VaultIOError::writeFailed(path, qtTrId("vault.error.folderNotCreated"));
 }
 
 // Creates `path` as a new empty file; false when something is there already.
@@ -164,7 +166,8 @@ QString VaultNoteWriter::resolveCollisionFreePath(const QString &folder, const Q
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             return path;
     }
-    throw VaultIOError::writeFailed(join(folder, basename), QStringLiteral("No free file name is left."));
+    //% "No free file name is left."
+    throw VaultIOError::writeFailed(join(folder, basename), qtTrId("vault.error.noFreeName"));
 }
 
 QString VaultNoteWriter::reserveCollisionFreePath(const QString &folder, const QString &basename,
@@ -176,7 +179,8 @@ QString VaultNoteWriter::reserveCollisionFreePath(const QString &folder, const Q
         if (createExclusively(path))
             return path;
     }
-    throw VaultIOError::writeFailed(join(folder, basename), QStringLiteral("No free file name is left."));
+    //% "No free file name is left."
+    throw VaultIOError::writeFailed(join(folder, basename), qtTrId("vault.error.noFreeName"));
 }
 
 QString VaultNoteWriter::sourcePageName(const TranscriptExportDTO &record, const QString &wikiFolder)

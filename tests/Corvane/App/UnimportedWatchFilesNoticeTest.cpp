@@ -3,10 +3,12 @@
 // notification interface) that names them, with the import's reason.
 #include "Corvane/App/UnimportedWatchFilesNotice.h"
 
+#include "Platform/Localization/Translations.h"
 #include "Platform/Notifications/DBusNotificationCenter.h"
 #include "support/NotificationTestServer.h"
 #include "support/RunTask.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace Corvane;
@@ -19,10 +21,18 @@ SpoolDrainReport::Unimported file(const QString &name, const QString &reason, bo
     return {QUrl::fromLocalFile(QStringLiteral("/home/u/Vault/source/") + name), reason, retried};
 }
 
+// The notices' texts come from the text table, as on the desktop.
+void installTextTable()
+{
+    static const bool installed = Corvane::installTranslations(*QCoreApplication::instance());
+    ASSERT_TRUE(installed);
+}
+
 } // namespace
 
 TEST(UnimportedWatchFilesNotice, NamesEachFileWithItsReason)
 {
+    installTextTable();
     const QString noModel = QStringLiteral("Engine selection failed: No speech model is installed.");
     struct Case
     {
@@ -61,6 +71,7 @@ TEST(UnimportedWatchFilesNotice, NamesEachFileWithItsReason)
 
 TEST(UnimportedWatchFilesNotice, ReachesTheDesktopAndNothingIsShownWhenAllWereImported)
 {
+    installTextTable();
     QString reason;
     auto server = NotificationTestServer::start(&reason);
     if (!server)

@@ -6,6 +6,7 @@
 #include "Platform/Analytics/DefaultErrorAnalytics.h"
 #include "Platform/Analytics/RecordingAnalyticsClient.h"
 #include "Platform/Http/HttpSession.h"
+#include "Platform/Localization/Translations.h"
 #include "Platform/Notifications/FakeNotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Updates/UpdateAbortReporter.h"
@@ -13,6 +14,7 @@
 #include "support/RunTask.h"
 #include "support/TestUserDefaults.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -58,8 +60,16 @@ struct Updates
     FakeNotificationCenter notifications;
 };
 
+// The notices' texts come from the text table, as on the desktop.
+void installTextTable()
+{
+    static const bool installed = Corvane::installTranslations(*QCoreApplication::instance());
+    ASSERT_TRUE(installed);
+}
+
 TEST(UpdateCheckScheduler, TheNextCheckFollowsTheSettings)
 {
+    installTextTable();
     struct Case
     {
         const char *name;
@@ -103,6 +113,7 @@ TEST(UpdateCheckScheduler, TheNextCheckFollowsTheSettings)
 
 TEST(UpdateCheckScheduler, ADueCheckAnnouncesANewerReleaseAndIsRememberedAcrossSettingsChanges)
 {
+    installTextTable();
     Updates u;
     u.server.route("GET", QStringLiteral("/appcast.xml"), HttpReply::raw(200, feed, "application/rss+xml"));
     auto scheduler = u.scheduler(0ms);
@@ -127,6 +138,7 @@ TEST(UpdateCheckScheduler, ADueCheckAnnouncesANewerReleaseAndIsRememberedAcrossS
 
 TEST(UpdateCheckScheduler, AFailedCheckIsReportedOnceAndTriedAgainAnIntervalLater)
 {
+    installTextTable();
     Updates u;
     u.server.route("GET", QStringLiteral("/appcast.xml"), HttpReply::text(500, "down"));
     auto scheduler = u.scheduler(0ms);
@@ -148,6 +160,7 @@ TEST(UpdateCheckScheduler, AFailedCheckIsReportedOnceAndTriedAgainAnIntervalLate
 // schedule says, and tells the user each outcome.
 TEST(UpdateCheckScheduler, ACheckOnRequestRunsNowAndTellsEveryOutcome)
 {
+    installTextTable();
     const QByteArray current = QByteArray(feed).replace("9.0.0", "1.0.0");
     struct Case
     {
@@ -190,6 +203,7 @@ TEST(UpdateCheckScheduler, ACheckOnRequestRunsNowAndTellsEveryOutcome)
 // both callers learn its outcome.
 TEST(UpdateCheckScheduler, ARequestDuringACheckJoinsIt)
 {
+    installTextTable();
     Updates u;
     u.server.route("GET", QStringLiteral("/appcast.xml"),
                    HttpReply::raw(200, feed, "application/rss+xml").delayed(300ms));

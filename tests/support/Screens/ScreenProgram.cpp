@@ -280,8 +280,15 @@ void makeActive(const QString &window)
 
 QString ScreenProgram::openSettings()
 {
+    // A settings window made before has drawn already: it is raised.
+    const QString drawn = QStringLiteral("The settings window drew its first frame");
+    const bool madeBefore = log().contains(drawn);
     press(QStringLiteral("ctrl+comma"));
-    return waitForWindow(QStringLiteral("^Settings$"));
+    const QString window = waitForWindow(QStringLiteral("^Settings$"));
+    if (!window.isEmpty() && !madeBefore) {
+        EXPECT_TRUE(waitForLog(drawn, std::chrono::seconds(30))) << "the settings window never drew";
+    }
+    return window;
 }
 
 bool ScreenProgram::closeWindow(const QString &window)

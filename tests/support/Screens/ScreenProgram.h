@@ -89,8 +89,9 @@ public:
     // regular expression); empty when none appears in time.
     QString waitForWindow(const QString &titlePattern, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Opens the settings window as a user does (Ctrl+, in the main window)
-    // and returns it; empty when none appears. It opens at the pane
-    // AppSettings::settingsLastCategory names, so configure() that first.
+    // and returns it once it has drawn its first frame; empty when none
+    // appears. It opens at the pane AppSettings::settingsLastCategory
+    // names, so configure() that first.
     QString openSettings();
     // Closes `window` as a user does from its title bar (the window manager's
     // Alt+F4) and waits until it is gone from the screen; false when it stays.

@@ -212,18 +212,36 @@ StudioScreen {
         }
     }
 
-    Dialog {
-        anchors.centerIn: parent
-        modal: true
+    StudioSheet {
+        objectName: "servicesError"
+        width: 400
         visible: screen.viewModel.errorMessage.length > 0 && screen.viewModel.sheet === null
         //% "Services"
         title: qsTrId("settings.services.error.title")
-        standardButtons: Dialog.Ok
         onClosed: screen.viewModel.clearError()
-        Label {
-            width: 360
-            wrapMode: Text.WordWrap
+        StudioText {
+            objectName: "servicesErrorText"
+            width: parent.width
+            wrapMode: Text.Wrap
+            font: StudioFont.sans(13)
+            color: StudioPalette.text
             text: screen.viewModel.errorMessage
+        }
+        footer: RowLayout {
+            spacing: 8
+            Item {
+                Layout.fillWidth: true
+            }
+            CorvaneButton {
+                objectName: "servicesErrorDone"
+                //% "Done"
+                text: qsTrId("common.done")
+                onClicked: screen.viewModel.clearError()
+            }
+            Item {
+                Layout.preferredWidth: 12
+                Layout.preferredHeight: 52
+            }
         }
     }
 }

@@ -12,10 +12,9 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/StoreError.h"
 #include "Platform/TextFormat.h"
+#include "Platform/Workspace/DesktopShell.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -270,8 +269,7 @@ void VaultChatViewModel::openCitation(const QString &transcriptId, const QString
 
 void VaultChatViewModel::copyText(const QString &text)
 {
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text);
+    DesktopShell::setClipboardText(text);
 }
 
 void VaultChatViewModel::copyMessage(const QString &messageId)

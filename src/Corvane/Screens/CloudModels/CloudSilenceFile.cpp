@@ -20,7 +20,8 @@ constexpr int kBitRate = 32000;
 {
     QFile::remove(path);
     throw CorvaneError(ErrorDomain::audio, std::nullopt,
-                       QStringLiteral("The test audio could not be written (%1).").arg(why));
+                       //% "The test audio could not be written (%1)."
+                       qtTrId("settings.cloudModels.test.audioNotWritten").arg(why));
 }
 
 } // namespace

@@ -3,9 +3,8 @@
 #include "Corvane/Screens/Insights/TranscriptInsightsServices.h"
 #include "Integrations/LanguageModels/ProviderSettings/ProviderKindPresentation.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/Workspace/DesktopShell.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QUrl>
 
 namespace Corvane {
@@ -93,11 +92,8 @@ QString LocalLLMRecoveryHint::fallbackLabel() const
 
 void LocalLLMRecoveryHint::copyServeCommand()
 {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
+    if (!DesktopShell::setClipboardText(serveCommand))
         return;
-    clipboard->clear();
-    clipboard->setText(serveCommand);
     log().info(u"Copied '%1' to the clipboard", pub(serveCommand));
 }
 

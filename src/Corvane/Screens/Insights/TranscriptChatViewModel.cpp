@@ -16,9 +16,8 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Text/UnicodeText.h"
 #include "Platform/TextFormat.h"
+#include "Platform/Workspace/DesktopShell.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -343,8 +342,7 @@ void TranscriptChatViewModel::copyMessage(const QString &messageId)
 {
     for (const auto &message : conversation()) {
         if (uuidText(message->id()) == messageId) {
-            if (QClipboard *clipboard = QGuiApplication::clipboard())
-                clipboard->setText(message->content());
+            DesktopShell::setClipboardText(message->content());
             log().debug(u"Copied message %1", pub(messageId));
             return;
         }

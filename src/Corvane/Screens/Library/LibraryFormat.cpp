@@ -66,8 +66,20 @@ bool isRows(const QString &density)
 
 QStringList sortOptionNames()
 {
-    return {QStringLiteral("Newest first"),     QStringLiteral("Oldest first"),  QStringLiteral("Title (A\u2013Z)"),
-            QStringLiteral("Title (Z\u2013A)"), QStringLiteral("Longest first"), QStringLiteral("Shortest first")};
+    return {
+        //% "Newest first"
+        qtTrId("library.sort.newest"),
+        //% "Oldest first"
+        qtTrId("library.sort.oldest"),
+        //% "Title (A–Z)"
+        qtTrId("library.sort.titleAscending"),
+        //% "Title (Z–A)"
+        qtTrId("library.sort.titleDescending"),
+        //% "Longest first"
+        qtTrId("library.sort.longest"),
+        //% "Shortest first"
+        qtTrId("library.sort.shortest"),
+    };
 }
 
 SortKeys sortKeysOf(const Transcript &transcript)

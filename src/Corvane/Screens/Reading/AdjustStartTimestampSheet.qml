@@ -11,7 +11,7 @@ import Corvane.Screens
 // for a preview of how the first three segment times move, and Cancel,
 // Reset (stores 0) and Apply. It never touches the transcript: `applied`
 // hands the value to the owner, at most once per opening.
-Dialog {
+StudioSheet {
     id: sheet
 
     property real initialOffset: 0
@@ -24,12 +24,10 @@ Dialog {
     readonly property real candidateOffset: sheet.hasDraft ? sheet.parsedDraft : sheet.initialOffset
 
     objectName: "startTimestampSheet"
-    modal: true
     //% "Start Timestamp"
     title: qsTrId("transcript.startTimestamp.title")
     width: Math.max(360, implicitWidth)
     height: Math.max(280, implicitHeight)
-    anchors.centerIn: parent
 
     // Each opening starts from the stored offset with the preview hidden.
     onAboutToShow: {

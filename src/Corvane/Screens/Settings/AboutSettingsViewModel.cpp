@@ -32,7 +32,8 @@ AboutSettingsViewModel::AboutSettingsViewModel(AppCoordinator &coordinator, cons
 
 QString AboutSettingsViewModel::versionLine(const QString &version, const QString &buildNumber)
 {
-    return QStringLiteral("Version %1 (%2)").arg(orDash(version), orDash(buildNumber));
+    //% "Version %1 (%2)"
+    return qtTrId("settings.about.version").arg(orDash(version), orDash(buildNumber));
 }
 
 AboutSettingsViewModel::Build AboutSettingsViewModel::currentBuild()

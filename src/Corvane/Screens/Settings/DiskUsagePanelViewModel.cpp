@@ -43,8 +43,9 @@ DiskUsagePanelViewModel::DiskUsagePanelViewModel(Dependencies dependencies, QObj
 
 QString DiskUsagePanelViewModel::vaultRequiredText()
 {
-    // Fixed English text: it names the setting the user has to change.
-    return QStringLiteral("Configure an export folder in Settings \u2192 Export to use this policy.");
+    // It names the setting the user has to change.
+    //% "Configure an export folder in Settings → Export to use this policy."
+    return qtTrId("settings.diskUsage.vaultRequired");
 }
 
 QString DiskUsagePanelViewModel::recordingsText() const

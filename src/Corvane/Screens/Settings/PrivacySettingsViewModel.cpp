@@ -36,9 +36,10 @@ QUrl PrivacySettingsViewModel::mailtoFor(const QString &recipient, const Diagnos
 {
     // Everything but the unreserved characters is escaped, so every mail
     // program reads the texts back unchanged.
-    const QByteArray subject = QUrl::toPercentEncoding(QStringLiteral("Corvane diagnostic report — ") + report.id);
-    const QByteArray body = QUrl::toPercentEncoding(QStringLiteral("Please attach the diagnostic report saved at:\n")
-                                                    + report.filePath);
+    //% "Corvane diagnostic report — %1"
+    const QByteArray subject = QUrl::toPercentEncoding(qtTrId("settings.privacy.mail.subject").arg(report.id));
+    //% "Please attach the diagnostic report saved at:\n%1"
+    const QByteArray body = QUrl::toPercentEncoding(qtTrId("settings.privacy.mail.body").arg(report.filePath));
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(recipient);

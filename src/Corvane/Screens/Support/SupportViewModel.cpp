@@ -96,7 +96,8 @@ std::optional<QUrl> SupportViewModel::mailUrl(const QString &address)
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address);
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Corvane support"));
+    //% "Corvane support"
+    query.addQueryItem(QStringLiteral("subject"), qtTrId("support.mail.subject"));
     url.setQuery(query);
     if (address.isEmpty() || !url.isValid())
         return std::nullopt;

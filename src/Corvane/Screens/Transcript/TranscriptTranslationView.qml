@@ -24,12 +24,6 @@ Item {
 
     Component.onCompleted: tab.refresh()
 
-    // Copies through a hidden editor: Qt Quick has no clipboard of its own.
-    TextEdit {
-        id: clipboard
-        visible: false
-    }
-
     component TranslationColumn: ColumnLayout {
         id: column
 
@@ -170,9 +164,7 @@ Item {
                     : qsTrId("transcript.translation.copy")
                 enabled: !column.loading && column.error === "" && column.body.trim() !== ""
                 onClicked: {
-                    clipboard.text = column.body
-                    clipboard.selectAll()
-                    clipboard.copy()
+                    tab.viewModel.copyText(column.body)
                     column.didCopy = true
                     copyFeedback.restart()
                 }
@@ -320,23 +312,14 @@ Item {
         }
     }
 
-    Dialog {
+    StudioSheet {
         id: costWarning
         objectName: "costWarning"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
         width: 420
-        modal: true
         visible: tab.viewModel.isShowingCostWarning
-        closePolicy: Popup.CloseOnEscape
         onRejected: tab.viewModel.cancelCostWarning()
         //% "Translate with DeepL?"
         title: qsTrId("translation.cost.warning.title")
-        background: Rectangle {
-            radius: 10
-            color: SystemColorToken.windowBackground
-            border.color: SystemColorToken.separator
-        }
 
         StudioText {
             objectName: "costWarningText"

@@ -12,6 +12,7 @@
 #include "Platform/TextFormat.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Workspace/DesktopShell.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -368,6 +369,11 @@ void TranscriptTranslationViewModel::openSettings()
 {
     if (m_services.openSettings)
         m_services.openSettings();
+}
+
+void TranscriptTranslationViewModel::copyText(const QString &text)
+{
+    DesktopShell::setClipboardText(text);
 }
 
 QCoro::Task<void> TranscriptTranslationViewModel::translate(bool confirmed)

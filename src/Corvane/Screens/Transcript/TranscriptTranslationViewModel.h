@@ -125,6 +125,8 @@ public:
     bool canOpenSettings() const { return static_cast<bool>(m_services.openSettings); }
     // The translation settings (providers, the DeepL key, the threshold).
     Q_INVOKABLE void openSettings();
+    // Puts a column's text on the desktop's clipboard.
+    Q_INVOKABLE void copyText(const QString &text);
     // One run; `confirmed` skips the cost check.
     QCoro::Task<void> translate(bool confirmed = false);
 

@@ -84,7 +84,7 @@ Item {
                     systemImage: "trash"
                     //% "Remove Key"
                     Accessible.name: qsTrId("translation.deepl.key.remove")
-                    onClicked: pane.viewModel.removeKey()
+                    onClicked: removeKeyConfirmation.open()
                 }
             }
             StudioText {
@@ -182,7 +182,11 @@ Item {
                     textRole: "title"
                     valueRole: "value"
                     currentIndex: pane.viewModel.defaultProviderIndex
-                    displayText: currentIndex < 0 ? "" : currentText
+                    enabled: count > 0
+                    // An empty box read as broken while no provider is ready.
+                    //% "None ready"
+                    displayText: count === 0 ? qsTrId("translation.settings.defaultProvider.noneReady")
+                                             : currentIndex < 0 ? "" : currentText
                     Accessible.name: qsTrId("translation.settings.defaultProvider.label")
                     onActivated: pane.viewModel.defaultProviderID = providerPicker.currentValue
                 }
@@ -242,22 +246,28 @@ Item {
         }
     }
 
-    Dialog {
+    // The key cannot be read back once removed: it is asked first.
+    StudioConfirmation {
+        id: removeKeyConfirmation
+        objectName: "deepLRemoveConfirmation"
+        //% "Remove the DeepL key?"
+        title: qsTrId("translation.settings.deepL.removeConfirm.title")
+        //% "The key is deleted from the keyring. DeepL translations stop until a key is saved again."
+        message: qsTrId("translation.settings.deepL.removeConfirm.message")
+        //% "Remove Key"
+        actionText: qsTrId("translation.deepl.key.remove")
+        cancelButton.objectName: "deepLRemoveCancel"
+        actionButton.objectName: "deepLRemoveConfirm"
+        onConfirmed: pane.viewModel.removeKey()
+    }
+
+    StudioSheet {
         objectName: "deepLKeychainError"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
         width: 400
-        modal: true
         visible: pane.viewModel.keychainErrorMessage.length > 0
-        closePolicy: Popup.CloseOnEscape
         onClosed: pane.viewModel.clearKeychainError()
         //% "The DeepL key could not be changed"
         title: qsTrId("translation.settings.deepL.error.title")
-        background: Rectangle {
-            radius: 10
-            color: SystemColorToken.windowBackground
-            border.color: SystemColorToken.separator
-        }
         StudioText {
             objectName: "deepLKeychainErrorText"
             width: parent.width

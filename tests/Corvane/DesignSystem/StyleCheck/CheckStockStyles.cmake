@@ -1,7 +1,13 @@
-# Fails when a QML file imports a stock Qt Quick Controls style
-# (QtQuick.Controls.Basic, .Fusion, .Material, ...) or a C++ file picks a
-# style of its own, outside the allow-list: every control draws in the
-# design system's style, which installDesignSystem selects for the process.
+# Fails when a control could draw in a stock look, outside the allow-list:
+# - a QML file imports a stock Qt Quick Controls style (QtQuick.Controls.Basic,
+#   .Fusion, .Material, ...);
+# - a QML file declares a Qt Quick Controls control the design system's style
+#   does not draw (the style falls back to Basic for those, e.g. TabBar);
+# - a QML file declares a stock message, colour or font dialog (confirmations
+#   are StudioConfirmation; only the desktop's file and folder pickers come
+#   from QtQuick.Dialogs);
+# - a C++ file picks a style of its own, or makes a QML engine or view and
+#   never calls installDesignSystem, which selects the design system's style.
 #
 #   cmake -DSOURCE_ROOT=<repository> -DALLOW_LIST=<file> -P CheckStockStyles.cmake
 #
@@ -39,17 +45,72 @@ foreach(path IN LISTS qml_files)
   endif()
 endforeach()
 
+# Every visual control of Qt Quick Controls. The ones without a file of the
+# same name in the design system come from the Basic style.
+set(controls
+  ApplicationWindow BusyIndicator Button Calendar CheckBox CheckDelegate ComboBox DayOfWeekRow DelayButton Dial
+  Dialog DialogButtonBox Drawer Frame GroupBox HorizontalHeaderView ItemDelegate Label Menu MenuBar MenuBarItem
+  MenuItem MenuSeparator MonthGrid Page PageIndicator Pane Popup ProgressBar RadioButton RadioDelegate RangeSlider
+  RoundButton ScrollBar ScrollIndicator ScrollView SearchField SelectionRectangle Slider SpinBox SplitView
+  SwipeDelegate Switch SwitchDelegate TabBar TabButton TextArea TextField ToolBar ToolButton ToolSeparator ToolTip
+  TreeViewDelegate Tumbler VerticalHeaderView WeekNumberColumn)
+set(unstyled "")
+foreach(control IN LISTS controls)
+  if(NOT EXISTS "${SOURCE_ROOT}/src/Corvane/DesignSystem/${control}.qml")
+    list(APPEND unstyled "${control}")
+  endif()
+endforeach()
+list(JOIN unstyled "|" unstyled_pattern)
+set(stock_dialogs "MessageDialog|ColorDialog|FontDialog")
+file(GLOB_RECURSE screen_files RELATIVE "${SOURCE_ROOT}" "${SOURCE_ROOT}/src/*.qml")
+foreach(path IN LISTS screen_files)
+  if(path IN_LIST allowed)
+    continue()
+  endif()
+  # A declaration is the type's name before "{", not a property or a
+  # template ("T.TabBar") of the same name.
+  file(STRINGS "${SOURCE_ROOT}/${path}" hits
+       REGEX "(^|[^A-Za-z0-9_.])(${unstyled_pattern}|${stock_dialogs})[ \t]*\\{")
+  if(hits)
+    list(GET hits 0 first)
+    string(STRIP "${first}" first)
+    list(APPEND offences "${path}: a control the design system does not draw: ${first}")
+  endif()
+endforeach()
+
 file(GLOB_RECURSE cpp_files RELATIVE "${SOURCE_ROOT}" "${SOURCE_ROOT}/src/*.cpp" "${SOURCE_ROOT}/src/*.h"
-     "${SOURCE_ROOT}/tests/*.cpp" "${SOURCE_ROOT}/tests/*.h")
+     "${SOURCE_ROOT}/tests/*.cpp" "${SOURCE_ROOT}/tests/*.h" "${SOURCE_ROOT}/bench/*.cpp" "${SOURCE_ROOT}/bench/*.h"
+     "${SOURCE_ROOT}/tools/*.cpp")
 foreach(path IN LISTS cpp_files)
   if(path STREQUAL "src/Corvane/DesignSystem/DesignSystemEngine.cpp")
     continue()
   endif()
+  if(path IN_LIST allowed)
+    continue()
+  endif()
   file(STRINGS "${SOURCE_ROOT}/${path}" hits REGEX "QQuickStyle::setStyle|QQuickStyle::setFallbackStyle|QT_QUICK_CONTROLS_STYLE")
-  if(hits AND NOT path IN_LIST allowed)
+  if(hits)
     list(GET hits 0 first)
     string(STRIP "${first}" first)
     list(APPEND offences "${path}: ${first}")
+  endif()
+  # A program that shows QML makes its engine (or a view that holds one);
+  # the style is chosen where the design system is installed in it.
+  file(STRINGS "${SOURCE_ROOT}/${path}" engines
+       REGEX "(QQmlApplicationEngine|QQmlEngine|QQuickView|QQuickWidget)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*[;({]|new[ \t]+(QQmlApplicationEngine|QQmlEngine|QQuickView|QQuickWidget)|make_unique<(QQmlApplicationEngine|QQmlEngine|QQuickView|QQuickWidget)>")
+  if(engines)
+    file(STRINGS "${SOURCE_ROOT}/${path}" installs REGEX "installDesignSystem[ \t]*\\(")
+    if(NOT installs)
+      list(GET engines 0 first)
+      string(STRIP "${first}" first)
+      list(APPEND offences "${path}: a QML engine without installDesignSystem: ${first}")
+    endif()
+  endif()
+endforeach()
+file(GLOB_RECURSE conf_files RELATIVE "${SOURCE_ROOT}" "${SOURCE_ROOT}/src/*qtquickcontrols2.conf")
+foreach(path IN LISTS conf_files)
+  if(NOT path IN_LIST allowed)
+    list(APPEND offences "${path}: a style chosen by configuration file")
   endif()
 endforeach()
 

@@ -22,6 +22,9 @@
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
 #include "support/LockedKeychain.h"
+#include "Platform/Localization/Translations.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QQuickWindow>
@@ -447,6 +450,8 @@ TEST(CloudSTTConnectionCheckTest, ClosingThePaneDuringACheckEndsItAndLeavesNoFil
 
 TEST(CloudSilenceFileTest, AFolderThatCannotBeWrittenGivesAReadableErrorAndNoFile)
 {
+    static const bool translated = installTranslations(*QCoreApplication::instance());
+    ASSERT_TRUE(translated);
     TempDir temp;
     const QString missing = temp.filePath(QStringLiteral("no/such/folder"));
     try {

@@ -34,7 +34,9 @@
 #include "support/ViewModelTesting.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenFixture.h"
+#include "Platform/Localization/Translations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -86,6 +88,9 @@ class LibraryScreen : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The sort names and other texts come from the text table, as on screen.
+        static const bool translated = installTranslations(*QCoreApplication::instance());
+        ASSERT_TRUE(translated);
         ASSERT_TRUE(QDir().mkpath(recordingsFolder()));
         path = dir.filePath(QStringLiteral("Corvane.sqlite"));
         container = std::make_unique<ModelContainer>(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),

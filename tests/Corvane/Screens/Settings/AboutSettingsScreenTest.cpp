@@ -19,6 +19,7 @@ using namespace Corvane::Testing;
 
 TEST(AboutSettings, TheVersionLineShowsADashForAMissingPart)
 {
+    ScreenFixture fixture; // the application's English texts
     struct Row
     {
         QString version;

@@ -9,12 +9,14 @@
 #include "Corvane/Screens/Support/SupportViewModel.h"
 #include "Diagnostics/DiagnosticReport.h"
 #include "Diagnostics/RealDiagnosticsService.h"
+#include "Platform/Localization/Translations.h"
 
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QUrlQuery>
@@ -33,6 +35,9 @@ struct Pane
         , model({*defaults, service, [this](const QUrl &url) { opened << url; },
                  [this](const QString &path) { revealed << path; }})
     {
+        // The mail's texts come from the text table, as in the program.
+        static const bool translated = installTranslations(*QCoreApplication::instance());
+        EXPECT_TRUE(translated);
     }
 
     // A report file as the service saves them, ended at `end`.

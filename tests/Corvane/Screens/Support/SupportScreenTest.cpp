@@ -46,6 +46,7 @@ TEST(SupportScreen, TheTwelveQuestionsInOrderWithTheirAnswers)
 
 TEST(SupportScreen, TheMailLinkNamesTheAddressAndTheSubject)
 {
+    ScreenFixture fixture; // the application's English texts
     const std::optional<QUrl> mail = SupportViewModel::mailUrl(QStringLiteral("support@corvane.app"));
     ASSERT_TRUE(mail);
     EXPECT_EQ(mail->scheme(), QStringLiteral("mailto"));

@@ -4,7 +4,7 @@ import Corvane.Testing
 
 // The translation pane over the demo (a keychain in memory): a typed key is
 // saved with Return, which shows the remove button and the connection test
-// and marks DeepL ready; removing it hides them again. A blank key cannot be
+// and marks DeepL ready; removing it (after its confirmation) hides them again. A blank key cannot be
 // saved, and the cost stepper stores its steps.
 Item {
     id: root
@@ -68,7 +68,20 @@ Item {
             const remove = item("deepLRemoveButton")
             tryVerify(() => remove.width > 0 && remove.x > item("deepLSaveButton").x)
             waitForRendering(remove)
+
+            // The key is asked for first: Escape keeps it, the confirmation's
+            // Remove Key deletes it.
+            const confirmation = item("deepLRemoveConfirmation")
             mouseClick(remove)
+            tryCompare(confirmation, "opened", true)
+            tryCompare(item("deepLRemoveCancel"), "activeFocus", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(confirmation, "visible", false)
+            compare(vm.hasStoredKey, true)
+
+            mouseClick(remove)
+            tryCompare(confirmation, "opened", true)
+            mouseClick(item("deepLRemoveConfirm"))
             tryCompare(vm, "hasStoredKey", false)
             tryCompare(vm, "deepLAvailable", false)
             compare(item("deepLRemoveButton").visible, false)
