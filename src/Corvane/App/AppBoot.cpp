@@ -20,7 +20,7 @@
 #include "Recording/Meetings/MeetingProcessDetector.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/Pipeline/WatchSpoolImport.h"
-#include "CorvaneTranslation/TranslationProviderRouter.h"
+#include "Translation/TranslationProviderRouter.h"
 #include "Diagnostics/ChatHistoryEvictor.h"
 #include "Diagnostics/DiagnosticsService.h"
 #include "Diagnostics/MemoryPressureMonitor.h"

@@ -1,6 +1,6 @@
 #include "Corvane/App/TranslationProviderSelector.h"
 
-#include "CorvaneTranslation/WhisperTranslationProvider.h"
+#include "Translation/WhisperTranslationProvider.h"
 #include "Models/InstalledModel.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Logging/Logger.h"

@@ -4,8 +4,8 @@
 
 #include "FreshDataHome.h"
 
-#include "CorvaneTranslation/TranslationProviderKind.h"
-#include "CorvaneTranslation/TranslationProviderRouter.h"
+#include "Translation/TranslationProviderKind.h"
+#include "Translation/TranslationProviderRouter.h"
 #include "Corvane/App/MeetingTranscriptionService.h"
 #include "Corvane/App/UpdateCheckScheduler.h"
 #include "Corvane/Meetings/MeetingLifecycleBusBridge.h"
@@ -79,8 +79,8 @@
 
 #include "Export/ExporterRegistry.h"
 #include "Corvane/Pipeline/ChatDictationTextCorrector.h"
-#include "CorvaneTranslation/TranslationCostEstimator.h"
-#include "CorvaneTranslation/WhisperTranslationProvider.h"
+#include "Translation/TranslationCostEstimator.h"
+#include "Translation/WhisperTranslationProvider.h"
 #include "Diarization/FakeDiarizationEngine.h"
 #include "Diarization/LocalSpeakerDiarizationEngine.h"
 #include "Integrations/WatchFolders/BackgroundIngestScheduler.h"

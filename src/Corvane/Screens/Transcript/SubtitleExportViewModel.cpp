@@ -1,9 +1,9 @@
 #include "Corvane/Screens/Transcript/SubtitleExportViewModel.h"
 
 #include "Corvane/Screens/Transcript/TranslationSiblings.h"
-#include "CorvaneTranslation/TranslationError.h"
-#include "CorvaneTranslation/TranslationProvider.h"
-#include "CorvaneTranslation/TranslationProviderRouter.h"
+#include "Translation/TranslationError.h"
+#include "Translation/TranslationProvider.h"
+#include "Translation/TranslationProviderRouter.h"
 #include "Export/ExporterRegistry.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"

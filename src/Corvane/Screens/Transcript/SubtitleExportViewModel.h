@@ -24,8 +24,8 @@
 // and stored before it, sets lastError and is reported once through the
 // failure reporter (when one is given).
 
-#include "CorvaneTranslation/TranslationLanguage.h"
-#include "CorvaneTranslation/TranslationProviderKind.h"
+#include "Translation/TranslationLanguage.h"
+#include "Translation/TranslationProviderKind.h"
 #include "Export/ExportFormat.h"
 #include "Export/TranscriptExportDTO.h"
 #include "Platform/ErrorTaxonomy.h"

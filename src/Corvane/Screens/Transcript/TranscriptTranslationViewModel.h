@@ -20,9 +20,9 @@
 //   while one runs is refused. A failed translation or save shows why and
 //   leaves nothing stored.
 
-#include "CorvaneTranslation/TranslationCostEstimate.h"
-#include "CorvaneTranslation/TranslationLanguage.h"
-#include "CorvaneTranslation/TranslationProviderKind.h"
+#include "Translation/TranslationCostEstimate.h"
+#include "Translation/TranslationLanguage.h"
+#include "Translation/TranslationProviderKind.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"

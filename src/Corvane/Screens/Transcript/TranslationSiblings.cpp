@@ -1,8 +1,8 @@
 #include "Corvane/Screens/Transcript/TranslationSiblings.h"
 
-#include "CorvaneTranslation/TranslationError.h"
-#include "CorvaneTranslation/TranslationProvider.h"
-#include "CorvaneTranslation/WhisperTranslationProvider.h"
+#include "Translation/TranslationError.h"
+#include "Translation/TranslationProvider.h"
+#include "Translation/WhisperTranslationProvider.h"
 #include "Corvane/Pipeline/RecordingAudio.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"

@@ -13,8 +13,8 @@
 //   and removed after it. No audio (or a meeting missing a track) fails.
 // - A failed save leaves nothing pending in the context.
 
-#include "CorvaneTranslation/TranslationLanguage.h"
-#include "CorvaneTranslation/TranslationProviderKind.h"
+#include "Translation/TranslationLanguage.h"
+#include "Translation/TranslationProviderKind.h"
 
 #include <QCoroTask>
 #include <QList>

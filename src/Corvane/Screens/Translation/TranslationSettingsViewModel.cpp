@@ -1,9 +1,9 @@
 #include "Corvane/Screens/Translation/TranslationSettingsViewModel.h"
 
-#include "CorvaneTranslation/DeepLTranslationProvider.h"
-#include "CorvaneTranslation/TranslationError.h"
-#include "CorvaneTranslation/TranslationProviderRouter.h"
-#include "CorvaneTranslation/TranslationSettings.h"
+#include "Translation/DeepLTranslationProvider.h"
+#include "Translation/TranslationError.h"
+#include "Translation/TranslationProviderRouter.h"
+#include "Translation/TranslationSettings.h"
 #include "Platform/TextFormat.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Credentials/KeychainCredentialStore.h"

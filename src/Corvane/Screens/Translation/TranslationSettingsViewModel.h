@@ -20,8 +20,8 @@
 // No key ever reaches the log. GUI thread.
 
 #include "Corvane/Screens/Translation/DeepLConnectButtonModel.h"
-#include "CorvaneTranslation/DeepLUsage.h"
-#include "CorvaneTranslation/TranslationProviderKind.h"
+#include "Translation/DeepLUsage.h"
+#include "Translation/TranslationProviderKind.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"

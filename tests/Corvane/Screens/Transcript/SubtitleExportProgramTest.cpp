@@ -7,7 +7,7 @@
 // writes the source and
 // the French files, which ffprobe and a parse read back. Drawn in both
 // schemes.
-#include "CorvaneTranslation/TranslationSettings.h"
+#include "Translation/TranslationSettings.h"
 #include "Platform/UserDefaults.h"
 
 #include "support/DeepLStub.h"

@@ -5,8 +5,8 @@
 // failure title, a pick while an export runs is refused, and the Notion
 // export maps each answer of the service to its own text.
 #include "Corvane/Screens/Transcript/TranscriptExportViewModel.h"
-#include "CorvaneTranslation/FakeTranslationProvider.h"
-#include "CorvaneTranslation/TranslationProviderRouter.h"
+#include "Translation/FakeTranslationProvider.h"
+#include "Translation/TranslationProviderRouter.h"
 #include "Export/ExporterRegistry.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/Notion/FakeNotionIntegrationConfigStore.h"

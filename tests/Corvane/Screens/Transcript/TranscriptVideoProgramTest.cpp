@@ -6,7 +6,7 @@
 // playhead reaches the second segment the video is paused and drawn with
 // that segment's caption over the frame. Choosing the copy's language in the
 // language bar puts the copy's caption there instead. Drawn in both schemes.
-#include "CorvaneTranslation/TranslationSettings.h"
+#include "Translation/TranslationSettings.h"
 #include "Models/Recording.h"
 #include "Platform/Bookmark.h"
 #include "Platform/UserDefaults.h"

@@ -3,7 +3,7 @@
 // Service), and the connection test then translates through a loopback DeepL,
 // which fills in the usage and the plan. Drawn in both schemes.
 #include "Corvane/App/AppSettings.h"
-#include "CorvaneTranslation/TranslationSettings.h"
+#include "Translation/TranslationSettings.h"
 #include "Platform/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/UserDefaults.h"
 
