@@ -42,7 +42,11 @@ HotkeyServiceCoordinator::~HotkeyServiceCoordinator()
     // A take still recording as the program ends keeps its row and length.
     if (m_pendingTake) {
         const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
-        keepPendingTake(progress ? progress->capturedSeconds() : std::nullopt);
+        std::optional<double> seconds = progress ? progress->capturedSeconds() : std::nullopt;
+        // The recorder may have finished its file first, as the program ends.
+        if (!seconds)
+            seconds = m_services.recorder->lastRecordedDuration();
+        keepPendingTake(seconds);
     }
     if (m_loops)
         m_loops->cancel();

@@ -234,7 +234,14 @@ TEST_F(MeetingCaptureEndToEnd, AMeetingOfTwoVoicesTranscribedInTheCloudHasBothSp
     active.onStopMeeting();
 
     auto &context = services->persistence.modelContainer->mainContext();
-    ASSERT_TRUE(waitUntil([&] { return context.fetch<Recording>().size() == 1; }, 30s));
+    // The row is stored as the capture starts; its length is set once the
+    // capture has finished both tracks and their sidecar.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto rows = context.fetch<Recording>();
+            return rows.size() == 1 && rows.front()->durationSeconds() > 0;
+        },
+        30s));
     const auto row = context.fetch<Recording>().front();
     ASSERT_TRUE(row->transcriptionPending());
     ASSERT_TRUE(row->meeting());

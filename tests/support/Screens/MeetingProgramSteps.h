@@ -25,8 +25,9 @@ namespace Corvane::Testing::MeetingProgramSteps {
 using namespace std::chrono_literals;
 
 // Window coordinates, measured on the program's screenshots.
-// The sixth tile of Home's first row (after Manage Models).
-inline const QPoint homeZoomTile(1110, 257);
+// Record Zoom, the third tile of Home's second row (under the banner that no
+// speech model is installed).
+inline const QPoint homeZoomTile(672, 356);
 inline const QPoint sidebarOpenMeetingWhileRecording(85, 213);
 inline const QPoint sidebarStop(208, 131);
 inline const QPoint notesEditor(616, 388);

@@ -35,14 +35,14 @@ using namespace std::chrono_literals;
 namespace {
 
 // Window coordinates (negative: from the right and bottom edges), read off
-// the screenshots of the 1280-point-wide main window: the second Home tile,
+// the screenshots of the 1280-point-wide main window: the third Home tile,
 // the first two cells of the grid (72-point icons from x 266, 8 points
 // apart), the sidebar's first switch and its start button (20 points from
 // the edges, 38 high), the stop button centred at the foot of the page; the
 // page header's back button (the detail column starts after the 232-point
 // sidebar) and the buttons of the question before leaving, at the bottom
 // right of the alert centred on the page.
-const QPoint kAppAudioTile(503, 174);
+const QPoint kAppAudioTile(672, 174);
 const QPoint kAllSystemAudioTile(302, 149);
 const QPoint kFirstAppCell(408, 149);
 const QPoint kMicrophoneSwitch(-40, 85);

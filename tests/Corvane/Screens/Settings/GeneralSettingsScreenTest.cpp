@@ -10,6 +10,7 @@
 #include "Platform/Analytics/DefaultErrorAnalytics.h"
 #include "Platform/Analytics/RecordingAnalyticsClient.h"
 #include "Platform/Http/HttpSession.h"
+#include "Platform/Localization/Translations.h"
 #include "Platform/Notifications/FakeNotificationCenter.h"
 #include "Platform/Updates/UpdateAbortReporter.h"
 #include "Platform/UserDefaults.h"
@@ -21,6 +22,7 @@
 #include "support/TestUserDefaults.h"
 #include "support/ViewModelTesting.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,9 @@ struct Checker
 {
     Checker()
     {
+        // The notice's words come from the text table, as on screen.
+        static const bool translated = installTranslations(*QCoreApplication::instance());
+        EXPECT_TRUE(translated);
         EXPECT_TRUE(server.listen());
         defaults->setValue(AppSettings::updatesAppcastURL, server.url(QStringLiteral("/appcast.xml")).toString());
     }
