@@ -35,6 +35,19 @@ QString desktopFileIdFromEnvironment(const QByteArray &environ)
     return {};
 }
 
+// The desktop a process was started on, from its environment.
+QString displayFromEnvironment(const QByteArray &environ)
+{
+    QString wayland;
+    for (const QByteArray &entry : environ.split('\0')) {
+        if (entry.startsWith("DISPLAY="))
+            return QString::fromLocal8Bit(entry.mid(8));
+        if (entry.startsWith("WAYLAND_DISPLAY="))
+            wayland = QString::fromLocal8Bit(entry.mid(16));
+    }
+    return wayland;
+}
+
 QString flatpakId(const QByteArray &info)
 {
     // [Application]\nname=org.example.App
@@ -99,7 +112,9 @@ std::optional<RunningProcess> ProcessTable::process(std::int64_t processId) cons
             out.arguments.append(comm);
     }
 
-    out.desktopFileId = desktopFileIdFromEnvironment(readSmall(dir + QStringLiteral("/environ")));
+    const QByteArray environ = readSmall(dir + QStringLiteral("/environ"));
+    out.desktopFileId = desktopFileIdFromEnvironment(environ);
+    out.display = displayFromEnvironment(environ);
     if (out.desktopFileId.isEmpty())
         out.desktopFileId = flatpakId(readSmall(dir + QStringLiteral("/root/.flatpak-info")));
     if (out.desktopFileId.isEmpty()) {

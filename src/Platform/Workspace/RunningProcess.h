@@ -15,6 +15,7 @@ struct RunningProcess
     QStringList arguments; // the command line, the program first
     QString desktopFileId; // how the desktop launched it, without ".desktop"; empty when unknown
     QString applicationId; // the desktop-file id, else the executable's file name
+    QString display;       // the desktop it was started on: DISPLAY, else WAYLAND_DISPLAY; empty when unknown
 
     // The program's file name: of the executable, else of the first argument.
     QString executableName() const;

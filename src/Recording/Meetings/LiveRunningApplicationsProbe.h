@@ -4,15 +4,23 @@
 #include "Recording/Meetings/RunningApplicationsProbing.h"
 
 #include <QSet>
+#include <QString>
+
+#include <optional>
 
 namespace Corvane {
 
-// Running means: some process of the machine belongs to the application
-// (by desktop-file id or executable name, through the meeting table).
+// Running means: some process of this desktop belongs to the application (by
+// desktop-file id or executable name, through the meeting table). A process
+// started on another display (another session of the same user) is that
+// session's meeting, not this one's; one whose display is unknown counts.
 class LiveRunningApplicationsProbe final : public RunningApplicationsProbing
 {
 public:
-    explicit LiveRunningApplicationsProbe(ProcessTable processes = ProcessTable());
+    // `ownDisplay`: the desktop this program shows on (DISPLAY, else
+    // WAYLAND_DISPLAY, when not given); empty counts every process.
+    explicit LiveRunningApplicationsProbe(ProcessTable processes = ProcessTable(),
+                                          std::optional<QString> ownDisplay = std::nullopt);
 
     QCoro::Task<bool> isRunning(const QString &bundleID) override;
     // The bundle ids of the table's applications and browsers that run now.
@@ -20,6 +28,7 @@ public:
 
 private:
     ProcessTable m_processes;
+    QString m_ownDisplay;
 };
 
 } // namespace Corvane
