@@ -142,7 +142,7 @@ std::unique_ptr<ViewModel> makeAppAudioSource(const ScreenContext &context, cons
     return std::make_unique<AppAudioSourcePickerViewModel>(AppAudioSourcePickerViewModel::Services{
         context.defaults, context.appEnumerator, context.makeAppAudioRecorder, context.makeCapturePipeline,
         context.permissions, context.activeRecordings, context.analytics, &context.coordinator, &context.navigator,
-        context.errorAnalytics});
+        context.errorAnalytics, &context.store.mainContext()});
 }
 
 // A new voice memo, named after the title a link left on the coordinator
@@ -626,6 +626,7 @@ std::unique_ptr<ViewModel> makeQuickDictate(const ScreenContext &context, const 
     DictationTarget target = context.quickDictate ? context.quickDictate->takeTarget() : DictationTarget();
     QuickDictateWindowViewModel::Services services{context.selectDictationPreview, context.selectDictationEngine,
                                                    context.microphoneRecorder, context.pasteService, context.defaults};
+    services.context = &context.store.mainContext();
     // Text that could not be pasted goes into the dictation history.
     services.keepUnpasted = [&context](QString text, std::optional<QUrl> audio) -> QCoro::Task<bool> {
         co_return keepUnpastedDictation(context.store.mainContext(), context.defaults, text, audio);

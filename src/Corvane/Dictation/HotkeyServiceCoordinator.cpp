@@ -11,14 +11,13 @@
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Integrations/TextDelivery/KnownPasteRefusers.h"
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
+#include "Corvane/Pipeline/PendingRecordingRow.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 #include "Recording/AudioRecorder.h"
-#include "Recording/RecorderProgress.h"
-#include "Recording/RecordingBookmark.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -41,12 +40,7 @@ HotkeyServiceCoordinator::~HotkeyServiceCoordinator()
 {
     // A take still recording as the program ends keeps its row and length.
     if (m_pendingTake) {
-        const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
-        std::optional<double> seconds = progress ? progress->capturedSeconds() : std::nullopt;
-        // The recorder may have finished its file first, as the program ends.
-        if (!seconds)
-            seconds = m_services.recorder->lastRecordedDuration();
-        keepPendingTake(seconds);
+        keepPendingTake(PendingRecordingRow::capturedSeconds(*m_services.recorder));
     }
     if (m_loops)
         m_loops->cancel();
@@ -607,50 +601,22 @@ void HotkeyServiceCoordinator::storePendingTake()
     m_pendingTake.reset();
     if (!m_services.context || !m_services.defaults.value(PipelineSettings::dictationHistoryEnabled))
         return;
-    const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
-    const std::optional<QUrl> file = progress ? progress->currentFileURL() : std::nullopt;
-    if (!file)
-        return;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    auto row = Recording::make(QUuid::createUuid(), now, 0, RecordingBookmark::makeBookmark(*file),
-                               RecordingSource::dictation, defaultDictationTitle(now));
-    row->setTranscriptionPending(true);
-    m_services.context->insert(row);
-    try {
-        m_services.context->save();
-    } catch (const std::exception &error) {
-        m_services.context->deleteModel(row);
-        m_log.error(u"The take's pending row could not be stored: %1", pub(QString::fromUtf8(error.what())));
-        return;
-    }
-    m_pendingTake = std::move(row);
-    m_log.info(u"Dictation take stored as pending from its start");
+    m_pendingTake = PendingRecordingRow::store(*m_services.context, *m_services.recorder, RecordingSource::dictation,
+                                               defaultDictationTitle(QDateTime::currentDateTimeUtc()), m_log);
+    if (m_pendingTake)
+        m_log.info(u"Dictation take stored as pending from its start");
 }
 
 void HotkeyServiceCoordinator::keepPendingTake(std::optional<double> seconds)
 {
-    if (!m_pendingTake || !seconds)
-        return;
-    m_pendingTake->setDurationSeconds(*seconds);
-    try {
-        m_services.context->save();
+    if (m_pendingTake && seconds && m_pendingTake->keep(seconds, m_log))
         m_log.info(u"Dictation take kept with %1 s of audio", pub(*seconds));
-    } catch (const std::exception &error) {
-        m_log.error(u"The take's length could not be saved: %1", pub(QString::fromUtf8(error.what())));
-    }
 }
 
 void HotkeyServiceCoordinator::dropPendingTake()
 {
-    const std::shared_ptr<Recording> row = std::exchange(m_pendingTake, nullptr);
-    if (!row)
-        return;
-    m_services.context->deleteModel(row);
-    try {
-        m_services.context->save();
-    } catch (const std::exception &error) {
-        m_log.error(u"The take's pending row could not be removed: %1", pub(QString::fromUtf8(error.what())));
-    }
+    if (auto row = std::exchange(m_pendingTake, std::nullopt))
+        row->drop(m_log);
 }
 
 } // namespace Corvane

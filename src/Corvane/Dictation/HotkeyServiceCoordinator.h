@@ -35,6 +35,7 @@
 
 #include "Corvane/Dictation/DictationEngineChoice.h"
 #include "Corvane/Pipeline/DictationTranscriptionRunner.h"
+#include "Corvane/Pipeline/PendingRecordingRow.h"
 #include "Integrations/Hotkeys/HotkeyEvent.h"
 #include "Integrations/TextDelivery/DictationTarget.h"
 #include "Integrations/TextDelivery/PasteMode.h"
@@ -55,7 +56,6 @@ namespace Corvane {
 
 class AudioRecorder;
 class ModelContext;
-class Recording;
 class DictationTextCorrector;
 class EscapeKeyMonitor;
 class HotkeyService;
@@ -173,7 +173,7 @@ private:
     bool m_isInToggleSession = false;
     RecorderStart m_recorderStart = RecorderStart::idle;
     quint64 m_take = 0;
-    std::shared_ptr<Recording> m_pendingTake;
+    std::optional<PendingRecordingRow> m_pendingTake;
 
     Logger m_log;
 };

@@ -60,6 +60,7 @@ struct SystemAudioRequest
     QUrl audioURL;
     QString title;
     std::optional<QString> language;
+    std::shared_ptr<Recording> existingRecording{}; // a stored row this run completes
 };
 
 // A two-track recording described by its sidecar.

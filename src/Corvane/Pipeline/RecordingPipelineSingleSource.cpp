@@ -29,7 +29,8 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::transcribeVoiceMemo(
 QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::transcribeSystemAudio(SystemAudioRequest request)
 {
     auto run = runSingleSource(std::move(request.audioURL), std::move(request.title), nullptr,
-                               QStringLiteral("local-whisper"), std::nullopt, nullptr, RecordingSource::systemAudio,
+                               QStringLiteral("local-whisper"), std::nullopt, std::move(request.existingRecording),
+                               RecordingSource::systemAudio,
                                QStringLiteral("systemAudio"),
                                QStringLiteral("Pipeline already in flight (systemAudio entry); ignoring re-entry."),
                                std::move(request.language));

@@ -4,6 +4,7 @@
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/Pipeline/PipelineRequests.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Models/Recording.h"
 #include "Models/Transcript.h"
 #include "Permissions/PermissionKind.h"
 #include "Permissions/PermissionsService.h"
@@ -29,13 +30,16 @@ const Logger &log()
 
 // Runs the pipeline entry that fits the recording: a sidecar naming two
 // tracks with the microphone, one system-audio file without it.
+// The capture's pending row, when there is one, is the row the run completes.
 QCoro::Task<std::shared_ptr<Transcript>> transcribe(RecordingPipeline &pipeline, bool micEnabled, QUrl file,
-                                                    QString title)
+                                                    QString title, std::optional<PendingRecordingRow> pending)
 {
     if (micEnabled) {
         MixedRequest request;
         request.sidecarURL = file;
         request.title = title;
+        if (pending)
+            request.recordingID = pending->row()->persistentModelID();
         auto running = pipeline.transcribeMixed(std::move(request));
         std::shared_ptr<Transcript> transcript = co_await std::move(running);
         co_return transcript;
@@ -43,9 +47,23 @@ QCoro::Task<std::shared_ptr<Transcript>> transcribe(RecordingPipeline &pipeline,
     SystemAudioRequest request;
     request.audioURL = file;
     request.title = title;
+    if (pending)
+        request.existingRecording = pending->row();
     auto running = pipeline.transcribeSystemAudio(std::move(request));
     std::shared_ptr<Transcript> transcript = co_await std::move(running);
     co_return transcript;
+}
+
+// The stopped capture's row takes the title it has now and the length the
+// recorder wrote, before it is transcribed (which may not finish).
+void keepStopped(const AppAudioFlowViewModel::Services &services, std::optional<PendingRecordingRow> &pending,
+                 const QString &title)
+{
+    if (!pending || !services.recorder)
+        return;
+    if (!title.isEmpty())
+        pending->row()->setTitle(title);
+    pending->keep(services.recorder->lastRecordedDuration(), log());
 }
 
 // One failure of this flow, counted once; every one is shown to the user
@@ -72,8 +90,16 @@ AppAudioFlowViewModel::~AppAudioFlowViewModel()
 {
     // Leaving the page never leaves a capture running with nothing to show
     // or stop it: what was recorded is stopped and transcribed all the same.
-    if (m_state == State::Recording && !m_stopping)
-        finishAbandoned(m_services, m_micEnabled, m_title.trimmed(), m_recordingId);
+    // Its length is saved first: when the program is quitting, the stop
+    // below does not get to run.
+    if (m_state == State::Recording && !m_stopping) {
+        if (m_pending && m_services.recorder) {
+            const auto seconds = PendingRecordingRow::capturedSeconds(*m_services.recorder);
+            if (seconds && m_pending->keep(seconds, log()))
+                log().info(u"App audio capture kept as its page closes — length %1 s", pub(*seconds));
+        }
+        finishAbandoned(m_services, m_micEnabled, m_title.trimmed(), m_recordingId, m_pending);
+    }
 }
 
 QString AppAudioFlowViewModel::defaultTitle(const QString &applicationName)
@@ -163,7 +189,7 @@ QCoro::Task<void> AppAudioFlowViewModel::doStart(CancellationToken token)
     if (token.isCancelled()) {
         // The page went while the capture opened: close it again.
         if (failure.isNull())
-            finishAbandoned(services, false, QString(), QUuid());
+            finishAbandoned(services, false, QString(), QUuid(), std::nullopt);
         co_return;
     }
     if (!failure.isNull()) {
@@ -172,6 +198,12 @@ QCoro::Task<void> AppAudioFlowViewModel::doStart(CancellationToken token)
         co_return;
     }
 
+    if (m_services.context && services.recorder) {
+        m_pending = PendingRecordingRow::store(*m_services.context, *services.recorder, RecordingSource::systemAudio,
+                                               m_title.trimmed(), log());
+        if (m_pending)
+            log().info(u"App audio capture stored as pending from its start");
+    }
     m_recordingId = QUuid::createUuid();
     m_elapsedSeconds = 0;
     m_lastWholeSecond = -1;
@@ -249,13 +281,15 @@ QCoro::Task<void> AppAudioFlowViewModel::doStop(CancellationToken token)
     const bool micEnabled = m_micEnabled;
     const QString titleAtStop = m_title.trimmed();
     const QUuid id = m_recordingId;
+    std::optional<PendingRecordingRow> pending = m_pending;
     auto stopping = stopRecorder(services);
     const QUrl file = co_await std::move(stopping);
     if (services.activeRecordings)
         services.activeRecordings->remove(id);
+    keepStopped(services, pending, titleAtStop);
     if (token.isCancelled()) {
         if (!file.isEmpty())
-            transcribeLeftBehind(services, micEnabled, file, titleAtStop);
+            transcribeLeftBehind(services, micEnabled, file, titleAtStop, pending);
         co_return;
     }
     // `stopping` stays set: a capture never records again once stopped.
@@ -272,7 +306,7 @@ QCoro::Task<void> AppAudioFlowViewModel::doStop(CancellationToken token)
         m_services.makePipeline ? std::shared_ptr<RecordingPipeline>(m_services.makePipeline()) : nullptr;
     std::shared_ptr<Transcript> transcript;
     if (pipeline) {
-        auto running = transcribe(*pipeline, m_micEnabled, file, m_title.trimmed());
+        auto running = transcribe(*pipeline, m_micEnabled, file, m_title.trimmed(), pending);
         transcript = co_await std::move(running);
         token.throwIfCancelled();
         if (!transcript)
@@ -313,7 +347,8 @@ QCoro::Task<QUrl> AppAudioFlowViewModel::stopRecorder(Services services)
     co_return file;
 }
 
-QCoro::Task<void> AppAudioFlowViewModel::finishAbandoned(Services services, bool micEnabled, QString title, QUuid id)
+QCoro::Task<void> AppAudioFlowViewModel::finishAbandoned(Services services, bool micEnabled, QString title, QUuid id,
+                                                         std::optional<PendingRecordingRow> pending)
 {
     log().info(u"App audio page left while recording; stopping the capture and transcribing it.");
     auto stopping = stopRecorder(services);
@@ -322,21 +357,24 @@ QCoro::Task<void> AppAudioFlowViewModel::finishAbandoned(Services services, bool
         services.activeRecordings->remove(id);
     if (file.isEmpty() || id.isNull())
         co_return;
-    co_await transcribeLeftBehind(std::move(services), micEnabled, file, std::move(title));
+    keepStopped(services, pending, title);
+    co_await transcribeLeftBehind(std::move(services), micEnabled, file, std::move(title), std::move(pending));
 }
 
 QCoro::Task<void> AppAudioFlowViewModel::transcribeLeftBehind(Services services, bool micEnabled, QUrl file,
-                                                              QString title)
+                                                              QString title, std::optional<PendingRecordingRow> pending)
 {
     if (!services.makePipeline)
         co_return;
     const std::shared_ptr<RecordingPipeline> pipeline(services.makePipeline());
     if (!pipeline)
         co_return;
-    auto running = transcribe(*pipeline, micEnabled, file, title);
+    auto running = transcribe(*pipeline, micEnabled, file, title, std::move(pending));
     const std::shared_ptr<Transcript> transcript = co_await std::move(running);
     if (!transcript)
         log().error(u"App audio left behind by its page failed: %1", pub(pipeline->status().message));
+    else
+        log().info(u"App audio left behind by its page transcribed");
 }
 
 void AppAudioFlowViewModel::fail(const QString &message)

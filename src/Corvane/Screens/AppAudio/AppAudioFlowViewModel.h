@@ -15,10 +15,18 @@
 // and still transcribes what was recorded. A second stop while one is under
 // way does nothing.
 //
+// Nothing recorded is lost: with a store given, the capture is a pending
+// recording row from the moment its recorder runs (its file, or the sidecar
+// of its two tracks). Its length is saved when it stops or its page goes
+// (also as the program quits), the transcript completes that same row, and a
+// capture cut off by a crash is mended at start-up. A capture that could not
+// be transcribed keeps its row.
+//
 // Each failure of the microphone or the recorder is reported once through
 // the error reporter, when there is one: a denied microphone, a recorder
 // that does not start, a recorder that cannot finish its capture.
 
+#include "Corvane/Pipeline/PendingRecordingRow.h"
 #include "Platform/Analytics/AnalyticsValue.h"
 #include "Platform/ViewModel/ViewModel.h"
 
@@ -38,6 +46,7 @@ class ActiveRecordingsCoordinator;
 class AnalyticsClient;
 class AudioRecorder;
 class ErrorAnalytics;
+class ModelContext;
 class PermissionsService;
 class RecordingPipeline;
 class Transcript;
@@ -70,6 +79,7 @@ public:
         ActiveRecordingsCoordinator *activeRecordings = nullptr;
         AnalyticsClient *analytics = nullptr;
         std::shared_ptr<ErrorAnalytics> errorAnalytics{}; // none: failures are not reported
+        ModelContext *context = nullptr; // where the capture waits as a pending row; none: stored once transcribed
     };
 
     AppAudioFlowViewModel(Services services, bool micEnabled, QString title, QObject *parent = nullptr);
@@ -119,8 +129,10 @@ private:
     QCoro::Task<void> doStart(CancellationToken token);
     QCoro::Task<void> doStop(CancellationToken token);
     static QCoro::Task<QUrl> stopRecorder(Services services);
-    static QCoro::Task<void> finishAbandoned(Services services, bool micEnabled, QString title, QUuid id);
-    static QCoro::Task<void> transcribeLeftBehind(Services services, bool micEnabled, QUrl file, QString title);
+    static QCoro::Task<void> finishAbandoned(Services services, bool micEnabled, QString title, QUuid id,
+                                             std::optional<PendingRecordingRow> pending);
+    static QCoro::Task<void> transcribeLeftBehind(Services services, bool micEnabled, QUrl file, QString title,
+                                                  std::optional<PendingRecordingRow> pending);
     void fail(const QString &message);
     void setState(State state);
     void tick();
@@ -139,6 +151,7 @@ private:
     QElapsedTimer m_clock;
     QTimer m_ticker;
     std::shared_ptr<Transcript> m_transcript;
+    std::optional<PendingRecordingRow> m_pending;
 };
 
 } // namespace Corvane

@@ -237,7 +237,7 @@ void AppAudioSourcePickerViewModel::startRecording()
     auto *flow = new AppAudioFlowViewModel(
         AppAudioFlowViewModel::Services{m_services.defaults, recorder, m_services.makePipeline,
                                         m_services.permissions, m_services.activeRecordings, m_services.analytics,
-                                        m_services.errorAnalytics},
+                                        m_services.errorAnalytics, m_services.context},
         m_micEnabled, AppAudioFlowViewModel::defaultTitle(app ? app->applicationName : QString()), this);
     connect(flow, &AppAudioFlowViewModel::transcribed, this, &AppAudioSourcePickerViewModel::flowTranscribed);
     connect(flow, &AppAudioFlowViewModel::openSettingsRequested, this,

@@ -32,6 +32,7 @@
 namespace Corvane {
 
 class ActiveRecordingsCoordinator;
+class ModelContext;
 class AnalyticsClient;
 class AppCoordinator;
 class AudioRecorder;
@@ -80,6 +81,7 @@ public:
         AppCoordinator *coordinator = nullptr;
         ScreenNavigator *navigator = nullptr;
         std::shared_ptr<ErrorAnalytics> errorAnalytics{}; // the flows' failure reports; none: not reported
+        ModelContext *context = nullptr;                  // where a capture waits as a pending row while it records
     };
 
     explicit AppAudioSourcePickerViewModel(Services services, QObject *parent = nullptr);

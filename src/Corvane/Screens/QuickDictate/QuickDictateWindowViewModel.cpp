@@ -1,5 +1,7 @@
 #include "Corvane/Screens/QuickDictate/QuickDictateWindowViewModel.h"
 
+#include "Corvane/Pipeline/DefaultRecordingTitle.h"
+#include "Corvane/Pipeline/PipelineSettings.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
 #include "Integrations/TextDelivery/KnownPasteRefusers.h"
 #include "Integrations/TextDelivery/PasteError.h"
@@ -10,6 +12,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -35,16 +38,19 @@ void deleteCapture(const std::optional<QUrl> &capture, const Logger &log)
         log.error(u"Could not delete the quick-dictate capture %1.", pub(path));
 }
 
-// What the window leaves running when it closes without a commit or cancel.
+// What the window leaves running when it closes without a commit or cancel;
+// a capture with a pending row keeps its audio.
 QCoro::Task<void> stopLeftovers(std::shared_ptr<StreamingTranscriptionEngine> engine,
-                                std::shared_ptr<AudioRecorder> recorder, Logger log)
+                                std::shared_ptr<AudioRecorder> recorder, bool keepAudio, Logger log)
 {
     if (engine)
         co_await engine->stop();
     if (!recorder)
         co_return;
     try {
-        deleteCapture(co_await recorder->stop(), log);
+        const std::optional<QUrl> capture = co_await recorder->stop();
+        if (!keepAudio)
+            deleteCapture(capture, log);
     } catch (const std::exception &error) {
         log.error(u"Recorder.stop failed after the window closed: %1", pub(whatOf(error)));
     }
@@ -118,7 +124,16 @@ QuickDictateWindowViewModel::~QuickDictateWindowViewModel()
     if (!m_engine && !m_isRecordingAudio)
         return;
     m_log.info(u"The quick-dictate window closed without a commit; stopping the preview and the microphone.");
-    [[maybe_unused]] auto task = stopLeftovers(m_engine, m_isRecordingAudio ? m_services.recorder : nullptr, m_log);
+    // The length is saved first: when the program is quitting, the stop
+    // below does not get to run.
+    const bool keepAudio = m_isRecordingAudio && m_pending;
+    if (keepAudio) {
+        const auto seconds = PendingRecordingRow::capturedSeconds(*m_services.recorder);
+        if (seconds && m_pending->keep(seconds, m_log))
+            m_log.info(u"Quick dictation kept as its window closes — length %1 s", pub(*seconds));
+    }
+    [[maybe_unused]] auto task =
+        stopLeftovers(m_engine, m_isRecordingAudio ? m_services.recorder : nullptr, keepAudio, m_log);
 }
 
 void QuickDictateWindowViewModel::setLiveText(const QString &text)
@@ -219,6 +234,25 @@ QCoro::Task<void> QuickDictateWindowViewModel::startAsync()
         co_return;
     }
     setRecordingAudio(true);
+    storePendingCapture();
+}
+
+void QuickDictateWindowViewModel::storePendingCapture()
+{
+    if (!m_services.context || !m_services.recorder
+        || !m_services.defaults.value(PipelineSettings::dictationHistoryEnabled))
+        return;
+    m_pending = PendingRecordingRow::store(*m_services.context, *m_services.recorder, RecordingSource::dictation,
+                                           defaultDictationTitle(QDateTime::currentDateTimeUtc()), m_log);
+    if (m_pending)
+        m_log.info(u"Quick dictation stored as pending from its start");
+}
+
+void QuickDictateWindowViewModel::forgetCapture(const std::optional<QUrl> &capture)
+{
+    deleteCapture(capture, m_log);
+    if (auto pending = std::exchange(m_pending, std::nullopt))
+        pending->drop(m_log);
 }
 
 QCoro::Task<void> QuickDictateWindowViewModel::readPreview(QPointer<QuickDictateWindowViewModel> self,
@@ -297,11 +331,16 @@ QCoro::Task<void> QuickDictateWindowViewModel::commitAsync()
     co_await stopPreview();
     if (!self)
         co_return;
+    const bool hasRow = m_pending.has_value();
     const std::optional<QUrl> capture = co_await stopCapture();
     if (!self) {
-        deleteCapture(capture, log);
+        // Gone while the microphone stopped: a capture with a row stays.
+        if (!hasRow)
+            deleteCapture(capture, log);
         co_return;
     }
+    if (m_pending && m_services.recorder)
+        m_pending->keep(m_services.recorder->lastRecordedDuration(), m_log);
     // The user's own text is what they want pasted.
     QString text = m_liveText;
     if (!m_userEdited)
@@ -309,7 +348,7 @@ QCoro::Task<void> QuickDictateWindowViewModel::commitAsync()
     if (!self)
         co_return; // the capture stays: nothing was pasted
     if (text.trimmed().isEmpty()) {
-        deleteCapture(capture, log);
+        forgetCapture(capture);
         m_log.info(u"QuickDictate heard nothing; nothing to paste.");
         finishCancelled();
         co_return;
@@ -325,7 +364,7 @@ QCoro::Task<void> QuickDictateWindowViewModel::commitAsync()
         co_await paste->paste(text, target, mode);
         if (!self)
             co_return;
-        deleteCapture(capture, log);
+        forgetCapture(capture);
         setState(State::Committed);
         m_log.info(u"QuickDictate committed to pid %1 (%2 chars)", pub(qint64(target.pid)), pub(qint64(text.size())));
         dismiss();
@@ -362,6 +401,12 @@ QCoro::Task<void> QuickDictateWindowViewModel::keepUnpasted(QString text, std::o
         log.notice(u"QuickDictate audio left at %1", priv(capture->toLocalFile()));
     if (!self)
         co_return;
+    // The history's row holds the text and the audio now; without it the
+    // pending row keeps the audio.
+    if (kept) {
+        if (auto pending = std::exchange(m_pending, std::nullopt))
+            pending->drop(m_log);
+    }
     m_log.info(u"QuickDictate kept the unpasted text (%1 chars) on the clipboard%2", pub(qint64(text.size())),
                pub(kept ? QStringLiteral(" and in the dictation history") : QString()));
     // One text per statement: the text collector reads a "//%" only before
@@ -390,10 +435,17 @@ QCoro::Task<void> QuickDictateWindowViewModel::cancelAsync()
     co_await stopPreview();
     if (!self)
         co_return;
+    std::optional<PendingRecordingRow> pending = m_pending;
     const std::optional<QUrl> capture = co_await stopCapture();
-    deleteCapture(capture, log);
-    if (self)
-        finishCancelled();
+    if (!self) {
+        // Discarded by the user: the capture and its row go all the same.
+        deleteCapture(capture, log);
+        if (pending)
+            pending->drop(log);
+        co_return;
+    }
+    forgetCapture(capture);
+    finishCancelled();
 }
 
 void QuickDictateWindowViewModel::finishCancelled()

@@ -27,9 +27,16 @@
 // - The captured file is deleted once a dictation is pasted or cancelled;
 //   a failure never deletes it.
 // - A second commit or cancel while one runs is ignored.
+// - Nothing recorded is lost: with a store given and the history on, the
+//   capture is a pending dictation row from the moment the microphone runs.
+//   The row goes with its audio once the text is pasted or the dictation is
+//   cancelled, and once the history holds the unpasted text; the window
+//   closing otherwise (the program quits) keeps it with the length reached,
+//   and start-up mends one cut off by a crash.
 
 #include "Corvane/Dictation/DictationEngineChoice.h"
 #include "Corvane/Dictation/DictationStreamingSelection.h"
+#include "Corvane/Pipeline/PendingRecordingRow.h"
 #include "Integrations/TextDelivery/DictationTarget.h"
 #include "Integrations/TextDelivery/PasteMode.h"
 #include "Platform/Logging/Logger.h"
@@ -46,6 +53,7 @@
 namespace Corvane {
 
 class AudioRecorder;
+class ModelContext;
 class PasteService;
 class UserDefaults;
 
@@ -85,6 +93,9 @@ public:
         std::function<QCoro::Task<bool>(QString text, std::optional<QUrl> audio)> keepUnpasted{};
         // Puts text on the clipboard; empty: the application's clipboard.
         std::function<void(const QString &text)> copyToClipboard{};
+        // Where the capture waits as a pending dictation row while it
+        // records; none: only an unpasted text is stored.
+        ModelContext *context = nullptr;
     };
 
     QuickDictateWindowViewModel(Services services, DictationTarget target, QObject *parent = nullptr);
@@ -141,6 +152,10 @@ private:
     // A commit that could not paste: the text kept (clipboard, history with
     // the audio) and the reason shown with where the text went.
     QCoro::Task<void> keepUnpasted(QString text, std::optional<QUrl> capture, QString reason);
+    // The capture's pending row: stored as the microphone runs; the capture
+    // and its row go together once nothing of them is to be kept.
+    void storePendingCapture();
+    void forgetCapture(const std::optional<QUrl> &capture);
 
     Services m_services;
     DictationTarget m_target;
@@ -156,6 +171,7 @@ private:
 
     std::shared_ptr<StreamingTranscriptionEngine> m_engine;
     std::shared_ptr<CancellationSource> m_previewCancel;
+    std::optional<PendingRecordingRow> m_pending;
     Logger m_log;
 };
 

@@ -20,6 +20,7 @@
 #include "support/PulseFixture.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
+#include "support/Screens/AppAudioProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 
 #include <QDir>
@@ -34,41 +35,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Window coordinates (negative: from the right and bottom edges), read off
-// the screenshots of the 1280-point-wide main window: the third Home tile,
-// the first two cells of the grid (72-point icons from x 266, 8 points
-// apart), the sidebar's first switch and its start button (20 points from
-// the edges, 38 high), the stop button centred at the foot of the page; the
-// page header's back button (the detail column starts after the 232-point
-// sidebar) and the buttons of the question before leaving, at the bottom
-// right of the alert centred on the page.
-const QPoint kAppAudioTile(672, 174);
-const QPoint kAllSystemAudioTile(302, 149);
-const QPoint kFirstAppCell(408, 149);
-const QPoint kMicrophoneSwitch(-40, 85);
-const QPoint kStartButton(-130, -20 - 19);
-const QPoint kStopButton(757, -20 - 19);
-const QPoint kBackButton(268, 26);
-const QPoint kKeepRecordingButton(757, 477);
-const QPoint kStopAndLeaveButton(887, 477);
+using namespace AppAudioProgramSteps;
 
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.RecordAppPicker"),
-                              QStringLiteral("com.norrik.Corvane.AppAudioFlowViewModel"),
-                              QStringLiteral("com.norrik.Corvane.ApplicationAudioTap")};
+const QStringList kCategories = categories();
 
 void seedModel(ScreenProgram &program)
 {
     EXPECT_TRUE(program.installTestSpeechModel());
-}
-
-// The podcast player is an ordinary desktop application for the program.
-void installDesktopEntry(ScreenProgram &program)
-{
-    const QString folder = program.dataHome() + QStringLiteral("/applications");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile entry(folder + QStringLiteral("/org.example.Podcast.desktop"));
-    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nType=Application\nName=Podcast\nIcon=audio-x-generic\nExec=podcast\n");
 }
 
 } // namespace
@@ -96,16 +69,16 @@ TEST(AppAudioProgram, RecordsOnePlayingApplicationIntoTheLibrary)
     ASSERT_TRUE(program.start());
     program.screenshot(QStringLiteral("app-audio-program-home-light"));
 
-    program.click(kAppAudioTile);
+    program.click(appAudioTile);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("loadAppAudioApps: fetched")));
     program.screenshot(QStringLiteral("app-audio-program-loaded-light"));
-    program.click(kFirstAppCell);
+    program.click(firstAppCell);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("App selected: bundleID=org.example.Podcast")))
         << program.log().toStdString();
-    program.click(kMicrophoneSwitch);
+    program.click(microphoneSwitch);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Microphone toggled: enabled=false")));
     program.screenshot(QStringLiteral("app-audio-program-picker-light"));
-    program.click(kStartButton);
+    program.click(startButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("App Audio recording started")));
 
     auto other = pulse->play(chime, PulseFixture::defaultSink(), QStringLiteral("org.example.Chime"));
@@ -114,12 +87,12 @@ TEST(AppAudioProgram, RecordsOnePlayingApplicationIntoTheLibrary)
     ASSERT_TRUE(talk->waitForFinished(30000));
     program.screenshot(QStringLiteral("app-audio-program-recording-light"));
     // Back while recording asks first; Keep Recording changes nothing.
-    program.click(kBackButton);
+    program.click(backButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("asking before leaving"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("app-audio-program-leave-alert-light"));
-    program.click(kKeepRecordingButton);
+    program.click(keepRecordingButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Leaving cancelled — still recording")));
-    program.click(kStopButton);
+    program.click(stopButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio transcript saved"), 120s)) << program.log().toStdString();
     for (auto *player : {idle.get(), other.get()}) {
         player->kill();
@@ -162,26 +135,26 @@ TEST(AppAudioProgram, ThePageAndTheFlowFollowTheDarkScheme)
     ASSERT_TRUE(program.preferDarkScheme());
     ASSERT_TRUE(program.start());
 
-    program.click(kAppAudioTile);
+    program.click(appAudioTile);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("loadAppAudioApps: fetched")));
-    program.click(kAllSystemAudioTile);
+    program.click(allSystemAudioTile);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("All System Audio selected")));
-    program.click(kMicrophoneSwitch);
+    program.click(microphoneSwitch);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Microphone toggled: enabled=false")));
     program.screenshot(QStringLiteral("app-audio-program-picker-dark"));
-    program.click(kStartButton);
+    program.click(startButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("App Audio recording started")));
     program.screenshot(QStringLiteral("app-audio-program-recording-dark"));
 
-    program.click(kBackButton);
+    program.click(backButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("asking before leaving"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("app-audio-program-leave-alert-dark"));
-    program.click(kKeepRecordingButton);
+    program.click(keepRecordingButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Leaving cancelled — still recording")));
     // Asked again: Stop and Leave stops the capture and goes back to Home.
-    program.click(kBackButton);
+    program.click(backButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("asking before leaving"), 2));
-    program.click(kStopAndLeaveButton);
+    program.click(stopAndLeaveButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Stop and Leave — stopping the capture")));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio recorder stopped"))) << program.log().toStdString();
     EXPECT_FALSE(program.log().contains(QStringLiteral("recorder.stop failed")));

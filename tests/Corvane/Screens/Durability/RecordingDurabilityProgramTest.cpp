@@ -2,7 +2,9 @@
 // made from the private PulseAudio server (espeak-ng speech into a virtual
 // microphone, into the default output, or both), with what the kind keeps
 // beside its audio: a voice memo gets a marker, a second take and a note; a
-// meeting gets notes typed on its page. Then, in each state the kind can be in
+// meeting gets notes typed on its page; app audio is one application's
+// playback, captured from the source page; quick dictate records in its
+// editor, opened by its chord over another application's window. Then, in each state the kind can be in
 // (recording, paused, ready; a meeting records or has been stopped), the page
 // is left, the program is quit, or it is killed (SIGKILL). The program starts
 // again over the same folders, and the store holds the recording: one pending
@@ -15,13 +17,17 @@
 #include "Models/Note.h"
 #include "Platform/Store/ModelContext.h"
 
+#include "support/AudioProbe.h"
 #include "support/PulseFixture.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
+#include "support/TextTargetWindow.h"
+#include "support/Screens/AppAudioProgramSteps.h"
 #include "support/Screens/MeetingProgramSteps.h"
 #include "support/Screens/RecordingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/StreamingTestModel.h"
 #include "support/Screens/VoiceMemoProgramSteps.h"
 
 #include <QFile>
@@ -56,11 +62,13 @@ const QString kRoomSpeech = QStringLiteral("Good morning everyone. Let us go thr
                                            "and then the budget for the spring.");
 const QString kRemoteSpeech = QStringLiteral("Thanks for having me. The shipment leaves the warehouse on Friday, "
                                              "and the invoices follow next week.");
+const QString kPodcastSpeech = QStringLiteral("Welcome back to the show. Today we talk about the budget for the spring, "
+                                              "and the garden that needs water.");
 const QString kMeetingNotes = QStringLiteral("Ship on Friday");
 
 // What is recorded, and where its sound comes from: a meeting hears the room
 // through the microphone, the other side through the default output, or both.
-enum class Kind { voiceMemo, meetingMicrophone, meetingSystemAudio, meetingBoth, dictation };
+enum class Kind { voiceMemo, meetingMicrophone, meetingSystemAudio, meetingBoth, dictation, appAudio, quickDictate };
 // For a meeting, ready is a capture stopped from the sidebar; for a
 // dictation, a take released and transcribed.
 enum class RecordingState { recording, paused, ready };
@@ -74,6 +82,14 @@ bool isMeeting(Kind kind)
 const QStringList kDictationCategories{QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator"),
                                        QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
                                        QStringLiteral("com.norrik.Corvane.App")};
+const QStringList kAppAudioCategories = AppAudioProgramSteps::categories(
+    {QStringLiteral("com.norrik.Corvane.RecordingRecovery"), QStringLiteral("com.norrik.Corvane.App")});
+
+const QStringList kQuickDictateCategories{QStringLiteral("com.norrik.Corvane.QuickDictateWindowViewModel"),
+                                          QStringLiteral("com.norrik.Corvane.GlobalShortcuts"),
+                                          QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
+                                          QStringLiteral("com.norrik.Corvane.App")};
+
 // The dictation chord as the keyboard holds it (the stored default).
 const QString kDictationChord = QStringLiteral("ctrl+alt+super+d");
 
@@ -133,6 +149,10 @@ std::vector<Speech> speechOf(Kind kind)
         return {{kRoomSpeech, QStringLiteral("room.wav"), true}, {kRemoteSpeech, QStringLiteral("remote.wav"), false}};
     case Kind::dictation:
         return {{kMemoSpeech, QStringLiteral("dictation.wav"), true}};
+    case Kind::appAudio:
+        return {{kPodcastSpeech, QStringLiteral("podcast.wav"), false}};
+    case Kind::quickDictate:
+        return {{kMemoSpeech, QStringLiteral("quick.wav"), true}};
     }
     return {};
 }
@@ -181,6 +201,38 @@ void dictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Mi
     }
 }
 
+// A capture of the podcast player from the source page while it speaks.
+void recordAppAudio(ScreenProgram &program, PulseFixture &pulse, const QString &speech)
+{
+    AppAudioProgramSteps::startPodcastCapture(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio capture stored as pending from its start")))
+        << program.log().toStdString();
+    auto player = AppAudioProgramSteps::playAsPodcast(pulse, speech);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->waitForFinished(30000));
+}
+
+// Quick dictate opened by its chord while another application's window is
+// active, recording while the speech plays.
+void quickDictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Microphone &microphone,
+                  const QString &speech)
+{
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Listening for quickDictate on"))) << program.log().toStdString();
+    TextTargetWindow target(QStringLiteral("quick dictate target"));
+    const QString window = QString::number(target.window());
+    TestDisplay::activate(window);
+    ASSERT_TRUE(waitUntil([&] { return TestDisplay::activeWindow() == window; }, 10s));
+    TestDisplay::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+period")});
+    ASSERT_FALSE(program.waitForWindow(QStringLiteral("^Quick Dictate$")).isEmpty()) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Quick dictation stored as pending from its start")))
+        << program.log().toStdString();
+    auto player = pulse.play(speech, microphone.feedSinkName);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->waitForFinished(30000));
+}
+
 // Leaves the page the recording is on for another sidebar destination, then
 // quits; a voice memo says it kept the memo as its page closed.
 void leaveTheScreen(ScreenProgram &program, const DurabilityCase &c)
@@ -188,6 +240,12 @@ void leaveTheScreen(ScreenProgram &program, const DurabilityCase &c)
     program.press(QStringLiteral("ctrl+5"));
     if (isMeeting(c.kind)) {
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search"))) << program.log().toStdString();
+    } else if (c.kind == Kind::appAudio) {
+        // What was recorded is still transcribed once its page has gone.
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio page left while recording")))
+            << program.log().toStdString();
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio left behind by its page transcribed"), 120s))
+            << program.log().toStdString();
     } else {
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo kept as the flow closed")));
         if (c.state != RecordingState::ready) {
@@ -200,8 +258,10 @@ void leaveTheScreen(ScreenProgram &program, const DurabilityCase &c)
 // The title the stored row has; none where it is the default of its time.
 std::optional<QString> titleOf(const DurabilityCase &c)
 {
-    if (c.kind == Kind::dictation)
+    if (c.kind == Kind::dictation || c.kind == Kind::quickDictate)
         return std::nullopt;
+    if (c.kind == Kind::appAudio)
+        return QStringLiteral("Podcast Audio");
     return isMeeting(c.kind) ? QStringLiteral("Zoom Meeting") : QStringLiteral("Memo ") + QString::fromLatin1(c.name);
 }
 
@@ -227,22 +287,42 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
         ASSERT_TRUE(speakToWav(sound.text, speech.back().second));
     }
 
+    // The podcast player plays quietly from the start, so the source page
+    // lists it.
+    std::unique_ptr<QProcess> idlePodcast;
+    if (c.kind == Kind::appAudio) {
+        const QString quiet = makeTone(dir.filePath(QStringLiteral("quiet.wav")), 120.0, 440, 0.0);
+        ASSERT_FALSE(quiet.isEmpty());
+        idlePodcast = AppAudioProgramSteps::playAsPodcast(*pulse, quiet);
+        ASSERT_NE(idlePodcast, nullptr);
+    }
     std::optional<StandInZoom> zoom;
     if (isMeeting(c.kind)) {
         zoom.emplace();
         ASSERT_TRUE(zoom->isRunning());
     }
-    ScreenProgram program(isMeeting(c.kind) ? kMeetingCategories
+    ScreenProgram program(isMeeting(c.kind)                ? kMeetingCategories
                           : c.kind == Kind::dictation ? kDictationCategories
+                          : c.kind == Kind::appAudio  ? kAppAudioCategories
+                          : c.kind == Kind::quickDictate ? kQuickDictateCategories
                                                       : kCategories);
     // A meeting needs no model to be recorded (Home's tiles stay where the
     // meeting steps find them); it waits for one to be transcribed.
-    if (!isMeeting(c.kind)) {
+    // Quick dictate opens its editor only with a streaming model.
+    if (c.kind == Kind::quickDictate) {
+        ASSERT_TRUE(installStreamingTestModel(program));
+    } else if (!isMeeting(c.kind)) {
         EXPECT_TRUE(program.installTestSpeechModel());
     }
+    if (c.kind == Kind::appAudio)
+        AppAudioProgramSteps::installDesktopEntry(program);
     ASSERT_TRUE(program.start());
     if (isMeeting(c.kind)) {
         recordAMeeting(program, *pulse, *microphone, speech, c.state);
+    } else if (c.kind == Kind::appAudio) {
+        recordAppAudio(program, *pulse, speech.front().second);
+    } else if (c.kind == Kind::quickDictate) {
+        quickDictate(program, *pulse, *microphone, speech.front().second);
     } else if (c.kind == Kind::dictation) {
         dictate(program, *pulse, *microphone, speech.front().second, c.state);
     } else {
@@ -271,6 +351,12 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
         if (c.kind == Kind::voiceMemo) {
             EXPECT_TRUE(program.log().contains(QStringLiteral("Voice Memo kept as the flow closed")))
                 << program.log().toStdString();
+        } else if (c.kind == Kind::appAudio) {
+            EXPECT_TRUE(program.log().contains(QStringLiteral("App audio capture kept as its page closes")))
+                << program.log().toStdString();
+        } else if (c.kind == Kind::quickDictate) {
+            EXPECT_TRUE(program.log().contains(QStringLiteral("Quick dictation kept as its window closes")))
+                << program.log().toStdString();
         } else if (c.kind == Kind::dictation) {
             if (c.state == RecordingState::recording) {
                 EXPECT_TRUE(program.log().contains(QStringLiteral("Dictation take kept with")))
@@ -292,6 +378,10 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording recovery at start-up"), 2));
     ASSERT_TRUE(quitProgram(program));
+    if (idlePodcast) {
+        idlePodcast->kill();
+        idlePodcast->waitForFinished();
+    }
 
     StoredRows rows;
     const std::optional<StoredRecording> stored = readStoredRecording(program, &rows);
@@ -305,7 +395,16 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
     EXPECT_GT(*stored->fileSeconds, 3.0) << "the spoken sentences reached the disk";
     EXPECT_NEAR(stored->seconds, *stored->fileSeconds, 1.0) << "the stored length is the audio's";
     EXPECT_TRUE(stored->unownedFiles.isEmpty()) << stored->unownedFiles.join(u' ').toStdString();
-    if (c.kind == Kind::dictation) {
+    if (c.kind == Kind::quickDictate) {
+        // Cut off before its text was pasted, it waits for its transcript.
+        EXPECT_TRUE(stored->pending);
+        EXPECT_EQ(stored->transcripts, 0);
+    } else if (c.kind == Kind::appAudio) {
+        // A capture whose page was left is transcribed all the same; one cut
+        // off by the program's end waits for its transcript.
+        EXPECT_EQ(stored->pending, c.ending != Ending::leave);
+        EXPECT_EQ(stored->transcripts, c.ending == Ending::leave ? 1 : 0);
+    } else if (c.kind == Kind::dictation) {
         // A take cut off waits for its transcript; a finished one has it.
         EXPECT_EQ(stored->pending, c.state == RecordingState::recording);
         EXPECT_EQ(stored->transcripts, c.state == RecordingState::recording ? 0 : 1);
@@ -323,7 +422,12 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
 // Every state each kind has, with each way its page or the program ends. A
 // meeting's sound source matters while it records (which tracks hold the
 // audio); once stopped, one source stands for all. A dictation has no page
-// to leave: it records on the chord, over whatever window is in front.
+// to leave: it records on the chord, over whatever window is in front. App
+// audio records until it is stopped, and a stopped capture is transcribed
+// into the library like any other, so only its recording state is here.
+// Quick dictate's editor is its own window over another application's: it
+// is quit or killed while it records (a pasted or cancelled one keeps
+// nothing, by design).
 INSTANTIATE_TEST_SUITE_P(
     EveryState, RecordingStatesProgram,
     ::testing::Values(
@@ -354,7 +458,12 @@ INSTANTIATE_TEST_SUITE_P(
         DurabilityCase{Kind::dictation, RecordingState::recording, Ending::quit, "dictation-recording-quit"},
         DurabilityCase{Kind::dictation, RecordingState::recording, Ending::kill, "dictation-recording-kill"},
         DurabilityCase{Kind::dictation, RecordingState::ready, Ending::quit, "dictation-ready-quit"},
-        DurabilityCase{Kind::dictation, RecordingState::ready, Ending::kill, "dictation-ready-kill"}),
+        DurabilityCase{Kind::dictation, RecordingState::ready, Ending::kill, "dictation-ready-kill"},
+        DurabilityCase{Kind::appAudio, RecordingState::recording, Ending::leave, "app-audio-recording-leave"},
+        DurabilityCase{Kind::appAudio, RecordingState::recording, Ending::quit, "app-audio-recording-quit"},
+        DurabilityCase{Kind::appAudio, RecordingState::recording, Ending::kill, "app-audio-recording-kill"},
+        DurabilityCase{Kind::quickDictate, RecordingState::recording, Ending::quit, "quick-dictate-recording-quit"},
+        DurabilityCase{Kind::quickDictate, RecordingState::recording, Ending::kill, "quick-dictate-recording-kill"}),
     [](const ::testing::TestParamInfo<DurabilityCase> &info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');

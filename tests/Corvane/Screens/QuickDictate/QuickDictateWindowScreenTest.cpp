@@ -7,7 +7,14 @@
 #include "Integrations/Hotkeys/DictationSettings.h"
 #include "Integrations/TextDelivery/FakePasteService.h"
 #include "Integrations/TextDelivery/PasteError.h"
+#include "Models/Recording.h"
+#include "Persistence/CorvaneMigrationPlan.h"
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/ModelContainer.h"
+#include "Platform/Store/ModelContext.h"
 #include "Recording/AudioRecorder.h"
+#include "Recording/RecorderProgress.h"
+#include "Recording/RecordingBookmark.h"
 #include "Transcription/TranscriptionEngine.h"
 
 #include "support/RunTask.h"
@@ -72,8 +79,9 @@ public:
     }
 };
 
-// Each capture leaves a small file behind, as the microphone recorder does.
-class CaptureRecorder final : public AudioRecorder
+// Each capture leaves a small file behind, as the microphone recorder does,
+// and tells its file and length (2.5 s) while it runs.
+class CaptureRecorder final : public AudioRecorder, public RecorderProgress
 {
 public:
     explicit CaptureRecorder(QString folder)
@@ -105,6 +113,13 @@ public:
         co_return QUrl::fromLocalFile(file);
     }
     AsyncChannel<RecorderState> state() override { return {}; }
+    std::optional<double> lastRecordedDuration() const override { return stops > 0 ? std::optional(2.5) : std::nullopt; }
+    std::optional<double> capturedSeconds() const override { return running ? std::optional(2.5) : std::nullopt; }
+    std::optional<QUrl> currentFileURL() const override
+    {
+        return running ? std::optional(QUrl::fromLocalFile(file)) : std::nullopt;
+    }
+    bool isBusy() const override { return running; }
 
 private:
     QString m_folder;
@@ -137,6 +152,8 @@ protected:
     QStringList clipboard;
     QList<std::pair<QString, std::optional<QUrl>>> history;
     bool historyKeeps = true;
+    // The library the capture waits in as a pending row; none: not given.
+    ModelContext *library = nullptr;
 
     std::unique_ptr<QuickDictateWindowViewModel> make()
     {
@@ -152,6 +169,7 @@ protected:
             co_return historyKeeps;
         };
         services.copyToClipboard = [this](const QString &text) { clipboard.append(text); };
+        services.context = library;
         return std::make_unique<QuickDictateWindowViewModel>(std::move(services), target);
     }
 
@@ -492,5 +510,73 @@ TEST(QuickDictateWindowScreen, TheBannerWrapsInsideTheWindow)
         EXPECT_LE(drawn.right(), row.size.width() - 12);
         EXPECT_LE(drawn.bottom(), banner->mapRectToItem(view, banner->boundingRect()).bottom());
         fixture.grab(QString::fromLatin1(row.name));
+    }
+}
+
+// With a library given, the capture is a pending dictation row from the
+// moment the microphone runs; it goes with its audio when the text is
+// pasted or the dictation cancelled, and when the history keeps the unpasted
+// text; it stays, with its length and audio, when the history refuses the
+// text and when the window closes without a commit (the program quits).
+TEST_F(QuickDictateWindowTest, ACaptureIsAPendingDictationUntilItIsPastedDiscardedOrKept)
+{
+    enum class Ending { paste, cancel, historyKeeps, historyRefuses, windowCloses };
+    struct Case
+    {
+        const char *name;
+        Ending ending;
+        bool kept; // the row and the audio stay
+    };
+    const std::vector<Case> cases{
+        {"pasted", Ending::paste, false},
+        {"cancelled", Ending::cancel, false},
+        {"kept by the history", Ending::historyKeeps, false},
+        {"refused by the history", Ending::historyRefuses, true},
+        {"window closed", Ending::windowCloses, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                 ModelConfiguration::file(dir.filePath(QStringLiteral("Corvane.sqlite"))));
+        ModelContext &stored = container.mainContext();
+        library = &stored;
+        paste = std::make_shared<FakePasteService>();
+        const bool pastes = c.ending == Ending::paste;
+        target = pastes ? DictationTarget{4242, 77, QStringLiteral("gedit")} : DictationTarget{};
+        historyKeeps = c.ending == Ending::historyKeeps;
+        auto model = started();
+        const QString capture = recorder->file;
+
+        auto rows = stored.fetch<Recording>();
+        ASSERT_EQ(rows.size(), 1u) << "stored as the microphone runs";
+        EXPECT_TRUE(rows.front()->transcriptionPending());
+        EXPECT_EQ(rows.front()->source(), RecordingSource::dictation);
+        ASSERT_TRUE(rows.front()->audioFileURL());
+        const auto named = RecordingBookmark::resolveBookmark(*rows.front()->audioFileURL(),
+                                                              QUrl::fromLocalFile(folder.path()));
+        ASSERT_TRUE(named);
+        EXPECT_EQ(named->toLocalFile(), capture);
+
+        model->setLiveText(QStringLiteral("words"));
+        if (c.ending == Ending::cancel) {
+            runTask(model->cancelAsync());
+        } else if (c.ending == Ending::windowCloses) {
+            model.reset();
+            ASSERT_TRUE(waitUntil([&] { return !recorder->running; }));
+        } else {
+            runTask(model->commitAsync());
+        }
+        EXPECT_EQ(paste->pastes().size(), pastes ? 1 : 0);
+
+        rows = stored.fetch<Recording>();
+        ASSERT_EQ(rows.size(), c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_TRUE(rows.front()->transcriptionPending());
+            EXPECT_DOUBLE_EQ(rows.front()->durationSeconds(), 2.5) << "the length reached";
+        }
+        EXPECT_EQ(QFile::exists(capture), c.kept || c.ending == Ending::historyKeeps) << "the audio";
+        model.reset();
+        library = nullptr;
     }
 }
