@@ -34,5 +34,8 @@ Item {
             + Math.ceil(root.side * Screen.devicePixelRatio) : ""
         smooth: true
         cache: true
+        // Drawn on the image reader's thread: a screen with many symbols
+        // would otherwise render each SVG on the GUI thread as it is made.
+        asynchronous: true
     }
 }

@@ -7,7 +7,8 @@
 // AARRGGBB), and the side of the square image in device pixels (1 to 1024;
 // else the requested size, else 16). The SVG is tinted with the colour, its
 // own alpha kept. An unknown name or colour yields a transparent
-// image of that size and a warning, never a crash.
+// image of that size and a warning, never a crash. Safe to call from the
+// image reader's thread: each request draws with its own renderer.
 
 #include <QQuickImageProvider>
 
