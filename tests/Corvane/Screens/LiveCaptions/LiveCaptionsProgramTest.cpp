@@ -269,6 +269,20 @@ bool searchFinds(ScreenProgram &program, const QString &word)
         20s);
 }
 
+// The longest word that was both said and captioned: the one a search of
+// the saved session must find (a word the model misheard is not in it).
+QString aSpokenWordCaptioned(const QString &spoken, const QString &captioned)
+{
+    static const QRegularExpression separators(QStringLiteral("[^a-z']+"));
+    const QStringList heard = captioned.toLower().split(separators, Qt::SkipEmptyParts);
+    QString longest;
+    for (const QString &word : spoken.toLower().split(separators, Qt::SkipEmptyParts)) {
+        if (word.size() > longest.size() && heard.contains(word))
+            longest = word;
+    }
+    return longest;
+}
+
 const QStringList speechCategories = categories
     + QStringList{QStringLiteral("com.norrik.Corvane.SearchViewModel"), QStringLiteral("com.norrik.Corvane.LiveCaptions"),
                   QStringLiteral("com.norrik.Corvane.LiveCaptionSessionStore")};
@@ -343,7 +357,9 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
         ASSERT_TRUE(program.closeWindow(window));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Persisted Live Captions session"), 30s))
             << program.log().toStdString();
-        EXPECT_TRUE(searchFinds(program, QStringLiteral("risks"))) << program.log().toStdString();
+        const QString word = aSpokenWordCaptioned(speech.text(), captionedWords(program.log()));
+        ASSERT_FALSE(word.isEmpty()) << "no word said was captioned";
+        EXPECT_TRUE(searchFinds(program, word)) << word.toStdString() << "\n" << program.log().toStdString();
         program.screenshot(QStringLiteral("live-captions-program-found-") + scheme);
         program.kill();
         const QString stored = storedWords(program.dataFolder());
