@@ -27,6 +27,9 @@ using namespace std::chrono_literals;
 // Window coordinates, measured on the program's screenshots.
 // The sixth tile of Home's first row (after Manage Models).
 inline const QPoint homeZoomTile(1110, 257);
+// With a streaming model installed Home shows the Live Captions tile too,
+// and the Zoom tile is the third of the second row (measured on its screenshot).
+inline const QPoint homeZoomTileWithLiveCaptions(672, 278);
 inline const QPoint sidebarOpenMeetingWhileRecording(85, 213);
 inline const QPoint sidebarStop(208, 131);
 inline const QPoint notesEditor(616, 388);
@@ -81,9 +84,9 @@ inline std::optional<QString> storedNotes(const ScreenProgram &program)
 }
 
 // Home's Zoom tile (with a StandInZoom running) starts the capture.
-inline void startMeeting(ScreenProgram &program)
+inline void startMeeting(ScreenProgram &program, QPoint zoomTile = homeZoomTile)
 {
-    program.click(homeZoomTile);
+    program.click(zoomTile);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Home action: recordZoom"))) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Started meeting capture"))) << program.log().toStdString();
 }
