@@ -25,11 +25,10 @@ namespace Corvane::Testing::MeetingProgramSteps {
 using namespace std::chrono_literals;
 
 // Window coordinates, measured on the program's screenshots.
-// The sixth tile of Home's first row (after Manage Models).
-inline const QPoint homeZoomTile(1110, 257);
-// With a streaming model installed Home shows the Live Captions tile too,
-// and the Zoom tile is the third of the second row (measured on its screenshot).
-inline const QPoint homeZoomTileWithLiveCaptions(672, 278);
+// Home's Record Zoom tile, the third of its second row. Without a speech
+// model a banner above the tiles offers one, and the tiles sit lower.
+inline const QPoint homeZoomTile(672, 362);
+inline const QPoint homeZoomTileWithAModel(672, 278);
 inline const QPoint sidebarOpenMeetingWhileRecording(85, 213);
 inline const QPoint sidebarStop(208, 131);
 inline const QPoint notesEditor(616, 388);

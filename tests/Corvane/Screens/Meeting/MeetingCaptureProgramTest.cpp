@@ -120,8 +120,7 @@ void speakDuringAMeeting(bool dark)
     ASSERT_TRUE(installTrainedStreamingModel(program));
     program.revealPrivateLog();
     ASSERT_TRUE(program.start());
-    program.screenshot(QStringLiteral("meeting-capture-program-spoken-home-") + scheme);
-    startMeeting(program, homeZoomTileWithLiveCaptions);
+    startMeeting(program, homeZoomTileWithAModel);
     if (::testing::Test::HasFatalFailure())
         return;
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Live run started"), 60s)) << program.log().toStdString();
