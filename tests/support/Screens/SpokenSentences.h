@@ -75,4 +75,11 @@ inline QString confirmedLiveWords(const QString &log)
 // order, or no words at all) is far above this.
 constexpr double kLiveErrorLimit = 0.4;
 
+// How far the transcript stored after a recording of two held-out sentences
+// may be from what was said. The batch engine with the trained test model
+// wrote such memos and meetings at 0-19 % in nearly every run, but now and then
+// misreads one whole sentence (44 % once in 32 runs); a lost or empty
+// transcript is 100 %.
+constexpr double kStoredErrorLimit = 0.5;
+
 } // namespace Corvane::Testing

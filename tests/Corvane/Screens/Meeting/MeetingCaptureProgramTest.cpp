@@ -157,7 +157,7 @@ void speakDuringAMeeting(bool dark)
     const QString stored = storedWords(program.dataFolder());
     const WordErrorRate transcribed = WordErrorRate::of(speech.text(), stored);
     std::printf("meeting transcript (%s): %s\n", qPrintable(scheme), qPrintable(transcribed.summary()));
-    EXPECT_LE(transcribed.rate(), kLiveErrorLimit) << WordErrorRate::alignment(speech.text(), stored).toStdString();
+    EXPECT_LE(transcribed.rate(), kStoredErrorLimit) << WordErrorRate::alignment(speech.text(), stored).toStdString();
 }
 
 } // namespace

@@ -531,6 +531,6 @@ TEST(VoiceMemoProgram, TheBoothShowsTheSpokenWordsWhileRecordingAndTheTranscript
         const QString stored = storedWords(program.dataFolder());
         const WordErrorRate transcribed = WordErrorRate::of(speech.text(), stored);
         std::printf("booth memo transcript (%s): %s\n", qPrintable(scheme), qPrintable(transcribed.summary()));
-        EXPECT_LE(transcribed.rate(), kLiveErrorLimit) << WordErrorRate::alignment(speech.text(), stored).toStdString();
+        EXPECT_LE(transcribed.rate(), kStoredErrorLimit) << WordErrorRate::alignment(speech.text(), stored).toStdString();
     }
 }
