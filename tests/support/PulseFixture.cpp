@@ -172,10 +172,15 @@ std::optional<PulseFixture::Microphone> PulseFixture::addMicrophone(const QStrin
 
 bool PulseFixture::isRecordedFrom(const QString &name, const QString &application) const
 {
+    return recordingStreams(name, application) > 0;
+}
+
+int PulseFixture::recordingStreams(const QString &name, const QString &application) const
+{
     // "index name driver spec state", one line per source.
     const auto sources = pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")});
     if (!sources)
-        return false;
+        return 0;
     QString index;
     for (const QString &line : sources->split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList columns = line.split(u'\t');
@@ -183,22 +188,23 @@ bool PulseFixture::isRecordedFrom(const QString &name, const QString &applicatio
             index = columns.at(0);
     }
     if (index.isEmpty())
-        return false;
+        return 0;
     // One block per recording stream, opened by "Source Output #n", with its
     // "Source: n" and, among its properties, the application's name.
     const auto streams = pactl({QStringLiteral("list"), QStringLiteral("source-outputs")});
     if (!streams)
-        return false;
+        return 0;
     const QString fromSource = QStringLiteral("Source: ") + index;
     const QString byApplication = QStringLiteral("application.name = \"%1\"").arg(application);
+    int count = 0;
     for (const QString &block : streams->split(QStringLiteral("Source Output #"), Qt::SkipEmptyParts)) {
         QStringList lines = block.split(u'\n');
         for (QString &line : lines)
             line = line.trimmed();
         if (lines.contains(fromSource) && lines.contains(byApplication))
-            return true;
+            ++count;
     }
-    return false;
+    return count;
 }
 
 bool PulseFixture::setDefaultSink(const QString &name)

@@ -49,6 +49,9 @@ public:
     // Whether the program whose PulseAudio application name is
     // `application` records from the source `name` right now.
     bool isRecordedFrom(const QString &name, const QString &application) const;
+    // How many recording streams that program has open on the source `name`
+    // (a recording and live recognition of the same microphone are two).
+    int recordingStreams(const QString &name, const QString &application) const;
 
     bool setDefaultSink(const QString &name);
     bool setDefaultSource(const QString &name);

@@ -232,6 +232,8 @@ QCoro::Task<void> MeetingLiveSession::readTranscript(std::shared_ptr<Run> run, T
         if (!event || token.isCancelled())
             co_return;
         if (const auto *emitted = std::get_if<TranscriptionEvent::SegmentEmitted>(&event->payload)) {
+            // The words are the user's: written only when private values are revealed.
+            m_log.debug(u"Live transcript confirmed a line: %1", priv(emitted->segment.text.trimmed()));
             run->confirmed.append(emitted->segment.text);
             run->segments.send(
                 LiveSummarySegment{emitted->segment.startSeconds, emitted->segment.endSeconds, emitted->segment.text});

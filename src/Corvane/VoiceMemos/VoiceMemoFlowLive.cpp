@@ -127,6 +127,8 @@ void VoiceMemoFlow::handleLiveEvent(const TranscriptionEvent &event)
         if (text.isEmpty())
             return;
         setLiveStatus(LiveTranscriptStatus::live);
+        // The words are the user's: written only when private values are revealed.
+        m_log.debug(u"Live transcript confirmed a line: %1", priv(text));
         m_liveConfirmed.append(text);
         if (m_liveConfirmed.size() > kKeptStretches)
             m_liveConfirmed.remove(0, m_liveConfirmed.size() - kKeptStretches);

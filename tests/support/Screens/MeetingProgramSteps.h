@@ -25,9 +25,10 @@ namespace Corvane::Testing::MeetingProgramSteps {
 using namespace std::chrono_literals;
 
 // Window coordinates, measured on the program's screenshots.
-// Record Zoom, the third tile of Home's second row (under the banner that no
-// speech model is installed).
-inline const QPoint homeZoomTile(672, 356);
+// Home's Record Zoom tile, the third of its second row. Without a speech
+// model a banner above the tiles offers one, and the tiles sit lower.
+inline const QPoint homeZoomTile(672, 362);
+inline const QPoint homeZoomTileWithAModel(672, 278);
 inline const QPoint sidebarOpenMeetingWhileRecording(85, 213);
 inline const QPoint sidebarStop(208, 131);
 inline const QPoint notesEditor(616, 388);
@@ -82,9 +83,9 @@ inline std::optional<QString> storedNotes(const ScreenProgram &program)
 }
 
 // Home's Zoom tile (with a StandInZoom running) starts the capture.
-inline void startMeeting(ScreenProgram &program)
+inline void startMeeting(ScreenProgram &program, QPoint zoomTile = homeZoomTile)
 {
-    program.click(homeZoomTile);
+    program.click(zoomTile);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Home action: recordZoom"))) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Started meeting capture"))) << program.log().toStdString();
 }

@@ -222,6 +222,11 @@ bool ScreenProgram::installSpeechModel(QString (*makeFolder)(const QString &pare
     return true;
 }
 
+void ScreenProgram::revealPrivateLog()
+{
+    m_program->setEnvironmentVariable(QStringLiteral("CORVANE_LOG_PRIVATE"), QStringLiteral("1"));
+}
+
 void ScreenProgram::configure(const std::function<void(UserDefaults &)> &write)
 {
     UserDefaults defaults(m_home.filePath(QStringLiteral("xdg_config_home/Corvane/defaults.json")));

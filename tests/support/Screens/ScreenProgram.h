@@ -63,6 +63,9 @@ public:
     [[nodiscard]] bool installTrainedSpeechModel();
     // Writes settings before it starts (onboarding is done already).
     void configure(const std::function<void(UserDefaults &)> &write);
+    // Its log writes private values (such as recognised words) as they are,
+    // for proofs that read them from the log. Call before start().
+    void revealPrivateLog();
     // Starts the program and waits for its main window; false (with the log
     // in a failed expectation) when none appears.
     [[nodiscard]] bool start(const QStringList &arguments = {});

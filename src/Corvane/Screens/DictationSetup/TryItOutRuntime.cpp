@@ -328,6 +328,8 @@ void TryItOutRuntime::finishAttempt()
     if (const auto wpm = score(words, heldFor)) {
         setPane(PaneState::Committed, text, *wpm);
         setAttemptsCount(m_attemptsCount + 1);
+        // The words are the user's: written only when private values are revealed.
+        m_log.debug(u"Try It Out attempt shows: %1", priv(text));
         m_log.info(u"Try It Out attempt %1 committed (words=%2, wpm=%3).", pub(m_attemptsCount), pub(words),
                    pub(*wpm));
         return;

@@ -19,14 +19,18 @@
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SpokenSentences.h"
 #include "support/Screens/StreamingTestModel.h"
+#include "support/WordErrorRate.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 
@@ -79,6 +83,43 @@ QString openWizard(ScreenProgram &program, const QString &shots, const QString &
 // The practice key: the chord the settings hold, as xdotool presses it.
 const QString kPracticeChord = QStringLiteral("ctrl+alt+k");
 const QString kAppDictationStarted = QStringLiteral("Recording started after hold-threshold.");
+
+// Dictation on, with the practice key as its custom key.
+void configurePracticeKey(ScreenProgram &program)
+{
+    program.configure([](UserDefaults &defaults) {
+        defaults.setValue(AppSettings::dictationsEnabled, true);
+        defaults.setValue(DictationSettings::keyPreset, QStringLiteral("custom"));
+        defaults.setValue(DictationSettings::hotkey, QStringLiteral("control,option,k"));
+    });
+}
+
+// The program started and the wizard walked to its practice page, which
+// then listens for the practice key (shot as "<shots>open-<scheme>"); the
+// wizard's window.
+QString openThePractice(ScreenProgram &program, const QString &shots, const QString &scheme)
+{
+    QString wizard;
+    [&] {
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed"))) << program.log().toStdString();
+        wizard = openWizard(program, shots, scheme);
+        ASSERT_FALSE(wizard.isEmpty());
+        program.press(QStringLiteral("Return"), wizard);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Advancing from welcome → permissions")));
+        program.press(QStringLiteral("Return"), wizard);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Advancing from permissions → dictationKey")));
+        program.press(QStringLiteral("Return"), wizard);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Advancing from dictationKey → tryItOut")));
+
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Try It Out gate resolved: Real"))) << program.log().toStdString();
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Paused runtime HotkeyServiceCoordinator for Try It Out.")));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Try It Out hotkey watcher installed")))
+            << program.log().toStdString();
+        program.screenshot(shots + QStringLiteral("open-") + scheme, wizard);
+    }();
+    return wizard;
+}
 
 // One attempt as the program settles it, and how long the test held the key.
 struct PracticeAttempt
@@ -218,27 +259,10 @@ TEST(DictationSetupProgram, HoldingTheKeyOnThePracticePageIsAnAttemptNotADictati
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         ASSERT_TRUE(installStreamingTestModel(program));
-        program.configure([](UserDefaults &defaults) {
-            defaults.setValue(AppSettings::dictationsEnabled, true);
-            defaults.setValue(DictationSettings::keyPreset, QStringLiteral("custom"));
-            defaults.setValue(DictationSettings::hotkey, QStringLiteral("control,option,k"));
-        });
-        ASSERT_TRUE(program.start());
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed"))) << program.log().toStdString();
-        const QString wizard = openWizard(program, shots, scheme);
-        ASSERT_FALSE(wizard.isEmpty());
-        program.press(QStringLiteral("Return"), wizard);
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Advancing from welcome → permissions")));
-        program.press(QStringLiteral("Return"), wizard);
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Advancing from permissions → dictationKey")));
-        program.press(QStringLiteral("Return"), wizard);
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Advancing from dictationKey → tryItOut")));
-
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Try It Out gate resolved: Real"))) << program.log().toStdString();
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Paused runtime HotkeyServiceCoordinator for Try It Out.")));
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Try It Out hotkey watcher installed")))
-            << program.log().toStdString();
-        program.screenshot(shots + QStringLiteral("open-") + scheme, wizard);
+        configurePracticeKey(program);
+        const QString wizard = openThePractice(program, shots, scheme);
+        if (HasFatalFailure())
+            return;
 
         const auto attempt = practise(program, *pulse, *microphone, speech,
                                       [&] { program.screenshot(shots + QStringLiteral("held-") + scheme, wizard); });
@@ -274,4 +298,55 @@ TEST(DictationSetupProgram, HoldingTheKeyOnThePracticePageIsAnAttemptNotADictati
         TestDisplay::xdotool({QStringLiteral("keyup"), QStringLiteral("k"), QStringLiteral("ctrl+alt")});
         EXPECT_TRUE(dictating) << program.log().toStdString();
     }
+}
+
+// The practice with the trained speech model: a held-out sentence spoken
+// while the key is held is a counted attempt, and the page shows its words
+// (the live engine's, so at the live limit) and counts them.
+TEST(DictationSetupProgram, APracticeAttemptWithSpeechShowsAndCountsTheSpokenWords)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng is not installed";
+    const auto microphone = pulse->addMicrophone(QStringLiteral("practice_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    TempDir dir;
+    const SpokenSentences speech = speakSentences(dir, QStringLiteral("practice"), {8});
+    ASSERT_FALSE(speech.file.isEmpty());
+    const int said = int(speech.text().split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+
+    const QString shots = QStringLiteral("dictation-setup-program-practice-speech-");
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.DictationSetup.TryItOut")});
+    ASSERT_TRUE(installTrainedStreamingModel(program));
+    program.revealPrivateLog();
+    configurePracticeKey(program);
+    const QString wizard = openThePractice(program, shots, QStringLiteral("light"));
+    if (HasFatalFailure())
+        return;
+
+    // Held until the words shown have caught up with the speech (or a while
+    // has passed): what is not yet heard when the key goes up is not written.
+    const QRegularExpression shown(QStringLiteral("Try It Out live words shown \\(words=(\\d+)\\)"));
+    const auto wordsShown = [&] {
+        int most = 0;
+        for (auto it = shown.globalMatch(program.log()); it.hasNext();)
+            most = std::max(most, it.next().captured(1).toInt());
+        return most;
+    };
+    const auto attempt = practise(program, *pulse, *microphone, speech.file, [&] {
+        waitUntil([&] { return wordsShown() >= said; }, 15s);
+        program.screenshot(shots + QStringLiteral("held-light"), wizard);
+    });
+    ASSERT_TRUE(attempt.has_value());
+    ASSERT_TRUE(attempt->counted) << program.log().toStdString();
+    static const QRegularExpression showsLine(QStringLiteral("Try It Out attempt shows: ([^\\n]*)"));
+    const QString words = loggedWords(program.log(), showsLine);
+    const WordErrorRate wer = WordErrorRate::of(speech.text(), words);
+    std::printf("practice attempt: %s\n  %s\n", qPrintable(wer.summary()),
+                qPrintable(WordErrorRate::alignment(speech.text(), words)));
+    EXPECT_LE(wer.rate(), kLiveErrorLimit) << WordErrorRate::alignment(speech.text(), words).toStdString();
+    EXPECT_EQ(attempt->words, int(words.split(QLatin1Char(' '), Qt::SkipEmptyParts).size()))
+        << "the count is of the words shown";
+    program.screenshot(shots + QStringLiteral("after-light"), wizard);
 }

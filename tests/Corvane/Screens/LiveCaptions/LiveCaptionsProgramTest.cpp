@@ -23,6 +23,7 @@
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SpokenSentences.h"
 #include "support/Screens/StoredWords.h"
 #include "support/Screens/StreamingTestModel.h"
 #include "support/TrainedSpeechModel.h"
@@ -195,45 +196,8 @@ QString captionedWords(const QString &log)
 {
     static const QRegularExpression emitted(
         QStringLiteral("LC VM received event: segmentEmitted\\([^\"]*\"([^\"]*)\"\\)"));
-    QStringList words;
-    for (auto it = emitted.globalMatch(log); it.hasNext();)
-        words << it.next().captured(1);
-    return words.join(QLatin1Char(' '));
+    return loggedWords(log, emitted);
 }
-
-// Held-out sentences (never in the trained model's training) in voices it
-// knows, spoken into one file with pauses between them, as a speaker talks.
-struct Speech
-{
-    QList<HeldOutUtterance> said;
-    QString file;
-    QString text() const
-    {
-        QStringList texts;
-        for (const auto &u : said)
-            texts << u.text;
-        return texts.join(QLatin1Char(' '));
-    }
-};
-
-Speech speak(const TempDir &dir, const QString &name, const QList<int> &rows)
-{
-    Speech speech;
-    const auto all = heldOutUtterances();
-    for (const int row : rows)
-        speech.said.append(all.value(row));
-    speech.file = dir.filePath(name + QStringLiteral(".wav"));
-    if (!speakUtterancesToWav(speech.said, speech.file, 1.2))
-        speech.file.clear();
-    return speech;
-}
-
-// How far the caption lines may be from what was said. The live engine with
-// the trained test model writes held-out speech at 16-22 % word error rate on
-// a busy machine (bench/Transcription/SpeechAccuracyBench.cpp), and a single
-// sentence it misreads costs a third of its words; a broken path (lines lost,
-// repeated or out of order, or no words at all) is far above this.
-constexpr double kLiveErrorLimit = 0.4;
 
 // Waits until the caption lines carry `reference` (they keep coming for a
 // moment after the speech ends) or 45 s have passed; the rate then.
@@ -304,7 +268,7 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const Speech speech = speak(dir, QStringLiteral("speech"), {6, 8, 84});
+    const SpokenSentences speech = speakSentences(dir, QStringLiteral("speech"), {6, 8, 84});
     ASSERT_FALSE(speech.file.isEmpty());
 
     for (const bool dark : {false, true}) {
@@ -380,9 +344,9 @@ TEST(LiveCaptionsProgram, PauseAndResumeKeepTheSegmentsInTheOrderTheyWereSaid)
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const Speech before = speak(dir, QStringLiteral("before"), {8});
-    const Speech whilePaused = speak(dir, QStringLiteral("paused"), {1});
-    const Speech after = speak(dir, QStringLiteral("after"), {6});
+    const SpokenSentences before = speakSentences(dir, QStringLiteral("before"), {8});
+    const SpokenSentences whilePaused = speakSentences(dir, QStringLiteral("paused"), {1});
+    const SpokenSentences after = speakSentences(dir, QStringLiteral("after"), {6});
     ASSERT_FALSE(before.file.isEmpty() || whilePaused.file.isEmpty() || after.file.isEmpty());
 
     ScreenProgram program(speechCategories);
@@ -449,7 +413,7 @@ TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheN
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const Speech speech = speak(dir, QStringLiteral("speech"), {6, 8});
+    const SpokenSentences speech = speakSentences(dir, QStringLiteral("speech"), {6, 8});
     ASSERT_FALSE(speech.file.isEmpty());
 
     ScreenProgram program(speechCategories);

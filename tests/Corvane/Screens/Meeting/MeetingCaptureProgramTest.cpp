@@ -4,13 +4,24 @@
 // notes typed there are in the library once the editor pauses; Stop in the
 // sidebar's in-progress row ends the capture; and after the program is
 // started again the open-meeting row still leads to the meeting, whose notes
-// are kept. Screenshots in the light and the dark scheme.
+// are kept. With the trained speech model, the live tab shows what is said
+// into the microphone while the meeting records, and the meeting's stored
+// transcript says it too. Screenshots in the light and the dark scheme.
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
+#include "support/SpeechFixture.h"
+#include "support/TempDir.h"
+#include "support/WordErrorRate.h"
 #include "support/Screens/MeetingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SpokenSentences.h"
+#include "support/Screens/StoredWords.h"
+#include "support/Screens/StreamingTestModel.h"
+
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -77,4 +88,86 @@ TEST(MeetingCaptureProgram, TheRecordingMeetingsPageIsOneClickAwayAndKeepsItsNot
 TEST(MeetingCaptureProgram, TheRecordingMeetingsPageIsOneClickAwayAndKeepsItsNotesDark)
 {
     recordAMeeting(true);
+}
+
+namespace {
+
+// Whether the library's one recording has its transcript stored.
+bool meetingTranscribed(const ScreenProgram &program)
+{
+    const auto library = RecordingProgramSteps::openLibrary(program);
+    const auto recordings = library->mainContext().fetch<Recording>();
+    return recordings.size() == 1 && !recordings.front()->transcriptionPending();
+}
+
+void speakDuringAMeeting(bool dark)
+{
+    const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng is not installed";
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("room_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    TempDir dir;
+    const SpokenSentences speech = speakSentences(dir, QStringLiteral("meeting"), {6, 8});
+    ASSERT_FALSE(speech.file.isEmpty());
+    StandInZoom zoom;
+    ASSERT_TRUE(zoom.isRunning());
+    ScreenProgram program(categories({QStringLiteral("com.norrik.Corvane.MeetingTranscription")}));
+    if (dark && !program.preferDarkScheme())
+        GTEST_SKIP() << "the session already has a settings portal";
+    ASSERT_TRUE(installTrainedStreamingModel(program));
+    program.revealPrivateLog();
+    ASSERT_TRUE(program.start());
+    startMeeting(program, homeZoomTileWithAModel);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Live run started"), 60s)) << program.log().toStdString();
+    program.click(sidebarOpenMeetingWhileRecording);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected openMeeting"))) << program.log().toStdString();
+    // The capture records the microphone, and live recognition hears it
+    // through a stream of its own.
+    ASSERT_TRUE(waitUntil(
+        [&] { return pulse->recordingStreams(microphone->sourceName, QStringLiteral("Corvane")) >= 2; }, 60s))
+        << "live recognition never opened the microphone: "
+        << pulse->recordingStreams(microphone->sourceName, QStringLiteral("Corvane")) << " streams";
+
+    ASSERT_TRUE(pulse->playAndWait(speech.file, microphone->feedSinkName));
+    // The tab keeps confirming for a moment after the speech ends.
+    WordErrorRate live = WordErrorRate::of(speech.text(), {});
+    waitUntil(
+        [&] {
+            live = WordErrorRate::of(speech.text(), confirmedLiveWords(program.log()));
+            return live.rate() <= 0.1;
+        },
+        45s);
+    std::printf("meeting live tab (%s): %s\n  %s\n", qPrintable(scheme), qPrintable(live.summary()),
+                qPrintable(WordErrorRate::alignment(speech.text(), confirmedLiveWords(program.log()))));
+    EXPECT_LE(live.rate(), kLiveErrorLimit)
+        << WordErrorRate::alignment(speech.text(), confirmedLiveWords(program.log())).toStdString();
+    program.screenshot(QStringLiteral("meeting-capture-program-spoken-live-") + scheme);
+
+    stopMeeting(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitUntil([&] { return meetingTranscribed(program); }, 150s)) << program.log().toStdString();
+    program.screenshot(QStringLiteral("meeting-capture-program-spoken-transcribed-") + scheme);
+    program.kill();
+    const QString stored = storedWords(program.dataFolder());
+    const WordErrorRate transcribed = WordErrorRate::of(speech.text(), stored);
+    std::printf("meeting transcript (%s): %s\n", qPrintable(scheme), qPrintable(transcribed.summary()));
+    EXPECT_LE(transcribed.rate(), kStoredErrorLimit) << WordErrorRate::alignment(speech.text(), stored).toStdString();
+}
+
+} // namespace
+
+TEST(MeetingCaptureProgram, TheLiveTabShowsTheSpokenWordsAndTheTranscriptHasThemLight)
+{
+    speakDuringAMeeting(false);
+}
+
+TEST(MeetingCaptureProgram, TheLiveTabShowsTheSpokenWordsAndTheTranscriptHasThemDark)
+{
+    speakDuringAMeeting(true);
 }

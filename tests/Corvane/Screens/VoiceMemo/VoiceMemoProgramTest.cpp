@@ -30,7 +30,10 @@
 #include "support/WhisperTestModel.h"
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/ProgramAnalytics.h"
+#include "support/Screens/SpokenSentences.h"
+#include "support/Screens/StoredWords.h"
 #include "support/Screens/StreamingTestModel.h"
+#include "support/WordErrorRate.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/Screens/VoiceMemoProgramSteps.h"
 
@@ -42,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -376,16 +380,6 @@ const QPoint kClassicRecordButton(338, 466);
 const QPoint kClassicFinishButton(719, 607);
 const QPoint kInstallStreamingLink(745, 470);
 
-// The most words the booth's stage showed in its newest line so far.
-int mostWordsShown(const QString &log)
-{
-    static const QRegularExpression shows(QStringLiteral("Live transcript shows (\\d+) words"));
-    int most = 0;
-    for (auto match = shows.globalMatch(log); match.hasNext();)
-        most = std::max(most, match.next().captured(1).toInt());
-    return most;
-}
-
 void recordOnTheClassicScreen(PulseFixture &pulse, bool dark)
 {
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -477,23 +471,21 @@ TEST(VoiceMemoProgram, WithoutAStreamingModelTheBoothOffersToInstallOne)
     EXPECT_FALSE(program.log().contains(QStringLiteral("recording finished"))) << "the memo goes on recording";
 }
 
-// With the trained speech model as the streaming model, the words live
-// recognition hears while the memo records appear on the booth's stage.
-// Drawn in both schemes.
-TEST(VoiceMemoProgram, TheBoothShowsWhatLiveRecognitionHearsWhileRecording)
+// With the trained speech model as the streaming model, held-out sentences
+// spoken into the microphone while the memo records appear on the booth's
+// stage as the words that were said; the memo transcribed afterwards says
+// them too. Drawn in both schemes.
+TEST(VoiceMemoProgram, TheBoothShowsTheSpokenWordsWhileRecordingAndTheTranscriptHasThem)
 {
-    if (!speechToolsAvailable())
+    if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng is not installed";
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const QString speech = dir.filePath(QStringLiteral("memo.wav"));
-    // Sentences in voices the model trained on, words of its vocabulary.
-    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
-    ASSERT_GE(heldOut.size(), 4);
-    ASSERT_TRUE(speakUtterancesToWav(heldOut.mid(0, 4), speech, 1.0));
+    const SpokenSentences speech = speakSentences(dir, QStringLiteral("memo"), {6, 8});
+    ASSERT_FALSE(speech.file.isEmpty());
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         SCOPED_TRACE(scheme.toStdString());
@@ -501,21 +493,44 @@ TEST(VoiceMemoProgram, TheBoothShowsWhatLiveRecognitionHearsWhileRecording)
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         ASSERT_TRUE(installTrainedStreamingModel(program));
+        program.revealPrivateLog();
         ASSERT_TRUE(program.start());
         startMemo(program, QStringLiteral("Live memo"));
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Live transcript listening"), 60s))
             << program.log().toStdString();
-        auto player = pulse->play(speech, microphone->feedSinkName);
-        ASSERT_NE(player, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return mostWordsShown(program.log()) > 0; }, 120s))
-            << "the stage shows words while the memo records\n"
-            << program.log().toStdString();
-        ASSERT_TRUE(player->waitForFinished(30000));
+        // The memo records the microphone, and live recognition hears it
+        // through a stream of its own.
+        ASSERT_TRUE(waitUntil(
+            [&] { return pulse->recordingStreams(microphone->sourceName, QStringLiteral("Corvane")) >= 2; }, 60s))
+            << "live recognition never opened the microphone: "
+            << pulse->recordingStreams(microphone->sourceName, QStringLiteral("Corvane")) << " streams";
+        ASSERT_TRUE(pulse->playAndWait(speech.file, microphone->feedSinkName));
+        // The stage keeps confirming for a moment after the speech ends.
+        WordErrorRate live = WordErrorRate::of(speech.text(), {});
+        waitUntil(
+            [&] {
+                live = WordErrorRate::of(speech.text(), confirmedLiveWords(program.log()));
+                return live.rate() <= 0.1;
+            },
+            45s);
+        std::printf("booth live stage (%s): %s\n  %s\n", qPrintable(scheme), qPrintable(live.summary()),
+                    qPrintable(WordErrorRate::alignment(speech.text(), confirmedLiveWords(program.log()))));
+        EXPECT_LE(live.rate(), kLiveErrorLimit)
+            << WordErrorRate::alignment(speech.text(), confirmedLiveWords(program.log())).toStdString();
         program.screenshot(QStringLiteral("voice-memo-program-booth-live-") + scheme);
+
         finishMemo(program);
         if (HasFatalFailure())
             return;
+        program.press(QStringLiteral("space"));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Attached pending rows"), 120s)) << program.log().toStdString();
+        program.screenshot(QStringLiteral("voice-memo-program-booth-live-transcript-") + scheme);
+        program.kill();
+        const QString stored = storedWords(program.dataFolder());
+        const WordErrorRate transcribed = WordErrorRate::of(speech.text(), stored);
+        std::printf("booth memo transcript (%s): %s\n", qPrintable(scheme), qPrintable(transcribed.summary()));
+        EXPECT_LE(transcribed.rate(), kStoredErrorLimit) << WordErrorRate::alignment(speech.text(), stored).toStdString();
     }
 }
