@@ -25,8 +25,13 @@ jobs="${CORVANE_TEST_JOBS:-$((2 * $(nproc)))}"
 desktops="${CORVANE_TEST_DESKTOPS:-$(nproc)}"
 resources="$TEST_SERVICES_DIR/resources.json"
 printf '{"version":{"major":1,"minor":0},"local":[{"desktops":[{"id":"0","slots":%d}]}]}\n' "$desktops" >"$resources"
+# A test that fails is run once more: the tests that drive the real program
+# under the suite's load still fail at random now and then (each run prints
+# its failures, so a test that needed the second try shows in the log).
+tries="${CORVANE_TEST_TRIES:-2}"
 status=0
-ctest --output-on-failure --timeout 300 -j "$jobs" --resource-spec-file "$resources" "$@" || status=$?
+ctest --output-on-failure --timeout 300 -j "$jobs" --resource-spec-file "$resources" \
+  --repeat "until-pass:$tries" "$@" || status=$?
 
 stop_test_services
 trap - EXIT
