@@ -10,8 +10,11 @@
 //   const QString shown = loggedWords(program.log(), kLiveLine);
 //   EXPECT_LE(WordErrorRate::of(speech.text(), shown).rate(), kLiveErrorLimit);
 
+#include "support/RunTask.h"
+#include "support/Screens/ScreenProgram.h"
 #include "support/TempDir.h"
 #include "support/TrainedSpeechModel.h"
+#include "support/WordErrorRate.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -81,5 +84,22 @@ constexpr double kLiveErrorLimit = 0.4;
 // misreads one whole sentence (44 % once in 32 runs); a lost or empty
 // transcript is 100 %.
 constexpr double kStoredErrorLimit = 0.5;
+
+// Waits until the words `shownWords` reads out of the program's log carry
+// `reference` (a live screen keeps confirming for a moment after the speech
+// ends) or 90 s have passed, since a machine running the whole suite can hold
+// a live pass back for many seconds; the rate then.
+template <typename ShownWords>
+WordErrorRate waitForLiveWords(ScreenProgram &program, const QString &reference, ShownWords shownWords)
+{
+    WordErrorRate wer = WordErrorRate::of(reference, {});
+    waitUntil(
+        [&] {
+            wer = WordErrorRate::of(reference, shownWords(program.log()));
+            return wer.rate() <= 0.1;
+        },
+        std::chrono::seconds(90));
+    return wer;
+}
 
 } // namespace Corvane::Testing

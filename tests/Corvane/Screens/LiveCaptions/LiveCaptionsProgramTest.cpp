@@ -199,19 +199,10 @@ QString captionedWords(const QString &log)
     return loggedWords(log, emitted);
 }
 
-// Waits until the caption lines carry `reference` (they keep coming for a
-// moment after the speech ends) or 90 s have passed; the rate then. A
-// machine running the whole suite can hold a live pass back for many seconds.
+// Waits until the caption lines carry `reference`; the rate then.
 WordErrorRate waitForCaptions(ScreenProgram &program, const QString &reference)
 {
-    WordErrorRate wer = WordErrorRate::of(reference, {});
-    waitUntil(
-        [&] {
-            wer = WordErrorRate::of(reference, captionedWords(program.log()));
-            return wer.rate() <= 0.1;
-        },
-        90s);
-    return wer;
+    return waitForLiveWords(program, reference, captionedWords);
 }
 
 // Whether the search screen of the main window finds `word` by its words.

@@ -135,13 +135,7 @@ void speakDuringAMeeting(bool dark)
 
     ASSERT_TRUE(pulse->playAndWait(speech.file, microphone->feedSinkName));
     // The tab keeps confirming for a moment after the speech ends.
-    WordErrorRate live = WordErrorRate::of(speech.text(), {});
-    waitUntil(
-        [&] {
-            live = WordErrorRate::of(speech.text(), confirmedLiveWords(program.log()));
-            return live.rate() <= 0.1;
-        },
-        45s);
+    const WordErrorRate live = waitForLiveWords(program, speech.text(), confirmedLiveWords);
     std::printf("meeting live tab (%s): %s\n  %s\n", qPrintable(scheme), qPrintable(live.summary()),
                 qPrintable(WordErrorRate::alignment(speech.text(), confirmedLiveWords(program.log()))));
     EXPECT_LE(live.rate(), kLiveErrorLimit)
