@@ -25,14 +25,14 @@ namespace E = RecorderEvent;
 
 QString fileNameOf(const std::shared_ptr<AudioRecorder> &recorder)
 {
-    const auto *progress = dynamic_cast<const RecorderProgress *>(recorder.get());
+    const RecorderProgress *progress = progressOf(*recorder);
     const std::optional<QUrl> url = progress ? progress->currentFileURL() : std::nullopt;
     return url ? QFileInfo(url->toLocalFile()).fileName() : QString();
 }
 
 std::optional<double> capturedBy(const std::shared_ptr<AudioRecorder> &recorder)
 {
-    const auto *progress = dynamic_cast<const RecorderProgress *>(recorder.get());
+    const RecorderProgress *progress = progressOf(*recorder);
     return progress ? progress->capturedSeconds() : std::nullopt;
 }
 

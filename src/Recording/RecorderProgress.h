@@ -24,4 +24,11 @@ public:
     virtual bool isBusy() const = 0;
 };
 
+// What `recorder` tells of its capture, or null when it tells nothing.
+template <typename Recorder>
+const RecorderProgress *progressOf(const Recorder &recorder)
+{
+    return dynamic_cast<const RecorderProgress *>(&recorder);
+}
+
 } // namespace Corvane

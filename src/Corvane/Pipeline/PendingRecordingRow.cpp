@@ -16,11 +16,6 @@ namespace Corvane {
 
 namespace {
 
-const RecorderProgress *progressOf(const AudioRecorder &recorder)
-{
-    return dynamic_cast<const RecorderProgress *>(&recorder);
-}
-
 } // namespace
 
 PendingRecordingRow::PendingRecordingRow(ModelContext &context, std::shared_ptr<Recording> row)

@@ -105,11 +105,6 @@ AudioLink linkOf(const QUrl &audioURL, double recordedSeconds, const Logger &log
     return link;
 }
 
-const RecorderProgress *progressOf(const std::shared_ptr<AudioRecorder> &recorder)
-{
-    return dynamic_cast<const RecorderProgress *>(recorder.get());
-}
-
 } // namespace
 
 MeetingLifecycle::MeetingLifecycle(std::shared_ptr<AudioRecorder> recorder, ModelContext &context,
@@ -429,7 +424,7 @@ QCoro::Task<std::shared_ptr<Recording>> MeetingLifecycle::stop(MeetingStopTrigge
 
 void MeetingLifecycle::storePendingRecording()
 {
-    const RecorderProgress *progress = progressOf(m_recorder);
+    const RecorderProgress *progress = progressOf(*m_recorder);
     const std::optional<QUrl> audioURL = progress ? progress->currentFileURL() : std::nullopt;
     if (!audioURL || !m_active)
         return;
@@ -462,7 +457,7 @@ void MeetingLifecycle::keepRunningCapture()
     const auto recording = m_context.model<Recording>(*m_active->recordingID);
     if (!recording)
         return;
-    const RecorderProgress *progress = progressOf(m_recorder);
+    const RecorderProgress *progress = progressOf(*m_recorder);
     if (const std::optional<double> seconds = progress ? progress->capturedSeconds() : std::nullopt)
         recording->setDurationSeconds(*seconds);
     if (const auto meeting = m_context.model<Meeting>(m_active->meetingID); meeting && !meeting->endedAt())
