@@ -1,6 +1,8 @@
 #include "Corvane/App/AppBoot.h"
 
 #include "Corvane/App/PendingRecordingRecovery.h"
+#include "Corvane/App/PendingRecordingRouter.h"
+#include "Corvane/App/PendingRecordingTranscriber.h"
 #include "Recording/RecordingsFolder.h"
 
 #include "Corvane/App/AppSettings.h"
@@ -305,7 +307,20 @@ QCoro::Task<void> AppBoot::startMeetingsAndDictation(std::shared_ptr<AppServices
     // so no finished capture passes it by; then what a previous run left
     // pending is queued.
     lifecycle.meetingTranscription->start();
-    lifecycle.meetingTranscription->resumePending();
+    {
+        const auto meetings = lifecycle.meetingTranscription;
+        const auto singleFiles = lifecycle.pendingRecordingTranscriber;
+        PendingRecordingRouter router({
+            [meetings](const std::shared_ptr<Recording> &row) { return meetings->resume(*row); },
+            [singleFiles](const std::shared_ptr<Recording> &row) {
+                return singleFiles && singleFiles->enqueue(row, PendingRecordingTranscriber::Entry::dictation);
+            },
+            [singleFiles](const std::shared_ptr<Recording> &row) {
+                return singleFiles && singleFiles->enqueue(row, PendingRecordingTranscriber::Entry::appAudio);
+            },
+        });
+        router.route(services->persistence.modelContainer->mainContext());
+    }
     lifecycle.meetingLifecycleBusBridge->start();
     // The calendar hook watches the calendars the stored rules switch on from
     // its first read, not only after the next change on the rules pane.

@@ -43,6 +43,7 @@ class MeetingLifecycle;
 class MeetingLifecycleBusBridge;
 class MeetingNotificationsCoordinator;
 class MeetingTranscriptionService;
+class PendingRecordingTranscriber;
 class MicActivityMonitor;
 class NotificationCenter;
 class PasteService;
@@ -91,6 +92,9 @@ struct LifecycleServices
     std::shared_ptr<AccessibilityTextInserter> accessibilityInserter; // none in the demo
     std::shared_ptr<LiveDictationStatus> liveDictationStatus;
     std::shared_ptr<HotkeyServiceCoordinator> hotkeyServiceCoordinator;
+    // Dictations and app audio a previous run left pending, transcribed at
+    // start-up (the dictation recipe and engine choice of a live take).
+    std::shared_ptr<PendingRecordingTranscriber> pendingRecordingTranscriber;
 
     // What the screens ask about (and request) the microphone, screen,
     // accessibility and the other permissions through: the session's own

@@ -5,6 +5,7 @@
 #include "Corvane/App/UpdateCheckScheduler.h"
 #include "Corvane/App/LifecycleServices.h"
 #include "Corvane/App/MeetingTranscriptionService.h"
+#include "Corvane/App/PendingRecordingTranscriber.h"
 #include "Corvane/App/PersistenceServices.h"
 #include "Corvane/App/RecordingServices.h"
 #include "Corvane/App/TranscriptionServices.h"
@@ -218,6 +219,14 @@ void LifecycleServices::addMeetingsAndDictation(UserDefaults &defaults, const Pe
                                                              router = ai.chatRouter](QUuid recordID) {
         return grammarFixOf(store, router, recordID);
     };
+    pendingRecordingTranscriber = std::make_shared<PendingRecordingTranscriber>(PendingRecordingTranscriber::Dependencies{
+        context,
+        defaults,
+        makeDictationPipeline,
+        selectEngine,
+        [factory = pipelines] { return std::unique_ptr<SystemAudioTranscriptionRunner>(factory->makeCapturePipeline()); },
+        QUrl::fromLocalFile(AppPaths::recordingsDir()),
+    });
     hotkeyServiceCoordinator = std::make_shared<HotkeyServiceCoordinator>(HotkeyServiceCoordinator::Services{
         hotkeyService,
         escapeKeyMonitor,

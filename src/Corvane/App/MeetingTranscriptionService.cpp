@@ -1,5 +1,7 @@
 #include "Corvane/App/MeetingTranscriptionService.h"
 
+#include "Corvane/App/PendingRecordingRouter.h"
+
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
 #include "Corvane/AppState/AppEventBus.h"
@@ -122,17 +124,22 @@ int MeetingTranscriptionService::resumePending()
     }
     int queued = 0;
     for (const auto &row : rows) {
-        const auto sidecar = sidecarOf(*row);
-        if (!sidecar) {
-            m_log.error(u"Recording %1 waits for a transcript but names no two-track sidecar; left pending",
-                        pub(rowText(row->persistentModelID())));
-            continue;
-        }
-        if (enqueue({row->persistentModelID(), *sidecar, titleOf(*row), std::nullopt}))
+        if (PendingRecordingRouter::kindOf(*row) == PendingRecordingKind::twoTrack && resume(*row))
             ++queued;
     }
     m_log.info(u"Resumed %1 pending meeting transcription(s)", pub(queued));
     return queued;
+}
+
+bool MeetingTranscriptionService::resume(const Recording &recording)
+{
+    const auto sidecar = sidecarOf(recording);
+    if (!sidecar) {
+        m_log.error(u"Recording %1 waits for a transcript but names no two-track sidecar; left pending",
+                    pub(rowText(recording.persistentModelID())));
+        return false;
+    }
+    return enqueue({recording.persistentModelID(), *sidecar, titleOf(recording), std::nullopt});
 }
 
 bool MeetingTranscriptionService::enqueue(Job job)
@@ -217,6 +224,8 @@ QCoro::Task<void> MeetingTranscriptionService::transcribe(QPointer<MeetingTransc
         co_return;
     const auto row = self->m_deps.modelContext.model<Recording>(job.recordingID);
     const bool transcribed = !row || !row->transcriptionPending();
+    if (transcribed)
+        self->m_log.info(u"Two-track recording transcribed: recording %1", pub(rowText(job.recordingID)));
     if (!transcribed) {
         self->m_failed.insert(job.recordingID);
         self->m_log.error(u"Meeting recording %1 was not transcribed (%2); it stays pending until the next launch",

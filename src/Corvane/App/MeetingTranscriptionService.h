@@ -85,9 +85,13 @@ public:
     void stop();
     bool isStarted() const { return bool(m_following); }
 
-    // Queues every stored meeting recording that waits for its transcript and
-    // is not in the trash, oldest first. Returns how many were queued.
+    // Queues every stored two-track recording that waits for its transcript
+    // and is not in the trash, oldest first; rows of other kinds are not its
+    // own and are left alone. Returns how many were queued.
     int resumePending();
+    // Queues one pending two-track row by its sidecar; false (logged as the
+    // fault it is when the sidecar cannot be found) when it was not queued.
+    bool resume(const Recording &recording);
     // Queues one run; false when the recording is queued, running, or failed
     // earlier in this launch.
     bool enqueue(Job job);

@@ -97,6 +97,11 @@ struct DictationRequest
     // Called as soon as the transcript is stored (or known not to be kept),
     // before any delivery: a placeholder the caller kept for the take can go.
     std::function<void()> onStored{};
+    // A stored row this run completes (a take kept pending by a program that
+    // ended before it was transcribed), rather than a new one.
+    std::shared_ptr<Recording> existingRecording{};
+    // False: the text is only kept in the history (its target is long gone).
+    bool deliver = true;
 };
 
 struct DictationOutcome

@@ -54,7 +54,8 @@ QCoro::Task<DictationOutcome> RecordingPipeline::transcribeDictation(DictationRe
         co_return DictationOutcome{};
     }
     auto persist = persistDictation(*outcome.result, request.audioURL, request.title,
-                                    request.engineID.value_or(QStringLiteral("local-whisper")));
+                                    request.engineID.value_or(QStringLiteral("local-whisper")),
+                                    request.existingRecording);
     const std::shared_ptr<Transcript> transcript = co_await std::move(persist);
     if (!transcript)
         co_return DictationOutcome{};
@@ -79,7 +80,9 @@ QCoro::Task<DictationOutcome> RecordingPipeline::transcribeDictation(DictationRe
 
     DictationOutcome result;
     result.transcript = transcript;
-    if (!m_services.pasteService) {
+    if (!request.deliver) {
+        m_log.info(u"Dictation kept in the history; it is delivered nowhere.");
+    } else if (!m_services.pasteService) {
         m_log.notice(u"pasteService is nil — dictation transcript persisted but not pasted.");
     } else {
         if (request.onDelivering)
@@ -95,7 +98,8 @@ QCoro::Task<DictationOutcome> RecordingPipeline::transcribeDictation(DictationRe
 
 QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistDictation(TranscriptionResultDTO result,
                                                                              QUrl audioURL, QString title,
-                                                                             QString engineID)
+                                                                             QString engineID,
+                                                                             std::shared_ptr<Recording> existingRecording)
 {
     BuiltTranscript built = buildTranscript(result, engineID);
     PersistTransaction transaction(m_services.modelContext);
@@ -106,20 +110,28 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistDictation(Tra
     QString runTitle = title.trimmed();
     if (runTitle.isEmpty())
         runTitle = defaultDictationTitle(built.createdAt);
-    auto recording = Recording::make(QUuid::createUuid(), built.createdAt, duration, std::nullopt,
-                                     RecordingSource::dictation, runTitle);
-    built.transcript->setRecording(recording);
-    recording->setAudioFileURL(RecordingBookmark::makeBookmark(audioURL));
+    std::shared_ptr<Recording> recording = existingRecording;
+    if (!recording) {
+        recording = Recording::make(QUuid::createUuid(), built.createdAt, duration, std::nullopt,
+                                    RecordingSource::dictation, runTitle);
+        built.transcript->setRecording(recording);
+        recording->setAudioFileURL(RecordingBookmark::makeBookmark(audioURL));
+    }
 
     if (!m_services.defaults.value(PipelineSettings::dictationHistoryEnabled)) {
         // Nothing of this dictation is kept; speakers diarization made go too.
+        // A stored row (a take recovered once the history was switched off)
+        // stays as it was.
         transaction.rollback();
         setStatus(PipelineStatus::completed());
         m_log.info(u"Dictation pipeline completed; history disabled — skipping persistence.");
         co_return built.transcript;
     }
 
-    transaction.insert(recording);
+    if (existingRecording)
+        completeStoredRecording(existingRecording, transaction, built, duration, runTitle, audioURL);
+    else
+        transaction.insert(recording);
     transaction.insert(built.transcript);
     for (const auto &segment : built.segments)
         transaction.insert(segment);

@@ -71,16 +71,19 @@ inline std::unique_ptr<QProcess> playAsPodcast(PulseFixture &pulse, const QStrin
 }
 
 // Home's App Audio tile, the podcast player (the first application listed,
-// playing already) chosen, the microphone switched off, and Start.
-inline void startPodcastCapture(ScreenProgram &program)
+// playing already) chosen, the microphone switched off (unless the capture
+// records it too: the session's PulseAudio server has a microphone), and Start.
+inline void startPodcastCapture(ScreenProgram &program, bool withMicrophone = false)
 {
     program.click(appAudioTile);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("loadAppAudioApps: fetched"))) << program.log().toStdString();
     program.click(firstAppCell);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("App selected: bundleID=org.example.Podcast")))
         << program.log().toStdString();
-    program.click(microphoneSwitch);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Microphone toggled: enabled=false")));
+    if (!withMicrophone) {
+        program.click(microphoneSwitch);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Microphone toggled: enabled=false")));
+    }
     program.click(startButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("App Audio recording started"))) << program.log().toStdString();
 }

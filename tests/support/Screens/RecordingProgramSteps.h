@@ -12,6 +12,8 @@
 
 #include "Models/Meeting.h"
 #include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -88,6 +91,7 @@ struct StoredRecording
     std::optional<QString> sidecar;
     StoredRows rows;
     int transcripts = 0; // whether the row has its transcript (0 or 1)
+    QString transcriptText; // its segments' words in time order
     // The meeting the recording belongs to: its notes and whether it ended.
     std::optional<QString> meetingNotes;
     bool meetingEnded = false;
@@ -112,6 +116,14 @@ inline std::optional<StoredRecording> readStoredRecording(const ScreenProgram &p
     recording.seconds = row->durationSeconds();
     recording.rows = StoredRows::of(stored);
     recording.transcripts = row->transcript() ? 1 : 0;
+    if (const auto transcript = row->transcript()) {
+        auto segments = transcript->segments();
+        std::ranges::stable_sort(segments, {}, [](const auto &segment) { return segment->startSeconds(); });
+        QStringList words;
+        for (const auto &segment : segments)
+            words << segment->text().trimmed();
+        recording.transcriptText = words.join(QLatin1Char(' '));
+    }
     if (const auto meeting = row->meeting()) {
         recording.meetingNotes = meeting->userNotes();
         recording.meetingEnded = meeting->endedAt().has_value();

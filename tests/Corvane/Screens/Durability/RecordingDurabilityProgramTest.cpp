@@ -7,10 +7,12 @@
 // editor, opened by its chord over another application's window. Then, in each state the kind can be in
 // (recording, paused, ready; a meeting records or has been stopped), the page
 // is left, the program is quit, or it is killed (SIGKILL). The program starts
-// again over the same folders, and the store holds the recording: one pending
-// row with its title, a length within a second of the audio on disk
-// (ffprobe; a meeting's longer track), its marks and notes, and no audio file
-// or sidecar without a row.
+// again over the same folders, and the store holds the recording: one row
+// with its title, a length within a second of the audio on disk (ffprobe; a
+// meeting's longer track), its marks and notes, and no audio file or sidecar
+// without a row. What the next start transcribes is checked transcribed: a
+// dictation cut off mid-take by its words (the trained model), app audio by
+// its transcript; a memo waits in the queue, a meeting for a model.
 //
 // Plus: a new-memo link arriving while a memo records leaves it recording,
 // and Finish keeps a note typed but not saved.
@@ -24,9 +26,12 @@
 #include "support/TestDisplay.h"
 #include "support/TextTargetWindow.h"
 #include "support/Screens/AppAudioProgramSteps.h"
+#include "support/Screens/LiveCaptionsProgramSteps.h"
 #include "support/Screens/MeetingProgramSteps.h"
 #include "support/Screens/RecordingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SpokenSentences.h"
+#include "support/Screens/StoredWords.h"
 #include "support/Screens/StreamingTestModel.h"
 #include "support/Screens/VoiceMemoProgramSteps.h"
 
@@ -68,7 +73,16 @@ const QString kMeetingNotes = QStringLiteral("Ship on Friday");
 
 // What is recorded, and where its sound comes from: a meeting hears the room
 // through the microphone, the other side through the default output, or both.
-enum class Kind { voiceMemo, meetingMicrophone, meetingSystemAudio, meetingBoth, dictation, appAudio, quickDictate };
+enum class Kind {
+    voiceMemo,
+    meetingMicrophone,
+    meetingSystemAudio,
+    meetingBoth,
+    dictation,
+    appAudio,
+    appAudioWithMicrophone, // two tracks: the application and the room
+    quickDictate,
+};
 // For a meeting, ready is a capture stopped from the sidebar; for a
 // dictation, a take released and transcribed.
 enum class RecordingState { recording, paused, ready };
@@ -79,11 +93,24 @@ bool isMeeting(Kind kind)
     return kind == Kind::meetingMicrophone || kind == Kind::meetingSystemAudio || kind == Kind::meetingBoth;
 }
 
+bool isAppAudio(Kind kind)
+{
+    return kind == Kind::appAudio || kind == Kind::appAudioWithMicrophone;
+}
+
+// A dictation is checked by its words: it is transcribed with the trained
+// model, from sentences that model never heard.
+bool isDictation(Kind kind)
+{
+    return kind == Kind::dictation || kind == Kind::quickDictate;
+}
+
 const QStringList kDictationCategories{QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator"),
                                        QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
                                        QStringLiteral("com.norrik.Corvane.App")};
 const QStringList kAppAudioCategories = AppAudioProgramSteps::categories(
-    {QStringLiteral("com.norrik.Corvane.RecordingRecovery"), QStringLiteral("com.norrik.Corvane.App")});
+    {QStringLiteral("com.norrik.Corvane.RecordingRecovery"), QStringLiteral("com.norrik.Corvane.App"),
+     QStringLiteral("com.norrik.Corvane.MeetingTranscription")});
 
 const QStringList kQuickDictateCategories{QStringLiteral("com.norrik.Corvane.QuickDictateWindowViewModel"),
                                           QStringLiteral("com.norrik.Corvane.GlobalShortcuts"),
@@ -147,12 +174,14 @@ std::vector<Speech> speechOf(Kind kind)
         return {{kRemoteSpeech, QStringLiteral("remote.wav"), false}};
     case Kind::meetingBoth:
         return {{kRoomSpeech, QStringLiteral("room.wav"), true}, {kRemoteSpeech, QStringLiteral("remote.wav"), false}};
-    case Kind::dictation:
-        return {{kMemoSpeech, QStringLiteral("dictation.wav"), true}};
     case Kind::appAudio:
         return {{kPodcastSpeech, QStringLiteral("podcast.wav"), false}};
+    case Kind::appAudioWithMicrophone:
+        return {{kPodcastSpeech, QStringLiteral("podcast.wav"), false}, {kRoomSpeech, QStringLiteral("room.wav"), true}};
+    case Kind::dictation:
     case Kind::quickDictate:
-        return {{kMemoSpeech, QStringLiteral("quick.wav"), true}};
+        // Held-out sentences of the trained model (heldOutSpeechOf).
+        break;
     }
     return {};
 }
@@ -201,17 +230,24 @@ void dictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Mi
     }
 }
 
-// A capture of the podcast player from the source page while it speaks.
-void recordAppAudio(ScreenProgram &program, PulseFixture &pulse, const QString &speech)
+// A capture of the podcast player from the source page while it speaks;
+// with the microphone on, the room speaks into it at the same time.
+void recordAppAudio(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Microphone &microphone,
+                    const std::vector<std::pair<Speech, QString>> &speech, bool withMicrophone)
 {
-    AppAudioProgramSteps::startPodcastCapture(program);
+    AppAudioProgramSteps::startPodcastCapture(program, withMicrophone);
     if (::testing::Test::HasFatalFailure())
         return;
     ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio capture stored as pending from its start")))
         << program.log().toStdString();
-    auto player = AppAudioProgramSteps::playAsPodcast(pulse, speech);
-    ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(player->waitForFinished(30000));
+    std::vector<std::unique_ptr<QProcess>> players;
+    for (const auto &[sound, file] : speech) {
+        players.push_back(sound.intoMicrophone ? pulse.play(file, microphone.feedSinkName)
+                                               : AppAudioProgramSteps::playAsPodcast(pulse, file));
+        ASSERT_NE(players.back(), nullptr);
+    }
+    for (const auto &player : players)
+        ASSERT_TRUE(player->waitForFinished(30000));
 }
 
 // Quick dictate opened by its chord while another application's window is
@@ -233,14 +269,24 @@ void quickDictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixtur
     ASSERT_TRUE(player->waitForFinished(30000));
 }
 
-// Leaves the page the recording is on for another sidebar destination, then
-// quits; a voice memo says it kept the memo as its page closed.
+// Leaves the page the recording is on for another sidebar destination (quick
+// dictate: closes its window), then quits; a voice memo says it kept the memo
+// as its page closed.
 void leaveTheScreen(ScreenProgram &program, const DurabilityCase &c)
 {
-    program.press(QStringLiteral("ctrl+5"));
+    if (c.kind != Kind::quickDictate)
+        program.press(QStringLiteral("ctrl+5"));
     if (isMeeting(c.kind)) {
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search"))) << program.log().toStdString();
-    } else if (c.kind == Kind::appAudio) {
+    } else if (c.kind == Kind::quickDictate) {
+        // Its editor is closed from the window's title bar: neither pasted
+        // nor cancelled, so the take is kept.
+        const QString window = program.waitForWindow(QStringLiteral("^Quick Dictate$"));
+        ASSERT_FALSE(window.isEmpty());
+        ASSERT_TRUE(program.closeWindow(window));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Quick dictation kept as its window closes")))
+            << program.log().toStdString();
+    } else if (isAppAudio(c.kind)) {
         // What was recorded is still transcribed once its page has gone.
         ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio page left while recording")))
             << program.log().toStdString();
@@ -255,12 +301,31 @@ void leaveTheScreen(ScreenProgram &program, const DurabilityCase &c)
     ASSERT_TRUE(quitProgram(program));
 }
 
+// Whether the next start transcribes what the case left pending: a dictation
+// cut off before its transcript (into the history, pasted nowhere), and app
+// audio cut off by the program's end. Memos wait in the queue; meetings wait
+// for a model (none is installed for them).
+bool transcribedAtNextStart(const DurabilityCase &c)
+{
+    switch (c.kind) {
+    case Kind::dictation:
+        return c.state == RecordingState::recording;
+    case Kind::quickDictate:
+        return true;
+    case Kind::appAudio:
+    case Kind::appAudioWithMicrophone:
+        return c.ending != Ending::leave;
+    default:
+        return false;
+    }
+}
+
 // The title the stored row has; none where it is the default of its time.
 std::optional<QString> titleOf(const DurabilityCase &c)
 {
     if (c.kind == Kind::dictation || c.kind == Kind::quickDictate)
         return std::nullopt;
-    if (c.kind == Kind::appAudio)
+    if (isAppAudio(c.kind))
         return QStringLiteral("Podcast Audio");
     return isMeeting(c.kind) ? QStringLiteral("Zoom Meeting") : QStringLiteral("Memo ") + QString::fromLatin1(c.name);
 }
@@ -286,11 +351,16 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
         speech.emplace_back(sound, dir.filePath(sound.fileName));
         ASSERT_TRUE(speakToWav(sound.text, speech.back().second));
     }
+    if (isDictation(c.kind)) {
+        const SpokenSentences sentences = speakSentences(dir, QStringLiteral("dictation"), {6, 8});
+        ASSERT_FALSE(sentences.file.isEmpty());
+        speech.emplace_back(Speech{sentences.text(), QStringLiteral("dictation.wav"), true}, sentences.file);
+    }
 
     // The podcast player plays quietly from the start, so the source page
     // lists it.
     std::unique_ptr<QProcess> idlePodcast;
-    if (c.kind == Kind::appAudio) {
+    if (isAppAudio(c.kind)) {
         const QString quiet = makeTone(dir.filePath(QStringLiteral("quiet.wav")), 120.0, 440, 0.0);
         ASSERT_FALSE(quiet.isEmpty());
         idlePodcast = AppAudioProgramSteps::playAsPodcast(*pulse, quiet);
@@ -303,24 +373,27 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
     }
     ScreenProgram program(isMeeting(c.kind)                ? kMeetingCategories
                           : c.kind == Kind::dictation ? kDictationCategories
-                          : c.kind == Kind::appAudio  ? kAppAudioCategories
+                          : isAppAudio(c.kind)        ? kAppAudioCategories
                           : c.kind == Kind::quickDictate ? kQuickDictateCategories
                                                       : kCategories);
     // A meeting needs no model to be recorded (Home's tiles stay where the
     // meeting steps find them); it waits for one to be transcribed.
     // Quick dictate opens its editor only with a streaming model.
+    // A dictation's words are checked: the trained model writes them.
     if (c.kind == Kind::quickDictate) {
-        ASSERT_TRUE(installStreamingTestModel(program));
+        ASSERT_TRUE(installTrainedStreamingModel(program));
+    } else if (c.kind == Kind::dictation) {
+        ASSERT_TRUE(program.installTrainedSpeechModel());
     } else if (!isMeeting(c.kind)) {
         EXPECT_TRUE(program.installTestSpeechModel());
     }
-    if (c.kind == Kind::appAudio)
+    if (isAppAudio(c.kind))
         AppAudioProgramSteps::installDesktopEntry(program);
     ASSERT_TRUE(program.start());
     if (isMeeting(c.kind)) {
         recordAMeeting(program, *pulse, *microphone, speech, c.state);
-    } else if (c.kind == Kind::appAudio) {
-        recordAppAudio(program, *pulse, speech.front().second);
+    } else if (isAppAudio(c.kind)) {
+        recordAppAudio(program, *pulse, *microphone, speech, c.kind == Kind::appAudioWithMicrophone);
     } else if (c.kind == Kind::quickDictate) {
         quickDictate(program, *pulse, *microphone, speech.front().second);
     } else if (c.kind == Kind::dictation) {
@@ -351,7 +424,7 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
         if (c.kind == Kind::voiceMemo) {
             EXPECT_TRUE(program.log().contains(QStringLiteral("Voice Memo kept as the flow closed")))
                 << program.log().toStdString();
-        } else if (c.kind == Kind::appAudio) {
+        } else if (isAppAudio(c.kind)) {
             EXPECT_TRUE(program.log().contains(QStringLiteral("App audio capture kept as its page closes")))
                 << program.log().toStdString();
         } else if (c.kind == Kind::quickDictate) {
@@ -377,6 +450,15 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
     // The next start recovers it.
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording recovery at start-up"), 2));
+    if (transcribedAtNextStart(c)) {
+        const QString transcribed = c.kind == Kind::appAudio ? QStringLiteral("Recovered app audio transcribed")
+            : c.kind == Kind::appAudioWithMicrophone         ? QStringLiteral("Two-track recording transcribed")
+                                                             : QStringLiteral("Recovered dictation transcribed");
+        ASSERT_TRUE(program.waitForLog(transcribed, 180s))
+            << program.log().toStdString();
+    }
+    // Rows that are fine are no fault at start-up.
+    EXPECT_FALSE(program.log().contains(QStringLiteral("names no two-track sidecar"))) << program.log().toStdString();
     ASSERT_TRUE(quitProgram(program));
     if (idlePodcast) {
         idlePodcast->kill();
@@ -395,19 +477,18 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
     EXPECT_GT(*stored->fileSeconds, 3.0) << "the spoken sentences reached the disk";
     EXPECT_NEAR(stored->seconds, *stored->fileSeconds, 1.0) << "the stored length is the audio's";
     EXPECT_TRUE(stored->unownedFiles.isEmpty()) << stored->unownedFiles.join(u' ').toStdString();
-    if (c.kind == Kind::quickDictate) {
-        // Cut off before its text was pasted, it waits for its transcript.
-        EXPECT_TRUE(stored->pending);
-        EXPECT_EQ(stored->transcripts, 0);
-    } else if (c.kind == Kind::appAudio) {
-        // A capture whose page was left is transcribed all the same; one cut
-        // off by the program's end waits for its transcript.
-        EXPECT_EQ(stored->pending, c.ending != Ending::leave);
-        EXPECT_EQ(stored->transcripts, c.ending == Ending::leave ? 1 : 0);
-    } else if (c.kind == Kind::dictation) {
-        // A take cut off waits for its transcript; a finished one has it.
-        EXPECT_EQ(stored->pending, c.state == RecordingState::recording);
-        EXPECT_EQ(stored->transcripts, c.state == RecordingState::recording ? 0 : 1);
+    if (isDictation(c.kind) || isAppAudio(c.kind)) {
+        // Finished, or cut off and transcribed at the next start: a
+        // dictation into the history, in the words that were said.
+        EXPECT_FALSE(stored->pending);
+        EXPECT_EQ(stored->transcripts, 1);
+        EXPECT_EQ(stored->sidecar.has_value(), c.kind == Kind::appAudioWithMicrophone) << "both tracks are named";
+        if (isDictation(c.kind)) {
+            const WordErrorRate wer = WordErrorRate::of(speech.front().first.text, stored->transcriptText);
+            EXPECT_LE(wer.rate(), kStoredErrorLimit)
+                << "said: " << speech.front().first.text.toStdString()
+                << "\nstored: " << stored->transcriptText.toStdString();
+        }
     } else if (isMeeting(c.kind)) {
         EXPECT_TRUE(stored->pending) << "it waits for its transcript";
         EXPECT_TRUE(stored->sidecar.has_value()) << "both tracks are named";
@@ -424,10 +505,11 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
 // audio); once stopped, one source stands for all. A dictation has no page
 // to leave: it records on the chord, over whatever window is in front. App
 // audio records until it is stopped, and a stopped capture is transcribed
-// into the library like any other, so only its recording state is here.
+// into the library like any other, so only its recording state is here,
+// with the microphone off (one file) and on (two tracks and a sidecar).
 // Quick dictate's editor is its own window over another application's: it
-// is quit or killed while it records (a pasted or cancelled one keeps
-// nothing, by design).
+// is closed from its title bar, quit or killed while it records (a pasted
+// or cancelled one keeps nothing, by design).
 INSTANTIATE_TEST_SUITE_P(
     EveryState, RecordingStatesProgram,
     ::testing::Values(
@@ -462,6 +544,13 @@ INSTANTIATE_TEST_SUITE_P(
         DurabilityCase{Kind::appAudio, RecordingState::recording, Ending::leave, "app-audio-recording-leave"},
         DurabilityCase{Kind::appAudio, RecordingState::recording, Ending::quit, "app-audio-recording-quit"},
         DurabilityCase{Kind::appAudio, RecordingState::recording, Ending::kill, "app-audio-recording-kill"},
+        DurabilityCase{Kind::appAudioWithMicrophone, RecordingState::recording, Ending::leave,
+                       "app-audio-mic-recording-leave"},
+        DurabilityCase{Kind::appAudioWithMicrophone, RecordingState::recording, Ending::quit,
+                       "app-audio-mic-recording-quit"},
+        DurabilityCase{Kind::appAudioWithMicrophone, RecordingState::recording, Ending::kill,
+                       "app-audio-mic-recording-kill"},
+        DurabilityCase{Kind::quickDictate, RecordingState::recording, Ending::leave, "quick-dictate-recording-leave"},
         DurabilityCase{Kind::quickDictate, RecordingState::recording, Ending::quit, "quick-dictate-recording-quit"},
         DurabilityCase{Kind::quickDictate, RecordingState::recording, Ending::kill, "quick-dictate-recording-kill"}),
     [](const ::testing::TestParamInfo<DurabilityCase> &info) {
@@ -469,6 +558,104 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// Live captions keep no audio: what a session keeps is the lines it heard.
+// A session listens to held-out sentences (the trained model), then its
+// panel is closed and the program quit, the program is quit with the panel
+// open, or the program is killed; after the next start the library holds
+// one captions transcript with the lines that were shown, and no checkpoint
+// is left.
+struct CaptionsCase
+{
+    Ending ending;
+    const char *name;
+};
+
+class CaptionsSessionProgram : public ::testing::TestWithParam<CaptionsCase>
+{
+};
+
+TEST_P(CaptionsSessionProgram, TheLinesHeardAreInTheLibraryAfterTheNextStart)
+{
+    using namespace LiveCaptionsProgramSteps;
+    CORVANE_REQUIRE_PULSE(pulse);
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng is not installed";
+    const CaptionsCase &c = GetParam();
+    const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    TempDir dir;
+    const SpokenSentences speech = speakSentences(dir, QStringLiteral("captions"), {6, 8});
+    ASSERT_FALSE(speech.file.isEmpty());
+
+    ScreenProgram program(LiveCaptionsProgramSteps::categories(
+        {QStringLiteral("com.norrik.Corvane.RecordingRecovery"), QStringLiteral("com.norrik.Corvane.App")}));
+    ASSERT_TRUE(installTrainedStreamingModel(program));
+    ASSERT_TRUE(program.start());
+    program.press(QStringLiteral("ctrl+shift+l"));
+    const QString window = program.waitForWindow(captionsTitle);
+    ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("loadingState → ready"), 60s)) << program.log().toStdString();
+    ASSERT_TRUE(
+        waitUntil([&] { return pulse->isRecordedFrom(microphone->sourceName, QStringLiteral("Corvane")); }, 60s));
+    ASSERT_TRUE(pulse->playAndWait(speech.file, microphone->feedSinkName));
+    const WordErrorRate heard = waitForLiveWords(program, speech.text(), captionedWords);
+    EXPECT_LE(heard.rate(), kLiveErrorLimit)
+        << WordErrorRate::alignment(speech.text(), captionedWords(program.log())).toStdString();
+    const QString captioned = captionedWords(program.log());
+    // Every line shown has reached the session's checkpoint (a kill keeps
+    // only what is there).
+    EXPECT_TRUE(waitUntil([&] { return checkpointLines(program) >= shownSegments(program.log()) + 1; }, 15s))
+        << checkpointLines(program) << " checkpoint lines for " << shownSegments(program.log()) << " segments shown";
+    program.screenshot(QStringLiteral("recording-durability-") + QString::fromLatin1(c.name));
+
+    switch (c.ending) {
+    case Ending::leave:
+        ASSERT_TRUE(program.closeWindow(window));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("The captions window closed"))) << program.log().toStdString();
+        ASSERT_TRUE(quitProgram(program)) << program.log().toStdString();
+        break;
+    case Ending::quit:
+        ASSERT_TRUE(quitProgram(program)) << program.log().toStdString();
+        break;
+    case Ending::kill:
+        program.kill();
+        break;
+    }
+
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording recovery at start-up"), 2)) << program.log().toStdString();
+    const QString recoveryFolder = program.dataFolder() + QStringLiteral("/live-captions-recovery");
+    EXPECT_TRUE(waitUntil([&] { return QDir(recoveryFolder).entryList(QDir::Files).isEmpty(); }, 30s))
+        << "no checkpoint is left once its lines are in the library";
+    ASSERT_TRUE(quitProgram(program)) << program.log().toStdString();
+
+    const auto library = openLibrary(program);
+    const auto recordings = library->mainContext().fetch<Recording>();
+    ASSERT_EQ(recordings.size(), 1u) << "one session, stored once";
+    EXPECT_TRUE(recordings.front()->title().startsWith(QStringLiteral("Live Captions — ")))
+        << recordings.front()->title().toStdString();
+    EXPECT_EQ(library->mainContext().fetch<Transcript>().size(), 1u);
+    // The lines shown, in order; the newest moment may be missing after a
+    // kill (a line confirmed just before it may not have reached the
+    // checkpoint yet).
+    const QString stored = storedWords(program.dataFolder());
+    EXPECT_LE(WordErrorRate::of(captioned, stored).rate(), 0.15)
+        << "stored: " << stored.toStdString() << "\nshown: " << captioned.toStdString();
+    EXPECT_LE(WordErrorRate::of(speech.text(), stored).rate(), kLiveErrorLimit)
+        << WordErrorRate::alignment(speech.text(), stored).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnding, CaptionsSessionProgram,
+                         ::testing::Values(CaptionsCase{Ending::leave, "captions-leave"},
+                                           CaptionsCase{Ending::quit, "captions-quit"},
+                                           CaptionsCase{Ending::kill, "captions-kill"}),
+                         [](const ::testing::TestParamInfo<CaptionsCase> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // A new-memo link handed to the program while a memo records neither opens
 // a second memo page nor ends the recording: the link waits, the page shows
