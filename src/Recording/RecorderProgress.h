@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 namespace Corvane {
@@ -29,6 +30,13 @@ template <typename Recorder>
 const RecorderProgress *progressOf(const Recorder &recorder)
 {
     return dynamic_cast<const RecorderProgress *>(&recorder);
+}
+
+// The same for a recorder that may be absent (null then).
+template <typename Recorder>
+const RecorderProgress *progressOf(const std::shared_ptr<Recorder> &recorder)
+{
+    return recorder ? progressOf(*recorder) : nullptr;
 }
 
 } // namespace Corvane

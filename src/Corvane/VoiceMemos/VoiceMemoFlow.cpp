@@ -145,19 +145,19 @@ VoiceMemoFlow::~VoiceMemoFlow()
 
 std::optional<double> VoiceMemoFlow::recordedSecondsNow() const
 {
-    const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
+    const RecorderProgress *progress = progressOf(m_services.recorder);
     return progress ? progress->capturedSeconds() : std::nullopt;
 }
 
 std::optional<QUrl> VoiceMemoFlow::currentFileURLNow() const
 {
-    const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
+    const RecorderProgress *progress = progressOf(m_services.recorder);
     return progress ? progress->currentFileURL() : std::nullopt;
 }
 
 bool VoiceMemoFlow::recorderBusy() const
 {
-    const auto *progress = dynamic_cast<const RecorderProgress *>(m_services.recorder.get());
+    const RecorderProgress *progress = progressOf(m_services.recorder);
     return progress && progress->isBusy();
 }
 
