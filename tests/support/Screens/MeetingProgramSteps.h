@@ -38,6 +38,7 @@ inline const QPoint sidebarOpenMeeting(80, 124);
 inline QStringList categories(const QStringList &more = {})
 {
     return QStringList{QStringLiteral("com.norrik.Corvane.Home"), QStringLiteral("com.norrik.Corvane.Sidebar"),
+                       QStringLiteral("com.norrik.Corvane.Permissions"),
                        QStringLiteral("com.norrik.Corvane.MeetingDetail"),
                        QStringLiteral("com.norrik.Corvane.MeetingLifecycle"),
                        QStringLiteral("com.norrik.Corvane.MeetingLiveSession")}
@@ -85,6 +86,9 @@ inline std::optional<QString> storedNotes(const ScreenProgram &program)
 // Home's Zoom tile (with a StandInZoom running) starts the capture.
 inline void startMeeting(ScreenProgram &program, QPoint zoomTile = homeZoomTile)
 {
+    // Home lays its tiles out again once the permission answers arrive (a
+    // banner may show above them): a click before that lands on another tile.
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("status(screenRecording) -> "))) << program.log().toStdString();
     program.click(zoomTile);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Home action: recordZoom"))) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Started meeting capture"))) << program.log().toStdString();
