@@ -104,12 +104,21 @@ TEST_F(MeetingTranscriptionServiceTest, ARowLeftPendingByAnEarlierRunIsTranscrib
     const auto pending = storeCapture(QStringLiteral("standup"));
     const auto trashed = storeCapture(QStringLiteral("trashed"), true, QDateTime::currentDateTimeUtc());
     const auto done = storeCapture(QStringLiteral("done"), false);
+    // A pending memo is not the service's: it waits in the queue, no fault.
+    const auto memo = Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 2.0,
+                                      RecordingBookmark::makeBookmark(h.placeholderAudio()),
+                                      RecordingSource::microphone, QStringLiteral("memo"), std::nullopt, std::nullopt,
+                                      std::nullopt, std::nullopt, true);
+    h.context().insert(memo);
+    h.context().save();
     // The next launch: a new container over the same file.
     h.container = h.open();
 
+    LogCapture log;
     const auto engine = succeeding();
     auto service = makeService(engine);
     EXPECT_EQ(service->resumePending(), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("names no two-track sidecar"))) << log.lines().join(u'\n').toStdString();
     ASSERT_TRUE(waitUntil([&] { return service->isIdle(); }, 30s));
 
     const auto row = stored(pending);
@@ -119,6 +128,7 @@ TEST_F(MeetingTranscriptionServiceTest, ARowLeftPendingByAnEarlierRunIsTranscrib
     EXPECT_TRUE(stored(trashed)->transcriptionPending());
     EXPECT_FALSE(stored(trashed)->transcript());
     EXPECT_FALSE(stored(done)->transcript());
+    EXPECT_TRUE(stored(memo)->transcriptionPending());
     EXPECT_EQ(engine->calls().size(), 1);
 
     // Nothing is left to resume: the meeting is not transcribed twice.
