@@ -18,6 +18,9 @@
 //
 // BM_CaptionsFirstText: median, min and max of both and of their ratio pair
 // by pair (the target: the ratio at most 1.5), n sentences, and the load.
+// Measured on a machine loaded by other builds (load 22-40 on 15 cores), two
+// runs of 7 sentences: ratio median 1.00 (0.95-1.06) and 0.96 (0.72-1.37);
+// the window's first text 766 ms (710-869) and 779 ms (755-2091).
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/Speech/PulseSpeechAudioSource.h"
@@ -39,7 +42,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 using namespace Corvane;
@@ -172,7 +174,6 @@ void BM_CaptionsFirstText(benchmark::State &state)
         }
     }
     runs.report(state);
-    std::printf("load  %s\n", qPrintable(Bench::loadAverages()));
 }
 BENCHMARK(BM_CaptionsFirstText)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
