@@ -8,6 +8,8 @@
 #include "Corvane/QmlModules/QmlModules.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
 #include "Corvane/Shell/ScreenRoute.h"
+#include "Integrations/LanguageModels/Routing/ChatProviderRouter.h"
+#include "Integrations/Search/VaultChatService.h"
 #include "Platform/Localization/Translations.h"
 #include "Integrations/LanguageModels/ConfigStore/ProviderConfigStore.h"
 #include "Integrations/Search/EmbeddingService.h"
@@ -111,6 +113,9 @@ void ScreenFixture::useNotionAt(const QUrl &baseURL)
 
 void ScreenFixture::useEmbeddings(std::shared_ptr<EmbeddingService> service)
 {
+    // Ask Vault retrieves through a service of its own: the same one here.
+    m_services->ai.vaultChatEmbeddingService = service;
+    m_services->ai.vaultChatService = std::make_shared<VaultChatService>(*service, m_services->ai.chatRouter);
     m_services->ai.embeddingService = std::move(service);
     m_environment = std::make_unique<ScreenEnvironment>(m_services);
 }

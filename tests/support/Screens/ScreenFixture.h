@@ -96,9 +96,9 @@ public:
     // Points the screens' Notion client at `baseURL` (a loopback workspace,
     // "…/v1"); screens made afterwards talk to it. Call before showing one.
     void useNotionAt(const QUrl &baseURL);
-    // Points the screens at `service` (an embedding service over a library
-    // of the caller's own, such as a store file); screens made afterwards use
-    // it. It must outlive them.
+    // Points the screens, Ask Vault's retrieval included, at `service` (an
+    // embedding service over a library of the caller's own, such as a store
+    // file); screens made afterwards use it. It must outlive them.
     void useEmbeddings(std::shared_ptr<EmbeddingService> service);
     // Points the screens at `store`, whose speech models live under
     // `modelsRoot` (the demo has none on disk); screens made afterwards use

@@ -140,6 +140,18 @@ bool continues(const QString &oldText, const QString &newText)
     return double(common) >= 0.6 * double(o.size());
 }
 
+bool abandons(const TranscriptionSegmentList &oldPending, const TranscriptionSegmentList &newPending)
+{
+    const QString oldText = joinedText(oldPending);
+    if (oldText.isEmpty() || continues(oldText, joinedText(newPending)))
+        return false;
+    double oldEnd = 0;
+    for (const auto &segment : oldPending)
+        oldEnd = std::max(oldEnd, segment.endSeconds);
+    return std::none_of(newPending.begin(), newPending.end(),
+                        [oldEnd](const TranscriptionSegmentDTO &segment) { return segment.startSeconds < oldEnd; });
+}
+
 } // namespace CaptionLines
 
 } // namespace Corvane

@@ -64,6 +64,15 @@ QList<CaptionSearchHit> search(const QString &query, const TranscriptionSegmentL
 // Whether the new pending text continues the old one (lower-cased, spacing
 // collapsed: a prefix, or at least 60 % of the old text's leading characters).
 bool continues(const QString &oldText, const QString &newText);
+// Whether the engine gave up the old pending segments for the new ones, so
+// that the old text would be lost unless it is kept: the old text is not
+// blank, the new text does not continue it, and the new segments do not read
+// the same audio again (none of them starts before the old ones end). An
+// engine that re-reads the audio it has not confirmed yet changes early words
+// too ("task" becomes "tasks") and confirms its own reading later; keeping the
+// old one as well would store those words twice. An empty new list gives the
+// old text up.
+bool abandons(const TranscriptionSegmentList &oldPending, const TranscriptionSegmentList &newPending);
 // The texts joined by single spaces, trimmed.
 QString joinedText(const TranscriptionSegmentList &segments);
 // The runs of non-whitespace characters in `text` (Unicode whitespace, line

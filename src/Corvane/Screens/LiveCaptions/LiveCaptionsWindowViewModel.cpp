@@ -290,14 +290,16 @@ void LiveCaptionsWindowViewModel::handle(const TranscriptionEvent &event)
         ++m_sessionEmitted;
         appendConfirmed(shifted({emitted->segment}, m_sessionOffsetSeconds), false);
     } else if (const auto *update = event.as<TranscriptionEvent::UnconfirmedSegmentsUpdated>()) {
-        // An abandoned hypothesis becomes confirmed text instead of being lost.
-        const QString oldText = CaptionLines::joinedText(m_unconfirmed);
-        const QString newText = CaptionLines::joinedText(update->segments);
-        if (!oldText.isEmpty() && m_confirmedCountAtLastLiveUpdate >= m_accumulated.size()
-            && !CaptionLines::continues(oldText, newText)) {
+        // An abandoned hypothesis becomes confirmed text instead of being
+        // lost; a new reading of the same audio replaces it.
+        TranscriptionSegmentList pending = shifted(update->segments, m_sessionOffsetSeconds);
+        if (m_confirmedCountAtLastLiveUpdate >= m_accumulated.size()
+            && CaptionLines::abandons(m_unconfirmed, pending)) {
+            m_log.info(u"Kept %1 pending segments the engine gave up as confirmed captions",
+                       pub(qint64(m_unconfirmed.size())));
             commitUnconfirmed();
         }
-        replaceUnconfirmed(shifted(update->segments, m_sessionOffsetSeconds));
+        replaceUnconfirmed(std::move(pending));
     } else if (const auto *completed = event.as<TranscriptionEvent::Completed>()) {
         // The result holds this engine session's confirmed segments, then its
         // pending ones: whatever lies past what the session confirmed is the tail.

@@ -13,6 +13,8 @@
 // - Completion appends the tail of that engine session's result (its
 //   pending text), counted per engine session, so nothing is lost after a
 //   resume.
+// - Pending text the engine gives up for later audio becomes confirmed text;
+//   a new reading of the same audio replaces it (CaptionLines::abandons).
 // - While it runs, every growth of the confirmed captions goes to the
 //   checkpoint action, so a crash loses at most the pending text.
 // - A failed save is shown and not counted as saved: finish() tries again.

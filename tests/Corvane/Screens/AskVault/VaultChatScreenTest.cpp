@@ -12,6 +12,13 @@
 #include "Integrations/LanguageModels/LanguageModelsSettings.h"
 #include "Integrations/Search/EmbeddingService.h"
 #include "Models/ProviderConfig.h"
+#include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
+#include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Transcript.h"
+#include "Platform/Speech/SpeechFileTranscriber.h"
+#include "Platform/Speech/SpeechPipeline.h"
+#include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
@@ -22,6 +29,9 @@
 #include "support/RunTask.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenFixture.h"
+#include "support/SpeechFixture.h"
+#include "support/TempDir.h"
+#include "support/TrainedSpeechModel.h"
 #include "support/ViewModelTesting.h"
 
 #include <QClipboard>
@@ -35,6 +45,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -145,6 +156,103 @@ TEST_F(VaultChatScreen, AStreamedAnswerIsListedWithItsCitationTokens)
     const auto sent = server.requests().at(1).json()["messages"];
     EXPECT_EQ(sent.back()["content"], "Is that final?");
     EXPECT_EQ(messages.count(), 4);
+}
+
+// Retrieval over words the trained test model heard: several held-out
+// sentences, each spoken by espeak-ng into a file of its own and transcribed
+// by the batch engine's decoding into a transcript of its own, as imported
+// files are, indexed by the program's own embeddings. A question about a word
+// of one of them is answered with "[1]": the first snippet the language model
+// was shown, and so the citation, is the segment of that sentence's
+// transcript that holds the word.
+TEST_F(VaultChatScreen, AQuestionAboutASpokenWordCitesTheSegmentThatSaidIt)
+{
+    if (!speechToolsAvailable())
+        GTEST_SKIP() << "espeak-ng is not installed";
+    SpeechPipelineConfig config;
+    config.modelFile = trainedSpeechModelFile();
+    const auto pipeline = SpeechPipeline::loadBlocking(config);
+    ASSERT_NE(pipeline, nullptr);
+    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
+    ASSERT_GE(heldOut.size(), 10);
+    // A sentence, a word only it says, and a question about that word.
+    struct Asked
+    {
+        int row;
+        const char *word;
+        const char *question;
+    };
+    const std::vector<Asked> candidates{
+        {6, "proposal", "When does the proposal end?"},
+        {0, "interview", "Which interview was cancelled?"},
+        {9, "henry", "Who does the queue want? Henry?"},
+        {1, "sprint", "When is the sprint urgent?"},
+    };
+    TempDir dir;
+    // A library of these transcripts alone.
+    ScreenFixture library;
+    HttpTestServer stub;
+    ASSERT_TRUE(stub.listen());
+    useServer(library, stub);
+    ModelContext &context = library.store().mainContext();
+    std::map<int, std::shared_ptr<Transcript>> transcripts;
+    for (const int row : {0, 1, 6, 8, 9}) {
+        const QString wav = dir.filePath(QStringLiteral("sentence-%1.wav").arg(row));
+        ASSERT_TRUE(speakToWav(heldOut[row].text, wav, heldOut[row].voice, 16000));
+        const QList<SpeechResult> results = SpeechFileTranscriber::transcribe(
+            *pipeline, wav, LocalWhisperTranscriptionEngine::decodingOptions(QStringLiteral("en"), {}));
+        auto transcript = Transcript::make();
+        context.insert(transcript);
+        auto recording = Recording::make();
+        recording->setTitle(QStringLiteral("Sentence %1").arg(row));
+        context.insert(recording);
+        transcript->setRecording(recording);
+        for (const SpeechResult &result : results)
+            for (const SpeechSegment &heard : result.segments) {
+                auto segment = Segment::make(QUuid::createUuid(), heard.startSeconds, heard.endSeconds,
+                                             heard.text.trimmed());
+                context.insert(segment);
+                segment->setTranscript(transcript);
+            }
+        transcripts[row] = transcript;
+    }
+    context.save();
+    auto embeddings = std::make_shared<EmbeddingService>(std::make_shared<HashedNgramEmbeddingProvider>(), context);
+    runTask(embeddings->indexSegments(embeddings->allSegments()), 60s);
+    library.useEmbeddings(embeddings);
+
+    // The first candidate whose word the model wrote (it misreads a sentence now and then).
+    const auto said = [&](const Asked &asked) -> std::shared_ptr<Segment> {
+        for (const auto &segment : transcripts[asked.row]->segments())
+            if (segment->text().toLower().split(u' ').contains(QLatin1String(asked.word)))
+                return segment;
+        return nullptr;
+    };
+    const auto asked = std::find_if(candidates.begin(), candidates.end(), [&](const Asked &a) { return said(a); });
+    ASSERT_NE(asked, candidates.end()) << "the model wrote none of the asked words";
+    const std::shared_ptr<Segment> expected = said(*asked);
+
+    stub.route("POST", QStringLiteral("/v1/chat/completions"),
+               HttpReply::events({delta("It is in the first snippet [1]."), "data: [DONE]\n\n"}));
+    auto *viewModel = library.makeViewModel<VaultChatViewModel>(QStringLiteral("askVault"));
+    ASSERT_NE(viewModel, nullptr);
+    viewModel->ask(QString::fromLatin1(asked->question));
+    waitUntilIdle(*viewModel);
+    ASSERT_EQ(viewModel->messages()->count(), 2);
+    const QVariantList tokens = tokensOfRow(*viewModel, 1);
+    const auto marker = std::find_if(tokens.begin(), tokens.end(),
+                                     [](const QVariant &t) { return t.toMap()[QStringLiteral("isMarker")].toBool(); });
+    ASSERT_NE(marker, tokens.end()) << "the answer cites nothing";
+    EXPECT_EQ(marker->toMap()[QStringLiteral("transcriptId")].toString(), uuidText(transcripts[asked->row]->id()))
+        << asked->word << " cited " << marker->toMap()[QStringLiteral("title")].toString().toStdString();
+    EXPECT_EQ(marker->toMap()[QStringLiteral("segmentId")].toString(), uuidText(expected->id()))
+        << marker->toMap()[QStringLiteral("snippet")].toString().toStdString() << "\n"
+        << stub.requests().at(0).body.toStdString();
+    // The language model was shown that segment first.
+    ASSERT_EQ(stub.requests().size(), 1);
+    EXPECT_TRUE(QString::fromUtf8(stub.requests().at(0).body)
+                    .contains(QStringLiteral("[1] (Sentence %1) %2").arg(asked->row).arg(expected->text())))
+        << stub.requests().at(0).body.toStdString();
 }
 
 TEST_F(VaultChatScreen, FailuresShowTheirTextAndKeepWhatArrived)

@@ -326,11 +326,10 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
 
 // Pause and resume in the real program: what is said while paused is not
 // captioned, and the segments heard after resuming follow the ones before
-// on the session's time line, in the panel and in the saved session.
-// Off until a fault it finds is mended: in about one run of three the saved
-// session holds every segment heard after resuming twice, its copies
-// interleaved, and the stored order then goes back in time.
-TEST(LiveCaptionsProgram, DISABLED_PauseAndResumeKeepTheSegmentsInTheOrderTheyWereSaid)
+// on the session's time line, in the panel and in the saved session, each
+// once (the engine's pending reading of a sentence changes as more of it is
+// heard; the saved session keeps only the reading it confirmed).
+TEST(LiveCaptionsProgram, PauseAndResumeKeepTheSegmentsInTheOrderTheyWereSaid)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
@@ -385,7 +384,13 @@ TEST(LiveCaptionsProgram, DISABLED_PauseAndResumeKeepTheSegmentsInTheOrderTheyWe
     // In the order of their times the saved segments say what was heard,
     // in the order it was said.
     const QString stored = storedWords(program.dataFolder());
-    EXPECT_LE(WordErrorRate::of(heard, stored).rate(), kLiveErrorLimit) << WordErrorRate::alignment(heard, stored).toStdString();
+    EXPECT_LE(WordErrorRate::of(heard, stored).rate(), kLiveErrorLimit)
+        << WordErrorRate::alignment(heard, stored).toStdString() << "\n"
+        << program.log()
+               .split(QLatin1Char('\n'))
+               .filter(QRegularExpression(QStringLiteral("LC VM received event: [su]|pending segments|togglePause")))
+               .join(QLatin1Char('\n'))
+               .toStdString();
     ModelContainer library(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
                            ModelConfiguration::file(program.dataFolder() + QStringLiteral("/Corvane.sqlite")));
     const auto transcripts = library.mainContext().fetch<Transcript>();

@@ -177,23 +177,30 @@ TEST_F(LiveCaptionsScreenTest, EngineEventsBecomeCaptionLinesAndTheSessionIsSave
 
 TEST_F(LiveCaptionsScreenTest, AbandonedHypothesesBecomeConfirmedText)
 {
+    // The old pending text is heard from 0 s to 1 s; the new one from
+    // `afterStart` on: from 1 s it is later audio, from 0 s the same audio
+    // read again.
     struct Case
     {
         const char *name;
         QString before;
         std::optional<QString> after; // nullopt: an empty list
+        double afterStart;
         bool confirmedInBetween;
         bool committed;
     };
     const std::vector<Case> cases = {
-        {"continued, case and spacing ignored", "the quick brown", QStringLiteral("The  quick brown fox"), false,
+        {"continued, case and spacing ignored", "the quick brown", QStringLiteral("The  quick brown fox"), 0, false,
          false},
-        {"a different sentence", "the quick brown", QStringLiteral("a different sentence"), false, true},
-        {"an empty list", "the quick brown", std::nullopt, false, true},
-        {"a confirmed segment in between", "the quick brown", QStringLiteral("a different sentence"), true, false},
-        {"too little in common", "hello world", QStringLiteral("hello there"), false, true},
-        {"enough in common", "hello world", QStringLiteral("hello worm"), false, false},
-        {"blank pending text is never committed", "   ", QStringLiteral("something else"), false, false},
+        {"a different sentence", "the quick brown", QStringLiteral("a different sentence"), 1, false, true},
+        {"a different reading of the same audio", "the quick brown", QStringLiteral("a different sentence"), 0, false,
+         false},
+        {"an empty list", "the quick brown", std::nullopt, 0, false, true},
+        {"a confirmed segment in between", "the quick brown", QStringLiteral("a different sentence"), 1, true, false},
+        {"too little in common", "hello world", QStringLiteral("hello there"), 1, false, true},
+        {"too little in common, the same audio", "hello world", QStringLiteral("hello there"), 0.5, false, false},
+        {"enough in common", "hello world", QStringLiteral("hello worm"), 1, false, false},
+        {"blank pending text is never committed", "   ", QStringLiteral("something else"), 1, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +211,8 @@ TEST_F(LiveCaptionsScreenTest, AbandonedHypothesesBecomeConfirmedText)
         engine->pending({{0, 1, c.before}});
         if (c.confirmedInBetween)
             engine->confirm({0, 1, QStringLiteral("confirmed")});
-        engine->pending(c.after ? TranscriptionSegmentList{{0, 2, *c.after}} : TranscriptionSegmentList{});
+        engine->pending(c.after ? TranscriptionSegmentList{{c.afterStart, c.afterStart + 1, *c.after}}
+                                : TranscriptionSegmentList{});
         ASSERT_TRUE(waitUntil([&] {
             return changes >= 2
                 && texts(vm->unconfirmedSegments()) == (c.after ? QStringList{*c.after} : QStringList{});
@@ -254,6 +262,50 @@ TEST_F(LiveCaptionsScreenTest, PauseAndResumeKeepTimesMonotonicTheClockFrozenAnd
     // Pause while not streaming does nothing.
     runTask(vm->togglePauseAsync());
     EXPECT_FALSE(vm->isPaused());
+}
+
+// The live engine re-reads the audio it has not confirmed yet, so its
+// pending text for one sentence changes as more of it is heard: a word early
+// in the sentence may change ("task" becomes "tasks"), and the same words are
+// confirmed afterwards. Such a revision is not an abandoned hypothesis: every
+// word said after a resume is stored once, in the order said.
+TEST_F(LiveCaptionsScreenTest, ARevisedReadingOfTheSameAudioIsStoredOnce)
+{
+    // One segment per word, a third of a second each, from `start`.
+    const auto words = [](const QString &text, double start) {
+        TranscriptionSegmentList segments;
+        for (const QString &word : text.split(u' ')) {
+            segments.append({start, start + 0.33, word});
+            start += 0.33;
+        }
+        return segments;
+    };
+    auto vm = makeViewModel();
+    startStreaming(*vm);
+    for (const auto &segment : words(QStringLiteral("we need to share your risks"), 0.2))
+        engine->confirm(segment);
+    engine->pending({});
+    ASSERT_TRUE(waitUntil([&] { return vm->accumulated().size() == 6; }));
+    spinFor(100ms);
+    runTask(vm->togglePauseAsync());
+    runTask(vm->togglePauseAsync());
+    ASSERT_TRUE(waitUntil(
+        [&] { return engine->starts == 2 && vm->loadingState() == LiveCaptionsWindowViewModel::LoadingState::Ready; }));
+
+    engine->pending(words(QStringLiteral("anna takes their task so the proposal ends at"), 0.3));
+    engine->pending(words(QStringLiteral("anna takes their tasks so the proposal ends at wednesday"), 0.35));
+    const TranscriptionSegmentList heard = words(QStringLiteral("anna takes their tasks so the proposal ends at wednesday"), 0.35);
+    for (const auto &segment : heard)
+        engine->confirm(segment);
+    engine->pending({});
+    ASSERT_TRUE(waitUntil([&] { return vm->accumulated().size() >= 16 && vm->unconfirmedSegments().isEmpty(); }));
+    runTask(vm->finishAsync());
+
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(texts(saved.front()).join(u' ').toStdString(),
+              "we need to share your risks anna takes their tasks so the proposal ends at wednesday");
+    for (qsizetype i = 1; i < saved.front().size(); ++i)
+        EXPECT_GE(saved.front()[i].startSeconds, saved.front()[i - 1].startSeconds) << i;
 }
 
 TEST_F(LiveCaptionsScreenTest, AFailureKeepsTheCaptionsAndShowsTheMessage)
