@@ -26,6 +26,8 @@ QtObject {
         accent: "#E8B96A"
         accentDeep: "#B8862A"
         accentDim: Qt.rgba(232 / 255, 185 / 255, 106 / 255, 0.18)
+        shade: Qt.rgba(0, 0, 0, 0.25)
+        accentShade: Qt.rgba(0, 0, 0, 0.18)
         red: "#E76F56"
         green: "#7EB88A"
     }
@@ -47,6 +49,8 @@ QtObject {
         accent: "#B8862A"
         accentDeep: "#946A1E"
         accentDim: Qt.rgba(184 / 255, 134 / 255, 42 / 255, 0.14)
+        shade: Qt.rgba(60 / 255, 40 / 255, 20 / 255, 0.06)
+        accentShade: Qt.rgba(60 / 255, 40 / 255, 20 / 255, 0.22)
         red: "#A8442E"
         green: "#4F7345"
     }
@@ -69,6 +73,8 @@ QtObject {
     readonly property color accent: current.accent
     readonly property color accentDeep: current.accentDeep
     readonly property color accentDim: current.accentDim
+    readonly property color shade: current.shade
+    readonly property color accentShade: current.accentShade
     readonly property color red: current.red
     readonly property color green: current.green
 }

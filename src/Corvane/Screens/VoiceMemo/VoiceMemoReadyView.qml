@@ -180,10 +180,10 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            Button {
+            CorvaneButton {
                 id: transcribeButton
                 objectName: "readyTranscribe"
-                highlighted: true
+                variant: CorvaneButton.Studio
                 enabled: !ready.viewModel.isTranscribing
                 //% "Transcribing…"
                 text: ready.viewModel.isTranscribing ? qsTrId("voiceMemo.ready.transcribing")
@@ -268,6 +268,7 @@ Rectangle {
         }
         CorvaneButton {
             objectName: "readyModelBrokenRedownload"
+            variant: CorvaneButton.Studio
             enabled: !ready.viewModel.isRecoveringModel
             text: ready.viewModel.modelBrokenRedownloadText
             onClicked: ready.viewModel.openLocalModelsSettings()
