@@ -164,7 +164,8 @@ Rectangle {
                 color: StudioPalette.text
                 text: ready.viewModel.costWarningText
             }
-            Button {
+            CorvaneButton {
+                variant: CorvaneButton.Studio
                 //% "Transcribe anyway"
                 text: qsTrId("voiceMemo.ready.costWarning.confirm")
                 onClicked: ready.viewModel.confirmCostWarning()
@@ -193,8 +194,9 @@ Rectangle {
                 Accessible.description: qsTrId("voiceMemo.ready.transcribeNow.accessibilityHint")
                 onClicked: ready.viewModel.transcribe()
             }
-            Button {
+            CorvaneButton {
                 objectName: "readyTranscribeLater"
+                variant: CorvaneButton.Secondary
                 enabled: !ready.viewModel.isTranscribing
                 //% "Transcribe later"
                 text: qsTrId("voiceMemo.ready.transcribeLater")
