@@ -1,7 +1,7 @@
 // The gallery: the real `corvane` shows every sidebar destination that has a
 // Go shortcut and every settings pane of the screen table, the destinations
 // the sidebar's rows reach (Recently Deleted, People, a person, Support), the
-// pushed pages (a transcript, a meeting, a dictation; the voice-memo pages
+// pushed pages (a transcript with its popups, a meeting, a dictation; the voice-memo pages
 // need a microphone and are shot by the voice-memo program tests) and the library
 // card's menu, in the light and the dark scheme, and saves one screenshot of
 // each
@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace Corvane;
@@ -148,6 +149,14 @@ const QPoint kSidebarFirstPerson(55, 323);
 const QPoint kSupportFooter(40, -22);
 const QPoint kSecondCard(640, 170);
 const QPoint kHeaderOpenMeeting(896, 75);
+// On the transcript page (the inspector open): the toolbar's Speakers and
+// Export, the inspector's Adjust Start Time… and its first speaker's menu
+// button, and the first paragraph.
+const QPoint kToolbarSpeakers(861, 26);
+const QPoint kToolbarExport(928, 26);
+const QPoint kAdjustStartTime(1084, 319);
+const QPoint kFirstSpeakerMenu(1249, 401);
+const QPoint kFirstParagraph(538, 475);
 // The dictations list's first row.
 const QPoint kFirstDictation(420, 84);
 
@@ -176,7 +185,7 @@ void seedLibrary(ScreenProgram &program)
 // picture waits for it (nothing is asserted on time).
 void settleDrawing()
 {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
 }
 
 void shootPagesAndSidebarRows(Scheme scheme)
@@ -184,13 +193,20 @@ void shootPagesAndSidebarRows(Scheme scheme)
     ScreenProgram program(
         {QStringLiteral("com.norrik.Corvane.Sidebar"), QStringLiteral("com.norrik.Corvane.TranscriptionsList"),
          QStringLiteral("com.norrik.Corvane.MeetingDetail"), QStringLiteral("com.norrik.Corvane.TranscriptReading"),
-         QStringLiteral("com.norrik.Corvane.Dictations")});
+         QStringLiteral("com.norrik.Corvane.Dictations"), QStringLiteral("com.norrik.Corvane.Startup")});
     if (scheme == Scheme::dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
     configure(program);
     seedLibrary(program);
     ASSERT_TRUE(program.start());
+    // The sidebar's rows answer before the main interface has drawn on a
+    // loaded machine: the first pictures wait for Home's recents.
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("First frame showing homeRecents"), std::chrono::seconds(60)))
+        << program.log().toStdString();
+    // Each picture waits for the page's drawing and its symbols (read on
+    // the image thread): the first shots showed the page before.
     const auto shoot = [&](const QString &name) {
+        settleDrawing();
         const QImage shot = program.screenshot(QStringLiteral("gallery-%1-%2").arg(name, schemeName(scheme)));
         EXPECT_GT(coloursIn(shot, program.mainWindow()), 12) << name.toStdString();
     };
@@ -211,17 +227,27 @@ void shootPagesAndSidebarRows(Scheme scheme)
     program.press(QStringLiteral("ctrl+3"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Library read: 3 transcripts"))) << program.log().toStdString();
     program.click(kSecondCard, Qt::RightButton);
-    settleDrawing();
     shoot(QStringLiteral("transcriptions.cardMenu"));
     program.press(QStringLiteral("Escape"));
     settleDrawing();
     program.click(kSecondCard);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("blocks from 4 segments"))) << program.log().toStdString();
-    settleDrawing();
     shoot(QStringLiteral("transcript"));
+    // The transcript page's popups, each opened over it and closed by Escape.
+    const std::vector<std::tuple<QPoint, Qt::MouseButton, QString>> popups = {
+        {kToolbarSpeakers, Qt::LeftButton, QStringLiteral("transcript.speakers")},
+        {kToolbarExport, Qt::LeftButton, QStringLiteral("transcript.exportMenu")},
+        {kAdjustStartTime, Qt::LeftButton, QStringLiteral("transcript.startTimeSheet")},
+        {kFirstSpeakerMenu, Qt::LeftButton, QStringLiteral("transcript.speakerMenu")},
+        {kFirstParagraph, Qt::RightButton, QStringLiteral("transcript.paragraphMenu")}};
+    for (const auto &[point, button, name] : popups) {
+        program.click(point, button);
+        shoot(name);
+        program.press(QStringLiteral("Escape"));
+        settleDrawing();
+    }
     program.click(kHeaderOpenMeeting);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the meeting "))) << program.log().toStdString();
-    settleDrawing();
     shoot(QStringLiteral("meeting"));
 
     // A dictation without its text: its own empty page.
@@ -229,7 +255,6 @@ void shootPagesAndSidebarRows(Scheme scheme)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected dictations"))) << program.log().toStdString();
     program.click(kFirstDictation);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Open dictation "))) << program.log().toStdString();
-    settleDrawing();
     shoot(QStringLiteral("dictation"));
 }
 
