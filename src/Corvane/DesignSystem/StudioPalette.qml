@@ -26,6 +26,8 @@ QtObject {
         accent: "#E8B96A"
         accentDeep: "#B8862A"
         accentDim: Qt.rgba(232 / 255, 185 / 255, 106 / 255, 0.18)
+        shade: Qt.rgba(0, 0, 0, 0.25)
+        accentShade: Qt.rgba(0, 0, 0, 0.18)
         red: "#E76F56"
         green: "#7EB88A"
     }
@@ -47,6 +49,8 @@ QtObject {
         accent: "#B8862A"
         accentDeep: "#946A1E"
         accentDim: Qt.rgba(184 / 255, 134 / 255, 42 / 255, 0.14)
+        shade: Qt.rgba(60 / 255, 40 / 255, 20 / 255, 0.06)
+        accentShade: Qt.rgba(60 / 255, 40 / 255, 20 / 255, 0.22)
         red: "#A8442E"
         green: "#4F7345"
     }
@@ -69,6 +73,32 @@ QtObject {
     readonly property color accent: current.accent
     readonly property color accentDeep: current.accentDeep
     readonly property color accentDim: current.accentDim
+    readonly property color shade: current.shade
+    readonly property color accentShade: current.accentShade
     readonly property color red: current.red
     readonly property color green: current.green
+
+    // `colour` as text on the current background: darkened (light scheme)
+    // or lightened (dark scheme) in small steps until it stands out from the
+    // background at 4.5 : 1, as body text must. A speaker's stored colour is
+    // chosen once for both schemes; this keeps its hue readable on each.
+    function readable(colour: string): color {
+        if (colour.length === 0)
+            return text
+        // Qt.lighter by 1 reads a colour name or "#rrggbb" as a colour.
+        const c = Qt.lighter(colour, 1)
+        const luminance = tone => {
+            const channel = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+            return 0.2126 * channel(tone.r) + 0.7152 * channel(tone.g) + 0.0722 * channel(tone.b)
+        }
+        const ground = luminance(background)
+        const contrast = tone => {
+            const l = luminance(tone)
+            return (Math.max(l, ground) + 0.05) / (Math.min(l, ground) + 0.05)
+        }
+        let tone = c
+        for (let step = 0; step < 12 && contrast(tone) < 4.5; ++step)
+            tone = StudioAppearance.dark ? Qt.lighter(tone, 1.12) : Qt.darker(tone, 1.12)
+        return tone
+    }
 }

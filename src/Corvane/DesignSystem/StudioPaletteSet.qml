@@ -1,6 +1,6 @@
 import QtQuick
 
-// One variant of the design-system palette: eighteen colour roles. The two
+// One variant of the design-system palette: twenty colour roles. The two
 // variants are StudioPalette.dark and StudioPalette.light.
 QtObject {
     required property color background
@@ -19,6 +19,10 @@ QtObject {
     required property color accent
     required property color accentDeep
     required property color accentDim
+    // Laid over the background for a well below content (a card's footer).
+    required property color shade
+    // Laid over the accent for a small chip on an accent button.
+    required property color accentShade
     required property color red
     required property color green
 }

@@ -93,25 +93,24 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 4
 
-            Text {
+            StudioText {
+                objectName: "permissionTitle"
                 Layout.fillWidth: true
                 text: row.title
-                font.pixelSize: 17
-                font.weight: Font.Medium
-                font.letterSpacing: -0.2
-                color: StudioPalette.text
+                font: StudioFont.sans(17, Font.Medium)
+                tracking: -0.2
+                wrapMode: Text.Wrap
                 opacity: row.state === StudioPermissionRow.Done ? 0.85 : 1
-                textFormat: Text.PlainText
             }
-            Text {
+            StudioText {
                 objectName: "permissionBody"
                 Layout.fillWidth: true
                 visible: row.bodyText.length > 0
                 text: row.bodyText
-                font.pixelSize: 14
+                font: StudioFont.sans(14)
+                lineHeightMultiple: 1.2
                 color: StudioPalette.textDim
                 wrapMode: Text.Wrap
-                textFormat: Text.PlainText
             }
         }
 

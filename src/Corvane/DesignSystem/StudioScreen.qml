@@ -34,6 +34,9 @@ FocusScope {
     // cannot hand a component of its own to this frame to make.
     property Item emptyState: null
     property bool showsHeader: true
+    // The header's trailing tools; a screen hides them while they have
+    // nothing to work on (a page without its record).
+    property bool showsToolbar: true
     // Items at the trailing end of the header (search fields, buttons).
     property alias toolbar: toolbarRow.data
     default property alias content: body.data
@@ -87,6 +90,8 @@ FocusScope {
             }
             RowLayout {
                 id: toolbarRow
+                objectName: "screenToolbar"
+                visible: screen.showsToolbar
                 spacing: 8
             }
         }

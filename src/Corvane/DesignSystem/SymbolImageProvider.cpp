@@ -40,9 +40,14 @@ QImage SymbolImageProvider::requestImage(const QString &id, QSize *size, const Q
     const QStringList parts = id.split(u'/');
     bool sideOk = false;
     const int side = parts.value(3).toInt(&sideOk);
-    QSize target(requestedSize.width() > 0 ? requestedSize.width() : 16,
-                 requestedSize.height() > 0 ? requestedSize.height() : 16);
-    if (sideOk && side >= 1 && side <= 1024)
+    // The size the item asks for wins: a control's icon (a menu entry's)
+    // asks for its icon size, while the side in the name is only what a
+    // symbol without a size of its own is drawn at.
+    QSize target(16, 16);
+    if (requestedSize.width() > 0 || requestedSize.height() > 0)
+        target = QSize(requestedSize.width() > 0 ? requestedSize.width() : requestedSize.height(),
+                       requestedSize.height() > 0 ? requestedSize.height() : requestedSize.width());
+    else if (sideOk && side >= 1 && side <= 1024)
         target = QSize(side, side);
     if (size)
         *size = target;

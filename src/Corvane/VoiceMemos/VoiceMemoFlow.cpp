@@ -342,7 +342,7 @@ QCoro::Task<void> VoiceMemoFlow::start()
     assign(m_elapsedSeconds, 0.0, &VoiceMemoFlow::elapsedSecondsChanged);
     assign(m_currentLevel, -160.0f, &VoiceMemoFlow::currentLevelChanged);
     clearCaptureError();
-    m_takes = {TakeViewData{QUuid::createUuid(), takeOneName(), QStringLiteral("00:00"), std::nullopt, true}};
+    m_takes = {TakeViewData{QUuid::createUuid(), takeOneName(), VoiceMemoFormat::formatElapsed(0), std::nullopt, true}};
     Q_EMIT takesChanged();
     m_pendingTakes = {PendingTake{QUuid::createUuid(), 1, 0.0}};
     m_pendingMarkers.clear();

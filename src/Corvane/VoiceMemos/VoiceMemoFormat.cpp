@@ -1,18 +1,16 @@
 #include "Corvane/VoiceMemos/VoiceMemoFormat.h"
 
+#include "Platform/TextFormat.h"
+
 #include <cmath>
 
 namespace Corvane::VoiceMemoFormat {
 
 QString formatElapsed(double seconds)
 {
-    if (!std::isfinite(seconds) || seconds < 0)
-        return QStringLiteral("00:00");
-    const qint64 s = qint64(std::floor(seconds));
-    const auto two = [](qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    if (s < 3600)
-        return two((s % 3600) / 60) + QLatin1Char(':') + two(s % 60);
-    return two(s / 3600) + QLatin1Char(':') + two((s % 3600) / 60) + QLatin1Char(':') + two(s % 60);
+    // The memo's clock, its takes and its marks read a length as the library,
+    // the player and the transcript page do.
+    return durationText(seconds);
 }
 
 double snapSpeed(double rate)

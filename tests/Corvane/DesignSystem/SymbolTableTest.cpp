@@ -95,6 +95,26 @@ TEST(SymbolImageProviderTest, DrawsTheSymbolInTheColourAtTheRequestedSize)
     EXPECT_GT(covered, 100);
 }
 
+// The side in the name is what an image without a size of its own gets; a
+// size the item asks for (a menu entry's 16 px icon) wins over it.
+TEST(SymbolImageProviderTest, TheRequestedSizeWinsOverTheSideInTheName)
+{
+    SymbolImageProvider provider;
+    const std::vector<std::tuple<const char *, QSize, QSize>> rows = {
+        {"trash/regular/ffffff/32", QSize(16, 16), QSize(16, 16)},
+        {"trash/regular/ffffff/32", QSize(), QSize(32, 32)},
+        {"trash/regular/ffffff/32", QSize(24, 0), QSize(24, 24)},
+        {"trash/regular/ffffff", QSize(), QSize(16, 16)},
+        {"trash/regular/ffffff/0", QSize(20, 20), QSize(20, 20)},
+    };
+    for (const auto &[id, requested, expected] : rows) {
+        QSize size;
+        const QImage image = provider.requestImage(QString::fromLatin1(id), &size, requested);
+        EXPECT_EQ(size, expected) << id << " asked " << requested.width() << "x" << requested.height();
+        EXPECT_EQ(image.size(), expected) << id;
+    }
+}
+
 TEST(SymbolImageProviderTest, UnknownNamesAndColoursGiveAnEmptyImage)
 {
     SymbolImageProvider provider;

@@ -29,8 +29,9 @@ using namespace std::chrono_literals;
 TEST(VoiceMemoFormat, ClockTextsAndSpeeds)
 {
     const std::vector<std::pair<double, QString>> clocks = {
-        {0, "00:00"},          {59.9, "00:59"}, {61, "01:01"},       {3599.99, "59:59"}, {3600, "01:00:00"},
-        {360000, "100:00:00"}, {-1, "00:00"},   {INFINITY, "00:00"}, {NAN, "00:00"}};
+        {0, "0:00"},           {44.7, "0:44"}, {59.9, "0:59"},     {61, "1:01"},    {3599.99, "59:59"},
+        {3600, "1:00:00"},     {3725, "1:02:05"}, {360000, "100:00:00"}, {-1, "0:00"}, {INFINITY, "0:00"},
+        {NAN, "0:00"}};
     for (const auto &[seconds, text] : clocks)
         EXPECT_EQ(VoiceMemoFormat::formatElapsed(seconds), text) << seconds;
 
@@ -356,7 +357,7 @@ TEST(VoiceMemoFlow, TakesMarkersAndNotes)
     ASSERT_TRUE(waitUntil([&] { return flow->takes().size() == 3; }));
     EXPECT_EQ(flow->takes()[1].displayName, "Take 02");
     EXPECT_EQ(flow->takes()[2].displayName, "Take 03");
-    EXPECT_EQ(flow->takes()[2].startTimecode, "00:05");
+    EXPECT_EQ(flow->takes()[2].startTimecode, "0:05");
     EXPECT_EQ(std::count_if(flow->takes().begin(), flow->takes().end(), [](const auto &t) { return t.isLive; }), 1);
     EXPECT_TRUE(flow->takes().back().isLive);
     EXPECT_EQ(flow->pendingTakes().back().index, 3);
@@ -366,7 +367,7 @@ TEST(VoiceMemoFlow, TakesMarkersAndNotes)
     runTask(flow->dropMarker());
     h.advance(1s);
     runTask(flow->dropMarker());
-    EXPECT_EQ(flow->markerToast(), MarkerToastState{"00:06"});
+    EXPECT_EQ(flow->markerToast(), MarkerToastState{"0:06"});
     EXPECT_EQ(flow->activeMarkPill(), MarkPill::marker);
     h.clock += 800900us;
     flow->undoMarker();

@@ -13,6 +13,9 @@ TranscriptReadingView {
     // Drawn over the body rather than as the frame's empty state, so that it
     // reads the view model directly.
     empty: false
+    // The reading page's tools (modes, speakers, export, search) have nothing
+    // to work on while there is no text.
+    showsToolbar: !detail.viewModel.isMissing
     //% "Dictation"
     missingTitle: qsTrId("dictationDetail.empty.navigationTitle")
 

@@ -23,7 +23,7 @@ Row {
         topPadding: 8
         font: StudioFont.mono(10, Font.DemiBold)
         tracking: 0.6
-        color: line.speakerColor
+        color: StudioPalette.readable(line.speakerColor)
         elide: Text.ElideRight
         text: line.speakerName.toUpperCase()
     }

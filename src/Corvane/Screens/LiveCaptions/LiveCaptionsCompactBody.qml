@@ -92,7 +92,7 @@ RowLayout {
             StudioText {
                 font: StudioFont.mono(11)
                 tracking: 0.4
-                color: strip.viewModel.latestSpeakerColor
+                color: StudioPalette.readable(strip.viewModel.latestSpeakerColor)
                 text: strip.viewModel.latestSpeakerName
             }
             Rectangle {

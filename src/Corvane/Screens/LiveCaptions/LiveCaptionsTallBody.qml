@@ -125,7 +125,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             font: StudioFont.mono(10.5, row.newest ? Font.Medium : Font.Normal)
                             tracking: 0.4
-                            color: row.newest ? row.speakerColor
+                            color: row.newest ? StudioPalette.readable(row.speakerColor)
                                               : Qt.rgba(StudioPalette.text.r, StudioPalette.text.g,
                                                         StudioPalette.text.b, 0.5)
                             text: row.speakerName

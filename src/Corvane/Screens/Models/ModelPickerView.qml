@@ -169,6 +169,9 @@ StudioScreen {
                     hoverEnabled: true
                     leftPadding: 8
                     rightPadding: 8
+                    // As tall as Done beside it: the whole footer row takes the click.
+                    topPadding: 10
+                    bottomPadding: 10
                     contentItem: StudioText {
                         //% "Skip for now"
                         text: qsTrId("onboarding.modelPicker.skip")
@@ -193,26 +196,12 @@ StudioScreen {
                     //% "Models are stored on this computer."
                     text: qsTrId("onboarding.modelPicker.footer")
                 }
-                AbstractButton {
-                    id: done
+                CorvaneButton {
                     objectName: "modelPickerDone"
+                    variant: CorvaneButton.Studio
                     enabled: picker.viewModel.hasInstalledModels
-                    hoverEnabled: true
-                    leftPadding: 16
-                    rightPadding: 16
-                    topPadding: 8
-                    bottomPadding: 8
-                    background: Rectangle {
-                        radius: height / 2
-                        color: !done.enabled ? StudioPalette.surfaceHi
-                                             : done.hovered ? StudioPalette.accentDeep : StudioPalette.accent
-                    }
-                    contentItem: StudioText {
-                        //% "Done"
-                        text: qsTrId("onboarding.modelPicker.done")
-                        font: StudioFont.sans(13, Font.Medium)
-                        color: done.enabled ? StudioPalette.background : StudioPalette.textFaint
-                    }
+                    //% "Done"
+                    text: qsTrId("onboarding.modelPicker.done")
                     onClicked: picker.dismiss()
                 }
             }

@@ -11,16 +11,21 @@ import Corvane.Screens
 // grant; skip in the footer passes the current one by) and then the speech
 // models; the streaming model's background download in the footer. Return
 // skips the current step. Everything the flow decides is the view model's.
-Rectangle {
+// Drawn in the screen frame without its header (the walk-through brings its
+// own, with the steps) over the window's background; the frame shows the
+// view model's errors.
+StudioScreen {
     id: onboarding
 
     required property OnboardingViewModel viewModel
+
+    showsHeader: false
+    screenModel: onboarding.viewModel
 
     readonly property bool onModelStep: onboarding.viewModel.flowStep === OnboardingViewModel.Model
     readonly property int step: onboarding.viewModel.currentStep
     property bool hasAppeared: false
 
-    color: StudioPalette.background
     Component.onCompleted: {
         onboarding.hasAppeared = true
         onboarding.viewModel.appear()

@@ -21,10 +21,9 @@ Popup {
     modal: false
     focus: true
 
-    background: Rectangle {
+    // Floats over the page as the menus beside it do.
+    background: StudioPopupFrame {
         radius: StudioMetrics.radiusCard
-        color: SystemColorToken.controlBackground
-        border.color: StudioPalette.border
     }
 
     ColumnLayout {

@@ -28,9 +28,11 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: area.containsMouse ? StudioPalette.surfaceHi : SystemColorToken.controlBackground
-        border.color: row.activeFocus ? StudioPalette.accent : "transparent"
-        border.width: row.activeFocus ? 2 : 0
+        // The palette's raised surface, as the rest of the page: the desktop's
+        // control grey read as a foreign box on the warm background.
+        color: area.containsMouse ? StudioPalette.surfaceMax : StudioPalette.surfaceHi
+        border.color: row.activeFocus ? StudioPalette.accent : StudioPalette.border
+        border.width: row.activeFocus ? 2 : 1
     }
     RowLayout {
         id: content

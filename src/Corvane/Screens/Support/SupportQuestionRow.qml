@@ -27,9 +27,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: SystemColorToken.controlBackground
-        border.color: row.activeFocus ? StudioPalette.accent : "transparent"
-        border.width: row.activeFocus ? 2 : 0
+        color: StudioPalette.surfaceHi
+        border.color: row.activeFocus ? StudioPalette.accent : StudioPalette.border
+        border.width: row.activeFocus ? 2 : 1
     }
     ColumnLayout {
         id: content

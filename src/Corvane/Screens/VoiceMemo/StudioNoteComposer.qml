@@ -26,12 +26,12 @@ FocusScope {
     implicitHeight: column.implicitHeight
 
     // The header's faint accent and the footer's shade over the card, made
-    // opaque so the round corners can be drawn in pieces.
-    readonly property color cardFill: Qt.rgba(StudioPalette.background.r, StudioPalette.background.g,
-                                              StudioPalette.background.b, 0.96)
+    // opaque so the round corners can be drawn in pieces; the card itself is
+    // opaque, so the stage's words never show through the note being written.
+    readonly property color cardFill: StudioPalette.background
     readonly property color headerFill: Qt.tint(StudioPalette.background, Qt.rgba(StudioPalette.accent.r,
                                                 StudioPalette.accent.g, StudioPalette.accent.b, 0.04))
-    readonly property color footerFill: Qt.tint(StudioPalette.background, Qt.rgba(0, 0, 0, 0.25))
+    readonly property color footerFill: Qt.tint(StudioPalette.background, StudioPalette.shade)
 
     function saveOnControlReturn(event) {
         if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ControlModifier)) {
@@ -228,14 +228,14 @@ FocusScope {
                                 implicitWidth: returnText.implicitWidth + 10
                                 implicitHeight: returnText.implicitHeight + 2
                                 radius: 3
-                                color: Qt.rgba(0, 0, 0, 0.18)
+                                color: StudioPalette.accentShade
                                 StudioText {
                                     id: returnText
                                     anchors.centerIn: parent
                                     font: StudioFont.mono(10)
                                     tracking: 0.4
-                                    color: Qt.rgba(StudioPalette.background.r, StudioPalette.background.g,
-                                                   StudioPalette.background.b, 0.55)
+                                    color: StudioPalette.background
+                                    opacity: 0.55
                                     text: "↵"
                                 }
                             }

@@ -85,6 +85,7 @@ Item {
             spacing: 12
             CorvaneButton {
                 objectName: "classicFinish"
+                variant: CorvaneButton.Studio
                 systemImage: "record.circle"
                 text: qsTrId("voiceMemo.active.finishButton")
                 Accessible.description: qsTrId("voiceMemo.active.finishButton.accessibilityHint")

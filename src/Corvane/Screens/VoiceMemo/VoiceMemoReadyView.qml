@@ -164,7 +164,8 @@ Rectangle {
                 color: StudioPalette.text
                 text: ready.viewModel.costWarningText
             }
-            Button {
+            CorvaneButton {
+                variant: CorvaneButton.Studio
                 //% "Transcribe anyway"
                 text: qsTrId("voiceMemo.ready.costWarning.confirm")
                 onClicked: ready.viewModel.confirmCostWarning()
@@ -180,10 +181,10 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            Button {
+            CorvaneButton {
                 id: transcribeButton
                 objectName: "readyTranscribe"
-                highlighted: true
+                variant: CorvaneButton.Studio
                 enabled: !ready.viewModel.isTranscribing
                 //% "Transcribing…"
                 text: ready.viewModel.isTranscribing ? qsTrId("voiceMemo.ready.transcribing")
@@ -193,8 +194,9 @@ Rectangle {
                 Accessible.description: qsTrId("voiceMemo.ready.transcribeNow.accessibilityHint")
                 onClicked: ready.viewModel.transcribe()
             }
-            Button {
+            CorvaneButton {
                 objectName: "readyTranscribeLater"
+                variant: CorvaneButton.Secondary
                 enabled: !ready.viewModel.isTranscribing
                 //% "Transcribe later"
                 text: qsTrId("voiceMemo.ready.transcribeLater")
@@ -268,6 +270,7 @@ Rectangle {
         }
         CorvaneButton {
             objectName: "readyModelBrokenRedownload"
+            variant: CorvaneButton.Studio
             enabled: !ready.viewModel.isRecoveringModel
             text: ready.viewModel.modelBrokenRedownloadText
             onClicked: ready.viewModel.openLocalModelsSettings()

@@ -57,7 +57,7 @@ StudioSheet {
             StudioSymbol {
                 name: "calendar.badge.plus"
                 size: 18
-                color: SystemColorToken.accent
+                color: StudioPalette.accent
                 Accessible.ignored: true
             }
             ColumnLayout {
@@ -276,6 +276,7 @@ StudioSheet {
             }
             CorvaneButton {
                 objectName: "scheduleOpenSettingsButton"
+                variant: CorvaneButton.Studio
                 visible: sheet.vm !== null && sheet.vm.showsOpenSettings
                 //% "Open Settings"
                 text: qsTrId("voiceMemo.schedule.openSettingsButton")

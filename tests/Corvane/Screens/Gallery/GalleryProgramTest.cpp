@@ -1,6 +1,10 @@
 // The gallery: the real `corvane` shows every sidebar destination that has a
-// Go shortcut and every settings pane of the screen table, in the light and
-// the dark scheme, and saves one screenshot of each
+// Go shortcut and every settings pane of the screen table, the destinations
+// the sidebar's rows reach (Recently Deleted, People, a person, Support), the
+// pushed pages (a transcript with its popups, a meeting, a dictation; the voice-memo pages
+// need a microphone and are shot by the voice-memo program tests) and the library
+// card's menu, in the light and the dark scheme, and saves one screenshot of
+// each
 // (build/artefacts/screens/gallery-<route>-<scheme>.png) for a person to look
 // over. A route added to the table is in the next run's gallery. Each shot
 // must show a drawn screen: the log names the route, and the window holds more
@@ -8,8 +12,13 @@
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/App/ScreenTable.h"
 #include "Corvane/Shell/ScreenRoute.h"
+#include "Models/Recording.h"
+#include "Models/RecordingSource.h"
+#include "Models/Transcript.h"
+#include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/TestDisplay.h"
 
@@ -19,7 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace Corvane;
@@ -127,6 +139,125 @@ void shootSettingsPanes(Scheme scheme, std::size_t from, std::size_t to)
     }
 }
 
+// Window coordinates measured on the screenshots of the library below (as in
+// the meeting, people and support program tests): the sidebar's rows, the
+// library's second card (the meeting's "Room") and the meeting header's Open
+// Meeting link on its transcript's page.
+const QPoint kSidebarRecentlyDeleted(93, 249);
+const QPoint kSidebarAddPeople(206, 292);
+const QPoint kSidebarFirstPerson(55, 323);
+const QPoint kSupportFooter(40, -22);
+const QPoint kSecondCard(640, 170);
+const QPoint kHeaderOpenMeeting(896, 75);
+// On the transcript page (the inspector open): the toolbar's Speakers and
+// Export, the inspector's Adjust Start Time… and its first speaker's menu
+// button, and the first paragraph.
+const QPoint kToolbarSpeakers(861, 26);
+const QPoint kToolbarExport(928, 26);
+const QPoint kAdjustStartTime(1084, 319);
+const QPoint kFirstSpeakerMenu(1249, 401);
+const QPoint kFirstParagraph(538, 475);
+// The dictations list's first row.
+const QPoint kFirstDictation(420, 84);
+
+// A two-speaker meeting with its transcripts (the meeting's "Room" second
+// in the library, newest first), a plain transcript first, and a dictation
+// saved without its text.
+void seedLibrary(ScreenProgram &program)
+{
+    program.seed([](ModelContext &context) {
+        addTwoSpeakerMeeting(context);
+        for (const auto &recording : context.fetch<Recording>())
+            recording->transcript()->setCreatedAt(
+                QDateTime::currentDateTimeUtc().addSecs(recording->title() == u"Room" ? -3600 : -7200));
+        auto plain = addTranscript(context, QStringLiteral("Grocery list"), {QStringLiteral("Milk and bread.")});
+        plain->setCreatedAt(QDateTime::currentDateTimeUtc());
+        plain->recording()->setDurationSeconds(12);
+        auto dictation = Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 6.2);
+        dictation->setSource(RecordingSource::dictation);
+        dictation->setTitle(QStringLiteral("Call the plumber"));
+        context.insert(dictation);
+        context.save();
+    });
+}
+
+// A page change is drawn after a menu's closing or a push's animation: the
+// picture waits for it (nothing is asserted on time).
+void settleDrawing()
+{
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+}
+
+void shootPagesAndSidebarRows(Scheme scheme)
+{
+    ScreenProgram program(
+        {QStringLiteral("com.norrik.Corvane.Sidebar"), QStringLiteral("com.norrik.Corvane.TranscriptionsList"),
+         QStringLiteral("com.norrik.Corvane.MeetingDetail"), QStringLiteral("com.norrik.Corvane.TranscriptReading"),
+         QStringLiteral("com.norrik.Corvane.Dictations"), QStringLiteral("com.norrik.Corvane.Startup")});
+    if (scheme == Scheme::dark && !program.preferDarkScheme())
+        GTEST_SKIP() << "the session already has a settings portal";
+    configure(program);
+    seedLibrary(program);
+    ASSERT_TRUE(program.start());
+    // The sidebar's rows answer before the main interface has drawn on a
+    // loaded machine: the first pictures wait for Home's recents.
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("First frame showing homeRecents"), std::chrono::seconds(60)))
+        << program.log().toStdString();
+    // Each picture waits for the page's drawing and its symbols (read on
+    // the image thread): the first shots showed the page before.
+    const auto shoot = [&](const QString &name) {
+        settleDrawing();
+        const QImage shot = program.screenshot(QStringLiteral("gallery-%1-%2").arg(name, schemeName(scheme)));
+        EXPECT_GT(coloursIn(shot, program.mainWindow()), 12) << name.toStdString();
+    };
+
+    // The destinations the sidebar's rows reach.
+    const std::vector<std::pair<QPoint, QString>> rows = {{kSidebarRecentlyDeleted, QStringLiteral("recentlyDeleted")},
+                                                          {kSidebarAddPeople, QStringLiteral("addPeople")},
+                                                          {kSidebarFirstPerson, QStringLiteral("person")},
+                                                          {kSupportFooter, QStringLiteral("support")}};
+    for (const auto &[point, route] : rows) {
+        SCOPED_TRACE(route.toStdString());
+        program.click(point);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected ") + route)) << program.log().toStdString();
+        shoot(route);
+    }
+
+    // The library card's menu, then the pages pushed from the library.
+    program.press(QStringLiteral("ctrl+3"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Library read: 3 transcripts"))) << program.log().toStdString();
+    program.click(kSecondCard, Qt::RightButton);
+    shoot(QStringLiteral("transcriptions.cardMenu"));
+    program.press(QStringLiteral("Escape"));
+    settleDrawing();
+    program.click(kSecondCard);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("blocks from 4 segments"))) << program.log().toStdString();
+    shoot(QStringLiteral("transcript"));
+    // The transcript page's popups, each opened over it and closed by Escape.
+    const std::vector<std::tuple<QPoint, Qt::MouseButton, QString>> popups = {
+        {kToolbarSpeakers, Qt::LeftButton, QStringLiteral("transcript.speakers")},
+        {kToolbarExport, Qt::LeftButton, QStringLiteral("transcript.exportMenu")},
+        {kAdjustStartTime, Qt::LeftButton, QStringLiteral("transcript.startTimeSheet")},
+        {kFirstSpeakerMenu, Qt::LeftButton, QStringLiteral("transcript.speakerMenu")},
+        {kFirstParagraph, Qt::RightButton, QStringLiteral("transcript.paragraphMenu")}};
+    for (const auto &[point, button, name] : popups) {
+        program.click(point, button);
+        shoot(name);
+        program.press(QStringLiteral("Escape"));
+        settleDrawing();
+    }
+    program.click(kHeaderOpenMeeting);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the meeting "))) << program.log().toStdString();
+    shoot(QStringLiteral("meeting"));
+
+    // A dictation without its text: its own empty page.
+    program.press(QStringLiteral("ctrl+4"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected dictations"))) << program.log().toStdString();
+    program.click(kFirstDictation);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Open dictation "))) << program.log().toStdString();
+    shoot(QStringLiteral("dictation"));
+}
+
 // The panes in two halves per scheme, so that each run stays well inside the
 // test time-out.
 constexpr std::size_t kHalf = 14;
@@ -141,6 +272,16 @@ TEST(GalleryProgram, DestinationsLight)
 TEST(GalleryProgram, DestinationsDark)
 {
     shootDestinations(Scheme::dark);
+}
+
+TEST(GalleryProgram, PagesAndSidebarRowsLight)
+{
+    shootPagesAndSidebarRows(Scheme::light);
+}
+
+TEST(GalleryProgram, PagesAndSidebarRowsDark)
+{
+    shootPagesAndSidebarRows(Scheme::dark);
 }
 
 TEST(GalleryProgram, SettingsPanesFirstHalfLight)

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace Corvane;
 using namespace Corvane::Testing;
 
@@ -116,6 +119,8 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
     });
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Status of screenRecording on appearance:")));
+    // The walk-through fades in as it appears: only the picture waits for it.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     program.screenshot(QStringLiteral("onboarding-program-capabilities-light"));
     ASSERT_TRUE(skipToTheModelStep(program));
     // Only what the hub lists: the tiny model.

@@ -37,6 +37,7 @@
 #include "Transcription/SpeechModels/StoredModelStore.h"
 
 #include "support/PulseFixture.h"
+#include "support/Screens/QuickItemSearch.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/SpeechFixture.h"
@@ -176,7 +177,7 @@ TEST_F(VoiceMemoScreen, TheBoothRecordsMarkersNotesAndTakesAndTheTranscriptOpens
     EXPECT_EQ(active().recordings().front().title, QStringLiteral("Budget memo"));
     ASSERT_EQ(viewModel->takes()->count(), 1);
     EXPECT_TRUE(viewModel->takes()->value(0, "isLive").toBool());
-    EXPECT_EQ(viewModel->takes()->value(0, "startTimecode").toString(), QStringLiteral("00:00"));
+    EXPECT_EQ(viewModel->takes()->value(0, "startTimecode").toString(), QStringLiteral("0:00"));
 
     viewModel->dropMarker();
     ASSERT_TRUE(waitUntil([&] { return viewModel->markerCount() == 1; }));
@@ -614,6 +615,58 @@ TEST(VoiceMemoScreenshots, EachScreenInLightAndDark)
         spinFor(100ms);
         fixture.grab(QStringLiteral("voice-memo-ready-1200x760-%1").arg(QLatin1String(suffix)));
     }
+}
+
+// The booth's and the review's counts read in the text table's plural forms:
+// "1 marker", "2 markers", never "1 markers"; the review's length is written
+// as every other length ("0:00", not "00:00").
+TEST(VoiceMemoCounts, TheBoothAndTheReviewSayTheirCountsInPluralForms)
+{
+    ScreenFixture fixture;
+    QQuickItem *view = fixture.show(QStringLiteral("voiceMemo"), {1200, 760});
+    ASSERT_NE(view, nullptr);
+    auto *viewModel = qobject_cast<VoiceMemoFlowViewModel *>(fixture.viewModel());
+    ASSERT_NE(viewModel, nullptr);
+    viewModel->start();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->screen() == Screen::Active; }, 10s));
+    const auto textOf = [&](const char *name) {
+        QQuickItem *item = findQuickItem(view, QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+    };
+
+    struct Step
+    {
+        int markers;
+        int notes;
+        QString booth;
+    };
+    const std::vector<Step> steps = {{0, 0, QStringLiteral("0 markers · 0 notes")},
+                                     {1, 0, QStringLiteral("1 marker · 0 notes")},
+                                     {1, 1, QStringLiteral("1 marker · 1 note")},
+                                     {2, 2, QStringLiteral("2 markers · 2 notes")}};
+    for (const Step &step : steps) {
+        while (viewModel->markerCount() < step.markers) {
+            const int before = viewModel->markerCount();
+            viewModel->dropMarker();
+            ASSERT_TRUE(waitUntil([&] { return viewModel->markerCount() > before; }));
+        }
+        while (viewModel->noteCount() < step.notes) {
+            viewModel->openNoteComposer();
+            viewModel->setNoteBody(QStringLiteral("a note"));
+            QSignalSpy saved(viewModel, &VoiceMemoFlowViewModel::noteSaved);
+            viewModel->saveNoteComposer();
+            ASSERT_TRUE(saved.count() == 1 || saved.wait(5000));
+        }
+        EXPECT_TRUE(waitUntil([&] { return textOf("boothMarkCount") == step.booth; }, 5s))
+            << textOf("boothMarkCount").toStdString() << " for " << step.markers << "/" << step.notes;
+    }
+
+    viewModel->finish();
+    ASSERT_TRUE(waitUntil([&] { return viewModel->screen() == Screen::Ready; }, 10s));
+    const QString summary = textOf("readySummary");
+    EXPECT_TRUE(summary.endsWith(QStringLiteral(" · 1 take · 2 markers · 2 notes"))) << summary.toStdString();
+    EXPECT_EQ(summary.section(QStringLiteral(" · "), 0, 0), viewModel->elapsedText());
+    EXPECT_TRUE(viewModel->elapsedText().startsWith(QStringLiteral("0:"))) << viewModel->elapsedText().toStdString();
 }
 
 // The booth over the microphone recorder: while espeak-ng speech plays into
