@@ -256,6 +256,7 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
                                                        const SettingKey<double> &speedKey, QObject *parent)
     : ViewModel(parent)
     , m_context(context)
+    , m_edits(context)
     , m_defaults(defaults)
     , m_speedKey(speedKey)
     , m_record(std::move(transcript))
@@ -271,12 +272,21 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
     , m_timelineTakes(timelineTakeRoles().names())
     , m_speed(ReadingFormat::snapSpeed(defaults.value(speedKey)))
     , m_options(defaults, this)
-    , m_meetingHeader([this](const std::function<void()> &change,
-                             const std::function<void()> &undo) { return saveChange(change, undo); },
-                      this)
+    , m_meetingHeader(
+          [this](const std::shared_ptr<Meeting> &meeting, bool favorite) {
+              return kept(m_edits.setMeetingFavorite(meeting, favorite));
+          },
+          this)
     , m_playbackFactory(std::move(playbackFactory))
     , m_recordingsDirectory(recordingsDirectory)
 {
+    const QStringList watched{Transcript::entity().name, Segment::entity().name, Speaker::entity().name,
+                              Meeting::entity().name};
+    connect(&m_context.container(), &ModelContainer::didSave, this, [this, watched](const QStringList &names) {
+        if (m_transcript
+            && std::any_of(names.begin(), names.end(), [&](const QString &name) { return watched.contains(name); }))
+            reload();
+    });
     reload();
     startPlayback();
 }
@@ -818,9 +828,10 @@ bool TranscriptReadingViewModel::setStartTimestampOffset(double offset)
     if (!m_transcript || !std::isfinite(offset) || std::abs(offset) > ReadingFormat::kMaxOffsetSeconds)
         return false;
     const auto transcript = m_transcript;
-    const double was = transcript->startTimestampOffset();
-    return saveChange([&] { transcript->setStartTimestampOffset(offset); },
-                      [&] { transcript->setStartTimestampOffset(was); });
+    if (transcript->startTimestampOffset() == offset)
+        return true;
+    return kept(m_edits.save(QStringLiteral("start timestamp offset of %1").arg(uuidText(transcript->id())),
+                             [&] { transcript->setStartTimestampOffset(offset); }));
 }
 
 void TranscriptReadingViewModel::setPlaybackSpeed(double rate)
@@ -835,84 +846,21 @@ void TranscriptReadingViewModel::setPlaybackSpeed(double rate)
     Q_EMIT playbackSpeedChanged();
 }
 
-std::shared_ptr<Segment> TranscriptReadingViewModel::segment(const QString &segmentId) const
+TranscriptEditService::Segments TranscriptReadingViewModel::segmentsById(const QStringList &segmentIds) const
 {
-    if (!m_transcript)
-        return nullptr;
-    const QUuid id(segmentId);
-    for (const auto &segment : m_transcript->segments()) {
-        if (segment->id() == id)
-            return segment;
-    }
-    return nullptr;
+    return m_transcript ? TranscriptEditService::segments(*m_transcript, segmentIds) : TranscriptEditService::Segments{};
 }
 
-bool TranscriptReadingViewModel::saveChange(const std::function<void()> &change, const std::function<void()> &undo)
+bool TranscriptReadingViewModel::kept(const TranscriptEdit &edit)
 {
-    change();
-    try {
-        m_context.save();
-    } catch (const std::exception &error) {
-        log().error(u"segment change not saved: %1", pub(QString::fromUtf8(error.what())));
-        undo();
-        // Rebuilt first: a new build clears the message.
-        reload();
-        //% "The change could not be saved."
-        showError(QT_TRID_NOOP("transcript.reading.error.saveFailed"));
-        return false;
-    }
+    if (!edit.failed())
+        return edit.isKept();
+    log().error(u"segment change not saved: %1", pub(edit.failure));
+    // Rebuilt first: a new build clears the message.
     reload();
-    return true;
-}
-
-std::shared_ptr<Speaker> TranscriptReadingViewModel::speakerById(const QString &speakerId) const
-{
-    const QUuid id(speakerId);
-    if (id.isNull())
-        return nullptr;
-    const auto found = m_context.fetch<Speaker>({Speaker::Keys::id == id, {}, {}, {}});
-    return found.empty() ? nullptr : found.front();
-}
-
-std::vector<std::shared_ptr<Segment>> TranscriptReadingViewModel::segmentsById(const QStringList &segmentIds) const
-{
-    std::vector<std::shared_ptr<Segment>> found;
-    if (!m_transcript)
-        return found;
-    QSet<QUuid> wanted;
-    for (const QString &id : segmentIds)
-        wanted.insert(QUuid(id));
-    for (const auto &segment : m_transcript->segments()) {
-        if (wanted.contains(segment->id()))
-            found.push_back(segment);
-    }
-    return found;
-}
-
-bool TranscriptReadingViewModel::moveSegments(const std::vector<std::shared_ptr<Segment>> &targets,
-                                              const std::shared_ptr<Speaker> &speaker,
-                                              const std::function<void()> &alsoUndo)
-{
-    const QUuid wanted = speaker ? speaker->id() : QUuid();
-    std::vector<std::pair<std::shared_ptr<Segment>, std::shared_ptr<Speaker>>> moved;
-    for (const auto &target : targets) {
-        const auto previous = target->speaker();
-        if ((previous ? previous->id() : QUuid()) != wanted)
-            moved.emplace_back(target, previous);
-    }
-    if (moved.empty() && !alsoUndo)
-        return true;
-    return saveChange(
-        [&] {
-            for (const auto &[target, previous] : moved)
-                target->setSpeaker(speaker);
-        },
-        [&] {
-            for (const auto &[target, previous] : moved)
-                target->setSpeaker(previous);
-            if (alsoUndo)
-                alsoUndo();
-        });
+    //% "The change could not be saved."
+    showError(QT_TRID_NOOP("transcript.reading.error.saveFailed"));
+    return false;
 }
 
 void TranscriptReadingViewModel::reassignSpeaker(const QString &segmentId, const QString &speakerId)
@@ -927,29 +875,21 @@ bool TranscriptReadingViewModel::reassignSegments(const QStringList &segmentIds,
         return false;
     std::shared_ptr<Speaker> speaker;
     if (!speakerId.isEmpty()) {
-        speaker = speakerById(speakerId);
+        speaker = m_edits.speaker(speakerId);
         if (!speaker)
             return false;
     }
-    return moveSegments(targets, speaker);
+    return kept(m_edits.assignSpeaker(targets, speaker));
 }
 
 bool TranscriptReadingViewModel::reassignToNewSpeaker(const QStringList &segmentIds, const QString &name)
 {
-    const QString trimmed = name.trimmed();
-    const auto targets = segmentsById(segmentIds);
-    if (trimmed.isEmpty() || targets.empty())
-        return false;
-    auto speaker = Speaker::make(QUuid::createUuid(), trimmed);
-    m_context.insert(speaker);
-    const bool saved = moveSegments(targets, speaker, [&] { m_context.deleteModel(speaker); });
-    log().info(u"create speaker %1: %2", pub(uuidText(speaker->id())), pub(saved ? "saved" : "rolled back"));
-    return saved;
+    return kept(m_edits.assignNewSpeaker(segmentsById(segmentIds), name));
 }
 
 bool TranscriptReadingViewModel::renameSpeaker(const QString &speakerId, const QString &name)
 {
-    const auto speaker = speakerById(speakerId);
+    const auto speaker = m_edits.speaker(speakerId);
     const QString trimmed = name.trimmed();
     if (!speaker || trimmed.isEmpty() || trimmed == speaker->name())
         return false;
@@ -961,7 +901,7 @@ bool TranscriptReadingViewModel::renameSpeaker(const QString &speakerId, const Q
     const bool correction = isUser && trimmed != you;
     const bool hadPriorName = isUser && was != you;
     const qsizetype clusterCount = m_speakers.count();
-    if (!saveChange([&] { speaker->setName(trimmed); }, [&] { speaker->setName(was); }))
+    if (!kept(m_edits.renameSpeaker(speaker, trimmed)))
         return false;
     if (correction) {
         log().info(u"You speaker corrected: cluster_count=%1 had_prior_name=%2", qint64(clusterCount),
@@ -975,7 +915,7 @@ bool TranscriptReadingViewModel::renameSpeaker(const QString &speakerId, const Q
 
 bool TranscriptReadingViewModel::renameSpeakerFromPopover(const QString &speakerId, const QString &name)
 {
-    const auto speaker = speakerById(speakerId);
+    const auto speaker = m_edits.speaker(speakerId);
     if (!speaker)
         return false;
     const bool hadPriorName = !speaker->name().isEmpty();
@@ -1041,38 +981,21 @@ bool TranscriptReadingViewModel::reassignParagraphToNewSpeaker(const QStringList
     return true;
 }
 
-bool TranscriptReadingViewModel::setParagraphFlag(const QStringList &segmentIds, bool value,
-                                                  bool (Segment::*get)() const, void (Segment::*set)(bool))
-{
-    std::vector<std::shared_ptr<Segment>> changed;
-    for (const auto &target : segmentsById(segmentIds)) {
-        if (((*target).*get)() != value)
-            changed.push_back(target);
-    }
-    if (changed.empty())
-        return true;
-    return saveChange(
-        [&] {
-            for (const auto &target : changed)
-                ((*target).*set)(value);
-        },
-        [&] {
-            for (const auto &target : changed)
-                ((*target).*set)(!value);
-        });
-}
-
 void TranscriptReadingViewModel::setParagraphFavorite(const QStringList &segmentIds, bool favorite)
 {
     const qsizetype count = segmentsById(segmentIds).size();
-    setParagraphFlag(segmentIds, favorite, &Segment::isFavorite, &Segment::setIsFavorite);
+    const auto targets = segmentsById(segmentIds);
+    if (!targets.empty())
+        kept(m_edits.setFavorite(targets, favorite));
     reportParagraphAction(QStringLiteral("favorite"), count);
 }
 
 void TranscriptReadingViewModel::setParagraphIgnored(const QStringList &segmentIds, bool ignored)
 {
     const qsizetype count = segmentsById(segmentIds).size();
-    setParagraphFlag(segmentIds, ignored, &Segment::isIgnored, &Segment::setIsIgnored);
+    const auto targets = segmentsById(segmentIds);
+    if (!targets.empty())
+        kept(m_edits.setIgnored(targets, ignored));
     reportParagraphAction(QStringLiteral("ignore"), count);
 }
 
@@ -1123,12 +1046,9 @@ void TranscriptReadingViewModel::noteBodyShown()
 
 bool TranscriptReadingViewModel::recolorSpeaker(const QString &speakerId, const QString &hex)
 {
-    const auto speaker = speakerById(speakerId);
-    const QString trimmed = hex.trimmed();
-    if (!speaker || trimmed.isEmpty() || trimmed == speaker->color())
-        return false;
-    const QString was = speaker->color();
-    return saveChange([&] { speaker->setColor(trimmed); }, [&] { speaker->setColor(was); });
+    const TranscriptEdit edit = m_edits.recolorSpeaker(m_edits.speaker(speakerId), hex);
+    kept(edit);
+    return edit.isSaved();
 }
 
 void TranscriptReadingViewModel::jumpToFavorite(const QString &segmentId)
@@ -1154,11 +1074,12 @@ void TranscriptReadingViewModel::showFavorite(const QString &segmentId)
 
 void TranscriptReadingViewModel::toggleFavorite(const QString &segmentId)
 {
-    const auto target = segment(segmentId);
-    if (!target)
+    const auto targets = segmentsById({segmentId});
+    if (targets.empty())
         return;
+    const auto &target = targets.front();
     const bool was = target->isFavorite();
-    if (!saveChange([&] { target->setIsFavorite(!was); }, [&] { target->setIsFavorite(was); }))
+    if (!kept(m_edits.setFavorite(targets, !was)))
         return;
     // The star and the favourites list answer at once; the reload that the
     // save started reads the same flag from the store a moment later.
@@ -1172,11 +1093,9 @@ void TranscriptReadingViewModel::toggleFavorite(const QString &segmentId)
 
 void TranscriptReadingViewModel::toggleIgnored(const QString &segmentId)
 {
-    const auto target = segment(segmentId);
-    if (!target)
-        return;
-    const bool was = target->isIgnored();
-    saveChange([&] { target->setIsIgnored(!was); }, [&] { target->setIsIgnored(was); });
+    const auto targets = segmentsById({segmentId});
+    if (!targets.empty())
+        kept(m_edits.setIgnored(targets, !targets.front()->isIgnored()));
 }
 
 } // namespace Corvane

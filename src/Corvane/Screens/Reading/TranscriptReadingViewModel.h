@@ -8,8 +8,11 @@
 // speed and stored under "playback.transcript.lastSpeed", or under the key the
 // page is given: dictations remember their own); and the segment
 // actions of a segment row's menu (reassign or unassign the speaker, toggle
-// favourite and ignored), each saved at once — a failed save puts the record
-// back as it was and says why.
+// favourite and ignored), each saved at once through the transcript edit
+// service — a failed save puts the record back as it was and says why.
+// The page reads its records again after every save of the store that
+// touches transcripts, segments, speakers or meetings, whoever saved (the
+// meeting page's edits show here too).
 //
 // A paragraph's menu edits all of its segments at once (speaker, favourite,
 // ignored); the outline's markers and takes and the inline marker rules
@@ -34,6 +37,7 @@
 #include "Corvane/Screens/Transcript/TranscriptExportViewModel.h"
 #include "Corvane/Screens/Transcript/TranscriptTranslationViewModel.h"
 #include "Corvane/Screens/Transcript/TranscriptVideoViewModel.h"
+#include "Corvane/TranscriptEditing/TranscriptEditService.h"
 #include "Platform/Analytics/AnalyticsValue.h"
 #include "Platform/SettingKey.h"
 #include "Platform/Store/PersistentIdentifier.h"
@@ -326,19 +330,16 @@ private:
     std::vector<int> currentSegments(double playhead) const;
     void followVideo();
     double playheadSeconds() const;
-    std::shared_ptr<Segment> segment(const QString &segmentId) const;
-    std::shared_ptr<Speaker> speakerById(const QString &speakerId) const;
-    std::vector<std::shared_ptr<Segment>> segmentsById(const QStringList &segmentIds) const;
-    bool moveSegments(const std::vector<std::shared_ptr<Segment>> &targets, const std::shared_ptr<Speaker> &speaker,
-                      const std::function<void()> &alsoUndo = {});
+    // The shown transcript's segments with these ids (none without one).
+    TranscriptEditService::Segments segmentsById(const QStringList &segmentIds) const;
     void report(const QString &event, const AnalyticsProperties &properties = {});
     void reportParagraphAction(const QString &action, qsizetype segmentCount);
-    bool setParagraphFlag(const QStringList &segmentIds, bool value, bool (Segment::*get)() const,
-                          void (Segment::*set)(bool));
-    // Applies `change`, saves, and on failure applies `undo` and shows why.
-    bool saveChange(const std::function<void()> &change, const std::function<void()> &undo);
+    // Whether the edit is kept (saved or nothing to save); a failed one is
+    // read again from the store and its message shown.
+    bool kept(const TranscriptEdit &edit);
 
     ModelContext &m_context;
+    TranscriptEditService m_edits;
     UserDefaults &m_defaults;
     const SettingKey<double> &m_speedKey;
     std::optional<PersistentIdentifier> m_record;
