@@ -444,10 +444,10 @@ StudioScreen {
                             peaks: screen.viewModel.waveformPeaks
                             playheadFraction: screen.clampedPosition
                             playheadTimecode: ReadingFormat.time(playheadFraction * screen.viewModel.totalDuration)
-                            markers: screen.viewModel.timelineMarkers
-                            notes: screen.viewModel.timelineNotes
-                            takes: screen.viewModel.timelineTakes
-                            axisLabels: screen.viewModel.axisLabels
+                            markers: screen.viewModel.marginalia.timelineMarkers
+                            notes: screen.viewModel.marginalia.timelineNotes
+                            takes: screen.viewModel.marginalia.timelineTakes
+                            axisLabels: screen.viewModel.marginalia.axisLabels
                         }
                         Rectangle {
                             Layout.fillWidth: true
@@ -462,7 +462,7 @@ StudioScreen {
                         searchTerm: screen.viewModel.searchText
                         onParagraphMenuRequested: (segmentIds, from, x, y) => screen.showParagraphMenu(segmentIds,
                                                                                                         from, x, y)
-                        onMarkerTapped: markerId => screen.viewModel.tapMarker(markerId, true)
+                        onMarkerTapped: markerId => screen.viewModel.marginalia.tapMarker(markerId, true)
                     }
                 }
                 StudioFinishedOutlineRail {
@@ -470,17 +470,17 @@ StudioScreen {
                     Layout.preferredWidth: 260
                     Layout.fillHeight: true
                     // Markers, notes or more than one take; a lone take shows no rail.
-                    visible: readingBody.width >= 760 && (screen.viewModel.outline.count > 0
-                                                          || screen.viewModel.outlineTakes.count > 1
-                                                          || screen.viewModel.outlineNotes.count > 0)
-                    outline: screen.viewModel.outline
-                    takes: screen.viewModel.outlineTakes
-                    notes: screen.viewModel.outlineNotes
+                    visible: readingBody.width >= 760 && (screen.viewModel.marginalia.outline.count > 0
+                                                          || screen.viewModel.marginalia.outlineTakes.count > 1
+                                                          || screen.viewModel.marginalia.outlineNotes.count > 0)
+                    outline: screen.viewModel.marginalia.outline
+                    takes: screen.viewModel.marginalia.outlineTakes
+                    notes: screen.viewModel.marginalia.outlineNotes
                     tappableMarkers: true
                     tappableTakes: true
                     tappableNotes: true
-                    onMarkerTapped: id => screen.viewModel.tapMarker(id, false)
-                    onTakeTapped: id => screen.viewModel.tapTake(id)
+                    onMarkerTapped: id => screen.viewModel.marginalia.tapMarker(id, false)
+                    onTakeTapped: id => screen.viewModel.marginalia.tapTake(id)
                     onNoteTapped: id => screen.viewModel.seekToMark(id)
                 }
             }

@@ -174,79 +174,6 @@ const RoleTable<FavoriteRowValue> &favoriteRoles()
     return roles;
 }
 
-template<typename T>
-QString idOf(const T &value)
-{
-    return uuidText(value.id);
-}
-
-const RoleTable<OutlineEntry> &outlineRoles()
-{
-    static const RoleTable<OutlineEntry> roles{
-        {"entryId", [](const OutlineEntry &e) { return idOf(e); }},
-        {"label", [](const OutlineEntry &e) { return e.label; }},
-        {"timecode", [](const OutlineEntry &e) { return e.timecode; }},
-        {"isCurrent", [](const OutlineEntry &e) { return e.isCurrent; }},
-    };
-    return roles;
-}
-
-const RoleTable<OutlineTake> &outlineTakeRoles()
-{
-    static const RoleTable<OutlineTake> roles{
-        {"takeId", [](const OutlineTake &t) { return idOf(t); }},
-        {"name", [](const OutlineTake &t) { return t.name; }},
-        {"durationDisplay", [](const OutlineTake &t) { return t.durationDisplay; }},
-        {"isCurrent", [](const OutlineTake &t) { return t.isCurrent; }},
-    };
-    return roles;
-}
-
-const RoleTable<OutlineNote> &outlineNoteRoles()
-{
-    static const RoleTable<OutlineNote> roles{
-        {"noteId", [](const OutlineNote &n) { return idOf(n); }},
-        {"timecode", [](const OutlineNote &n) { return n.timecode; }},
-        {"body", [](const OutlineNote &n) { return n.body; }},
-    };
-    return roles;
-}
-
-const RoleTable<TimelineMarker> &timelineMarkerRoles()
-{
-    static const RoleTable<TimelineMarker> roles{
-        {"markerId", [](const TimelineMarker &m) { return idOf(m); }},
-        {"fraction", [](const TimelineMarker &m) { return m.fraction; }},
-        {"label", [](const TimelineMarker &m) { return m.label; }},
-    };
-    return roles;
-}
-
-const RoleTable<TimelineNote> &timelineNoteRoles()
-{
-    static const RoleTable<TimelineNote> roles{
-        {"noteId", [](const TimelineNote &n) { return idOf(n); }},
-        {"fraction", [](const TimelineNote &n) { return n.fraction; }},
-    };
-    return roles;
-}
-
-const RoleTable<TimelineTake> &timelineTakeRoles()
-{
-    static const RoleTable<TimelineTake> roles{
-        {"takeId", [](const TimelineTake &t) { return idOf(t); }},
-        {"startFraction", [](const TimelineTake &t) { return t.startFraction; }},
-        {"endFraction", [](const TimelineTake &t) { return t.endFraction; }},
-    };
-    return roles;
-}
-
-QString untitledMarkerTitle()
-{
-    //% "Untitled marker"
-    return qtTrId("transcript.marginalia.untitledMarker");
-}
-
 } // namespace
 
 TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
@@ -264,18 +191,27 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
     , m_segments(segmentRoles().names())
     , m_speakers(speakerRoles().names())
     , m_favorites(favoriteRoles().names())
-    , m_outline(outlineRoles().names())
-    , m_outlineTakes(outlineTakeRoles().names())
-    , m_outlineNotes(outlineNoteRoles().names())
-    , m_timelineMarkers(timelineMarkerRoles().names())
-    , m_timelineNotes(timelineNoteRoles().names())
-    , m_timelineTakes(timelineTakeRoles().names())
     , m_speed(ReadingFormat::snapSpeed(defaults.value(speedKey)))
     , m_options(defaults, this)
     , m_meetingHeader(
           [this](const std::shared_ptr<Meeting> &meeting, bool favorite) {
               return kept(m_edits.setMeetingFavorite(meeting, favorite));
           },
+          this)
+    , m_marginalia(
+          {[this](const QString &blockId) {
+               // Set anew, so the same mark tapped twice scrolls twice.
+               setScrollTarget(QString());
+               setScrollTarget(blockId);
+           },
+           [this](const QString &event, const AnalyticsProperties &properties) { report(event, properties); },
+           [this] {
+               for (const TranscriptBlock &block : m_built) {
+                   if (const auto *paragraph = as<ParagraphData>(block))
+                       return uuidText(paragraph->id);
+               }
+               return QString();
+           }},
           this)
     , m_playbackFactory(std::move(playbackFactory))
     , m_recordingsDirectory(recordingsDirectory)
@@ -399,7 +335,7 @@ void TranscriptReadingViewModel::reload()
     const int generation = ++m_buildGeneration;
     run(
         [shared, id = *m_record, playhead = playheadSeconds(),
-         untitled = untitledMarkerTitle()]() -> QCoro::Task<std::optional<LoadedBody>> {
+         untitled = TranscriptMarginalia::untitledMarkerTitle()]() -> QCoro::Task<std::optional<LoadedBody>> {
             auto work = runOnWorker([shared, id, playhead, untitled]() -> std::optional<LoadedBody> {
                 std::optional<BlockSource> source = std::move(shared->source);
                 bool readOnWorker = false;
@@ -491,7 +427,7 @@ void TranscriptReadingViewModel::adoptSource(BlockSource source, double recorded
     m_meetingHeader.load(meeting, people);
     publishSegments();
     publishFavorites();
-    publishMarks();
+    m_marginalia.show(m_source.recording, m_totalDuration, playheadSeconds());
 }
 
 double TranscriptReadingViewModel::playheadSeconds() const
@@ -599,55 +535,6 @@ void TranscriptReadingViewModel::publishFavorites()
         return a.startSeconds < b.startSeconds;
     });
     m_favorites.setRows(favoriteRoles().rows(favorites, [](const FavoriteRowValue &f) { return uuidText(f.id); }));
-}
-
-void TranscriptReadingViewModel::publishMarks()
-{
-    if (!m_source.recording)
-        return;
-    const BlockRecording &marks = *m_source.recording;
-    const double playhead = playheadSeconds();
-    const QString untitled = untitledMarkerTitle();
-    // The current take: the last (by index) that starts at or before the playhead.
-    std::optional<QUuid> currentTake;
-    qint64 currentIndex = std::numeric_limits<qint64>::min();
-    for (const BlockTake &take : marks.takes) {
-        if (take.startOffsetSeconds <= playhead && take.index >= currentIndex) {
-            currentTake = take.id;
-            currentIndex = take.index;
-        }
-    }
-    const auto key = [](const auto &value) { return idOf(value); };
-    m_outline.setRows(outlineRoles().rows(
-        MarginaliaBlocks::outlineEntries(marks.markers, playhead, &ReadingFormat::time, untitled), key));
-    m_outlineTakes.setRows(
-        outlineTakeRoles().rows(MarginaliaBlocks::outlineTakes(marks.takes, currentTake, &ReadingFormat::time), key));
-    std::vector<OutlineNote> notes;
-    for (const BlockNote *note : [&marks] {
-             std::vector<const BlockNote *> sorted;
-             for (const BlockNote &n : marks.notes)
-                 sorted.push_back(&n);
-             std::stable_sort(sorted.begin(), sorted.end(), [](const BlockNote *a, const BlockNote *b) {
-                 return a->timecodeSeconds < b->timecodeSeconds;
-             });
-             return sorted;
-         }())
-        notes.push_back({note->id, ReadingFormat::time(note->timecodeSeconds), note->body});
-    m_outlineNotes.setRows(outlineNoteRoles().rows(notes, key));
-    m_timelineMarkers.setRows(
-        timelineMarkerRoles().rows(MarginaliaBlocks::timelineMarkers(marks.markers, m_totalDuration, untitled), key));
-    m_timelineNotes.setRows(
-        timelineNoteRoles().rows(MarginaliaBlocks::timelineNotes(marks.notes, m_totalDuration), key));
-    m_timelineTakes.setRows(
-        timelineTakeRoles().rows(MarginaliaBlocks::timelineTakes(marks.takes, m_totalDuration), key));
-}
-
-QStringList TranscriptReadingViewModel::axisLabels() const
-{
-    QStringList labels;
-    for (double quarter : {0.0, 0.25, 0.5, 0.75, 1.0})
-        labels << ReadingFormat::time(quarter * m_totalDuration);
-    return labels;
 }
 
 void TranscriptReadingViewModel::setSelectedTab(TranscriptTab tab)
@@ -774,7 +661,7 @@ void TranscriptReadingViewModel::setPlaybackPosition(double fraction)
     notePlayheadSegment(segments);
     if (m_bodyMode == BodyMode::Segments && segments != m_publishedSegments)
         markCurrentSegments(segments);
-    publishMarks();
+    m_marginalia.followPlayhead(playhead);
     Q_EMIT playbackPositionChanged();
 }
 
@@ -997,39 +884,6 @@ void TranscriptReadingViewModel::setParagraphIgnored(const QStringList &segmentI
     if (!targets.empty())
         kept(m_edits.setIgnored(targets, ignored));
     reportParagraphAction(QStringLiteral("ignore"), count);
-}
-
-void TranscriptReadingViewModel::tapMarker(const QString &markerId, bool fromInline)
-{
-    report(QStringLiteral("recording_redesign_outline_marker_tapped"), {{QStringLiteral("from_inline"), fromInline}});
-    log().debug(u"Scroll to marker %1", pub(markerId));
-    // Set anew, so the same marker tapped twice scrolls twice.
-    setScrollTarget(QString());
-    setScrollTarget(markerId);
-}
-
-void TranscriptReadingViewModel::tapTake(const QString &takeId)
-{
-    report(QStringLiteral("recording_redesign_outline_take_tapped"));
-    QString target = takeId;
-    const QUuid id(takeId);
-    if (m_source.recording) {
-        for (const BlockTake &take : m_source.recording->takes) {
-            if (take.id != id || take.index != 1)
-                continue;
-            // The first take has no rule of its own: its place is the first paragraph.
-            target.clear();
-            for (const TranscriptBlock &block : m_built) {
-                if (const auto *paragraph = as<ParagraphData>(block)) {
-                    target = uuidText(paragraph->id);
-                    break;
-                }
-            }
-        }
-    }
-    log().debug(u"Scroll to take %1", pub(takeId));
-    setScrollTarget(QString());
-    setScrollTarget(target);
 }
 
 void TranscriptReadingViewModel::noteBodyShown()

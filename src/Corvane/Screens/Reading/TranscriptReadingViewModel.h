@@ -16,7 +16,8 @@
 //
 // A paragraph's menu edits all of its segments at once (speaker, favourite,
 // ignored); the outline's markers and takes and the inline marker rules
-// scroll the body to their place without moving playback. These, the first
+// (TranscriptMarginalia) scroll the body to their place without moving
+// playback. These, the first
 // showing of the body and a rename from the speakers popover are reported
 // to the analytics client, when the page has one; so is renaming the
 // speaker that stands for the user ("You") to another name, a correction of
@@ -28,6 +29,7 @@
 
 #include "Corvane/Screens/Reading/TranscriptBlocks.h"
 #include "Corvane/Screens/Reading/TranscriptDisplayOptions.h"
+#include "Corvane/Screens/Reading/TranscriptMarginalia.h"
 #include "Corvane/Screens/Reading/TranscriptMeetingHeader.h"
 #include "Corvane/Screens/Reading/TranscriptPlayback.h"
 #include "Corvane/Screens/Insights/TranscriptActionItemsViewModel.h"
@@ -93,13 +95,8 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(double playbackSpeed READ playbackSpeed WRITE setPlaybackSpeed NOTIFY playbackSpeedChanged FINAL)
     Q_PROPERTY(double startTimestampOffset READ startTimestampOffset NOTIFY loaded FINAL)
     Q_PROPERTY(int seekCount READ seekCount NOTIFY playbackPositionChanged FINAL)
-    Q_PROPERTY(Corvane::RowListModel *outline READ outline CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *outlineTakes READ outlineTakes CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *outlineNotes READ outlineNotes CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *timelineMarkers READ timelineMarkers CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *timelineNotes READ timelineNotes CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *timelineTakes READ timelineTakes CONSTANT FINAL)
-    Q_PROPERTY(QStringList axisLabels READ axisLabels NOTIFY loaded FINAL)
+    // The outline rail and the timeline's marks.
+    Q_PROPERTY(Corvane::TranscriptMarginalia *marginalia READ marginalia CONSTANT FINAL)
     Q_PROPERTY(QList<double> previewStarts READ previewStarts NOTIFY loaded FINAL)
     Q_PROPERTY(TranscriptTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged FINAL)
     Q_PROPERTY(QList<int> availableTabs READ availableTabs NOTIFY loaded FINAL)
@@ -213,15 +210,7 @@ public:
     // How many seeks were committed (a drag commits one, at its end).
     int seekCount() const { return m_seekCount; }
     const std::vector<TranscriptBlock> &builtBlocks() const { return m_built; }
-    // The outline rail's rows and the timeline's marks (recording times).
-    RowListModel *outline() { return &m_outline; }
-    RowListModel *outlineTakes() { return &m_outlineTakes; }
-    RowListModel *outlineNotes() { return &m_outlineNotes; }
-    RowListModel *timelineMarkers() { return &m_timelineMarkers; }
-    RowListModel *timelineNotes() { return &m_timelineNotes; }
-    RowListModel *timelineTakes() { return &m_timelineTakes; }
-    // 0, ¼, ½, ¾ and all of the total duration.
-    QStringList axisLabels() const;
+    TranscriptMarginalia *marginalia() { return &m_marginalia; }
 
     // Commits a position (the end of a drag, a click, a slider change).
     Q_INVOKABLE void seek(double fraction);
@@ -268,12 +257,6 @@ public:
     Q_INVOKABLE bool reassignParagraphToNewSpeaker(const QStringList &segmentIds, const QString &name);
     Q_INVOKABLE void setParagraphFavorite(const QStringList &segmentIds, bool favorite);
     Q_INVOKABLE void setParagraphIgnored(const QStringList &segmentIds, bool ignored);
-    // Scrolls the body to a marker's rule (from the outline, or the rule
-    // itself when `fromInline`).
-    Q_INVOKABLE void tapMarker(const QString &markerId, bool fromInline);
-    // Scrolls to a take: its take-break rule, or the first paragraph for the
-    // first take (which has no rule).
-    Q_INVOKABLE void tapTake(const QString &takeId);
     // The body was shown: reported once per page.
     Q_INVOKABLE void noteBodyShown();
     // A rename from the speakers popover, reported whether or not it changed
@@ -324,7 +307,6 @@ private:
     void notePlayheadSegment(const std::vector<int> &current);
     // Moves the segment rows' current flag to `current` (indices).
     void markCurrentSegments(const std::vector<int> &current);
-    void publishMarks();
     // The paragraphs and the segments under the playhead (indices).
     std::vector<int> currentParagraphs(double playhead) const;
     std::vector<int> currentSegments(double playhead) const;
@@ -350,12 +332,6 @@ private:
     RowListModel m_segments;
     RowListModel m_speakers;
     RowListModel m_favorites;
-    RowListModel m_outline;
-    RowListModel m_outlineTakes;
-    RowListModel m_outlineNotes;
-    RowListModel m_timelineMarkers;
-    RowListModel m_timelineNotes;
-    RowListModel m_timelineTakes;
     QString m_title;
     QString m_eyebrow;
     bool m_loaded = false;
@@ -387,6 +363,7 @@ private:
     QString m_videoSegment;
     TranscriptDisplayOptions m_options;
     TranscriptMeetingHeader m_meetingHeader;
+    TranscriptMarginalia m_marginalia;
     TranscriptPlayback::ControllerFactory m_playbackFactory;
     QString m_recordingsDirectory;
     // The recording whose transcript the page waits for; see followRecording().

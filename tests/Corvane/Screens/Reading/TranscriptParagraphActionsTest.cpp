@@ -220,10 +220,10 @@ TEST_F(ParagraphActions, MarkerAndTakeTapsScrollWithoutMovingPlayback)
     QObject::connect(viewModel.get(), &TranscriptReadingViewModel::scrollTargetChanged, viewModel.get(),
                      [&] { if (!viewModel->scrollTarget().isEmpty()) targets << viewModel->scrollTarget(); });
 
-    viewModel->tapMarker(marker, false);
-    viewModel->tapMarker(marker, true);
-    viewModel->tapTake(takeOne);
-    viewModel->tapTake(takeTwo);
+    viewModel->marginalia()->tapMarker(marker, false);
+    viewModel->marginalia()->tapMarker(marker, true);
+    viewModel->marginalia()->tapTake(takeOne);
+    viewModel->marginalia()->tapTake(takeTwo);
 
     // The marker's rule, the first paragraph (take 1 has no rule), take 2's rule.
     EXPECT_EQ(targets, (QStringList{marker, marker, uuidText(seed.segments[0]->id()), takeTwo}));
