@@ -101,7 +101,7 @@ StudioScreen {
         ToolButton {
             id: speakersButton
             objectName: "speakersButton"
-            visible: screen.viewModel.speakers.count > 0
+            visible: screen.viewModel.speakers.rows.count > 0
             //% "Speakers"
             text: qsTrId("transcript.reading.speakers")
             onClicked: speakersPopover.open()
@@ -109,8 +109,8 @@ StudioScreen {
             SpeakersPopover {
                 id: speakersPopover
                 y: speakersButton.height
-                speakers: screen.viewModel.speakers
-                onRename: (speakerId, name) => screen.viewModel.renameSpeakerFromPopover(speakerId, name)
+                speakers: screen.viewModel.speakers.rows
+                onRename: (speakerId, name) => screen.viewModel.speakers.renameFromPopover(speakerId, name)
             }
         },
         TranscriptExportMenu {
@@ -190,7 +190,7 @@ StudioScreen {
 
             // The speakers come first, before the unassign and new entries.
             Repeater {
-                model: screen.viewModel.speakers
+                model: screen.viewModel.speakers.rows
                 onItemAdded: (index, item) => paragraphSpeakerMenu.insertItem(index, item)
                 delegate: MenuItem {
                     required property string speakerId
@@ -506,7 +506,7 @@ StudioScreen {
                     showsTimestamp: screen.viewModel.options.showsTimestamps
                     showsSpeaker: screen.viewModel.options.showsSpeakers
                     isCompact: screen.viewModel.options.compactMode
-                    speakers: screen.viewModel.speakers
+                    speakers: screen.viewModel.speakers.rows
                     canRequestNewSpeaker: true
                     onRequestNewSpeaker: segmentId => {
                         screen.newSpeakerForParagraph = false;

@@ -1,13 +1,11 @@
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
 
 #include "Corvane/DesignSystem/ColorHex.h"
-#include "Corvane/Pipeline/SpeakerAttribution.h"
 #include "Corvane/Screens/Reading/ReadingFormat.h"
 #include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
-#include "Models/SpeakerRole.h"
 #include "Models/Transcript.h"
 #include "Platform/Analytics/AnalyticsClient.h"
 #include "Platform/Logging/Logger.h"
@@ -138,24 +136,6 @@ const RoleTable<SegmentRowValue> &segmentRoles()
     return roles;
 }
 
-struct SpeakerRowValue
-{
-    BlockSpeaker speaker;
-    int segmentCount = 0;
-};
-
-const RoleTable<SpeakerRowValue> &speakerRoles()
-{
-    static const RoleTable<SpeakerRowValue> roles{
-        {"speakerId", [](const SpeakerRowValue &s) { return uuidText(s.speaker.id); }},
-        {"name", [](const SpeakerRowValue &s) { return s.speaker.name; }},
-        {"color", [](const SpeakerRowValue &s) { return ReadingFormat::speakerColor(s.speaker.color); }},
-        {"storedColor", [](const SpeakerRowValue &s) { return s.speaker.color; }},
-        {"segmentCount", [](const SpeakerRowValue &s) { return s.segmentCount; }},
-    };
-    return roles;
-}
-
 struct FavoriteRowValue
 {
     QUuid id;
@@ -189,7 +169,6 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
     , m_record(std::move(transcript))
     , m_blocks(blockRoles().names())
     , m_segments(segmentRoles().names())
-    , m_speakers(speakerRoles().names())
     , m_favorites(favoriteRoles().names())
     , m_speed(ReadingFormat::snapSpeed(defaults.value(speedKey)))
     , m_options(defaults, this)
@@ -213,6 +192,10 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
                return QString();
            }},
           this)
+    , m_speakers(m_edits,
+                 {[this](const TranscriptEdit &edit) { return kept(edit); },
+                  [this](const QString &event, const AnalyticsProperties &properties) { report(event, properties); }},
+                 this)
     , m_playbackFactory(std::move(playbackFactory))
     , m_recordingsDirectory(recordingsDirectory)
 {
@@ -408,22 +391,11 @@ void TranscriptReadingViewModel::adoptSource(BlockSource source, double recorded
         for (const BlockSegment &segment : m_source.segments)
             m_totalDuration = std::max(m_totalDuration, segment.endSeconds);
     }
-    std::vector<SpeakerRowValue> speakers;
-    for (const BlockSpeaker &speaker : m_source.speakers)
-        speakers.push_back({speaker, 0});
-    for (const BlockSegment &segment : m_source.segments) {
-        if (segment.speaker)
-            ++speakers[size_t(*segment.speaker)].segmentCount;
-    }
-    std::stable_sort(speakers.begin(), speakers.end(), [](const SpeakerRowValue &a, const SpeakerRowValue &b) {
-        return QString::compare(a.speaker.name, b.speaker.name, Qt::CaseInsensitive) < 0;
-    });
-    m_speakers.setRows(speakerRoles().rows(speakers, [](const SpeakerRowValue &s) { return uuidText(s.speaker.id); }));
     // The header names the people of the transcript shown, not of the
     // meeting's first recording.
     std::vector<TranscriptMeetingHeader::Person> people;
-    for (const SpeakerRowValue &s : speakers)
-        people.push_back({s.speaker.id, s.speaker.name, ReadingFormat::speakerColor(s.speaker.color)});
+    for (const BlockSpeaker &speaker : m_speakers.show(m_source))
+        people.push_back({speaker.id, speaker.name, ReadingFormat::speakerColor(speaker.color)});
     m_meetingHeader.load(meeting, people);
     publishSegments();
     publishFavorites();
@@ -774,44 +746,6 @@ bool TranscriptReadingViewModel::reassignToNewSpeaker(const QStringList &segment
     return kept(m_edits.assignNewSpeaker(segmentsById(segmentIds), name));
 }
 
-bool TranscriptReadingViewModel::renameSpeaker(const QString &speakerId, const QString &name)
-{
-    const auto speaker = m_edits.speaker(speakerId);
-    const QString trimmed = name.trimmed();
-    if (!speaker || trimmed.isEmpty() || trimmed == speaker->name())
-        return false;
-    const QString was = speaker->name();
-    // The speaker standing for the user, given another name than "You": the
-    // automatic labelling got it wrong.
-    const QString you = SpeakerAttribution::youSpeakerName();
-    const bool isUser = speaker->role() == rawValue(SpeakerRole::user);
-    const bool correction = isUser && trimmed != you;
-    const bool hadPriorName = isUser && was != you;
-    const qsizetype clusterCount = m_speakers.count();
-    if (!kept(m_edits.renameSpeaker(speaker, trimmed)))
-        return false;
-    if (correction) {
-        log().info(u"You speaker corrected: cluster_count=%1 had_prior_name=%2", qint64(clusterCount),
-                   pub(hadPriorName ? "true" : "false"));
-        report(QStringLiteral("you_speaker_corrected"),
-               {{QStringLiteral("cluster_count"), qint64(clusterCount)},
-                {QStringLiteral("had_prior_name"), hadPriorName}});
-    }
-    return true;
-}
-
-bool TranscriptReadingViewModel::renameSpeakerFromPopover(const QString &speakerId, const QString &name)
-{
-    const auto speaker = m_edits.speaker(speakerId);
-    if (!speaker)
-        return false;
-    const bool hadPriorName = !speaker->name().isEmpty();
-    const bool renamed = renameSpeaker(speakerId, name);
-    report(QStringLiteral("recording_redesign_speakers_rename_completed"),
-           {{QStringLiteral("had_prior_name"), hadPriorName}});
-    return renamed;
-}
-
 void TranscriptReadingViewModel::report(const QString &event, const AnalyticsProperties &properties)
 {
     if (m_analytics)
@@ -896,13 +830,6 @@ void TranscriptReadingViewModel::noteBodyShown()
            {{QStringLiteral("has_markers"), m_source.recording && !m_source.recording->markers.empty()},
             {QStringLiteral("has_takes"), takes >= 2},
             {QStringLiteral("has_notes"), m_source.recording && !m_source.recording->notes.empty()}});
-}
-
-bool TranscriptReadingViewModel::recolorSpeaker(const QString &speakerId, const QString &hex)
-{
-    const TranscriptEdit edit = m_edits.recolorSpeaker(m_edits.speaker(speakerId), hex);
-    kept(edit);
-    return edit.isSaved();
 }
 
 void TranscriptReadingViewModel::jumpToFavorite(const QString &segmentId)

@@ -18,10 +18,9 @@
 // ignored); the outline's markers and takes and the inline marker rules
 // (TranscriptMarginalia) scroll the body to their place without moving
 // playback. These, the first
-// showing of the body and a rename from the speakers popover are reported
-// to the analytics client, when the page has one; so is renaming the
-// speaker that stands for the user ("You") to another name, a correction of
-// the automatic labelling.
+// showing of the body and a rename from the speakers popover
+// (TranscriptSpeakers) are reported to the analytics client, when the page
+// has one.
 //
 // Playback plays the recording's audio (TranscriptPlayback) when there is
 // an audio server and the audio resolves; otherwise the page shows the
@@ -32,6 +31,7 @@
 #include "Corvane/Screens/Reading/TranscriptMarginalia.h"
 #include "Corvane/Screens/Reading/TranscriptMeetingHeader.h"
 #include "Corvane/Screens/Reading/TranscriptPlayback.h"
+#include "Corvane/Screens/Reading/TranscriptSpeakers.h"
 #include "Corvane/Screens/Insights/TranscriptActionItemsViewModel.h"
 #include "Corvane/Screens/Insights/TranscriptChatViewModel.h"
 #include "Corvane/Screens/Insights/TranscriptInsightsServices.h"
@@ -79,7 +79,8 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     // transcript has tens of thousands); segmentCount counts them either way.
     Q_PROPERTY(Corvane::RowListModel *segments READ segments CONSTANT FINAL)
     Q_PROPERTY(int segmentCount READ segmentCount NOTIFY blocksBuilt FINAL)
-    Q_PROPERTY(Corvane::RowListModel *speakers READ speakers CONSTANT FINAL)
+    // The transcript's people, their names and colours.
+    Q_PROPERTY(Corvane::TranscriptSpeakers *speakers READ speakers CONSTANT FINAL)
     Q_PROPERTY(Corvane::RowListModel *favorites READ favorites CONSTANT FINAL)
     Q_PROPERTY(Corvane::TranscriptExportViewModel *exports READ exports CONSTANT FINAL)
     // The translation tab's state; none where nothing translates.
@@ -190,7 +191,7 @@ public:
     int segmentCount() const { return int(m_source.segments.size()); }
     RowListModel *blocks() { return &m_blocks; }
     RowListModel *segments() { return &m_segments; }
-    RowListModel *speakers() { return &m_speakers; }
+    TranscriptSpeakers *speakers() { return &m_speakers; }
     BodyMode bodyMode() const { return m_bodyMode; }
     void setBodyMode(BodyMode mode);
     QString searchText() const { return m_searchText; }
@@ -231,11 +232,6 @@ public:
     // Makes a speaker named `name` (trimmed; refused when empty) and moves
     // the listed segments to it, all in one save.
     Q_INVOKABLE bool reassignToNewSpeaker(const QStringList &segmentIds, const QString &name);
-    // A trimmed, non-empty name that differs from the current one is saved.
-    Q_INVOKABLE bool renameSpeaker(const QString &speakerId, const QString &name);
-    // A trimmed, non-empty colour text that differs from the current one is
-    // saved as it is.
-    Q_INVOKABLE bool recolorSpeaker(const QString &speakerId, const QString &hex);
     // The favourite segments by start time (segmentId, timecode, text).
     RowListModel *favorites() { return &m_favorites; }
     // Moves the playhead to a favourite segment's start.
@@ -259,9 +255,6 @@ public:
     Q_INVOKABLE void setParagraphIgnored(const QStringList &segmentIds, bool ignored);
     // The body was shown: reported once per page.
     Q_INVOKABLE void noteBodyShown();
-    // A rename from the speakers popover, reported whether or not it changed
-    // the name.
-    Q_INVOKABLE bool renameSpeakerFromPopover(const QString &speakerId, const QString &name);
 
 Q_SIGNALS:
     void loaded();
@@ -330,7 +323,6 @@ private:
     std::vector<TranscriptBlock> m_built;
     RowListModel m_blocks;
     RowListModel m_segments;
-    RowListModel m_speakers;
     RowListModel m_favorites;
     QString m_title;
     QString m_eyebrow;
@@ -364,6 +356,7 @@ private:
     TranscriptDisplayOptions m_options;
     TranscriptMeetingHeader m_meetingHeader;
     TranscriptMarginalia m_marginalia;
+    TranscriptSpeakers m_speakers;
     TranscriptPlayback::ControllerFactory m_playbackFactory;
     QString m_recordingsDirectory;
     // The recording whose transcript the page waits for; see followRecording().

@@ -111,7 +111,7 @@ TEST_F(BothPages, AnEditOnEitherPageShowsOnTheOther)
              EXPECT_EQ(t.meetingRow(0, "speakerName").toString(), "Ben");
          }},
         {"a rename from the transcript page",
-         [](BothPages &t) { t.transcriptPage->renameSpeaker(uuidText(t.seed.ada->id()), QStringLiteral("Adele")); },
+         [](BothPages &t) { t.transcriptPage->speakers()->rename(uuidText(t.seed.ada->id()), QStringLiteral("Adele")); },
          [](BothPages &t) { EXPECT_EQ(t.meetingRow(1, "speakerName").toString(), "Adele"); }},
         {"a person added on the meeting page, given a segment on the transcript page",
          [](BothPages &t) {
