@@ -352,12 +352,12 @@ Rectangle {
             }
             EmptyText {
                 objectName: "favoritesEmpty"
-                visible: inspector.viewModel.favorites.count === 0
+                visible: inspector.viewModel.favorites.rows.count === 0
                 //% "Star a segment to find it here."
                 text: qsTrId("transcript.inspector.favorites.empty")
             }
             Repeater {
-                model: inspector.viewModel.favorites
+                model: inspector.viewModel.favorites.rows
                 delegate: AbstractButton {
                     id: favoriteRow
                     required property string segmentId
@@ -371,7 +371,7 @@ Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: favoriteRow.implicitContentHeight + 8
                     Accessible.name: favoriteRow.timecode + " — " + favoriteRow.excerpt
-                    onClicked: inspector.viewModel.showFavorite(favoriteRow.segmentId)
+                    onClicked: inspector.viewModel.favorites.reveal(favoriteRow.segmentId)
 
                     background: Rectangle {
                         radius: StudioMetrics.radiusSmall

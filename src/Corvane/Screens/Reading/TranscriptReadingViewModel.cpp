@@ -136,24 +136,6 @@ const RoleTable<SegmentRowValue> &segmentRoles()
     return roles;
 }
 
-struct FavoriteRowValue
-{
-    QUuid id;
-    double startSeconds = 0;
-    QString timecode;
-    QString text;
-};
-
-const RoleTable<FavoriteRowValue> &favoriteRoles()
-{
-    static const RoleTable<FavoriteRowValue> roles{
-        {"segmentId", [](const FavoriteRowValue &f) { return uuidText(f.id); }},
-        {"timecode", [](const FavoriteRowValue &f) { return f.timecode; }},
-        {"text", [](const FavoriteRowValue &f) { return f.text; }},
-    };
-    return roles;
-}
-
 } // namespace
 
 TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
@@ -169,7 +151,6 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
     , m_record(std::move(transcript))
     , m_blocks(blockRoles().names())
     , m_segments(segmentRoles().names())
-    , m_favorites(favoriteRoles().names())
     , m_speed(ReadingFormat::snapSpeed(defaults.value(speedKey)))
     , m_options(defaults, this)
     , m_meetingHeader(
@@ -196,6 +177,13 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
                  {[this](const TranscriptEdit &edit) { return kept(edit); },
                   [this](const QString &event, const AnalyticsProperties &properties) { report(event, properties); }},
                  this)
+    , m_favorites({[this](double fraction) { seek(fraction); },
+                   [this](const QString &segmentId) {
+                       // Set anew, so the same favourite picked twice scrolls twice.
+                       setScrollTarget(QString());
+                       setScrollTarget(segmentId);
+                   }},
+                  this)
     , m_playbackFactory(std::move(playbackFactory))
     , m_recordingsDirectory(recordingsDirectory)
 {
@@ -398,7 +386,7 @@ void TranscriptReadingViewModel::adoptSource(BlockSource source, double recorded
         people.push_back({speaker.id, speaker.name, ReadingFormat::speakerColor(speaker.color)});
     m_meetingHeader.load(meeting, people);
     publishSegments();
-    publishFavorites();
+    m_favorites.show(m_source, m_totalDuration);
     m_marginalia.show(m_source.recording, m_totalDuration, playheadSeconds());
 }
 
@@ -489,24 +477,6 @@ void TranscriptReadingViewModel::publishSegments()
         values.push_back({&segment, speaker, segment.isFavorite, isCurrent || underVideo});
     }
     m_segments.setRows(segmentRoles().rows(values, [](const SegmentRowValue &v) { return uuidText(v.segment->id); }));
-}
-
-void TranscriptReadingViewModel::publishFavorites()
-{
-    if (!m_transcript)
-        return;
-    const double offset = m_source.startTimestampOffset;
-    std::vector<FavoriteRowValue> favorites;
-    for (const BlockSegment &segment : m_source.segments) {
-        if (!segment.isFavorite)
-            continue;
-        favorites.push_back(
-            {segment.id, segment.startSeconds, ReadingFormat::time(segment.startSeconds + offset), segment.text});
-    }
-    std::stable_sort(favorites.begin(), favorites.end(), [](const FavoriteRowValue &a, const FavoriteRowValue &b) {
-        return a.startSeconds < b.startSeconds;
-    });
-    m_favorites.setRows(favoriteRoles().rows(favorites, [](const FavoriteRowValue &f) { return uuidText(f.id); }));
 }
 
 void TranscriptReadingViewModel::setSelectedTab(TranscriptTab tab)
@@ -832,27 +802,6 @@ void TranscriptReadingViewModel::noteBodyShown()
             {QStringLiteral("has_notes"), m_source.recording && !m_source.recording->notes.empty()}});
 }
 
-void TranscriptReadingViewModel::jumpToFavorite(const QString &segmentId)
-{
-    const QUuid id(segmentId);
-    for (const BlockSegment &segment : m_source.segments) {
-        if (segment.id == id && m_totalDuration > 0) {
-            log().info(u"Jump to favorite segment %1", pub(segmentId));
-            // The offset only shifts the timecodes shown: the seek is a time in the audio.
-            seek(segment.startSeconds / m_totalDuration);
-            return;
-        }
-    }
-}
-
-void TranscriptReadingViewModel::showFavorite(const QString &segmentId)
-{
-    jumpToFavorite(segmentId);
-    // Set anew, so the same favourite picked twice scrolls twice.
-    setScrollTarget(QString());
-    setScrollTarget(segmentId);
-}
-
 void TranscriptReadingViewModel::toggleFavorite(const QString &segmentId)
 {
     const auto targets = segmentsById({segmentId});
@@ -869,7 +818,7 @@ void TranscriptReadingViewModel::toggleFavorite(const QString &segmentId)
             shown.isFavorite = !was;
     }
     publishSegments();
-    publishFavorites();
+    m_favorites.show(m_source, m_totalDuration);
 }
 
 void TranscriptReadingViewModel::toggleIgnored(const QString &segmentId)

@@ -28,6 +28,7 @@
 
 #include "Corvane/Screens/Reading/TranscriptBlocks.h"
 #include "Corvane/Screens/Reading/TranscriptDisplayOptions.h"
+#include "Corvane/Screens/Reading/TranscriptFavorites.h"
 #include "Corvane/Screens/Reading/TranscriptMarginalia.h"
 #include "Corvane/Screens/Reading/TranscriptMeetingHeader.h"
 #include "Corvane/Screens/Reading/TranscriptPlayback.h"
@@ -81,7 +82,8 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(int segmentCount READ segmentCount NOTIFY blocksBuilt FINAL)
     // The transcript's people, their names and colours.
     Q_PROPERTY(Corvane::TranscriptSpeakers *speakers READ speakers CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *favorites READ favorites CONSTANT FINAL)
+    // The favourite segments and the jumps to them.
+    Q_PROPERTY(Corvane::TranscriptFavorites *favorites READ favorites CONSTANT FINAL)
     Q_PROPERTY(Corvane::TranscriptExportViewModel *exports READ exports CONSTANT FINAL)
     // The translation tab's state; none where nothing translates.
     Q_PROPERTY(Corvane::TranscriptTranslationViewModel *translation READ translation CONSTANT FINAL)
@@ -232,12 +234,7 @@ public:
     // Makes a speaker named `name` (trimmed; refused when empty) and moves
     // the listed segments to it, all in one save.
     Q_INVOKABLE bool reassignToNewSpeaker(const QStringList &segmentIds, const QString &name);
-    // The favourite segments by start time (segmentId, timecode, text).
-    RowListModel *favorites() { return &m_favorites; }
-    // Moves the playhead to a favourite segment's start.
-    Q_INVOKABLE void jumpToFavorite(const QString &segmentId);
-    // The inspector's favourite row: the jump, then the scroll request.
-    Q_INVOKABLE void showFavorite(const QString &segmentId);
+    TranscriptFavorites *favorites() { return &m_favorites; }
     Q_INVOKABLE void toggleFavorite(const QString &segmentId);
     Q_INVOKABLE void toggleIgnored(const QString &segmentId);
 
@@ -296,7 +293,6 @@ private:
     void adoptSource(BlockSource source, double recordedDuration, const std::shared_ptr<Meeting> &meeting);
     void publishBlocks();
     void publishSegments();
-    void publishFavorites();
     void notePlayheadSegment(const std::vector<int> &current);
     // Moves the segment rows' current flag to `current` (indices).
     void markCurrentSegments(const std::vector<int> &current);
@@ -323,7 +319,6 @@ private:
     std::vector<TranscriptBlock> m_built;
     RowListModel m_blocks;
     RowListModel m_segments;
-    RowListModel m_favorites;
     QString m_title;
     QString m_eyebrow;
     bool m_loaded = false;
@@ -357,6 +352,7 @@ private:
     TranscriptMeetingHeader m_meetingHeader;
     TranscriptMarginalia m_marginalia;
     TranscriptSpeakers m_speakers;
+    TranscriptFavorites m_favorites;
     TranscriptPlayback::ControllerFactory m_playbackFactory;
     QString m_recordingsDirectory;
     // The recording whose transcript the page waits for; see followRecording().

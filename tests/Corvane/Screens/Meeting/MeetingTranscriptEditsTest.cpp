@@ -95,7 +95,7 @@ TEST_F(BothPages, AnEditOnEitherPageShowsOnTheOther)
     const std::vector<Case> cases{
         {"a favourite from the meeting page", [](BothPages &t) { t.meetingPage->toggleFavorite(t.id(8)); },
          [](BothPages &t) {
-             EXPECT_EQ(t.transcriptPage->favorites()->count(), 1);
+             EXPECT_EQ(t.transcriptPage->favorites()->rows()->count(), 1);
              EXPECT_TRUE(t.transcriptRow(8, "isFavorite").toBool());
              EXPECT_TRUE(t.storedFavorite(8));
          }},
@@ -148,7 +148,7 @@ TEST_F(BothPages, AFailedWriteLeavesBothPagesShowingTheFile)
     EXPECT_FALSE(meetingRow(3, "isFavorite").toBool());
     EXPECT_FALSE(transcriptRow(8, "isFavorite").toBool());
     EXPECT_FALSE(transcriptRow(3, "isFavorite").toBool());
-    EXPECT_EQ(transcriptPage->favorites()->count(), 0);
+    EXPECT_EQ(transcriptPage->favorites()->rows()->count(), 0);
     EXPECT_FALSE(storedFavorite(8));
     EXPECT_FALSE(storedFavorite(3));
 }

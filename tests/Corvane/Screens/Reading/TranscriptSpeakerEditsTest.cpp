@@ -38,7 +38,7 @@ protected:
                                                                  seed.transcript->persistentModelID());
         ASSERT_TRUE(settle(*viewModel));
         lists.push_back(checkListModel(*viewModel->speakers()->rows()));
-        lists.push_back(checkListModel(*viewModel->favorites()));
+        lists.push_back(checkListModel(*viewModel->favorites()->rows()));
         lists.push_back(checkListModel(*viewModel->blocks()));
     }
 
@@ -187,13 +187,13 @@ TEST_F(SpeakerEdits, ListsFavouritesByTimeAndJumpsToThem)
     viewModel->toggleFavorite(uuidText(seed.segments[8]->id()));
     viewModel->toggleFavorite(uuidText(seed.segments[2]->id()));
     ASSERT_TRUE(settle(*viewModel));
-    ASSERT_EQ(viewModel->favorites()->count(), 2);
-    EXPECT_EQ(viewModel->favorites()->value(0, "timecode").toString(), "0:10");
-    EXPECT_EQ(viewModel->favorites()->value(1, "timecode").toString(), "0:40");
-    viewModel->jumpToFavorite(uuidText(seed.segments[8]->id()));
+    ASSERT_EQ(viewModel->favorites()->rows()->count(), 2);
+    EXPECT_EQ(viewModel->favorites()->rows()->value(0, "timecode").toString(), "0:10");
+    EXPECT_EQ(viewModel->favorites()->rows()->value(1, "timecode").toString(), "0:40");
+    viewModel->favorites()->jumpTo(uuidText(seed.segments[8]->id()));
     EXPECT_DOUBLE_EQ(viewModel->playbackPosition(), 40.0 / 60.0);
     viewModel->toggleFavorite(uuidText(seed.segments[2]->id()));
-    EXPECT_EQ(viewModel->favorites()->count(), 1);
+    EXPECT_EQ(viewModel->favorites()->rows()->count(), 1);
 }
 
 TEST_F(SpeakerEdits, AFavouritesJumpSeeksTheAudioWhateverTheDisplayOffset)
@@ -203,9 +203,9 @@ TEST_F(SpeakerEdits, AFavouritesJumpSeeksTheAudioWhateverTheDisplayOffset)
     ASSERT_TRUE(viewModel->setStartTimestampOffset(65.0));
     viewModel->toggleFavorite(uuidText(seed.segments[8]->id()));
     ASSERT_TRUE(settle(*viewModel));
-    ASSERT_EQ(viewModel->favorites()->count(), 1);
-    EXPECT_EQ(viewModel->favorites()->value(0, "timecode").toString(), "1:45");
-    viewModel->jumpToFavorite(uuidText(seed.segments[8]->id()));
+    ASSERT_EQ(viewModel->favorites()->rows()->count(), 1);
+    EXPECT_EQ(viewModel->favorites()->rows()->value(0, "timecode").toString(), "1:45");
+    viewModel->favorites()->jumpTo(uuidText(seed.segments[8]->id()));
     EXPECT_DOUBLE_EQ(viewModel->playbackPosition(), 40.0 / 60.0);
 
     viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
