@@ -304,16 +304,9 @@ Item {
                 color: StudioPalette.textDim
                 text: tab.vm.summaryErrorMessage
             }
-            // Open Settings and Regenerate repeat the empty state's call to
-            // action, so they wear its amber: one action, one colour.
-            CorvaneButton {
-                objectName: "settingsButton"
-                visible: tab.vm.isProviderMissing && tab.vm.canOpenSettings
-                variant: CorvaneButton.Studio
-                //% "Open Settings"
-                text: qsTrId("transcript.insights.openSettings")
-                onClicked: tab.vm.openSettings()
-            }
+            // Without a provider the way to the settings is the empty
+            // state's call to action alone. Regenerate wears that call's
+            // amber: where both show they start the same run.
             CorvaneButton {
                 objectName: "regenerateButton"
                 variant: CorvaneButton.Studio

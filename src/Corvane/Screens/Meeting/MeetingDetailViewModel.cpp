@@ -229,6 +229,7 @@ MeetingDetailViewModel::MeetingDetailViewModel(Services services, std::optional<
                                                QObject *parent)
     : ViewModel(parent)
     , m_services(std::move(services))
+    , m_edits(m_services.context)
     , m_record(std::move(meeting))
     , m_blocks(blockRoles().names())
     , m_segments(segmentRoles().names())
@@ -728,99 +729,65 @@ bool MeetingDetailViewModel::copyRenderedText()
     return true;
 }
 
-std::shared_ptr<Segment> MeetingDetailViewModel::segment(const QString &segmentId) const
+std::vector<std::shared_ptr<Segment>> MeetingDetailViewModel::segment(const QString &segmentId) const
 {
-    if (!m_transcript)
-        return nullptr;
-    const QUuid id(segmentId);
-    for (const auto &segment : m_transcript->segments()) {
-        if (segment->id() == id)
-            return segment;
-    }
-    return nullptr;
+    return m_transcript ? TranscriptEditService::segments(*m_transcript, {segmentId})
+                        : std::vector<std::shared_ptr<Segment>>{};
 }
 
-bool MeetingDetailViewModel::saveChange(const QString &note, const std::function<void()> &change)
+bool MeetingDetailViewModel::kept(const TranscriptEdit &edit)
 {
-    change();
-    try {
-        // A failed save puts every record back as stored, so the page shows
-        // what the file holds and no later save completes this change.
-        m_services.context.saveOrRollBack();
-    } catch (const std::exception &error) {
-        log().error(u"Save failed for %1: %2", pub(note), pub(errorText(error)));
-        reload();
-        //% "The change could not be saved."
-        showError(QT_TRID_NOOP("meeting.error.saveFailed"));
-        return false;
+    if (!edit.failed()) {
+        if (edit.isSaved())
+            clearError();
+        return edit.isKept();
     }
-    log().info(u"Saved: %1", pub(note));
-    clearError();
-    return true;
+    // The store shows what the file holds again; so does the page.
+    reload();
+    //% "The change could not be saved."
+    showError(QT_TRID_NOOP("meeting.error.saveFailed"));
+    return false;
 }
 
 void MeetingDetailViewModel::toggleMeetingFavorite()
 {
-    if (!m_meeting)
-        return;
-    const auto meeting = m_meeting;
-    const bool was = meeting->isFavorite();
-    saveChange(QStringLiteral("toggle meeting favorite %1 → %2").arg(noteId(meeting->id()), flagText(!was)),
-               [&] { meeting->setIsFavorite(!was); });
+    if (m_meeting)
+        kept(m_edits.setMeetingFavorite(m_meeting, !m_meeting->isFavorite()));
 }
 
 void MeetingDetailViewModel::toggleFavorite(const QString &segmentId)
 {
-    const auto target = segment(segmentId);
-    if (!target)
-        return;
-    const bool was = target->isFavorite();
-    saveChange(QStringLiteral("toggle favorite %1 → %2").arg(noteId(target->id()), flagText(!was)),
-               [&] { target->setIsFavorite(!was); });
+    const auto targets = segment(segmentId);
+    if (!targets.empty())
+        kept(m_edits.setFavorite(targets, !targets.front()->isFavorite()));
 }
 
 void MeetingDetailViewModel::toggleIgnored(const QString &segmentId)
 {
-    const auto target = segment(segmentId);
-    if (!target)
-        return;
-    const bool was = target->isIgnored();
-    saveChange(QStringLiteral("toggle ignored %1 → %2").arg(noteId(target->id()), flagText(!was)),
-               [&] { target->setIsIgnored(!was); });
+    const auto targets = segment(segmentId);
+    if (!targets.empty())
+        kept(m_edits.setIgnored(targets, !targets.front()->isIgnored()));
 }
 
 void MeetingDetailViewModel::reassignSpeaker(const QString &segmentId, const QString &speakerId)
 {
-    const auto target = segment(segmentId);
-    if (!target)
+    const auto targets = segment(segmentId);
+    if (targets.empty())
         return;
     std::shared_ptr<Speaker> speaker;
     if (!speakerId.isEmpty()) {
-        const QUuid id(speakerId);
-        const auto found = m_services.context.fetch<Speaker>({Speaker::Keys::id == id, {}, {}, {}});
-        if (found.empty())
+        speaker = m_edits.speaker(speakerId);
+        if (!speaker)
             return;
-        speaker = found.front();
     }
-    const auto previous = target->speaker();
-    if ((previous ? std::optional<QUuid>(previous->id()) : std::nullopt)
-        == (speaker ? std::optional<QUuid>(speaker->id()) : std::nullopt))
-        return;
-    saveChange(QStringLiteral("reassign segment %1").arg(noteId(target->id())), [&] { target->setSpeaker(speaker); });
+    kept(m_edits.assignSpeaker(targets, speaker));
 }
 
 std::shared_ptr<Speaker> MeetingDetailViewModel::createSpeaker(const QString &name)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) {
-        log().error(u"createSpeaker called with empty name or no context");
-        return nullptr;
-    }
-    auto speaker = Speaker::make(QUuid::createUuid(), trimmed);
-    auto &context = m_services.context;
-    const bool saved = saveChange(QStringLiteral("create speaker %1").arg(noteId(speaker->id())),
-                                  [&] { context.insert(speaker); });
-    return saved ? speaker : nullptr;
+    const TranscriptEdit edit = m_edits.addSpeaker(name);
+    kept(edit);
+    return edit.speaker;
 }
 
 void MeetingDetailViewModel::commitAddSpeaker()
@@ -899,7 +866,8 @@ void MeetingDetailViewModel::commitNotes()
     }
     if (value == stored)
         return;
-    if (saveChange(QStringLiteral("user notes %1").arg(noteId(meeting->id())), [&] { meeting->setUserNotes(value); }))
+    if (kept(m_edits.save(QStringLiteral("user notes %1").arg(noteId(meeting->id())),
+                          [&] { meeting->setUserNotes(value); })))
         m_notesBase = value;
 }
 

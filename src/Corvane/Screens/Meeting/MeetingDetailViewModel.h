@@ -16,8 +16,9 @@
 //   the first recording not in the trash, and the footer lists and counts
 //   only the others not in the trash.
 // - Every edit (the meeting's favourite, a segment's favourite or ignored
-//   flag, its speaker, a new person, the notes) is saved at once; a failed
-//   save puts the records back as they were and says why.
+//   flag, its speaker, a new person, the notes) is saved at once through
+//   the transcript edit service the transcript page uses too; a failed save
+//   puts the records back as they were and says why.
 // - The notes draft is saved 250 ms after the last change (or at once by
 //   flushNotes()). It is written only over the notes it was started from:
 //   notes changed elsewhere in the meantime are kept, and the page says so.
@@ -34,6 +35,7 @@
 // Main thread only.
 
 #include "Corvane/Screens/Reading/TranscriptPlayback.h"
+#include "Corvane/TranscriptEditing/TranscriptEditService.h"
 #include "Platform/Store/PersistentIdentifier.h"
 #include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -263,12 +265,15 @@ private:
     void publish();
     void setNotesSaving(bool saving);
     void commitNotes();
-    std::shared_ptr<Segment> segment(const QString &segmentId) const;
+    // The shown transcript's segment with this id: one or none.
+    std::vector<std::shared_ptr<Segment>> segment(const QString &segmentId) const;
     std::optional<QString> storedNotes() const;
-    // Applies `change` and saves; on failure the store puts it back and the page says why.
-    bool saveChange(const QString &note, const std::function<void()> &change);
+    // Whether the edit is kept (saved or nothing to save); a failed one was
+    // put back by the store, and the page reads it again and says why.
+    bool kept(const TranscriptEdit &edit);
 
     Services m_services;
+    TranscriptEditService m_edits;
     std::optional<PersistentIdentifier> m_record;
     std::shared_ptr<Meeting> m_meeting;
     std::shared_ptr<Recording> m_recording;

@@ -67,9 +67,10 @@ Rectangle {
                                      live: qsTrId("meeting.inspector.displayMode.live") }
                     return inspector.viewModel.availableModes.map(mode => ({ value: mode, label: labels[mode] }))
                 }
-                // A stored text that names no mode shows transcript.
-                selection: inspector.viewModel.displayMode === "segments" || inspector.viewModel.displayMode === "live"
-                           ? inspector.viewModel.displayMode : "transcript"
+                // The mode the body shows: a running meeting without a
+                // transcript reads live whatever is stored, and a stored
+                // mode the meeting cannot show reads transcript.
+                selection: inspector.viewModel.effectiveDisplayMode
                 onSelected: value => inspector.viewModel.displayMode = value
             }
 

@@ -259,12 +259,12 @@ Rectangle {
             }
             EmptyText {
                 objectName: "speakersEmpty"
-                visible: inspector.viewModel.speakers.count === 0
+                visible: inspector.viewModel.speakers.rows.count === 0
                 //% "No speakers in this transcript."
                 text: qsTrId("transcript.inspector.speakers.empty")
             }
             Repeater {
-                model: inspector.viewModel.speakers
+                model: inspector.viewModel.speakers.rows
                 delegate: RowLayout {
                     id: speakerRow
                     required property string speakerId
@@ -352,12 +352,12 @@ Rectangle {
             }
             EmptyText {
                 objectName: "favoritesEmpty"
-                visible: inspector.viewModel.favorites.count === 0
+                visible: inspector.viewModel.favorites.rows.count === 0
                 //% "Star a segment to find it here."
                 text: qsTrId("transcript.inspector.favorites.empty")
             }
             Repeater {
-                model: inspector.viewModel.favorites
+                model: inspector.viewModel.favorites.rows
                 delegate: AbstractButton {
                     id: favoriteRow
                     required property string segmentId
@@ -371,7 +371,7 @@ Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: favoriteRow.implicitContentHeight + 8
                     Accessible.name: favoriteRow.timecode + " — " + favoriteRow.excerpt
-                    onClicked: inspector.viewModel.showFavorite(favoriteRow.segmentId)
+                    onClicked: inspector.viewModel.favorites.reveal(favoriteRow.segmentId)
 
                     background: Rectangle {
                         radius: StudioMetrics.radiusSmall
@@ -448,7 +448,7 @@ Rectangle {
             text: qsTrId("common.save")
             onClicked: {
                 if (inspector.renameTarget.length > 0)
-                    inspector.viewModel.renameSpeaker(inspector.renameTarget, inspector.renameDraft);
+                    inspector.viewModel.speakers.rename(inspector.renameTarget, inspector.renameDraft);
                 renameAlert.close();
             }
         }
@@ -481,7 +481,7 @@ Rectangle {
                     onClicked: {
                         inspector.colorTargetHex = swatch.modelData;
                         if (inspector.colorTarget.length > 0)
-                            inspector.viewModel.recolorSpeaker(inspector.colorTarget, swatch.modelData);
+                            inspector.viewModel.speakers.recolor(inspector.colorTarget, swatch.modelData);
                     }
                     background: Rectangle {
                         radius: width / 2

@@ -130,8 +130,7 @@ void TranscriptMeetingHeader::toggleFavorite()
         return;
     const auto meeting = m_meeting;
     const bool was = meeting->isFavorite();
-    const bool saved =
-        m_save([&] { meeting->setIsFavorite(!was); }, [&] { meeting->setIsFavorite(was); });
+    const bool saved = m_save(meeting, !was);
     log().info(u"Meeting favourite → %1 (%2)", pub(!was ? "on" : "off"), pub(saved ? "saved" : "rolled back"));
     Q_EMIT changed();
 }

@@ -52,9 +52,9 @@ public:
         QString name;
         QString color;
     };
-    // Applies a change, saves, and on failure applies the undo and says why;
-    // true when saved.
-    using Save = std::function<bool(const std::function<void()> &change, const std::function<void()> &undo)>;
+    // Stores the meeting's favourite flag; on failure the page puts it back
+    // and says why. True when it is kept.
+    using Save = std::function<bool(const std::shared_ptr<Meeting> &meeting, bool favorite)>;
     // Shows the page of the stored meeting with this identity.
     using OpenMeeting = std::function<void(const PersistentIdentifier &meeting)>;
 

@@ -101,7 +101,7 @@ StudioScreen {
         ToolButton {
             id: speakersButton
             objectName: "speakersButton"
-            visible: screen.viewModel.speakers.count > 0
+            visible: screen.viewModel.speakers.rows.count > 0
             //% "Speakers"
             text: qsTrId("transcript.reading.speakers")
             onClicked: speakersPopover.open()
@@ -109,8 +109,8 @@ StudioScreen {
             SpeakersPopover {
                 id: speakersPopover
                 y: speakersButton.height
-                speakers: screen.viewModel.speakers
-                onRename: (speakerId, name) => screen.viewModel.renameSpeakerFromPopover(speakerId, name)
+                speakers: screen.viewModel.speakers.rows
+                onRename: (speakerId, name) => screen.viewModel.speakers.renameFromPopover(speakerId, name)
             }
         },
         TranscriptExportMenu {
@@ -190,7 +190,7 @@ StudioScreen {
 
             // The speakers come first, before the unassign and new entries.
             Repeater {
-                model: screen.viewModel.speakers
+                model: screen.viewModel.speakers.rows
                 onItemAdded: (index, item) => paragraphSpeakerMenu.insertItem(index, item)
                 delegate: MenuItem {
                     required property string speakerId
@@ -444,10 +444,10 @@ StudioScreen {
                             peaks: screen.viewModel.waveformPeaks
                             playheadFraction: screen.clampedPosition
                             playheadTimecode: ReadingFormat.time(playheadFraction * screen.viewModel.totalDuration)
-                            markers: screen.viewModel.timelineMarkers
-                            notes: screen.viewModel.timelineNotes
-                            takes: screen.viewModel.timelineTakes
-                            axisLabels: screen.viewModel.axisLabels
+                            markers: screen.viewModel.marginalia.timelineMarkers
+                            notes: screen.viewModel.marginalia.timelineNotes
+                            takes: screen.viewModel.marginalia.timelineTakes
+                            axisLabels: screen.viewModel.marginalia.axisLabels
                         }
                         Rectangle {
                             Layout.fillWidth: true
@@ -462,7 +462,7 @@ StudioScreen {
                         searchTerm: screen.viewModel.searchText
                         onParagraphMenuRequested: (segmentIds, from, x, y) => screen.showParagraphMenu(segmentIds,
                                                                                                         from, x, y)
-                        onMarkerTapped: markerId => screen.viewModel.tapMarker(markerId, true)
+                        onMarkerTapped: markerId => screen.viewModel.marginalia.tapMarker(markerId, true)
                     }
                 }
                 StudioFinishedOutlineRail {
@@ -470,17 +470,17 @@ StudioScreen {
                     Layout.preferredWidth: 260
                     Layout.fillHeight: true
                     // Markers, notes or more than one take; a lone take shows no rail.
-                    visible: readingBody.width >= 760 && (screen.viewModel.outline.count > 0
-                                                          || screen.viewModel.outlineTakes.count > 1
-                                                          || screen.viewModel.outlineNotes.count > 0)
-                    outline: screen.viewModel.outline
-                    takes: screen.viewModel.outlineTakes
-                    notes: screen.viewModel.outlineNotes
+                    visible: readingBody.width >= 760 && (screen.viewModel.marginalia.outline.count > 0
+                                                          || screen.viewModel.marginalia.outlineTakes.count > 1
+                                                          || screen.viewModel.marginalia.outlineNotes.count > 0)
+                    outline: screen.viewModel.marginalia.outline
+                    takes: screen.viewModel.marginalia.outlineTakes
+                    notes: screen.viewModel.marginalia.outlineNotes
                     tappableMarkers: true
                     tappableTakes: true
                     tappableNotes: true
-                    onMarkerTapped: id => screen.viewModel.tapMarker(id, false)
-                    onTakeTapped: id => screen.viewModel.tapTake(id)
+                    onMarkerTapped: id => screen.viewModel.marginalia.tapMarker(id, false)
+                    onTakeTapped: id => screen.viewModel.marginalia.tapTake(id)
                     onNoteTapped: id => screen.viewModel.seekToMark(id)
                 }
             }
@@ -506,7 +506,7 @@ StudioScreen {
                     showsTimestamp: screen.viewModel.options.showsTimestamps
                     showsSpeaker: screen.viewModel.options.showsSpeakers
                     isCompact: screen.viewModel.options.compactMode
-                    speakers: screen.viewModel.speakers
+                    speakers: screen.viewModel.speakers.rows
                     canRequestNewSpeaker: true
                     onRequestNewSpeaker: segmentId => {
                         screen.newSpeakerForParagraph = false;

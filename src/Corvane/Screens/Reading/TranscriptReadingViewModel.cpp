@@ -1,13 +1,11 @@
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
 
 #include "Corvane/DesignSystem/ColorHex.h"
-#include "Corvane/Pipeline/SpeakerAttribution.h"
 #include "Corvane/Screens/Reading/ReadingFormat.h"
 #include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
-#include "Models/SpeakerRole.h"
 #include "Models/Transcript.h"
 #include "Platform/Analytics/AnalyticsClient.h"
 #include "Platform/Logging/Logger.h"
@@ -138,115 +136,6 @@ const RoleTable<SegmentRowValue> &segmentRoles()
     return roles;
 }
 
-struct SpeakerRowValue
-{
-    BlockSpeaker speaker;
-    int segmentCount = 0;
-};
-
-const RoleTable<SpeakerRowValue> &speakerRoles()
-{
-    static const RoleTable<SpeakerRowValue> roles{
-        {"speakerId", [](const SpeakerRowValue &s) { return uuidText(s.speaker.id); }},
-        {"name", [](const SpeakerRowValue &s) { return s.speaker.name; }},
-        {"color", [](const SpeakerRowValue &s) { return ReadingFormat::speakerColor(s.speaker.color); }},
-        {"storedColor", [](const SpeakerRowValue &s) { return s.speaker.color; }},
-        {"segmentCount", [](const SpeakerRowValue &s) { return s.segmentCount; }},
-    };
-    return roles;
-}
-
-struct FavoriteRowValue
-{
-    QUuid id;
-    double startSeconds = 0;
-    QString timecode;
-    QString text;
-};
-
-const RoleTable<FavoriteRowValue> &favoriteRoles()
-{
-    static const RoleTable<FavoriteRowValue> roles{
-        {"segmentId", [](const FavoriteRowValue &f) { return uuidText(f.id); }},
-        {"timecode", [](const FavoriteRowValue &f) { return f.timecode; }},
-        {"text", [](const FavoriteRowValue &f) { return f.text; }},
-    };
-    return roles;
-}
-
-template<typename T>
-QString idOf(const T &value)
-{
-    return uuidText(value.id);
-}
-
-const RoleTable<OutlineEntry> &outlineRoles()
-{
-    static const RoleTable<OutlineEntry> roles{
-        {"entryId", [](const OutlineEntry &e) { return idOf(e); }},
-        {"label", [](const OutlineEntry &e) { return e.label; }},
-        {"timecode", [](const OutlineEntry &e) { return e.timecode; }},
-        {"isCurrent", [](const OutlineEntry &e) { return e.isCurrent; }},
-    };
-    return roles;
-}
-
-const RoleTable<OutlineTake> &outlineTakeRoles()
-{
-    static const RoleTable<OutlineTake> roles{
-        {"takeId", [](const OutlineTake &t) { return idOf(t); }},
-        {"name", [](const OutlineTake &t) { return t.name; }},
-        {"durationDisplay", [](const OutlineTake &t) { return t.durationDisplay; }},
-        {"isCurrent", [](const OutlineTake &t) { return t.isCurrent; }},
-    };
-    return roles;
-}
-
-const RoleTable<OutlineNote> &outlineNoteRoles()
-{
-    static const RoleTable<OutlineNote> roles{
-        {"noteId", [](const OutlineNote &n) { return idOf(n); }},
-        {"timecode", [](const OutlineNote &n) { return n.timecode; }},
-        {"body", [](const OutlineNote &n) { return n.body; }},
-    };
-    return roles;
-}
-
-const RoleTable<TimelineMarker> &timelineMarkerRoles()
-{
-    static const RoleTable<TimelineMarker> roles{
-        {"markerId", [](const TimelineMarker &m) { return idOf(m); }},
-        {"fraction", [](const TimelineMarker &m) { return m.fraction; }},
-        {"label", [](const TimelineMarker &m) { return m.label; }},
-    };
-    return roles;
-}
-
-const RoleTable<TimelineNote> &timelineNoteRoles()
-{
-    static const RoleTable<TimelineNote> roles{
-        {"noteId", [](const TimelineNote &n) { return idOf(n); }},
-        {"fraction", [](const TimelineNote &n) { return n.fraction; }},
-    };
-    return roles;
-}
-
-const RoleTable<TimelineTake> &timelineTakeRoles()
-{
-    static const RoleTable<TimelineTake> roles{
-        {"takeId", [](const TimelineTake &t) { return idOf(t); }},
-        {"startFraction", [](const TimelineTake &t) { return t.startFraction; }},
-        {"endFraction", [](const TimelineTake &t) { return t.endFraction; }},
-    };
-    return roles;
-}
-
-QString untitledMarkerTitle()
-{
-    //% "Untitled marker"
-    return qtTrId("transcript.marginalia.untitledMarker");
-}
-
 } // namespace
 
 TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
@@ -256,27 +145,55 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
                                                        const SettingKey<double> &speedKey, QObject *parent)
     : ViewModel(parent)
     , m_context(context)
+    , m_edits(context)
     , m_defaults(defaults)
     , m_speedKey(speedKey)
     , m_record(std::move(transcript))
     , m_blocks(blockRoles().names())
     , m_segments(segmentRoles().names())
-    , m_speakers(speakerRoles().names())
-    , m_favorites(favoriteRoles().names())
-    , m_outline(outlineRoles().names())
-    , m_outlineTakes(outlineTakeRoles().names())
-    , m_outlineNotes(outlineNoteRoles().names())
-    , m_timelineMarkers(timelineMarkerRoles().names())
-    , m_timelineNotes(timelineNoteRoles().names())
-    , m_timelineTakes(timelineTakeRoles().names())
     , m_speed(ReadingFormat::snapSpeed(defaults.value(speedKey)))
     , m_options(defaults, this)
-    , m_meetingHeader([this](const std::function<void()> &change,
-                             const std::function<void()> &undo) { return saveChange(change, undo); },
-                      this)
+    , m_meetingHeader(
+          [this](const std::shared_ptr<Meeting> &meeting, bool favorite) {
+              return kept(m_edits.setMeetingFavorite(meeting, favorite));
+          },
+          this)
+    , m_marginalia(
+          {[this](const QString &blockId) {
+               // Set anew, so the same mark tapped twice scrolls twice.
+               setScrollTarget(QString());
+               setScrollTarget(blockId);
+           },
+           [this](const QString &event, const AnalyticsProperties &properties) { report(event, properties); },
+           [this] {
+               for (const TranscriptBlock &block : m_built) {
+                   if (const auto *paragraph = as<ParagraphData>(block))
+                       return uuidText(paragraph->id);
+               }
+               return QString();
+           }},
+          this)
+    , m_speakers(m_edits,
+                 {[this](const TranscriptEdit &edit) { return kept(edit); },
+                  [this](const QString &event, const AnalyticsProperties &properties) { report(event, properties); }},
+                 this)
+    , m_favorites({[this](double fraction) { seek(fraction); },
+                   [this](const QString &segmentId) {
+                       // Set anew, so the same favourite picked twice scrolls twice.
+                       setScrollTarget(QString());
+                       setScrollTarget(segmentId);
+                   }},
+                  this)
     , m_playbackFactory(std::move(playbackFactory))
     , m_recordingsDirectory(recordingsDirectory)
 {
+    const QStringList watched{Transcript::entity().name, Segment::entity().name, Speaker::entity().name,
+                              Meeting::entity().name};
+    connect(&m_context.container(), &ModelContainer::didSave, this, [this, watched](const QStringList &names) {
+        if (m_transcript
+            && std::any_of(names.begin(), names.end(), [&](const QString &name) { return watched.contains(name); }))
+            reload();
+    });
     reload();
     startPlayback();
 }
@@ -389,7 +306,7 @@ void TranscriptReadingViewModel::reload()
     const int generation = ++m_buildGeneration;
     run(
         [shared, id = *m_record, playhead = playheadSeconds(),
-         untitled = untitledMarkerTitle()]() -> QCoro::Task<std::optional<LoadedBody>> {
+         untitled = TranscriptMarginalia::untitledMarkerTitle()]() -> QCoro::Task<std::optional<LoadedBody>> {
             auto work = runOnWorker([shared, id, playhead, untitled]() -> std::optional<LoadedBody> {
                 std::optional<BlockSource> source = std::move(shared->source);
                 bool readOnWorker = false;
@@ -462,26 +379,15 @@ void TranscriptReadingViewModel::adoptSource(BlockSource source, double recorded
         for (const BlockSegment &segment : m_source.segments)
             m_totalDuration = std::max(m_totalDuration, segment.endSeconds);
     }
-    std::vector<SpeakerRowValue> speakers;
-    for (const BlockSpeaker &speaker : m_source.speakers)
-        speakers.push_back({speaker, 0});
-    for (const BlockSegment &segment : m_source.segments) {
-        if (segment.speaker)
-            ++speakers[size_t(*segment.speaker)].segmentCount;
-    }
-    std::stable_sort(speakers.begin(), speakers.end(), [](const SpeakerRowValue &a, const SpeakerRowValue &b) {
-        return QString::compare(a.speaker.name, b.speaker.name, Qt::CaseInsensitive) < 0;
-    });
-    m_speakers.setRows(speakerRoles().rows(speakers, [](const SpeakerRowValue &s) { return uuidText(s.speaker.id); }));
     // The header names the people of the transcript shown, not of the
     // meeting's first recording.
     std::vector<TranscriptMeetingHeader::Person> people;
-    for (const SpeakerRowValue &s : speakers)
-        people.push_back({s.speaker.id, s.speaker.name, ReadingFormat::speakerColor(s.speaker.color)});
+    for (const BlockSpeaker &speaker : m_speakers.show(m_source))
+        people.push_back({speaker.id, speaker.name, ReadingFormat::speakerColor(speaker.color)});
     m_meetingHeader.load(meeting, people);
     publishSegments();
-    publishFavorites();
-    publishMarks();
+    m_favorites.show(m_source, m_totalDuration);
+    m_marginalia.show(m_source.recording, m_totalDuration, playheadSeconds());
 }
 
 double TranscriptReadingViewModel::playheadSeconds() const
@@ -571,73 +477,6 @@ void TranscriptReadingViewModel::publishSegments()
         values.push_back({&segment, speaker, segment.isFavorite, isCurrent || underVideo});
     }
     m_segments.setRows(segmentRoles().rows(values, [](const SegmentRowValue &v) { return uuidText(v.segment->id); }));
-}
-
-void TranscriptReadingViewModel::publishFavorites()
-{
-    if (!m_transcript)
-        return;
-    const double offset = m_source.startTimestampOffset;
-    std::vector<FavoriteRowValue> favorites;
-    for (const BlockSegment &segment : m_source.segments) {
-        if (!segment.isFavorite)
-            continue;
-        favorites.push_back(
-            {segment.id, segment.startSeconds, ReadingFormat::time(segment.startSeconds + offset), segment.text});
-    }
-    std::stable_sort(favorites.begin(), favorites.end(), [](const FavoriteRowValue &a, const FavoriteRowValue &b) {
-        return a.startSeconds < b.startSeconds;
-    });
-    m_favorites.setRows(favoriteRoles().rows(favorites, [](const FavoriteRowValue &f) { return uuidText(f.id); }));
-}
-
-void TranscriptReadingViewModel::publishMarks()
-{
-    if (!m_source.recording)
-        return;
-    const BlockRecording &marks = *m_source.recording;
-    const double playhead = playheadSeconds();
-    const QString untitled = untitledMarkerTitle();
-    // The current take: the last (by index) that starts at or before the playhead.
-    std::optional<QUuid> currentTake;
-    qint64 currentIndex = std::numeric_limits<qint64>::min();
-    for (const BlockTake &take : marks.takes) {
-        if (take.startOffsetSeconds <= playhead && take.index >= currentIndex) {
-            currentTake = take.id;
-            currentIndex = take.index;
-        }
-    }
-    const auto key = [](const auto &value) { return idOf(value); };
-    m_outline.setRows(outlineRoles().rows(
-        MarginaliaBlocks::outlineEntries(marks.markers, playhead, &ReadingFormat::time, untitled), key));
-    m_outlineTakes.setRows(
-        outlineTakeRoles().rows(MarginaliaBlocks::outlineTakes(marks.takes, currentTake, &ReadingFormat::time), key));
-    std::vector<OutlineNote> notes;
-    for (const BlockNote *note : [&marks] {
-             std::vector<const BlockNote *> sorted;
-             for (const BlockNote &n : marks.notes)
-                 sorted.push_back(&n);
-             std::stable_sort(sorted.begin(), sorted.end(), [](const BlockNote *a, const BlockNote *b) {
-                 return a->timecodeSeconds < b->timecodeSeconds;
-             });
-             return sorted;
-         }())
-        notes.push_back({note->id, ReadingFormat::time(note->timecodeSeconds), note->body});
-    m_outlineNotes.setRows(outlineNoteRoles().rows(notes, key));
-    m_timelineMarkers.setRows(
-        timelineMarkerRoles().rows(MarginaliaBlocks::timelineMarkers(marks.markers, m_totalDuration, untitled), key));
-    m_timelineNotes.setRows(
-        timelineNoteRoles().rows(MarginaliaBlocks::timelineNotes(marks.notes, m_totalDuration), key));
-    m_timelineTakes.setRows(
-        timelineTakeRoles().rows(MarginaliaBlocks::timelineTakes(marks.takes, m_totalDuration), key));
-}
-
-QStringList TranscriptReadingViewModel::axisLabels() const
-{
-    QStringList labels;
-    for (double quarter : {0.0, 0.25, 0.5, 0.75, 1.0})
-        labels << ReadingFormat::time(quarter * m_totalDuration);
-    return labels;
 }
 
 void TranscriptReadingViewModel::setSelectedTab(TranscriptTab tab)
@@ -764,7 +603,7 @@ void TranscriptReadingViewModel::setPlaybackPosition(double fraction)
     notePlayheadSegment(segments);
     if (m_bodyMode == BodyMode::Segments && segments != m_publishedSegments)
         markCurrentSegments(segments);
-    publishMarks();
+    m_marginalia.followPlayhead(playhead);
     Q_EMIT playbackPositionChanged();
 }
 
@@ -818,9 +657,10 @@ bool TranscriptReadingViewModel::setStartTimestampOffset(double offset)
     if (!m_transcript || !std::isfinite(offset) || std::abs(offset) > ReadingFormat::kMaxOffsetSeconds)
         return false;
     const auto transcript = m_transcript;
-    const double was = transcript->startTimestampOffset();
-    return saveChange([&] { transcript->setStartTimestampOffset(offset); },
-                      [&] { transcript->setStartTimestampOffset(was); });
+    if (transcript->startTimestampOffset() == offset)
+        return true;
+    return kept(m_edits.save(QStringLiteral("start timestamp offset of %1").arg(uuidText(transcript->id())),
+                             [&] { transcript->setStartTimestampOffset(offset); }));
 }
 
 void TranscriptReadingViewModel::setPlaybackSpeed(double rate)
@@ -835,84 +675,21 @@ void TranscriptReadingViewModel::setPlaybackSpeed(double rate)
     Q_EMIT playbackSpeedChanged();
 }
 
-std::shared_ptr<Segment> TranscriptReadingViewModel::segment(const QString &segmentId) const
+TranscriptEditService::Segments TranscriptReadingViewModel::segmentsById(const QStringList &segmentIds) const
 {
-    if (!m_transcript)
-        return nullptr;
-    const QUuid id(segmentId);
-    for (const auto &segment : m_transcript->segments()) {
-        if (segment->id() == id)
-            return segment;
-    }
-    return nullptr;
+    return m_transcript ? TranscriptEditService::segments(*m_transcript, segmentIds) : TranscriptEditService::Segments{};
 }
 
-bool TranscriptReadingViewModel::saveChange(const std::function<void()> &change, const std::function<void()> &undo)
+bool TranscriptReadingViewModel::kept(const TranscriptEdit &edit)
 {
-    change();
-    try {
-        m_context.save();
-    } catch (const std::exception &error) {
-        log().error(u"segment change not saved: %1", pub(QString::fromUtf8(error.what())));
-        undo();
-        // Rebuilt first: a new build clears the message.
-        reload();
-        //% "The change could not be saved."
-        showError(QT_TRID_NOOP("transcript.reading.error.saveFailed"));
-        return false;
-    }
+    if (!edit.failed())
+        return edit.isKept();
+    log().error(u"segment change not saved: %1", pub(edit.failure));
+    // Rebuilt first: a new build clears the message.
     reload();
-    return true;
-}
-
-std::shared_ptr<Speaker> TranscriptReadingViewModel::speakerById(const QString &speakerId) const
-{
-    const QUuid id(speakerId);
-    if (id.isNull())
-        return nullptr;
-    const auto found = m_context.fetch<Speaker>({Speaker::Keys::id == id, {}, {}, {}});
-    return found.empty() ? nullptr : found.front();
-}
-
-std::vector<std::shared_ptr<Segment>> TranscriptReadingViewModel::segmentsById(const QStringList &segmentIds) const
-{
-    std::vector<std::shared_ptr<Segment>> found;
-    if (!m_transcript)
-        return found;
-    QSet<QUuid> wanted;
-    for (const QString &id : segmentIds)
-        wanted.insert(QUuid(id));
-    for (const auto &segment : m_transcript->segments()) {
-        if (wanted.contains(segment->id()))
-            found.push_back(segment);
-    }
-    return found;
-}
-
-bool TranscriptReadingViewModel::moveSegments(const std::vector<std::shared_ptr<Segment>> &targets,
-                                              const std::shared_ptr<Speaker> &speaker,
-                                              const std::function<void()> &alsoUndo)
-{
-    const QUuid wanted = speaker ? speaker->id() : QUuid();
-    std::vector<std::pair<std::shared_ptr<Segment>, std::shared_ptr<Speaker>>> moved;
-    for (const auto &target : targets) {
-        const auto previous = target->speaker();
-        if ((previous ? previous->id() : QUuid()) != wanted)
-            moved.emplace_back(target, previous);
-    }
-    if (moved.empty() && !alsoUndo)
-        return true;
-    return saveChange(
-        [&] {
-            for (const auto &[target, previous] : moved)
-                target->setSpeaker(speaker);
-        },
-        [&] {
-            for (const auto &[target, previous] : moved)
-                target->setSpeaker(previous);
-            if (alsoUndo)
-                alsoUndo();
-        });
+    //% "The change could not be saved."
+    showError(QT_TRID_NOOP("transcript.reading.error.saveFailed"));
+    return false;
 }
 
 void TranscriptReadingViewModel::reassignSpeaker(const QString &segmentId, const QString &speakerId)
@@ -927,62 +704,16 @@ bool TranscriptReadingViewModel::reassignSegments(const QStringList &segmentIds,
         return false;
     std::shared_ptr<Speaker> speaker;
     if (!speakerId.isEmpty()) {
-        speaker = speakerById(speakerId);
+        speaker = m_edits.speaker(speakerId);
         if (!speaker)
             return false;
     }
-    return moveSegments(targets, speaker);
+    return kept(m_edits.assignSpeaker(targets, speaker));
 }
 
 bool TranscriptReadingViewModel::reassignToNewSpeaker(const QStringList &segmentIds, const QString &name)
 {
-    const QString trimmed = name.trimmed();
-    const auto targets = segmentsById(segmentIds);
-    if (trimmed.isEmpty() || targets.empty())
-        return false;
-    auto speaker = Speaker::make(QUuid::createUuid(), trimmed);
-    m_context.insert(speaker);
-    const bool saved = moveSegments(targets, speaker, [&] { m_context.deleteModel(speaker); });
-    log().info(u"create speaker %1: %2", pub(uuidText(speaker->id())), pub(saved ? "saved" : "rolled back"));
-    return saved;
-}
-
-bool TranscriptReadingViewModel::renameSpeaker(const QString &speakerId, const QString &name)
-{
-    const auto speaker = speakerById(speakerId);
-    const QString trimmed = name.trimmed();
-    if (!speaker || trimmed.isEmpty() || trimmed == speaker->name())
-        return false;
-    const QString was = speaker->name();
-    // The speaker standing for the user, given another name than "You": the
-    // automatic labelling got it wrong.
-    const QString you = SpeakerAttribution::youSpeakerName();
-    const bool isUser = speaker->role() == rawValue(SpeakerRole::user);
-    const bool correction = isUser && trimmed != you;
-    const bool hadPriorName = isUser && was != you;
-    const qsizetype clusterCount = m_speakers.count();
-    if (!saveChange([&] { speaker->setName(trimmed); }, [&] { speaker->setName(was); }))
-        return false;
-    if (correction) {
-        log().info(u"You speaker corrected: cluster_count=%1 had_prior_name=%2", qint64(clusterCount),
-                   pub(hadPriorName ? "true" : "false"));
-        report(QStringLiteral("you_speaker_corrected"),
-               {{QStringLiteral("cluster_count"), qint64(clusterCount)},
-                {QStringLiteral("had_prior_name"), hadPriorName}});
-    }
-    return true;
-}
-
-bool TranscriptReadingViewModel::renameSpeakerFromPopover(const QString &speakerId, const QString &name)
-{
-    const auto speaker = speakerById(speakerId);
-    if (!speaker)
-        return false;
-    const bool hadPriorName = !speaker->name().isEmpty();
-    const bool renamed = renameSpeaker(speakerId, name);
-    report(QStringLiteral("recording_redesign_speakers_rename_completed"),
-           {{QStringLiteral("had_prior_name"), hadPriorName}});
-    return renamed;
+    return kept(m_edits.assignNewSpeaker(segmentsById(segmentIds), name));
 }
 
 void TranscriptReadingViewModel::report(const QString &event, const AnalyticsProperties &properties)
@@ -1041,72 +772,22 @@ bool TranscriptReadingViewModel::reassignParagraphToNewSpeaker(const QStringList
     return true;
 }
 
-bool TranscriptReadingViewModel::setParagraphFlag(const QStringList &segmentIds, bool value,
-                                                  bool (Segment::*get)() const, void (Segment::*set)(bool))
-{
-    std::vector<std::shared_ptr<Segment>> changed;
-    for (const auto &target : segmentsById(segmentIds)) {
-        if (((*target).*get)() != value)
-            changed.push_back(target);
-    }
-    if (changed.empty())
-        return true;
-    return saveChange(
-        [&] {
-            for (const auto &target : changed)
-                ((*target).*set)(value);
-        },
-        [&] {
-            for (const auto &target : changed)
-                ((*target).*set)(!value);
-        });
-}
-
 void TranscriptReadingViewModel::setParagraphFavorite(const QStringList &segmentIds, bool favorite)
 {
     const qsizetype count = segmentsById(segmentIds).size();
-    setParagraphFlag(segmentIds, favorite, &Segment::isFavorite, &Segment::setIsFavorite);
+    const auto targets = segmentsById(segmentIds);
+    if (!targets.empty())
+        kept(m_edits.setFavorite(targets, favorite));
     reportParagraphAction(QStringLiteral("favorite"), count);
 }
 
 void TranscriptReadingViewModel::setParagraphIgnored(const QStringList &segmentIds, bool ignored)
 {
     const qsizetype count = segmentsById(segmentIds).size();
-    setParagraphFlag(segmentIds, ignored, &Segment::isIgnored, &Segment::setIsIgnored);
+    const auto targets = segmentsById(segmentIds);
+    if (!targets.empty())
+        kept(m_edits.setIgnored(targets, ignored));
     reportParagraphAction(QStringLiteral("ignore"), count);
-}
-
-void TranscriptReadingViewModel::tapMarker(const QString &markerId, bool fromInline)
-{
-    report(QStringLiteral("recording_redesign_outline_marker_tapped"), {{QStringLiteral("from_inline"), fromInline}});
-    log().debug(u"Scroll to marker %1", pub(markerId));
-    // Set anew, so the same marker tapped twice scrolls twice.
-    setScrollTarget(QString());
-    setScrollTarget(markerId);
-}
-
-void TranscriptReadingViewModel::tapTake(const QString &takeId)
-{
-    report(QStringLiteral("recording_redesign_outline_take_tapped"));
-    QString target = takeId;
-    const QUuid id(takeId);
-    if (m_source.recording) {
-        for (const BlockTake &take : m_source.recording->takes) {
-            if (take.id != id || take.index != 1)
-                continue;
-            // The first take has no rule of its own: its place is the first paragraph.
-            target.clear();
-            for (const TranscriptBlock &block : m_built) {
-                if (const auto *paragraph = as<ParagraphData>(block)) {
-                    target = uuidText(paragraph->id);
-                    break;
-                }
-            }
-        }
-    }
-    log().debug(u"Scroll to take %1", pub(takeId));
-    setScrollTarget(QString());
-    setScrollTarget(target);
 }
 
 void TranscriptReadingViewModel::noteBodyShown()
@@ -1121,44 +802,14 @@ void TranscriptReadingViewModel::noteBodyShown()
             {QStringLiteral("has_notes"), m_source.recording && !m_source.recording->notes.empty()}});
 }
 
-bool TranscriptReadingViewModel::recolorSpeaker(const QString &speakerId, const QString &hex)
-{
-    const auto speaker = speakerById(speakerId);
-    const QString trimmed = hex.trimmed();
-    if (!speaker || trimmed.isEmpty() || trimmed == speaker->color())
-        return false;
-    const QString was = speaker->color();
-    return saveChange([&] { speaker->setColor(trimmed); }, [&] { speaker->setColor(was); });
-}
-
-void TranscriptReadingViewModel::jumpToFavorite(const QString &segmentId)
-{
-    const QUuid id(segmentId);
-    for (const BlockSegment &segment : m_source.segments) {
-        if (segment.id == id && m_totalDuration > 0) {
-            log().info(u"Jump to favorite segment %1", pub(segmentId));
-            // The offset only shifts the timecodes shown: the seek is a time in the audio.
-            seek(segment.startSeconds / m_totalDuration);
-            return;
-        }
-    }
-}
-
-void TranscriptReadingViewModel::showFavorite(const QString &segmentId)
-{
-    jumpToFavorite(segmentId);
-    // Set anew, so the same favourite picked twice scrolls twice.
-    setScrollTarget(QString());
-    setScrollTarget(segmentId);
-}
-
 void TranscriptReadingViewModel::toggleFavorite(const QString &segmentId)
 {
-    const auto target = segment(segmentId);
-    if (!target)
+    const auto targets = segmentsById({segmentId});
+    if (targets.empty())
         return;
+    const auto &target = targets.front();
     const bool was = target->isFavorite();
-    if (!saveChange([&] { target->setIsFavorite(!was); }, [&] { target->setIsFavorite(was); }))
+    if (!kept(m_edits.setFavorite(targets, !was)))
         return;
     // The star and the favourites list answer at once; the reload that the
     // save started reads the same flag from the store a moment later.
@@ -1167,16 +818,14 @@ void TranscriptReadingViewModel::toggleFavorite(const QString &segmentId)
             shown.isFavorite = !was;
     }
     publishSegments();
-    publishFavorites();
+    m_favorites.show(m_source, m_totalDuration);
 }
 
 void TranscriptReadingViewModel::toggleIgnored(const QString &segmentId)
 {
-    const auto target = segment(segmentId);
-    if (!target)
-        return;
-    const bool was = target->isIgnored();
-    saveChange([&] { target->setIsIgnored(!was); }, [&] { target->setIsIgnored(was); });
+    const auto targets = segmentsById({segmentId});
+    if (!targets.empty())
+        kept(m_edits.setIgnored(targets, !targets.front()->isIgnored()));
 }
 
 } // namespace Corvane

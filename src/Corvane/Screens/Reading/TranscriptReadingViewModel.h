@@ -8,16 +8,19 @@
 // speed and stored under "playback.transcript.lastSpeed", or under the key the
 // page is given: dictations remember their own); and the segment
 // actions of a segment row's menu (reassign or unassign the speaker, toggle
-// favourite and ignored), each saved at once — a failed save puts the record
-// back as it was and says why.
+// favourite and ignored), each saved at once through the transcript edit
+// service — a failed save puts the record back as it was and says why.
+// The page reads its records again after every save of the store that
+// touches transcripts, segments, speakers or meetings, whoever saved (the
+// meeting page's edits show here too).
 //
 // A paragraph's menu edits all of its segments at once (speaker, favourite,
 // ignored); the outline's markers and takes and the inline marker rules
-// scroll the body to their place without moving playback. These, the first
-// showing of the body and a rename from the speakers popover are reported
-// to the analytics client, when the page has one; so is renaming the
-// speaker that stands for the user ("You") to another name, a correction of
-// the automatic labelling.
+// (TranscriptMarginalia) scroll the body to their place without moving
+// playback. These, the first
+// showing of the body and a rename from the speakers popover
+// (TranscriptSpeakers) are reported to the analytics client, when the page
+// has one.
 //
 // Playback plays the recording's audio (TranscriptPlayback) when there is
 // an audio server and the audio resolves; otherwise the page shows the
@@ -25,8 +28,11 @@
 
 #include "Corvane/Screens/Reading/TranscriptBlocks.h"
 #include "Corvane/Screens/Reading/TranscriptDisplayOptions.h"
+#include "Corvane/Screens/Reading/TranscriptFavorites.h"
+#include "Corvane/Screens/Reading/TranscriptMarginalia.h"
 #include "Corvane/Screens/Reading/TranscriptMeetingHeader.h"
 #include "Corvane/Screens/Reading/TranscriptPlayback.h"
+#include "Corvane/Screens/Reading/TranscriptSpeakers.h"
 #include "Corvane/Screens/Insights/TranscriptActionItemsViewModel.h"
 #include "Corvane/Screens/Insights/TranscriptChatViewModel.h"
 #include "Corvane/Screens/Insights/TranscriptInsightsServices.h"
@@ -34,6 +40,7 @@
 #include "Corvane/Screens/Transcript/TranscriptExportViewModel.h"
 #include "Corvane/Screens/Transcript/TranscriptTranslationViewModel.h"
 #include "Corvane/Screens/Transcript/TranscriptVideoViewModel.h"
+#include "Corvane/TranscriptEditing/TranscriptEditService.h"
 #include "Platform/Analytics/AnalyticsValue.h"
 #include "Platform/SettingKey.h"
 #include "Platform/Store/PersistentIdentifier.h"
@@ -73,8 +80,10 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     // transcript has tens of thousands); segmentCount counts them either way.
     Q_PROPERTY(Corvane::RowListModel *segments READ segments CONSTANT FINAL)
     Q_PROPERTY(int segmentCount READ segmentCount NOTIFY blocksBuilt FINAL)
-    Q_PROPERTY(Corvane::RowListModel *speakers READ speakers CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *favorites READ favorites CONSTANT FINAL)
+    // The transcript's people, their names and colours.
+    Q_PROPERTY(Corvane::TranscriptSpeakers *speakers READ speakers CONSTANT FINAL)
+    // The favourite segments and the jumps to them.
+    Q_PROPERTY(Corvane::TranscriptFavorites *favorites READ favorites CONSTANT FINAL)
     Q_PROPERTY(Corvane::TranscriptExportViewModel *exports READ exports CONSTANT FINAL)
     // The translation tab's state; none where nothing translates.
     Q_PROPERTY(Corvane::TranscriptTranslationViewModel *translation READ translation CONSTANT FINAL)
@@ -89,13 +98,8 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(double playbackSpeed READ playbackSpeed WRITE setPlaybackSpeed NOTIFY playbackSpeedChanged FINAL)
     Q_PROPERTY(double startTimestampOffset READ startTimestampOffset NOTIFY loaded FINAL)
     Q_PROPERTY(int seekCount READ seekCount NOTIFY playbackPositionChanged FINAL)
-    Q_PROPERTY(Corvane::RowListModel *outline READ outline CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *outlineTakes READ outlineTakes CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *outlineNotes READ outlineNotes CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *timelineMarkers READ timelineMarkers CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *timelineNotes READ timelineNotes CONSTANT FINAL)
-    Q_PROPERTY(Corvane::RowListModel *timelineTakes READ timelineTakes CONSTANT FINAL)
-    Q_PROPERTY(QStringList axisLabels READ axisLabels NOTIFY loaded FINAL)
+    // The outline rail and the timeline's marks.
+    Q_PROPERTY(Corvane::TranscriptMarginalia *marginalia READ marginalia CONSTANT FINAL)
     Q_PROPERTY(QList<double> previewStarts READ previewStarts NOTIFY loaded FINAL)
     Q_PROPERTY(TranscriptTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged FINAL)
     Q_PROPERTY(QList<int> availableTabs READ availableTabs NOTIFY loaded FINAL)
@@ -189,7 +193,7 @@ public:
     int segmentCount() const { return int(m_source.segments.size()); }
     RowListModel *blocks() { return &m_blocks; }
     RowListModel *segments() { return &m_segments; }
-    RowListModel *speakers() { return &m_speakers; }
+    TranscriptSpeakers *speakers() { return &m_speakers; }
     BodyMode bodyMode() const { return m_bodyMode; }
     void setBodyMode(BodyMode mode);
     QString searchText() const { return m_searchText; }
@@ -209,15 +213,7 @@ public:
     // How many seeks were committed (a drag commits one, at its end).
     int seekCount() const { return m_seekCount; }
     const std::vector<TranscriptBlock> &builtBlocks() const { return m_built; }
-    // The outline rail's rows and the timeline's marks (recording times).
-    RowListModel *outline() { return &m_outline; }
-    RowListModel *outlineTakes() { return &m_outlineTakes; }
-    RowListModel *outlineNotes() { return &m_outlineNotes; }
-    RowListModel *timelineMarkers() { return &m_timelineMarkers; }
-    RowListModel *timelineNotes() { return &m_timelineNotes; }
-    RowListModel *timelineTakes() { return &m_timelineTakes; }
-    // 0, ¼, ½, ¾ and all of the total duration.
-    QStringList axisLabels() const;
+    TranscriptMarginalia *marginalia() { return &m_marginalia; }
 
     // Commits a position (the end of a drag, a click, a slider change).
     Q_INVOKABLE void seek(double fraction);
@@ -238,17 +234,7 @@ public:
     // Makes a speaker named `name` (trimmed; refused when empty) and moves
     // the listed segments to it, all in one save.
     Q_INVOKABLE bool reassignToNewSpeaker(const QStringList &segmentIds, const QString &name);
-    // A trimmed, non-empty name that differs from the current one is saved.
-    Q_INVOKABLE bool renameSpeaker(const QString &speakerId, const QString &name);
-    // A trimmed, non-empty colour text that differs from the current one is
-    // saved as it is.
-    Q_INVOKABLE bool recolorSpeaker(const QString &speakerId, const QString &hex);
-    // The favourite segments by start time (segmentId, timecode, text).
-    RowListModel *favorites() { return &m_favorites; }
-    // Moves the playhead to a favourite segment's start.
-    Q_INVOKABLE void jumpToFavorite(const QString &segmentId);
-    // The inspector's favourite row: the jump, then the scroll request.
-    Q_INVOKABLE void showFavorite(const QString &segmentId);
+    TranscriptFavorites *favorites() { return &m_favorites; }
     Q_INVOKABLE void toggleFavorite(const QString &segmentId);
     Q_INVOKABLE void toggleIgnored(const QString &segmentId);
 
@@ -264,17 +250,8 @@ public:
     Q_INVOKABLE bool reassignParagraphToNewSpeaker(const QStringList &segmentIds, const QString &name);
     Q_INVOKABLE void setParagraphFavorite(const QStringList &segmentIds, bool favorite);
     Q_INVOKABLE void setParagraphIgnored(const QStringList &segmentIds, bool ignored);
-    // Scrolls the body to a marker's rule (from the outline, or the rule
-    // itself when `fromInline`).
-    Q_INVOKABLE void tapMarker(const QString &markerId, bool fromInline);
-    // Scrolls to a take: its take-break rule, or the first paragraph for the
-    // first take (which has no rule).
-    Q_INVOKABLE void tapTake(const QString &takeId);
     // The body was shown: reported once per page.
     Q_INVOKABLE void noteBodyShown();
-    // A rename from the speakers popover, reported whether or not it changed
-    // the name.
-    Q_INVOKABLE bool renameSpeakerFromPopover(const QString &speakerId, const QString &name);
 
 Q_SIGNALS:
     void loaded();
@@ -316,29 +293,24 @@ private:
     void adoptSource(BlockSource source, double recordedDuration, const std::shared_ptr<Meeting> &meeting);
     void publishBlocks();
     void publishSegments();
-    void publishFavorites();
     void notePlayheadSegment(const std::vector<int> &current);
     // Moves the segment rows' current flag to `current` (indices).
     void markCurrentSegments(const std::vector<int> &current);
-    void publishMarks();
     // The paragraphs and the segments under the playhead (indices).
     std::vector<int> currentParagraphs(double playhead) const;
     std::vector<int> currentSegments(double playhead) const;
     void followVideo();
     double playheadSeconds() const;
-    std::shared_ptr<Segment> segment(const QString &segmentId) const;
-    std::shared_ptr<Speaker> speakerById(const QString &speakerId) const;
-    std::vector<std::shared_ptr<Segment>> segmentsById(const QStringList &segmentIds) const;
-    bool moveSegments(const std::vector<std::shared_ptr<Segment>> &targets, const std::shared_ptr<Speaker> &speaker,
-                      const std::function<void()> &alsoUndo = {});
+    // The shown transcript's segments with these ids (none without one).
+    TranscriptEditService::Segments segmentsById(const QStringList &segmentIds) const;
     void report(const QString &event, const AnalyticsProperties &properties = {});
     void reportParagraphAction(const QString &action, qsizetype segmentCount);
-    bool setParagraphFlag(const QStringList &segmentIds, bool value, bool (Segment::*get)() const,
-                          void (Segment::*set)(bool));
-    // Applies `change`, saves, and on failure applies `undo` and shows why.
-    bool saveChange(const std::function<void()> &change, const std::function<void()> &undo);
+    // Whether the edit is kept (saved or nothing to save); a failed one is
+    // read again from the store and its message shown.
+    bool kept(const TranscriptEdit &edit);
 
     ModelContext &m_context;
+    TranscriptEditService m_edits;
     UserDefaults &m_defaults;
     const SettingKey<double> &m_speedKey;
     std::optional<PersistentIdentifier> m_record;
@@ -347,14 +319,6 @@ private:
     std::vector<TranscriptBlock> m_built;
     RowListModel m_blocks;
     RowListModel m_segments;
-    RowListModel m_speakers;
-    RowListModel m_favorites;
-    RowListModel m_outline;
-    RowListModel m_outlineTakes;
-    RowListModel m_outlineNotes;
-    RowListModel m_timelineMarkers;
-    RowListModel m_timelineNotes;
-    RowListModel m_timelineTakes;
     QString m_title;
     QString m_eyebrow;
     bool m_loaded = false;
@@ -386,6 +350,9 @@ private:
     QString m_videoSegment;
     TranscriptDisplayOptions m_options;
     TranscriptMeetingHeader m_meetingHeader;
+    TranscriptMarginalia m_marginalia;
+    TranscriptSpeakers m_speakers;
+    TranscriptFavorites m_favorites;
     TranscriptPlayback::ControllerFactory m_playbackFactory;
     QString m_recordingsDirectory;
     // The recording whose transcript the page waits for; see followRecording().

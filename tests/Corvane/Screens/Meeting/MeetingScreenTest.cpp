@@ -822,6 +822,13 @@ TEST(MeetingScreenshots, CaptureAndTranscribingLightAndDark)
         ASSERT_NE(live, nullptr);
         runTask(live->begin(id));
         ASSERT_TRUE(waitUntil([&] { return !vm->liveTranscript().isEmpty(); }));
+        // The options rail marks the mode the body shows: live, though the
+        // stored mode is still the transcript.
+        EXPECT_EQ(vm->displayMode(), QStringLiteral("transcript"));
+        EXPECT_EQ(vm->effectiveDisplayMode(), QStringLiteral("live"));
+        QQuickItem *picker = findQuickItem(view, QStringLiteral("displayModePicker"));
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->property("selection").toString(), QStringLiteral("live"));
         const QString name = scheme == ScreenFixture::Scheme::light ? QStringLiteral("light") : QStringLiteral("dark");
         EXPECT_FALSE(fixture.grab("meeting-live-capture-1100x700-" + name).isNull());
 

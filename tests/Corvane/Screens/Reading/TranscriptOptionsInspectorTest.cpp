@@ -270,7 +270,7 @@ TEST_F(TranscriptOptions, AFavouritePickedMovesThePlayheadThenAsksTheBodyToScrol
 {
     seed.segments[5]->setIsFavorite(true); // 25–30 s
     const auto page = open();
-    ASSERT_EQ(page->favorites()->count(), 1);
+    ASSERT_EQ(page->favorites()->rows()->count(), 1);
     const QString id = uuidText(seed.segments[5]->id());
 
     QStringList order;
@@ -278,14 +278,14 @@ TEST_F(TranscriptOptions, AFavouritePickedMovesThePlayheadThenAsksTheBodyToScrol
                      [&] { order << QStringLiteral("seek"); });
     QObject::connect(page.get(), &TranscriptReadingViewModel::scrollTargetChanged, page.get(),
                      [&] { order << QStringLiteral("scroll:") + page->scrollTarget(); });
-    page->showFavorite(id);
+    page->favorites()->reveal(id);
     EXPECT_NEAR(page->playbackPosition() * page->totalDuration(), 25, 1e-9);
     EXPECT_EQ(order, (QStringList{QStringLiteral("seek"), QStringLiteral("scroll:") + id}));
 
     // The body clears it; the same favourite picked again asks again.
     page->setScrollTarget(QString());
     order.clear();
-    page->showFavorite(id);
+    page->favorites()->reveal(id);
     EXPECT_EQ(order.last(), QStringLiteral("scroll:") + id);
 
     // The paragraph row that holds the segment; none for an unknown id.

@@ -220,10 +220,10 @@ TEST_F(ParagraphActions, MarkerAndTakeTapsScrollWithoutMovingPlayback)
     QObject::connect(viewModel.get(), &TranscriptReadingViewModel::scrollTargetChanged, viewModel.get(),
                      [&] { if (!viewModel->scrollTarget().isEmpty()) targets << viewModel->scrollTarget(); });
 
-    viewModel->tapMarker(marker, false);
-    viewModel->tapMarker(marker, true);
-    viewModel->tapTake(takeOne);
-    viewModel->tapTake(takeTwo);
+    viewModel->marginalia()->tapMarker(marker, false);
+    viewModel->marginalia()->tapMarker(marker, true);
+    viewModel->marginalia()->tapTake(takeOne);
+    viewModel->marginalia()->tapTake(takeTwo);
 
     // The marker's rule, the first paragraph (take 1 has no rule), take 2's rule.
     EXPECT_EQ(targets, (QStringList{marker, marker, uuidText(seed.segments[0]->id()), takeTwo}));
@@ -260,7 +260,7 @@ TEST_F(ParagraphActions, PopoverRenamesAndTheYouCorrectionAreReported)
     // The page's own edit, so that it lists three speakers.
     viewModel->reassignSpeaker(uuidText(seed.segments[11]->id()), youId);
     ASSERT_TRUE(settle(*viewModel));
-    ASSERT_EQ(viewModel->speakers()->count(), 3);
+    ASSERT_EQ(viewModel->speakers()->rows()->count(), 3);
 
     struct Case
     {
@@ -279,7 +279,7 @@ TEST_F(ParagraphActions, PopoverRenamesAndTheYouCorrectionAreReported)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         analytics.clear();
-        EXPECT_TRUE(viewModel->renameSpeakerFromPopover(c.speakerId, c.newName));
+        EXPECT_TRUE(viewModel->speakers()->renameFromPopover(c.speakerId, c.newName));
         ASSERT_TRUE(settle(*viewModel));
         const auto corrected = analytics.single(QStringLiteral("you_speaker_corrected"));
         ASSERT_EQ(corrected.has_value(), c.corrected);
@@ -291,7 +291,7 @@ TEST_F(ParagraphActions, PopoverRenamesAndTheYouCorrectionAreReported)
     }
     // A rename that changes nothing is still the popover's to report.
     analytics.clear();
-    EXPECT_FALSE(viewModel->renameSpeakerFromPopover(uuidText(seed.ada->id()), QStringLiteral("Ada L.")));
+    EXPECT_FALSE(viewModel->speakers()->renameFromPopover(uuidText(seed.ada->id()), QStringLiteral("Ada L.")));
     const auto renamed = analytics.single(QStringLiteral("recording_redesign_speakers_rename_completed"));
     ASSERT_TRUE(renamed.has_value());
     EXPECT_EQ(std::get<bool>(renamed->properties.at(QStringLiteral("had_prior_name"))), true);

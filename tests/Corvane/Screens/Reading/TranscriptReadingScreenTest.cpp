@@ -89,7 +89,7 @@ TEST_F(ReadingScreen, ShowsTheBlocksInOrderWithTheCurrentParagraphAtThePlayhead)
     ASSERT_NE(viewModel, nullptr);
     const auto blocksTester = checkListModel(*viewModel->blocks());
     const auto segmentsTester = checkListModel(*viewModel->segments());
-    const auto speakersTester = checkListModel(*viewModel->speakers());
+    const auto speakersTester = checkListModel(*viewModel->speakers()->rows());
     EXPECT_EQ(viewModel->title(), "Studio interview");
     EXPECT_EQ(viewModel->totalDuration(), 60);
     EXPECT_EQ(viewModel->waveformPeaks().size(), 1024);
@@ -98,8 +98,8 @@ TEST_F(ReadingScreen, ShowsTheBlocksInOrderWithTheCurrentParagraphAtThePlayhead)
     EXPECT_EQ(viewModel->segments()->count(), 0);
     viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
     EXPECT_EQ(viewModel->segments()->count(), 12);
-    EXPECT_EQ(viewModel->speakers()->value(0, "name").toString(), "Ada");
-    EXPECT_EQ(viewModel->speakers()->value(1, "name").toString(), "Ben");
+    EXPECT_EQ(viewModel->speakers()->rows()->value(0, "name").toString(), "Ada");
+    EXPECT_EQ(viewModel->speakers()->rows()->value(1, "name").toString(), "Ben");
 
     // The playhead (a fraction of 60 s) marks the paragraph holding it.
     struct Row
@@ -354,7 +354,7 @@ TEST_F(ReadingScreenFile, ReadsTheSegmentsOnAWorkerWhileTheGuiThreadGoesOn)
     EXPECT_EQ(reads, 0);
     EXPECT_EQ(viewModel->segmentCount(), 12);
     EXPECT_EQ(kinds(*viewModel->blocks()), "Pmptppmptpppp");
-    EXPECT_EQ(viewModel->speakers()->count(), 2);
+    EXPECT_EQ(viewModel->speakers()->rows()->count(), 2);
     EXPECT_EQ(viewModel->title(), "Studio interview");
 
     // An in-memory store has no second connection: its records are read on

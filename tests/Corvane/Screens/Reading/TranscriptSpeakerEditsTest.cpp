@@ -37,8 +37,8 @@ protected:
         viewModel = std::make_unique<TranscriptReadingViewModel>(container->mainContext(), *defaults,
                                                                  seed.transcript->persistentModelID());
         ASSERT_TRUE(settle(*viewModel));
-        lists.push_back(checkListModel(*viewModel->speakers()));
-        lists.push_back(checkListModel(*viewModel->favorites()));
+        lists.push_back(checkListModel(*viewModel->speakers()->rows()));
+        lists.push_back(checkListModel(*viewModel->favorites()->rows()));
         lists.push_back(checkListModel(*viewModel->blocks()));
     }
 
@@ -51,8 +51,8 @@ protected:
 
     QString speakerRow(const QString &id, const char *role) const
     {
-        const int row = viewModel->speakers()->indexOf(id);
-        return row < 0 ? QString() : viewModel->speakers()->value(row, role).toString();
+        const int row = viewModel->speakers()->rows()->indexOf(id);
+        return row < 0 ? QString() : viewModel->speakers()->rows()->value(row, role).toString();
     }
 
     QStringList segmentIds(std::initializer_list<int> indexes) const
@@ -97,7 +97,7 @@ TEST_F(SpeakerEdits, RenamesAndRecoloursOnlyRealChanges)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const bool saved = c.rename ? viewModel->renameSpeaker(ada, c.input) : viewModel->recolorSpeaker(ada, c.input);
+        const bool saved = c.rename ? viewModel->speakers()->rename(ada, c.input) : viewModel->speakers()->recolor(ada, c.input);
         EXPECT_EQ(saved, c.saved);
         ASSERT_TRUE(settle(*viewModel));
         EXPECT_EQ(c.rename ? seed.ada->name() : seed.ada->color(), c.stored);
@@ -110,7 +110,7 @@ TEST_F(SpeakerEdits, RenamesAndRecoloursOnlyRealChanges)
             EXPECT_EQ(speaker->color(), "#112233");
         }
     }
-    EXPECT_FALSE(viewModel->renameSpeaker(QStringLiteral("not-an-id"), QStringLiteral("X")));
+    EXPECT_FALSE(viewModel->speakers()->rename(QStringLiteral("not-an-id"), QStringLiteral("X")));
 }
 
 TEST_F(SpeakerEdits, MovesAParagraphToAnotherSpeakerInOneSave)
@@ -138,8 +138,8 @@ TEST_F(SpeakerEdits, AFailedSaveLeavesTheWholeParagraphAndTheSpeakersAsTheyWere)
         EXPECT_FALSE(viewModel->reassignSegments(segmentIds({0, 1}), uuidText(seed.ben->id())));
         EXPECT_EQ(viewModel->errorMessage(), qtTrId("transcript.reading.error.saveFailed"));
         EXPECT_FALSE(viewModel->reassignToNewSpeaker(segmentIds({0, 1}), QStringLiteral("Cleo")));
-        EXPECT_FALSE(viewModel->renameSpeaker(ada, QStringLiteral("Adele")));
-        EXPECT_FALSE(viewModel->recolorSpeaker(ada, QStringLiteral("#000000")));
+        EXPECT_FALSE(viewModel->speakers()->rename(ada, QStringLiteral("Adele")));
+        EXPECT_FALSE(viewModel->speakers()->recolor(ada, QStringLiteral("#000000")));
         ASSERT_TRUE(settle(*viewModel));
         EXPECT_FALSE(viewModel->errorMessage().isEmpty());
         EXPECT_EQ(seed.segments[0]->speaker()->id(), seed.ada->id());
@@ -147,7 +147,7 @@ TEST_F(SpeakerEdits, AFailedSaveLeavesTheWholeParagraphAndTheSpeakersAsTheyWere)
         EXPECT_EQ(seed.ada->name(), "Ada");
         EXPECT_EQ(seed.ada->color(), "#6EA8FF");
         EXPECT_EQ(speakerRow(ada, "name"), "Ada");
-        EXPECT_EQ(viewModel->speakers()->count(), 2);
+        EXPECT_EQ(viewModel->speakers()->rows()->count(), 2);
     }
     // The next save after the store recovers writes nothing of the failed
     // edits either: no stray speaker, no half-moved paragraph.
@@ -170,7 +170,7 @@ TEST_F(SpeakerEdits, MovesAParagraphToANewSpeaker)
     // A blank name, or no segment to give it to, creates no speaker.
     EXPECT_FALSE(viewModel->reassignToNewSpeaker(segmentIds({0, 1}), QStringLiteral(" \n\t ")));
     EXPECT_FALSE(viewModel->reassignToNewSpeaker({QStringLiteral("not-an-id")}, QStringLiteral("Dora")));
-    EXPECT_EQ(viewModel->speakers()->count(), 2);
+    EXPECT_EQ(viewModel->speakers()->rows()->count(), 2);
     ASSERT_TRUE(viewModel->reassignToNewSpeaker(segmentIds({0, 1}), QStringLiteral(" Cleo ")));
     ASSERT_TRUE(settle(*viewModel));
     const auto cleo = seed.segments[0]->speaker();
@@ -187,13 +187,13 @@ TEST_F(SpeakerEdits, ListsFavouritesByTimeAndJumpsToThem)
     viewModel->toggleFavorite(uuidText(seed.segments[8]->id()));
     viewModel->toggleFavorite(uuidText(seed.segments[2]->id()));
     ASSERT_TRUE(settle(*viewModel));
-    ASSERT_EQ(viewModel->favorites()->count(), 2);
-    EXPECT_EQ(viewModel->favorites()->value(0, "timecode").toString(), "0:10");
-    EXPECT_EQ(viewModel->favorites()->value(1, "timecode").toString(), "0:40");
-    viewModel->jumpToFavorite(uuidText(seed.segments[8]->id()));
+    ASSERT_EQ(viewModel->favorites()->rows()->count(), 2);
+    EXPECT_EQ(viewModel->favorites()->rows()->value(0, "timecode").toString(), "0:10");
+    EXPECT_EQ(viewModel->favorites()->rows()->value(1, "timecode").toString(), "0:40");
+    viewModel->favorites()->jumpTo(uuidText(seed.segments[8]->id()));
     EXPECT_DOUBLE_EQ(viewModel->playbackPosition(), 40.0 / 60.0);
     viewModel->toggleFavorite(uuidText(seed.segments[2]->id()));
-    EXPECT_EQ(viewModel->favorites()->count(), 1);
+    EXPECT_EQ(viewModel->favorites()->rows()->count(), 1);
 }
 
 TEST_F(SpeakerEdits, AFavouritesJumpSeeksTheAudioWhateverTheDisplayOffset)
@@ -203,9 +203,9 @@ TEST_F(SpeakerEdits, AFavouritesJumpSeeksTheAudioWhateverTheDisplayOffset)
     ASSERT_TRUE(viewModel->setStartTimestampOffset(65.0));
     viewModel->toggleFavorite(uuidText(seed.segments[8]->id()));
     ASSERT_TRUE(settle(*viewModel));
-    ASSERT_EQ(viewModel->favorites()->count(), 1);
-    EXPECT_EQ(viewModel->favorites()->value(0, "timecode").toString(), "1:45");
-    viewModel->jumpToFavorite(uuidText(seed.segments[8]->id()));
+    ASSERT_EQ(viewModel->favorites()->rows()->count(), 1);
+    EXPECT_EQ(viewModel->favorites()->rows()->value(0, "timecode").toString(), "1:45");
+    viewModel->favorites()->jumpTo(uuidText(seed.segments[8]->id()));
     EXPECT_DOUBLE_EQ(viewModel->playbackPosition(), 40.0 / 60.0);
 
     viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);

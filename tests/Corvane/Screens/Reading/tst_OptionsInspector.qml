@@ -180,7 +180,7 @@ Item {
                 keyClick(c)
             keyClick(Qt.Key_Return)
             tryCompare(alert, "visible", false)
-            tryCompare(ScreenFixture.viewModel.speakers, "count", 2)
+            tryCompare(ScreenFixture.viewModel.speakers.rows, "count", 2)
             let names = []
             for (let i = 0; i < allNamed(inspector, "inspectorSpeakerRow").length; ++i)
                 names.push(allNamed(inspector, "inspectorSpeakerRow")[i].name)
