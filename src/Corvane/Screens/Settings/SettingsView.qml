@@ -57,6 +57,17 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: settings.viewModel.categories
+                // The shown pane's row stays in sight: a pane opened by a
+                // link or at start-up may sit below the fold.
+                readonly property int highlightedIndex: settings.viewModel.categories.count > 0
+                    ? settings.viewModel.categories.indexOf(settings.viewModel.highlightedRoute) : -1
+                onHighlightedIndexChanged: Qt.callLater(categories.revealHighlighted)
+                onHeightChanged: Qt.callLater(categories.revealHighlighted)
+                Component.onCompleted: Qt.callLater(categories.revealHighlighted)
+                function revealHighlighted() {
+                    if (categories.highlightedIndex >= 0 && categories.height > 0)
+                        categories.positionViewAtIndex(categories.highlightedIndex, ListView.Contain)
+                }
                 section.property: "section"
                 // Each row draws its section's title above itself when it
                 // starts a section: this document's components are bound, and
