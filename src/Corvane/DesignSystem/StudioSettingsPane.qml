@@ -39,16 +39,18 @@ StudioScreen {
         objectName: "settingsPaneScroller"
         anchors.fill: parent
         contentWidth: availableWidth
-        contentHeight: pane.scrolls ? column.implicitHeight + pane.margin : availableHeight
+        contentHeight: pane.scrolls ? column.y + column.implicitHeight + pane.margin : availableHeight
         clip: true
 
         ColumnLayout {
             id: column
             objectName: "settingsPaneColumn"
             width: Math.min(scroller.availableWidth - 2 * pane.margin, pane.maximumContentWidth)
-            height: pane.scrolls ? implicitHeight : scroller.availableHeight - pane.margin
+            height: pane.scrolls ? implicitHeight : scroller.availableHeight
             x: pane.LayoutMirroring.enabled ? scroller.availableWidth - pane.margin - width : pane.margin
-            y: 4
+            // Sections start a little below the header; a list runs up to it
+            // (its rows bring their own space).
+            y: pane.scrolls ? 16 : 0
             spacing: 18
 
             StudioText {

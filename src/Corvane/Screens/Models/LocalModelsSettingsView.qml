@@ -128,6 +128,7 @@ StudioSettingsPane {
 
             StudioSettingsSectionTitle {
                 objectName: "downloadedSection"
+                Layout.topMargin: 16
                 visible: downloadedList.count > 0
                 //% "Downloaded"
                 title: qsTrId("settings.localModels.section.downloaded")
@@ -159,7 +160,7 @@ StudioSettingsPane {
 
             StudioSettingsSectionTitle {
                 objectName: "recommendedSection"
-                Layout.topMargin: 10
+                Layout.topMargin: 16
                 visible: recommendedList.count > 0
                 //% "Recommended"
                 title: qsTrId("settings.localModels.section.recommended")
@@ -173,7 +174,7 @@ StudioSettingsPane {
 
             StudioSettingsSectionTitle {
                 objectName: "categoriesSection"
-                Layout.topMargin: 10
+                Layout.topMargin: 16
                 visible: categoryList.count > 0
                 //% "Categories"
                 title: qsTrId("settings.localModels.section.categories")
@@ -209,7 +210,7 @@ StudioSettingsPane {
             }
             StudioText {
                 objectName: "noSearchResults"
-                Layout.topMargin: 10
+                Layout.topMargin: 16
                 visible: screen.viewModel.isLoaded && downloadedList.count === 0 && recommendedList.count === 0
                          && categoryList.count === 0
                 color: StudioPalette.textDim

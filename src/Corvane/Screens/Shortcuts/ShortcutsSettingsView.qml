@@ -124,7 +124,11 @@ StudioSettingsPane {
                     spacing: 12
 
                     ColumnLayout {
+                        // Takes the width the field leaves: two filling
+                        // items shared the row by their wrapped texts' widths,
+                        // which never settled near the wrapping point.
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 0
                         spacing: 4
                         StudioText {
                             Layout.fillWidth: true
@@ -141,6 +145,7 @@ StudioSettingsPane {
                     }
                     KeystrokeCaptureField {
                         objectName: "shortcutField-" + row.shortcutId
+                        Layout.fillWidth: false
                         Layout.preferredWidth: 320
                         chord: row.chord
                         onChordCaptured: storageString => pane.viewModel.record(row.shortcutId, storageString)

@@ -82,6 +82,18 @@ Item {
             compare(categories.contentY, resting, "a row already in sight does not move the list")
         }
 
+        // The window opens at the pane shown last, below the fold: its row is
+        // in sight from the start.
+        function test_theWindowOpensWithTheStoredPanesRowInSight() {
+            ScreenFixture.viewModel.select("settings.about")
+            ScreenFixture.close()
+            view = ScreenFixture.open("settings", root)
+            verify(view !== null)
+            if (ScreenFixture.viewModel.paneRoute !== "settings.about")
+                skip("the fixture starts each window afresh")
+            tryVerify(() => rowInSight("settings.about"), 5000)
+        }
+
         function test_theSidebarStaysWithinItsWidths() {
             const sidebar = item("settingsSidebar")
             verify(sidebar.width >= 200 && sidebar.width <= 260)
