@@ -144,13 +144,14 @@ TEST(SettingsProgram, AChoiceTheReadOnlySettingsFileCannotKeepIsShownAsNotSaved)
 {
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.SettingsView")});
     program.configure(
-        [](UserDefaults &defaults) { defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("about")); });
+        [](UserDefaults &defaults) { defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("export")); });
     ReadOnlyPath readOnly(program.configFolder() + QStringLiteral("/Corvane/defaults.json"));
     ASSERT_TRUE(readOnly.refusesWrites());
     ASSERT_TRUE(program.start());
     const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.about pane")));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.export pane")));
+    // Export's row is in sight, so the list stays at its top.
 
     // General, the sidebar's first row.
     program.click(window, generalRow);
@@ -173,7 +174,7 @@ TEST(SettingsProgram, AChoiceTheReadOnlySettingsFileCannotKeepIsShownAsNotSaved)
     const qsizetype restartedAt = program.log().size();
     ASSERT_TRUE(program.start());
     ASSERT_FALSE(program.openSettings().isEmpty());
-    EXPECT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.about pane"), 2));
+    EXPECT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.export pane"), 2));
     EXPECT_FALSE(program.log().mid(restartedAt).contains(QStringLiteral("settings.general pane")))
         << "the choice that was not saved came back";
 }
