@@ -69,7 +69,6 @@ Item {
                 currentIndex: categories.highlightedIndex
                 onHighlightedIndexChanged: Qt.callLater(categories.revealHighlighted)
                 onHeightChanged: Qt.callLater(categories.revealHighlighted)
-                onContentHeightChanged: Qt.callLater(categories.revealHighlighted)
                 Component.onCompleted: Qt.callLater(categories.revealHighlighted)
                 function revealHighlighted() {
                     if (categories.highlightedIndex >= 0 && categories.height > 0)

@@ -82,6 +82,21 @@ Item {
             compare(categories.contentY, resting, "a row already in sight does not move the list")
         }
 
+        // The list follows the shown pane, not the other way round: scrolled
+        // away by hand, it stays where it was put.
+        function test_aListScrolledByHandStaysPut() {
+            const categories = item("settingsCategories")
+            tryVerify(() => categories.height > 0)
+            ScreenFixture.viewModel.select("settings.about")
+            tryVerify(() => rowInSight("settings.about"))
+            categories.positionViewAtBeginning()
+            tryVerify(() => rowInSight("settings.general"))
+            const top = categories.contentY
+            wait(100)
+            compare(categories.contentY, top)
+            verify(!rowInSight("settings.about"))
+        }
+
         // The window opens at the pane shown last, below the fold: its row is
         // in sight from the start.
         function test_theWindowOpensWithTheStoredPanesRowInSight() {
