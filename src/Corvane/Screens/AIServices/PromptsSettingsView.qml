@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
@@ -11,70 +10,64 @@ import Corvane.Screens
 // and New Prompt under them, which opens the editor. With no prompt the
 // card shows the empty state instead of rows. Failed saves show above the
 // card (and in the editor).
-Item {
+StudioSettingsPane {
     id: pane
 
     required property PromptsSettingsViewModel viewModel
-    property string title
 
-    SettingsForm {
-        anchors.fill: parent
-        title: pane.title
+    StudioText {
+        objectName: "promptsError"
+        Layout.fillWidth: true
+        visible: pane.viewModel.errorMessage.length > 0
+        wrapMode: Text.WordWrap
+        font: StudioFont.sans(12)
+        color: SystemColorToken.red
+        text: pane.viewModel.errorMessage
+    }
 
-        StudioText {
-            objectName: "promptsError"
+    StudioSettingsSection {
+        //% "Prompt Library"
+        title: qsTrId("settings.prompts.library.header")
+
+        EmptyState {
+            objectName: "promptsEmpty"
             Layout.fillWidth: true
-            visible: pane.viewModel.errorMessage.length > 0
-            wrapMode: Text.WordWrap
-            font: StudioFont.sans(12)
-            color: SystemColorToken.red
-            text: pane.viewModel.errorMessage
+            visible: pane.viewModel.prompts.count === 0
+            systemImage: "text.bubble"
+            //% "No Prompts"
+            title: qsTrId("settings.prompts.empty.title")
+            //% "Create a prompt to shape how summaries are written."
+            subtitle: qsTrId("settings.prompts.empty.subtitle")
         }
-
-        SettingsGroup {
-            //% "Prompt Library"
-            title: qsTrId("settings.prompts.library.header")
-
-            EmptyState {
-                objectName: "promptsEmpty"
+        Repeater {
+            id: list
+            objectName: "promptsList"
+            model: pane.viewModel.prompts
+            delegate: PromptRow {
+                id: promptRow
                 Layout.fillWidth: true
-                visible: pane.viewModel.prompts.count === 0
-                systemImage: "text.bubble"
-                //% "No Prompts"
-                title: qsTrId("settings.prompts.empty.title")
-                //% "Create a prompt to shape how summaries are written."
-                subtitle: qsTrId("settings.prompts.empty.subtitle")
+                onEdit: pane.viewModel.edit(promptRow.promptId)
+                onDuplicate: pane.viewModel.duplicate(promptRow.promptId)
+                onRemove: pane.viewModel.requestDelete(promptRow.promptId)
             }
-            Repeater {
-                id: list
-                objectName: "promptsList"
-                model: pane.viewModel.prompts
-                delegate: PromptRow {
-                    id: promptRow
-                    Layout.fillWidth: true
-                    onEdit: pane.viewModel.edit(promptRow.promptId)
-                    onDuplicate: pane.viewModel.duplicate(promptRow.promptId)
-                    onRemove: pane.viewModel.requestDelete(promptRow.promptId)
-                }
-            }
-            CorvaneButton {
-                objectName: "newPrompt"
-                Layout.topMargin: 4
-                variant: CorvaneButton.Secondary
-                systemImage: "plus"
-                //% "New Prompt"
-                text: qsTrId("settings.prompts.new")
-                onClicked: pane.viewModel.newPrompt()
-            }
-            StudioText {
-                objectName: "promptsSubtitle"
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                font: StudioFont.sans(11)
-                color: SystemColorToken.secondary
-                //% "Prompts are the instructions a summary is written with. Choose one for a transcript in its Highlights tab."
-                text: qsTrId("settings.prompts.subtitle")
-            }
+        }
+        CorvaneButton {
+            objectName: "newPrompt"
+            Layout.topMargin: 4
+            variant: CorvaneButton.Secondary
+            systemImage: "plus"
+            //% "New Prompt"
+            text: qsTrId("settings.prompts.new")
+            onClicked: pane.viewModel.newPrompt()
+        }
+        StudioText {
+            objectName: "promptsSubtitle"
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            font: StudioFont.sans(11)
+            color: SystemColorToken.secondary
+            //% "Prompts are the instructions a summary is written with. Choose one for a transcript in its Highlights tab."
+            text: qsTrId("settings.prompts.subtitle")
         }
     }
 

@@ -11,7 +11,7 @@ import Corvane.Screens
 // providers (edit, delete after a confirmation), and the cost warning
 // threshold under Advanced. The sheet is the pane view model's one sheet of
 // the current presentation.
-StudioScreen {
+StudioSettingsPane {
     id: screen
 
     required property ServicesSettingsViewModel viewModel
@@ -21,159 +21,118 @@ StudioScreen {
     property string pendingDeleteId: ""
     property bool advancedExpanded: false
 
-    ScrollView {
-        id: scroller
-        anchors.fill: parent
-        contentWidth: availableWidth
+    //% "Connect the language-model providers that write your summaries and answer your questions. Keys stay in the system keyring."
+    intro: qsTrId("settings.services.subtitle")
 
-        ColumnLayout {
-            x: 20
-            width: scroller.availableWidth - 40
-            spacing: 20
-
-            Item {
-                Layout.preferredHeight: 0
+    StudioSettingsSection {
+        boxed: false
+        //% "Add a provider"
+        title: qsTrId("settings.services.addProvider.section")
+        GridLayout {
+            id: chipGrid
+            objectName: "providerChips"
+            Layout.fillWidth: true
+            columns: Math.max(1, Math.floor((width + 12) / (150 + 12)))
+            columnSpacing: 12
+            rowSpacing: 12
+            Repeater {
+                model: screen.viewModel.chips
+                delegate: Item {
+                    id: chipCell
+                    required property string kind
+                    required property string label
+                    required property string symbol
+                    required property int configuredCount
+                    required property bool validated
+                    Layout.fillWidth: true
+                    implicitHeight: chipTile.implicitHeight
+                    implicitWidth: chipTile.implicitWidth
+                    ProviderChip {
+                        id: chipTile
+                        objectName: "chip-" + chipCell.kind
+                        anchors.fill: parent
+                        name: chipCell.label
+                        systemImage: chipCell.symbol
+                        isSelected: false
+                        configuredCount: chipCell.configuredCount
+                        isValidated: chipCell.validated
+                        onActivated: screen.viewModel.presentNew(chipCell.kind)
+                    }
+                }
+            }
+        }
+    }
+    StudioSettingsSection {
+        boxed: false
+        //% "Configured providers"
+        title: qsTrId("settings.services.configured.section")
+        Repeater {
+            model: screen.viewModel.configs
+            delegate: ConfiguredProviderRow {
+                id: providerRow
+                Layout.fillWidth: true
+                onEdit: screen.viewModel.presentEdit(providerRow.configID)
+                onRemove: {
+                    screen.pendingDeleteId = providerRow.configID;
+                    confirmDelete.open();
+                }
+            }
+        }
+        Rectangle {
+            objectName: "emptyConfigured"
+            visible: screen.viewModel.configs.count === 0
+            Layout.fillWidth: true
+            implicitHeight: emptyColumn.implicitHeight + 24
+            radius: 10
+            color: "transparent"
+            border.color: StudioPalette.border
+            border.width: 1
+            ColumnLayout {
+                id: emptyColumn
+                x: 12
+                y: 12
+                width: parent.width - 24
+                spacing: 4
+                StudioText {
+                    font: StudioFont.sans(13, Font.Medium)
+                    color: SystemColorToken.secondary
+                    //% "No providers yet"
+                    text: qsTrId("settings.services.configured.empty.title")
+                }
+                StudioText {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    font: StudioFont.sans(11)
+                    color: StudioPalette.textFaint
+                    //% "Choose a provider above to add it."
+                    text: qsTrId("settings.services.configured.empty.subtitle")
+                }
+            }
+        }
+    }
+    StudioSettingsSection {
+        RowLayout {
+            objectName: "advancedToggle"
+            spacing: 6
+            StudioSymbol {
+                name: screen.advancedExpanded ? "chevron.down" : "chevron.right"
+                color: StudioPalette.text
             }
             StudioText {
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                font: StudioFont.sans(12)
-                color: SystemColorToken.secondary
-                //% "Connect the language-model providers that write your summaries and answer your questions. Keys stay in the system keyring."
-                text: qsTrId("settings.services.subtitle")
+                font: StudioFont.sans(13, Font.DemiBold)
+                color: StudioPalette.text
+                //% "Advanced"
+                text: qsTrId("settings.services.cost.advanced")
             }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                StudioSectionHeading {
-                    //% "Add a provider"
-                    title: qsTrId("settings.services.addProvider.section")
-                }
-                GridLayout {
-                    id: chipGrid
-                    objectName: "providerChips"
-                    Layout.fillWidth: true
-                    columns: Math.max(1, Math.floor((width + 12) / (150 + 12)))
-                    columnSpacing: 12
-                    rowSpacing: 12
-                    Repeater {
-                        model: screen.viewModel.chips
-                        delegate: Item {
-                            id: chipCell
-                            required property string kind
-                            required property string label
-                            required property string symbol
-                            required property int configuredCount
-                            required property bool validated
-                            Layout.fillWidth: true
-                            implicitHeight: chipTile.implicitHeight
-                            implicitWidth: chipTile.implicitWidth
-                            ProviderChip {
-                                id: chipTile
-                                objectName: "chip-" + chipCell.kind
-                                anchors.fill: parent
-                                name: chipCell.label
-                                systemImage: chipCell.symbol
-                                isSelected: false
-                                configuredCount: chipCell.configuredCount
-                                isValidated: chipCell.validated
-                                onActivated: screen.viewModel.presentNew(chipCell.kind)
-                            }
-                        }
-                    }
-                }
+            TapHandler {
+                onTapped: screen.advancedExpanded = !screen.advancedExpanded
             }
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: StudioPalette.border
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                StudioSectionHeading {
-                    //% "Configured providers"
-                    title: qsTrId("settings.services.configured.section")
-                }
-                Repeater {
-                    model: screen.viewModel.configs
-                    delegate: ConfiguredProviderRow {
-                        id: providerRow
-                        Layout.fillWidth: true
-                        onEdit: screen.viewModel.presentEdit(providerRow.configID)
-                        onRemove: {
-                            screen.pendingDeleteId = providerRow.configID;
-                            confirmDelete.open();
-                        }
-                    }
-                }
-                Rectangle {
-                    objectName: "emptyConfigured"
-                    visible: screen.viewModel.configs.count === 0
-                    Layout.fillWidth: true
-                    implicitHeight: emptyColumn.implicitHeight + 24
-                    radius: 10
-                    color: "transparent"
-                    border.color: StudioPalette.border
-                    border.width: 1
-                    ColumnLayout {
-                        id: emptyColumn
-                        x: 12
-                        y: 12
-                        width: parent.width - 24
-                        spacing: 4
-                        StudioText {
-                            font: StudioFont.sans(13, Font.Medium)
-                            color: SystemColorToken.secondary
-                            //% "No providers yet"
-                            text: qsTrId("settings.services.configured.empty.title")
-                        }
-                        StudioText {
-                            Layout.fillWidth: true
-                            wrapMode: Text.WordWrap
-                            font: StudioFont.sans(11)
-                            color: StudioPalette.textFaint
-                            //% "Choose a provider above to add it."
-                            text: qsTrId("settings.services.configured.empty.subtitle")
-                        }
-                    }
-                }
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: StudioPalette.border
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                RowLayout {
-                    objectName: "advancedToggle"
-                    spacing: 6
-                    StudioSymbol {
-                        name: screen.advancedExpanded ? "chevron.down" : "chevron.right"
-                        color: StudioPalette.text
-                    }
-                    StudioText {
-                        font: StudioFont.sans(13, Font.DemiBold)
-                        color: StudioPalette.text
-                        //% "Advanced"
-                        text: qsTrId("settings.services.cost.advanced")
-                    }
-                    TapHandler {
-                        onTapped: screen.advancedExpanded = !screen.advancedExpanded
-                    }
-                }
-                CostThresholdField {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    visible: screen.advancedExpanded
-                    viewModel: screen.viewModel
-                }
-            }
-            Item {
-                Layout.preferredHeight: 4
-            }
+        }
+        CostThresholdField {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            visible: screen.advancedExpanded
+            viewModel: screen.viewModel
         }
     }
 
@@ -191,6 +150,7 @@ StudioScreen {
     Dialog {
         id: sheetDialog
         objectName: "providerSheet"
+        parent: screen.contentArea
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.CloseOnEscape

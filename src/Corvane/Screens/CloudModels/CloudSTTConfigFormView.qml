@@ -7,7 +7,7 @@ import Corvane.Screens
 // One provider's form in the cloud speech pane: the custom server's address,
 // the masked API key, then the check's status line, Save and Connect. The
 // stored values are read once when the form is shown.
-SettingsGroup {
+StudioSettingsSection {
     id: group
 
     property CloudSTTConfigForm form

@@ -7,7 +7,7 @@ import Corvane.Screens
 // connected, its workspace, the target database and the token's last four
 // characters, then Choose Database and Disconnect. Without: not connected
 // and Connect. The sheets are the pane's; the section asks for them.
-SettingsGroup {
+StudioSettingsSection {
     id: section
 
     property NotionIntegrationSettingsViewModel notion: null

@@ -12,8 +12,11 @@ import Corvane.Screens
 // asks first, naming the model, the space it frees and whether it is the
 // default. A request to show a model highlights its row for a moment and
 // scrolls to it (opening its category when it is listed only there).
-StudioScreen {
+StudioSettingsPane {
     id: screen
+
+    // The lists scroll by themselves.
+    scrolls: false
 
     required property LocalModelsPaneViewModel viewModel
     property string pendingDeletion: ""
@@ -103,7 +106,8 @@ StudioScreen {
     ScrollView {
         id: rootPage
         objectName: "localModelsRoot"
-        anchors.fill: parent
+        Layout.fillWidth: true
+        Layout.fillHeight: true
         visible: screen.openedCategory.length === 0
         readonly property ScrollView scroller: rootPage
         function findRow(variantId) {
@@ -122,9 +126,8 @@ StudioScreen {
             width: rootPage.availableWidth
             spacing: 8
 
-            StudioSectionHeading {
+            StudioSettingsSectionTitle {
                 objectName: "downloadedSection"
-                Layout.leftMargin: 24
                 Layout.topMargin: 16
                 visible: downloadedList.count > 0
                 //% "Downloaded"
@@ -134,13 +137,10 @@ StudioScreen {
                 id: downloadedList
                 model: screen.viewModel.downloadedRows
                 delegate: PaneRow {
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
                 }
             }
             RowLayout {
                 objectName: "storageFooter"
-                Layout.leftMargin: 24
                 visible: downloadedList.count > 0
                 spacing: 8
                 StudioSymbol {
@@ -158,9 +158,8 @@ StudioScreen {
                 }
             }
 
-            StudioSectionHeading {
+            StudioSettingsSectionTitle {
                 objectName: "recommendedSection"
-                Layout.leftMargin: 24
                 Layout.topMargin: 16
                 visible: recommendedList.count > 0
                 //% "Recommended"
@@ -170,14 +169,11 @@ StudioScreen {
                 id: recommendedList
                 model: screen.viewModel.recommendedRows
                 delegate: PaneRow {
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
                 }
             }
 
-            StudioSectionHeading {
+            StudioSettingsSectionTitle {
                 objectName: "categoriesSection"
-                Layout.leftMargin: 24
                 Layout.topMargin: 16
                 visible: categoryList.count > 0
                 //% "Categories"
@@ -193,8 +189,6 @@ StudioScreen {
                     required property string systemImage
                     objectName: "category_" + categoryRow.category
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
                     contentItem: RowLayout {
                         spacing: 12
                         StudioSymbol {
@@ -216,7 +210,6 @@ StudioScreen {
             }
             StudioText {
                 objectName: "noSearchResults"
-                Layout.leftMargin: 24
                 Layout.topMargin: 16
                 visible: screen.viewModel.isLoaded && downloadedList.count === 0 && recommendedList.count === 0
                          && categoryList.count === 0
@@ -232,7 +225,8 @@ StudioScreen {
 
     LocalModelCategoryDetailView {
         id: detail
-        anchors.fill: parent
+        Layout.fillWidth: true
+        Layout.fillHeight: true
         visible: screen.openedCategory.length > 0
         category: screen.openedCategory
         viewModel: screen.viewModel

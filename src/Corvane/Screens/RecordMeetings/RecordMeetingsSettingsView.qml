@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
@@ -18,14 +17,16 @@ Item {
 
     readonly property int status: pane.viewModel.status
 
-    SettingsForm {
+    StudioSettingsPane {
         anchors.fill: parent
         visible: pane.viewModel.apps === null && pane.viewModel.calendars === null
         title: pane.title
 
-        SettingsGroup {
+        StudioSettingsSection {
             //% "Screen Recording"
             title: qsTrId("settings.recordMeetings.permission.section")
+            //% "Recording a meeting captures the audio your meeting apps play, and reading their window titles tells which call is running. Both need screen recording."
+            footer: qsTrId("settings.recordMeetings.permission.footer")
 
             // Not determined or denied: the status and its button side by side.
             RowLayout {
@@ -136,17 +137,15 @@ Item {
                     onClicked: quitAndReopen.open()
                 }
             }
-            SettingsFooter {
-                //% "Recording a meeting captures the audio your meeting apps play, and reading their window titles tells which call is running. Both need screen recording."
-                text: qsTrId("settings.recordMeetings.permission.footer")
-            }
         }
 
-        SettingsGroup {
+        StudioSettingsSection {
             objectName: "autoRecordSection"
             visible: pane.viewModel.offersAppRules || pane.viewModel.offersCalendarRules
             //% "Automatic Recording"
             title: qsTrId("settings.recordMeetings.autoRecord.section")
+            //% "Choose which calendars' meetings and which meeting apps Corvane offers to record, and which it records without asking."
+            footer: qsTrId("settings.recordMeetings.autoRecord.footer")
 
             CorvaneButton {
                 objectName: "calendarsLink"
@@ -168,15 +167,13 @@ Item {
                 text: qsTrId("settings.recordMeetings.apps.link")
                 onClicked: pane.viewModel.openAppRules()
             }
-            SettingsFooter {
-                //% "Choose which calendars' meetings and which meeting apps Corvane offers to record, and which it records without asking."
-                text: qsTrId("settings.recordMeetings.autoRecord.footer")
-            }
         }
 
-        SettingsGroup {
+        StudioSettingsSection {
             //% "Auto-Stop"
             title: qsTrId("settings.recordMeetings.autoStop.section")
+            //% "A meeting from your calendar keeps recording this long after its scheduled end. A recording already running keeps the stop it was given."
+            footer: qsTrId("settings.recordMeetings.autoStop.footer")
 
             RowLayout {
                 Layout.fillWidth: true
@@ -220,10 +217,6 @@ Item {
                         }
                     }
                 }
-            }
-            SettingsFooter {
-                //% "A meeting from your calendar keeps recording this long after its scheduled end. A recording already running keeps the stop it was given."
-                text: qsTrId("settings.recordMeetings.autoStop.footer")
             }
         }
     }

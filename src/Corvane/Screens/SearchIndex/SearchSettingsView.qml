@@ -8,104 +8,99 @@ import Corvane.Screens
 // runs, a progress bar with Cancel instead. Segments a rebuild could not
 // index are counted below it. The counts are read again each time the pane
 // is shown.
-Item {
+StudioSettingsPane {
     id: pane
+    //% "Search"
+    title: qsTrId("settings.search.title")
 
     required property SearchSettingsViewModel viewModel
-    property string title
 
     Component.onCompleted: pane.viewModel.refreshCounts()
 
-    SettingsForm {
-        anchors.fill: parent
-        //% "Search"
-        title: pane.title.length > 0 ? pane.title : qsTrId("settings.search.title")
-
-        SettingsGroup {
-            StudioSwitch {
-                objectName: "searchAutoIndex"
-                Layout.fillWidth: true
-                //% "Index new transcripts for semantic search"
-                text: qsTrId("settings.search.autoIndex.toggle")
-                checked: pane.viewModel.autoIndexEnabled
-                onToggled: pane.viewModel.autoIndexEnabled = checked
-            }
+    StudioSettingsSection {
+        StudioSwitch {
+            objectName: "searchAutoIndex"
+            Layout.fillWidth: true
+            //% "Index new transcripts for semantic search"
+            text: qsTrId("settings.search.autoIndex.toggle")
+            checked: pane.viewModel.autoIndexEnabled
+            onToggled: pane.viewModel.autoIndexEnabled = checked
         }
+    }
 
-        SettingsGroup {
-            ValueRow {
-                //% "Embedding model"
-                label: qsTrId("settings.search.embeddingModel.label")
-                value: pane.viewModel.modelLabel
-                valueName: "searchModelLabel"
-            }
-            ValueRow {
-                //% "Indexed segments"
-                label: qsTrId("settings.search.indexStatus.row")
-                value: pane.viewModel.indexStatusText
-                valueName: "searchIndexStatus"
-                monospaced: true
-            }
+    StudioSettingsSection {
+        ValueRow {
+            //% "Embedding model"
+            label: qsTrId("settings.search.embeddingModel.label")
+            value: pane.viewModel.modelLabel
+            valueName: "searchModelLabel"
         }
+        ValueRow {
+            //% "Indexed segments"
+            label: qsTrId("settings.search.indexStatus.row")
+            value: pane.viewModel.indexStatusText
+            valueName: "searchIndexStatus"
+            monospaced: true
+        }
+    }
 
-        SettingsGroup {
-            CorvaneButton {
-                objectName: "searchReindex"
-                visible: !pane.viewModel.reindexing
-                variant: CorvaneButton.Secondary
-                systemImage: "arrow.clockwise"
-                //% "Rebuild Index"
-                text: qsTrId("settings.search.reindex.button")
-                onClicked: pane.viewModel.reindex()
-            }
-            ColumnLayout {
-                objectName: "searchReindexProgress"
+    StudioSettingsSection {
+        CorvaneButton {
+            objectName: "searchReindex"
+            visible: !pane.viewModel.reindexing
+            variant: CorvaneButton.Secondary
+            systemImage: "arrow.clockwise"
+            //% "Rebuild Index"
+            text: qsTrId("settings.search.reindex.button")
+            onClicked: pane.viewModel.reindex()
+        }
+        ColumnLayout {
+            objectName: "searchReindexProgress"
+            Layout.fillWidth: true
+            visible: pane.viewModel.reindexing
+            spacing: 6
+            Rectangle {
                 Layout.fillWidth: true
-                visible: pane.viewModel.reindexing
-                spacing: 6
+                implicitHeight: 6
+                radius: 3
+                color: StudioPalette.surfaceMax
                 Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: 6
+                    objectName: "searchReindexBar"
+                    width: parent.width * Math.max(0, Math.min(1, pane.viewModel.reindexProgress))
+                    height: parent.height
                     radius: 3
-                    color: StudioPalette.surfaceMax
-                    Rectangle {
-                        objectName: "searchReindexBar"
-                        width: parent.width * Math.max(0, Math.min(1, pane.viewModel.reindexProgress))
-                        height: parent.height
-                        radius: 3
-                        color: StudioPalette.accent
-                    }
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    StudioText {
-                        font: StudioFont.sans(11)
-                        color: SystemColorToken.secondary
-                        //% "Rebuilding the index…"
-                        text: qsTrId("settings.search.reindex.progress")
-                    }
-                    Item {
-                        Layout.fillWidth: true
-                    }
-                    CorvaneButton {
-                        objectName: "searchReindexCancel"
-                        variant: CorvaneButton.Secondary
-                        //% "Cancel"
-                        text: qsTrId("settings.search.reindex.cancel")
-                        onClicked: pane.viewModel.cancelReindex()
-                    }
+                    color: StudioPalette.accent
                 }
             }
-            StudioText {
-                objectName: "searchReindexFailures"
+            RowLayout {
                 Layout.fillWidth: true
-                visible: pane.viewModel.failedSegmentCount > 0
-                wrapMode: Text.Wrap
-                font: StudioFont.sans(12)
-                color: SystemColorToken.red
-                //% "%n segment(s) could not be indexed. Rebuild again to retry them."
-                text: qsTrId("settings.search.reindex.failed", pane.viewModel.failedSegmentCount)
+                StudioText {
+                    font: StudioFont.sans(11)
+                    color: SystemColorToken.secondary
+                    //% "Rebuilding the index…"
+                    text: qsTrId("settings.search.reindex.progress")
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                CorvaneButton {
+                    objectName: "searchReindexCancel"
+                    variant: CorvaneButton.Secondary
+                    //% "Cancel"
+                    text: qsTrId("settings.search.reindex.cancel")
+                    onClicked: pane.viewModel.cancelReindex()
+                }
             }
+        }
+        StudioText {
+            objectName: "searchReindexFailures"
+            Layout.fillWidth: true
+            visible: pane.viewModel.failedSegmentCount > 0
+            wrapMode: Text.Wrap
+            font: StudioFont.sans(12)
+            color: SystemColorToken.red
+            //% "%n segment(s) could not be indexed. Rebuild again to retry them."
+            text: qsTrId("settings.search.reindex.failed", pane.viewModel.failedSegmentCount)
         }
     }
 

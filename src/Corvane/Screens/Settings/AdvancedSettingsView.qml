@@ -22,12 +22,12 @@ Item {
         pane.viewModel.refreshProgram()
     }
 
-    SettingsForm {
+    StudioSettingsPane {
         anchors.fill: parent
         visible: pane.viewModel.diskUsage === null
         title: pane.title
 
-        SettingsGroup {
+        StudioSettingsSection {
             //% "Performance"
             title: qsTrId("settings.advanced.perf.section.title")
             StudioSwitch {
@@ -39,7 +39,7 @@ Item {
                 enabled: pane.viewModel.defaultModelInstalled
                 onToggled: pane.viewModel.prewarmEnabled = checked
             }
-            Caption {
+            StudioSettingsNote {
                 //% "Loads the default speech model when Corvane starts, so the first transcription begins at once. Uses more memory."
                 text: qsTrId("settings.advanced.perf.prewarm.caption")
             }
@@ -52,14 +52,14 @@ Item {
                     size: 12
                     color: StudioPalette.textDim
                 }
-                Caption {
+                StudioSettingsNote {
                     //% "Install a default model in Local Models to use this."
                     text: qsTrId("settings.advanced.perf.prewarm.disabledHint")
                 }
             }
         }
 
-        SettingsGroup {
+        StudioSettingsSection {
             visible: pane.viewModel.canOpenDiskUsage
             CorvaneButton {
                 objectName: "advancedDiskUsage"
@@ -72,10 +72,10 @@ Item {
             }
         }
 
-        SettingsGroup {
+        StudioSettingsSection {
             //% "Links"
             title: qsTrId("settings.advanced.urlScheme.title")
-            Caption {
+            StudioSettingsNote {
                 //% "Other apps and scripts can drive Corvane with corvane:// links."
                 text: qsTrId("settings.advanced.urlScheme.body")
             }
@@ -90,7 +90,7 @@ Item {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 4
-                        Caption {
+                        StudioSettingsNote {
                             text: example.label
                         }
                         Code {
@@ -108,10 +108,10 @@ Item {
             }
         }
 
-        SettingsGroup {
+        StudioSettingsSection {
             //% "Scripting"
             title: qsTrId("settings.advanced.applescript.title")
-            Caption {
+            StudioSettingsNote {
                 //% "Scripts can call Corvane on the session bus, for example from a terminal:"
                 text: qsTrId("settings.advanced.applescript.body")
             }
@@ -131,10 +131,10 @@ Item {
             }
         }
 
-        SettingsGroup {
+        StudioSettingsSection {
             //% "Command Line"
             title: qsTrId("settings.advanced.cli.title")
-            Caption {
+            StudioSettingsNote {
                 //% "The corvane command opens files and links from a terminal. Run this to put it on your PATH:"
                 text: qsTrId("settings.advanced.cli.description")
             }
@@ -147,7 +147,7 @@ Item {
                     size: 12
                     color: StudioPalette.textDim
                 }
-                Caption {
+                StudioSettingsNote {
                     //% "The corvane program was not found where this copy of Corvane is installed."
                     text: qsTrId("settings.advanced.cli.warning.binaryMissing")
                 }
@@ -182,13 +182,6 @@ Item {
         visible: pane.viewModel.diskUsage !== null
         viewModel: pane.viewModel.diskUsage
         onBack: pane.viewModel.closeDiskUsage()
-    }
-
-    component Caption: StudioText {
-        Layout.fillWidth: true
-        wrapMode: Text.WordWrap
-        font: StudioFont.sans(12)
-        color: StudioPalette.textDim
     }
 
     component Code: TextEdit {

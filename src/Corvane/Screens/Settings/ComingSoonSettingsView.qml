@@ -1,17 +1,20 @@
 import QtQuick
+import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
 // A pane that is not offered yet: the coming-soon placeholder.
-Item {
+StudioSettingsPane {
     id: pane
 
     required property ComingSoonSettingsViewModel viewModel
-    property string title
+
+    scrolls: false
 
     StudioEmptyState {
         objectName: "comingSoon"
-        anchors.fill: parent
+        Layout.fillWidth: true
+        Layout.fillHeight: true
         systemImage: pane.viewModel.systemImage
         //% "Coming Soon"
         title: qsTrId("common.comingSoon")

@@ -12,8 +12,10 @@ import Corvane.Screens
 // starts from its button and a confirmation (the delete confirmation lists
 // the files it removes). A run's outcome stays under its policy until the
 // next run; while one runs the run buttons wait.
-Item {
+StudioSettingsPane {
     id: panel
+    //% "Disk Usage"
+    title: qsTrId("settings.advanced.diskUsage.section.title")
 
     property DiskUsagePanelViewModel viewModel: null
     signal back
@@ -32,131 +34,125 @@ Item {
     onViewModelChanged: panel.follow()
     Component.onCompleted: panel.follow()
 
-    SettingsForm {
-        anchors.fill: parent
-        //% "Disk Usage"
-        title: qsTrId("settings.advanced.diskUsage.section.title")
+    CorvaneButton {
+        objectName: "diskUsageBack"
+        variant: CorvaneButton.Secondary
+        systemImage: "chevron.left"
+        //% "Advanced"
+        text: qsTrId("settings.advanced.diskUsage.back")
+        onClicked: panel.back()
+    }
 
-        CorvaneButton {
-            objectName: "diskUsageBack"
-            variant: CorvaneButton.Secondary
-            systemImage: "chevron.left"
-            //% "Advanced"
-            text: qsTrId("settings.advanced.diskUsage.back")
-            onClicked: panel.back()
+    StudioSettingsSection {
+        objectName: "diskUsageSummary"
+        //% "Total"
+        title: qsTrId("settings.advanced.diskUsage.summary.total")
+
+        SizeRow {
+            objectName: "diskUsageRecordings"
+            //% "Recordings"
+            label: qsTrId("settings.advanced.diskUsage.category.recordings")
+            value: panel.hasModel ? panel.viewModel.recordingsText : ""
         }
+        SizeRow {
+            objectName: "diskUsageModels"
+            //% "Speech models"
+            label: qsTrId("settings.advanced.diskUsage.category.models")
+            value: panel.hasModel ? panel.viewModel.modelsText : ""
+        }
+        SizeRow {
+            objectName: "diskUsageCaches"
+            //% "Caches"
+            label: qsTrId("settings.advanced.diskUsage.category.caches")
+            value: panel.hasModel ? panel.viewModel.cachesText : ""
+        }
+        SizeRow {
+            objectName: "diskUsageTotal"
+            label: qsTrId("settings.advanced.diskUsage.summary.total")
+            value: panel.hasModel ? panel.viewModel.totalText : ""
+            total: true
+        }
+        BusyIndicator {
+            objectName: "diskUsageProgress"
+            implicitWidth: 28
+            implicitHeight: 28
+            visible: panel.hasModel && !panel.viewModel.hasReport && panel.viewModel.isRefreshing
+            running: visible
+        }
+        StudioText {
+            objectName: "diskUsageError"
+            Layout.fillWidth: true
+            visible: panel.hasModel && !panel.viewModel.hasReport && !panel.viewModel.isRefreshing
+                     && panel.viewModel.lastError.length > 0
+            wrapMode: Text.WordWrap
+            font: StudioFont.sans(12)
+            color: SystemColorToken.red
+            text: panel.hasModel ? panel.viewModel.lastError : ""
+        }
+    }
 
-        SettingsGroup {
-            objectName: "diskUsageSummary"
-            //% "Total"
-            title: qsTrId("settings.advanced.diskUsage.summary.total")
-
-            SizeRow {
-                objectName: "diskUsageRecordings"
-                //% "Recordings"
-                label: qsTrId("settings.advanced.diskUsage.category.recordings")
-                value: panel.hasModel ? panel.viewModel.recordingsText : ""
-            }
-            SizeRow {
-                objectName: "diskUsageModels"
-                //% "Speech models"
-                label: qsTrId("settings.advanced.diskUsage.category.models")
-                value: panel.hasModel ? panel.viewModel.modelsText : ""
-            }
-            SizeRow {
-                objectName: "diskUsageCaches"
-                //% "Caches"
-                label: qsTrId("settings.advanced.diskUsage.category.caches")
-                value: panel.hasModel ? panel.viewModel.cachesText : ""
-            }
-            SizeRow {
-                objectName: "diskUsageTotal"
-                label: qsTrId("settings.advanced.diskUsage.summary.total")
-                value: panel.hasModel ? panel.viewModel.totalText : ""
-                total: true
-            }
-            BusyIndicator {
-                objectName: "diskUsageProgress"
-                implicitWidth: 28
-                implicitHeight: 28
-                visible: panel.hasModel && !panel.viewModel.hasReport && panel.viewModel.isRefreshing
-                running: visible
-            }
+    StudioSettingsSection {
+        objectName: "diskUsageArchiveGroup"
+        StudioSwitch {
+            objectName: "diskUsageArchiveSwitch"
+            Layout.fillWidth: true
+            //% "Move old recordings to the archive"
+            text: qsTrId("settings.advanced.diskUsage.policy.archive.title")
+            checked: panel.hasModel && panel.viewModel.archivePolicyEnabled
+            onToggled: panel.viewModel.archivePolicyEnabled = checked
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            visible: panel.hasModel && panel.viewModel.archivePolicyEnabled
+            spacing: 12
             StudioText {
-                objectName: "diskUsageError"
+                id: stepperLabel
+                objectName: "diskUsageDaysLabel"
                 Layout.fillWidth: true
-                visible: panel.hasModel && !panel.viewModel.hasReport && !panel.viewModel.isRefreshing
-                         && panel.viewModel.lastError.length > 0
-                wrapMode: Text.WordWrap
-                font: StudioFont.sans(12)
-                color: SystemColorToken.red
-                text: panel.hasModel ? panel.viewModel.lastError : ""
+                font: StudioFont.sans(13)
+                //% "Older than %1 days"
+                text: qsTrId("settings.advanced.diskUsage.policy.archive.stepper %lld")
+                      .arg(panel.hasModel ? panel.viewModel.archiveDaysThreshold : 0)
+            }
+            SpinBox {
+                objectName: "diskUsageDays"
+                from: panel.hasModel ? panel.viewModel.minimumArchiveDays : 30
+                to: panel.hasModel ? panel.viewModel.maximumArchiveDays : 365
+                stepSize: panel.hasModel ? panel.viewModel.archiveDaysStep : 30
+                value: panel.hasModel ? panel.viewModel.archiveDaysThreshold : 90
+                Accessible.name: stepperLabel.text
+                onValueModified: panel.viewModel.archiveDaysThreshold = value
             }
         }
-
-        SettingsGroup {
-            objectName: "diskUsageArchiveGroup"
-            StudioSwitch {
-                objectName: "diskUsageArchiveSwitch"
-                Layout.fillWidth: true
-                //% "Move old recordings to the archive"
-                text: qsTrId("settings.advanced.diskUsage.policy.archive.title")
-                checked: panel.hasModel && panel.viewModel.archivePolicyEnabled
-                onToggled: panel.viewModel.archivePolicyEnabled = checked
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                visible: panel.hasModel && panel.viewModel.archivePolicyEnabled
-                spacing: 12
-                StudioText {
-                    id: stepperLabel
-                    objectName: "diskUsageDaysLabel"
-                    Layout.fillWidth: true
-                    font: StudioFont.sans(13)
-                    //% "Older than %1 days"
-                    text: qsTrId("settings.advanced.diskUsage.policy.archive.stepper %lld")
-                          .arg(panel.hasModel ? panel.viewModel.archiveDaysThreshold : 0)
-                }
-                SpinBox {
-                    objectName: "diskUsageDays"
-                    from: panel.hasModel ? panel.viewModel.minimumArchiveDays : 30
-                    to: panel.hasModel ? panel.viewModel.maximumArchiveDays : 365
-                    stepSize: panel.hasModel ? panel.viewModel.archiveDaysStep : 30
-                    value: panel.hasModel ? panel.viewModel.archiveDaysThreshold : 90
-                    Accessible.name: stepperLabel.text
-                    onValueModified: panel.viewModel.archiveDaysThreshold = value
-                }
-            }
-            RunButton {
-                objectName: "diskUsageArchiveRun"
-                visible: panel.hasModel && panel.viewModel.archivePolicyEnabled
-                onClicked: archiveConfirmation.open()
-            }
-            Outcome {
-                objectName: "diskUsageArchiveOutcome"
-                policy: "archive"
-            }
+        RunButton {
+            objectName: "diskUsageArchiveRun"
+            visible: panel.hasModel && panel.viewModel.archivePolicyEnabled
+            onClicked: archiveConfirmation.open()
         }
+        Outcome {
+            objectName: "diskUsageArchiveOutcome"
+            policy: "archive"
+        }
+    }
 
-        SettingsGroup {
-            objectName: "diskUsageDeleteGroup"
-            StudioSwitch {
-                objectName: "diskUsageDeleteSwitch"
-                Layout.fillWidth: true
-                //% "Delete the audio of exported recordings"
-                text: qsTrId("settings.advanced.diskUsage.policy.deleteExported.title")
-                checked: panel.hasModel && panel.viewModel.deleteExportedEnabled
-                onToggled: panel.viewModel.deleteExportedEnabled = checked
-            }
-            RunButton {
-                objectName: "diskUsageDeleteRun"
-                visible: panel.hasModel && panel.viewModel.deleteExportedEnabled
-                onClicked: panel.viewModel.prepareDeleteExported()
-            }
-            Outcome {
-                objectName: "diskUsageDeleteOutcome"
-                policy: "deleteExported"
-            }
+    StudioSettingsSection {
+        objectName: "diskUsageDeleteGroup"
+        StudioSwitch {
+            objectName: "diskUsageDeleteSwitch"
+            Layout.fillWidth: true
+            //% "Delete the audio of exported recordings"
+            text: qsTrId("settings.advanced.diskUsage.policy.deleteExported.title")
+            checked: panel.hasModel && panel.viewModel.deleteExportedEnabled
+            onToggled: panel.viewModel.deleteExportedEnabled = checked
+        }
+        RunButton {
+            objectName: "diskUsageDeleteRun"
+            visible: panel.hasModel && panel.viewModel.deleteExportedEnabled
+            onClicked: panel.viewModel.prepareDeleteExported()
+        }
+        Outcome {
+            objectName: "diskUsageDeleteOutcome"
+            policy: "deleteExported"
         }
     }
 

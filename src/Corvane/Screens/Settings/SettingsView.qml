@@ -23,8 +23,10 @@ Item {
     // window comes back.
     readonly property bool windowActive: Window.active
     onWindowActiveChanged: {
-        if (settings.windowActive)
+        if (settings.windowActive) {
             settings.viewModel.refreshSidebar()
+            Qt.callLater(categories.revealHighlighted)
+        }
     }
     // Each pane comes with a new view model: a new one loads its pane.
     readonly property QtObject paneModel: settings.viewModel.paneViewModel
@@ -57,6 +59,21 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: settings.viewModel.categories
+                // The shown pane's row stays in sight: a pane opened by a
+                // link or at start-up may sit below the fold.
+                readonly property int highlightedIndex: settings.viewModel.categories.count > 0
+                    ? settings.viewModel.categories.indexOf(settings.viewModel.highlightedRoute) : -1
+                // The view keeps its current row in sight as the rows settle
+                // (their heights change as section titles load); left at its
+                // default it would pull the list back to the first row.
+                currentIndex: categories.highlightedIndex
+                onHighlightedIndexChanged: Qt.callLater(categories.revealHighlighted)
+                onHeightChanged: Qt.callLater(categories.revealHighlighted)
+                Component.onCompleted: Qt.callLater(categories.revealHighlighted)
+                function revealHighlighted() {
+                    if (categories.highlightedIndex >= 0 && categories.height > 0)
+                        categories.positionViewAtIndex(categories.highlightedIndex, ListView.Contain)
+                }
                 section.property: "section"
                 // Each row draws its section's title above itself when it
                 // starts a section: this document's components are bound, and

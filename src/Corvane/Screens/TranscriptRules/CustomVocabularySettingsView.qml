@@ -11,8 +11,11 @@ import Corvane.Screens
 // language tag, Edit and Delete; Add Term in the header and in the empty
 // state; the term editor and the delete confirmation. Failed saves show in
 // the banner (and in the editor).
-StudioScreen {
+StudioSettingsPane {
     id: screen
+
+    // The list scrolls by itself.
+    scrolls: false
 
     required property CustomVocabularySettingsViewModel viewModel
 
@@ -33,9 +36,8 @@ StudioScreen {
     // can reach the view model.
     EmptyState {
         objectName: "vocabularyEmpty"
-        anchors.centerIn: parent
-        width: Math.min(parent.width, 480)
-        height: parent.height
+        Layout.fillWidth: true
+        Layout.fillHeight: true
         visible: screen.viewModel.terms.count === 0
         systemImage: "character.book.closed"
         //% "No Custom Vocabulary"
@@ -47,9 +49,8 @@ StudioScreen {
     }
 
     ColumnLayout {
-        anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
+        Layout.fillWidth: true
+        Layout.fillHeight: true
         spacing: 12
         visible: screen.viewModel.terms.count > 0
 
@@ -61,8 +62,7 @@ StudioScreen {
             total: screen.viewModel.coverageTotal
             language: screen.viewModel.indicatorLanguage
         }
-        StudioSectionHeading {
-            Layout.fillWidth: true
+        StudioSettingsSectionTitle {
             //% "Terms"
             title: qsTrId("settings.customVocabulary.term.section.list")
         }

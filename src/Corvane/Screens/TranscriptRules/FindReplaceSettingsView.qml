@@ -12,8 +12,11 @@ import Corvane.Screens
 // transcripts); Undo Library Run once a run changed something; the editor,
 // the delete confirmation and the run sheet. The empty state offers the
 // same Add. Failed saves show in the banner (and in the editor).
-StudioScreen {
+StudioSettingsPane {
     id: screen
+
+    // The list scrolls by itself.
+    scrolls: false
 
     required property FindReplaceSettingsViewModel viewModel
 
@@ -56,9 +59,8 @@ StudioScreen {
     // component) so that its button can reach the view model.
     EmptyState {
         objectName: "findReplaceEmpty"
-        anchors.centerIn: parent
-        width: Math.min(parent.width, 480)
-        height: parent.height
+        Layout.fillWidth: true
+        Layout.fillHeight: true
         visible: screen.viewModel.rules.count === 0
         systemImage: "magnifyingglass"
         //% "No Find & Replace Rules"
@@ -72,9 +74,9 @@ StudioScreen {
     ListView {
         id: list
         objectName: "findReplaceRules"
-        anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: list.count > 0
         clip: true
         model: screen.viewModel.rules
         spacing: 2

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
@@ -11,8 +12,11 @@ import Corvane.Screens
 // a rule is switched on); the editor, the delete confirmation and the run
 // sheet. The empty state offers the same Add. Failed saves show in the
 // banner (and in the editor).
-StudioScreen {
+StudioSettingsPane {
     id: screen
+
+    // The list scrolls by itself.
+    scrolls: false
 
     required property IgnoredSegmentsSettingsViewModel viewModel
 
@@ -45,9 +49,8 @@ StudioScreen {
     // component) so that its button can reach the view model.
     EmptyState {
         objectName: "ignoredSegmentsEmpty"
-        anchors.centerIn: parent
-        width: Math.min(parent.width, 480)
-        height: parent.height
+        Layout.fillWidth: true
+        Layout.fillHeight: true
         visible: screen.viewModel.rules.count === 0
         systemImage: "speaker.slash"
         //% "No Ignored Segments"
@@ -61,9 +64,9 @@ StudioScreen {
     ListView {
         id: list
         objectName: "ignoredRules"
-        anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        visible: list.count > 0
         clip: true
         model: screen.viewModel.rules
         spacing: 2

@@ -25,8 +25,8 @@ const QByteArray kWhisperAnswer = R"({"task":"transcribe","language":"english","
 // Window coordinates in the 900×600 settings window, measured from the
 // program's screenshots.
 const QPoint kCustomServerTile{559, 272};
-const QPoint kServerURLField{617, 386};
-const QPoint kConnectButton{825, 456};
+const QPoint kServerURLField{617, 365};
+const QPoint kConnectButton{825, 435};
 
 void connectTheCustomServer(bool dark)
 {

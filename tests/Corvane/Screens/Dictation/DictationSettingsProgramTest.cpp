@@ -137,8 +137,8 @@ QStringList keptDictations(const QString &dataFolder)
 // With the pane scrolled to its end, in the settings window (measured on the
 // pane's screenshots): the advanced group's toggle, then, with the group
 // open, the retention count's field.
-constexpr QPoint kAdvancedToggle{310, 571};
-constexpr QPoint kRetentionCount{789, 494};
+constexpr QPoint kAdvancedToggle{310, 552};
+constexpr QPoint kRetentionCount{789, 475};
 
 // The settings window as the display shows it now.
 QImage windowPicture(const QString &window, const TempDir &dir)

@@ -51,7 +51,7 @@ void writeApplications(const QString &dataHome)
 // (the detail column starts after the 220-wide sidebar).
 constexpr QPoint appsLink{560, 307};
 constexpr QPoint discordRuleSwitch{843, 173};
-constexpr QPoint discordAlwaysRecordSwitch{492, 207};
+constexpr QPoint discordAlwaysRecordSwitch{486, 207};
 
 void switchDiscordOn(bool dark)
 {

@@ -9,9 +9,11 @@
 #include "support/RunTask.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/StatusNotifierHost.h"
+#include "support/TempDir.h"
 #include "support/TestDisplay.h"
 
 #include <QDBusConnection>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,46 @@ namespace {
 const QString settingsTitle = QStringLiteral("^Settings$");
 // General, the sidebar's first row, in window coordinates.
 const QPoint generalRow{110, 30};
+
+// Where the sidebar's highlighted row starts in a picture of the settings
+// window: the first run of a dozen pixels, down the sidebar's column at
+// x = 14 (left of the symbols, inside every row's background), that differs
+// from the sidebar's own colour (read below its last row); -1 for none.
+int highlightedRowIn(const QImage &picture)
+{
+    if (picture.isNull())
+        return -1;
+    const QRgb sidebar = picture.pixel(14, picture.height() - 4);
+    int run = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        run = picture.pixel(14, y) != sidebar ? run + 1 : 0;
+        if (run == 12)
+            return y - 11;
+    }
+    return -1;
+}
+
+// Opens the settings window at `pane` and returns where its highlighted
+// row shows, once it shows (-1 when it never does).
+int highlightedRowOpeningAt(const QString &pane)
+{
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.SettingsView")});
+    program.configure([&pane](UserDefaults &defaults) { defaults.setValue(AppSettings::settingsLastCategory, pane); });
+    EXPECT_TRUE(program.start());
+    const QString window = program.openSettings();
+    EXPECT_FALSE(window.isEmpty()) << program.log().toStdString();
+    TempDir dir;
+    int row = -1;
+    waitUntil(
+        [&] {
+            const QRect frame = TestDisplay::geometry(window);
+            row = highlightedRowIn(TestDisplay::screenshot(dir.filePath(QStringLiteral("window.png"))).copy(frame));
+            return row >= 0;
+        },
+        20s);
+    program.screenshot(QStringLiteral("settings-program-sidebar-%1-light").arg(pane), window);
+    return row;
+}
 
 } // namespace
 
@@ -83,6 +125,17 @@ TEST(SettingsProgram, EachPaneOpensAtTheStoredCategory)
     }
 }
 
+// A pane whose row sits below the sidebar's fold (About, the last row)
+// opens with the list scrolled to that row: its highlight is in sight.
+TEST(SettingsProgram, APaneBelowTheFoldOpensWithItsRowInSight)
+{
+    const int general = highlightedRowOpeningAt(QStringLiteral("general"));
+    ASSERT_GE(general, 0) << "General's row is highlighted";
+    ASSERT_LT(general, 80) << "General is the first row";
+    const int about = highlightedRowOpeningAt(QStringLiteral("about"));
+    EXPECT_GT(about, 300) << "About's row, the last, shows highlighted near the sidebar's foot";
+}
+
 // A choice the settings file cannot keep (the file is read-only) is never
 // shown as saved: the chosen pane shows for now, the window says above it
 // that the change was not saved, and the next launch opens on the pane the
@@ -91,13 +144,14 @@ TEST(SettingsProgram, AChoiceTheReadOnlySettingsFileCannotKeepIsShownAsNotSaved)
 {
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.SettingsView")});
     program.configure(
-        [](UserDefaults &defaults) { defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("about")); });
+        [](UserDefaults &defaults) { defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("export")); });
     ReadOnlyPath readOnly(program.configFolder() + QStringLiteral("/Corvane/defaults.json"));
     ASSERT_TRUE(readOnly.refusesWrites());
     ASSERT_TRUE(program.start());
     const QString window = program.openSettings();
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.about pane")));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.export pane")));
+    // Export's row is in sight, so the list stays at its top.
 
     // General, the sidebar's first row.
     program.click(window, generalRow);
@@ -120,7 +174,7 @@ TEST(SettingsProgram, AChoiceTheReadOnlySettingsFileCannotKeepIsShownAsNotSaved)
     const qsizetype restartedAt = program.log().size();
     ASSERT_TRUE(program.start());
     ASSERT_FALSE(program.openSettings().isEmpty());
-    EXPECT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.about pane"), 2));
+    EXPECT_TRUE(program.waitForLog(QStringLiteral("Showing the settings.export pane"), 2));
     EXPECT_FALSE(program.log().mid(restartedAt).contains(QStringLiteral("settings.general pane")))
         << "the choice that was not saved came back";
 }

@@ -52,6 +52,63 @@ Item {
             compare(item("settingsNoPane").visible, false)
         }
 
+        // Whether the row of `route` is made and lies wholly inside the
+        // sidebar's visible part.
+        function rowInSight(route) {
+            const categories = item("settingsCategories")
+            const row = item("settingsCategory_" + route)
+            if (row === null || !row.visible)
+                return false
+            const top = row.mapToItem(categories, 0, 0).y
+            return top >= 0 && top + row.height <= categories.height
+        }
+
+        // A pane opened from elsewhere (a link, a notice) brings its row into
+        // sight, wherever the list was scrolled; one already in sight keeps the
+        // list where it is.
+        function test_theShownPanesRowIsScrolledIntoSight() {
+            const categories = item("settingsCategories")
+            tryVerify(() => categories.height > 0)
+            verify(categories.contentHeight > categories.height, "the rows overflow the sidebar")
+            for (const route of ["settings.about", "settings.general", "settings.translation"]) {
+                ScreenFixture.viewModel.select(route)
+                compare(ScreenFixture.viewModel.highlightedRoute, route)
+                tryVerify(() => rowInSight(route), 5000, route + " is in sight")
+            }
+            const resting = categories.contentY
+            ScreenFixture.viewModel.select("settings.export")
+            tryVerify(() => rowInSight("settings.export"))
+            wait(50)
+            compare(categories.contentY, resting, "a row already in sight does not move the list")
+        }
+
+        // The list follows the shown pane, not the other way round: scrolled
+        // away by hand, it stays where it was put.
+        function test_aListScrolledByHandStaysPut() {
+            const categories = item("settingsCategories")
+            tryVerify(() => categories.height > 0)
+            ScreenFixture.viewModel.select("settings.about")
+            tryVerify(() => rowInSight("settings.about"))
+            categories.positionViewAtBeginning()
+            tryVerify(() => rowInSight("settings.general"))
+            const top = categories.contentY
+            wait(100)
+            compare(categories.contentY, top)
+            verify(!rowInSight("settings.about"))
+        }
+
+        // The window opens at the pane shown last, below the fold: its row is
+        // in sight from the start.
+        function test_theWindowOpensWithTheStoredPanesRowInSight() {
+            ScreenFixture.viewModel.select("settings.about")
+            ScreenFixture.close()
+            view = ScreenFixture.open("settings", root)
+            verify(view !== null)
+            if (ScreenFixture.viewModel.paneRoute !== "settings.about")
+                skip("the fixture starts each window afresh")
+            tryVerify(() => rowInSight("settings.about"), 5000)
+        }
+
         function test_theSidebarStaysWithinItsWidths() {
             const sidebar = item("settingsSidebar")
             verify(sidebar.width >= 200 && sidebar.width <= 260)

@@ -19,7 +19,7 @@ namespace {
 // The dictation row's "Record Shortcut" button in the 900×600 settings window,
 // below the shipped scripts and the recording chord (measured on the pane's
 // screenshot).
-constexpr QPoint kRecordButton{815, 578};
+constexpr QPoint kRecordButton{815, 554};
 
 } // namespace
 

@@ -39,6 +39,29 @@ Item {
             compare(findChild(item("shortcutField-startStopRecording"), "chordLabel").text, "Shift+Super+R")
         }
 
+        // Each chord field sits in its own row, whatever width the pane has:
+        // a description at its wrapping point once pushed the first row's
+        // field down onto the second's.
+        function test_eachChordFieldSitsInItsRow_data() {
+            return [ { tag: "720", width: 720 }, { tag: "680", width: 680 }, { tag: "600", width: 600 } ]
+        }
+
+        function test_eachChordFieldSitsInItsRow(data) {
+            root.width = data.width
+            tryVerify(() => item("shortcutRows") !== null && item("shortcutRows").count > 1)
+            const rows = item("shortcutRows")
+            wait(50)
+            for (let index = 0; index < rows.count; ++index) {
+                const row = rows.itemAt(index)
+                const field = item("shortcutField-" + row.shortcutId)
+                const top = field.mapToItem(row, 0, 0).y
+                verify(top >= 0 && top + field.height <= row.height + 1,
+                       row.shortcutId + "'s field lies inside its row (" + top + " of " + row.height + ")")
+                compare(field.width, 320)
+            }
+            root.width = 720
+        }
+
         function test_recordsAChordAndExplainsARefusedKey() {
             tryVerify(() => item("shortcutField-dictation") !== null)
             const field = item("shortcutField-dictation")

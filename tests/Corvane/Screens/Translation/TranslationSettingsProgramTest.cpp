@@ -21,8 +21,8 @@ namespace {
 
 // Window coordinates in the 900×600 settings window, measured from the
 // program's screenshots.
-const QPoint kKeyField{460, 268};
-const QPoint kConnectButton{330, 314};
+const QPoint kKeyField{460, 252};
+const QPoint kConnectButton{330, 298};
 
 void connectDeepL(bool dark)
 {

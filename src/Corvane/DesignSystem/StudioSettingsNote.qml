@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Corvane.DesignSystem
 
-// The note that closes a settings card: what the card's rows do, in the dim
-// caption style.
+// A note in a settings section: what the rows near it do, in the dim caption
+// style, wrapping to the section's width.
 StudioText {
     Layout.fillWidth: true
     wrapMode: Text.WordWrap
