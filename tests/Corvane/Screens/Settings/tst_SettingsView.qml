@@ -52,6 +52,17 @@ Item {
             compare(item("settingsNoPane").visible, false)
         }
 
+        function test_titledSectionsShowTheirTitleOnce() {
+            const categories = item("settingsCategories")
+            tryVerify(() => categories.height > 0)
+            tryVerify(() => item("settingsSection_audioVideo") !== null)
+            const title = item("settingsSection_audioVideo")
+            verify(title.visible)
+            verify(title.height > 0)
+            compare(title.title, qsTrId("settings.section.audioVideo"))
+            compare(item("settingsSection_top"), null, "the first section has no title")
+        }
+
         function test_theSidebarStaysWithinItsWidths() {
             const sidebar = item("settingsSidebar")
             verify(sidebar.width >= 200 && sidebar.width <= 260)
