@@ -38,7 +38,16 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://norrik.invalid/corvane")
 # Quick modules and plugins are loaded at run time and named here, and so is
 # the colour emoji font the language sheet draws its flags with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# FFmpeg's libraries are opened on first use, so dpkg-shlibdeps does not see
+# them: named here at the major versions the program was built against.
+set(_corvane_ffmpeg_packages "")
+foreach(_module IN ITEMS libavformat libavcodec libavutil libswresample)
+  string(REGEX MATCH "^[0-9]+" _major "${FFMPEG_${_module}_VERSION}")
+  string(APPEND _corvane_ffmpeg_packages "${_module}${_major}, ")
+endforeach()
+string(REGEX MATCH "^[0-9]+" _major "${FFMPEG_FILTER_VERSION}")
+string(APPEND _corvane_ffmpeg_packages "libavfilter${_major}, ")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, qml6-module-qtquick-window, qml6-module-qtquick-shapes, qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, qt6-qpa-plugins, libqt6sql6-sqlite, fonts-noto-color-emoji")
+  "${_corvane_ffmpeg_packages}qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, qml6-module-qtquick-window, qml6-module-qtquick-shapes, qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, qt6-qpa-plugins, libqt6sql6-sqlite, fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, gstreamer1.0-plugins-good, pulseaudio-utils")
 include(CPack)

@@ -139,7 +139,7 @@ void BM_OpenModelsPane(benchmark::State &state)
         return;
     }
     fixture().defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("localModels"));
-    const QString lastRow = QStringLiteral("installedRow_") + variant(kInstalled - 1);
+    const QString lastRow = QStringLiteral("modelRow_") + variant(kInstalled - 1);
     const auto open = [&]() -> std::optional<double> {
         QElapsedTimer timer;
         timer.start();
@@ -185,7 +185,7 @@ void BM_SwitchToModelsPane(benchmark::State &state)
         return;
     }
     const QString prefix = settings->paneRoute().left(settings->paneRoute().size() - QStringLiteral("general").size());
-    const QString lastRow = QStringLiteral("installedRow_") + variant(kInstalled - 1);
+    const QString lastRow = QStringLiteral("modelRow_") + variant(kInstalled - 1);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -216,7 +216,7 @@ void BM_ReopenSettingsOnModelsPane(benchmark::State &state)
         return;
     }
     fixture().defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("localModels"));
-    const QString lastRow = QStringLiteral("installedRow_") + variant(kInstalled - 1);
+    const QString lastRow = QStringLiteral("modelRow_") + variant(kInstalled - 1);
     ScreenEnvironment &environment = fixture().environment();
     WindowRegistry registry(fixture().engine(), environment.routes(), &environment.context());
     const auto open = [&]() -> QQuickWindow * {

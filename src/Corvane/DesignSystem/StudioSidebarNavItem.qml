@@ -47,18 +47,20 @@ StudioSidebarRow {
             elide: Text.ElideRight
         }
         // Made only for the entries that show them: a sidebar lays out every
-        // entry when it opens, and most have neither.
-        Loader {
-            active: navItem.isComingSoon
-            visible: active
-            sourceComponent: CorvaneBadge {
+        // entry when it opens, and most have neither. Repeaters of one item
+        // rather than Loaders: Qt 6.4 cannot make a bound document's
+        // components in a Loader.
+        Repeater {
+            model: navItem.isComingSoon ? 1 : 0
+            delegate: CorvaneBadge {
+                objectName: "navItemComingSoon"
                 style: CorvaneBadge.ComingSoon
             }
         }
-        Loader {
-            active: !navItem.isComingSoon && navItem.hasCount
-            visible: active
-            sourceComponent: StudioSidebarCount {
+        Repeater {
+            model: !navItem.isComingSoon && navItem.hasCount ? 1 : 0
+            delegate: StudioSidebarCount {
+                objectName: "navItemCount"
                 count: navItem.count
             }
         }

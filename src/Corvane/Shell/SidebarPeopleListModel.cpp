@@ -22,6 +22,7 @@ const RoleTable<Person> &roles()
         {"name", [](const Person &p) { return p.speaker->name(); }},
         {"personColor", [](const Person &p) { return SidebarPeopleListModel::avatarColor(p.speaker->color()); }},
         {"count", [](const Person &p) { return int(p.segmentCount); }},
+        {"storeRow", [](const Person &p) { return p.speaker->persistentModelID().rowId; }},
     };
     return table;
 }
@@ -30,19 +31,18 @@ const RoleTable<Person> &roles()
 
 SidebarPeopleListModel::SidebarPeopleListModel(ModelContext &context, QObject *parent)
     : RecordListModel(context.container(), {Speaker::entity().name, Segment::entity().name}, roles().names(),
-                      [this] { return fetch(); }, parent)
-    , m_context(context)
+                      ReadFetchMaker([] { return ReadFetch(&SidebarPeopleListModel::fetch); }), parent)
+    , m_storeIdentifier(context.storeIdentifier())
 {
     refetch();
 }
 
-std::vector<RowListModel::Row> SidebarPeopleListModel::fetch()
+std::vector<RowListModel::Row> SidebarPeopleListModel::fetch(ModelContext &context)
 {
-    const auto speakers = m_context.fetch<Speaker>(
-        {{}, {SortDescriptor<Speaker>::forward(Speaker::Keys::name)}, {}, {}});
+    const auto speakers = context.fetch<Speaker>({{}, {SortDescriptor<Speaker>::forward(Speaker::Keys::name)}, {}, {}});
     // One grouped count for every speaker: counting per speaker would cost a
     // query each after every save of a transcript.
-    const auto counts = m_context.countByRelationship(Segment::Keys::speaker);
+    const auto counts = context.countByRelationship(Segment::Keys::speaker);
     std::vector<Person> people;
     people.reserve(speakers.size());
     // Every captions session or recording may make a speaker for the user;
@@ -68,11 +68,6 @@ std::vector<RowListModel::Row> SidebarPeopleListModel::fetch()
             person.speaker = speaker;
         }
     }
-    // Nothing is replaced until every count is known, so a failed read leaves
-    // the rows as they were.
-    m_speakers.clear();
-    for (const Person &person : people)
-        m_speakers.push_back(person.speaker->persistentModelID());
     static const Logger log = Logger::make(QStringLiteral("Sidebar"));
     log.debug(u"The sidebar lists %1 people for %2 speakers", pub(qsizetype(people.size())),
               pub(qsizetype(speakers.size())));
@@ -81,9 +76,10 @@ std::vector<RowListModel::Row> SidebarPeopleListModel::fetch()
 
 std::optional<PersistentIdentifier> SidebarPeopleListModel::speakerAt(int row) const
 {
-    if (row < 0 || size_t(row) >= m_speakers.size())
+    const QVariant storeRow = value(row, "storeRow");
+    if (!storeRow.isValid())
         return std::nullopt;
-    return m_speakers[size_t(row)];
+    return PersistentIdentifier{m_storeIdentifier, Speaker::entity().name, storeRow.toLongLong()};
 }
 
 QColor SidebarPeopleListModel::avatarColor(const QString &stored)

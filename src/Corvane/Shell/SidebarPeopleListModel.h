@@ -7,7 +7,9 @@
 // counting the segments of them all. Refetched
 // after every save that touched speakers or segments, so a new speaker, a
 // rename or a re-attribution shows at once; the counts come from one grouped
-// query. Main thread.
+// query. A library of thousands of speakers takes a while to read, so a store
+// file is read on a worker and the rows arrive after start-up's first frame
+// (a store in memory is read at once). Main thread.
 //
 // The avatar colour comes from the speaker's stored text: lower-cased, spaces
 // and tabs trimmed at both ends (line breaks are not), then one of five
@@ -32,7 +34,8 @@ class SidebarPeopleListModel : public Corvane::RecordListModel
     QML_UNCREATABLE("made by the sidebar")
 
 public:
-    // Roles: "speakerId", "name", "personColor", "count" (keys are speaker ids).
+    // Roles: "speakerId", "name", "personColor", "count", "storeRow" (keys
+    // are speaker ids).
     explicit SidebarPeopleListModel(ModelContext &context, QObject *parent = nullptr);
 
     // The store identity of the speaker on `row`; none outside the rows.
@@ -41,10 +44,9 @@ public:
     static QColor avatarColor(const QString &stored);
 
 private:
-    std::vector<Row> fetch();
+    static std::vector<Row> fetch(ModelContext &context);
 
-    ModelContext &m_context;
-    std::vector<PersistentIdentifier> m_speakers; // in row order
+    QString m_storeIdentifier;
 };
 
 } // namespace Corvane

@@ -35,233 +35,237 @@ Pane {
             contentWidth: availableWidth
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-            ColumnLayout {
-                width: scroll.availableWidth
-                spacing: 0
+            // A view over the people with the other sections above its
+            // first row, so a library with thousands of speakers makes rows
+            // only for the few in sight.
+            ListView {
+                id: peopleList
+                objectName: "sidebarPeople"
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                topMargin: sections.implicitHeight
+                bottomMargin: 10
+                model: sidebar.viewModel.people
+                delegate: personRow
 
-                // Home and queue.
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 4
-                    spacing: 0
-                    Repeater {
-                        model: sidebar.viewModel.navigationItems
-                        delegate: NavigationButton {
-                            group: "primary"
-                        }
-                    }
+                // A section that opens or closes while the list is at its
+                // top keeps the top in view.
+                property real shownTopMargin: 0
+                onTopMarginChanged: {
+                    if (contentY <= -shownTopMargin + 0.5)
+                        contentY = -topMargin
+                    shownTopMargin = topMargin
                 }
 
-                // Calls detected right now.
+                // The sections scroll with the people, above the first row
+                // (a view's header cannot be made from this document's bound
+                // components in Qt 6.4).
                 ColumnLayout {
-                    objectName: "sidebarDetectedCalls"
-                    Layout.fillWidth: true
-                    visible: sidebar.viewModel.detectedCalls.count > 0
+                    id: sections
+                    parent: peopleList.contentItem
+                    y: -implicitHeight
+                    width: peopleList.width
                     spacing: 0
-                    StudioSidebarSectionLabel {
-                        Layout.fillWidth: true
-                        //% "Detected calls"
-                        title: qsTrId("sidebar.detectedCalls.title")
-                    }
+
+                    // Home and queue.
                     ColumnLayout {
                         Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
                         Layout.topMargin: 4
-                        Layout.bottomMargin: 4
-                        spacing: 10
+                        spacing: 0
                         Repeater {
-                            model: sidebar.viewModel.detectedCalls
-                            delegate: RowLayout {
-                                id: callRow
-                                required property string callId
-                                required property string platformName
-                                required property string status
-                                objectName: "sidebarDetectedCall_" + callId
-                                Layout.fillWidth: true
-                                spacing: 8
-                                StudioJobProgressItem {
-                                    Layout.fillWidth: true
-                                    progress: 0
-                                    filename: callRow.platformName
-                                    status: callRow.status
-                                    isIndeterminate: true
-                                }
-                                SidebarIconButton {
-                                    objectName: "sidebarRecord"
-                                    symbol: "record.circle"
-                                    symbolSize: 15
-                                    symbolColor: StudioPalette.red
-                                    //% "Record"
-                                    tip: qsTrId("sidebar.detectedCalls.start")
-                                    //% "Starts recording this call"
-                                    Accessible.description: qsTrId("sidebar.detectedCalls.startHint")
-                                    onClicked: sidebar.viewModel.startCapture(callRow.callId)
-                                }
+                            model: sidebar.viewModel.navigationItems
+                            delegate: NavigationButton {
+                                group: "primary"
                             }
                         }
                     }
-                }
 
-                // Captures in progress.
-                ColumnLayout {
-                    objectName: "sidebarActiveRecordings"
-                    Layout.fillWidth: true
-                    visible: sidebar.viewModel.activeRecordings.count > 0
-                    spacing: 0
-                    StudioSidebarSectionLabel {
-                        Layout.fillWidth: true
-                        //% "In progress"
-                        title: qsTrId("voiceMemo.sidebar.activeRecordings")
-                    }
+                    // Calls detected right now.
                     ColumnLayout {
+                        objectName: "sidebarDetectedCalls"
                         Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        Layout.topMargin: 4
-                        Layout.bottomMargin: 4
-                        spacing: 10
-                        Repeater {
-                            model: sidebar.viewModel.activeRecordings
-                            delegate: RowLayout {
-                                id: recordingRow
-                                required property string recordingId
-                                required property string title
-                                required property string status
-                                required property bool showsStop
-                                required property bool showsTranscribing
-                                required property bool hasProgress
-                                required property real progress
-                                required property string progressText
-                                objectName: "sidebarRecording_" + recordingId
-                                Layout.fillWidth: true
-                                spacing: 8
-                                SidebarButton {
-                                    objectName: "sidebarRecordingOpen"
+                        visible: sidebar.viewModel.detectedCalls.count > 0
+                        spacing: 0
+                        StudioSidebarSectionLabel {
+                            Layout.fillWidth: true
+                            //% "Detected calls"
+                            title: qsTrId("sidebar.detectedCalls.title")
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            Layout.rightMargin: 16
+                            Layout.topMargin: 4
+                            Layout.bottomMargin: 4
+                            spacing: 10
+                            Repeater {
+                                model: sidebar.viewModel.detectedCalls
+                                delegate: RowLayout {
+                                    id: callRow
+                                    required property string callId
+                                    required property string platformName
+                                    required property string status
+                                    objectName: "sidebarDetectedCall_" + callId
                                     Layout.fillWidth: true
-                                    Accessible.name: recordingRow.title
-                                    //% "Shows the recording on Home"
-                                    Accessible.description: qsTrId("sidebar.activeRecordings.openHint")
-                                    onClicked: sidebar.viewModel.select("home")
-                                    contentItem: StudioJobProgressItem {
+                                    spacing: 8
+                                    StudioJobProgressItem {
+                                        Layout.fillWidth: true
                                         progress: 0
-                                        filename: recordingRow.title
-                                        status: recordingRow.status
+                                        filename: callRow.platformName
+                                        status: callRow.status
                                         isIndeterminate: true
                                     }
-                                }
-                                SidebarIconButton {
-                                    objectName: "sidebarStop"
-                                    visible: recordingRow.showsStop
-                                    symbol: "stop.fill"
-                                    symbolSize: 13
-                                    symbolColor: StudioPalette.red
-                                    //% "Stop"
-                                    tip: qsTrId("sidebar.activeRecordings.stop")
-                                    onClicked: sidebar.viewModel.stopRecording(recordingRow.recordingId)
-                                }
-                                SidebarTranscribingIndicator {
-                                    objectName: "sidebarTranscribing"
-                                    visible: recordingRow.showsTranscribing
-                                    hasProgress: recordingRow.hasProgress
-                                    progress: recordingRow.progress
-                                    progressText: recordingRow.progressText
+                                    SidebarIconButton {
+                                        objectName: "sidebarRecord"
+                                        symbol: "record.circle"
+                                        symbolSize: 15
+                                        symbolColor: StudioPalette.red
+                                        //% "Record"
+                                        tip: qsTrId("sidebar.detectedCalls.start")
+                                        //% "Starts recording this call"
+                                        Accessible.description: qsTrId("sidebar.detectedCalls.startHint")
+                                        onClicked: sidebar.viewModel.startCapture(callRow.callId)
+                                    }
                                 }
                             }
                         }
                     }
-                }
 
-                // The open meeting.
-                ColumnLayout {
-                    objectName: "sidebarOpenMeetingSection"
-                    Layout.fillWidth: true
-                    visible: sidebar.viewModel.hasOpenMeeting
-                    spacing: 0
-                    StudioSidebarSectionLabel {
+                    // Captures in progress.
+                    ColumnLayout {
+                        objectName: "sidebarActiveRecordings"
                         Layout.fillWidth: true
-                        //% "Open"
-                        title: qsTrId("sidebar.section.open")
-                    }
-                    SidebarButton {
-                        objectName: "sidebarOpenMeeting"
-                        Layout.fillWidth: true
-                        Accessible.name: sidebar.viewModel.openMeetingTitle
-                        onClicked: sidebar.viewModel.selectOpenMeeting()
-                        contentItem: StudioSidebarNavItem {
-                            systemImage: sidebar.viewModel.openMeetingSystemImage
-                            title: sidebar.viewModel.openMeetingTitle
-                            selected: sidebar.viewModel.isOpenMeetingSelected
-                        }
-                    }
-                }
-
-                // History.
-                StudioSidebarSectionLabel {
-                    objectName: "sidebarSection_history"
-                    Layout.fillWidth: true
-                    //% "History"
-                    title: qsTrId("sidebar.section.history")
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 0
-                    Repeater {
-                        model: sidebar.viewModel.navigationItems
-                        delegate: NavigationButton {
-                            group: "history"
-                        }
-                    }
-                }
-
-                // People: the label with the plus button on its text line.
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: peopleLabel.implicitHeight
-                    StudioSidebarSectionLabel {
-                        id: peopleLabel
-                        anchors.left: parent.left
-                        anchors.right: addPeople.left
-                        //% "People"
-                        title: qsTrId("sidebar.section.people")
-                    }
-                    SidebarIconButton {
-                        id: addPeople
-                        objectName: "sidebarAddPeople"
-                        anchors.right: parent.right
-                        anchors.rightMargin: 18
-                        y: peopleLabel.topPadding + (peopleLabel.contentHeight - height) / 2
-                        symbol: "plus"
-                        symbolSize: 12
-                        symbolWeight: StudioSymbol.Bold
-                        symbolColor: StudioPalette.textFaint
-                        //% "Add people"
-                        tip: qsTrId("sidebar.people.addAffordance")
-                        onClicked: sidebar.viewModel.selectAddPeople()
-                    }
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.bottomMargin: 10
-                    spacing: 0
-                    Repeater {
-                        model: sidebar.viewModel.people
-                        delegate: SidebarButton {
-                            id: personButton
-                            required property int index
-                            required property string name
-                            required property color personColor
-                            required property int count
-                            objectName: "sidebarPerson_" + index
+                        visible: sidebar.viewModel.activeRecordings.count > 0
+                        spacing: 0
+                        StudioSidebarSectionLabel {
                             Layout.fillWidth: true
-                            Accessible.name: name
-                            onClicked: sidebar.viewModel.selectPerson(index)
-                            contentItem: StudioSidebarPersonRow {
-                                name: personButton.name
-                                personColor: personButton.personColor
-                                count: personButton.count
-                                hasCount: true
+                            //% "In progress"
+                            title: qsTrId("voiceMemo.sidebar.activeRecordings")
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            Layout.rightMargin: 16
+                            Layout.topMargin: 4
+                            Layout.bottomMargin: 4
+                            spacing: 10
+                            Repeater {
+                                model: sidebar.viewModel.activeRecordings
+                                delegate: RowLayout {
+                                    id: recordingRow
+                                    required property string recordingId
+                                    required property string title
+                                    required property string status
+                                    required property bool showsStop
+                                    required property bool showsTranscribing
+                                    required property bool hasProgress
+                                    required property real progress
+                                    required property string progressText
+                                    objectName: "sidebarRecording_" + recordingId
+                                    Layout.fillWidth: true
+                                    spacing: 8
+                                    SidebarButton {
+                                        objectName: "sidebarRecordingOpen"
+                                        Layout.fillWidth: true
+                                        Accessible.name: recordingRow.title
+                                        //% "Shows the recording on Home"
+                                        Accessible.description: qsTrId("sidebar.activeRecordings.openHint")
+                                        onClicked: sidebar.viewModel.select("home")
+                                        contentItem: StudioJobProgressItem {
+                                            progress: 0
+                                            filename: recordingRow.title
+                                            status: recordingRow.status
+                                            isIndeterminate: true
+                                        }
+                                    }
+                                    SidebarIconButton {
+                                        objectName: "sidebarStop"
+                                        visible: recordingRow.showsStop
+                                        symbol: "stop.fill"
+                                        symbolSize: 13
+                                        symbolColor: StudioPalette.red
+                                        //% "Stop"
+                                        tip: qsTrId("sidebar.activeRecordings.stop")
+                                        onClicked: sidebar.viewModel.stopRecording(recordingRow.recordingId)
+                                    }
+                                    SidebarTranscribingIndicator {
+                                        objectName: "sidebarTranscribing"
+                                        visible: recordingRow.showsTranscribing
+                                        hasProgress: recordingRow.hasProgress
+                                        progress: recordingRow.progress
+                                        progressText: recordingRow.progressText
+                                    }
+                                }
                             }
+                        }
+                    }
+
+                    // The open meeting.
+                    ColumnLayout {
+                        objectName: "sidebarOpenMeetingSection"
+                        Layout.fillWidth: true
+                        visible: sidebar.viewModel.hasOpenMeeting
+                        spacing: 0
+                        StudioSidebarSectionLabel {
+                            Layout.fillWidth: true
+                            //% "Open"
+                            title: qsTrId("sidebar.section.open")
+                        }
+                        SidebarButton {
+                            objectName: "sidebarOpenMeeting"
+                            Layout.fillWidth: true
+                            Accessible.name: sidebar.viewModel.openMeetingTitle
+                            onClicked: sidebar.viewModel.selectOpenMeeting()
+                            contentItem: StudioSidebarNavItem {
+                                systemImage: sidebar.viewModel.openMeetingSystemImage
+                                title: sidebar.viewModel.openMeetingTitle
+                                selected: sidebar.viewModel.isOpenMeetingSelected
+                            }
+                        }
+                    }
+
+                    // History.
+                    StudioSidebarSectionLabel {
+                        objectName: "sidebarSection_history"
+                        Layout.fillWidth: true
+                        //% "History"
+                        title: qsTrId("sidebar.section.history")
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Repeater {
+                            model: sidebar.viewModel.navigationItems
+                            delegate: NavigationButton {
+                                group: "history"
+                            }
+                        }
+                    }
+
+                    // People: the label with the plus button on its text line.
+                    Item {
+                        Layout.fillWidth: true
+                        implicitHeight: peopleLabel.implicitHeight
+                        StudioSidebarSectionLabel {
+                            id: peopleLabel
+                            anchors.left: parent.left
+                            anchors.right: addPeople.left
+                            //% "People"
+                            title: qsTrId("sidebar.section.people")
+                        }
+                        SidebarIconButton {
+                            id: addPeople
+                            objectName: "sidebarAddPeople"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 18
+                            y: peopleLabel.topPadding + (peopleLabel.contentHeight - height) / 2
+                            symbol: "plus"
+                            symbolSize: 12
+                            symbolWeight: StudioSymbol.Bold
+                            symbolColor: StudioPalette.textFaint
+                            //% "Add people"
+                            tip: qsTrId("sidebar.people.addAffordance")
+                            onClicked: sidebar.viewModel.selectAddPeople()
                         }
                     }
                 }
@@ -320,6 +324,27 @@ Pane {
             selected: navButton.isSelected
             isDim: navButton.isDim
             isComingSoon: navButton.isComingSoon
+        }
+    }
+
+    Component {
+        id: personRow
+        SidebarButton {
+            id: personButton
+            required property int index
+            required property string name
+            required property color personColor
+            required property int count
+            objectName: "sidebarPerson_" + index
+            width: ListView.view.width
+            Accessible.name: name
+            onClicked: sidebar.viewModel.selectPerson(index)
+            contentItem: StudioSidebarPersonRow {
+                name: personButton.name
+                personColor: personButton.personColor
+                count: personButton.count
+                hasCount: true
+            }
         }
     }
 }

@@ -17,6 +17,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include "Platform/Media/FfmpegLibraries.h" // last: redirects the FFmpeg calls above
 
 namespace Corvane {
 

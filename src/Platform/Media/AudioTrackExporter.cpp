@@ -19,6 +19,7 @@ extern "C" {
 #include <cerrno>
 #include <algorithm>
 #include <memory>
+#include "Platform/Media/FfmpegLibraries.h" // last: redirects the FFmpeg calls above
 
 namespace Corvane {
 

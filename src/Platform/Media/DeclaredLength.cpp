@@ -9,6 +9,7 @@ extern "C" {
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include "Platform/Media/FfmpegLibraries.h" // last: redirects the FFmpeg calls above
 
 namespace Corvane::DeclaredLength {
 

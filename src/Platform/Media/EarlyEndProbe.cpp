@@ -14,6 +14,7 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include "Platform/Media/FfmpegLibraries.h" // last: redirects the FFmpeg calls above
 
 namespace Corvane::EarlyEndProbe {
 

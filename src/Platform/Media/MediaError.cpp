@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavutil/error.h>
 }
+#include "Platform/Media/FfmpegLibraries.h" // last: redirects the FFmpeg calls above
 
 namespace Corvane {
 

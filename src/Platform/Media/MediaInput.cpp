@@ -18,6 +18,7 @@ extern "C" {
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "Platform/Media/FfmpegLibraries.h" // last: redirects the FFmpeg calls above
 
 namespace Corvane {
 

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include "Platform/Media/FfmpegLibraries.h" // last: redirects the FFmpeg calls above
 
 namespace Corvane {
 

@@ -14,6 +14,7 @@ extern "C" {
 #include <atomic>
 #include <mutex>
 #include <vector>
+#include "Platform/Media/FfmpegLibraries.h" // last: redirects the FFmpeg calls above
 
 namespace Corvane {
 

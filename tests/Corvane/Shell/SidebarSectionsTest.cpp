@@ -24,6 +24,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,17 @@ QVariantList column(const QAbstractItemModel &model, int role)
     for (int row = 0; row < model.rowCount(); ++row)
         values.append(model.index(row, 0).data(role));
     return values;
+}
+
+// Whether the column comes to read `expected` within five seconds: the people
+// are read on a worker, so a save shows a moment later.
+testing::AssertionResult settlesTo(const QAbstractItemModel &model, int role, const QVariantList &expected)
+{
+    if (QTest::qWaitFor([&] { return column(model, role) == expected; }, 5000))
+        return testing::AssertionSuccess();
+    QString shown;
+    QDebug(&shown) << column(model, role) << "instead of" << expected;
+    return testing::AssertionFailure() << shown.toStdString();
 }
 
 class SidebarSections : public ::testing::Test
@@ -394,22 +406,21 @@ TEST_F(SidebarSections, PeopleSortedByNameWithCountsAndLive)
     QAbstractItemModelTester tester(&people, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy resets(&people, &QAbstractItemModel::modelReset);
 
-    EXPECT_EQ(column(people, people.role("name")),
-              (QVariantList{QStringLiteral("Ada"), QStringLiteral("Maya")}));
-    EXPECT_EQ(column(people, people.role("count")), (QVariantList{0, 3}));
+    EXPECT_TRUE(settlesTo(people, people.role("name"), QVariantList{QStringLiteral("Ada"), QStringLiteral("Maya")}));
+    EXPECT_TRUE(settlesTo(people, people.role("count"), QVariantList{0, 3}));
     EXPECT_EQ(people.index(1).data(people.role("personColor")).value<QColor>(), QColor(110, 168, 255));
 
     // A new speaker saved elsewhere, and a rename, show without rebuilding.
     auto other = container.makeContext();
     other->insert(Speaker::make(QUuid::createUuid(), QStringLiteral("Bo")));
     other->save();
-    EXPECT_EQ(column(people, people.role("name")),
-              (QVariantList{QStringLiteral("Ada"), QStringLiteral("Bo"), QStringLiteral("Maya")}));
+    EXPECT_TRUE(settlesTo(people, people.role("name"),
+                          QVariantList{QStringLiteral("Ada"), QStringLiteral("Bo"), QStringLiteral("Maya")}));
     maya->setName(QStringLiteral("Abe"));
     context().save();
-    EXPECT_EQ(column(people, people.role("name")),
-              (QVariantList{QStringLiteral("Abe"), QStringLiteral("Ada"), QStringLiteral("Bo")}));
-    EXPECT_EQ(column(people, people.role("count")), (QVariantList{3, 0, 0}));
+    EXPECT_TRUE(settlesTo(people, people.role("name"),
+                          QVariantList{QStringLiteral("Abe"), QStringLiteral("Ada"), QStringLiteral("Bo")}));
+    EXPECT_TRUE(settlesTo(people, people.role("count"), QVariantList{3, 0, 0}));
 
     // A segment attributed later counts.
     const auto bo = context().fetch<Speaker>({Speaker::Keys::name == QStringLiteral("Bo"), {}, {}, {}});
@@ -417,7 +428,7 @@ TEST_F(SidebarSections, PeopleSortedByNameWithCountsAndLive)
     context().insert(
         Segment::make(QUuid::createUuid(), 0, 1, QStringLiteral("hi"), false, false, false, nullptr, bo.front()));
     context().save();
-    EXPECT_EQ(column(people, people.role("count")), (QVariantList{3, 0, 1}));
+    EXPECT_TRUE(settlesTo(people, people.role("count"), QVariantList{3, 0, 1}));
     EXPECT_EQ(resets.count(), 0) << "rows are inserted, moved and updated, never reset";
 
     // A person row selects that speaker.
@@ -439,9 +450,9 @@ TEST_F(SidebarSections, TheUserIsOnePersonHoweverManySessionsMadeASpeakerForThem
     auto sidebar = makeSidebar();
     auto &people = *sidebar->people();
     QAbstractItemModelTester tester(&people, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(column(people, people.role("name")),
-              (QVariantList{QStringLiteral("Maya"), QStringLiteral("You"), QStringLiteral("Zed")}));
-    EXPECT_EQ(column(people, people.role("count")), (QVariantList{3, 7, 1}));
+    EXPECT_TRUE(settlesTo(people, people.role("name"),
+                          QVariantList{QStringLiteral("Maya"), QStringLiteral("You"), QStringLiteral("Zed")}));
+    EXPECT_TRUE(settlesTo(people, people.role("count"), QVariantList{3, 7, 1}));
     sidebar->selectPerson(1);
     ASSERT_TRUE(coordinator.selection());
     EXPECT_EQ(*coordinator.selection(), SidebarDestination::person(busiest->persistentModelID()))
@@ -449,9 +460,9 @@ TEST_F(SidebarSections, TheUserIsOnePersonHoweverManySessionsMadeASpeakerForThem
 
     // Another session adds its own speaker for the user: still one row.
     speaker(QStringLiteral("You"), QStringLiteral("6ea8ff"), 0, user);
-    EXPECT_EQ(column(people, people.role("name")),
-              (QVariantList{QStringLiteral("Maya"), QStringLiteral("You"), QStringLiteral("Zed")}));
-    EXPECT_EQ(column(people, people.role("count")), (QVariantList{3, 7, 1}));
+    EXPECT_TRUE(settlesTo(people, people.role("name"),
+                          QVariantList{QStringLiteral("Maya"), QStringLiteral("You"), QStringLiteral("Zed")}));
+    EXPECT_TRUE(settlesTo(people, people.role("count"), QVariantList{3, 7, 1}));
 }
 
 TEST_F(SidebarSections, NoSpeakersLeavesAnEmptyPeopleList)

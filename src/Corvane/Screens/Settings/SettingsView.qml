@@ -98,13 +98,18 @@ Item {
                                                                       : (entry.section === "top" ? 0 : 14)
                         // Only the rows that start a titled section make a
                         // title: the window lays out every row when it opens.
-                        Loader {
+                        // (A repeater of one: Qt 6.4 cannot make this bound
+                        // document's components in a Loader.)
+                        Column {
                             id: label
                             width: parent.width
-                            active: entry.startsSection && entry.sectionTitle.length > 0
-                            sourceComponent: StudioSidebarSectionLabel {
-                                objectName: "settingsSection_" + entry.section
-                                title: entry.sectionTitle
+                            Repeater {
+                                model: entry.startsSection && entry.sectionTitle.length > 0 ? 1 : 0
+                                delegate: StudioSidebarSectionLabel {
+                                    objectName: "settingsSection_" + entry.section
+                                    width: label.width
+                                    title: entry.sectionTitle
+                                }
                             }
                         }
                     }

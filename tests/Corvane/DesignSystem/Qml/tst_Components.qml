@@ -21,6 +21,8 @@ Item {
     CorvaneBadge { id: soon; x: 300; y: 60; style: CorvaneBadge.ComingSoon }
     CorvaneBadge { id: beta; x: 400; y: 60 }
 
+    StudioSidebarNavItem { id: navItem; x: 10; y: 200; width: 220; systemImage: "tray.full"; title: "Queue" }
+
     InputDevicePicker { id: picker; x: 300; y: 120; width: 300; viewModel: Fixture.picker }
 
     Column {
@@ -124,6 +126,28 @@ Item {
         function test_headingAction() {
             mouseClick(heading, heading.width - 10, heading.height / 2)
             compare(headingActions.count, 1)
+        }
+
+        function test_navItemShowsTheBadgeElseTheCountElseNothing() {
+            const cases = [
+                { soon: false, hasCount: false, badge: false, count: false },
+                { soon: false, hasCount: true, badge: false, count: true },
+                { soon: true, hasCount: true, badge: true, count: false },
+                { soon: true, hasCount: false, badge: true, count: false },
+            ]
+            for (const c of cases) {
+                navItem.isComingSoon = c.soon
+                navItem.hasCount = c.hasCount
+                navItem.count = 12
+                const badge = findChild(navItem, "navItemComingSoon")
+                const count = findChild(navItem, "navItemCount")
+                compare(badge !== null && badge.visible, c.badge, JSON.stringify(c) + " badge")
+                compare(count !== null && count.visible, c.count, JSON.stringify(c) + " count")
+                if (c.count) {
+                    navItem.count = 7
+                    compare(count.count, 7, "the count follows")
+                }
+            }
         }
 
         function test_comingSoonBadgeIsTheSameInBothSchemes() {

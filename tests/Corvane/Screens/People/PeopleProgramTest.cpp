@@ -13,6 +13,7 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/RunTask.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenProgram.h"
 
@@ -56,6 +57,14 @@ std::vector<std::pair<QString, QString>> storedSpeakers(const QString &dataFolde
     return speakers;
 }
 
+// The sidebar reads its people on a worker after start-up: waits until it
+// has listed both speakers and the rows have had a moment to be drawn.
+void waitForThePeopleRows(ScreenProgram &program)
+{
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("The sidebar lists 2 people")));
+    spinFor(std::chrono::milliseconds(300));
+}
+
 } // namespace
 
 TEST(PeopleProgram, TheSidebarOpensAPersonAndThePeoplePage)
@@ -68,6 +77,7 @@ TEST(PeopleProgram, TheSidebarOpensAPersonAndThePeoplePage)
             ASSERT_TRUE(program.preferDarkScheme());
         }
         ASSERT_TRUE(program.start());
+        waitForThePeopleRows(program);
         program.click(kSidebarFirstPerson);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected person")));
         program.screenshot(QStringLiteral("people-program-person-") + scheme);
@@ -96,6 +106,7 @@ TEST(PeopleProgram, ThePersonPageRenamesASpeakerThroughTheNameSuggestions)
             ASSERT_TRUE(program.preferDarkScheme());
         }
         ASSERT_TRUE(program.start());
+        waitForThePeopleRows(program);
         program.click(kSidebarFirstPerson);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected person")));
 

@@ -109,6 +109,17 @@ Item {
             tryVerify(() => rowInSight("settings.about"), 5000)
         }
 
+        function test_titledSectionsShowTheirTitleOnce() {
+            const categories = item("settingsCategories")
+            tryVerify(() => categories.height > 0)
+            tryVerify(() => item("settingsSection_audioVideo") !== null)
+            const title = item("settingsSection_audioVideo")
+            verify(title.visible)
+            verify(title.height > 0)
+            compare(title.title, qsTrId("settings.section.audioVideo"))
+            compare(item("settingsSection_top"), null, "the first section has no title")
+        }
+
         function test_theSidebarStaysWithinItsWidths() {
             const sidebar = item("settingsSidebar")
             verify(sidebar.width >= 200 && sidebar.width <= 260)

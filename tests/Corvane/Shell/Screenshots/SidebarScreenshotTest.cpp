@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(Corvane_ViewModelPlugin)
 Q_IMPORT_QML_PLUGIN(Corvane_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Corvane_DesignSystemPlugin)
@@ -264,6 +266,51 @@ TEST_F(SidebarScreenshots, EverySectionInLightAndDark)
 
         EXPECT_EQ(textsOutsidePlex(), QStringList());
     }
+}
+
+TEST_F(SidebarScreenshots, ThousandsOfPeopleMakeRowsOnlyForThoseInSight)
+{
+    constexpr int kPeople = 3000;
+    ModelContext &context = container.mainContext();
+    std::shared_ptr<Speaker> last;
+    for (int i = 0; i < kPeople; ++i) {
+        last = Speaker::make(QUuid::createUuid(), QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')),
+                             QStringLiteral("#7eb88a"));
+        context.insert(last);
+    }
+    context.save();
+    ASSERT_TRUE(show());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->people()->rowCount() == kPeople; }, 10000));
+    QTest::qWait(200);
+
+    const auto madeRows = [&] {
+        QList<QQuickItem *> items;
+        collect(window->contentItem(), items);
+        return std::count_if(items.cbegin(), items.cend(), [](QQuickItem *candidate) {
+            return candidate->objectName().startsWith(QLatin1String("sidebarPerson_"));
+        });
+    };
+    EXPECT_GT(madeRows(), 0);
+    EXPECT_LT(madeRows(), 100) << "rows are made for the people in sight, not for all " << kPeople;
+    EXPECT_NE(item(QStringLiteral("sidebarPerson_0")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("sidebarPerson_%1").arg(kPeople - 1)), nullptr);
+
+    // Scrolled to the end, the last person is there and opens its page.
+    QQuickItem *list = item(QStringLiteral("sidebarPeople"));
+    ASSERT_NE(list, nullptr);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    const QString lastName = QStringLiteral("sidebarPerson_%1").arg(kPeople - 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(lastName) != nullptr; }, 5000));
+    QTest::qWait(100);
+    EXPECT_LT(madeRows(), 100);
+    QQuickItem *row = item(lastName);
+    EXPECT_EQ(row->property("name").toString(), QStringLiteral("Person %1").arg(kPeople - 1));
+    const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    ASSERT_LT(centre.y(), window->height()) << "the last row is in sight";
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    const SidebarDestination person = SidebarDestination::person(last->persistentModelID());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coordinator.selection() == person; }, 2000));
+    grab(QStringLiteral("sidebar-many-people"), StudioAppearance::SchemeOverride::Light);
 }
 
 TEST_F(SidebarScreenshots, EmptySectionsLeaveNoLabelAndNoSpace)
