@@ -70,9 +70,19 @@ Item {
                 onHighlightedIndexChanged: Qt.callLater(categories.revealHighlighted)
                 onHeightChanged: Qt.callLater(categories.revealHighlighted)
                 Component.onCompleted: Qt.callLater(categories.revealHighlighted)
+                // Rows learn whether they start a section only once placed,
+                // and grow by its gap or title: the list reveals the row again
+                // as they settle, unless someone scrolled it since.
+                onContentHeightChanged: {
+                    if (categories.contentY === categories.revealedAt)
+                        Qt.callLater(categories.revealHighlighted)
+                }
+                property real revealedAt: NaN
                 function revealHighlighted() {
-                    if (categories.highlightedIndex >= 0 && categories.height > 0)
+                    if (categories.highlightedIndex >= 0 && categories.height > 0) {
                         categories.positionViewAtIndex(categories.highlightedIndex, ListView.Contain)
+                        categories.revealedAt = categories.contentY
+                    }
                 }
                 section.property: "section"
                 // Each row draws its section's title above itself when it

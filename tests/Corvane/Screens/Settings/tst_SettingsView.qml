@@ -112,6 +112,9 @@ Item {
         function test_titledSectionsShowTheirTitleOnce() {
             const categories = item("settingsCategories")
             tryVerify(() => categories.height > 0)
+            // The window may open at a pane below the fold (the one shown
+            // last); the rows are made only in sight.
+            categories.positionViewAtBeginning()
             tryVerify(() => item("settingsSection_audioVideo") !== null)
             const title = item("settingsSection_audioVideo")
             verify(title.visible)
