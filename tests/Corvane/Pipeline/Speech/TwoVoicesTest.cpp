@@ -139,10 +139,12 @@ TEST_F(TwoVoices, TheStoredSpeakersChangeWhereTheTurnsDo)
         ASSERT_EQ(names.size(), 1) << "speakers in turn " << turn << ": " << names.join(u',').toStdString();
         speakerOfTurn[turn] = names.front();
         if (turn > 0) {
-            EXPECT_NE(speakerOfTurn[turn], speakerOfTurn[turn - 1]) << "the voices took turns";
+            EXPECT_NE(speakerOfTurn[turn].toStdString(), speakerOfTurn[turn - 1].toStdString())
+                << "the voices took turns";
         }
         if (turn > 1) {
-            EXPECT_EQ(speakerOfTurn[turn], speakerOfTurn[turn - 2]) << "the same voice is the same speaker";
+            EXPECT_EQ(speakerOfTurn[turn].toStdString(), speakerOfTurn[turn - 2].toStdString())
+                << "the same voice is the same speaker";
         }
     }
 }

@@ -99,10 +99,10 @@ TEST(TwoVoicesProgram, AnOpenedFileOfTwoVoicesShowsEachTurnUnderItsSpeaker)
         SCOPED_TRACE(turn);
         EXPECT_FALSE(shown[turn].speaker.isEmpty());
         if (turn > 0) {
-            EXPECT_NE(shown[turn].speaker, shown[turn - 1].speaker);
+            EXPECT_NE(shown[turn].speaker.toStdString(), shown[turn - 1].speaker.toStdString());
         }
         if (turn > 1) {
-            EXPECT_EQ(shown[turn].speaker, shown[turn - 2].speaker);
+            EXPECT_EQ(shown[turn].speaker.toStdString(), shown[turn - 2].speaker.toStdString());
         }
     }
     EXPECT_TRUE(credited.separatesTheVoices()) << credited.summary().toStdString();
