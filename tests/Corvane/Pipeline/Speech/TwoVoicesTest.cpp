@@ -49,8 +49,8 @@ Imported import()
         return imported;
     }
     const QString folder = makeTrainedSpeechModelFolder(h.dir.filePath(QStringLiteral("Models")));
-    auto engine =
-        std::make_shared<LocalWhisperTranscriptionEngine>(QUrl::fromLocalFile(folder), QStringLiteral("tiny.en"));
+    auto engine = std::make_shared<LocalWhisperTranscriptionEngine>(QUrl::fromLocalFile(folder),
+                                                                    QStringLiteral("tiny.en"));
     auto services = h.services(engine);
     services.diarizationEngine = DiarizationEngineSelector::selectEngine(EngineSelectionMode::production);
     RecordingPipeline pipeline(std::move(services));
@@ -68,8 +68,8 @@ Imported import()
         imported.speakers << speaker->name();
     for (const auto &stored : reader->mainContext().fetch<Transcript>())
         for (const auto &segment : stored->segments())
-            imported.segments.push_back(
-                {segment->startSeconds(), segment->speaker() ? segment->speaker()->name() : QString(), segment->text()});
+            imported.segments.push_back({segment->startSeconds(),
+                                         segment->speaker() ? segment->speaker()->name() : QString(), segment->text()});
     std::stable_sort(imported.segments.begin(), imported.segments.end(),
                      [](const auto &a, const auto &b) { return a.startSeconds < b.startSeconds; });
     return imported;
