@@ -54,18 +54,26 @@ QList<HeldOutUtterance> heldOutUtterances()
     return result;
 }
 
-bool speakUtterancesToWav(const QList<HeldOutUtterance> &utterances, const QString &wavPath, double pauseSeconds)
+std::optional<std::vector<SpokenSpan>> speakUtterancesToWav(const QList<HeldOutUtterance> &utterances,
+                                                           const QString &wavPath, double leadSeconds,
+                                                           const std::vector<double> &pausesAfter)
 {
     constexpr int rate = 16000;
+    if (pausesAfter.size() != std::size_t(utterances.size())) {
+        ADD_FAILURE() << "a pause is needed after each of the " << utterances.size() << " utterances, not "
+                      << pausesAfter.size();
+        return std::nullopt;
+    }
     QTemporaryDir scratch;
-    std::vector<std::int16_t> all(std::size_t(pauseSeconds / 2 * rate), 0);
+    std::vector<std::int16_t> all(std::size_t(leadSeconds * rate), 0);
+    std::vector<SpokenSpan> spans;
     for (qsizetype i = 0; i < utterances.size(); ++i) {
         const QString part = scratch.filePath(QStringLiteral("%1.wav").arg(i));
         if (!speakToWav(utterances[i].text, part, utterances[i].voice, rate))
-            return false;
+            return std::nullopt;
         QFile wav(part);
         if (!wav.open(QIODevice::ReadOnly))
-            return false;
+            return std::nullopt;
         // The samples are the "data" chunk's; chunks before it are skipped.
         const QByteArray file = wav.readAll();
         qsizetype at = 12;
@@ -81,13 +89,24 @@ bool speakUtterancesToWav(const QList<HeldOutUtterance> &utterances, const QStri
         }
         if (bytes.isEmpty()) {
             ADD_FAILURE() << "no samples in " << part.toStdString();
-            return false;
+            return std::nullopt;
         }
         const auto *samples = reinterpret_cast<const std::int16_t *>(bytes.constData());
+        const double start = double(all.size()) / rate;
         all.insert(all.end(), samples, samples + bytes.size() / 2);
-        all.resize(all.size() + std::size_t(pauseSeconds * rate), 0);
+        spans.push_back({start, double(all.size()) / rate});
+        all.resize(all.size() + std::size_t(pausesAfter[std::size_t(i)] * rate), 0);
     }
-    return writeWav(wavPath, all, rate);
+    if (!writeWav(wavPath, all, rate))
+        return std::nullopt;
+    return spans;
+}
+
+bool speakUtterancesToWav(const QList<HeldOutUtterance> &utterances, const QString &wavPath, double pauseSeconds)
+{
+    return speakUtterancesToWav(utterances, wavPath, pauseSeconds / 2,
+                                std::vector<double>(std::size_t(utterances.size()), pauseSeconds))
+        .has_value();
 }
 
 } // namespace Corvane::Testing

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace Corvane::Testing {
 
 // The speech model the project trains for its tests (tools/speech-model):
@@ -39,5 +42,19 @@ inline const QString kHeldOutVoice = QStringLiteral("en-us+m2");
 // of several sentences. False (with a test failure) when a tool fails.
 [[nodiscard]] bool speakUtterancesToWav(const QList<HeldOutUtterance> &utterances, const QString &wavPath,
                                         double pauseSeconds = 1.0);
+
+// Where one utterance lies in a file made of several.
+struct SpokenSpan
+{
+    double startSeconds = 0;
+    double endSeconds = 0;
+};
+// The same with `leadSeconds` of silence before the first utterance and a
+// pause of its own after each (`pausesAfter[i]` seconds after utterance i);
+// where each utterance starts and ends in the file, or nullopt (with a test
+// failure) when a tool fails.
+[[nodiscard]] std::optional<std::vector<SpokenSpan>> speakUtterancesToWav(const QList<HeldOutUtterance> &utterances,
+                                                                         const QString &wavPath, double leadSeconds,
+                                                                         const std::vector<double> &pausesAfter);
 
 } // namespace Corvane::Testing

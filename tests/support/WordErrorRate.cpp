@@ -97,6 +97,34 @@ WordErrorRate WordErrorRate::of(const QString &reference, const QString &hypothe
     return result;
 }
 
+std::vector<std::optional<qsizetype>> WordErrorRate::matchedReferenceWords(const QString &reference,
+                                                                          const QString &hypothesis)
+{
+    const QStringList ref = normalisedWords(reference);
+    const QStringList hyp = normalisedWords(hypothesis);
+    std::vector<std::optional<qsizetype>> matched;
+    matched.reserve(std::size_t(hyp.size()));
+    qsizetype i = 0;
+    for (Step step : align(ref, hyp)) {
+        switch (step) {
+        case Step::Match:
+            matched.push_back(i++);
+            break;
+        case Step::Substitute:
+            matched.push_back(std::nullopt);
+            ++i;
+            break;
+        case Step::Insert:
+            matched.push_back(std::nullopt);
+            break;
+        case Step::Delete:
+            ++i;
+            break;
+        }
+    }
+    return matched;
+}
+
 QString WordErrorRate::alignment(const QString &reference, const QString &hypothesis)
 {
     const QStringList ref = normalisedWords(reference);

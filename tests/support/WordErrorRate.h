@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 namespace Corvane::Testing {
 
 // Word error rate between what was said and what was recognised: the words
@@ -30,6 +33,14 @@ struct WordErrorRate
     // The alignment, for a failing test's message: "the [budget→budgie] meeting [+so] [-starts]".
     static QString alignment(const QString &reference, const QString &hypothesis);
     static QStringList normalisedWords(const QString &text);
+    // Which said word each recognised word was aligned to as the same word,
+    // on the alignment the rate counts: one entry per normalised word of
+    // `hypothesis`, the index of its word in the normalised `reference`, or
+    // nullopt for a word recognised in place of another (a substitution) or
+    // in addition (an insertion). For measuring who a recognised word is
+    // credited to against who said it.
+    static std::vector<std::optional<qsizetype>> matchedReferenceWords(const QString &reference,
+                                                                       const QString &hypothesis);
 };
 
 } // namespace Corvane::Testing

@@ -44,3 +44,32 @@ TEST(WordErrorRate, ACorpusRateIsAllErrorsOverAllWords)
     EXPECT_EQ(total.summary(), QStringLiteral("WER 16.7 % (S 0, I 0, D 1 of 6 words)"));
     EXPECT_DOUBLE_EQ(WordErrorRate::of(QString(), QStringLiteral("noise")).rate(), 1.0);
 }
+
+// Which said word each recognised word stands for, on the same alignment.
+TEST(WordAlignment, EachRecognisedWordPointsAtTheSaidWordItMatched)
+{
+    constexpr qsizetype none = -1;
+    struct Case
+    {
+        const char *reference;
+        const char *hypothesis;
+        std::vector<qsizetype> matched; // per recognised word; none: not the same word
+    };
+    const std::vector<Case> cases{
+        {"the budget meeting", "The budget, meeting.", {0, 1, 2}},
+        {"the budget meeting", "the budgie meeting", {0, none, 2}},
+        {"the budget meeting starts", "the meeting starts", {0, 2, 3}},
+        {"hello everyone", "so hello everyone today", {none, 0, 1, none}},
+        {"one two three", "", {}},
+        {"", "noise words", {none, none}},
+        // A word said twice: each recognised one takes its own place.
+        {"yes we ship yes", "yes ship yes", {0, 2, 3}},
+    };
+    for (const Case &c : cases) {
+        std::vector<qsizetype> matched;
+        for (const auto &word :
+             WordErrorRate::matchedReferenceWords(QString::fromUtf8(c.reference), QString::fromUtf8(c.hypothesis)))
+            matched.push_back(word.value_or(none));
+        EXPECT_EQ(matched, c.matched) << c.reference << " / " << c.hypothesis;
+    }
+}

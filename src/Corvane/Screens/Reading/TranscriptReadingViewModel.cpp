@@ -359,6 +359,14 @@ void TranscriptReadingViewModel::adoptBody(LoadedBody body, double recordedDurat
     publishBlocks();
     log().debug(u"Built %1 blocks from %2 segments", pub(qsizetype(m_built.size())),
                 pub(qsizetype(m_source.segments.size())));
+    // What each paragraph shows, for reading the page back from the log: its
+    // speaker's label and its words are the user's, so both stay private.
+    if (log().loggingCategory().isDebugEnabled()) {
+        for (const auto &block : m_built)
+            if (const auto *paragraph = std::get_if<ParagraphData>(&block))
+                log().debug(u"Paragraph at %1 by %2: %3", pub(paragraph->timecode), priv(paragraph->speakerTag),
+                            priv(paragraph->body));
+    }
     // A transcript that arrived after the page showed it as missing is a
     // first showing too: the title, tabs and the body's cover follow it.
     const bool first = !m_loaded || m_missing;

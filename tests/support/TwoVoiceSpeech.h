@@ -1,0 +1,88 @@
+#pragma once
+
+// Two people taking turns, for proofs that the words of each end up under a
+// speaker of their own: held-out sentences of the trained test model (never
+// in its training) spoken by two espeak-ng voices that differ as two people
+// do (a low man's voice and a high woman's), turn about, with a long pause
+// after every sentence, into one 16 kHz WAV file.
+//
+//   const TwoVoiceSpeech speech = speakTwoVoices(dir.filePath("call.wav"));
+//   ... transcribe and diarize speech.file ...
+//   const VoiceAttribution credited = attributeToVoices(speech, heardBySpeaker);
+//   EXPECT_GE(credited.share(), 0.9) << credited.summary().toStdString();
+//
+// The layout suits the trained model and the diarizer: the model reads one
+// sentence in a recognition window well and several poorly, so a pause of
+// about 29 s after each sentence gives every sentence a 30 s window of its
+// own; the diarizer keeps a voice it heard for a single short sentence with
+// the other, so each turn holds two sentences.
+
+#include "support/TrainedSpeechModel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace Corvane::Testing {
+
+struct TwoVoiceTurn
+{
+    int voice = 0; // 0 or 1: index into TwoVoiceSpeech::voices
+    QStringList sentences;
+    double startSeconds = 0; // where its first sentence starts in the file
+    double endSeconds = 0;   // where its last sentence ends
+};
+
+struct TwoVoiceSpeech
+{
+    QString file; // empty (with a test failure) when speaking failed
+    std::array<SpokenVoice, 2> voices;
+    std::vector<TwoVoiceTurn> turns;
+
+    // Everything said, in order.
+    QString text() const;
+    // What one voice said, its turns in order.
+    QString textOf(int voice) const;
+    // The voice of each normalised word of text() (WordErrorRate::normalisedWords).
+    std::vector<int> voiceOfWords() const;
+};
+
+struct TwoVoiceLayout
+{
+    int turns = 4;
+    int sentencesPerTurn = 2;
+    double pauseSeconds = 29.0; // after every sentence
+    // The held-out sentences used, from this row on (rows below 120 are the
+    // sentences; the rest repeat them in the unheard voice).
+    int firstRow = 0;
+};
+
+// The voices speak the held-out sentences in turn, the first voice first.
+TwoVoiceSpeech speakTwoVoices(const QString &wavPath, const TwoVoiceLayout &layout = {});
+
+// How the recognised words of a transcript split over its speakers compares
+// with who said them. Each recognised word that matches a said word (on the
+// word-error alignment, WordErrorRate::matchedReferenceWords) counts; a
+// speaker stands for the voice most of its matched words came from.
+struct VoiceAttribution
+{
+    int matchedWords = 0;
+    int rightWords = 0; // matched words under a speaker that stands for their voice
+    std::map<QString, int> voiceOfSpeaker;
+
+    double share() const { return matchedWords == 0 ? 0.0 : double(rightWords) / double(matchedWords); }
+    // Whether each voice has a speaker standing for it.
+    bool separatesTheVoices() const;
+    // "2 speakers → voices {Speaker 1: 0, You: 1}; 41 of 42 matched words (97.6 %) under the right speaker".
+    QString summary() const;
+};
+
+// `heard`: the transcript's segments in time order, each as the name (or any
+// key) of its speaker and its text.
+VoiceAttribution attributeToVoices(const TwoVoiceSpeech &speech, const std::vector<std::pair<QString, QString>> &heard);
+
+} // namespace Corvane::Testing
