@@ -15,7 +15,11 @@ Pane {
 
     required property DetailRouterViewModel viewModel
 
+    // Set once the column itself is made.
+    property bool settled: false
+
     padding: 0
+    Component.onCompleted: detail.settled = true
     background: Rectangle {
         color: StudioPalette.background
     }
@@ -38,10 +42,11 @@ Pane {
             anchors.fill: parent
             visible: page.isTop && page.status === Loader.Ready
             active: page.componentUrl.length > 0
-            // A destination's screen is made a slice per frame, so choosing
-            // one never holds the window; a page pushed above it opens from
-            // what is shown and is made at once.
-            asynchronous: !page.isPage
+            // A destination chosen is made a slice per frame, so choosing
+            // one never holds the window; the first one is made with the
+            // column (the window shows it whole), and a page pushed above a
+            // destination opens from what is shown and is made at once.
+            asynchronous: !page.isPage && detail.settled
 
             function load() {
                 if (page.status === Loader.Null && page.componentUrl.length > 0)
