@@ -149,6 +149,7 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
         }
     });
     m_context.updates = m_services->lifecycle.updateCheckScheduler.get();
+    m_context.searchIndexer = m_services->lifecycle.searchIndexer.get();
     // The folder is read at every search, so a change in settings applies at once.
     m_context.contactsMatcher = std::make_shared<RealContactsAttendeeMatcher>(
         [&defaults = *m_services->defaults] { return defaults.value(PermissionsSettings::contactsFolder); });

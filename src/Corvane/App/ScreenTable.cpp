@@ -94,14 +94,15 @@ using Kind = ScreenRoute::Kind;
 std::unique_ptr<ViewModel> makeSearch(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<SearchViewModel>(context.embeddings, context.store.mainContext(), &context.coordinator,
-                                             &context.navigator);
+                                             &context.navigator, context.searchIndexer);
 }
 
 std::unique_ptr<ViewModel> makeTranscriptions(const ScreenContext &context, const ScreenRequest &)
 {
     return std::make_unique<TranscriptionsViewModel>(
         TranscriptionsViewModel::Services{context.store, context.defaults, &context.coordinator, &context.navigator,
-                                          QUrl::fromLocalFile(AppPaths::recordingsDir())});
+                                          QUrl::fromLocalFile(AppPaths::recordingsDir()), {},
+                                          context.searchIndexer});
 }
 
 std::unique_ptr<ViewModel> makeTrash(const ScreenContext &context, const ScreenRequest &)

@@ -196,6 +196,10 @@ int main(int argc, char *argv[])
     // first frame that shows its text (debug lines, for the benches).
     std::vector<std::unique_ptr<Corvane::FirstFrameMark>> frameMarks;
     if (auto *window = qobject_cast<QQuickWindow *>(mainWindow.get())) {
+        // Views made asynchronously (the main interface, a destination's
+        // screen) are made a slice at a time between the window's frames;
+        // without a controller the engine makes them all at once.
+        engine.setIncubationController(window->incubationController());
         for (const QString &name : {QStringLiteral("homeRecents"), QStringLiteral("paragraphRow")})
             frameMarks.push_back(std::make_unique<Corvane::FirstFrameMark>(*window, name));
     }

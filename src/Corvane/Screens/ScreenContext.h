@@ -46,6 +46,7 @@ class ModelDownloader;
 class ModelStore;
 class PulseContext;
 class ScreenNavigator;
+class SearchIndexer;
 class UserDefaults;
 class VaultChatService;
 class ExporterRegistry;
@@ -191,6 +192,10 @@ struct ScreenContext
     // is granted (each null where there is none).
     StreamingModelPrefetcher *streamingPrefetcher = nullptr;
     SystemAudioConsentPrimer *consentPrimer = nullptr;
+    // The library's search index, which may still be catching up at launch
+    // (searches by words then see part of the library); null where there is
+    // none.
+    SearchIndexer *searchIndexer = nullptr;
 };
 
 } // namespace Corvane

@@ -55,6 +55,8 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
 {
     m_sidebar.setCanOpenSettings(canOpenSettings());
     connect(&m_sidebar, &SidebarViewModel::settingsRequested, this, &AppRootViewModel::openSettings);
+    connect(&m_detailRouter, &DetailRouterViewModel::destinationShown, &m_sidebar,
+            &SidebarViewModel::destinationShown);
     m_defaults.onChange(AppSettings::hasCompletedOnboarding, this, [this](bool) { update(); });
     m_defaults.onChange(ShellSettings::mdmOnboardingSuppressed, this, [this](bool) { update(); });
     update();

@@ -15,7 +15,11 @@ Pane {
 
     required property DetailRouterViewModel viewModel
 
+    // Set once the column itself is made.
+    property bool settled: false
+
     padding: 0
+    Component.onCompleted: detail.settled = true
     background: Rectangle {
         color: StudioPalette.background
     }
@@ -30,19 +34,44 @@ Pane {
             required property QtObject screenViewModel
             required property bool isTop
             required property bool isPage
+            // The destination screen's component, compiled away from the
+            // GUI thread before the page is made from it.
+            property Component compiled: null
 
             objectName: "detailPage"
             anchors.fill: parent
             visible: page.isTop && page.status === Loader.Ready
             active: page.componentUrl.length > 0
+            // A destination chosen is made a slice per frame, so choosing
+            // one never holds the window; the first one is made with the
+            // column (the window shows it whole), and a page pushed above a
+            // destination opens from what is shown and is made at once.
+            asynchronous: !page.isPage && detail.settled
 
-            Component.onCompleted: {
-                if (page.componentUrl.length > 0)
+            function load() {
+                if (page.status === Loader.Null && page.componentUrl.length > 0)
                     page.setSource(page.componentUrl, {
                         "viewModel": page.screenViewModel,
                         "title": page.title,
                         "canGoBack": page.isPage
                     })
+            }
+
+            Component.onCompleted: {
+                if (page.componentUrl.length === 0)
+                    return
+                if (page.asynchronous) {
+                    page.compiled = Qt.createComponent(page.componentUrl, Component.Asynchronous)
+                    if (page.compiled.status === Component.Loading) {
+                        page.compiled.statusChanged.connect(page.load)
+                        return
+                    }
+                }
+                page.load()
+            }
+            Component.onDestruction: {
+                if (page.compiled)
+                    page.compiled.statusChanged.disconnect(page.load)
             }
             // The page on top takes the keyboard (a search page's field).
             onLoaded: {
@@ -52,9 +81,23 @@ Pane {
                 if (page.isTop)
                     (page.item as Item).forceActiveFocus()
             }
+            onStatusChanged: {
+                if (!page.isPage && (page.status === Loader.Ready || page.status === Loader.Error))
+                    detail.viewModel.rootPageMade(page.screenViewModel)
+            }
             onIsTopChanged: {
                 if (page.isTop && page.item)
                     (page.item as Item).forceActiveFocus()
+            }
+
+            // Typing or clicking while the screen is still being made makes
+            // the rest of it at once, so the input reaches the screen.
+            InputFinishesLoading {
+                loading: page.active && page.status !== Loader.Ready && page.status !== Loader.Error
+                onInputArrived: {
+                    page.asynchronous = false
+                    page.load()
+                }
             }
         }
     }

@@ -67,6 +67,21 @@ void DetailRouterViewModel::goBack()
     m_coordinator.popDetail();
 }
 
+void DetailRouterViewModel::rootPageMade(QObject *screenViewModel)
+{
+    if (!screenViewModel || m_entries.empty() || m_entries.front().viewModel.get() != screenViewModel)
+        return;
+    announceRoot();
+}
+
+void DetailRouterViewModel::announceRoot()
+{
+    if (m_rootShown)
+        return;
+    m_rootShown = true;
+    Q_EMIT destinationShown(destination());
+}
+
 void DetailRouterViewModel::sync()
 {
     // A screen made during a sync may open a page as it is made (the library
@@ -107,11 +122,17 @@ void DetailRouterViewModel::syncOnce()
     }
     for (size_t i = kept; i < wanted.size(); ++i)
         m_entries.push_back(make(wanted[i]));
+    if (kept == 0)
+        m_rootShown = false;
     // The views let go of the leaving pages first, then their view models go.
     publish();
     for (auto &viewModel : leaving)
         retire(std::move(viewModel));
     Q_EMIT destinationChanged();
+    // The empty state shows with the change; a screen once its view made it.
+    const Entry &root = m_entries.front();
+    if (kept == 0 && !(root.route && root.route->hasScreen() && root.viewModel))
+        announceRoot();
 }
 
 DetailRouterViewModel::Entry DetailRouterViewModel::make(ScreenRequest request) const

@@ -12,6 +12,11 @@
 // page of another record) discards every page and its state; choosing the
 // same one again keeps them; a pushed page leaves the pages below it alive, so
 // going back finds them as they were. Main thread.
+//
+// A destination's screen may be made over several frames: the view reports
+// the root page made with rootPageMade(), and destinationShown() follows once
+// per newly chosen destination, as soon as it is on screen (at once for one
+// that shows its empty state).
 
 #include "Corvane/AppState/ScreenRequest.h"
 #include "Platform/ViewModel/RowListModel.h"
@@ -67,9 +72,14 @@ public:
 
     // Back to the page below the top one.
     Q_INVOKABLE void goBack();
+    // The view made (or failed to make) the root page of `screenViewModel`;
+    // a page of a destination since left is ignored.
+    Q_INVOKABLE void rootPageMade(QObject *screenViewModel);
 
 Q_SIGNALS:
     void destinationChanged();
+    // `route` (a case name) is shown, screen and all.
+    void destinationShown(const QString &route);
 
 private:
     struct Entry
@@ -83,6 +93,7 @@ private:
     void syncOnce();
     Entry make(ScreenRequest request) const;
     void publish();
+    void announceRoot();
     static void retire(std::unique_ptr<ViewModel> viewModel);
 
     AppCoordinator &m_coordinator;
@@ -90,6 +101,7 @@ private:
     const ScreenContext *m_context;
     std::vector<Entry> m_entries;
     RowListModel m_pages;
+    bool m_rootShown = false;
     bool m_syncing = false;
     bool m_syncAgain = false;
 };

@@ -213,8 +213,16 @@ void SidebarViewModel::setSelection(const SidebarDestination &destination)
 {
     if (m_coordinator.selection() == destination)
         return;
-    m_log.debug(u"Selected %1", pub(SidebarDestination::caseName(destination.kind())));
+    m_chosen = SidebarDestination::caseName(destination.kind());
     m_coordinator.setSelection(destination);
+}
+
+void SidebarViewModel::destinationShown(const QString &route)
+{
+    if (m_chosen.isEmpty() || route != m_chosen)
+        return;
+    m_chosen.clear();
+    m_log.debug(u"Selected %1", pub(route));
 }
 
 bool SidebarViewModel::choose(Case kind)

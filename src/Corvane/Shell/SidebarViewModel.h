@@ -17,6 +17,11 @@
 // once) and only then hands it to the coordinator's onStartCapture, if one is
 // installed. Stop logs and, for a meeting, calls onStopMeeting if installed;
 // the list changes only when the capture reports back. Main thread.
+//
+// A choice is logged ("Selected <destination>", debug) once the detail column
+// shows the chosen destination (destinationShown()), not when it is made: a
+// screen may take a few frames to appear, and what the line promises (the
+// screen is there to type into) holds only then.
 
 #include "Corvane/AppState/SidebarDestination.h"
 #include "Corvane/Shell/SidebarActiveRecordingListModel.h"
@@ -111,6 +116,8 @@ public:
     bool isGated(SidebarDestination::Case kind) const;
     bool canOpenSettings() const { return m_canOpenSettings; }
     void setCanOpenSettings(bool can);
+    // The detail column shows `route` (a case name).
+    void destinationShown(const QString &route);
 
 Q_SIGNALS:
     void selectedDestinationChanged();
@@ -142,6 +149,8 @@ private:
     std::unique_ptr<SidebarPeopleListModel> m_people;
     std::optional<OpenMeeting> m_openMeeting;
     Logger m_log;
+    // The chosen destination not yet logged as shown.
+    QString m_chosen;
     bool m_canOpenSettings = false;
 };
 

@@ -128,3 +128,34 @@ TEST_F(DetailRouter, WithoutAContextEveryDestinationShowsItsEmptyState)
     EXPECT_EQ(column(*router.pages(), "componentUrl"), QStringList{QString()});
     EXPECT_EQ(router.systemImage(), QStringLiteral("magnifyingglass"));
 }
+
+// A destination's screen may be made over a few frames: the column says a
+// newly chosen destination is shown once its view made the root page (at
+// once for the empty state), once per choice, whatever is pushed above it.
+TEST_F(DetailRouter, ADestinationIsShownOnceItsScreenIsMade)
+{
+    DetailRouterViewModel router(coordinator(), fixture.environment().routes(), &fixture.environment().context());
+    QSignalSpy shown(&router, &DetailRouterViewModel::destinationShown);
+    QPointer<ViewModel> home = router.topViewModel();
+    coordinator().setSelection(SidebarDestination::of(Case::search));
+    EXPECT_EQ(shown.count(), 0) << "its screen is not made yet";
+
+    router.rootPageMade(home.data());
+    router.rootPageMade(nullptr);
+    EXPECT_EQ(shown.count(), 0) << "a page of a destination left behind";
+    router.rootPageMade(router.topViewModel());
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.front().front().toString(), QStringLiteral("search"));
+
+    coordinator().pushDetail(
+        {QStringLiteral("transcript"), PersistentIdentifier{QStringLiteral("s"), QStringLiteral("Transcript"), 7}});
+    router.goBack();
+    router.rootPageMade(router.topViewModel());
+    EXPECT_EQ(shown.count(), 1) << "the same destination, shown already";
+
+    DetailRouterViewModel bare(coordinator(), fixture.environment().routes(), nullptr);
+    QSignalSpy bareShown(&bare, &DetailRouterViewModel::destinationShown);
+    coordinator().setSelection(SidebarDestination::of(Case::queue));
+    ASSERT_EQ(bareShown.count(), 1) << "the empty state shows with the choice";
+    EXPECT_EQ(bareShown.front().front().toString(), QStringLiteral("queue"));
+}

@@ -3,12 +3,17 @@
 #include "Corvane/Screens/Search/SearchViewModel.h"
 #include "Platform/Embeddings/EmbeddingError.h"
 #include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
+#include "Platform/Store/SqliteDatabase.h"
 #include "SearchTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+
+#include <optional>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +147,101 @@ TEST_F(SearchViewModelTest, ADestroyedViewModelNeverSearches)
     }
     runTask(pause(450));
     EXPECT_EQ(provider->calls, 0);
+}
+
+// A library whose search index was emptied (a new or migrated store) catches
+// it up in the background at launch; here another connection holds the
+// store's write lock, so the catch-up cannot write a batch until the test
+// lets it.
+class SearchDuringCatchUp : public SearchViewModelTest
+{
+protected:
+    void SetUp() override
+    {
+        SearchViewModelTest::SetUp();
+        indexer.reset();
+        container->database().execute(QStringLiteral(R"(DELETE FROM "TranscriptSearchIndex")"));
+        container->database().execute(QStringLiteral(R"(DELETE FROM "SegmentFoldedText")"));
+        ASSERT_EQ(sqlite3_open(container->configuration().storePath.toUtf8().constData(), &m_lock),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(m_lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        indexer = std::make_unique<SearchIndexer>(*container, SearchIndexer::Attach::withoutCatchingUp);
+        catchingUp.emplace(indexer->catchUpInBackground());
+        ASSERT_TRUE(indexer->isCatchingUpInBackground());
+    }
+    void TearDown() override
+    {
+        letTheCatchUpWrite();
+        sqlite3_close(m_lock);
+        if (catchingUp)
+            runTask(std::move(*catchingUp), 60s);
+    }
+    void letTheCatchUpWrite()
+    {
+        if (m_lock)
+            sqlite3_exec(m_lock, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    std::unique_ptr<SearchViewModel> makeViewModel()
+    {
+        embeddings = std::make_unique<EmbeddingService>(std::make_shared<CountingEmbeddingProvider>(),
+                                                        container->mainContext());
+        return std::make_unique<SearchViewModel>(*embeddings, container->mainContext(), nullptr, nullptr,
+                                                 indexer.get());
+    }
+
+    std::optional<QCoro::Task<int>> catchingUp;
+
+private:
+    sqlite3 *m_lock = nullptr;
+};
+
+// What the words find in the part indexed so far is shown as that (never as
+// "no results"), and the complete answer replaces it by itself.
+TEST_F(SearchDuringCatchUp, TheWordsSayTheyArePartialUntilTheIndexCatchesUp)
+{
+    auto viewModel = makeViewModel();
+    QSignalSpy finished(viewModel.get(), &SearchViewModel::searchFinished);
+    type(*viewModel, QStringLiteral("resume"));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(viewModel->isIndexPartial());
+    EXPECT_TRUE(viewModel->lexicalResults().empty()) << "nothing is indexed yet";
+    EXPECT_EQ(viewModel->content(), SearchViewModel::Content::Results);
+    const QString partialNotice = viewModel->notice();
+    EXPECT_FALSE(partialNotice.isEmpty());
+
+    letTheCatchUpWrite();
+    ASSERT_TRUE(finished.wait(60000)) << "searched again without an edit";
+    EXPECT_FALSE(viewModel->isIndexPartial());
+    EXPECT_EQ(viewModel->lexicalResults().size(), 2u);
+    EXPECT_NE(viewModel->notice(), partialNotice);
+    EXPECT_EQ(viewModel->queryText(), QStringLiteral("resume"));
+}
+
+// An edit while the index catches up searches its own text once; the text
+// searched before is not searched again, and a view model that goes while it
+// waits is never touched.
+TEST_F(SearchDuringCatchUp, AnEditOrTheViewModelGoingEndsTheWait)
+{
+    auto viewModel = makeViewModel();
+    QSignalSpy finished(viewModel.get(), &SearchViewModel::searchFinished);
+    type(*viewModel, QStringLiteral("resume"));
+    ASSERT_TRUE(finished.wait(10000));
+    type(*viewModel, QStringLiteral(" "));
+    EXPECT_FALSE(viewModel->isIndexPartial()) << "a blank query shows the empty card";
+    EXPECT_EQ(viewModel->content(), SearchViewModel::Content::EmptyQuery);
+
+    auto leaving = makeViewModel();
+    QSignalSpy leavingFinished(leaving.get(), &SearchViewModel::searchFinished);
+    type(*leaving, QStringLiteral("budget"));
+    ASSERT_TRUE(leavingFinished.wait(10000));
+    leaving.reset();
+
+    letTheCatchUpWrite();
+    runTask(std::move(*catchingUp), 60s);
+    catchingUp.reset();
+    runTask(pause(200));
+    EXPECT_EQ(finished.count(), 1) << "the blank field searches nothing";
+    EXPECT_TRUE(viewModel->lexicalResults().empty());
 }
 
 TEST(SearchViewModelTokens, SplitAtSpacesAndPunctuation)

@@ -91,8 +91,13 @@ ScreenProgram::ScreenProgram(QStringList debugCategories)
     for (const QString &category : debugCategories)
         rules << category + QStringLiteral(".debug=true");
     m_program->setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"), rules.join(QLatin1Char(';')));
-    m_program->setEnvironmentVariable(QStringLiteral("CORVANE_GUI_STALL_MS"),
-                                      QString::number(GuiStallRecords::thresholdMilliseconds));
+    // A lower threshold for a measurement (CORVANE_TEST_GUI_STALL_MS) lists
+    // the shorter blocks too; the tests' verdicts are meant at the kit's own.
+    bool lowered = false;
+    const int measured = qEnvironmentVariableIntValue("CORVANE_TEST_GUI_STALL_MS", &lowered);
+    m_program->setEnvironmentVariable(
+        QStringLiteral("CORVANE_GUI_STALL_MS"),
+        QString::number(lowered && measured > 0 ? measured : GuiStallRecords::thresholdMilliseconds));
     // A profile past its first launch: onboarding done, the model picker
     // already offered once (it would otherwise open over the main window).
     configure([](UserDefaults &defaults) {

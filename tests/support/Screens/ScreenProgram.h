@@ -126,7 +126,8 @@ public:
     // it was (the program's own frames with function, file and line). The
     // program runs with its stall watchdog on (CORVANE_GUI_STALL_MS);
     // processor time it used counts, not time it waited for its turn on a
-    // busy machine.
+    // busy machine. CORVANE_TEST_GUI_STALL_MS (whole milliseconds) in the
+    // test's environment sets another threshold, to measure shorter blocks.
     //   EXPECT_TRUE(program.stalls().isEmpty()) << program.stalls().join(u'\n').toStdString();
     QStringList stalls();
     // The whole screen once the main window is drawn, saved as

@@ -6,6 +6,7 @@
 #include "Corvane/Screens/Library/StoredTranscript.h"
 #include "Corvane/Screens/Library/LibrarySettings.h"
 #include "Integrations/Search/LexicalSearchService.h"
+#include "Integrations/Search/SearchIndexer.h"
 #include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
@@ -220,6 +221,10 @@ void TranscriptionsViewModel::searchSpokenWords()
     if (query.isEmpty())
         return;
     const auto ticket = m_spokenSearch.begin();
+    // Before the read: a catch-up that ends meanwhile may not have reached
+    // what the look-up saw.
+    if (m_services.searchIndexer && m_services.searchIndexer->isCatchingUpInBackground())
+        lookUpAgainOnceIndexed();
     run(
         [&context = m_services.store.mainContext(), query]() -> QCoro::Task<std::vector<qint64>> {
             auto searching = readAway(context, [query](ModelContext &reader) {
@@ -238,6 +243,18 @@ void TranscriptionsViewModel::searchSpokenWords()
         m_spokenSearch.answer(ticket, [](const std::exception &error) {
             log().error(u"spoken-word search failed: %1", pub(errorDescription(error)));
         }));
+}
+
+void TranscriptionsViewModel::lookUpAgainOnceIndexed()
+{
+    if (std::exchange(m_lookUpOnceIndexed, true))
+        return;
+    run([this](CancellationToken token) -> QCoro::Task<void> {
+        co_await settle(token, m_services.searchIndexer->caughtUp());
+        m_lookUpOnceIndexed = false;
+        log().debug(u"The search index caught up: the spoken words are looked up again");
+        searchSpokenWords();
+    });
 }
 
 void TranscriptionsViewModel::setSortOption(int value)

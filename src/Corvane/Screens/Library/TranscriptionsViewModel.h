@@ -32,7 +32,10 @@
 // up kDebounceMilliseconds after the last edit (and after each save while a
 // search is shown) away from the GUI thread, through a read context of the
 // store, and only the newest look-up's answer is shown (searchFinished()
-// follows each one shown). A transcript that another part of the
+// follows each one shown). A look-up made while the library's search index
+// is still catching up (at launch) sees only the part indexed so far: the
+// screen stays busy and looks up again once the index has caught up, so the
+// list it settles on holds every match. A transcript that another part of the
 // application asks for (the coordinator's pending transcript id) is opened
 // above the list when the screen starts and whenever one arrives; the slot is
 // cleared whatever the outcome.
@@ -63,6 +66,7 @@ class AppCoordinator;
 class ModelContainer;
 class ModelContext;
 class ScreenNavigator;
+class SearchIndexer;
 class UserDefaults;
 
 class TranscriptionsViewModel : public Corvane::ViewModel
@@ -90,6 +94,7 @@ public:
         ScreenNavigator *navigator = nullptr;  // opening transcripts; may be null
         QUrl recordingsDirectory{};            // where moved audio files are looked for
         std::function<QDateTime()> now{};      // the deletion time; the clock when empty
+        SearchIndexer *searchIndexer = nullptr; // its catch-up at launch; may be null
     };
 
     explicit TranscriptionsViewModel(Services services, QObject *parent = nullptr);
@@ -154,6 +159,8 @@ private:
     void openPendingTranscript();
     // Looks up the transcripts whose spoken words hold the search text.
     void searchSpokenWords();
+    // Once the index has caught up, the look-up again (one wait at a time).
+    void lookUpAgainOnceIndexed();
 
     // The transcripts (by row) whose segments hold `query`.
     struct SpokenMatches
@@ -177,6 +184,7 @@ private:
     LatestRequest m_spokenSearch;
     SpokenMatches m_spoken;
     bool m_searchToFinish = false; // searchFinished() follows the next rows shown
+    bool m_lookUpOnceIndexed = false; // a look-up waits for the index to catch up
     LibraryFormat::SortOption m_sortOption = LibraryFormat::SortOption::dateDescending;
     std::unique_ptr<RowListModel> m_transcripts;
 };

@@ -3,6 +3,7 @@
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/AppState/ScreenNavigator.h"
 #include "Integrations/Search/EmbeddingService.h"
+#include "Integrations/Search/SearchIndexer.h"
 #include "Models/Transcript.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Store/ModelContext.h"
@@ -51,12 +52,14 @@ std::vector<RowListModel::Row> hitRows(const std::vector<SearchHit> &hits)
 } // namespace
 
 SearchViewModel::SearchViewModel(EmbeddingService &embeddingService, ModelContext &context,
-                                 AppCoordinator *coordinator, ScreenNavigator *navigator, QObject *parent)
+                                 AppCoordinator *coordinator, ScreenNavigator *navigator, SearchIndexer *indexer,
+                                 QObject *parent)
     : ViewModel(parent)
     , m_embeddingService(embeddingService)
     , m_context(context)
     , m_coordinator(coordinator)
     , m_navigator(navigator)
+    , m_indexer(indexer)
     , m_semanticHits(hitRoles().names())
     , m_lexicalHits(hitRoles().names())
 {
@@ -78,8 +81,7 @@ SearchViewModel::SearchViewModel(EmbeddingService &embeddingService, ModelContex
     connect(&m_debounce, &QTimer::timeout, this, [this] {
         if (m_queryText != m_scheduledText)
             return;
-        m_search = std::make_unique<CancellationSource>();
-        performSearch(m_search->token(), m_searches.begin());
+        startSearch();
     });
     if (m_coordinator) {
         connect(m_coordinator, &AppCoordinator::pendingSearchQueryChanged, this, &SearchViewModel::takePendingQuery);
@@ -108,6 +110,7 @@ void SearchViewModel::scheduleSearch()
         m_search->cancel();
     m_searches.drop();
     if (m_queryText.trimmed().isEmpty()) {
+        m_indexPartial = false;
         setSemanticResults({});
         setLexicalResults({});
         setHasSearched(false);
@@ -115,6 +118,12 @@ void SearchViewModel::scheduleSearch()
     }
     m_scheduledText = m_queryText;
     m_debounce.start();
+}
+
+void SearchViewModel::startSearch()
+{
+    m_search = std::make_unique<CancellationSource>();
+    performSearch(m_search->token(), m_searches.begin());
 }
 
 QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token, LatestRequest::Ticket ticket)
@@ -140,6 +149,9 @@ QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token, Latest
     }
     if (!self)
         co_return;
+    // Read before the words are: a catch-up that ends meanwhile may have
+    // indexed only part of what the search saw.
+    const bool partial = m_indexer && m_indexer->isCatchingUpInBackground();
     std::vector<SearchHit> lexical;
     try {
         auto searching = readAway(m_context, [query, token](ModelContext &reader) {
@@ -156,19 +168,39 @@ QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token, Latest
         co_return;
 
     // Only the newest search's answer is shown.
-    if (m_searches.isCurrent(ticket) && m_queryText.trimmed() == query && !token.isCancelled()) {
+    const bool current = m_searches.isCurrent(ticket) && m_queryText.trimmed() == query && !token.isCancelled();
+    if (current) {
+        const bool partialChanged = partial != m_indexPartial;
+        m_indexPartial = partial;
         setSemanticResults(std::move(semantic));
         setLexicalResults(std::move(lexical));
         setQueryTokens(tokenize(query));
         setHasSearched(true);
+        if (partialChanged)
+            Q_EMIT contentChanged();
         // Hits by words that meaning found too are shown once, under meaning;
         // the last figure counts every segment the words matched.
         log().debug(u"Published %1 hits by meaning and %2 by words (%3 matched the words)",
                     pub(qint64(m_semanticResults.size())), pub(qint64(displayLexicalResults().size())),
                     pub(qint64(m_lexicalResults.size())));
+        if (partial)
+            log().debug(u"The search index is still catching up: the hits by words are from the part indexed so far");
     }
     setSearching(false);
     Q_EMIT searchFinished();
+    if (current && partial)
+        searchAgainOnceIndexed(token, ticket);
+}
+
+QCoro::Task<void> SearchViewModel::searchAgainOnceIndexed(CancellationToken token, LatestRequest::Ticket ticket)
+{
+    QPointer<SearchViewModel> self(this);
+    auto caughtUp = m_indexer->caughtUp();
+    co_await std::move(caughtUp);
+    // An edit since then searches by itself; a view model gone, nothing.
+    if (!self || token.isCancelled() || !m_searches.isCurrent(ticket))
+        co_return;
+    startSearch();
 }
 
 std::vector<SearchHit> SearchViewModel::displayLexicalResults() const
@@ -190,13 +222,19 @@ SearchViewModel::Content SearchViewModel::content() const
 {
     if (m_queryText.trimmed().isEmpty())
         return Content::EmptyQuery;
-    if (!m_semanticResults.empty() || !displayLexicalResults().empty() || m_isSearching || !m_hasSearched)
+    // Nothing found in part of the library is no answer yet: the list stays,
+    // with the notice, until the complete search follows.
+    if (!m_semanticResults.empty() || !displayLexicalResults().empty() || m_isSearching || !m_hasSearched ||
+        m_indexPartial)
         return Content::Results;
     return Content::NoResults;
 }
 
 QString SearchViewModel::notice() const
 {
+    if (m_indexPartial && m_hasSearched && content() == Content::Results)
+        //% "Your library is still being indexed: these are results from the part indexed so far."
+        return qtTrId("search.notice.indexCatchingUp");
     if (content() != Content::Results || m_isSearching || !m_hasSearched)
         return {};
     const int semantic = int(m_semanticResults.size());

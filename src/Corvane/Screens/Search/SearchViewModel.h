@@ -21,6 +21,12 @@
 // application leaves on the coordinator (a search link) is taken over when
 // the page starts and whenever one arrives: it fills the field, is searched
 // and is cleared on the coordinator; an empty one is left there.
+//
+// While the library's search index is still catching up (a new or migrated
+// store, at launch), the words find only what is indexed so far: such a
+// search is published with isIndexPartial set and the notice saying so, and
+// is run again by itself once the catch-up is done, so the list ends up
+// complete without a further edit.
 
 #include "Integrations/Search/LexicalSearchService.h"
 #include "Integrations/Search/SearchHit.h"
@@ -42,6 +48,7 @@ class AppCoordinator;
 class EmbeddingService;
 class ModelContext;
 class ScreenNavigator;
+class SearchIndexer;
 
 class SearchViewModel : public Corvane::ViewModel
 {
@@ -57,6 +64,7 @@ class SearchViewModel : public Corvane::ViewModel
     Q_PROPERTY(Content content READ content NOTIFY contentChanged FINAL)
     Q_PROPERTY(QString notice READ notice NOTIFY contentChanged FINAL)
     Q_PROPERTY(bool canOpenHits READ canOpenHits CONSTANT FINAL)
+    Q_PROPERTY(bool isIndexPartial READ isIndexPartial NOTIFY contentChanged FINAL)
 
 public:
     static constexpr int kSemanticLimit = 25;
@@ -67,10 +75,12 @@ public:
     enum class Content { EmptyQuery, Results, NoResults };
     Q_ENUM(Content)
 
-    // `coordinator` (pending queries) and `navigator` (opening hits) may be
-    // null; both must outlive the view model.
+    // `coordinator` (pending queries), `navigator` (opening hits) and
+    // `indexer` (the index's catch-up) may be null; each must outlive the
+    // view model.
     SearchViewModel(EmbeddingService &embeddingService, ModelContext &context, AppCoordinator *coordinator = nullptr,
-                    ScreenNavigator *navigator = nullptr, QObject *parent = nullptr);
+                    ScreenNavigator *navigator = nullptr, SearchIndexer *indexer = nullptr,
+                    QObject *parent = nullptr);
     ~SearchViewModel() override;
 
     QString queryText() const { return m_queryText; }
@@ -86,6 +96,9 @@ public:
     Content content() const;
     QString notice() const;
     bool canOpenHits() const;
+    // The shown hits by words come from the part of the library indexed so
+    // far; a complete search follows once the index has caught up.
+    bool isIndexPartial() const { return m_indexPartial; }
 
     // After every edit of queryText.
     Q_INVOKABLE void scheduleSearch();
@@ -119,11 +132,14 @@ private:
     void setQueryTokens(const QStringList &value);
     void takePendingQuery();
     void publishHits();
+    QCoro::Task<void> searchAgainOnceIndexed(CancellationToken token, LatestRequest::Ticket ticket);
+    void startSearch();
 
     EmbeddingService &m_embeddingService;
     ModelContext &m_context;
     AppCoordinator *m_coordinator;
     ScreenNavigator *m_navigator;
+    SearchIndexer *m_indexer;
     RowListModel m_semanticHits;
     RowListModel m_lexicalHits;
     QString m_queryText;
@@ -131,6 +147,7 @@ private:
     std::vector<SearchHit> m_lexicalResults;
     bool m_isSearching = false;
     bool m_hasSearched = false;
+    bool m_indexPartial = false;
     QStringList m_queryTokens;
     QTimer m_debounce;
     QString m_scheduledText;

@@ -66,11 +66,11 @@ void seedLargeLibrary(ModelContext &context)
 
 // The library is seeded without a search index, as a new or migrated store
 // is, so the launch also catches the index up (away from the GUI thread)
-// while the screens open.
-// Off while one stall is left: making a screen's items on a loaded machine
-// (the Loader's component, a Repeater of controls and their text layout)
-// still takes 103-106 ms of processor time now and then; every read of the
-// library is off the GUI thread.
+// while the screens open. Every read of the library is off the GUI thread,
+// and a chosen destination's items are made a slice per frame.
+// Off while stalls are left on a loaded machine: the split view and Home,
+// made at once when the library opens (105-106 ms of processor time now and
+// then), and a first text layout that loads its font's glyphs (105 ms).
 TEST(LargeLibraryProgram, DISABLED_TheMainScreensOpenWithoutBlockingTheGuiThread)
 {
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});

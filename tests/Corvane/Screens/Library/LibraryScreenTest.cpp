@@ -22,12 +22,14 @@
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/SqliteDatabase.h"
 #include "Platform/TextFormat.h"
 #include "Platform/Worker.h"
 #include "Recording/MixedRecordingMetadata.h"
 #include "Recording/RecordingBookmark.h"
 
 #include "support/FolderEntries.h"
+#include "support/RunTask.h"
 #include "support/StoreWriteBlock.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
@@ -387,6 +389,41 @@ TEST_F(LibraryScreen, SpokenWordsAreLookedUpOnceTypingPauses)
     ASSERT_TRUE(finished.wait(10000));
     listed(*viewModel);
     EXPECT_EQ(titles(rows), (QStringList{"Planning", "Budget memo"}));
+}
+
+// At launch over a store whose index was emptied (new or migrated), the
+// index catches up in the background; here another connection holds the
+// write lock, so no batch is written until the test lets it. A look-up
+// meanwhile sees none of the spoken words: the screen stays busy rather
+// than settle on that, and looks up again once the index has caught up.
+TEST_F(LibraryScreen, ALookUpWhileTheIndexCatchesUpIsMadeAgainOnceItHas)
+{
+    indexer.reset();
+    container->database().execute(QStringLiteral(R"(DELETE FROM "TranscriptSearchIndex")"));
+    container->database().execute(QStringLiteral(R"(DELETE FROM "SegmentFoldedText")"));
+    sqlite3 *lock = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &lock), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    indexer = std::make_unique<SearchIndexer>(*container, SearchIndexer::Attach::withoutCatchingUp);
+    auto catchingUp = indexer->catchUpInBackground();
+    ASSERT_TRUE(indexer->isCatchingUpInBackground());
+
+    TranscriptionsViewModel viewModel(
+        TranscriptionsViewModel::Services{*container, *defaults, nullptr, nullptr, recordingsUrl(), {}, indexer.get()});
+    listed(viewModel);
+    RowListModel &rows = *viewModel.transcripts();
+    QSignalSpy finished(&viewModel, &TranscriptionsViewModel::searchFinished);
+    viewModel.setSearchText(QStringLiteral("quarter"));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(titles(rows).isEmpty()) << "nothing is indexed yet";
+    EXPECT_TRUE(viewModel.isBusy()) << "the complete look-up is still to come";
+
+    sqlite3_exec(lock, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(lock);
+    ASSERT_TRUE(finished.wait(60000)) << "looked up again without an edit";
+    listed(viewModel);
+    EXPECT_EQ(titles(rows), QStringList{"Budget memo"});
+    EXPECT_GT(runTask(std::move(catchingUp), 60s), 0);
 }
 
 TEST_F(LibraryScreen, ASaveWhileListedChangesOnlyWhatChangedAndTrashingDropsTheRow)

@@ -1,0 +1,84 @@
+#include "Corvane/Shell/InputFinishesLoading.h"
+
+#include <QKeyEvent>
+#include <QQuickWindow>
+
+namespace Corvane {
+
+InputFinishesLoading::InputFinishesLoading(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+}
+
+InputFinishesLoading::~InputFinishesLoading()
+{
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+}
+
+void InputFinishesLoading::setLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    watch(window());
+    Q_EMIT loadingChanged();
+}
+
+bool InputFinishesLoading::needsTheLoadedView(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress:
+        switch (static_cast<const QKeyEvent &>(event).key()) {
+        // A modifier alone types nothing (it starts a shortcut, or the
+        // release of one that opened the screen).
+        case Qt::Key_Control:
+        case Qt::Key_Shift:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+            return false;
+        default:
+            return true;
+        }
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InputFinishesLoading::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange)
+        watch(value.window);
+}
+
+bool InputFinishesLoading::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_loading && watched == m_watched && needsTheLoadedView(*event))
+        Q_EMIT inputArrived();
+    // The event goes on either way, now to what the loading made.
+    return false;
+}
+
+void InputFinishesLoading::watch(QQuickWindow *window)
+{
+    QQuickWindow *wanted = m_loading ? window : nullptr;
+    if (wanted == m_watched)
+        return;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = wanted;
+    if (m_watched)
+        m_watched->installEventFilter(this);
+}
+
+} // namespace Corvane
