@@ -147,6 +147,16 @@ void openLink(ScreenProgram &program, const QString &link)
     ASSERT_TRUE(launch.waitForFinished(60000)) << "the second launch hands the link over and ends";
 }
 
+// Whether a player has played its file to the end, waiting for it as long as
+// it still plays (one that ended while the steps went on is done, where
+// waitForFinished would answer false).
+bool playedToTheEnd(QProcess &player)
+{
+    if (player.state() != QProcess::NotRunning && !player.waitForFinished(30000))
+        return false;
+    return player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
+}
+
 // One case of the table: what records, the state it is in, and how the page
 // or the program ends; each case is a test of its own, since each starts the
 // program twice and records real speech.
@@ -214,7 +224,7 @@ void recordAMeeting(ScreenProgram &program, PulseFixture &pulse, const PulseFixt
     if (::testing::Test::HasFatalFailure())
         return;
     for (const auto &player : players)
-        ASSERT_TRUE(player->waitForFinished(30000));
+        ASSERT_TRUE(playedToTheEnd(*player));
     if (state == RecordingState::ready)
         MeetingProgramSteps::stopMeeting(program);
 }
@@ -230,7 +240,7 @@ void dictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Mi
         << program.log().toStdString();
     auto player = pulse.play(speech, microphone.feedSinkName);
     ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(player->waitForFinished(30000));
+    ASSERT_TRUE(playedToTheEnd(*player));
     if (state == RecordingState::ready) {
         TestDisplay::xdotool({QStringLiteral("keyup"), QStringLiteral("d"), QStringLiteral("ctrl+alt+super")});
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Dictation pipeline completed"), 120s))
@@ -256,7 +266,7 @@ void recordAppAudio(ScreenProgram &program, PulseFixture &pulse, const PulseFixt
         ASSERT_NE(players.back(), nullptr);
     }
     for (const auto &player : players)
-        ASSERT_TRUE(player->waitForFinished(30000));
+        ASSERT_TRUE(playedToTheEnd(*player));
     if (state == RecordingState::ready) {
         program.click(AppAudioProgramSteps::stopButton);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio recorder stopped"))) << program.log().toStdString();
@@ -280,7 +290,7 @@ void quickDictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixtur
         << program.log().toStdString();
     auto player = pulse.play(speech, microphone.feedSinkName);
     ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(player->waitForFinished(30000));
+    ASSERT_TRUE(playedToTheEnd(*player));
     if (state != RecordingState::ready)
         return;
     target.kill();
