@@ -4,8 +4,7 @@
 
 namespace Corvane {
 
-// The fixed, template-free Markdown note of the demo build; also the fallback
-// of the scripting export when no Markdown exporter is registered.
+// The fixed, template-free Markdown note of the demo build.
 class FakeMarkdownExporter : public FileExporter
 {
 public:

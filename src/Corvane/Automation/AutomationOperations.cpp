@@ -5,7 +5,7 @@
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Export/ExporterRegistry.h"
-#include "Export/FakeMarkdownExporter.h"
+#include "Export/MarkdownExporter.h"
 #include "Export/TranscriptExportDTO.h"
 #include "Integrations/Destinations/DestinationSubfolder.h"
 #include "Integrations/Destinations/ExportFolderStore.h"
@@ -168,8 +168,10 @@ QCoro::Task<QString> AutomationOperations::exportToFolder(QUuid id, QString fold
     std::shared_ptr<const Exporter> exporter = m_services.exporters
         ? m_services.exporters->exporter(ExportFormat::markdown)
         : nullptr;
+    // Without a registry the note is still the user's: their template, not
+    // a fixed stand-in.
     if (!exporter)
-        exporter = std::make_shared<FakeMarkdownExporter>();
+        exporter = std::make_shared<MarkdownExporter>(m_services.defaults);
     try {
         // Taking the name first (an exclusive create) keeps an existing note
         // of that name, and a second export running at once, untouched.

@@ -11,7 +11,7 @@
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Integrations/TextDelivery/KnownPasteRefusers.h"
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
-#include "Corvane/Pipeline/PendingRecordingRow.h"
+#include "Recording/PendingRecordingRow.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"

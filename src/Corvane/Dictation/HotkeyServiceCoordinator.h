@@ -35,7 +35,7 @@
 
 #include "Corvane/Dictation/DictationEngineChoice.h"
 #include "Corvane/Pipeline/DictationTranscriptionRunner.h"
-#include "Corvane/Pipeline/PendingRecordingRow.h"
+#include "Recording/PendingRecordingRow.h"
 #include "Integrations/Hotkeys/HotkeyEvent.h"
 #include "Integrations/TextDelivery/DictationTarget.h"
 #include "Integrations/TextDelivery/PasteMode.h"

@@ -158,8 +158,14 @@ PlaybackControlling *VoiceMemoFlow::ensurePlaybackController(const QUrl &audioUR
         return nullptr;
     QPointer<VoiceMemoFlow> self(this);
     m_playback->onTick = [self](double fraction) {
-        if (self)
-            self->assign(self->m_playbackPosition, fraction, &VoiceMemoFlow::playbackChanged);
+        if (!self)
+            return;
+        // Each whole second the playhead passes is told once, not every tick.
+        const double seconds = self->m_playback ? self->m_playback->duration() : 0.0;
+        const auto second = [seconds](double at) { return std::floor(at * seconds); };
+        if (seconds > 0 && second(fraction) > second(self->m_playbackPosition))
+            self->m_playbackLog.debug(u"Playhead (voiceMemo) at %1 s", pub(qint64(second(fraction))));
+        self->assign(self->m_playbackPosition, fraction, &VoiceMemoFlow::playbackChanged);
     };
     m_playback->onPlaybackEnded = [self] {
         if (!self)

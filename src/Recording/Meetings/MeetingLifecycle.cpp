@@ -11,7 +11,6 @@
 #include "Recording/Meetings/MeetingLifecycleError.h"
 #include "Recording/Meetings/MeetingsSettings.h"
 #include "Recording/MixedRecordingMetadata.h"
-#include "Recording/RecorderProgress.h"
 #include "Recording/RecordingBookmark.h"
 
 #include <QFileInfo>
@@ -424,50 +423,26 @@ QCoro::Task<std::shared_ptr<Recording>> MeetingLifecycle::stop(MeetingStopTrigge
 
 void MeetingLifecycle::storePendingRecording()
 {
-    const RecorderProgress *progress = progressOf(*m_recorder);
-    const std::optional<QUrl> audioURL = progress ? progress->currentFileURL() : std::nullopt;
-    if (!audioURL || !m_active)
+    if (!m_active)
         return;
-    const AudioLink link = linkOf(*audioURL, 0, m_log);
     const auto meeting = m_context.model<Meeting>(m_active->meetingID);
-    const QDateTime createdAt = meeting ? meeting->startedAt().value_or(QDateTime::currentDateTimeUtc())
-                                        : QDateTime::currentDateTimeUtc();
-    const auto recording = Recording::make(QUuid::createUuid(), createdAt, 0, link.bookmark, link.source,
-                                           meeting ? meeting->title() : m_active->title, std::nullopt, std::nullopt,
-                                           std::nullopt, link.sidecarFileName, /*transcriptionPending*/ true, nullptr,
-                                           meeting);
-    m_context.insert(recording);
-    try {
-        m_context.save();
-    } catch (const std::exception &error) {
-        // The stop stores the row then; the audio is on disk meanwhile.
-        m_context.deleteModel(recording);
-        m_log.error(u"The running capture's pending recording could not be stored: %1",
-                    pub(QString::fromUtf8(error.what())));
-        return;
-    }
-    m_active->recordingID = recording->persistentModelID();
-    m_log.info(u"Meeting capture stored as pending from its start");
+    // A recorder that writes one file records the microphone; a sidecar
+    // makes the row two-track. Without a row now, the stop stores one.
+    m_active->pending = PendingRecordingRow::store(m_context, *m_recorder, RecordingSource::microphone,
+                                                   meeting ? meeting->title() : m_active->title, m_log, meeting);
+    if (m_active->pending)
+        m_log.info(u"Meeting capture stored as pending from its start");
 }
 
 void MeetingLifecycle::keepRunningCapture()
 {
-    if (!m_active || !m_active->recordingID)
+    if (!m_active || !m_active->pending || !m_context.model<Recording>(m_active->pending->row()->persistentModelID()))
         return;
-    const auto recording = m_context.model<Recording>(*m_active->recordingID);
-    if (!recording)
-        return;
-    const RecorderProgress *progress = progressOf(*m_recorder);
-    if (const std::optional<double> seconds = progress ? progress->capturedSeconds() : std::nullopt)
-        recording->setDurationSeconds(*seconds);
     if (const auto meeting = m_context.model<Meeting>(m_active->meetingID); meeting && !meeting->endedAt())
         meeting->setEndedAt(QDateTime::currentDateTimeUtc());
-    try {
-        m_context.save();
-        m_log.info(u"Meeting capture kept as the program ends — length %1 s", pub(recording->durationSeconds()));
-    } catch (const std::exception &error) {
-        m_log.error(u"The running capture could not be saved as the program ends: %1",
-                    pub(QString::fromUtf8(error.what())));
+    if (m_active->pending->keep(PendingRecordingRow::capturedSeconds(*m_recorder), m_log)) {
+        m_log.info(u"Meeting capture kept as the program ends — length %1 s",
+                   pub(m_active->pending->row()->durationSeconds()));
     }
 }
 
@@ -486,9 +461,10 @@ std::shared_ptr<Recording> MeetingLifecycle::finalizeRecording(const ActiveCaptu
         createdAt = meeting->startedAt().value_or(now);
         title = meeting->title();
     }
-    // The row stored at the start is completed; without one a row is made.
+    // The row stored at the start is completed; without one (or when it was
+    // deleted meanwhile) a row is made.
     std::shared_ptr<Recording> recording =
-        capture.recordingID ? m_context.model<Recording>(*capture.recordingID) : nullptr;
+        capture.pending ? m_context.model<Recording>(capture.pending->row()->persistentModelID()) : nullptr;
     const bool made = !recording;
     if (made) {
         recording = Recording::make(QUuid::createUuid(), createdAt, link.durationSeconds, link.bookmark, link.source,

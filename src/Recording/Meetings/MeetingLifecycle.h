@@ -36,6 +36,7 @@
 #include "Recording/Meetings/MeetingLifecycleEvent.h"
 #include "Recording/Meetings/MeetingStopTrigger.h"
 #include "Recording/Meetings/MicActivityEvent.h"
+#include "Recording/PendingRecordingRow.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -129,7 +130,7 @@ private:
         std::optional<QDateTime> scheduledStopAt;
         std::unique_ptr<CancellationSource> autoStop;
         // The pending row stored when the recorder started, when it could be.
-        std::optional<PersistentIdentifier> recordingID = std::nullopt;
+        std::optional<PendingRecordingRow> pending = std::nullopt;
     };
 
     QCoro::Task<void> beginCapture(QString sourceID, QString title, std::optional<QString> platform,

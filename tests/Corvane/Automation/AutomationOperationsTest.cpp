@@ -9,6 +9,7 @@
 #include "Platform/RegularFile.h"
 
 #include "Corvane/Pipeline/PipelineSettings.h"
+#include "Export/ExportSettings.h"
 #include "Integrations/Destinations/DestinationSubfolder.h"
 
 #include "support/RunTask.h"
@@ -68,6 +69,21 @@ TEST(AutomationOperations, FolderExportsUseASafeNameAndNeverReplaceANote)
     EXPECT_EQ(contents(existing), QByteArray("mine"));
     const QString third = runTask(fixture.operations->exportToFolder(untitled->id(), folder));
     EXPECT_EQ(QFileInfo(third).fileName(), QStringLiteral("Transcript 3.md"));
+}
+
+// Without an exporter registry the note is still rendered from the user's
+// template, never from a fixed stand-in.
+TEST(AutomationOperations, AFolderExportWithoutARegistryFollowsTheUsersTemplate)
+{
+    AutomationFixture fixture;
+    fixture.defaults->setValue(ExportSettings::markdownTemplate, QStringLiteral("# {{title}} (mine)"));
+    AutomationOperations::Services services{fixture.context(), *fixture.defaults};
+    AutomationOperations operations(std::move(services));
+    const QString folder = fixture.folders.makeDir(QStringLiteral("out"));
+    const auto transcript = fixture.addTranscript(QStringLiteral("Standup"), {QStringLiteral("ship it")});
+
+    const QString note = runTask(operations.exportToFolder(transcript->id(), folder));
+    EXPECT_EQ(contents(note), QByteArray("# Standup (mine)"));
 }
 
 TEST(AutomationOperations, ExportsFailClearly)

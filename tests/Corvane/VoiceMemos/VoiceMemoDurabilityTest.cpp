@@ -9,7 +9,7 @@
 #include "Models/Marker.h"
 #include "Models/Note.h"
 #include "Models/Take.h"
-#include "Recording/Playback/FakePlaybackController.h"
+#include "support/FakePlaybackController.h"
 #include "support/LogCapture.h"
 
 #include <QFile>

@@ -76,3 +76,51 @@ TEST_F(MeetingLifecycleCaptureTest, ACaptureOfBothSidesEndsWithItsApplicationAnd
     ASSERT_TRUE(row->meeting());
     EXPECT_TRUE(row->meeting()->endedAt());
 }
+
+// A running capture is in the store from its start (pending, two-track, its
+// meeting's), and when the program ends while it records, the row keeps the
+// length reached and the meeting its end: nothing waits for a stop that
+// never comes.
+TEST_F(MeetingLifecycleCaptureTest, ARunningCaptureIsStoredFromItsStartAndKeptWhenTheProgramEnds)
+{
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
+    auto mixed = std::make_shared<MixedAudioRecorder>(makeMicrophone(), makeSystemAudio());
+    const QString storePath = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    // A fresh reader of the file each time, kept while its rows are read.
+    std::unique_ptr<ModelContainer> reader;
+    const auto readRecordings = [&] {
+        reader = std::make_unique<ModelContainer>(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                                  ModelConfiguration::file(storePath));
+        return reader->mainContext().fetch<Recording>();
+    };
+    ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                             ModelConfiguration::file(storePath));
+    double reached = 0;
+    {
+        MeetingLifecycle lifecycle(
+            mixed, container.mainContext(), 30, [](const QString &) { return std::optional(QStringLiteral("zoom")); },
+            [](QString) -> QCoro::Task<bool> { co_return true; });
+        runTask(lifecycle.startManualCapture(QStringLiteral("Design review")), 20s);
+        ASSERT_EQ(lifecycle.phase(), MeetingLifecycle::Phase::capturing);
+
+        const auto atStart = readRecordings();
+        ASSERT_EQ(atStart.size(), 1u) << "stored as soon as the recorder runs";
+        EXPECT_TRUE(atStart[0]->transcriptionPending());
+        EXPECT_EQ(atStart[0]->source(), RecordingSource::mixed);
+        EXPECT_EQ(atStart[0]->mixedSidecarFileName(), QFileInfo(mixed->currentFileURL()->toLocalFile()).fileName());
+        EXPECT_EQ(atStart[0]->title(), QStringLiteral("Design review"));
+        ASSERT_TRUE(atStart[0]->meeting());
+        EXPECT_EQ(atStart[0]->createdAt(), *atStart[0]->meeting()->startedAt());
+        EXPECT_FALSE(atStart[0]->meeting()->endedAt());
+
+        ASSERT_TRUE(waitUntil([&] { return mixed->capturedSeconds().value_or(0) >= 1.0; }, 30s));
+        reached = *mixed->capturedSeconds();
+    }
+    const auto kept = readRecordings();
+    ASSERT_EQ(kept.size(), 1u) << "the same row, not a second one";
+    EXPECT_GE(kept[0]->durationSeconds(), reached);
+    EXPECT_TRUE(kept[0]->transcriptionPending());
+    ASSERT_TRUE(kept[0]->meeting());
+    EXPECT_TRUE(kept[0]->meeting()->endedAt()) << "the meeting is not left open";
+    runTask(mixed->stop(), 20s);
+}

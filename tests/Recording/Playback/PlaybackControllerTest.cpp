@@ -1,4 +1,4 @@
-#include "Recording/Playback/FakePlaybackController.h"
+#include "support/FakePlaybackController.h"
 #include "Recording/Playback/PlaybackController.h"
 
 #include <QCoreApplication>

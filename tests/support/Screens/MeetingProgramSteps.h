@@ -99,8 +99,15 @@ inline void startMeeting(ScreenProgram &program, QPoint zoomTile = homeZoomTile)
 // pauses, so a busy machine may store a first part before the rest).
 inline void writeNotes(ScreenProgram &program, const QString &notes)
 {
-    program.click(sidebarOpenMeetingWhileRecording);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected openMeeting"))) << program.log().toStdString();
+    // The sidebar's in-progress row appears once the capture has begun; on a
+    // loaded machine a click may come before it and land on the row the new
+    // one pushes down, so the click is made again until the meeting opens.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        program.click(sidebarOpenMeetingWhileRecording);
+        opened = waitUntil([&] { return program.log().contains(QStringLiteral("Selected openMeeting")); }, 7s);
+    }
+    ASSERT_TRUE(opened) << program.log().toStdString();
     program.click(notesEditor);
     program.type(notes);
     ASSERT_TRUE(waitUntil([&] { return storedNotes(program) == notes; }, 20s))

@@ -13,6 +13,7 @@
 //   program.click(VoiceMemoProgramSteps::finishButton);
 
 #include "support/PulseFixture.h"
+#include "support/TestDisplay.h"
 #include "support/Screens/RecordingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 
@@ -28,6 +29,15 @@ inline const QPoint recordButton(-22 - 10 - 40, 52 + 6 + 28);
 // (16-point margins, 8 apart): Pause (or Resume), then Finish.
 inline const QPoint pauseButton(-16 - 110 - 8 - 55, -16 - 18);
 inline const QPoint finishButton(-16 - 55, -16 - 18);
+// The ready screen's Play: the first button of the playback bar, in the
+// 640-point column centred on the page (after the 232-point sidebar, in the
+// 1280-point-wide window), the bar in the middle of the page's height under
+// its 54-point header.
+inline QPoint readyPlayButton(const ScreenProgram &program)
+{
+    const int height = TestDisplay::geometry(program.mainWindow()).height();
+    return QPoint(232 + (1048 - 640) / 2 + 30, 54 + (height - 54) / 2 + 1);
+}
 
 // The log categories the steps wait on, and any more a test reads.
 inline QStringList categories(const QStringList &more = {})

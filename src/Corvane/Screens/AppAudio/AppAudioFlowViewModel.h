@@ -26,7 +26,7 @@
 // the error reporter, when there is one: a denied microphone, a recorder
 // that does not start, a recorder that cannot finish its capture.
 
-#include "Corvane/Pipeline/PendingRecordingRow.h"
+#include "Recording/PendingRecordingRow.h"
 #include "Platform/Analytics/AnalyticsValue.h"
 #include "Platform/ViewModel/ViewModel.h"
 

@@ -36,7 +36,7 @@
 
 #include "Corvane/Dictation/DictationEngineChoice.h"
 #include "Corvane/Dictation/DictationStreamingSelection.h"
-#include "Corvane/Pipeline/PendingRecordingRow.h"
+#include "Recording/PendingRecordingRow.h"
 #include "Integrations/TextDelivery/DictationTarget.h"
 #include "Integrations/TextDelivery/PasteMode.h"
 #include "Platform/Logging/Logger.h"

@@ -4,9 +4,11 @@
 // beside its audio: a voice memo gets a marker, a second take and a note; a
 // meeting gets notes typed on its page; app audio is one application's
 // playback, captured from the source page; quick dictate records in its
-// editor, opened by its chord over another application's window. Then, in each state the kind can be in
-// (recording, paused, ready; a meeting records or has been stopped), the page
-// is left, the program is quit, or it is killed (SIGKILL). The program starts
+// editor, opened by its chord over another application's window. Then, in
+// each state the kind can be in (recording, paused, ready: a memo finished
+// and played back, a meeting or app audio stopped, a dictation released, a
+// quick dictation committed after its target window went), the page is left,
+// the program is quit, or it is killed (SIGKILL). The program starts
 // again over the same folders, and the store holds the recording: one row
 // with its title, a length within a second of the audio on disk (ffprobe; a
 // meeting's longer track), its marks and notes, and no audio file or sidecar
@@ -83,8 +85,10 @@ enum class Kind {
     appAudioWithMicrophone, // two tracks: the application and the room
     quickDictate,
 };
-// For a meeting, ready is a capture stopped from the sidebar; for a
-// dictation, a take released and transcribed.
+// For a meeting, ready is a capture stopped from the sidebar; for app audio,
+// one stopped on its page (being transcribed); for a dictation, a take
+// released and transcribed; for quick dictate, a commit whose target window
+// has gone (the text cannot be pasted and goes into the history).
 enum class RecordingState { recording, paused, ready };
 enum class Ending { leave, quit, kill };
 
@@ -141,6 +145,16 @@ void openLink(ScreenProgram &program, const QString &link)
     launch.setProcessEnvironment(environment);
     launch.start(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget(), {link});
     ASSERT_TRUE(launch.waitForFinished(60000)) << "the second launch hands the link over and ends";
+}
+
+// Whether a player has played its file to the end, waiting for it as long as
+// it still plays (one that ended while the steps went on is done, where
+// waitForFinished would answer false).
+bool playedToTheEnd(QProcess &player)
+{
+    if (player.state() != QProcess::NotRunning && !player.waitForFinished(30000))
+        return false;
+    return player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
 }
 
 // One case of the table: what records, the state it is in, and how the page
@@ -210,7 +224,7 @@ void recordAMeeting(ScreenProgram &program, PulseFixture &pulse, const PulseFixt
     if (::testing::Test::HasFatalFailure())
         return;
     for (const auto &player : players)
-        ASSERT_TRUE(player->waitForFinished(30000));
+        ASSERT_TRUE(playedToTheEnd(*player));
     if (state == RecordingState::ready)
         MeetingProgramSteps::stopMeeting(program);
 }
@@ -226,7 +240,7 @@ void dictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Mi
         << program.log().toStdString();
     auto player = pulse.play(speech, microphone.feedSinkName);
     ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(player->waitForFinished(30000));
+    ASSERT_TRUE(playedToTheEnd(*player));
     if (state == RecordingState::ready) {
         TestDisplay::xdotool({QStringLiteral("keyup"), QStringLiteral("d"), QStringLiteral("ctrl+alt+super")});
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Dictation pipeline completed"), 120s))
@@ -237,7 +251,8 @@ void dictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Mi
 // A capture of the podcast player from the source page while it speaks;
 // with the microphone on, the room speaks into it at the same time.
 void recordAppAudio(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Microphone &microphone,
-                    const std::vector<std::pair<Speech, QString>> &speech, bool withMicrophone)
+                    const std::vector<std::pair<Speech, QString>> &speech, bool withMicrophone,
+                    RecordingState state)
 {
     AppAudioProgramSteps::startPodcastCapture(program, withMicrophone);
     if (::testing::Test::HasFatalFailure())
@@ -251,13 +266,18 @@ void recordAppAudio(ScreenProgram &program, PulseFixture &pulse, const PulseFixt
         ASSERT_NE(players.back(), nullptr);
     }
     for (const auto &player : players)
-        ASSERT_TRUE(player->waitForFinished(30000));
+        ASSERT_TRUE(playedToTheEnd(*player));
+    if (state == RecordingState::ready) {
+        program.click(AppAudioProgramSteps::stopButton);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio recorder stopped"))) << program.log().toStdString();
+    }
 }
 
 // Quick dictate opened by its chord while another application's window is
-// active, recording while the speech plays.
+// active, recording while the speech plays; for ready, that window then goes
+// and Return commits.
 void quickDictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixture::Microphone &microphone,
-                  const QString &speech)
+                  const QString &speech, RecordingState state)
 {
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Listening for quickDictate on"))) << program.log().toStdString();
     TextTargetWindow target(QStringLiteral("quick dictate target"));
@@ -270,7 +290,17 @@ void quickDictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixtur
         << program.log().toStdString();
     auto player = pulse.play(speech, microphone.feedSinkName);
     ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(player->waitForFinished(30000));
+    ASSERT_TRUE(playedToTheEnd(*player));
+    if (state != RecordingState::ready)
+        return;
+    target.kill();
+    const QString editor = program.waitForWindow(QStringLiteral("^Quick Dictate$"));
+    ASSERT_FALSE(editor.isEmpty());
+    program.press(QStringLiteral("Return"), editor);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("QuickDictate kept the unpasted text"), 120s))
+        << program.log().toStdString();
+    EXPECT_TRUE(program.log().contains(QStringLiteral("Unpasted dictation kept in the history")))
+        << program.log().toStdString();
 }
 
 // Leaves the page the recording is on for another sidebar destination (quick
@@ -284,18 +314,30 @@ void leaveTheScreen(ScreenProgram &program, const DurabilityCase &c)
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search"))) << program.log().toStdString();
     } else if (c.kind == Kind::quickDictate) {
         // Its editor is closed from the window's title bar: neither pasted
-        // nor cancelled, so the take is kept.
+        // nor cancelled, so the take is kept (once committed, the history
+        // holds it already).
         const QString window = program.waitForWindow(QStringLiteral("^Quick Dictate$"));
         ASSERT_FALSE(window.isEmpty());
         ASSERT_TRUE(program.closeWindow(window));
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Quick dictation kept as its window closes")))
-            << program.log().toStdString();
+        if (c.state == RecordingState::recording) {
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("Quick dictation kept as its window closes")))
+                << program.log().toStdString();
+        } else {
+            ASSERT_TRUE(waitUntil(
+                [&] { return TestDisplay::visibleWindowsOf(program.processId(), QStringLiteral("^Quick Dictate$")).isEmpty(); },
+                10s));
+        }
     } else if (isAppAudio(c.kind)) {
-        // What was recorded is still transcribed once its page has gone.
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio page left while recording")))
-            << program.log().toStdString();
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio left behind by its page transcribed"), 120s))
-            << program.log().toStdString();
+        // What was recorded is still transcribed once its page has gone
+        // (a stopped capture: now, or at the next start).
+        if (c.state == RecordingState::recording) {
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio page left while recording")))
+                << program.log().toStdString();
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("App audio left behind by its page transcribed"), 120s))
+                << program.log().toStdString();
+        } else {
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search"))) << program.log().toStdString();
+        }
     } else {
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo kept as the flow closed")));
         if (c.state != RecordingState::ready) {
@@ -315,10 +357,10 @@ bool transcribedAtNextStart(const DurabilityCase &c)
     case Kind::dictation:
         return c.state == RecordingState::recording;
     case Kind::quickDictate:
-        return true;
+        return c.state == RecordingState::recording;
     case Kind::appAudio:
     case Kind::appAudioWithMicrophone:
-        return c.ending != Ending::leave;
+        return c.state == RecordingState::recording && c.ending != Ending::leave;
     default:
         return false;
     }
@@ -397,9 +439,9 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
     if (isMeeting(c.kind)) {
         recordAMeeting(program, *pulse, *microphone, speech, c.state);
     } else if (isAppAudio(c.kind)) {
-        recordAppAudio(program, *pulse, *microphone, speech, c.kind == Kind::appAudioWithMicrophone);
+        recordAppAudio(program, *pulse, *microphone, speech, c.kind == Kind::appAudioWithMicrophone, c.state);
     } else if (c.kind == Kind::quickDictate) {
-        quickDictate(program, *pulse, *microphone, speech.front().second);
+        quickDictate(program, *pulse, *microphone, speech.front().second, c.state);
     } else if (c.kind == Kind::dictation) {
         dictate(program, *pulse, *microphone, speech.front().second, c.state);
     } else {
@@ -411,6 +453,16 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
             ASSERT_TRUE(program.waitForLog(QStringLiteral("recording paused")));
         } else if (c.state == RecordingState::ready) {
             finishMemo(program);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            // Play on the ready screen moves the playhead through the memo.
+            program.screenshot(QStringLiteral("recording-durability-") + QString::fromLatin1(c.name)
+                               + QStringLiteral("-ready"));
+            program.click(readyPlayButton(program));
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("Toggle playback (voiceMemo) → playing")))
+                << program.log().toStdString();
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("Playhead (voiceMemo) at 2 s"), 30s))
+                << program.log().toStdString();
         }
     }
     if (::testing::Test::HasFatalFailure())
@@ -429,11 +481,15 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
             EXPECT_TRUE(program.log().contains(QStringLiteral("Voice Memo kept as the flow closed")))
                 << program.log().toStdString();
         } else if (isAppAudio(c.kind)) {
-            EXPECT_TRUE(program.log().contains(QStringLiteral("App audio capture kept as its page closes")))
-                << program.log().toStdString();
+            if (c.state == RecordingState::recording) {
+                EXPECT_TRUE(program.log().contains(QStringLiteral("App audio capture kept as its page closes")))
+                    << program.log().toStdString();
+            }
         } else if (c.kind == Kind::quickDictate) {
-            EXPECT_TRUE(program.log().contains(QStringLiteral("Quick dictation kept as its window closes")))
-                << program.log().toStdString();
+            if (c.state == RecordingState::recording) {
+                EXPECT_TRUE(program.log().contains(QStringLiteral("Quick dictation kept as its window closes")))
+                    << program.log().toStdString();
+            }
         } else if (c.kind == Kind::dictation) {
             if (c.state == RecordingState::recording) {
                 EXPECT_TRUE(program.log().contains(QStringLiteral("Dictation take kept with")))
@@ -459,6 +515,11 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
             : c.kind == Kind::appAudioWithMicrophone         ? QStringLiteral("Two-track recording transcribed")
                                                              : QStringLiteral("Recovered dictation transcribed");
         ASSERT_TRUE(program.waitForLog(transcribed, 180s))
+            << program.log().toStdString();
+    } else if (isAppAudio(c.kind) && c.state == RecordingState::ready) {
+        // Stopped and being transcribed as it ended: the transcript was
+        // stored before the end, or is at this start.
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("persisted transcript"), 180s))
             << program.log().toStdString();
     }
     // The Dictations screen lists the dictation (with its words).
@@ -516,12 +577,13 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
 // meeting's sound source matters while it records (which tracks hold the
 // audio); once stopped, one source stands for all. A dictation has no page
 // to leave: it records on the chord, over whatever window is in front. App
-// audio records until it is stopped, and a stopped capture is transcribed
-// into the library like any other, so only its recording state is here,
-// with the microphone off (one file) and on (two tracks and a sidecar).
-// Quick dictate's editor is its own window over another application's: it
-// is closed from its title bar, quit or killed while it records (a pasted
-// or cancelled one keeps nothing, by design).
+// audio records with the microphone off (one file) and on (two tracks and a
+// sidecar); once stopped it is being transcribed as the page or the program
+// ends. Quick dictate's editor is its own window over another application's:
+// it is closed from its title bar, quit or killed while it records, or after
+// a commit its target window did not live to take (a pasted or cancelled one
+// keeps nothing, by design). Neither a meeting, app audio nor a dictation
+// pauses.
 INSTANTIATE_TEST_SUITE_P(
     EveryState, RecordingStatesProgram,
     ::testing::Values(
@@ -562,9 +624,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "app-audio-mic-recording-quit"},
         DurabilityCase{Kind::appAudioWithMicrophone, RecordingState::recording, Ending::kill,
                        "app-audio-mic-recording-kill"},
+        DurabilityCase{Kind::appAudio, RecordingState::ready, Ending::leave, "app-audio-stopped-leave"},
+        DurabilityCase{Kind::appAudio, RecordingState::ready, Ending::quit, "app-audio-stopped-quit"},
+        DurabilityCase{Kind::appAudio, RecordingState::ready, Ending::kill, "app-audio-stopped-kill"},
         DurabilityCase{Kind::quickDictate, RecordingState::recording, Ending::leave, "quick-dictate-recording-leave"},
         DurabilityCase{Kind::quickDictate, RecordingState::recording, Ending::quit, "quick-dictate-recording-quit"},
-        DurabilityCase{Kind::quickDictate, RecordingState::recording, Ending::kill, "quick-dictate-recording-kill"}),
+        DurabilityCase{Kind::quickDictate, RecordingState::recording, Ending::kill, "quick-dictate-recording-kill"},
+        DurabilityCase{Kind::quickDictate, RecordingState::ready, Ending::leave, "quick-dictate-unpasted-leave"},
+        DurabilityCase{Kind::quickDictate, RecordingState::ready, Ending::quit, "quick-dictate-unpasted-quit"},
+        DurabilityCase{Kind::quickDictate, RecordingState::ready, Ending::kill, "quick-dictate-unpasted-kill"}),
     [](const ::testing::TestParamInfo<DurabilityCase> &info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');

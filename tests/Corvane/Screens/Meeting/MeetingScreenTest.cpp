@@ -29,7 +29,7 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
-#include "Recording/Playback/FakePlaybackController.h"
+#include "support/FakePlaybackController.h"
 #include "Recording/RecordingBookmark.h"
 #include "Transcription/FakeStreamingTranscriptionEngine.h"
 

@@ -7,7 +7,7 @@
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
 #include "Models/AudioSource.h"
 #include "Recording/MixedRecordingMetadata.h"
-#include "Recording/Playback/FakePlaybackController.h"
+#include "support/FakePlaybackController.h"
 #include "Recording/RecordingBookmark.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/TextFormat.h"

@@ -5,9 +5,10 @@
 // recorder runs (pending, naming the file the recorder writes: one file, or
 // the sidecar of a two-track capture with its microphone track), its length
 // is saved when the capture stops or the program ends, and start-up recovery
-// mends the length of a row cut off by a crash. The owner either lets the
-// pipeline complete the same row or drops it once the pipeline has stored
-// its own.
+// mends the length of a row cut off by a crash. The owner either completes
+// the same row (the pipeline, a meeting's stop) or drops it once the
+// pipeline has stored its own. Every kind of capture keeps its row this way:
+// memos aside (their marks need more), dictations, app audio and meetings.
 //
 //   auto pending = PendingRecordingRow::store(context, *recorder, RecordingSource::systemAudio, title, log);
 //   ...
@@ -24,6 +25,7 @@ namespace Corvane {
 
 class AudioRecorder;
 class Logger;
+class Meeting;
 class ModelContext;
 class Recording;
 
@@ -32,11 +34,12 @@ class PendingRecordingRow
 public:
     // Stores the pending row of the capture `recorder` is making; none when
     // the recorder does not tell its file (it cannot be recovered then) or
-    // the store refuses the row (logged). `source` is that of a one-file
-    // capture; a sidecar makes the row mixed.
+    // the store refuses the row (logged; the row is taken back out of the
+    // context). `source` is that of a one-file capture; a sidecar makes the
+    // row mixed. A meeting's row belongs to it and dates from its start.
     static std::optional<PendingRecordingRow> store(ModelContext &context, const AudioRecorder &recorder,
                                                     RecordingSource source, const QString &title,
-                                                    const Logger &log);
+                                                    const Logger &log, std::shared_ptr<Meeting> meeting = nullptr);
 
     const std::shared_ptr<Recording> &row() const { return m_row; }
     // The seconds the recorder has written so far (of its last file once it

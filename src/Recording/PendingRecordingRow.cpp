@@ -1,5 +1,6 @@
-#include "Corvane/Pipeline/PendingRecordingRow.h"
+#include "Recording/PendingRecordingRow.h"
 
+#include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContext.h"
@@ -13,10 +14,6 @@
 #include <QUuid>
 
 namespace Corvane {
-
-namespace {
-
-} // namespace
 
 PendingRecordingRow::PendingRecordingRow(ModelContext &context, std::shared_ptr<Recording> row)
     : m_context(&context)
@@ -35,7 +32,7 @@ std::optional<double> PendingRecordingRow::capturedSeconds(const AudioRecorder &
 
 std::optional<PendingRecordingRow> PendingRecordingRow::store(ModelContext &context, const AudioRecorder &recorder,
                                                               RecordingSource source, const QString &title,
-                                                              const Logger &log)
+                                                              const Logger &log, std::shared_ptr<Meeting> meeting)
 {
     const RecorderProgress *progress = progressOf(recorder);
     const std::optional<QUrl> file = progress ? progress->currentFileURL() : std::nullopt;
@@ -58,9 +55,11 @@ std::optional<PendingRecordingRow> PendingRecordingRow::store(ModelContext &cont
             log.error(u"The capture's sidecar is unreadable: %1", pub(QString::fromUtf8(error.what())));
         }
     }
-    const auto row = Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 0, bookmark, source, title,
-                                     std::nullopt, std::nullopt, std::nullopt, sidecar,
-                                     /*transcriptionPending*/ true);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime createdAt = meeting ? meeting->startedAt().value_or(now) : now;
+    const auto row = Recording::make(QUuid::createUuid(), createdAt, 0, bookmark, source, title, std::nullopt,
+                                     std::nullopt, std::nullopt, sidecar, /*transcriptionPending*/ true, nullptr,
+                                     std::move(meeting));
     context.insert(row);
     try {
         context.save();

@@ -8,8 +8,8 @@
 
 namespace Corvane {
 
-// A scripted transport for previews, the demo build and screen tests: plays
-// nothing, answers with the values it was given and records every call.
+// A scripted transport for view-model tests: plays nothing, answers with the
+// values it was given and records every call.
 class FakePlaybackController : public PlaybackControlling
 {
 public:
