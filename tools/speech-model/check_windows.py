@@ -54,10 +54,12 @@ def make_file(rows, pause, path, scratch):
         w.writeframes(samples)
 
 
-def transcribe(cli, model, path, threads, stamps=False):
+def transcribe(cli, model, path, threads):
+    """The transcript with its stamps, one segment a line. (whisper-cli's -nt
+    would not just hide the stamps: it decodes without them, which this model
+    never learned.)"""
     command = [cli, "-m", model, "-f", path, "-l", "en", "-bs", "1", "-bo", "5", "-mc", "0", "-t", str(threads)]
-    result = subprocess.run(command + ([] if stamps else ["-nt"]), check=True, capture_output=True, text=True)
-    return result.stdout.strip()
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout.strip()
 
 
 def main():
@@ -97,10 +99,10 @@ def main():
         if not os.path.exists(path):
             make_file(chosen, args.pause, path, scratch)
         said = " ".join(r[3] for r in chosen)
-        heard = transcribe(args.cli, args.model, path, args.threads, stamps=args.show)
+        stamped = transcribe(args.cli, args.model, path, args.threads)
         if args.show and kind == "several":
-            print(f"[{group}] said: {said}\n{heard}\n", flush=True)
-            heard = " ".join(line.split("]", 1)[-1] for line in heard.splitlines())
+            print(f"[{group}] said: {said}\n{stamped}\n", flush=True)
+        heard = " ".join(line.split("]", 1)[-1] for line in stamped.splitlines())
         results.setdefault((kind, group), []).append((said, heard))
 
     for kind in ("several", "single"):
