@@ -15,6 +15,7 @@ import numpy as np
 import torch
 import torch.nn.functional as F
 
+import export
 import features
 from model import SpeechModel
 from tokens import TOKENS
@@ -46,26 +47,69 @@ def word_times(text, at, length):
     return times
 
 
+def stamped_word_times(model, mel, texts, lengths):
+    """(start, end) seconds of each word of a batch of clips, from the stamps
+    the model itself writes around each word when it is made to write the
+    known words (greedy over the stamps the library would allow: never
+    earlier than the last one). For a model whose letter head is gone this is
+    the alignment it learned to write."""
+    audio = model.encoder(mel)
+    words = [[TOKENS.compact(TOKENS.word(w)) for w in t.split()] for t in texts]
+    seq = torch.full((len(texts), 1 + 3 * max(len(w) for w in words)), TOKENS.compact(TOKENS.eot), dtype=torch.long)
+    seq[:, 0] = TOKENS.compact(TOKENS.sot)
+    first_stamp = TOKENS.compact(TOKENS.timestamp(0.0))
+    last = torch.full((len(texts),), first_stamp, dtype=torch.long)
+    stamps = [[] for _ in texts]
+    for k in range(max(len(w) for w in words)):
+        for half in range(2):
+            at = 1 + 3 * k + 2 * half
+            logits = model.decoder(seq[:, :at], audio)[:, -1, :-1]
+            allowed = torch.arange(logits.shape[1])[None, :] >= last[:, None]
+            allowed[:, : first_stamp] = False
+            chosen = logits.masked_fill(~allowed, float("-inf")).argmax(-1)
+            seq[:, at] = chosen
+            last = chosen
+            for b in range(len(texts)):
+                if k < len(words[b]):
+                    stamps[b].append(0.02 * int(chosen[b] - first_stamp))
+            if half == 0:
+                seq[:, at + 1] = torch.tensor([w[k] if k < len(w) else TOKENS.compact(TOKENS.eot) for w in words])
+    result = []
+    for b, text in enumerate(texts):
+        pairs = stamps[b]
+        result.append([(round(max(0.0, pairs[2 * j] - LEAD), 3),
+                        round(min(lengths[b], max(pairs[2 * j + 1] - LEAD, pairs[2 * j] - LEAD + 0.06)), 3))
+                       for j in range(len(text.split()))])
+    return result
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--data", required=True)
-    p.add_argument("--checkpoint", required=True, help="a checkpoint with an encoder and its letter CTC head")
+    p.add_argument("--checkpoint", help="a checkpoint with an encoder and its letter CTC head")
     p.add_argument("--threads", type=int, default=4)
     p.add_argument("--batch", type=int, default=48)
+    p.add_argument("--stamps", help="an exported model file: take each word's times from the stamps it writes "
+                                    "instead of from a letter head")
+    p.add_argument("--limit", type=int, help="only the first this many clips (train.py then uses only those)")
     args = p.parse_args()
     torch.set_num_threads(args.threads)
 
-    state = torch.load(args.checkpoint)
-    a = state.get("args", {})
-    model = SpeechModel(a.get("width", 160), a.get("heads", 5), a.get("audio_layers", 4), a.get("text_layers", 2), 448,
-                        TOKENS.used, TOKENS.vocab_size)
-    model.encoder.load_state_dict({k[len("encoder."):]: v for k, v in state["model"].items() if k.startswith("encoder.")})
-    head = torch.nn.Linear(a.get("width", 160), len(LETTERS) + 1)
-    head.load_state_dict(state["ctc_head"] if "ctc_head" in state else state["head"])
+    if args.stamps:
+        model, head = export.read(args.stamps), None
+    else:
+        state = torch.load(args.checkpoint)
+        a = state.get("args", {})
+        model = SpeechModel(a.get("width", 160), a.get("heads", 5), a.get("audio_layers", 4), a.get("text_layers", 2),
+                            448, TOKENS.used, TOKENS.vocab_size)
+        model.encoder.load_state_dict({k[len("encoder."):]: v for k, v in state["model"].items()
+                                       if k.startswith("encoder.")})
+        head = torch.nn.Linear(a.get("width", 160), len(LETTERS) + 1)
+        head.load_state_dict(state["ctc_head"] if "ctc_head" in state else state["head"])
     model.eval()
 
     clips = Clips(os.path.join(args.data, "train"))
-    order = sorted(range(len(clips)), key=lambda i: clips.index[i]["length"])
+    order = sorted(range(min(len(clips), args.limit or len(clips))), key=lambda i: clips.index[i]["length"])
     sr = features.SAMPLE_RATE
     result = [None] * len(clips)
     with torch.no_grad():
@@ -79,6 +123,14 @@ def main():
                 mels.append(mel[:, : mel.shape[1] // 2 * 2])
             frames = max(m.shape[1] for m in mels)
             batch = torch.stack([F.pad(m, (0, frames - m.shape[1]), value=float(m.min())) for m in mels])
+            if head is None:
+                texts = [clips.index[i]["text"] for i in group]
+                lengths = [clips.index[i]["length"] / sr for i in group]
+                for i, times in zip(group, stamped_word_times(model, batch, texts, lengths)):
+                    result[i] = times
+                if first // args.batch % 20 == 0:
+                    print(f"{first + len(group)} of {len(order)}: {texts[0]} -> {result[group[0]]}", flush=True)
+                continue
             log_probs = head(model.encoder(batch)).log_softmax(-1)
             for b, i in enumerate(group):
                 text = clips.index[i]["text"]

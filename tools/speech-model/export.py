@@ -14,7 +14,7 @@ import numpy as np
 import torch
 
 import features
-from model import SpeechModel
+from model import Block, SpeechModel
 from tokens import TOKENS
 
 GGML_MAGIC = 0x67676D6C
@@ -90,6 +90,59 @@ def write(out, model):
         attention(prefix + ".cross_attn", block.cross_attn)
 
 
+def read(path):
+    """The model a file written by `write` holds, as a SpeechModel (float32).
+
+    The inverse of `write`, for a warm start from a model whose training
+    checkpoints are gone: matrices come back from half precision, and the
+    token table's rows that no word uses (all one vector) become the shared
+    row again. A decoder block that adds nothing (see main) comes back as it
+    is, ready to learn something to add."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = 0
+
+    def take(fmt):
+        nonlocal at
+        values = struct.unpack_from(fmt, data, at)
+        at += struct.calcsize(fmt)
+        return values
+
+    if take("<I")[0] != GGML_MAGIC:
+        raise ValueError(f"{path} is not a ggml model file")
+    vocab, audio_ctx, width, heads, audio_layers, text_ctx, text_width, text_heads, text_layers, mels, ftype = take("<11i")
+    if (text_width, text_heads, mels, ftype) != (width, heads, features.N_MELS, 1) or vocab != TOKENS.vocab_size:
+        raise ValueError(f"{path} has a layout this tool does not write")
+    rows, columns = take("<2i")
+    at += 4 * rows * columns
+    for _ in range(take("<i")[0]):
+        length = take("<I")[0]
+        at += length
+    tensors = {}
+    while at < len(data):
+        dims, name_length, storage = take("<3i")
+        extents = take(f"<{dims}i")
+        name = data[at: at + name_length].decode()
+        at += name_length
+        dtype = np.dtype("<f2" if storage == F16 else "<f4")
+        count = int(np.prod(extents))
+        value = np.frombuffer(data, dtype, count, at).reshape(tuple(reversed(extents)))
+        at += count * dtype.itemsize
+        tensors[name] = torch.from_numpy(value.astype(np.float32))
+
+    model = SpeechModel(width, heads, audio_layers, text_layers, text_ctx, TOKENS.used, vocab)
+    table = tensors.pop("decoder.token_embedding.weight")
+    unused = next(t for t in range(vocab) if t not in set(TOKENS.used))
+    state = tensors
+    for conv in ("encoder.conv1.bias", "encoder.conv2.bias"):
+        state[conv] = state[conv][:, 0]
+    state["decoder.used"] = table[model.decoder.used_ids]
+    state["decoder.shared"] = table[unused]
+    state["decoder.used_ids"] = model.decoder.used_ids
+    model.load_state_dict(state)
+    return model
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("checkpoint")
@@ -106,13 +159,7 @@ def main():
         # The library takes any two-layer decoder for a distilled model that
         # cannot write timestamps and decodes it without them; a third block
         # that adds nothing keeps the decoding this model was trained for.
-        from model import Block
-        nothing = Block(a["width"], a["heads"], True)
-        with torch.no_grad():
-            for linear in (nothing.attn.out, nothing.cross_attn.out, nothing.mlp[2]):
-                linear.weight.zero_()
-                linear.bias.zero_()
-        model.decoder.blocks.append(nothing)
+        model.decoder.blocks.append(Block(a["width"], a["heads"], True).silence())
         model.dims["text_layers"] = 3
     with open(args.output, "wb") as out:
         write(out, model)

@@ -68,6 +68,15 @@ class Block(nn.Module):
         self.mlp_ln = nn.LayerNorm(width)
         self.mlp = nn.Sequential(nn.Linear(width, 4 * width), nn.GELU(approximate="tanh"), nn.Linear(4 * width, width))
 
+    def silence(self):
+        """Zeroes the projections that write into the residual stream: the
+        block then adds nothing until training gives it something to add."""
+        with torch.no_grad():
+            for linear in (self.attn.out, self.mlp[2]) + ((self.cross_attn.out,) if self.cross_attn else ()):
+                linear.weight.zero_()
+                linear.bias.zero_()
+        return self
+
     def forward(self, x, audio=None, causal=False, keep=0):
         x = x + self.attn(self.attn_ln(x), causal=causal)
         if self.cross_attn is not None:

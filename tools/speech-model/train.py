@@ -327,6 +327,7 @@ def main():
     p.add_argument("--seed", type=int, default=20261217)
     p.add_argument("--stop-at", type=int, help="stop after this step (the schedule still spans --steps)")
     p.add_argument("--eval-every", type=int, default=250)
+    p.add_argument("--save-every", type=int, default=100)
     p.add_argument("--ctc-weight", type=float, default=1.0)
     p.add_argument("--init", help="pretrain.py's checkpoint: the encoder (and its letter head) to start from")
     p.add_argument("--warmup", type=int, default=200)
@@ -360,6 +361,10 @@ def main():
         SENTENCE_SEGMENTS = args.sentence_segments
         with open(os.path.join(args.data, "train.words.json")) as f:
             WORD_TIMES = json.load(f)
+        # align.py --limit times only the first clips; the others are not used.
+        aligned = next((i for i, t in enumerate(WORD_TIMES) if t is None), len(WORD_TIMES))
+        clips.index = clips.index[:aligned]
+        print(f"{aligned} clips with word times", flush=True)
     if args.units == "letters":
         TOKENS.use_letters()
     model = SpeechModel(args.width, args.heads, args.audio_layers, args.text_layers, args.text_ctx, TOKENS.used,
@@ -448,7 +453,7 @@ def main():
             print(f"step {step} loss {loss.item():.4f} ctc {ctc.item():.3f} guide {guide.item():.3f} lr {lr:.2e} {'full' if full else 'short'} "
                   f"{(time.time() - started) / 10:.2f}s/step", flush=True)
             started = time.time()
-        if step % 100 == 0 or step == args.steps:
+        if step % args.save_every == 0 or step == args.steps:
             torch.save({"model": model.state_dict(), "ctc_head": ctc_head.state_dict(), "opt": opt.state_dict(), "step": step, "rng": rng.getstate(),
                         "torch_rng": torch.get_rng_state(), "args": vars(args)}, checkpoint + ".tmp")
             os.replace(checkpoint + ".tmp", checkpoint)
