@@ -94,7 +94,8 @@ TEST(LiveCaptionsProgram, WithoutTheStreamingModelThePrerequisiteWindowOpens)
         const QRect frame = TestDisplay::geometry(window);
         EXPECT_GE(frame.width(), 480);
         EXPECT_GE(frame.height(), 360);
-        EXPECT_TRUE(program.log().contains(QStringLiteral("needsStreamingModel"))) << program.log().toStdString();
+        // The line may reach the error channel a moment after the window maps.
+        EXPECT_TRUE(program.waitForLog(QStringLiteral("needsStreamingModel")));
         program.screenshot(QStringLiteral("live-captions-prereq-program-%1").arg(dark ? "dark" : "light"), window);
     }
 }
