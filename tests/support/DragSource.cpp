@@ -3,6 +3,8 @@
 #include "support/LineProtocolProcess.h"
 #include "support/TestDisplay.h"
 
+#include <QDeadlineTimer>
+
 #include <gtest/gtest.h>
 
 namespace Corvane::Testing {
@@ -60,15 +62,30 @@ QString DragSource::dropOn(const QString &target, QPoint at)
         pointer(
             {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())});
     }
-    // One more small move over the target so that it has answered the
-    // position before the button is let go.
+    // One more small move over the target, whose answer to that position is
+    // what the drop is judged by.
     pointer({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(end.x() + 2),
              QString::number(end.y() + 2)});
+    // A busy target answers a while later: the button is let go once it has
+    // taken the drag (or after a while without that, when the drop tells
+    // what happened).
+    const QDeadlineTimer taken(20000);
+    QByteArray action = "ignore";
+    while (action == "ignore" && !taken.hasExpired()) {
+        const QByteArray line = readHelperLine(*m_process, int(taken.remainingTime()));
+        if (line.isEmpty())
+            break;
+        if (line.startsWith("action "))
+            action = line.mid(7);
+    }
     pointer({QStringLiteral("mouseup"), QStringLiteral("1")});
-    const QByteArray line = readHelperLine(*m_process, 20000);
-    if (!line.startsWith("dropped "))
-        return {};
-    return QString::fromLatin1(line.mid(8));
+    while (true) {
+        const QByteArray line = readHelperLine(*m_process, 20000);
+        if (line.startsWith("dropped "))
+            return QString::fromLatin1(line.mid(8));
+        if (!line.startsWith("action "))
+            return {};
+    }
 }
 
 } // namespace Corvane::Testing

@@ -4,7 +4,8 @@
 // manager: a small Qt window (tests/support/DragSourceWindow) offers the file
 // as a link, and the pointer (XTEST through xdotool) presses on it, moves
 // over the target window in steps and lets go there, so the target sees the
-// real drag-and-drop protocol. Killed with the fixture.
+// real drag-and-drop protocol; the button is let go once the target has
+// taken the drag. Killed with the fixture.
 
 #include <QPoint>
 #include <QProcess>

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -62,6 +63,20 @@ struct SpeechStreamTranscriber::Impl
     bool shouldAbort() const { return stopRequested.load() || released.load() || cancelled.load(); }
 
     double windowEnd() const { return windowStart + double(window.size()) / SpeechPipeline::sampleRate; }
+    // The audio the last pass saw, from the window's start.
+    std::span<const float> decoded() const { return {window.data(), decodedUpTo}; }
+    double decodedEnd() const { return windowStart + double(decodedUpTo) / SpeechPipeline::sampleRate; }
+    // How many samples of the window the next pass decodes: a pass that
+    // fell behind finds more audio waiting than a window may hold, and takes
+    // it in windows of the longest length, oldest first, rather than all at
+    // once (a pass over all of it would take longer still, and fall further
+    // behind).
+    std::size_t nextPassSamples() const
+    {
+        if (settings.maxWindowSeconds <= 0)
+            return window.size();
+        return std::min(window.size(), std::size_t(settings.maxWindowSeconds * SpeechPipeline::sampleRate));
+    }
 
     // Once per run: the source object may be handed to a later run, whose
     // capture this run's late clean-up must not close.
@@ -105,7 +120,8 @@ struct SpeechStreamTranscriber::Impl
     {
         if (settings.endpointPauseSeconds <= 0)
             return std::nullopt;
-        const auto found = SpeechVoiceActivity::pauses(window, settings.silenceThreshold, settings.endpointPauseSeconds);
+        const auto found =
+            SpeechVoiceActivity::pauses(decoded(), settings.silenceThreshold, settings.endpointPauseSeconds);
         for (auto pause = found.rbegin(); pause != found.rend(); ++pause) {
             const double start = windowStart + pause->startSeconds;
             const double end = windowStart + pause->endSeconds;
@@ -127,12 +143,12 @@ struct SpeechStreamTranscriber::Impl
         return std::nullopt;
     }
 
-    // The state once `segments` (the newest reading of the window, on the
-    // stream's time line) are settled: what is final is confirmed and the
-    // window moves past it.
+    // The state once `segments` (the newest reading of the audio the last
+    // pass saw, on the stream's time line) are settled: what is final is
+    // confirmed and the window moves past it.
     SpeechStreamState settle(QList<SpeechSegment> segments)
     {
-        const double length = windowEnd() - windowStart;
+        const double length = decodedEnd() - windowStart;
         QList<SpeechSegment> confirmedNow;
         double resumeAt = windowStart;
         const auto confirm = [&](qsizetype count) {
@@ -153,13 +169,13 @@ struct SpeechStreamTranscriber::Impl
         // A long stretch of speech that never settles: keep the window
         // bounded by confirming all but the newest segment, and everything
         // when that is not enough.
-        if (length > settings.maxWindowSeconds && segments.size() > 1)
+        if (length >= settings.maxWindowSeconds && segments.size() > 1)
             confirm(segments.size() - 1);
         advanceWindowTo(resumeAt);
-        if (windowEnd() - windowStart > settings.maxWindowSeconds) {
+        if (decodedEnd() - windowStart >= settings.maxWindowSeconds) {
             confirmedNow += segments;
             segments.clear();
-            advanceWindowTo(windowEnd());
+            advanceWindowTo(decodedEnd());
         }
         SpeechStreamState next = state;
         next.confirmed += confirmedNow;
@@ -176,9 +192,12 @@ struct SpeechStreamTranscriber::Impl
             onStateChange(previous, state);
     }
 
-    // Applies one pass's segments (times relative to the window) to the state.
-    void apply(const QList<SpeechResult> &results)
+    // Applies one pass's segments (times relative to the window) to the state;
+    // `passSeconds` is how long the pass took.
+    void apply(const QList<SpeechResult> &results, double passSeconds)
     {
+        const double decodedFrom = windowStart;
+        const double decodedTo = windowStart + double(decodedUpTo) / SpeechPipeline::sampleRate;
         QList<SpeechSegment> segments;
         qsizetype loops = 0;
         for (const SpeechResult &result : results) {
@@ -194,8 +213,11 @@ struct SpeechStreamTranscriber::Impl
             }
         }
         static const Logger log = Logger::make(QStringLiteral("SpeechStreamTranscriber"));
-        log.debug(u"Decoded the window: %1 segments kept, %2 dropped as decoding loops", pub(segments.size()),
-                  pub(loops));
+        // A pass that takes longer than the audio arriving meanwhile falls
+        // behind: the next window is longer, and so is its pass.
+        log.debug(u"Decoded the window %1–%2 s in %3 s: %4 segments kept, %5 dropped as decoding loops",
+                  pub(QString::number(decodedFrom, 'f', 1)), pub(QString::number(decodedTo, 'f', 1)),
+                  pub(QString::number(passSeconds, 'f', 2)), pub(segments.size()), pub(loops));
 
         report(settle(std::move(segments)));
     }
@@ -206,12 +228,17 @@ namespace {
 QCoro::Task<QList<SpeechResult>> decodeWindow(std::shared_ptr<SpeechStreamTranscriber::Impl> d,
                                               SpeechPipeline::CancelCheck isCancelled)
 {
-    std::vector<float> samples = d->window;
-    d->decodedUpTo = d->window.size();
+    d->decodedUpTo = d->nextPassSamples();
+    std::vector<float> samples(d->window.begin(), d->window.begin() + std::ptrdiff_t(d->decodedUpTo));
     auto pass = runOnWorker([d, samples = std::move(samples), isCancelled = std::move(isCancelled)] {
         return d->decode(samples, isCancelled);
     });
     co_return co_await std::move(pass);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // After stop(): the audio no pass has seen is decoded once more, then the
@@ -224,20 +251,30 @@ QCoro::Task<void> finishRun(std::shared_ptr<SpeechStreamTranscriber::Impl> d)
     } catch (const SpeechError &) {
         // The capture failed as it closed; what it delivered before counts.
     }
-    const std::size_t fresh = d->window.size() - d->decodedUpTo;
-    const std::span<const float> freshAudio(d->window.data() + d->decodedUpTo, fresh);
-    if (fresh > 0
-        && (!d->settings.useVoiceActivityDetection
-            || SpeechVoiceActivity::containsVoice(freshAudio, d->settings.silenceThreshold))) {
+    // Passes until every sample is decoded: more than one when the run had
+    // fallen behind by more than a window holds.
+    while (true) {
+        const std::size_t fresh = d->window.size() - d->decodedUpTo;
+        const std::span<const float> freshAudio(d->window.data() + d->decodedUpTo, fresh);
+        if (fresh == 0
+            || (d->settings.useVoiceActivityDetection
+                && !SpeechVoiceActivity::containsVoice(freshAudio, d->settings.silenceThreshold)))
+            break;
+        const double heardBefore = d->windowEnd() - d->decodedEnd();
         try {
+            const auto started = std::chrono::steady_clock::now();
             auto pass = decodeWindow(d, [d] { return d->released.load() || d->cancelled.load(); });
             const QList<SpeechResult> results = co_await std::move(pass);
-            d->apply(results);
+            d->apply(results, secondsSince(started));
         } catch (const SpeechError &e) {
             if (e.isCancellation())
                 throw;
             log.error(u"The last pass after stopping failed: %1", pub(e.message()));
+            break;
         }
+        // A pass that saw all that was left is the last.
+        if (d->windowEnd() - d->decodedEnd() >= heardBefore)
+            break;
     }
     if (d->released.load() || d->cancelled.load())
         throw SpeechError(SpeechError::Code::Cancelled, QStringLiteral("Live transcription was cancelled."));
@@ -284,6 +321,7 @@ QCoro::Task<void> runLoop(std::shared_ptr<SpeechStreamTranscriber::Impl> d, Canc
         }
 
         const std::size_t seenBefore = d->decodedUpTo;
+        const auto started = std::chrono::steady_clock::now();
         QList<SpeechResult> results;
         try {
             auto pass = decodeWindow(d, [d] { return d->shouldAbort(); });
@@ -302,7 +340,7 @@ QCoro::Task<void> runLoop(std::shared_ptr<SpeechStreamTranscriber::Impl> d, Canc
             d->wake.send(0);
             continue;
         }
-        d->apply(results);
+        d->apply(results, secondsSince(started));
         finalPassDone = ended;
         // More audio may have arrived during the pass.
         d->wake.send(0);

@@ -40,6 +40,9 @@ void MeetingApplicationWatcher::stop()
 
 void MeetingApplicationWatcher::rescan()
 {
+    // A scan under way on a worker may have read the set before this one:
+    // its older answer must not undo what this compare reports.
+    ++m_rescans;
     compare(m_scan());
 }
 
@@ -49,11 +52,11 @@ void MeetingApplicationWatcher::scanAway()
     if (m_scanning)
         return;
     m_scanning = true;
-    scanOnWorker(QPointer(this), m_scan, m_generation);
+    scanOnWorker(QPointer(this), m_scan, m_generation, m_rescans);
 }
 
 QCoro::Task<void> MeetingApplicationWatcher::scanOnWorker(QPointer<MeetingApplicationWatcher> self, Scan scan,
-                                                          quint64 generation)
+                                                          quint64 generation, quint64 rescans)
 {
     auto scanning = runOnWorker([scan = std::move(scan)] { return scan(); });
     std::optional<QSet<QString>> now;
@@ -66,7 +69,7 @@ QCoro::Task<void> MeetingApplicationWatcher::scanOnWorker(QPointer<MeetingApplic
     if (!self || self->m_generation != generation)
         co_return;
     self->m_scanning = false;
-    if (now)
+    if (now && self->m_rescans == rescans)
         self->compare(*now);
 }
 

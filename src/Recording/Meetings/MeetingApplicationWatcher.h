@@ -38,7 +38,8 @@ public:
     QSet<QString> start();
     void stop();
     bool isWatching() const { return m_timer.isActive(); }
-    // Compares now, on this thread.
+    // Compares now, on this thread; a timer's scan still under way is dropped
+    // (it may have read the set before this one did).
     void rescan();
 
 Q_SIGNALS:
@@ -47,13 +48,15 @@ Q_SIGNALS:
 
 private:
     void scanAway();
-    static QCoro::Task<void> scanOnWorker(QPointer<MeetingApplicationWatcher> self, Scan scan, quint64 generation);
+    static QCoro::Task<void> scanOnWorker(QPointer<MeetingApplicationWatcher> self, Scan scan, quint64 generation,
+                                         quint64 rescans);
     void compare(const QSet<QString> &now);
 
     Scan m_scan;
     QTimer m_timer;
     QSet<QString> m_running;
     quint64 m_generation = 0; // counts starts and stops: a scan of an earlier one is dropped
+    quint64 m_rescans = 0; // a worker's scan that began before a rescan() is dropped
     bool m_scanning = false;
 };
 

@@ -7,7 +7,9 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 namespace Corvane {
@@ -84,8 +86,10 @@ SpeechStreamSettings LocalWhisperStreamingEngine::streamSettings()
     // A pass re-decodes a few seconds of audio every second and must keep
     // up with real time on a busy machine too; the library's worker threads
     // spin at every step, so more threads than cores to spare make each pass
-    // far slower instead of faster.
-    settings.decodeThreads = 2;
+    // far slower instead of faster. A pass takes at most half the cores: on
+    // two cores, two threads spinning for each other beside the window's
+    // drawing made passes take longer than the audio they covered.
+    settings.decodeThreads = std::clamp(QThread::idealThreadCount() / 2, 1, 2);
     return settings;
 }
 

@@ -428,6 +428,12 @@ TEST_F(SpeechStreamEndpointingTest, WhenAndWhatTheLiveTranscriberConfirms)
         // Speech after the check, up to stop().
         std::function<void(ScriptedSpeech &)> tail;
         double longestWindow; // the longest window any pass may see (0: no bound checked)
+        // The speech before the check arrives at once, as audio waits for a
+        // pass that fell behind on a busy machine; the microphone goes on
+        // with silence.
+        bool heldUp = false;
+        // The tail arrives at once, and the run is stopped right after.
+        bool tailAtStop = false;
     };
     const auto withCountRuleAfter = [](double seconds, double maxWindow = 30.0) {
         SpeechStreamSettings settings;
@@ -449,6 +455,18 @@ TEST_F(SpeechStreamEndpointingTest, WhenAndWhatTheLiveTranscriberConfirms)
          [](ScriptedSpeech &s) { s.talk(5.0); }, -1, [](ScriptedSpeech &s) { s.pause(1.6); }, 0},
         {"continuous speech keeps the window bounded", withCountRuleAfter(8, 12),
          [](ScriptedSpeech &s) { s.talk(40.0); }, -1, [](ScriptedSpeech &s) { s.pause(1.6); }, 12.0 + 1.5},
+        {"a pass that fell behind takes what waits in windows of the bound, and loses no word",
+         withCountRuleAfter(8, 12),
+         [](ScriptedSpeech &s) {
+             for (int phrase = 0; phrase < 6; ++phrase) {
+                 s.say(5);
+                 s.pause(1.6);
+             }
+         },
+         30, [](ScriptedSpeech &s) { s.say(2); s.pause(1.6); }, 12.0, true},
+        {"a stop while far behind still decodes all that waits", withCountRuleAfter(8, 12),
+         [](ScriptedSpeech &s) { s.say(1); s.pause(1.6); }, 1,
+         [](ScriptedSpeech &s) { s.talk(30.0); }, 12.0, false, true},
         {"stop flushes the tail no pass has seen", withCountRuleAfter(8),
          [](ScriptedSpeech &s) { s.say(3); s.pause(1.6); }, 3,
          // The last word is in less new audio than a pass waits for.
@@ -464,7 +482,12 @@ TEST_F(SpeechStreamEndpointingTest, WhenAndWhatTheLiveTranscriberConfirms)
 
         ScriptedSpeech speech;
         c.script(speech);
-        play(speech.samples);
+        if (c.heldUp) {
+            source->deliver(speech.samples);
+            play(std::vector<float>(3 * 16000, 0.0f));
+        } else {
+            play(speech.samples);
+        }
         const QStringList saidFirst = speech.words;
         const QStringList confirmedThen = placesOf(transcriber->state().confirmed);
         if (c.confirmedWords >= 0) {
@@ -478,7 +501,11 @@ TEST_F(SpeechStreamEndpointingTest, WhenAndWhatTheLiveTranscriberConfirms)
 
         const std::size_t before = speech.samples.size();
         c.tail(speech);
-        play({speech.samples.begin() + std::ptrdiff_t(before), speech.samples.end()});
+        const std::vector<float> tail(speech.samples.begin() + std::ptrdiff_t(before), speech.samples.end());
+        if (c.tailAtStop)
+            source->deliver(tail);
+        else
+            play(tail);
         runTask(transcriber->stop(), 30s);
         runTask(std::move(run), 30s);
 

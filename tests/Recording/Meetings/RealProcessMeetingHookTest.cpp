@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 
 using namespace Corvane;
@@ -254,6 +255,52 @@ TEST(MeetingApplicationWatcher, TheTimersScanRunsOnAWorkerAndItsNoticesArriveHer
     EXPECT_FALSE(scannedHere.load());
     watcher.stop();
     workerPool()->waitForDone(); // a scan under way reads this test's state
+}
+
+// A timer's scan that read the running set before a rescan() answers after
+// it: its older answer is dropped, so nothing reports a quit (and a second
+// launch) of an application that kept running.
+TEST(MeetingApplicationWatcher, AScanOlderThanARescanIsDropped)
+{
+    std::mutex mutex;
+    QSet<QString> running;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> workerScans{0};
+    QThread *const gui = QThread::currentThread();
+    MeetingApplicationWatcher watcher(
+        [&] {
+            QSet<QString> seen;
+            {
+                const std::lock_guard lock(mutex);
+                seen = running;
+            }
+            // The first scan on a worker is held after reading the set.
+            if (QThread::currentThread() != gui && workerScans.fetch_add(1) == 0)
+                released.wait();
+            return seen;
+        },
+        10ms);
+    QStringList notices;
+    QObject::connect(&watcher, &MeetingApplicationWatcher::launched,
+                     [&](const QString &id) { notices.append(QStringLiteral("launched ") + id); });
+    QObject::connect(&watcher, &MeetingApplicationWatcher::terminated,
+                     [&](const QString &id) { notices.append(QStringLiteral("terminated ") + id); });
+    EXPECT_TRUE(watcher.start().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return workerScans.load() >= 1; }));
+    {
+        const std::lock_guard lock(mutex);
+        running.insert(QStringLiteral("us.zoom.xos"));
+    }
+    watcher.rescan();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("launched us.zoom.xos")});
+    release.set_value();
+    // A third scan starts only once the second answered, and that one only
+    // once the held one had.
+    ASSERT_TRUE(waitUntil([&] { return workerScans.load() >= 3; }));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("launched us.zoom.xos")});
+    watcher.stop();
+    workerPool()->waitForDone();
 }
 
 TEST(FakeProcessMeetingHook, EmitsQueuedEventsOnStartAndDropsARepeatedDetection)

@@ -2,9 +2,11 @@
 //
 // Opens a small window; a press of the left button in it starts a drag of
 // <file> as a file link (text/uri-list), the way a file manager drags. Prints
-// "ready <window id>" once the window is shown and "dropped <action>" when a
-// drag ends ("ignore" when nobody took it); "quit" on standard input or its
-// end closes it.
+// "ready <window id>" once the window has drawn itself on the screen,
+// "action <action>" whenever the window under the pointer takes the drag or
+// turns it down ("ignore"), and "dropped <action>" when a drag ends
+// ("ignore" when nobody took it); "quit" on standard input or its end closes
+// it.
 
 #include <QDrag>
 #include <QGuiApplication>
@@ -36,15 +38,15 @@ protected:
         painter.fillRect(QRect(QPoint(0, 0), size()), QColor(0x30, 0x60, 0xa0));
         painter.setPen(Qt::white);
         painter.drawText(QRect(QPoint(0, 0), size()), Qt::AlignCenter, QUrl::fromLocalFile(m_file).fileName());
-    }
-
-    void exposeEvent(QExposeEvent *event) override
-    {
-        QRasterWindow::exposeEvent(event);
-        if (isExposed() && !m_announced) {
+        if (!m_announced) {
             m_announced = true;
-            std::printf("ready %llu\n", static_cast<unsigned long long>(winId()));
-            std::fflush(stdout);
+            // The frame reaches the server once this paint returns; after a
+            // round trip to the server it is on the screen.
+            QTimer::singleShot(0, this, [this] {
+                QGuiApplication::sync();
+                std::printf("ready %llu\n", static_cast<unsigned long long>(winId()));
+                std::fflush(stdout);
+            });
         }
     }
 
@@ -57,13 +59,21 @@ protected:
         auto *data = new QMimeData; // owned by the drag
         data->setUrls({QUrl::fromLocalFile(m_file)});
         drag.setMimeData(data);
+        QObject::connect(&drag, &QDrag::actionChanged, this, [](Qt::DropAction taken) {
+            std::printf("action %s\n", actionName(taken));
+            std::fflush(stdout);
+        });
         const Qt::DropAction action = drag.exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
-        const char *name = action == Qt::CopyAction ? "copy" : action == Qt::LinkAction ? "link" : "ignore";
-        std::printf("dropped %s\n", name);
+        std::printf("dropped %s\n", actionName(action));
         std::fflush(stdout);
     }
 
 private:
+    static const char *actionName(Qt::DropAction action)
+    {
+        return action == Qt::CopyAction ? "copy" : action == Qt::LinkAction ? "link" : "ignore";
+    }
+
     QString m_file;
     bool m_announced = false;
 };

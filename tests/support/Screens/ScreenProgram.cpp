@@ -251,6 +251,12 @@ bool ScreenProgram::start(const QStringList &arguments)
         return false;
     m_window = TestDisplay::waitForWideWindowOf(m_process->processId(), 900);
     EXPECT_FALSE(m_window.isEmpty()) << log().toStdString();
+    // Mapped is not drawn: software rendering on a busy machine shows what
+    // lay beneath for a while, and keys and clicks sent before the window
+    // shows its content may find no item to take them.
+    if (!m_window.isEmpty()) {
+        EXPECT_TRUE(waitForDrawn(m_window)) << "the main window never drew\n" << log().toStdString();
+    }
     // Start-up is not what a test drives: the watch counts from the window on.
     m_stallsFrom = log().size();
     return !m_window.isEmpty();
@@ -380,18 +386,28 @@ QImage ScreenProgram::screenshot(const QString &name)
     return screenshot(name, m_window);
 }
 
-QImage ScreenProgram::screenshot(const QString &name, const QString &window)
+bool ScreenProgram::waitForDrawn(const QString &window, QImage *screen)
 {
-    const QString path = QStringLiteral(CORVANE_SCREEN_ARTEFACTS_DIR "/") + name + QStringLiteral(".png");
-    const QRect frame = TestDisplay::geometry(window);
     QImage image;
-    EXPECT_TRUE(waitUntil(
+    const bool drawn = waitUntil(
         [&] {
+            // Read each time: the window manager may still be placing it.
+            const QRect frame = TestDisplay::geometry(window);
             image = TestDisplay::grabScreen();
             return TestDisplay::drawnShare(image, frame) > 0.9;
         },
-        30s))
-        << "the window's content is not drawn";
+        30s);
+    if (screen)
+        *screen = std::move(image);
+    return drawn;
+}
+
+QImage ScreenProgram::screenshot(const QString &name, const QString &window)
+{
+    const QString path = QStringLiteral(CORVANE_SCREEN_ARTEFACTS_DIR "/") + name + QStringLiteral(".png");
+    QImage image;
+    EXPECT_TRUE(waitForDrawn(window, &image)) << "the window's content is not drawn";
+    const QRect frame = TestDisplay::geometry(window);
     // A page opened by the step before may still be loading or moving: shoot
     // once the window looks the same twice in a row. A window that never
     // settles (a spinner, a blinking caret) is shot as it is after a while.

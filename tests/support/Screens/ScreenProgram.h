@@ -66,8 +66,9 @@ public:
     // Its log writes private values (such as recognised words) as they are,
     // for proofs that read them from the log. Call before start().
     void revealPrivateLog();
-    // Starts the program and waits for its main window; false (with the log
-    // in a failed expectation) when none appears.
+    // Starts the program and waits until its main window is on the screen
+    // and drawn; false (with the log in a failed expectation) when none
+    // appears.
     [[nodiscard]] bool start(const QStringList &arguments = {});
 
     // Ends the program at once, as a crash or `kill -9` would (no shutdown
@@ -135,6 +136,10 @@ public:
     QImage screenshot(const QString &name);
     // The same once `window` is drawn.
     QImage screenshot(const QString &name, const QString &window);
+    // Waits until `window` shows on the screen drawn (not the black of an
+    // unpainted window); the screen as seen then in `screen`. False after
+    // 30 s.
+    static bool waitForDrawn(const QString &window, QImage *screen = nullptr);
 
 private:
     bool installSpeechModel(QString (*makeFolder)(const QString &parent, const QString &variant));

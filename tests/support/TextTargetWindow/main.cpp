@@ -1,5 +1,5 @@
 // A window with two text fields for delivery tests: the first has the focus
-// at start. Prints "READY <window id> <pid>" once shown, "TEXT <field>
+// at start. Prints "READY <window id> <pid>" once drawn on the screen, "TEXT <field>
 // <base64 of its text>" after every change, and "PRESS <x> <y>" (on the
 // screen) for every mouse press it gets, so a test can follow what arrived
 // where.
@@ -30,6 +30,31 @@ protected:
     }
 };
 
+// Says READY once the window has painted itself for the first time and the
+// X server has what it painted.
+class FirstPaintReporter : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_reported) {
+            m_reported = true;
+            auto *window = static_cast<QWidget *>(watched);
+            // The paint reaches the server once this event is done.
+            QTimer::singleShot(0, window, [window] {
+                QGuiApplication::sync();
+                std::printf("READY %llu %lld\n", static_cast<unsigned long long>(window->winId()),
+                            static_cast<long long>(QApplication::applicationPid()));
+                std::fflush(stdout);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_reported = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -54,14 +79,11 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         });
     }
+    FirstPaintReporter firstPaint;
+    window.installEventFilter(&firstPaint);
     window.resize(420, 120);
     window.show();
     window.activateWindow();
     first->setFocus();
-    QTimer::singleShot(300, &window, [&window] {
-        std::printf("READY %llu %lld\n", static_cast<unsigned long long>(window.winId()),
-                    static_cast<long long>(QApplication::applicationPid()));
-        std::fflush(stdout);
-    });
     return app.exec();
 }

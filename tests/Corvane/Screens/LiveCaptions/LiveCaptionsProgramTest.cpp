@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -93,7 +94,8 @@ TEST(LiveCaptionsProgram, WithoutTheStreamingModelThePrerequisiteWindowOpens)
         const QRect frame = TestDisplay::geometry(window);
         EXPECT_GE(frame.width(), 480);
         EXPECT_GE(frame.height(), 360);
-        EXPECT_TRUE(program.log().contains(QStringLiteral("needsStreamingModel"))) << program.log().toStdString();
+        // The line may reach the error channel a moment after the window maps.
+        EXPECT_TRUE(program.waitForLog(QStringLiteral("needsStreamingModel")));
         program.screenshot(QStringLiteral("live-captions-prereq-program-%1").arg(dark ? "dark" : "light"), window);
     }
 }
@@ -205,6 +207,23 @@ WordErrorRate waitForCaptions(ScreenProgram &program, const QString &reference)
     return waitForLiveWords(program, reference, captionedWords);
 }
 
+// How the live engine's passes kept up: how many, the slowest, and how far
+// into the stream the last one heard.
+QString passesOf(const QString &log)
+{
+    static const QRegularExpression pass(QStringLiteral("Decoded the window [\\d.]+–([\\d.]+) s in ([\\d.]+) s"));
+    int count = 0;
+    double slowest = 0;
+    QString heardTo = QStringLiteral("0");
+    for (auto it = pass.globalMatch(log); it.hasNext();) {
+        const auto match = it.next();
+        ++count;
+        slowest = std::max(slowest, match.captured(2).toDouble());
+        heardTo = match.captured(1);
+    }
+    return QStringLiteral("%1 passes, the slowest %2 s, heard to %3 s").arg(count).arg(slowest).arg(heardTo);
+}
+
 // Whether the search screen of the main window finds `word` by its words.
 bool searchFinds(ScreenProgram &program, const QString &word)
 {
@@ -241,7 +260,9 @@ QString aSpokenWordCaptioned(const QString &spoken, const QString &captioned)
 
 const QStringList speechCategories = categories
     + QStringList{QStringLiteral("com.norrik.Corvane.SearchViewModel"), QStringLiteral("com.norrik.Corvane.LiveCaptions"),
-                  QStringLiteral("com.norrik.Corvane.LiveCaptionSessionStore")};
+                  QStringLiteral("com.norrik.Corvane.LiveCaptionSessionStore"),
+                  // Each pass of the live engine: how far it has heard, and how fast.
+                  QStringLiteral("com.norrik.Corvane.SpeechStreamTranscriber")};
 
 } // namespace
 
@@ -285,8 +306,9 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
 
         ASSERT_TRUE(pulse->playAndWait(speech.file, microphone->feedSinkName));
         const WordErrorRate wer = waitForCaptions(program, speech.text());
-        std::printf("live captions (%s): %s\n  %s\n", qPrintable(scheme), qPrintable(wer.summary()),
-                    qPrintable(WordErrorRate::alignment(speech.text(), captionedWords(program.log()))));
+        std::printf("live captions (%s): %s\n  %s\n  %s\n", qPrintable(scheme), qPrintable(wer.summary()),
+                    qPrintable(WordErrorRate::alignment(speech.text(), captionedWords(program.log()))),
+                    qPrintable(passesOf(program.log())));
         EXPECT_LE(wer.rate(), kLiveErrorLimit) << WordErrorRate::alignment(speech.text(), captionedWords(program.log()))
                                            .toStdString();
         program.screenshot(QStringLiteral("live-captions-program-compact-") + scheme, window);

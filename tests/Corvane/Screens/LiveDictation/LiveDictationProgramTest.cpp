@@ -96,8 +96,11 @@ TEST(LiveDictationProgram, HoldingTheChordShowsTheOverlayOverTheActiveWindow)
         const QString overlay = overlayOfTheTake(program);
         ASSERT_FALSE(overlay.isEmpty());
         // Centred at the top of the screen, 24 px down; the keyboard stays
-        // with the window being dictated into.
-        const QRect frame = TestDisplay::geometry(overlay);
+        // with the window being dictated into. The window manager places a
+        // window a moment after it is mapped: the frame is read once placed.
+        const QRect placed((TestDisplay::size().width() - 180) / 2, 24, 180, 96);
+        QRect frame;
+        waitUntil([&] { return (frame = TestDisplay::geometry(overlay)) == placed; }, 10s);
         EXPECT_EQ(frame.size(), QSize(180, 96));
         EXPECT_EQ(frame.left(), (TestDisplay::size().width() - 180) / 2);
         EXPECT_EQ(frame.top(), 24);

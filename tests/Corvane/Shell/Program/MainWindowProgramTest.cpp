@@ -215,9 +215,13 @@ TEST_F(MainWindowProgram, OpensAtItsSizeAndShortcutsSwitchDestinations)
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     EXPECT_EQ(size(window), QSize(1280, 840));
-    const QImage home = drawnScreenshot(QStringLiteral("main-window-home"), window);
-    // The seeded speaker's row: its avatar in its own colour.
-    EXPECT_GE(pixelsNear(home, QColor(110, 168, 255)), 60);
+    QImage home = drawnScreenshot(QStringLiteral("main-window-home"), window);
+    // The seeded speaker's row: its avatar in its own colour. The sidebar
+    // lists people once the library has answered, which a busy machine
+    // delays past the window's first frames.
+    const QColor avatar(110, 168, 255);
+    waitUntil([&] { return pixelsNear(home = screenshot(QStringLiteral("main-window-home")), avatar) >= 60; }, 20s);
+    EXPECT_GE(pixelsNear(home, avatar), 60);
 
     struct Step
     {

@@ -186,12 +186,17 @@ TEST_F(ProgramToasts, ADetectedMeetingIsOfferedWithoutTakingTheFocus)
     // Only the card (380 × 72, centred) is the window; the margin around it
     // shows what lies below even without a compositor.
     EXPECT_EQ(TestDisplay::shapeExtents(toast), QRect(10, 12, 380, 72));
-    const QImage shot = TestDisplay::screenshot(artefact(QStringLiteral("program-meeting-detected-toast")));
-    ASSERT_FALSE(shot.isNull());
-    // The card is drawn: the panel's area is not one flat colour.
-    const QImage panel = shot.copy(placed);
+    // The card is drawn: the panel's area is not one flat colour. Software
+    // rendering on a busy machine draws it a while after it is mapped.
     QSet<QRgb> colours;
-    for (int x = 0; x < panel.width(); x += 4)
-        colours.insert(panel.pixel(x, panel.height() / 2));
+    const auto shootCard = [&] {
+        const QImage shot = TestDisplay::screenshot(artefact(QStringLiteral("program-meeting-detected-toast")));
+        const QImage panel = shot.copy(placed);
+        colours.clear();
+        for (int x = 0; x < panel.width(); x += 4)
+            colours.insert(panel.pixel(x, panel.height() / 2));
+        return !shot.isNull() && colours.size() > 3;
+    };
+    waitUntil(shootCard, 20s);
     EXPECT_GT(colours.size(), 3);
 }
