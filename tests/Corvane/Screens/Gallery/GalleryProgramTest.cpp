@@ -69,6 +69,10 @@ void shootDestinations(Scheme scheme)
         GTEST_SKIP() << "the session already has a settings portal";
     configure(program);
     ASSERT_TRUE(program.start());
+    // The sidebar answers a shortcut before the main interface has drawn on
+    // a loaded machine (the first shot showed Home without its symbols; an
+    // empty library logs no first frame of Home's recents to wait for).
+    settleDrawing();
     auto rows = shortcutDestinations();
     ASSERT_GE(rows.size(), 6u);
     // The window opens on the first (Home): it comes last, so that each
@@ -78,6 +82,8 @@ void shootDestinations(Scheme scheme)
         SCOPED_TRACE(row->route.toStdString());
         program.press(row->shortcut.toLower());
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected ") + row->route)) << program.log().toStdString();
+        // The selection is logged before the page is drawn.
+        settleDrawing();
         const QImage shot =
             program.screenshot(QStringLiteral("gallery-%1-%2").arg(row->route, schemeName(scheme)));
         EXPECT_GT(coloursIn(shot, program.mainWindow()), 12);
