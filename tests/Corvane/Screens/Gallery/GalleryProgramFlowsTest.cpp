@@ -53,8 +53,8 @@ void shootOnboarding(Scheme scheme)
     HttpTestServer hub;
     ASSERT_TRUE(hub.listen());
     serveTinyModel(hub, HttpReply::text(404, "not here"));
-    ScreenProgram program(
-        {QStringLiteral("com.norrik.Corvane.OnboardingPermissions"), QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.OnboardingPermissions"),
+                           QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
     if (darkUnavailable(program, scheme))
         GTEST_SKIP() << "the session already has a settings portal";
     configure(program, {}, [&hub](UserDefaults &defaults) {

@@ -84,8 +84,7 @@ void shootDestinations(Scheme scheme)
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected ") + row->route)) << program.log().toStdString();
         // The selection is logged before the page is drawn.
         settleDrawing();
-        const QImage shot =
-            program.screenshot(QStringLiteral("gallery-%1-%2").arg(row->route, schemeName(scheme)));
+        const QImage shot = program.screenshot(QStringLiteral("gallery-%1-%2").arg(row->route, schemeName(scheme)));
         EXPECT_GT(coloursIn(shot, program.mainWindow()), 12);
     }
 }
@@ -229,8 +228,9 @@ void shootPagesAndSidebarRows(Scheme scheme)
 // an auxiliary window, the program test that does; the route gallery
 // (RouteGallery.*) shows every one of them and its popups besides.
 const std::vector<std::pair<QString, QString>> kRoutesShotByHand = {
-    {QStringLiteral("recentlyDeleted"), QStringLiteral("GalleryProgram.PagesAndSidebarRows*, "
-                                                       "GalleryProgram.RecentlyDeletedConfirmations*")},
+    {QStringLiteral("recentlyDeleted"),
+     QStringLiteral("GalleryProgram.PagesAndSidebarRows*, "
+                    "GalleryProgram.RecentlyDeletedConfirmations*")},
     {QStringLiteral("addPeople"), QStringLiteral("GalleryProgram.PagesAndSidebarRows*")},
     {QStringLiteral("person"), QStringLiteral("GalleryProgram.PagesAndSidebarRows*")},
     {QStringLiteral("support"), QStringLiteral("GalleryProgram.PagesAndSidebarRows*")},

@@ -106,18 +106,18 @@ void driveTheNewMemoScreen(PulseFixture &pulse, bool dark)
     const QImage beforeChooser = program.screenshot(QStringLiteral("voice-memo-program-file-chooser-") + scheme);
     program.press(QStringLiteral("space"));
     const QImage chooser = program.screenshotOnceChanged(QStringLiteral("voice-memo-program-file-chooser-") + scheme,
-                                                 beforeChooser);
+                                                         beforeChooser);
     ASSERT_FALSE(chooser.isNull()) << "the file chooser opens";
     program.press(QStringLiteral("Escape"));
     const QImage closed = program.screenshotOnceChanged(QStringLiteral("voice-memo-program-device-picker-") + scheme,
-                                                chooser);
+                                                        chooser);
     ASSERT_FALSE(closed.isNull()) << "Escape closes the file chooser";
 
     // The picker lists both microphones; the second one is picked from the
     // keyboard, and the picker then names it.
     program.click(kDevicePicker);
     const QImage open = program.screenshotOnceChanged(QStringLiteral("voice-memo-program-device-picker-") + scheme,
-                                              closed);
+                                                      closed);
     ASSERT_FALSE(open.isNull()) << "the picker opens";
     program.press(QStringLiteral("Down"));
     program.press(QStringLiteral("Down"));
@@ -275,7 +275,7 @@ TEST(VoiceMemoProgram, SchedulesTheMemoIntoTheCalendarFolder)
         program.press(QStringLiteral("space"));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("status(calendar) -> granted")));
         const QImage sheet = program.screenshotOnceChanged(QStringLiteral("voice-memo-program-schedule-") + scheme,
-                                                   before);
+                                                           before);
         ASSERT_FALSE(sheet.isNull()) << "the schedule sheet opens";
 
         program.press(QStringLiteral("Return"));
@@ -492,6 +492,7 @@ TEST(VoiceMemoProgram, TheBoothShowsTheSpokenWordsWhileRecordingAndTheTranscript
         const QString stored = storedWords(program.dataFolder());
         const WordErrorRate transcribed = WordErrorRate::of(speech.text(), stored);
         std::printf("booth memo transcript (%s): %s\n", qPrintable(scheme), qPrintable(transcribed.summary()));
-        EXPECT_LE(transcribed.rate(), kStoredErrorLimit) << WordErrorRate::alignment(speech.text(), stored).toStdString();
+        EXPECT_LE(transcribed.rate(), kStoredErrorLimit)
+            << WordErrorRate::alignment(speech.text(), stored).toStdString();
     }
 }
