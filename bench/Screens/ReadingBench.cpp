@@ -218,11 +218,11 @@ void BM_PlaybackTick(benchmark::State &state)
     }
     viewModel->setBodyMode(state.range(0) == 1 ? TranscriptReadingViewModel::BodyMode::Segments
                                                : TranscriptReadingViewModel::BodyMode::Paragraphs);
-    const double step = 0.1 / viewModel->totalDuration();
+    const double step = 0.1 / viewModel->player()->totalDuration();
     double position = 0.25;
     for (auto _ : state) {
         position += step;
-        viewModel->setPlaybackPosition(position);
+        viewModel->player()->setPlaybackPosition(position);
     }
     fixture().close();
 }

@@ -19,6 +19,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -384,6 +385,38 @@ bool ScreenProgram::waitForLog(const QString &text, int times, std::chrono::mill
 QImage ScreenProgram::screenshot(const QString &name)
 {
     return screenshot(name, m_window);
+}
+
+namespace {
+
+// How many pixels of a grid 4 apart differ between two shots of the screen.
+int changedSamples(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int changed = 0;
+    for (int y = 0; y < a.height(); y += 4)
+        for (int x = 0; x < a.width(); x += 4)
+            changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return changed;
+}
+
+} // namespace
+
+QImage ScreenProgram::screenshotOnceChanged(const QString &name, const QImage &before)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QImage last = before;
+    while (clock.elapsed() < 10'000) {
+        const QImage shot = screenshot(name);
+        // Settled: two shots in a row alike but for a blinking text cursor
+        // (a few samples of the grid).
+        if (changedSamples(shot, before) > 500 && changedSamples(shot, last) <= 8)
+            return shot;
+        last = shot;
+    }
+    return {};
 }
 
 bool ScreenProgram::waitForDrawn(const QString &window, QImage *screen)

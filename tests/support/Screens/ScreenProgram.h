@@ -140,6 +140,12 @@ public:
     // unpainted window); the screen as seen then in `screen`. False after
     // 30 s.
     static bool waitForDrawn(const QString &window, QImage *screen = nullptr);
+    // The same once something drawn inside the main window that no log line
+    // announces (a popup, a sheet, a confirmation) has come or gone: the
+    // shot differs from `before` in more than a focus ring's worth of
+    // pixels and has held still between two shots. A null image when that
+    // never happened.
+    QImage screenshotOnceChanged(const QString &name, const QImage &before);
 
 private:
     bool installSpeechModel(QString (*makeFolder)(const QString &parent, const QString &variant));

@@ -52,13 +52,13 @@ StudioScreen {
             screen.viewModel.noteBodyShown()
     }
 
-    readonly property real clampedPosition: Math.min(Math.max(screen.viewModel.playbackPosition, 0), 1)
+    readonly property real clampedPosition: Math.min(Math.max(screen.viewModel.player.playbackPosition, 0), 1)
 
     // Moves the playhead by `seconds`, never before the start or past the end.
     function skip(seconds: real) {
-        const total = screen.viewModel.totalDuration;
+        const total = screen.viewModel.player.totalDuration;
         const step = total > 0 ? seconds / total : 0;
-        screen.viewModel.seek(Math.min(1, Math.max(0, screen.clampedPosition + step)));
+        screen.viewModel.player.seek(Math.min(1, Math.max(0, screen.clampedPosition + step)));
     }
 
     // The title while there is no transcript to read; empty: the
@@ -362,7 +362,7 @@ StudioScreen {
                     if (videoLoader.shown)
                         videoLoader.setSource(Qt.resolvedUrl("../Transcript/VideoPlayerView.qml"), {
                             "vm": screen.viewModel.video,
-                            "startSeconds": screen.viewModel.playbackPosition * screen.viewModel.totalDuration
+                            "startSeconds": screen.viewModel.player.playbackPosition * screen.viewModel.player.totalDuration
                         })
                     else
                         videoLoader.source = ""
@@ -427,10 +427,10 @@ StudioScreen {
                             Layout.topMargin: 22
                             eyebrow: screen.viewModel.eyebrow
                             title: screen.viewModel.title
-                            isPlaying: screen.viewModel.isPlaying
-                            recordingTime: ReadingFormat.time(screen.clampedPosition * screen.viewModel.totalDuration)
-                            totalDuration: ReadingFormat.time(screen.viewModel.totalDuration)
-                            onPlayPause: screen.viewModel.togglePlayback()
+                            isPlaying: screen.viewModel.player.isPlaying
+                            recordingTime: ReadingFormat.time(screen.clampedPosition * screen.viewModel.player.totalDuration)
+                            totalDuration: ReadingFormat.time(screen.viewModel.player.totalDuration)
+                            onPlayPause: screen.viewModel.player.togglePlayback()
                             onSkipBack: screen.skip(-5)
                             onSkipForward: screen.skip(5)
                         }
@@ -441,9 +441,9 @@ StudioScreen {
                             Layout.leftMargin: 28
                             Layout.rightMargin: 28
                             Layout.topMargin: 16
-                            peaks: screen.viewModel.waveformPeaks
+                            peaks: screen.viewModel.player.waveformPeaks
                             playheadFraction: screen.clampedPosition
-                            playheadTimecode: ReadingFormat.time(playheadFraction * screen.viewModel.totalDuration)
+                            playheadTimecode: ReadingFormat.time(playheadFraction * screen.viewModel.player.totalDuration)
                             markers: screen.viewModel.marginalia.timelineMarkers
                             notes: screen.viewModel.marginalia.timelineNotes
                             takes: screen.viewModel.marginalia.timelineTakes
@@ -532,7 +532,7 @@ StudioScreen {
                 Layout.rightMargin: 20
                 Layout.topMargin: 8
                 Layout.bottomMargin: 8
-                player: screen.viewModel
+                player: screen.viewModel.player
             }
         }
 

@@ -15,7 +15,6 @@
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Worker.h"
-#include "Recording/Playback/MixedPlaybackResolver.h"
 
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -147,11 +146,11 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
     , m_context(context)
     , m_edits(context)
     , m_defaults(defaults)
-    , m_speedKey(speedKey)
     , m_record(std::move(transcript))
     , m_blocks(blockRoles().names())
     , m_segments(segmentRoles().names())
-    , m_speed(ReadingFormat::snapSpeed(defaults.value(speedKey)))
+    , m_player({defaults, speedKey, std::move(playbackFactory), recordingsDirectory},
+               [this](double playhead) { followPlayhead(playhead); }, this)
     , m_options(defaults, this)
     , m_meetingHeader(
           [this](const std::shared_ptr<Meeting> &meeting, bool favorite) {
@@ -177,15 +176,13 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
                  {[this](const TranscriptEdit &edit) { return kept(edit); },
                   [this](const QString &event, const AnalyticsProperties &properties) { report(event, properties); }},
                  this)
-    , m_favorites({[this](double fraction) { seek(fraction); },
+    , m_favorites({[this](double fraction) { m_player.seek(fraction); },
                    [this](const QString &segmentId) {
                        // Set anew, so the same favourite picked twice scrolls twice.
                        setScrollTarget(QString());
                        setScrollTarget(segmentId);
                    }},
                   this)
-    , m_playbackFactory(std::move(playbackFactory))
-    , m_recordingsDirectory(recordingsDirectory)
 {
     const QStringList watched{Transcript::entity().name, Segment::entity().name, Speaker::entity().name,
                               Meeting::entity().name};
@@ -200,21 +197,8 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
 
 void TranscriptReadingViewModel::startPlayback()
 {
-    if (!m_transcript || m_playback)
-        return;
-    std::optional<PlaybackSource> source;
-    if (const auto recording = m_transcript->recording()) {
-        source = TranscriptPlayback::resolveSource(*recording, m_recordingsDirectory.isEmpty()
-                                                                   ? MixedPlaybackResolver::defaultRecordingsDirectory()
-                                                                   : m_recordingsDirectory);
-        if (!source)
-            log().notice(u"no playable audio for recording %1", pub(uuidText(recording->id())));
-    }
-    m_playback =
-        std::make_unique<TranscriptPlayback>(m_playbackFactory, std::move(source), uuidText(m_transcript->id()));
-    m_playback->onTick = [this](double fraction) { setPlaybackPosition(fraction); };
-    m_playback->onEnded = [this] { Q_EMIT playbackStateChanged(); };
-    Q_EMIT playbackStateChanged();
+    if (m_transcript)
+        m_player.start(m_transcript->recording().get(), uuidText(m_transcript->id()));
 }
 
 void TranscriptReadingViewModel::followRecording(PersistentIdentifier recording)
@@ -254,12 +238,6 @@ void TranscriptReadingViewModel::takeUpFollowedTranscript()
 }
 
 TranscriptReadingViewModel::~TranscriptReadingViewModel() = default;
-
-void TranscriptReadingViewModel::togglePlayback()
-{
-    if (m_playback && m_playback->toggle(m_position, m_speed))
-        Q_EMIT playbackStateChanged();
-}
 
 void TranscriptReadingViewModel::reload()
 {
@@ -305,7 +283,7 @@ void TranscriptReadingViewModel::reload()
     auto shared = std::make_shared<ReadBody>(ReadBody{std::move(reader), std::move(source)});
     const int generation = ++m_buildGeneration;
     run(
-        [shared, id = *m_record, playhead = playheadSeconds(),
+        [shared, id = *m_record, playhead = m_player.playheadSeconds(),
          untitled = TranscriptMarginalia::untitledMarkerTitle()]() -> QCoro::Task<std::optional<LoadedBody>> {
             auto work = runOnWorker([shared, id, playhead, untitled]() -> std::optional<LoadedBody> {
                 std::optional<BlockSource> source = std::move(shared->source);
@@ -381,12 +359,13 @@ void TranscriptReadingViewModel::adoptSource(BlockSource source, double recorded
                                              const std::shared_ptr<Meeting> &meeting)
 {
     m_source = std::move(source);
-    m_totalDuration = recordedDuration;
-    if (!(m_totalDuration > 0)) {
-        m_totalDuration = 0;
+    double totalDuration = recordedDuration;
+    if (!(totalDuration > 0)) {
+        totalDuration = 0;
         for (const BlockSegment &segment : m_source.segments)
-            m_totalDuration = std::max(m_totalDuration, segment.endSeconds);
+            totalDuration = std::max(totalDuration, segment.endSeconds);
     }
+    m_player.show(totalDuration, m_peaks);
     // The header names the people of the transcript shown, not of the
     // meeting's first recording.
     std::vector<TranscriptMeetingHeader::Person> people;
@@ -394,13 +373,8 @@ void TranscriptReadingViewModel::adoptSource(BlockSource source, double recorded
         people.push_back({speaker.id, speaker.name, ReadingFormat::speakerColor(speaker.color)});
     m_meetingHeader.load(meeting, people);
     publishSegments();
-    m_favorites.show(m_source, m_totalDuration);
-    m_marginalia.show(m_source.recording, m_totalDuration, playheadSeconds());
-}
-
-double TranscriptReadingViewModel::playheadSeconds() const
-{
-    return std::clamp(m_position, 0.0, 1.0) * m_totalDuration;
+    m_favorites.show(m_source, totalDuration);
+    m_marginalia.show(m_source.recording, totalDuration, m_player.playheadSeconds());
 }
 
 std::vector<int> TranscriptReadingViewModel::currentParagraphs(double playhead) const
@@ -431,7 +405,7 @@ std::vector<int> TranscriptReadingViewModel::currentSegments(double playhead) co
 
 void TranscriptReadingViewModel::publishBlocks()
 {
-    const double playhead = playheadSeconds();
+    const double playhead = m_player.playheadSeconds();
     const double shifted = playhead + m_source.startTimestampOffset; // the paragraphs' time
     for (TranscriptBlock &block : m_built) {
         if (auto *paragraph = std::get_if<ParagraphData>(&block))
@@ -469,7 +443,7 @@ void TranscriptReadingViewModel::markCurrentSegments(const std::vector<int> &cur
 
 void TranscriptReadingViewModel::publishSegments()
 {
-    const double playhead = playheadSeconds();
+    const double playhead = m_player.playheadSeconds();
     const std::vector<int> current = currentSegments(playhead);
     notePlayheadSegment(current);
     if (!m_transcript || m_bodyMode != BodyMode::Segments)
@@ -595,16 +569,10 @@ void TranscriptReadingViewModel::setSearchText(const QString &text)
     Q_EMIT searchTextChanged();
 }
 
-void TranscriptReadingViewModel::setPlaybackPosition(double fraction)
+void TranscriptReadingViewModel::followPlayhead(double playhead)
 {
-    if (!std::isfinite(fraction))
-        return;
-    if (fraction == m_position)
-        return;
-    m_position = fraction;
     // A playback tick moves the playhead ten times a second: the rows are
     // made again only when what is under the playhead changed.
-    const double playhead = playheadSeconds();
     if (currentParagraphs(playhead) != m_publishedParagraphs)
         publishBlocks();
     const std::vector<int> segments = currentSegments(playhead);
@@ -612,23 +580,11 @@ void TranscriptReadingViewModel::setPlaybackPosition(double fraction)
     if (m_bodyMode == BodyMode::Segments && segments != m_publishedSegments)
         markCurrentSegments(segments);
     m_marginalia.followPlayhead(playhead);
-    Q_EMIT playbackPositionChanged();
-}
-
-void TranscriptReadingViewModel::seek(double fraction)
-{
-    if (!std::isfinite(fraction))
-        return;
-    ++m_seekCount;
-    m_position = -1; // always announce the committed seek
-    setPlaybackPosition(std::clamp(fraction, 0.0, 1.0));
-    if (m_playback)
-        m_playback->seek(m_position);
 }
 
 void TranscriptReadingViewModel::seekToMark(const QString &id)
 {
-    if (!m_source.recording || !(m_totalDuration > 0))
+    if (!m_source.recording)
         return;
     const QUuid wanted(id);
     std::optional<double> seconds;
@@ -645,7 +601,7 @@ void TranscriptReadingViewModel::seekToMark(const QString &id)
             seconds = note.timecodeSeconds;
     }
     if (seconds)
-        seek(*seconds / m_totalDuration);
+        m_player.seekToSeconds(*seconds);
 }
 
 QList<double> TranscriptReadingViewModel::previewStarts() const
@@ -669,18 +625,6 @@ bool TranscriptReadingViewModel::setStartTimestampOffset(double offset)
         return true;
     return kept(m_edits.save(QStringLiteral("start timestamp offset of %1").arg(uuidText(transcript->id())),
                              [&] { transcript->setStartTimestampOffset(offset); }));
-}
-
-void TranscriptReadingViewModel::setPlaybackSpeed(double rate)
-{
-    const double snapped = ReadingFormat::snapSpeed(rate);
-    m_defaults.setValue(m_speedKey, snapped);
-    if (m_playback)
-        m_playback->setRate(snapped);
-    if (snapped == m_speed)
-        return;
-    m_speed = snapped;
-    Q_EMIT playbackSpeedChanged();
 }
 
 TranscriptEditService::Segments TranscriptReadingViewModel::segmentsById(const QStringList &segmentIds) const
@@ -826,7 +770,7 @@ void TranscriptReadingViewModel::toggleFavorite(const QString &segmentId)
             shown.isFavorite = !was;
     }
     publishSegments();
-    m_favorites.show(m_source, m_totalDuration);
+    m_favorites.show(m_source, m_player.totalDuration());
 }
 
 void TranscriptReadingViewModel::toggleIgnored(const QString &segmentId)

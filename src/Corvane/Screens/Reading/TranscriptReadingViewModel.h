@@ -4,9 +4,7 @@
 // as display blocks (paragraphs, marker rules, take breaks; built on a worker
 // thread from a snapshot of the records), or as its segments, one row each;
 // the playhead, which marks the current paragraph and segment; the search
-// term the paragraph rows highlight; the playback speed (snapped to a fixed
-// speed and stored under "playback.transcript.lastSpeed", or under the key the
-// page is given: dictations remember their own); and the segment
+// term the paragraph rows highlight; and the segment
 // actions of a segment row's menu (reassign or unassign the speaker, toggle
 // favourite and ignored), each saved at once through the transcript edit
 // service — a failed save puts the record back as it was and says why.
@@ -22,9 +20,10 @@
 // (TranscriptSpeakers) are reported to the analytics client, when the page
 // has one.
 //
-// Playback plays the recording's audio (TranscriptPlayback) when there is
-// an audio server and the audio resolves; otherwise the page shows the
-// audio as unavailable and seeking moves only the reading position.
+// Playback, its playhead and its speed are the page's player
+// (TranscriptPlayer): the speed is stored under
+// "playback.transcript.lastSpeed", or under the key the page is given
+// (dictations remember their own).
 
 #include "Corvane/Screens/Reading/TranscriptBlocks.h"
 #include "Corvane/Screens/Reading/TranscriptDisplayOptions.h"
@@ -32,6 +31,7 @@
 #include "Corvane/Screens/Reading/TranscriptMarginalia.h"
 #include "Corvane/Screens/Reading/TranscriptMeetingHeader.h"
 #include "Corvane/Screens/Reading/TranscriptPlayback.h"
+#include "Corvane/Screens/Reading/TranscriptPlayer.h"
 #include "Corvane/Screens/Reading/TranscriptSpeakers.h"
 #include "Corvane/Screens/Insights/TranscriptActionItemsViewModel.h"
 #include "Corvane/Screens/Insights/TranscriptChatViewModel.h"
@@ -89,15 +89,9 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::TranscriptTranslationViewModel *translation READ translation CONSTANT FINAL)
     Q_PROPERTY(BodyMode bodyMode READ bodyMode WRITE setBodyMode NOTIFY bodyModeChanged FINAL)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
-    Q_PROPERTY(
-        double playbackPosition READ playbackPosition WRITE setPlaybackPosition NOTIFY playbackPositionChanged FINAL)
-    Q_PROPERTY(double totalDuration READ totalDuration NOTIFY loaded FINAL)
-    Q_PROPERTY(bool hasPlayableAudio READ hasPlayableAudio NOTIFY playbackStateChanged FINAL)
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackStateChanged FINAL)
-    Q_PROPERTY(QByteArray waveformPeaks READ waveformPeaks NOTIFY loaded FINAL)
-    Q_PROPERTY(double playbackSpeed READ playbackSpeed WRITE setPlaybackSpeed NOTIFY playbackSpeedChanged FINAL)
+    // The playhead, the audio and its speed, as a PlaybackBar reads them.
+    Q_PROPERTY(Corvane::TranscriptPlayer *player READ player CONSTANT FINAL)
     Q_PROPERTY(double startTimestampOffset READ startTimestampOffset NOTIFY loaded FINAL)
-    Q_PROPERTY(int seekCount READ seekCount NOTIFY playbackPositionChanged FINAL)
     // The outline rail and the timeline's marks.
     Q_PROPERTY(Corvane::TranscriptMarginalia *marginalia READ marginalia CONSTANT FINAL)
     Q_PROPERTY(QList<double> previewStarts READ previewStarts NOTIFY loaded FINAL)
@@ -198,25 +192,11 @@ public:
     void setBodyMode(BodyMode mode);
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
-    double playbackPosition() const { return m_position; }
-    // Moves the reading position without seeking (a scrubber being dragged).
-    void setPlaybackPosition(double fraction);
-    double totalDuration() const { return m_totalDuration; }
-    bool hasPlayableAudio() const { return m_playback && m_playback->isAvailable(); }
-    bool isPlaying() const { return m_playback && m_playback->isPlaying(); }
-    // Pauses when playing, else plays from the playhead at the current speed.
-    Q_INVOKABLE void togglePlayback();
-    QByteArray waveformPeaks() const { return m_peaks; }
-    double playbackSpeed() const { return m_speed; }
-    void setPlaybackSpeed(double rate);
+    TranscriptPlayer *player() { return &m_player; }
     double startTimestampOffset() const { return m_source.startTimestampOffset; }
-    // How many seeks were committed (a drag commits one, at its end).
-    int seekCount() const { return m_seekCount; }
     const std::vector<TranscriptBlock> &builtBlocks() const { return m_built; }
     TranscriptMarginalia *marginalia() { return &m_marginalia; }
 
-    // Commits a position (the end of a drag, a click, a slider change).
-    Q_INVOKABLE void seek(double fraction);
     // The first three segment starts in time order (unshifted), for the
     // start-timestamp sheet's preview.
     QList<double> previewStarts() const;
@@ -258,9 +238,6 @@ Q_SIGNALS:
     void bodyModeChanged();
     void selectedTabChanged();
     void searchTextChanged();
-    void playbackPositionChanged();
-    void playbackSpeedChanged();
-    void playbackStateChanged();
     // After each build of the blocks has been published.
     void blocksBuilt();
     void currentVideoSegmentChanged();
@@ -300,7 +277,8 @@ private:
     std::vector<int> currentParagraphs(double playhead) const;
     std::vector<int> currentSegments(double playhead) const;
     void followVideo();
-    double playheadSeconds() const;
+    // Marks the rows under the playhead (in seconds) after it moved.
+    void followPlayhead(double playhead);
     // The shown transcript's segments with these ids (none without one).
     TranscriptEditService::Segments segmentsById(const QStringList &segmentIds) const;
     void report(const QString &event, const AnalyticsProperties &properties = {});
@@ -312,7 +290,6 @@ private:
     ModelContext &m_context;
     TranscriptEditService m_edits;
     UserDefaults &m_defaults;
-    const SettingKey<double> &m_speedKey;
     std::optional<PersistentIdentifier> m_record;
     std::shared_ptr<Transcript> m_transcript;
     BlockSource m_source;
@@ -325,18 +302,13 @@ private:
     bool m_missing = false;
     BodyMode m_bodyMode = BodyMode::Paragraphs;
     QString m_searchText;
-    double m_position = 0;
-    double m_totalDuration = 0;
     QByteArray m_peaks;
-    double m_speed = 1.0;
-    int m_seekCount = 0;
     int m_buildGeneration = 0;
     int m_currentSegment = -1;
     // What the published rows mark as current, so a playback tick that
     // moves within them republishes nothing.
     std::vector<int> m_publishedParagraphs;
     std::vector<int> m_publishedSegments;
-    std::unique_ptr<TranscriptPlayback> m_playback;
     std::unique_ptr<TranscriptExportViewModel> m_exports;
     std::optional<TranscriptInsightsServices> m_insights;
     AnalyticsClient *m_analytics = nullptr;
@@ -348,13 +320,12 @@ private:
     std::unique_ptr<TranscriptTranslationViewModel> m_translation;
     std::unique_ptr<TranscriptVideoViewModel> m_video;
     QString m_videoSegment;
+    TranscriptPlayer m_player;
     TranscriptDisplayOptions m_options;
     TranscriptMeetingHeader m_meetingHeader;
     TranscriptMarginalia m_marginalia;
     TranscriptSpeakers m_speakers;
     TranscriptFavorites m_favorites;
-    TranscriptPlayback::ControllerFactory m_playbackFactory;
-    QString m_recordingsDirectory;
     // The recording whose transcript the page waits for; see followRecording().
     std::optional<PersistentIdentifier> m_recordingToFollow;
     QMetaObject::Connection m_followSaves;

@@ -2,12 +2,16 @@
 # - a QML file imports a stock Qt Quick Controls style (QtQuick.Controls.Basic,
 #   .Fusion, .Material, ...);
 # - a QML file declares a Qt Quick Controls control the design system's style
-#   does not draw (the style falls back to Basic for those, e.g. TabBar);
+#   does not draw (the style falls back to Basic for those, e.g. TabBar), by
+#   its plain name or through an import alias other than the templates';
 # - a QML file declares a stock message, colour or font dialog (confirmations
 #   are StudioConfirmation; only the desktop's file and folder pickers come
 #   from QtQuick.Dialogs);
-# - a C++ file picks a style of its own, or makes a QML engine or view and
-#   never calls installDesignSystem, which selects the design system's style.
+# - a C++ file picks a style of its own, holds QML text that imports a stock
+#   style, or makes a QML engine or view and never calls installDesignSystem,
+#   which selects the design system's style;
+# - a build or script file (CMake, shell, desktop entry) picks a style
+#   through the environment.
 #
 #   cmake -DSOURCE_ROOT=<repository> -DALLOW_LIST=<file> -P CheckStockStyles.cmake
 #
@@ -76,6 +80,28 @@ foreach(path IN LISTS screen_files)
     string(STRIP "${first}" first)
     list(APPEND offences "${path}: a control the design system does not draw: ${first}")
   endif()
+  # The same through an alias ("import QtQuick.Controls as C", then
+  # "C.TabBar {"): only the templates' own aliases may qualify such a name.
+  file(STRINGS "${SOURCE_ROOT}/${path}" template_imports REGEX "^[ \t]*import[ \t]+QtQuick\\.Templates[ \t0-9.]*as[ \t]+[A-Za-z_]")
+  set(template_aliases "")
+  foreach(line IN LISTS template_imports)
+    if(line MATCHES "as[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND template_aliases "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  file(STRINGS "${SOURCE_ROOT}/${path}" qualified
+       REGEX "(^|[^A-Za-z0-9_.])[A-Za-z_][A-Za-z0-9_]*\\.(${unstyled_pattern}|${stock_dialogs})[ \t]*\\{")
+  foreach(line IN LISTS qualified)
+    string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\.(${unstyled_pattern}|${stock_dialogs})[ \t]*\\{" uses "${line}")
+    foreach(use IN LISTS uses)
+      string(REGEX REPLACE "\\..*" "" alias "${use}")
+      if(NOT alias IN_LIST template_aliases)
+        string(STRIP "${line}" line)
+        list(APPEND offences "${path}: a control the design system does not draw: ${line}")
+        break()
+      endif()
+    endforeach()
+  endforeach()
 endforeach()
 
 file(GLOB_RECURSE cpp_files RELATIVE "${SOURCE_ROOT}" "${SOURCE_ROOT}/src/*.cpp" "${SOURCE_ROOT}/src/*.h"
@@ -88,7 +114,8 @@ foreach(path IN LISTS cpp_files)
   if(path IN_LIST allowed)
     continue()
   endif()
-  file(STRINGS "${SOURCE_ROOT}/${path}" hits REGEX "QQuickStyle::setStyle|QQuickStyle::setFallbackStyle|QT_QUICK_CONTROLS_STYLE")
+  file(STRINGS "${SOURCE_ROOT}/${path}" hits
+       REGEX "QQuickStyle::setStyle|QQuickStyle::setFallbackStyle|QT_QUICK_CONTROLS_STYLE|QT_QUICK_CONTROLS_FALLBACK_STYLE|import[ \t]+QtQuick\\.Controls\\.(${styles})([ \t.;\\]|$)")
   if(hits)
     list(GET hits 0 first)
     string(STRIP "${first}" first)
@@ -105,6 +132,22 @@ foreach(path IN LISTS cpp_files)
       string(STRIP "${first}" first)
       list(APPEND offences "${path}: a QML engine without installDesignSystem: ${first}")
     endif()
+  endif()
+endforeach()
+# Build and script files that would hand a style to every program they start.
+file(GLOB_RECURSE build_files RELATIVE "${SOURCE_ROOT}" "${SOURCE_ROOT}/CMakeLists.txt" "${SOURCE_ROOT}/cmake/*"
+     "${SOURCE_ROOT}/src/*CMakeLists.txt" "${SOURCE_ROOT}/tests/*CMakeLists.txt" "${SOURCE_ROOT}/bench/*CMakeLists.txt"
+     "${SOURCE_ROOT}/tools/*CMakeLists.txt" "${SOURCE_ROOT}/scripts/*" "${SOURCE_ROOT}/data/*.desktop"
+     "${SOURCE_ROOT}/data/*.desktop.in")
+foreach(path IN LISTS build_files)
+  if(path IN_LIST allowed)
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_ROOT}/${path}" hits REGEX "QT_QUICK_CONTROLS_STYLE|QT_QUICK_CONTROLS_FALLBACK_STYLE")
+  if(hits)
+    list(GET hits 0 first)
+    string(STRIP "${first}" first)
+    list(APPEND offences "${path}: a style chosen by the environment: ${first}")
   endif()
 endforeach()
 file(GLOB_RECURSE conf_files RELATIVE "${SOURCE_ROOT}" "${SOURCE_ROOT}/src/*qtquickcontrols2.conf")

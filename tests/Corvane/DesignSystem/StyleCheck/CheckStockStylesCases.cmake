@@ -17,7 +17,12 @@ set(cases
   "engine without the style|src/A/main.cpp|int main() { QQmlApplicationEngine engine{} }|fails"
   "engine with the style|src/A/main.cpp|int main() { QQmlEngine engine{} installDesignSystem(engine, nullptr) }|passes"
   "style by name|src/A/main.cpp|void f() { QQuickStyle::setStyle(\"Fusion\") }|fails"
-  "style by configuration|src/A/qtquickcontrols2.conf|Style=Material|fails")
+  "style by configuration|src/A/qtquickcontrols2.conf|Style=Material|fails"
+  "unstyled control through an alias|src/A/View.qml|import QtQuick.Controls as C\nItem { C.TabBar { } }|fails"
+  "template alias of another name|src/A/View.qml|import QtQuick.Templates as Templates\nTemplates.TabBar {}|passes"
+  "stock style in QML text|tests/A/ViewTest.cpp|auto qml = \"import QtQuick.Controls.Fusion\\nItem {}\"|fails"
+  "style by the environment|tests/A/CMakeLists.txt|set_tests_properties(a PROPERTIES ENVIRONMENT QT_QUICK_CONTROLS_STYLE=Basic)|fails"
+  "style by a script|scripts/run.sh|export QT_QUICK_CONTROLS_STYLE=Material|fails")
 
 set(failures "")
 foreach(row IN LISTS cases)

@@ -446,8 +446,8 @@ TEST(DictationsScreens, TheRouteTableOpensADictationAtTheSpeedDictationsRemember
                                                                      spoken->persistentModelID());
     ASSERT_NE(detail, nullptr);
     EXPECT_FALSE(detail->isMissing());
-    EXPECT_DOUBLE_EQ(detail->playbackSpeed(), 1.0) << "the first dictation plays at 1.0";
-    detail->setPlaybackSpeed(1.5);
+    EXPECT_DOUBLE_EQ(detail->player()->playbackSpeed(), 1.0) << "the first dictation plays at 1.0";
+    detail->player()->setPlaybackSpeed(1.5);
     EXPECT_DOUBLE_EQ(fixture.defaults().value(TranscriptReadingViewModel::dictationLastSpeed), 1.5);
     EXPECT_DOUBLE_EQ(fixture.defaults().value(TranscriptReadingViewModel::lastSpeed), 1.0)
         << "library transcripts keep their own speed";
@@ -456,7 +456,7 @@ TEST(DictationsScreens, TheRouteTableOpensADictationAtTheSpeedDictationsRemember
                                                                     silent->persistentModelID());
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isMissing());
-    EXPECT_DOUBLE_EQ(empty->playbackSpeed(), 1.5) << "the next dictation opens at the remembered speed";
+    EXPECT_DOUBLE_EQ(empty->player()->playbackSpeed(), 1.5) << "the next dictation opens at the remembered speed";
 }
 
 TEST(DictationsScreenshots, TheListSelectModeTheEmptyPageAndADictationInBothSchemes)

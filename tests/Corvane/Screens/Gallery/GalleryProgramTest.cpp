@@ -1,26 +1,26 @@
 // The gallery: the real `corvane` shows every sidebar destination that has a
 // Go shortcut and every settings pane of the screen table, the destinations
 // the sidebar's rows reach (Recently Deleted, People, a person, Support), the
-// pushed pages (a transcript with its popups, a meeting, a dictation; the voice-memo pages
-// need a microphone and are shot by the voice-memo program tests) and the library
-// card's menu, in the light and the dark scheme, and saves one screenshot of
-// each
-// (build/artefacts/screens/gallery-<route>-<scheme>.png) for a person to look
-// over. A route added to the table is in the next run's gallery. Each shot
-// must show a drawn screen: the log names the route, and the window holds more
-// than a few colours (a blank or an unstyled window would not).
-#include "Corvane/App/AppSettings.h"
+// pushed pages (a transcript with its popups, a meeting, a dictation) and the
+// library card's menu, in the light and the dark scheme, and saves one
+// screenshot of each (build/artefacts/screens/gallery-<route>-<scheme>.png)
+// for a person to look over; the screens that take steps to reach are in
+// GalleryProgramFlowsTest.cpp. A destination or pane added to the table is in
+// the next run's gallery; any other route must be named below with the test
+// that shoots it, or the gallery fails. Each shot must show a drawn screen:
+// the log names the route, and the window holds more than a few colours (a
+// blank or an unstyled window would not).
 #include "Corvane/App/ScreenTable.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Models/Recording.h"
 #include "Models/RecordingSource.h"
 #include "Models/Transcript.h"
 #include "Platform/Store/ModelContext.h"
-#include "Platform/UserDefaults.h"
 
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenProgram.h"
-#include "support/TestDisplay.h"
+
+#include "GalleryShots.h"
 
 #include <QImage>
 #include <QSet>
@@ -36,15 +36,9 @@
 
 using namespace Corvane;
 using namespace Corvane::Testing;
+using namespace Corvane::Testing::GalleryShots;
 
 namespace {
-
-enum class Scheme { light, dark };
-
-QString schemeName(Scheme scheme)
-{
-    return scheme == Scheme::light ? QStringLiteral("light") : QStringLiteral("dark");
-}
 
 // The sidebar destinations the keyboard reaches (Ctrl+1…6), gated ones too.
 std::vector<const ScreenRoute *> shortcutDestinations()
@@ -68,33 +62,6 @@ std::vector<QString> settingsPanes()
     return panes;
 }
 
-// Distinct colours inside `window` on `shot`, counted on a coarse grid: a
-// drawn screen has text, symbols and fills; a blank one has one or two.
-int coloursIn(const QImage &shot, const QString &window)
-{
-    const QRect frame = TestDisplay::geometry(window).intersected(shot.rect());
-    QSet<QRgb> colours;
-    for (int y = frame.top(); y < frame.bottom(); y += 3) {
-        for (int x = frame.left(); x < frame.right(); x += 3)
-            colours.insert(shot.pixel(x, y));
-    }
-    return int(colours.size());
-}
-
-// Writes the settings a gallery run starts from: every gated screen shown,
-// and the settings window opening at `settingsPane` (when given).
-void configure(ScreenProgram &program, const QString &settingsPane = {})
-{
-    program.configure([&settingsPane](UserDefaults &defaults) {
-        for (const ScreenRoute &row : ScreenTable::routes().rows()) {
-            if (row.gate)
-                defaults.setValue(*row.gate, true);
-        }
-        if (!settingsPane.isEmpty())
-            defaults.setValue(AppSettings::settingsLastCategory, settingsPane.mid(int(qstrlen("settings."))));
-    });
-}
-
 void shootDestinations(Scheme scheme)
 {
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});
@@ -102,6 +69,10 @@ void shootDestinations(Scheme scheme)
         GTEST_SKIP() << "the session already has a settings portal";
     configure(program);
     ASSERT_TRUE(program.start());
+    // The sidebar answers a shortcut before the main interface has drawn on
+    // a loaded machine (the first shot showed Home without its symbols; an
+    // empty library logs no first frame of Home's recents to wait for).
+    settleDrawing();
     auto rows = shortcutDestinations();
     ASSERT_GE(rows.size(), 6u);
     // The window opens on the first (Home): it comes last, so that each
@@ -111,8 +82,9 @@ void shootDestinations(Scheme scheme)
         SCOPED_TRACE(row->route.toStdString());
         program.press(row->shortcut.toLower());
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected ") + row->route)) << program.log().toStdString();
-        const QImage shot =
-            program.screenshot(QStringLiteral("gallery-%1-%2").arg(row->route, schemeName(scheme)));
+        // The selection is logged before the page is drawn.
+        settleDrawing();
+        const QImage shot = program.screenshot(QStringLiteral("gallery-%1-%2").arg(row->route, schemeName(scheme)));
         EXPECT_GT(coloursIn(shot, program.mainWindow()), 12);
     }
 }
@@ -179,13 +151,6 @@ void seedLibrary(ScreenProgram &program)
         context.insert(dictation);
         context.save();
     });
-}
-
-// A page change is drawn after a menu's closing or a push's animation: the
-// picture waits for it (nothing is asserted on time).
-void settleDrawing()
-{
-    std::this_thread::sleep_for(std::chrono::seconds(2));
 }
 
 void shootPagesAndSidebarRows(Scheme scheme)
@@ -258,11 +223,61 @@ void shootPagesAndSidebarRows(Scheme scheme)
     shoot(QStringLiteral("dictation"));
 }
 
+// The routes that are neither a Go destination nor a settings pane, each with
+// the gallery test that shoots it in the real program (both schemes) or, for
+// an auxiliary window, the program test that does; the route gallery
+// (RouteGallery.*) shows every one of them and its popups besides.
+const std::vector<std::pair<QString, QString>> kRoutesShotByHand = {
+    {QStringLiteral("recentlyDeleted"),
+     QStringLiteral("GalleryProgram.PagesAndSidebarRows*, "
+                    "GalleryProgram.RecentlyDeletedConfirmations*")},
+    {QStringLiteral("addPeople"), QStringLiteral("GalleryProgram.PagesAndSidebarRows*")},
+    {QStringLiteral("person"), QStringLiteral("GalleryProgram.PagesAndSidebarRows*")},
+    {QStringLiteral("support"), QStringLiteral("GalleryProgram.PagesAndSidebarRows*")},
+    {QStringLiteral("transcript"), QStringLiteral("GalleryProgram.PagesAndSidebarRows*")},
+    {QStringLiteral("meeting"), QStringLiteral("GalleryProgram.PagesAndSidebarRows*")},
+    {QStringLiteral("dictation"), QStringLiteral("GalleryProgram.PagesAndSidebarRows*")},
+    {QStringLiteral("onboarding"), QStringLiteral("GalleryProgram.Onboarding*")},
+    {QStringLiteral("voiceMemo"), QStringLiteral("GalleryProgram.VoiceMemoPages*")},
+    {QStringLiteral("appAudioSource"), QStringLiteral("GalleryProgram.AppAudioPages*")},
+    // The meeting in progress, reached from the sidebar's meeting row while one records.
+    {QStringLiteral("openMeeting"), QStringLiteral("MeetingCaptureProgram.*, MeetingProgram.*")},
+    {QStringLiteral("settings"), QStringLiteral("GalleryProgram.SettingsPanes* (the window, at each pane)")},
+    {QStringLiteral("live-captions"), QStringLiteral("LiveCaptionsProgram.*, LiveCaptionsLookProgram.*")},
+    {QStringLiteral("live-captions-prereq"), QStringLiteral("LiveCaptionsProgram.*")},
+    {QStringLiteral("live-dictation"), QStringLiteral("LiveDictationProgram.*")},
+    {QStringLiteral("quick-dictate"), QStringLiteral("QuickDictateProgram.*")},
+    {QStringLiteral("dictation-prereq"), QStringLiteral("QuickDictateProgram.*")},
+    {QStringLiteral("dictation-setup"), QStringLiteral("DictationSetupProgram.*")},
+    {QStringLiteral("model-picker"), QStringLiteral("ModelPickerProgram.*")},
+};
+
 // The panes in two halves per scheme, so that each run stays well inside the
 // test time-out.
 constexpr std::size_t kHalf = 14;
 
 } // namespace
+
+// A route added to the table without a picture fails here, naming it.
+TEST(GalleryProgram, EveryRouteOfTheTableIsShot)
+{
+    QSet<QString> shot;
+    for (const ScreenRoute *row : shortcutDestinations())
+        shot.insert(row->route);
+    for (const QString &pane : settingsPanes())
+        shot.insert(pane);
+    for (const auto &[route, where] : kRoutesShotByHand) {
+        EXPECT_FALSE(shot.contains(route)) << route.toStdString() << " is shot already";
+        EXPECT_FALSE(where.isEmpty());
+        EXPECT_NE(ScreenTable::routes().find(route), nullptr) << route.toStdString() << " is not in the table";
+        shot.insert(route);
+    }
+    for (const ScreenRoute &row : ScreenTable::routes().rows()) {
+        if (row.hasScreen()) {
+            EXPECT_TRUE(shot.contains(row.route)) << row.route.toStdString() << " has no picture in the gallery";
+        }
+    }
+}
 
 TEST(GalleryProgram, DestinationsLight)
 {

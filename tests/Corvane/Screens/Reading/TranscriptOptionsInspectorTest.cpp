@@ -274,12 +274,12 @@ TEST_F(TranscriptOptions, AFavouritePickedMovesThePlayheadThenAsksTheBodyToScrol
     const QString id = uuidText(seed.segments[5]->id());
 
     QStringList order;
-    QObject::connect(page.get(), &TranscriptReadingViewModel::playbackPositionChanged, page.get(),
+    QObject::connect(page->player(), &TranscriptPlayer::playbackPositionChanged, page.get(),
                      [&] { order << QStringLiteral("seek"); });
     QObject::connect(page.get(), &TranscriptReadingViewModel::scrollTargetChanged, page.get(),
                      [&] { order << QStringLiteral("scroll:") + page->scrollTarget(); });
     page->favorites()->reveal(id);
-    EXPECT_NEAR(page->playbackPosition() * page->totalDuration(), 25, 1e-9);
+    EXPECT_NEAR(page->player()->playbackPosition() * page->player()->totalDuration(), 25, 1e-9);
     EXPECT_EQ(order, (QStringList{QStringLiteral("seek"), QStringLiteral("scroll:") + id}));
 
     // The body clears it; the same favourite picked again asks again.

@@ -215,7 +215,7 @@ TEST_F(ParagraphActions, MarkerAndTakeTapsScrollWithoutMovingPlayback)
         if (m->label() == QStringLiteral("Budget"))
             marker = uuidText(m->id());
     }
-    viewModel->seek(0.5);
+    viewModel->player()->seek(0.5);
     QStringList targets;
     QObject::connect(viewModel.get(), &TranscriptReadingViewModel::scrollTargetChanged, viewModel.get(),
                      [&] { if (!viewModel->scrollTarget().isEmpty()) targets << viewModel->scrollTarget(); });
@@ -229,7 +229,7 @@ TEST_F(ParagraphActions, MarkerAndTakeTapsScrollWithoutMovingPlayback)
     EXPECT_EQ(targets, (QStringList{marker, marker, uuidText(seed.segments[0]->id()), takeTwo}));
     for (const QString &target : targets)
         EXPECT_GE(viewModel->blocks()->indexOf(target), 0) << target.toStdString();
-    EXPECT_DOUBLE_EQ(viewModel->playbackPosition(), 0.5);
+    EXPECT_DOUBLE_EQ(viewModel->player()->playbackPosition(), 0.5);
     const auto taps = analytics.named(QStringLiteral("recording_redesign_outline_marker_tapped"));
     ASSERT_EQ(taps.size(), 2);
     EXPECT_EQ(std::get<bool>(taps[0].properties.at(QStringLiteral("from_inline"))), false);

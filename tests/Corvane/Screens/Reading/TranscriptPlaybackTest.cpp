@@ -120,9 +120,9 @@ TEST_F(ReadingPlayback, OffersTheAudioTheRecordingHasOnDisk)
         seed.recording->setMixedSidecarFileName(c.sidecar);
         log = {};
         auto viewModel = open(fakeFactory(log));
-        EXPECT_EQ(viewModel->hasPlayableAudio(), c.expected.has_value());
-        viewModel->togglePlayback();
-        EXPECT_EQ(viewModel->isPlaying(), c.expected.has_value());
+        EXPECT_EQ(viewModel->player()->hasPlayableAudio(), c.expected.has_value());
+        viewModel->player()->togglePlayback();
+        EXPECT_EQ(viewModel->player()->isPlaying(), c.expected.has_value());
         if (c.expected) {
             ASSERT_EQ(log.sources.size(), 1u);
             EXPECT_TRUE(log.sources.front() == *c.expected);
@@ -136,57 +136,57 @@ TEST_F(ReadingPlayback, WithoutAnAudioServerNothingPlays)
 {
     seed.recording->setAudioFileURL(bookmarkOf(recordings.writeFile(QStringLiteral("talk.wav"), "RIFF")));
     auto viewModel = open({});
-    EXPECT_FALSE(viewModel->hasPlayableAudio());
-    viewModel->togglePlayback();
-    EXPECT_FALSE(viewModel->isPlaying());
+    EXPECT_FALSE(viewModel->player()->hasPlayableAudio());
+    viewModel->player()->togglePlayback();
+    EXPECT_FALSE(viewModel->player()->isPlaying());
 }
 
 TEST_F(ReadingPlayback, PlaysFromThePlayheadAtTheChosenSpeedAndFollowsTheTicks)
 {
     seed.recording->setAudioFileURL(bookmarkOf(recordings.writeFile(QStringLiteral("talk.wav"), "RIFF")));
     auto viewModel = open(fakeFactory(log));
-    QSignalSpy state(viewModel.get(), &TranscriptReadingViewModel::playbackStateChanged);
+    QSignalSpy state(viewModel->player(), &TranscriptPlayer::playbackStateChanged);
 
     // Speed and seeks before the first play make no controller.
-    viewModel->setPlaybackSpeed(1.3);
-    viewModel->seek(-0.5);
-    EXPECT_EQ(viewModel->playbackPosition(), 0.0);
-    viewModel->seek(0.25);
+    viewModel->player()->setPlaybackSpeed(1.3);
+    viewModel->player()->seek(-0.5);
+    EXPECT_EQ(viewModel->player()->playbackPosition(), 0.0);
+    viewModel->player()->seek(0.25);
     EXPECT_EQ(log.controller, nullptr);
 
-    viewModel->togglePlayback();
+    viewModel->player()->togglePlayback();
     ASSERT_NE(log.controller, nullptr);
     ASSERT_EQ(log.controller->playArguments.size(), 1u);
     EXPECT_DOUBLE_EQ(log.controller->playArguments[0].first, 0.25);
     EXPECT_DOUBLE_EQ(log.controller->playArguments[0].second, 1.25);
-    EXPECT_TRUE(viewModel->isPlaying());
+    EXPECT_TRUE(viewModel->player()->isPlaying());
     EXPECT_EQ(state.count(), 1);
 
     // A tick at 50 s makes the segment there (50–55 s) the current one.
     viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
     log.controller->simulateTick(50.0 / 60.0);
-    EXPECT_DOUBLE_EQ(viewModel->playbackPosition(), 50.0 / 60.0);
+    EXPECT_DOUBLE_EQ(viewModel->player()->playbackPosition(), 50.0 / 60.0);
     const int current = viewModel->segments()->indexOf(uuidText(seed.segments[10]->id()));
     EXPECT_TRUE(viewModel->segments()->value(current, "isCurrent").toBool());
 
-    viewModel->setPlaybackSpeed(2.0);
-    viewModel->seek(7);
+    viewModel->player()->setPlaybackSpeed(2.0);
+    viewModel->player()->seek(7);
     EXPECT_EQ(log.controller->setRateValues, std::vector<double>{2.0});
     EXPECT_EQ(log.controller->seekFractions, std::vector<double>{1.0});
-    EXPECT_TRUE(viewModel->isPlaying()) << "a seek does not stop playback";
+    EXPECT_TRUE(viewModel->player()->isPlaying()) << "a seek does not stop playback";
 
     // The end stops playback where the last tick left the playhead; the next
     // play starts from there on the same controller.
     log.controller->simulateTick(0.98);
     log.controller->simulatePlaybackEnded();
-    EXPECT_FALSE(viewModel->isPlaying());
-    EXPECT_DOUBLE_EQ(viewModel->playbackPosition(), 0.98);
+    EXPECT_FALSE(viewModel->player()->isPlaying());
+    EXPECT_DOUBLE_EQ(viewModel->player()->playbackPosition(), 0.98);
     FakePlaybackController *first = log.controller;
-    viewModel->togglePlayback();
+    viewModel->player()->togglePlayback();
     EXPECT_EQ(log.controller, first);
     EXPECT_DOUBLE_EQ(first->playArguments.back().first, 0.98);
-    viewModel->togglePlayback();
-    EXPECT_FALSE(viewModel->isPlaying());
+    viewModel->player()->togglePlayback();
+    EXPECT_FALSE(viewModel->player()->isPlaying());
     EXPECT_EQ(first->pauseCallCount, 1);
     EXPECT_EQ(log.sources.size(), 1u);
 }
@@ -197,12 +197,12 @@ TEST_F(ReadingPlayback, AudioThatCannotBeDecodedTurnsPlaybackUnavailable)
     log.available = false;
     log.playResult = false;
     auto viewModel = open(fakeFactory(log));
-    EXPECT_TRUE(viewModel->hasPlayableAudio());
-    viewModel->togglePlayback();
-    EXPECT_FALSE(viewModel->isPlaying());
-    EXPECT_FALSE(viewModel->hasPlayableAudio());
+    EXPECT_TRUE(viewModel->player()->hasPlayableAudio());
+    viewModel->player()->togglePlayback();
+    EXPECT_FALSE(viewModel->player()->isPlaying());
+    EXPECT_FALSE(viewModel->player()->hasPlayableAudio());
     // Never retried for this page.
-    viewModel->togglePlayback();
+    viewModel->player()->togglePlayback();
     EXPECT_EQ(log.controller->playCallCount, 1);
 }
 
@@ -211,10 +211,10 @@ TEST_F(ReadingPlayback, APlayThatDoesNotStartStaysPausedAndTriesAgain)
     seed.recording->setAudioFileURL(bookmarkOf(recordings.writeFile(QStringLiteral("talk.wav"), "RIFF")));
     log.playResult = false;
     auto viewModel = open(fakeFactory(log));
-    viewModel->togglePlayback();
-    EXPECT_FALSE(viewModel->isPlaying());
-    EXPECT_TRUE(viewModel->hasPlayableAudio());
+    viewModel->player()->togglePlayback();
+    EXPECT_FALSE(viewModel->player()->isPlaying());
+    EXPECT_TRUE(viewModel->player()->hasPlayableAudio());
     log.controller->playResult = true;
-    viewModel->togglePlayback();
-    EXPECT_TRUE(viewModel->isPlaying());
+    viewModel->player()->togglePlayback();
+    EXPECT_TRUE(viewModel->player()->isPlaying());
 }

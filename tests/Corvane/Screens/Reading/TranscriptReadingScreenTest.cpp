@@ -91,8 +91,8 @@ TEST_F(ReadingScreen, ShowsTheBlocksInOrderWithTheCurrentParagraphAtThePlayhead)
     const auto segmentsTester = checkListModel(*viewModel->segments());
     const auto speakersTester = checkListModel(*viewModel->speakers()->rows());
     EXPECT_EQ(viewModel->title(), "Studio interview");
-    EXPECT_EQ(viewModel->totalDuration(), 60);
-    EXPECT_EQ(viewModel->waveformPeaks().size(), 1024);
+    EXPECT_EQ(viewModel->player()->totalDuration(), 60);
+    EXPECT_EQ(viewModel->player()->waveformPeaks().size(), 1024);
     // The segment rows are made once the segments are shown.
     EXPECT_EQ(viewModel->segmentCount(), 12); // the ignored one too
     EXPECT_EQ(viewModel->segments()->count(), 0);
@@ -113,7 +113,7 @@ TEST_F(ReadingScreen, ShowsTheBlocksInOrderWithTheCurrentParagraphAtThePlayhead)
                                            {32.0 / 60, "pmptppmptpppp"}, // the ignored segment's time
                                            {1.3, "pmptppmptpppp"}}) {
         SCOPED_TRACE(row.fraction);
-        viewModel->setPlaybackPosition(row.fraction);
+        viewModel->player()->setPlaybackPosition(row.fraction);
         EXPECT_EQ(kinds(*viewModel->blocks()), QString::fromLatin1(row.kinds));
     }
     // The marker rows and take breaks carry their own texts.
@@ -128,11 +128,11 @@ TEST_F(ReadingScreen, ShowsTheBlocksInOrderWithTheCurrentParagraphAtThePlayhead)
               "Welcome back to the studio. Today we talk about the budget for the café.");
 
     // A seek is committed once and marks the segment too.
-    viewModel->seek(26.0 / 60);
-    EXPECT_EQ(viewModel->seekCount(), 1);
+    viewModel->player()->seek(26.0 / 60);
+    EXPECT_EQ(viewModel->player()->seekCount(), 1);
     EXPECT_TRUE(viewModel->segments()->value(5, "isCurrent").toBool());
-    viewModel->seek(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(viewModel->seekCount(), 1);
+    viewModel->player()->seek(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(viewModel->player()->seekCount(), 1);
 }
 
 TEST_F(ReadingScreen, StoresSnappedSpeeds)
@@ -155,8 +155,8 @@ TEST_F(ReadingScreen, StoresSnappedSpeeds)
                                            {std::numeric_limits<double>::quiet_NaN(), 1.0},
                                            {-std::numeric_limits<double>::infinity(), 1.0}}) {
         SCOPED_TRACE(row.requested);
-        viewModel->setPlaybackSpeed(row.requested);
-        EXPECT_EQ(viewModel->playbackSpeed(), row.stored);
+        viewModel->player()->setPlaybackSpeed(row.requested);
+        EXPECT_EQ(viewModel->player()->playbackSpeed(), row.stored);
         EXPECT_EQ(fixture.defaults().value(TranscriptReadingViewModel::lastSpeed), row.stored);
     }
 }
@@ -445,7 +445,7 @@ TEST_F(ReadingScreen, Screenshots)
         ASSERT_TRUE(settle(*viewModel));
         viewModel->setBodyMode(row.mode);
         viewModel->setSearchText(QStringLiteral("budget"));
-        viewModel->seek(12.0 / 60);
+        viewModel->player()->seek(12.0 / 60);
         QCoreApplication::processEvents();
         const QImage image = fixture.grab(QString::fromLatin1(row.name));
         EXPECT_EQ(image.size() / image.devicePixelRatio(), row.size);

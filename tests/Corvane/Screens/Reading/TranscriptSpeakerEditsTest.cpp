@@ -191,7 +191,7 @@ TEST_F(SpeakerEdits, ListsFavouritesByTimeAndJumpsToThem)
     EXPECT_EQ(viewModel->favorites()->rows()->value(0, "timecode").toString(), "0:10");
     EXPECT_EQ(viewModel->favorites()->rows()->value(1, "timecode").toString(), "0:40");
     viewModel->favorites()->jumpTo(uuidText(seed.segments[8]->id()));
-    EXPECT_DOUBLE_EQ(viewModel->playbackPosition(), 40.0 / 60.0);
+    EXPECT_DOUBLE_EQ(viewModel->player()->playbackPosition(), 40.0 / 60.0);
     viewModel->toggleFavorite(uuidText(seed.segments[2]->id()));
     EXPECT_EQ(viewModel->favorites()->rows()->count(), 1);
 }
@@ -206,7 +206,7 @@ TEST_F(SpeakerEdits, AFavouritesJumpSeeksTheAudioWhateverTheDisplayOffset)
     ASSERT_EQ(viewModel->favorites()->rows()->count(), 1);
     EXPECT_EQ(viewModel->favorites()->rows()->value(0, "timecode").toString(), "1:45");
     viewModel->favorites()->jumpTo(uuidText(seed.segments[8]->id()));
-    EXPECT_DOUBLE_EQ(viewModel->playbackPosition(), 40.0 / 60.0);
+    EXPECT_DOUBLE_EQ(viewModel->player()->playbackPosition(), 40.0 / 60.0);
 
     viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
     ASSERT_TRUE(settle(*viewModel));

@@ -219,7 +219,7 @@ Item {
             list.positionViewAtBeginning()
             mouseClick(favorite)
             tryCompare(ScreenFixture.viewModel, "scrollTarget", "")
-            fuzzyCompare(ScreenFixture.viewModel.playbackPosition * 60, 55, 0.01)
+            fuzzyCompare(ScreenFixture.viewModel.player.playbackPosition * 60, 55, 0.01)
             // The favourite's row is now in view.
             const index = ScreenFixture.viewModel.segments.indexOf(last)
             tryVerify(() => list.itemAtIndex(index) !== null && list.itemAtIndex(index).y + list.itemAtIndex(index).height

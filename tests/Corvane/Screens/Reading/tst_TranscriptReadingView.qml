@@ -69,7 +69,7 @@ Item {
 
             // 12 s into 60 s is Ben's first paragraph: it gets the tinted
             // block, starting at the 78-pt column's edge.
-            ScreenFixture.viewModel.playbackPosition = 12 / 60
+            ScreenFixture.viewModel.player.playbackPosition = 12 / 60
             tryCompare(list.itemAtIndex(2), "isCurrent", true)
             compare(list.itemAtIndex(0).isCurrent, false)
             const block = findChild(list.itemAtIndex(2).item, "paragraphBlock")
@@ -87,9 +87,9 @@ Item {
             const cases = [["finishedSkipForward", 0, 5 / 60], ["finishedSkipBack", 2 / 60, 0],
                            ["finishedSkipForward", 58 / 60, 1], ["finishedSkipBack", 30 / 60, 25 / 60]]
             for (const [button, from, to] of cases) {
-                ScreenFixture.viewModel.seek(from)
+                ScreenFixture.viewModel.player.seek(from)
                 mouseClick(item(button))
-                fuzzyCompare(ScreenFixture.viewModel.playbackPosition, to, 1e-9, button + " from " + from)
+                fuzzyCompare(ScreenFixture.viewModel.player.playbackPosition, to, 1e-9, button + " from " + from)
             }
             // The header and the timeline sit above the paragraphs, inset 28
             // a side; the playback bar stays at the bottom, under every tab.
@@ -149,24 +149,24 @@ Item {
         function test_dragOnTheWaveformSeeksOnceAtItsEnd() {
             const scrubber = item("waveformScrubber")
             verify(scrubber.visible)
-            compare(ScreenFixture.viewModel.seekCount, 0)
+            compare(ScreenFixture.viewModel.player.seekCount, 0)
             const y = scrubber.height / 2
             mousePress(scrubber, scrubber.width * 0.25, y)
             mouseMove(scrubber, scrubber.width * 0.5, y)
-            fuzzyCompare(ScreenFixture.viewModel.playbackPosition, 0.5, 0.01)
-            compare(ScreenFixture.viewModel.seekCount, 0, "no seek while dragging")
+            fuzzyCompare(ScreenFixture.viewModel.player.playbackPosition, 0.5, 0.01)
+            compare(ScreenFixture.viewModel.player.seekCount, 0, "no seek while dragging")
             mouseMove(scrubber, scrubber.width * 0.75, y)
             mouseRelease(scrubber, scrubber.width * 0.75, y)
-            compare(ScreenFixture.viewModel.seekCount, 1)
-            fuzzyCompare(ScreenFixture.viewModel.playbackPosition, 0.75, 0.01)
+            compare(ScreenFixture.viewModel.player.seekCount, 1)
+            fuzzyCompare(ScreenFixture.viewModel.player.playbackPosition, 0.75, 0.01)
             compare(item("elapsedTime").text, "0:45")
             compare(item("totalTime").text, "1:00")
             // Past the right edge commits 1.
             mousePress(scrubber, scrubber.width * 0.9, y)
             mouseMove(scrubber, scrubber.width + 40, y)
             mouseRelease(scrubber, scrubber.width + 40, y)
-            compare(ScreenFixture.viewModel.seekCount, 2)
-            compare(ScreenFixture.viewModel.playbackPosition, 1)
+            compare(ScreenFixture.viewModel.player.seekCount, 2)
+            compare(ScreenFixture.viewModel.player.playbackPosition, 1)
             compare(item("playPauseButton").enabled, false)
             verify(item("audioUnavailable").visible)
         }
@@ -183,7 +183,7 @@ Item {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down) // 0.5, 0.75, 1, 1.25, 1.5
             keyClick(Qt.Key_Return)
-            tryCompare(ScreenFixture.viewModel, "playbackSpeed", 1.5)
+            tryCompare(ScreenFixture.viewModel.player, "playbackSpeed", 1.5)
             compare(item("speedPillText").text, "1.5×")
         }
 

@@ -38,7 +38,6 @@
 #include "support/Screens/VoiceMemoProgramSteps.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QProcess>
 
@@ -65,38 +64,6 @@ const QStringList kCategories = categories({QStringLiteral("com.norrik.Corvane.M
 // The microphone picker in the new-memo screen's toolbar (its middle; the
 // picker is 240 wide, 16 from the window's right edge).
 const QPoint kDevicePicker(-16 - 120, 26);
-
-// How many pixels of a grid 4 apart differ between two shots of the screen.
-int changedSamples(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int changed = 0;
-    for (int y = 0; y < a.height(); y += 4)
-        for (int x = 0; x < a.width(); x += 4)
-            changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return changed;
-}
-
-// Shoots the screen once a popup or sheet drawn inside the window (which no
-// log line announces) has come or gone: the shot differs from `before` in
-// more than a focus ring's worth of pixels and has held still between two
-// shots. A null image when that never happened.
-QImage screenshotOnceChanged(ScreenProgram &program, const QString &name, const QImage &before)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QImage last = before;
-    while (clock.elapsed() < 10'000) {
-        const QImage shot = program.screenshot(name);
-        // Settled: two shots in a row alike but for a blinking text cursor
-        // (a few samples of the grid).
-        if (changedSamples(shot, before) > 500 && changedSamples(shot, last) <= 8)
-            return shot;
-        last = shot;
-    }
-    return {};
-}
 
 // The new-memo screen's ways in, in one scheme: the picker opened and the
 // second microphone picked, a link that is no meeting pasted, and the file
@@ -138,25 +105,25 @@ void driveTheNewMemoScreen(PulseFixture &pulse, bool dark)
     program.press(QStringLiteral("shift+Tab"));
     const QImage beforeChooser = program.screenshot(QStringLiteral("voice-memo-program-file-chooser-") + scheme);
     program.press(QStringLiteral("space"));
-    const QImage chooser = screenshotOnceChanged(program, QStringLiteral("voice-memo-program-file-chooser-") + scheme,
-                                                 beforeChooser);
+    const QImage chooser = program.screenshotOnceChanged(QStringLiteral("voice-memo-program-file-chooser-") + scheme,
+                                                         beforeChooser);
     ASSERT_FALSE(chooser.isNull()) << "the file chooser opens";
     program.press(QStringLiteral("Escape"));
-    const QImage closed = screenshotOnceChanged(program, QStringLiteral("voice-memo-program-device-picker-") + scheme,
-                                                chooser);
+    const QImage closed = program.screenshotOnceChanged(QStringLiteral("voice-memo-program-device-picker-") + scheme,
+                                                        chooser);
     ASSERT_FALSE(closed.isNull()) << "Escape closes the file chooser";
 
     // The picker lists both microphones; the second one is picked from the
     // keyboard, and the picker then names it.
     program.click(kDevicePicker);
-    const QImage open = screenshotOnceChanged(program, QStringLiteral("voice-memo-program-device-picker-") + scheme,
-                                              closed);
+    const QImage open = program.screenshotOnceChanged(QStringLiteral("voice-memo-program-device-picker-") + scheme,
+                                                      closed);
     ASSERT_FALSE(open.isNull()) << "the picker opens";
     program.press(QStringLiteral("Down"));
     program.press(QStringLiteral("Down"));
     program.press(QStringLiteral("Return"));
     EXPECT_FALSE(
-        screenshotOnceChanged(program, QStringLiteral("voice-memo-program-device-picked-") + scheme, open).isNull());
+        program.screenshotOnceChanged(QStringLiteral("voice-memo-program-device-picked-") + scheme, open).isNull());
 }
 
 } // namespace
@@ -307,14 +274,14 @@ TEST(VoiceMemoProgram, SchedulesTheMemoIntoTheCalendarFolder)
         const QImage before = program.screenshot(QStringLiteral("voice-memo-program-schedule-") + scheme);
         program.press(QStringLiteral("space"));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("status(calendar) -> granted")));
-        const QImage sheet = screenshotOnceChanged(program, QStringLiteral("voice-memo-program-schedule-") + scheme,
-                                                   before);
+        const QImage sheet = program.screenshotOnceChanged(QStringLiteral("voice-memo-program-schedule-") + scheme,
+                                                           before);
         ASSERT_FALSE(sheet.isNull()) << "the schedule sheet opens";
 
         program.press(QStringLiteral("Return"));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice memo scheduled"))) << program.log().toStdString();
         EXPECT_FALSE(
-            screenshotOnceChanged(program, QStringLiteral("voice-memo-program-scheduled-") + scheme, sheet).isNull())
+            program.screenshotOnceChanged(QStringLiteral("voice-memo-program-scheduled-") + scheme, sheet).isNull())
             << "the sheet closes";
         const QStringList events =
             QDir(calendars.filePath(QStringLiteral("memos"))).entryList({QStringLiteral("*.ics")}, QDir::Files);
@@ -525,6 +492,7 @@ TEST(VoiceMemoProgram, TheBoothShowsTheSpokenWordsWhileRecordingAndTheTranscript
         const QString stored = storedWords(program.dataFolder());
         const WordErrorRate transcribed = WordErrorRate::of(speech.text(), stored);
         std::printf("booth memo transcript (%s): %s\n", qPrintable(scheme), qPrintable(transcribed.summary()));
-        EXPECT_LE(transcribed.rate(), kStoredErrorLimit) << WordErrorRate::alignment(speech.text(), stored).toStdString();
+        EXPECT_LE(transcribed.rate(), kStoredErrorLimit)
+            << WordErrorRate::alignment(speech.text(), stored).toStdString();
     }
 }
