@@ -2,12 +2,11 @@ import QtQuick
 import QtQuick.Templates as T
 import Corvane.DesignSystem
 
-// The push button, with an optional symbol before its title. A highlighted
-// button is the primary action, in the palette's accent with the palette's
-// background for its title (the one accent of the switches, check boxes and
-// focus rings beside it); any other one the secondary, in the desktop's
-// colours (SystemColorToken: the control background with the primary text);
-// a flat one has no fill until pressed. Disabled it is drawn at
+// The push button, with an optional symbol before its title. Its colours
+// come from the desktop (SystemColorToken), so it follows the user's accent:
+// a highlighted button is the primary action (the accent with white text),
+// any other one the secondary (the control background with the primary
+// text), a flat one has no fill until pressed. Disabled it is drawn at
 // opacity 0.5; pressed at 0.85; the keyboard focus ring is the accent just
 // outside the fill. The whole rounded fill is the hit area, and a button
 // stretched by its layout keeps its title in the middle.
@@ -18,8 +17,8 @@ T.Button {
     property string systemImage
     // The content is at least this tall (the design's push button: 22).
     property real minimumContentHeight: 0
-    property color foreground: control.highlighted ? StudioPalette.background : SystemColorToken.primary
-    property color fill: control.highlighted ? StudioPalette.accent
+    property color foreground: control.highlighted ? SystemColorToken.white : SystemColorToken.primary
+    property color fill: control.highlighted ? SystemColorToken.accent
         : control.flat && !control.down ? "transparent" : SystemColorToken.controlBackground
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,

@@ -3,21 +3,19 @@ import Corvane.DesignSystem
 
 // The design's push button (the style's Button at the design's measures:
 // 12 left and right, 8 top and bottom, at least 22 of content, sans 13):
-// primary, secondary or destructive. The primary action is drawn in the
-// palette's amber with the palette's background for its title, as the
-// switches, check boxes, sliders and focus rings beside it are, so a screen
-// has one accent; Studio names the same look for screens drawn wholly in the
-// palette (such as the voice-memo booth).
+// primary, secondary or destructive in the desktop's colours, or the studio's
+// own action in the palette's amber (for screens drawn in the palette, such
+// as the voice-memo booth).
 Button {
     enum Variant { Primary, Secondary, Destructive, Studio }
 
     property int variant: CorvaneButton.Primary
-    readonly property bool accented: variant === CorvaneButton.Primary || variant === CorvaneButton.Studio
 
     foreground: variant === CorvaneButton.Secondary ? SystemColorToken.primary
-        : accented ? StudioPalette.background : SystemColorToken.white
-    fill: accented ? StudioPalette.accent
-        : variant === CorvaneButton.Destructive ? SystemColorToken.red : SystemColorToken.controlBackground
+        : variant === CorvaneButton.Studio ? StudioPalette.background : SystemColorToken.white
+    fill: variant === CorvaneButton.Primary ? SystemColorToken.accent
+        : variant === CorvaneButton.Destructive ? SystemColorToken.red
+        : variant === CorvaneButton.Studio ? StudioPalette.accent : SystemColorToken.controlBackground
     minimumContentHeight: StudioMetrics.controlMinHeight
     topPadding: StudioMetrics.controlPaddingV
     bottomPadding: StudioMetrics.controlPaddingV
