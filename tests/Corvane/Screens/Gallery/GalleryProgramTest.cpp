@@ -242,7 +242,7 @@ const std::vector<std::pair<QString, QString>> kRoutesShotByHand = {
     {QStringLiteral("appAudioSource"), QStringLiteral("GalleryProgram.AppAudioPages*")},
     // The meeting in progress, reached from the sidebar's meeting row while one records.
     {QStringLiteral("openMeeting"), QStringLiteral("MeetingCaptureProgram.*, MeetingProgram.*")},
-    {QStringLiteral("settings"), QStringLiteral("GalleryProgram.SettingsPanes* (the window, at each pane)")},
+    {QStringLiteral("settings"), QStringLiteral("GallerySettingsProgram.* (the window, at each pane)")},
     {QStringLiteral("live-captions"), QStringLiteral("LiveCaptionsProgram.*, LiveCaptionsLookProgram.*")},
     {QStringLiteral("live-captions-prereq"), QStringLiteral("LiveCaptionsProgram.*")},
     {QStringLiteral("live-dictation"), QStringLiteral("LiveDictationProgram.*")},
@@ -252,9 +252,11 @@ const std::vector<std::pair<QString, QString>> kRoutesShotByHand = {
     {QStringLiteral("model-picker"), QStringLiteral("ModelPickerProgram.*")},
 };
 
-// The panes in two halves per scheme, so that each run stays well inside the
-// test time-out.
-constexpr std::size_t kHalf = 14;
+// The panes in quarters per scheme (each pane is one start of the program), so
+// that each run stays well inside the test time-out on a loaded machine; the
+// last quarter takes whatever panes are left.
+constexpr std::size_t kQuarter = 7;
+constexpr std::size_t kQuarters = 4;
 
 } // namespace
 
@@ -299,22 +301,21 @@ TEST(GalleryProgram, PagesAndSidebarRowsDark)
     shootPagesAndSidebarRows(Scheme::dark);
 }
 
-TEST(GalleryProgram, SettingsPanesFirstHalfLight)
+class GallerySettingsProgram : public ::testing::TestWithParam<std::tuple<Scheme, std::size_t>>
 {
-    shootSettingsPanes(Scheme::light, 0, kHalf);
+};
+
+TEST_P(GallerySettingsProgram, ShowsEachPaneOfAQuarter)
+{
+    const auto [scheme, quarter] = GetParam();
+    const std::size_t from = quarter * kQuarter;
+    shootSettingsPanes(scheme, from, quarter + 1 == kQuarters ? SIZE_MAX : from + kQuarter);
 }
 
-TEST(GalleryProgram, SettingsPanesSecondHalfLight)
-{
-    shootSettingsPanes(Scheme::light, kHalf, SIZE_MAX);
-}
-
-TEST(GalleryProgram, SettingsPanesFirstHalfDark)
-{
-    shootSettingsPanes(Scheme::dark, 0, kHalf);
-}
-
-TEST(GalleryProgram, SettingsPanesSecondHalfDark)
-{
-    shootSettingsPanes(Scheme::dark, kHalf, SIZE_MAX);
-}
+INSTANTIATE_TEST_SUITE_P(Panes, GallerySettingsProgram,
+                         ::testing::Combine(::testing::Values(Scheme::light, Scheme::dark),
+                                            ::testing::Range(std::size_t{0}, kQuarters)),
+                         [](const ::testing::TestParamInfo<GallerySettingsProgram::ParamType> &info) {
+                             return schemeName(std::get<0>(info.param)).toStdString() + "_"
+                                 + std::to_string(std::get<1>(info.param));
+                         });
