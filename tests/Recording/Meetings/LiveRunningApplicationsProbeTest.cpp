@@ -65,7 +65,7 @@ struct RescanCase
     const char *name;
     QByteArray laterStat;        // process 10's stat at the second scan
     const char *laterExecutable; // where its exe link points then
-    bool zoomStillCounted;       // its command line is no meeting application's by then
+    bool zoomStillCounted;
 };
 
 } // namespace
@@ -73,7 +73,8 @@ struct RescanCase
 // A second scan reads again only the processes that are new: a process
 // whose start time, name and executable stayed is what it was, one whose
 // id came back with another start time or that ran another program is
-// read anew.
+// read anew. By the second scan process 10's files say it is another
+// program, started on another desktop.
 TEST(LiveRunningApplicationsProbe, ReadsAgainOnlyWhatIsNew)
 {
     const RescanCase cases[] = {
@@ -86,12 +87,13 @@ TEST(LiveRunningApplicationsProbe, ReadsAgainOnlyWhatIsNew)
         TempDir proc;
         proc.writeFile(QStringLiteral("10/stat"), statLine("zoom", 500));
         proc.writeFile(QStringLiteral("10/cmdline"), QByteArray("/opt/zoom/zoom\0", 15));
+        proc.writeFile(QStringLiteral("10/environ"), QByteArray("DISPLAY=:5\0", 11));
         proc.makeLink(QStringLiteral("10/exe"), QStringLiteral("/opt/zoom/zoom"));
-        const LiveRunningApplicationsProbe probe(ProcessTable(proc.path()), QString());
+        const LiveRunningApplicationsProbe probe(ProcessTable(proc.path()), QStringLiteral(":5"));
         ASSERT_TRUE(probe.runningBundleIDs().contains(QStringLiteral("us.zoom.Zoom")));
 
-        // What the process reads as now is no meeting application.
         proc.writeFile(QStringLiteral("10/cmdline"), QByteArray("/usr/bin/cat\0", 13));
+        proc.writeFile(QStringLiteral("10/environ"), QByteArray("DISPLAY=:7\0", 11));
         QFile::remove(proc.filePath(QStringLiteral("10/exe")));
         proc.makeLink(QStringLiteral("10/exe"), QString::fromLatin1(c.laterExecutable));
         proc.writeFile(QStringLiteral("10/stat"), c.laterStat);
