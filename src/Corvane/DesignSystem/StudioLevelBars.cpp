@@ -23,11 +23,24 @@ void StudioLevelBars::change(T &field, const T &value)
     update();
 }
 
-void StudioLevelBars::setLevels(const QList<qreal> &levels)
+QVariantList StudioLevelBars::levels() const
 {
-    if (levels == m_levels)
+    QVariantList out;
+    out.reserve(m_levels.size());
+    for (const qreal level : m_levels)
+        out.append(level);
+    return out;
+}
+
+void StudioLevelBars::setLevels(const QVariantList &levels)
+{
+    QList<qreal> values;
+    values.reserve(levels.size());
+    for (const QVariant &level : levels)
+        values.append(level.toDouble());
+    if (values == m_levels)
         return;
-    m_levels = levels;
+    m_levels = std::move(values);
     Q_EMIT levelsChanged();
     update();
 }

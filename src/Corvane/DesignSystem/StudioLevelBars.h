@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QVariantList>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,7 +19,7 @@ class StudioLevelBars : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QList<qreal> levels READ levels WRITE setLevels NOTIFY levelsChanged FINAL)
+    Q_PROPERTY(QVariantList levels READ levels WRITE setLevels NOTIFY levelsChanged FINAL)
     Q_PROPERTY(int bars READ bars WRITE setBars NOTIFY lookChanged FINAL)
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor NOTIFY lookChanged FINAL)
     Q_PROPERTY(QColor accentColor READ accentColor WRITE setAccentColor NOTIFY lookChanged FINAL)
@@ -27,8 +28,9 @@ class StudioLevelBars : public QQuickPaintedItem
 public:
     explicit StudioLevelBars(QQuickItem *parent = nullptr);
 
-    QList<qreal> levels() const { return m_levels; }
-    void setLevels(const QList<qreal> &levels);
+    // Numbers (a JavaScript array of a view's history reads as this).
+    QVariantList levels() const;
+    void setLevels(const QVariantList &levels);
     int bars() const { return m_bars; }
     void setBars(int bars);
     QColor textColor() const { return m_text; }
