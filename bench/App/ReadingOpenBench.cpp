@@ -2,12 +2,17 @@
 // afresh over a store file on disk (none of the transcript's objects in
 // memory) and settled on Home, asked to open the transcript (the link
 // corvane://transcript/<id> over its bus interface, as a click on a row
-// routes it), timed to the first frame that shows the transcript's text.
-// The 3-hour transcript (20 000 segments; aim: under 300 ms) in turn with
-// its anchor, a transcript of 20 segments from the same store file, each in
-// a fresh process: the ratio is what the transcript's length costs. Prints
-// median, min–max and n of both and of their ratio pair by pair, with the
-// load.
+// routes it), timed to the first frame that shows the transcript's text
+// (aim: under 300 ms), in turn with its anchor from the same store file,
+// each in a fresh process: the ratio is what the transcript's length costs.
+// Prints median, min–max and n of both and of their ratio pair by pair, with
+// the load.
+//
+// OpenThreeHourConversationFromStoreFile: 3 hours of talk as recognition
+//   writes it down (some 2 400 sentences, LongTranscript.h), beside a minute
+//   of the same.
+// OpenDenseThreeHourTranscriptFromStoreFile: the most a page lays out, 20 000
+//   segments of 0.54 s, beside 20 of them.
 //
 //   bench/support/with-test-services.sh build/bench/App/bench_reading_open
 #include "Corvane/App/SingleInstance.h"
@@ -21,6 +26,10 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QTextStream>
+
+#include <functional>
+#include <tuple>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -68,15 +77,16 @@ std::optional<double> openInFreshProgram(const LibraryOnDisk &library, const QPr
     return ms;
 }
 
-void OpenThreeHourTranscriptFromStoreFile(benchmark::State &state)
+// Opens each of the two, in turn, in fresh programs; `fill` adds the
+// measured transcript and the anchor to the store file.
+void openInTurn(benchmark::State &state,
+                const std::function<std::pair<QUuid, QUuid>(ModelContext &)> &fill, const QString &measured,
+                const QString &anchor)
 {
     LibraryOnDisk library(0);
     QUuid longId;
     QUuid shortId;
-    library.add([&](ModelContext &context) {
-        longId = addLongTranscript(context)->id();
-        shortId = addLongTranscript(context, 20, QStringLiteral("A minute"))->id();
-    });
+    library.add([&](ModelContext &context) { std::tie(longId, shortId) = fill(context); });
     QProcessEnvironment environment = library.environment();
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.norrik.Corvane.Startup.debug=true"));
     // The first launch over the store file does its one-time work.
@@ -84,21 +94,43 @@ void OpenThreeHourTranscriptFromStoreFile(benchmark::State &state)
         state.SkipWithError("the program did not show the transcript");
         return;
     }
-    PairedRuns runs(QStringLiteral("3 hours"), QStringLiteral("20 lines"), QStringLiteral("ms"));
+    PairedRuns runs(measured, anchor, QStringLiteral("ms"));
     for (auto _ : state) {
         for (int i = 0; i < kPairs; ++i) {
-            const auto threeHours = openInFreshProgram(library, environment, longId);
+            const auto long_ = openInFreshProgram(library, environment, longId);
             const auto short_ = openInFreshProgram(library, environment, shortId);
-            if (!threeHours || !short_) {
+            if (!long_ || !short_) {
                 state.SkipWithError("the program did not show the transcript");
                 return;
             }
-            runs.add(*threeHours, *short_);
+            runs.add(*long_, *short_);
         }
     }
     runs.report(state);
 }
 
+void OpenThreeHourConversationFromStoreFile(benchmark::State &state)
+{
+    openInTurn(
+        state,
+        [](ModelContext &context) {
+            return std::pair(addConversation(context)->id(), addConversation(context, 60, QStringLiteral("A minute"))->id());
+        },
+        QStringLiteral("3 hours"), QStringLiteral("1 minute"));
+}
+
+void OpenDenseThreeHourTranscriptFromStoreFile(benchmark::State &state)
+{
+    openInTurn(
+        state,
+        [](ModelContext &context) {
+            return std::pair(addLongTranscript(context)->id(),
+                             addLongTranscript(context, 20, QStringLiteral("A minute"))->id());
+        },
+        QStringLiteral("20k lines"), QStringLiteral("20 lines"));
+}
+
 } // namespace
 
-BENCHMARK(OpenThreeHourTranscriptFromStoreFile)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(OpenThreeHourConversationFromStoreFile)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(OpenDenseThreeHourTranscriptFromStoreFile)->Unit(benchmark::kSecond)->Iterations(1);

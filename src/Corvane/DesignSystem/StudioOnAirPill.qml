@@ -49,18 +49,15 @@ Rectangle {
                 radius: width / 2
                 color: Qt.rgba(StudioPalette.red.r, StudioPalette.red.g, StudioPalette.red.b, 0.2)
 
-                SequentialAnimation on scale {
-                    running: pill.pulses
-                    loops: Animation.Infinite
-                    NumberAnimation {
-                        from: 1
-                        to: 0.9
-                        duration: 240
-                    }
-                    NumberAnimation {
-                        from: 0.9
-                        to: 1
-                        duration: 240
+                // 1 to 0.9 and back in 0.48 s, stepped on the shared tick:
+                // no animation asks for every frame the display can show
+                // while the recording runs.
+                StudioFrameTick {
+                    running: pill.pulses && halo.visible
+                    onRunningChanged: if (!running) halo.scale = 1
+                    onTriggered: {
+                        const t = Date.now() % 480
+                        halo.scale = t < 240 ? 1 - 0.1 * t / 240 : 0.9 + 0.1 * (t - 240) / 240
                     }
                 }
             }

@@ -23,7 +23,9 @@ struct MeetingLiveSession::Run
     LiveSummarySegmentStream segments;
     std::shared_ptr<StreamingTranscriptionEngine> transcriber;
     std::shared_ptr<LiveSummaryEngine> summary;
-    QStringList confirmed;
+    // The confirmed lines as the transcript shows them (trimmed, one space
+    // apart), grown line by line rather than joined anew on every read.
+    QString confirmed;
     QString tentative;
 };
 
@@ -216,9 +218,7 @@ QString MeetingLiveSession::transcript() const
 {
     if (!m_run)
         return {};
-    QStringList parts = m_run->confirmed;
-    parts.append(m_run->tentative);
-    return joinedText(parts);
+    return joinedText({m_run->confirmed, m_run->tentative});
 }
 
 QCoro::Task<void> MeetingLiveSession::readTranscript(std::shared_ptr<Run> run, TranscriptionEventStream events)
@@ -234,15 +234,23 @@ QCoro::Task<void> MeetingLiveSession::readTranscript(std::shared_ptr<Run> run, T
         if (const auto *emitted = std::get_if<TranscriptionEvent::SegmentEmitted>(&event->payload)) {
             // The words are the user's: written only when private values are revealed.
             m_log.debug(u"Live transcript confirmed a line: %1", priv(emitted->segment.text.trimmed()));
-            run->confirmed.append(emitted->segment.text);
             run->segments.send(
                 LiveSummarySegment{emitted->segment.startSeconds, emitted->segment.endSeconds, emitted->segment.text});
+            const QString line = emitted->segment.text.trimmed();
+            if (line.isEmpty())
+                continue;
+            run->confirmed = joinedText({run->confirmed, line});
         } else if (const auto *tentative =
                        std::get_if<TranscriptionEvent::UnconfirmedSegmentsUpdated>(&event->payload)) {
             QStringList texts;
             for (const auto &segment : tentative->segments)
                 texts.append(segment.text);
-            run->tentative = joinedText(texts);
+            QString joined = joinedText(texts);
+            // The engine repeats the same guess as it listens on: the page
+            // lays the whole transcript out again only when the text changed.
+            if (joined == run->tentative)
+                continue;
+            run->tentative = std::move(joined);
         } else if (const auto *failed = std::get_if<TranscriptionEvent::Failed>(&event->payload)) {
             m_log.error(u"Live recognition failed: %1", pub(failed->message));
             co_return;

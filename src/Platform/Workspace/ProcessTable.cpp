@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace Corvane {
 
 namespace {
@@ -129,19 +131,56 @@ std::optional<RunningProcess> ProcessTable::process(std::int64_t processId) cons
     return out;
 }
 
-QList<RunningProcess> ProcessTable::processes() const
+QList<std::int64_t> ProcessTable::processIds() const
 {
-    QList<RunningProcess> out;
+    QList<std::int64_t> ids;
     const QStringList entries = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool numeric = false;
         const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
+        if (numeric)
+            ids.append(pid);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QList<RunningProcess> ProcessTable::processes() const
+{
+    QList<RunningProcess> out;
+    for (const std::int64_t pid : processIds()) {
         if (std::optional<RunningProcess> process = this->process(pid))
             out.append(std::move(*process));
     }
     return out;
+}
+
+std::optional<ProcessIdentity> ProcessTable::identity(std::int64_t processId) const
+{
+    if (processId <= 0)
+        return std::nullopt;
+    const QString dir = m_root + QLatin1Char('/') + QString::number(processId);
+    QFile file(dir + QStringLiteral("/stat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray stat = file.read(4096);
+    ProcessIdentity identity;
+    // "pid (name) state ppid …": the name may hold spaces and parentheses,
+    // so it ends at the last ")"; the start time is the line's 22nd field.
+    const qsizetype open = stat.indexOf('(');
+    const qsizetype close = stat.lastIndexOf(')');
+    if (open >= 0 && close > open) {
+        identity.name = stat.mid(open + 1, close - open - 1);
+        const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
+        bool ok = false;
+        if (fields.size() > 19) {
+            const qint64 ticks = fields[19].toLongLong(&ok);
+            if (ok)
+                identity.startTicks = ticks;
+        }
+    }
+    identity.executable = QFile::symLinkTarget(dir + QStringLiteral("/exe"));
+    return identity;
 }
 
 } // namespace Corvane

@@ -9,15 +9,30 @@
 // GIO_LAUNCHED_DESKTOP_FILE variable, the Flatpak application id, or the
 // systemd scope a desktop session starts applications in
 // ("app-gnome-org.gnome.Calendar-1234.scope").
+//
+// identity() is the cheap read a scan that repeats can start with: what a
+// process was read as stays right while its identity stays the same.
 
 #include "Platform/Workspace/RunningProcess.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace Corvane {
+
+// What tells a process from a later one that got the same id (its start
+// time) and from what it became by exec (its short name and executable).
+struct ProcessIdentity
+{
+    qint64 startTicks = -1; // clock ticks after boot; -1 when /proc leaves it out
+    QByteArray name;
+    QString executable;
+
+    bool operator==(const ProcessIdentity &) const = default;
+};
 
 class ProcessTable
 {
@@ -26,6 +41,11 @@ public:
 
     QList<RunningProcess> processes() const;
     std::optional<RunningProcess> process(std::int64_t processId) const;
+    // The ids of the processes there now, ascending.
+    QList<std::int64_t> processIds() const;
+    // One read of the process's stat and its executable link; nothing when
+    // it is gone.
+    std::optional<ProcessIdentity> identity(std::int64_t processId) const;
 
     // The desktop-file id named by a systemd unit name, if it is an
     // application's scope or service; empty otherwise.

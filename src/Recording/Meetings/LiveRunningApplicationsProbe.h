@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace Corvane {
@@ -14,6 +15,12 @@ namespace Corvane {
 // desktop-file id or executable name, through the meeting table). A process
 // started on another display (another session of the same user) is that
 // session's meeting, not this one's; one whose display is unknown counts.
+//
+// A scan reads every process, which takes long enough on a busy machine to
+// hold a GUI thread: isRunning() scans on a worker. What a process was read
+// as is kept while its identity (ProcessTable::identity) stays the same, so
+// a scan that repeats reads only the processes that are new. Copies share
+// what they keep; safe to use from any thread.
 class LiveRunningApplicationsProbe final : public RunningApplicationsProbing
 {
 public:
@@ -27,8 +34,11 @@ public:
     QSet<QString> runningBundleIDs() const;
 
 private:
+    class Known;
+
     ProcessTable m_processes;
     QString m_ownDisplay;
+    std::shared_ptr<Known> m_known;
 };
 
 } // namespace Corvane

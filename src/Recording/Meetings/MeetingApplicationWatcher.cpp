@@ -21,13 +21,26 @@ MeetingApplicationWatcher::Scan MeetingApplicationWatcher::liveScan()
     return [probe = LiveRunningApplicationsProbe()] { return probe.runningBundleIDs(); };
 }
 
-QSet<QString> MeetingApplicationWatcher::start()
+QCoro::Task<QSet<QString>> MeetingApplicationWatcher::start()
 {
-    ++m_generation;
+    const QPointer self(this);
+    const quint64 generation = ++m_generation;
     m_scanning = false;
-    m_running = m_scan();
-    m_timer.start();
-    return m_running;
+    m_timer.stop();
+    m_running.clear();
+    auto scanning = runOnWorker([scan = m_scan] { return scan(); });
+    QSet<QString> found;
+    try {
+        QSet<QString> now = co_await std::move(scanning);
+        found = std::move(now);
+    } catch (const std::exception &) {
+        // No starting point: what runs is noticed as launched at the first tick.
+    }
+    if (!self || self->m_generation != generation)
+        co_return QSet<QString>();
+    self->m_running = found;
+    self->m_timer.start();
+    co_return found;
 }
 
 void MeetingApplicationWatcher::stop()

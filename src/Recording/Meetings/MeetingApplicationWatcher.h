@@ -4,11 +4,12 @@
 // watched browsers) start and quit. The desktop posts no such notices, so the
 // watcher compares the running set every `interval` (a plain timer: a missed
 // tick during suspend only delays the notice). The scan is injected: the
-// live one reads /proc through the meeting table. The timer's scans run on a
-// worker (reading every process's files takes long enough on a busy machine
-// to hold the GUI thread), one at a time; a scan still under way when the
-// watcher stops is dropped. The scan must be safe to call from any thread,
-// and what it refers to must outlive a scan under way.
+// live one reads /proc through the meeting table. Nothing is scanned
+// before start() or after stop(). Every scan, the starting point's too, runs
+// on a worker (reading every process's files takes long enough on a busy
+// machine to hold the GUI thread), one at a time; a scan still under way when
+// the watcher stops is dropped. The scan must be safe to call from any
+// thread, and what it refers to must outlive a scan under way.
 
 #include <QCoroTask>
 #include <QObject>
@@ -34,8 +35,9 @@ public:
     static Scan liveScan();
 
     // Takes the running set as the starting point (no notices for what runs
-    // already) and returns it.
-    QSet<QString> start();
+    // already), then compares every interval; returns the starting point
+    // (empty when a stop() came first).
+    QCoro::Task<QSet<QString>> start();
     void stop();
     bool isWatching() const { return m_timer.isActive(); }
     // Compares now, on this thread; a timer's scan still under way is dropped

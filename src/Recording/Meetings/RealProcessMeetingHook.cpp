@@ -49,7 +49,10 @@ QCoro::Task<void> RealProcessMeetingHook::start()
                 if (self)
                     self->handleTerminate(bundleID);
             }));
-        running = m_watcher->start();
+        auto starting = m_watcher->start();
+        running = co_await std::move(starting);
+        if (!m_running)
+            co_return; // stopped while the starting point was read
     }
     // What runs already: browsers get their Meet poll, and meeting
     // applications are polled as if just launched, so a call that is already

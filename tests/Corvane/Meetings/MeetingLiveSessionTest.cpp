@@ -179,6 +179,30 @@ TEST(MeetingLiveSession, RunsRecognitionAndTheSummaryWhileTheCaptureRuns)
     EXPECT_EQ(rig.storedMeeting()->liveSummary(), QStringLiteral("They greet each other."));
 }
 
+// The page lays the whole live transcript out again on each notice: the
+// engine repeating its guess, or confirming a blank line, says nothing.
+TEST(MeetingLiveSession, SignalsTheTranscriptOnlyWhenItsTextChanges)
+{
+    LiveRig rig;
+    rig.startCapture();
+    ASSERT_TRUE(waitUntil([&] { return rig.transcriber->running; }));
+    QStringList seen;
+    QObject::connect(rig.session.get(), &MeetingLiveSession::transcriptChanged,
+                     [&] { seen.append(rig.session->transcript()); });
+    rig.transcriber->tentative(QStringLiteral("Shall we"));
+    rig.transcriber->tentative(QStringLiteral(" Shall we "));
+    rig.transcriber->tentative(QStringLiteral("Shall we"));
+    rig.transcriber->confirm(QStringLiteral("  "), 0, 0.5);
+    rig.transcriber->confirm(QStringLiteral(" Shall we start? "), 0, 1.5);
+    rig.transcriber->tentative(QStringLiteral(""));
+    rig.transcriber->confirm(QStringLiteral("Yes."), 1.5, 2);
+    const QStringList expected{QStringLiteral("Shall we"), QStringLiteral("Shall we start? Shall we"),
+                               QStringLiteral("Shall we start?"), QStringLiteral("Shall we start? Yes.")};
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= expected.size(); })) << seen.join(u'|').toStdString();
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(MeetingLiveSession, TheRecordingMeetingBecomesTheSidebarsOpenMeeting)
 {
     LiveRig rig;

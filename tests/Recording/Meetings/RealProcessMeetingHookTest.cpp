@@ -219,9 +219,10 @@ TEST(RealProcessMeetingHook, SeesARealMeetingApplicationStartAndQuit)
     EXPECT_EQ(bundleOf(event), QStringLiteral("terminated us.zoom.Zoom"));
 }
 
-// The timer's scan reads every process's files: it runs away from the GUI
-// thread, and what it finds still arrives there as notices.
-TEST(MeetingApplicationWatcher, TheTimersScanRunsOnAWorkerAndItsNoticesArriveHere)
+// A scan reads every process's files: it runs away from the GUI thread
+// (the starting point's too), and what it finds still arrives there as
+// notices.
+TEST(MeetingApplicationWatcher, ItsScansRunOnAWorkerAndItsNoticesArriveHere)
 {
     std::mutex mutex;
     QSet<QString> running;
@@ -243,8 +244,7 @@ TEST(MeetingApplicationWatcher, TheTimersScanRunsOnAWorkerAndItsNoticesArriveHer
         EXPECT_EQ(QThread::currentThread(), gui);
         launched.append(id);
     });
-    EXPECT_TRUE(watcher.start().isEmpty());
-    scannedHere = false; // the starting point is taken here, at once
+    EXPECT_TRUE(runTask(watcher.start()).isEmpty());
     {
         const std::lock_guard lock(mutex);
         running.insert(QStringLiteral("us.zoom.xos"));
@@ -323,4 +323,41 @@ TEST(FakeProcessMeetingHook, EmitsQueuedEventsOnStartAndDropsARepeatedDetection)
     runTask(fake.start());
     fake.enqueue(MeetingDetected{Detector::zoomBundleID, QStringLiteral("zoom"), t0.addSecs(4)});
     EXPECT_TRUE(fake.events().tryReceive());
+}
+
+// Nobody watching, nothing is read: no scan before the start or after the
+// stop, and one a stop overtook is dropped.
+TEST(MeetingApplicationWatcher, ScansNothingWhileNobodyWatches)
+{
+    std::atomic<int> scans{0};
+    MeetingApplicationWatcher watcher(
+        [&] {
+            ++scans;
+            return QSet<QString>{QStringLiteral("us.zoom.xos")};
+        },
+        10ms);
+    QStringList notices;
+    QObject::connect(&watcher, &MeetingApplicationWatcher::launched, [&](const QString &id) { notices << id; });
+    QObject::connect(&watcher, &MeetingApplicationWatcher::terminated, [&](const QString &id) { notices << id; });
+    spinFor(100ms);
+    EXPECT_EQ(scans.load(), 0) << "scanned before anybody watched";
+
+    EXPECT_EQ(runTask(watcher.start()), QSet<QString>{QStringLiteral("us.zoom.xos")});
+    ASSERT_TRUE(waitUntil([&] { return scans.load() > 2; }, 5s)) << "the watcher compares every interval";
+    watcher.stop();
+    workerPool()->waitForDone();
+    const int stoppedAt = scans.load();
+    spinFor(100ms);
+    EXPECT_EQ(scans.load(), stoppedAt) << "scanned after the stop";
+    EXPECT_FALSE(watcher.isWatching());
+
+    // A start that a stop overtakes leaves the watcher stopped.
+    auto starting = watcher.start();
+    watcher.stop();
+    EXPECT_TRUE(runTask(std::move(starting)).isEmpty());
+    workerPool()->waitForDone();
+    spinFor(100ms);
+    EXPECT_FALSE(watcher.isWatching());
+    EXPECT_EQ(scans.load(), stoppedAt + 1);
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(u' ').toStdString();
 }

@@ -26,27 +26,20 @@ RowLayout {
         return face
     }
 
-    // The caret blinks while the strip is shown: 0.55 s out, 0.55 s back.
+    // The caret blinks while the strip is shown: 0.55 s out, 0.55 s back,
+    // stepped on the shared tick (the window draws a frame per step, not
+    // every frame the display can show).
     property real caretOpacity: 1
-    SequentialAnimation {
-        id: caretBlink
+    StudioFrameTick {
+        objectName: "caretBlink"
         running: strip.visible && !StudioMotion.reduced
-        loops: Animation.Infinite
         onRunningChanged: {
-            if (!caretBlink.running)
+            if (!running)
                 strip.caretOpacity = 1
         }
-        NumberAnimation {
-            target: strip
-            property: "caretOpacity"
-            to: 0
-            duration: 550
-        }
-        NumberAnimation {
-            target: strip
-            property: "caretOpacity"
-            to: 1
-            duration: 550
+        onTriggered: {
+            const t = Date.now() % 1100
+            strip.caretOpacity = t < 550 ? 1 - t / 550 : (t - 550) / 550
         }
     }
 

@@ -71,11 +71,16 @@ ColumnLayout {
                     visible: row.isLive
                     color: Qt.rgba(StudioPalette.accent.r, StudioPalette.accent.g, StudioPalette.accent.b, 0.25)
 
-                    SequentialAnimation on scale {
-                        running: row.isLive && !StudioAppearance.reduceMotion
-                        loops: Animation.Infinite
-                        NumberAnimation { from: 0.7; to: 1.2; duration: 700 }
-                        NumberAnimation { from: 1.2; to: 0.7; duration: 700 }
+                    // 0.7 to 1.2 and back in 1.4 s, stepped on the shared
+                    // tick: the booth's meters draw the same frames, and no
+                    // animation asks for every frame the display can show.
+                    StudioFrameTick {
+                        running: row.isLive && halo.visible && !StudioAppearance.reduceMotion
+                        onRunningChanged: if (!running) halo.scale = 1
+                        onTriggered: {
+                            const t = Date.now() % 1400
+                            halo.scale = t < 700 ? 0.7 + 0.5 * t / 700 : 1.2 - 0.5 * (t - 700) / 700
+                        }
                     }
                 }
                 Rectangle {

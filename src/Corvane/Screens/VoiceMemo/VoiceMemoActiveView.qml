@@ -73,9 +73,11 @@ Item {
             Layout.minimumHeight: 200
             Layout.alignment: Qt.AlignHCenter // qmllint disable
             isRecording: !active.viewModel.isPaused
-            leftLevel: active.viewModel.meterLevel
-            rightLevel: active.viewModel.meterLevel
-            gainLabel: active.viewModel.gainLabel
+            // Hidden behind the booth, it follows no level (each report
+            // would evaluate its meter's every cell).
+            leftLevel: visible ? active.viewModel.meterLevel : 0
+            rightLevel: visible ? active.viewModel.meterLevel : 0
+            gainLabel: visible ? active.viewModel.gainLabel : ""
             seed: 7
             onRecordToggle: active.viewModel.togglePause()
         }

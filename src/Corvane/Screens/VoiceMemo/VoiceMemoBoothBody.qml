@@ -17,6 +17,24 @@ StudioBoothShell {
 
     required property VoiceMemoFlowViewModel viewModel
 
+    // The levels the booth shows, taken on the waveform's tick rather than
+    // on each report of the recorder: the meter, its readout, the gain and
+    // the waveform change together, and the window draws once per tick.
+    property real shownLevel: 0
+    property string shownGain: ""
+    function showLevels() {
+        booth.shownLevel = booth.viewModel.meterLevel
+        booth.shownGain = booth.viewModel.gainLabel
+    }
+    Component.onCompleted: booth.showLevels()
+    readonly property bool paused: booth.viewModel.isPaused
+    onPausedChanged: booth.showLevels()
+    StudioFrameTick {
+        objectName: "boothLevelTick"
+        running: !booth.viewModel.isPaused && booth.visible
+        onTriggered: booth.showLevels()
+    }
+
     Shortcut {
         sequence: "Ctrl+T"
         enabled: booth.visible
@@ -90,7 +108,7 @@ StudioBoothShell {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 72
                 running: !booth.viewModel.isPaused
-                level: booth.viewModel.meterLevel
+                level: booth.shownLevel
             }
             StudioText {
                 objectName: "boothCaptureError"
@@ -236,15 +254,15 @@ StudioBoothShell {
         StudioVUMeterStrip {
             objectName: "boothMeter"
             Layout.fillWidth: true
-            leftLevel: booth.viewModel.meterLevel
-            rightLevel: booth.viewModel.meterLevel
+            leftLevel: booth.shownLevel
+            rightLevel: booth.shownLevel
             segments: 32
         }
         StudioText {
             objectName: "boothGain"
             font: StudioFont.mono(11)
             color: StudioPalette.textFaint
-            text: booth.viewModel.gainLabel
+            text: booth.shownGain
         }
         Rectangle {
             Layout.fillWidth: true

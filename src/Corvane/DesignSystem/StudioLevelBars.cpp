@@ -1,0 +1,91 @@
+#include "Corvane/DesignSystem/StudioLevelBars.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Corvane {
+
+StudioLevelBars::StudioLevelBars(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+template<typename T>
+void StudioLevelBars::change(T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT lookChanged();
+    update();
+}
+
+QVariantList StudioLevelBars::levels() const
+{
+    QVariantList out;
+    out.reserve(m_levels.size());
+    for (const qreal level : m_levels)
+        out.append(level);
+    return out;
+}
+
+void StudioLevelBars::setLevels(const QVariantList &levels)
+{
+    QList<qreal> values;
+    values.reserve(levels.size());
+    for (const QVariant &level : levels)
+        values.append(level.toDouble());
+    if (values == m_levels)
+        return;
+    m_levels = std::move(values);
+    Q_EMIT levelsChanged();
+    update();
+}
+
+void StudioLevelBars::setBars(int bars)
+{
+    change(m_bars, std::max(0, bars));
+}
+void StudioLevelBars::setTextColor(const QColor &color)
+{
+    change(m_text, color);
+}
+void StudioLevelBars::setAccentColor(const QColor &color)
+{
+    change(m_accent, color);
+}
+void StudioLevelBars::setAccentDeepColor(const QColor &color)
+{
+    change(m_accentDeep, color);
+}
+
+void StudioLevelBars::paint(QPainter *painter)
+{
+    const int n = m_bars;
+    const double gap = 1;
+    const double w = (width() - (n - 1) * gap) / std::max(n, 1);
+    if (n <= 0 || w <= 0)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    // The newest levels fill the slots from the right.
+    const qsizetype shown = std::min<qsizetype>(m_levels.size(), n);
+    const qsizetype start = n - shown;
+    const qsizetype from = m_levels.size() - shown;
+    for (int i = 0; i < n; ++i) {
+        const bool filled = i >= start;
+        const double value = filled ? std::clamp(m_levels[from + (i - start)], 0.0, 1.0) : 0.0;
+        const double h = std::max(value * height(), 2.0);
+        const double d = std::abs(double(i) / std::max(n - 1, 1) - 0.5);
+        QColor fill = i >= n - 4 ? m_text : (d < 0.25 ? m_accent : m_accentDeep);
+        fill.setAlphaF(filled ? 0.9f : 0.25f);
+        painter->fillRect(QRectF(i * (w + gap), (height() - h) / 2, w, h), fill);
+    }
+    QColor line = m_text;
+    line.setAlphaF(0.1f);
+    painter->fillRect(QRectF(width() / 2 - 0.5, 0, 1, height()), line);
+}
+
+} // namespace Corvane
