@@ -275,8 +275,9 @@ TEST(MeetingApplicationWatcher, AScanOlderThanARescanIsDropped)
                 const std::lock_guard lock(mutex);
                 seen = running;
             }
-            // The first scan on a worker is held after reading the set.
-            if (QThread::currentThread() != gui && workerScans.fetch_add(1) == 0)
+            // The first timer's scan (the second on a worker, after the
+            // starting point's) is held after reading the set.
+            if (QThread::currentThread() != gui && workerScans.fetch_add(1) == 1)
                 released.wait();
             return seen;
         },
@@ -286,8 +287,8 @@ TEST(MeetingApplicationWatcher, AScanOlderThanARescanIsDropped)
                      [&](const QString &id) { notices.append(QStringLiteral("launched ") + id); });
     QObject::connect(&watcher, &MeetingApplicationWatcher::terminated,
                      [&](const QString &id) { notices.append(QStringLiteral("terminated ") + id); });
-    EXPECT_TRUE(watcher.start().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return workerScans.load() >= 1; }));
+    EXPECT_TRUE(runTask(watcher.start()).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return workerScans.load() >= 2; }));
     {
         const std::lock_guard lock(mutex);
         running.insert(QStringLiteral("us.zoom.xos"));
@@ -295,9 +296,9 @@ TEST(MeetingApplicationWatcher, AScanOlderThanARescanIsDropped)
     watcher.rescan();
     EXPECT_EQ(notices, QStringList{QStringLiteral("launched us.zoom.xos")});
     release.set_value();
-    // A third scan starts only once the second answered, and that one only
-    // once the held one had.
-    ASSERT_TRUE(waitUntil([&] { return workerScans.load() >= 3; }));
+    // A later scan starts only once the one after the held one answered,
+    // and that one only once the held one had.
+    ASSERT_TRUE(waitUntil([&] { return workerScans.load() >= 4; }));
     EXPECT_EQ(notices, QStringList{QStringLiteral("launched us.zoom.xos")});
     watcher.stop();
     workerPool()->waitForDone();
