@@ -119,10 +119,16 @@ TEST(MeetingReachProgram, TheLibraryMenuMovesATranscriptToTheTrash)
     seedLibrary(program);
     ASSERT_TRUE(program.start());
     program.press(QStringLiteral("ctrl+3"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected transcriptions"))) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Library read: 3 transcripts"))) << program.log().toStdString();
+    // The cards are drawn (the shot waits for the window to settle) before
+    // the menu is asked for, and the menu is on screen before its row is
+    // clicked: a click while either is still being made lands on nothing.
+    const QImage library = program.screenshot(QStringLiteral("meeting-reach-program-library"));
 
     program.click(kFirstCard, Qt::RightButton);
-    program.screenshot(QStringLiteral("meeting-reach-program-trash-menu"));
+    ASSERT_FALSE(program.screenshotOnceChanged(QStringLiteral("meeting-reach-program-trash-menu"), library).isNull())
+        << "the card's menu never showed";
     program.click(offset(kFirstCard, kMenuTrashWithoutMeeting));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("to the trash"))) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Library read: 2 transcripts"))) << program.log().toStdString();
