@@ -148,6 +148,19 @@ void BM_HeldOut_BatchEngine(benchmark::State &state)
     state.counters["wer_trained_voices_pct"] = 100.0 * trained.rate();
 }
 
+// whisper-cli's transcript without its "[00:00:00.000 --> 00:00:01.200]" stamps,
+// one segment a line. It is asked for the stamps because decoding without them
+// (-nt) is not what the engine does, and not what the model learned.
+QString withoutStamps(const QString &stamped)
+{
+    QStringList text;
+    for (const QString &line : stamped.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype close = line.indexOf(QLatin1Char(']'));
+        text << (line.startsWith(QLatin1Char('[')) && close > 0 ? line.mid(close + 1) : line);
+    }
+    return text.join(QLatin1Char(' '));
+}
+
 void BM_HeldOut_WhisperCli(benchmark::State &state)
 {
     auto &in = inputs();
@@ -162,14 +175,15 @@ void BM_HeldOut_WhisperCli(benchmark::State &state)
         total = {};
         for (qsizetype f = 0; f < in.paths.size(); ++f) {
             QProcess tool;
-            // The engine's decoding: greedy, five candidates on fallback, no carried context.
+            // The engine's decoding: greedy, five candidates on fallback, no carried
+            // context, with stamps.
             tool.start(program, {QStringLiteral("-m"), trainedSpeechModelFile(), QStringLiteral("-f"), in.paths[f],
                                  QStringLiteral("-l"), QStringLiteral("en"), QStringLiteral("-bs"), QStringLiteral("1"),
                                  QStringLiteral("-bo"), QStringLiteral("5"), QStringLiteral("-mc"), QStringLiteral("0"),
-                                 QStringLiteral("-nt"), QStringLiteral("-t"), QStringLiteral("4")});
+                                 QStringLiteral("-t"), QStringLiteral("4")});
             if (!tool.waitForFinished(600000) || tool.exitCode() != 0)
                 return state.SkipWithError("whisper-cli failed");
-            total += WordErrorRate::of(in.files[f].text, QString::fromUtf8(tool.readAllStandardOutput()));
+            total += WordErrorRate::of(in.files[f].text, withoutStamps(QString::fromUtf8(tool.readAllStandardOutput())));
         }
     }
     report(state, total, "held-out sentences, whisper-cli");

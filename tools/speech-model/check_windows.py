@@ -1,16 +1,22 @@
 """Word error rates of an exported model through whisper.cpp's command-line
 transcriber, on held-out sentences alone and several to a window.
 
-    check_windows.py MODEL --cli PATH [--work DIR] [--sentences 4] [--pause 1.2]
+    check_windows.py MODEL --cli PATH [--work DIR] [--sentences 4] [--pause 1.2] [--files 6] [--singles 20]
+                     [--jobs 1]
 
 The files are made the way the test suite makes them (espeak-ng's own
 silence kept, resampled by sox, pauses of silence between sentences, half a
 pause first) from tests/fixtures/speech-model/heldout.tsv, in the voices it
 names: rows 0-119 trained voices, rows 120-239 the unheard one. Decoding is
 the batch engine's: greedy, five candidates on fallback, no carried context.
+
+A figure moves by several points from one checkpoint to the next on a dozen
+files; --files 12 (24 files, about 640 words) is the largest count whose
+sentences stay apart from the single ones at the end of the list.
 """
 
 import argparse
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -71,7 +77,8 @@ def main():
     p.add_argument("--pause", type=float, default=1.2, help="seconds between sentences")
     p.add_argument("--files", type=int, default=6, help="several-sentence files per voice group")
     p.add_argument("--singles", type=int, default=20, help="single-sentence files per voice group")
-    p.add_argument("--threads", type=int, default=4)
+    p.add_argument("--threads", type=int, default=4, help="whisper-cli threads per file")
+    p.add_argument("--jobs", type=int, default=1, help="files decoded at the same time")
     p.add_argument("--show", action="store_true", help="print every file's transcript with its stamps")
     args = p.parse_args()
     rows = heldout_rows()
@@ -82,24 +89,44 @@ def main():
     os.makedirs(scratch, exist_ok=True)
 
     k = args.sentences
+    # The unheard voice's several-sentence files take the sentences after the
+    # trained voices' ones, so neither group reads a sentence twice.
+    if 2 * args.files * k > 120 - args.singles:
+        sys.exit(f"--files {args.files} of {k} sentences would reuse the {args.singles} single sentences: "
+                 f"at most {(120 - args.singles) // (2 * k)} files per voice group")
     # Several sentences to a window: sentences 0.. in their trained voices, the
     # next ones in the unheard voice; single sentences from the end of the list.
     jobs = []
     for group, offset in (("trained", 0), ("unheard", 120)):
         for f in range(args.files):
             first = (f + (args.files if group == "unheard" else 0)) * k
-            jobs.append(("several", group, [rows[offset + first + j] for j in range(k)]))
+            jobs.append(("several", group, offset + first, rows[offset + first: offset + first + k]))
         for s in range(120 - args.singles, 120):
-            jobs.append(("single", group, [rows[offset + s]]))
+            jobs.append(("single", group, offset + s, [rows[offset + s]]))
 
-    results = {}
-    for n, (kind, group, chosen) in enumerate(jobs):
-        name = f"{kind}-{k}x{args.pause:g}-{n}.wav" if kind == "several" else f"single-{n}.wav"
+    def run(job):
+        kind, group, chosen, name = job
         path = os.path.join(args.work, name)
         if not os.path.exists(path):
-            make_file(chosen, args.pause, path, scratch)
+            # Each file has its own scratch folder, so files can be made side by side.
+            own = os.path.join(scratch, os.path.splitext(name)[0])
+            os.makedirs(own, exist_ok=True)
+            make_file(chosen, args.pause, path + ".tmp", own)
+            os.replace(path + ".tmp", path)
+        return transcribe(args.cli, args.model, path, args.threads)
+
+    # A file is named after the rows it holds, so files made for another count
+    # are reused only where they hold the same sentences.
+    named = []
+    for kind, group, first, chosen in jobs:
+        name = f"several-{k}x{args.pause:g}-row{first}.wav" if kind == "several" else f"single-row{first}.wav"
+        named.append((kind, group, chosen, name))
+    with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
+        transcripts = list(pool.map(run, named))
+
+    results = {}
+    for (kind, group, chosen, _), stamped in zip(named, transcripts):
         said = " ".join(r[3] for r in chosen)
-        stamped = transcribe(args.cli, args.model, path, args.threads)
         if args.show and kind == "several":
             print(f"[{group}] said: {said}\n{stamped}\n", flush=True)
         heard = " ".join(line.split("]", 1)[-1] for line in stamped.splitlines())

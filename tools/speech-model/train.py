@@ -212,6 +212,26 @@ def batch(clips, rng, size, full, padded_short=0.0):
     return mel_batch, inputs, targets, words
 
 
+# A stamp that follows another by more than this starts a segment after a
+# pause: the gaps the word alignment leaves inside a sentence are shorter.
+PAUSE_SECONDS = 0.2
+
+
+def pause_stamp_weights(inputs, targets, weight):
+    """Loss weights for the targets [batch, tokens]: `weight` where a stamp
+    follows a stamp by more than a pause, 1 elsewhere (0 on padding)."""
+    first = TOKENS.compact(TOKENS.timestamp(0.0))
+    last = TOKENS.compact(TOKENS.timestamp(30.0))
+
+    def seconds(t):
+        return torch.where((t >= first) & (t <= last), (t - first).float() * 0.02, torch.full_like(t, -1).float())
+
+    after, before = seconds(targets.clamp(min=0)), seconds(inputs)
+    jump = (after >= 0) & (before >= 0) & (after - before > PAUSE_SECONDS)
+    weights = torch.where(jump, torch.full_like(after, weight), torch.ones_like(after))
+    return torch.where(targets == -100, torch.zeros_like(weights), weights)
+
+
 def ctc_alignment(log_probs, labels):
     """The frame each label is heard at (mean of its frames) on the best CTC
     path through `log_probs` [frames, classes]; None where no path fits."""
@@ -346,6 +366,9 @@ def main():
                    help="every sentence one segment, its words guided to the times align.py found")
     p.add_argument("--strong-position", action="store_true",
                    help="the encoder's position table at full strength in its middle frequencies")
+    p.add_argument("--pause-stamp-weight", type=float, default=1.0,
+                   help="weight of the loss on a stamp that jumps a pause (a segment that starts well after the "
+                        "last one ended): where the decoder loses its place in a window of several sentences")
     p.add_argument("--padded-short", type=float, default=0.0,
                    help="share of short batches padded to a whole window, as the library always feeds them")
     args = p.parse_args()
@@ -385,6 +408,9 @@ def main():
         step = state["step"]
         rng.setstate(state["rng"])
         torch.set_rng_state(state["torch_rng"])
+        # The rate the encoder moves at is the command line's, not the one it
+        # was saved with: a run resumed with the encoder let go sets it here.
+        opt.param_groups[1]["scale"] = args.encoder_lr_scale
         print(f"resumed at step {step}", flush=True)
     elif args.init:
         state = torch.load(args.init)
@@ -431,7 +457,13 @@ def main():
             logits, attention = model.decoder(inputs, audio, guided_heads=args.guided_heads)
         else:
             logits, attention = model.decoder(inputs, audio), None
-        loss = F.cross_entropy(logits.reshape(-1, logits.shape[-1]), targets.reshape(-1), ignore_index=-100)
+        if args.pause_stamp_weight != 1.0:
+            per_token = F.cross_entropy(logits.reshape(-1, logits.shape[-1]), targets.reshape(-1), ignore_index=-100,
+                                        reduction="none")
+            weights = pause_stamp_weights(inputs, targets, args.pause_stamp_weight).reshape(-1)
+            loss = (per_token * weights).sum() / (targets != -100).sum().clamp(min=1)
+        else:
+            loss = F.cross_entropy(logits.reshape(-1, logits.shape[-1]), targets.reshape(-1), ignore_index=-100)
         if TOKENS.letters:
             spans = letter_spans(log_probs, heard)
         else:
