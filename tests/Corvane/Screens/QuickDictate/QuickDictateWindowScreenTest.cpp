@@ -529,6 +529,55 @@ TEST(QuickDictateWindowScreen, TheBannerWrapsInsideTheWindow)
     }
 }
 
+// A failed paste leaves its reason in the footer beside the key hint: the
+// reason wraps in the room the hint leaves it, and neither covers the other.
+TEST(QuickDictateWindowScreen, TheFailureReasonAndTheKeyHintShareTheFooter)
+{
+    const std::vector<WindowShot> rows{
+        {"quick-dictate-failed-480x200-light", {480, 200}, ScreenFixture::Scheme::light},
+        {"quick-dictate-failed-480x200-dark", {480, 200}, ScreenFixture::Scheme::dark},
+        {"quick-dictate-failed-360x220-dark", {360, 220}, ScreenFixture::Scheme::dark},
+    };
+    for (const WindowShot &row : rows) {
+        SCOPED_TRACE(row.name);
+        ScreenFixture fixture;
+        QQuickItem *view = fixture.show(QStringLiteral("quick-dictate"), row.size, row.scheme);
+        ASSERT_NE(view, nullptr);
+        auto *model = qobject_cast<QuickDictateWindowViewModel *>(fixture.viewModel());
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return model->state() == State::Recording; }));
+        model->setLiveText(QStringLiteral("Pick up the parcel before six"));
+        runTask(model->commitAsync()); // the demo captured no window to paste into
+        ASSERT_EQ(model->state(), State::Failed);
+        QQuickItem *status = fixture.item(QStringLiteral("quickDictateStatus"));
+        QQuickItem *hint = fixture.item(QStringLiteral("quickDictateHint"));
+        ASSERT_NE(status, nullptr);
+        ASSERT_NE(hint, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return status->property("text").toString() == model->failureReason(); }));
+        // The warning sign is drawn off the GUI thread: the picture waits for it.
+        QQuickItem *symbol = fixture.item(QStringLiteral("quickDictateStatusSymbol"));
+        ASSERT_NE(symbol, nullptr);
+        QQuickItem *sign = symbol->childItems().value(0);
+        ASSERT_NE(sign, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return sign->property("status").toInt() == 1; })) << "the sign never loaded";
+        EXPECT_GT(symbol->width(), 0) << "the warning sign stays beside the reason";
+        fixture.grab(QString::fromLatin1(row.name));
+
+        const auto drawn = [&](QQuickItem *text) {
+            return text->mapRectToItem(view, QRectF(0, 0, text->property("contentWidth").toReal(),
+                                                    text->property("contentHeight").toReal()));
+        };
+        const QRectF reason = drawn(status);
+        const QRectF keys = drawn(hint);
+        EXPECT_FALSE(reason.intersects(keys)) << "the reason runs under the key hint";
+        EXPECT_GE(reason.left(), 0);
+        EXPECT_LE(keys.right(), row.size.width() - 12);
+        EXPECT_LE(reason.bottom(), row.size.height());
+        EXPECT_LE(keys.bottom(), row.size.height());
+        EXPECT_GT(status->property("lineCount").toInt(), 1) << "the long reason wraps";
+    }
+}
+
 // With a library given, the capture is a pending dictation row from the
 // moment the microphone runs; it goes with its audio when the text is
 // pasted or the dictation cancelled; it becomes the history's entry, with its
