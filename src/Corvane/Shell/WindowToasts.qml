@@ -1,5 +1,4 @@
 import QtQuick
-import Corvane.DesignSystem
 import Corvane.Shell
 
 // The window's toasts, stacked in its top-trailing corner (later toasts draw
