@@ -3,9 +3,12 @@
 // Makes every write to a store file fail until release() (or destruction),
 // the way a full disk would: another connection adds triggers that abort
 // each insert, update and delete. The store's own connection stays as it is,
-// so the next save after release() works again. Link PkgConfig::SQLITE3.
+// so the next save after release() works again. Given only some kinds of
+// write ("DELETE"), just those fail: a step of several saves can be made to
+// fail at one of them. Link PkgConfig::SQLITE3.
 
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -16,7 +19,9 @@ namespace Corvane::Testing {
 class StoreWriteBlock
 {
 public:
-    explicit StoreWriteBlock(const QString &path)
+    explicit StoreWriteBlock(const QString &path,
+                             const QStringList &writes = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                                          QStringLiteral("DELETE")})
     {
         if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK) {
             ADD_FAILURE() << "cannot open " << path.toStdString();
@@ -36,12 +41,12 @@ public:
             names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(tables, 0)));
         sqlite3_finalize(tables);
         for (const QString &table : names) {
-            for (const char *event : {"INSERT", "UPDATE", "DELETE"}) {
-                const QString trigger = QStringLiteral("write_block_%1_%2").arg(table, QLatin1String(event));
+            for (const QString &event : writes) {
+                const QString trigger = QStringLiteral("write_block_%1_%2").arg(table, event);
                 m_triggers << trigger;
                 exec(QStringLiteral(
                          "CREATE TRIGGER \"%1\" BEFORE %2 ON \"%3\" BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                         .arg(trigger, QLatin1String(event), table)
+                         .arg(trigger, event, table)
                          .toUtf8());
             }
         }

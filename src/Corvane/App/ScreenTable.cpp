@@ -629,8 +629,9 @@ std::unique_ptr<ViewModel> makeQuickDictate(const ScreenContext &context, const 
                                                    context.microphoneRecorder, context.pasteService, context.defaults};
     services.context = &context.store.mainContext();
     // Text that could not be pasted goes into the dictation history.
-    services.keepUnpasted = [&context](QString text, std::optional<QUrl> audio) -> QCoro::Task<bool> {
-        co_return keepUnpastedDictation(context.store.mainContext(), context.defaults, text, audio);
+    services.keepUnpasted = [&context](QString text, std::optional<QUrl> audio,
+                                       std::shared_ptr<Recording> pending) -> QCoro::Task<bool> {
+        co_return keepUnpastedDictation(context.store.mainContext(), context.defaults, text, audio, pending);
     };
     return std::make_unique<QuickDictateWindowViewModel>(std::move(services), std::move(target));
 }

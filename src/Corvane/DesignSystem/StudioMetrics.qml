@@ -20,7 +20,11 @@ QtObject {
     // Hairlines.
     readonly property real borderWidth: 1
 
-    // Toast cards: 20 from the window's top and trailing edges.
+    // The header bar of every screen: its title and its toolbar.
+    readonly property real screenHeaderHeight: 52
+
+    // Toast cards: 20 from the top and trailing edges of the area they are
+    // shown in (a window's content below the header bar).
     readonly property real toastMargin: 20
     readonly property real toastPaddingH: 12
     readonly property real toastPaddingV: 8

@@ -62,7 +62,7 @@ FocusScope {
         RowLayout {
             objectName: "screenHeader"
             Layout.fillWidth: true
-            Layout.preferredHeight: 52
+            Layout.preferredHeight: StudioMetrics.screenHeaderHeight
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             visible: screen.showsHeader

@@ -229,12 +229,6 @@ private:
     QCoro::Task<std::shared_ptr<Transcript>> persistDictation(TranscriptionResultDTO result, QUrl audioURL,
                                                               QString title, QString engineID,
                                                               std::shared_ptr<Recording> existingRecording);
-    // Fills a stored row with the run's transcript and length (its title only
-    // when blank, its bookmark only when it has none) and clears its pending
-    // mark; a failed save puts back what it held.
-    static void completeStoredRecording(const std::shared_ptr<Recording> &recording, PersistTransaction &transaction,
-                                        const BuiltTranscript &built, double duration, const QString &title,
-                                        const QUrl &audioURL);
     std::optional<QUrl> relocateIntoVault(const QUrl &file);
 
     Services m_services;

@@ -9,6 +9,7 @@
 #include "Corvane/Pipeline/PersistTransaction.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Corvane/Pipeline/StoredRecordingCompletion.h"
 #include "Integrations/TextDelivery/DictationTextDelivery.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
@@ -129,7 +130,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistDictation(Tra
     }
 
     if (existingRecording)
-        completeStoredRecording(existingRecording, transaction, built, duration, runTitle, audioURL);
+        completeStoredRecording(existingRecording, transaction, built.transcript, duration, runTitle, audioURL);
     else
         transaction.insert(recording);
     transaction.insert(built.transcript);

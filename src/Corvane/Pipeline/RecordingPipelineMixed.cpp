@@ -7,6 +7,7 @@
 #include "Corvane/Pipeline/PersistTransaction.h"
 #include "Corvane/Pipeline/PostTranscribeHookChain.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Corvane/Pipeline/StoredRecordingCompletion.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Transcript.h"
@@ -131,31 +132,17 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistMixed(
     if (recordingID)
         recording = m_services.modelContext.model<Recording>(*recordingID);
     if (recording) {
-        const double oldDuration = recording->durationSeconds();
+        // The capture's row waited for this transcript; it has it now, as a
+        // two-track recording.
         const RecordingSource oldSource = recording->source();
-        const QString oldTitle = recording->title();
-        const auto oldTranscript = recording->transcript();
-        const auto oldBookmark = recording->audioFileURL();
         const auto oldSidecar = recording->mixedSidecarFileName();
-        const bool oldPending = recording->transcriptionPending();
         transaction.onRollback([=] {
-            recording->setTranscriptionPending(oldPending);
-            recording->setDurationSeconds(oldDuration);
             recording->setSource(oldSource);
-            recording->setTitle(oldTitle);
-            recording->setTranscript(oldTranscript);
-            recording->setAudioFileURL(oldBookmark);
             recording->setMixedSidecarFileName(oldSidecar);
         });
-        recording->setDurationSeconds(duration);
         recording->setSource(RecordingSource::mixed);
-        // The capture's row waited for this transcript; it has it now.
-        recording->setTranscriptionPending(false);
-        if (recording->title().isEmpty())
-            recording->setTitle(runTitle);
         transaction.insert(built.transcript);
-        recording->setTranscript(built.transcript);
-        built.transcript->setRecording(recording);
+        completeStoredRecording(recording, transaction, built.transcript, duration, runTitle, QUrl());
     } else {
         recording = Recording::make(QUuid::createUuid(), built.createdAt, duration, std::nullopt,
                                     RecordingSource::mixed, runTitle);

@@ -6,6 +6,7 @@
 #include "Corvane/Pipeline/PersistTransaction.h"
 #include "Corvane/Pipeline/PostTranscribeHookChain.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
+#include "Corvane/Pipeline/StoredRecordingCompletion.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Transcript.h"
@@ -97,7 +98,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistSingleSource(
 
     std::shared_ptr<Recording> recording = existingRecording;
     if (recording) {
-        completeStoredRecording(recording, transaction, built, duration, runTitle, audioURL);
+        completeStoredRecording(recording, transaction, built.transcript, duration, runTitle, audioURL);
     } else {
         recording = Recording::make(QUuid::createUuid(), built.createdAt, duration, std::nullopt, source, runTitle);
         built.transcript->setRecording(recording);
@@ -121,33 +122,6 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistSingleSource(
     auto hooks = m_services.postTranscribeChain->run(std::move(context));
     co_await std::move(hooks);
     co_return built.transcript;
-}
-
-void RecordingPipeline::completeStoredRecording(const std::shared_ptr<Recording> &recording,
-                                                PersistTransaction &transaction, const BuiltTranscript &built,
-                                                double duration, const QString &title, const QUrl &audioURL)
-{
-    // Remember what the row held, so a failed save leaves it as it was.
-    const bool pending = recording->transcriptionPending();
-    const double oldDuration = recording->durationSeconds();
-    const QString oldTitle = recording->title();
-    const auto oldTranscript = recording->transcript();
-    const auto oldBookmark = recording->audioFileURL();
-    transaction.onRollback([recording, pending, oldDuration, oldTitle, oldTranscript, oldBookmark] {
-        recording->setTranscriptionPending(pending);
-        recording->setDurationSeconds(oldDuration);
-        recording->setTitle(oldTitle);
-        recording->setTranscript(oldTranscript);
-        recording->setAudioFileURL(oldBookmark);
-    });
-    recording->setTranscriptionPending(false);
-    recording->setDurationSeconds(duration);
-    if (recording->title().trimmed().isEmpty())
-        recording->setTitle(title);
-    recording->setTranscript(built.transcript);
-    built.transcript->setRecording(recording);
-    if (!recording->audioFileURL())
-        recording->setAudioFileURL(RecordingBookmark::makeBookmark(audioURL));
 }
 
 } // namespace Corvane

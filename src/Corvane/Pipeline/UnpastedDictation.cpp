@@ -3,6 +3,7 @@
 #include "Corvane/Pipeline/DefaultRecordingTitle.h"
 #include "Corvane/Pipeline/PersistTransaction.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
+#include "Corvane/Pipeline/StoredRecordingCompletion.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Transcript.h"
@@ -33,7 +34,7 @@ double audioSeconds(const std::optional<QUrl> &audio)
 } // namespace
 
 bool keepUnpastedDictation(ModelContext &context, const UserDefaults &defaults, const QString &text,
-                           const std::optional<QUrl> &audio)
+                           const std::optional<QUrl> &audio, const std::shared_ptr<Recording> &pending)
 {
     static const Logger log = Logger::make(QStringLiteral("Pipeline"));
     if (!defaults.value(PipelineSettings::dictationHistoryEnabled)) {
@@ -41,20 +42,29 @@ bool keepUnpastedDictation(ModelContext &context, const UserDefaults &defaults, 
         return false;
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const double seconds = audioSeconds(audio);
-    auto recording = Recording::make(QUuid::createUuid(), now, seconds, std::nullopt, RecordingSource::dictation,
-                                     defaultDictationTitle(now.toLocalTime()));
-    if (audio)
-        recording->setAudioFileURL(RecordingBookmark::makeBookmark(*audio));
+    const bool completesPending = pending && !pending->isDeleted() && pending->modelContext() == &context;
+    double seconds = audioSeconds(audio);
+    if (seconds <= 0 && completesPending)
+        seconds = pending->durationSeconds(); // the length the recorder reported
     auto transcript = Transcript::make(QUuid::createUuid(), now, QStringLiteral("en"), QString(),
                                        TranscriptStatus::complete);
     auto segment = Segment::make(QUuid::createUuid(), 0.0, seconds, text.trimmed(), false, false, false, nullptr,
                                  nullptr, std::nullopt);
     transcript->setSegments({segment});
-    transcript->setRecording(recording);
     PersistTransaction transaction(context);
-    transaction.insert(recording);
-    transaction.insert(transcript);
+    if (completesPending) {
+        transaction.insert(transcript);
+        completeStoredRecording(pending, transaction, transcript, seconds, defaultDictationTitle(now.toLocalTime()),
+                                audio.value_or(QUrl()));
+    } else {
+        auto recording = Recording::make(QUuid::createUuid(), now, seconds, std::nullopt, RecordingSource::dictation,
+                                         defaultDictationTitle(now.toLocalTime()));
+        if (audio)
+            recording->setAudioFileURL(RecordingBookmark::makeBookmark(*audio));
+        transcript->setRecording(recording);
+        transaction.insert(recording);
+        transaction.insert(transcript);
+    }
     transaction.insert(segment);
     try {
         transaction.commit();

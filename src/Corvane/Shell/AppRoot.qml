@@ -7,9 +7,9 @@ import Corvane.Shell
 
 // The main window's content: onboarding until it is completed, then the
 // split view of the sidebar and the detail column, the window's toasts in
-// the top-trailing corner (only the automatic-export suggestion takes a
-// click; the others let clicks through), and the destinations' keyboard
-// shortcuts from the screen table.
+// the top-trailing corner, below the screens' header bar (only the
+// automatic-export suggestion takes a click; the others let clicks through),
+// and the destinations' keyboard shortcuts from the screen table.
 Item {
     id: root
 
@@ -64,31 +64,15 @@ Item {
         }
     }
 
-    // Later toasts draw above earlier ones.
-    RouteChangeToast {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        viewModel: root.viewModel.routeChangeToast
-    }
-    DictationErrorToast {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        viewModel: root.viewModel.dictationErrorToast
-    }
-    MemoryPressureToast {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        viewModel: root.viewModel.memoryPressureToast
-    }
-    AutoExportNudgeToast {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        viewModel: root.viewModel.autoExportNudge
-    }
-    DropResultToast {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        viewModel: root.viewModel.dropResultToast
+    // Over the main interface they keep below the screens' header bar.
+    WindowToasts {
+        anchors.fill: parent
+        topInset: root.viewModel.showsMainInterface ? StudioMetrics.screenHeaderHeight : 0
+        route: root.viewModel.routeChangeToast
+        dictation: root.viewModel.dictationErrorToast
+        memory: root.viewModel.memoryPressureToast
+        nudge: root.viewModel.autoExportNudge
+        drop: root.viewModel.dropResultToast
     }
 
     Shortcut {

@@ -18,7 +18,8 @@ public:
 
     QCoro::Task<CommandResult> execute(CommandInvocation invocation, CancellationToken token = {}) override;
 
-    // "[QTX-600 stub] would have run: name=… args=["a", "b"] env=[A,B] wd=…",
+    // "No command helper, so nothing ran; it would have run: name=… args=["a", "b"]
+    // env=[A,B] wd=…",
     // with the private parts as given (the logger redacts them).
     static QString describe(const CommandInvocation &invocation);
 };

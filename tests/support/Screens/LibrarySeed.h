@@ -1,7 +1,9 @@
 #pragma once
 
 // Records for screens to show: a transcript with its recording's title and
-// one segment per text (4 s each), inserted into `context` (save it after).
+// one segment per text (4 s each), a meeting in two voices, and a small
+// library around that meeting, inserted into `context` (save it after;
+// ScreenProgram::seed saves).
 
 #include "Models/Meeting.h"
 #include "Models/Recording.h"
@@ -10,6 +12,7 @@
 #include "Models/Transcript.h"
 #include "Platform/Store/ModelContext.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <memory>
@@ -77,6 +80,26 @@ inline std::shared_ptr<Meeting> addTwoSpeakerMeeting(ModelContext &context)
     auto hallway = Transcript::make();
     context.insert(hallway);
     hallway->setRecording(recording(QStringLiteral("Hallway")));
+    return meeting;
+}
+
+// A library over the meeting of addTwoSpeakerMeeting, for the pages that
+// show it: the meeting alone, as made, or with its transcripts dated an hour
+// ("Room") and two hours ("Hallway") back and the plain transcript "Grocery
+// list" (12 s) made now, the newest of three.
+enum class MeetingLibrary { meetingOnly, withPlainTranscript };
+
+inline std::shared_ptr<Meeting> addMeetingLibrary(ModelContext &context, MeetingLibrary library)
+{
+    auto meeting = addTwoSpeakerMeeting(context);
+    if (library == MeetingLibrary::meetingOnly)
+        return meeting;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const auto &recording : context.fetch<Recording>())
+        recording->transcript()->setCreatedAt(now.addSecs(recording->title() == u"Room" ? -3600 : -7200));
+    auto plain = addTranscript(context, QStringLiteral("Grocery list"), {QStringLiteral("Milk and bread.")});
+    plain->setCreatedAt(now);
+    plain->recording()->setDurationSeconds(12);
     return meeting;
 }
 

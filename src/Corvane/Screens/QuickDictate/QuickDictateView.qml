@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
@@ -129,68 +130,83 @@ Rectangle {
             color: StudioPalette.border
         }
 
+        // Where the dictation stands, and the keys. A long status (the reason
+        // a paste failed) wraps in the room the hint leaves it, and the
+        // footer grows to hold it.
         Item {
             id: footer
             width: parent.width
-            height: Math.max(statusRow.implicitHeight, hint.implicitHeight) + 16
+            height: footerRow.implicitHeight + 16
 
-            Row {
-                id: statusRow
+            RowLayout {
+                id: footerRow
                 x: 12
+                width: parent.width - 24
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                readonly property color tint: quick.state === QuickDictateWindowViewModel.Recording
-                                              ? SystemColorToken.orange
-                                              : quick.state === QuickDictateWindowViewModel.Committed
-                                                ? StudioPalette.green
-                                                : quick.state === QuickDictateWindowViewModel.Failed
-                                                  ? StudioPalette.red : StudioPalette.textDim
-                StudioSymbol {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: quick.state !== QuickDictateWindowViewModel.Idle
-                    size: 12
-                    color: statusRow.tint
-                    name: quick.state === QuickDictateWindowViewModel.Recording ? "waveform"
-                        : quick.state === QuickDictateWindowViewModel.Transcribing ? "ellipsis"
-                        : quick.state === QuickDictateWindowViewModel.Committed ? "checkmark.circle"
-                        : quick.state === QuickDictateWindowViewModel.Cancelled ? "xmark.circle"
-                        : "exclamationmark.triangle"
-                    Accessible.ignored: true
-                }
-                StudioText {
-                    objectName: "quickDictateStatus"
-                    anchors.verticalCenter: parent.verticalCenter
-                    font: StudioFont.sans(11)
-                    color: statusRow.tint
-                    text: quick.state === QuickDictateWindowViewModel.Recording
-                          //% "Listening"
-                          ? qsTrId("dictation.quickDictate.status.recording")
-                          : quick.state === QuickDictateWindowViewModel.Transcribing
-                            //% "Transcribing"
-                            ? qsTrId("dictation.quickDictate.status.transcribing")
-                            : quick.state === QuickDictateWindowViewModel.Committed
-                              //% "Pasted"
-                              ? qsTrId("dictation.quickDictate.status.committed")
-                              : quick.state === QuickDictateWindowViewModel.Cancelled
-                                //% "Cancelled"
-                                ? qsTrId("dictation.quickDictate.status.cancelled")
-                                : quick.state === QuickDictateWindowViewModel.Failed
-                                  ? quick.viewModel.failureReason
-                                  //% "Ready"
-                                  : qsTrId("dictation.quickDictate.status.idle")
-                }
-            }
+                spacing: 12
 
-            StudioText {
-                id: hint
-                objectName: "quickDictateHint"
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                font: StudioFont.sans(11)
-                color: StudioPalette.textDim
-                //% "Return to paste · Esc to cancel"
-                text: qsTrId("dictation.quickDictate.footer.hint")
+                RowLayout {
+                    id: statusRow
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter // qmllint disable
+                    spacing: 4
+                    readonly property color tint: quick.state === QuickDictateWindowViewModel.Recording
+                                                  ? SystemColorToken.orange
+                                                  : quick.state === QuickDictateWindowViewModel.Committed
+                                                    ? StudioPalette.green
+                                                    : quick.state === QuickDictateWindowViewModel.Failed
+                                                      ? StudioPalette.red : StudioPalette.textDim
+                    StudioSymbol {
+                        objectName: "quickDictateStatusSymbol"
+                        // Kept whole when a long status takes the row's room.
+                        Layout.minimumWidth: implicitWidth
+                        Layout.alignment: Qt.AlignTop // qmllint disable
+                        Layout.topMargin: 1
+                        visible: quick.state !== QuickDictateWindowViewModel.Idle
+                        size: 12
+                        color: statusRow.tint
+                        name: quick.state === QuickDictateWindowViewModel.Recording ? "waveform"
+                            : quick.state === QuickDictateWindowViewModel.Transcribing ? "ellipsis"
+                            : quick.state === QuickDictateWindowViewModel.Committed ? "checkmark.circle"
+                            : quick.state === QuickDictateWindowViewModel.Cancelled ? "xmark.circle"
+                            : "exclamationmark.triangle"
+                        Accessible.ignored: true
+                    }
+                    StudioText {
+                        objectName: "quickDictateStatus"
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
+                        font: StudioFont.sans(11)
+                        color: statusRow.tint
+                        text: quick.state === QuickDictateWindowViewModel.Recording
+                              //% "Listening"
+                              ? qsTrId("dictation.quickDictate.status.recording")
+                              : quick.state === QuickDictateWindowViewModel.Transcribing
+                                //% "Transcribing"
+                                ? qsTrId("dictation.quickDictate.status.transcribing")
+                                : quick.state === QuickDictateWindowViewModel.Committed
+                                  //% "Pasted"
+                                  ? qsTrId("dictation.quickDictate.status.committed")
+                                  : quick.state === QuickDictateWindowViewModel.Cancelled
+                                    //% "Cancelled"
+                                    ? qsTrId("dictation.quickDictate.status.cancelled")
+                                    : quick.state === QuickDictateWindowViewModel.Failed
+                                      ? quick.viewModel.failureReason
+                                      //% "Ready"
+                                      : qsTrId("dictation.quickDictate.status.idle")
+                    }
+                }
+
+                StudioText {
+                    id: hint
+                    objectName: "quickDictateHint"
+                    Layout.minimumWidth: implicitWidth
+                    Layout.alignment: Qt.AlignRight | Qt.AlignTop // qmllint disable
+                    font: StudioFont.sans(11)
+                    color: StudioPalette.textDim
+                    //% "Return to paste · Esc to cancel"
+                    text: qsTrId("dictation.quickDictate.footer.hint")
+                }
             }
         }
     }

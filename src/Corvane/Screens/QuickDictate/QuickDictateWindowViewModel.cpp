@@ -390,9 +390,12 @@ QCoro::Task<void> QuickDictateWindowViewModel::keepUnpasted(QString text, std::o
     else if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
     bool kept = false;
+    std::shared_ptr<Recording> pendingRow;
+    if (m_pending)
+        pendingRow = m_pending->row();
     if (m_services.keepUnpasted) {
         try {
-            kept = co_await m_services.keepUnpasted(text, capture);
+            kept = co_await m_services.keepUnpasted(text, capture, pendingRow);
         } catch (const std::exception &error) {
             log.error(u"QuickDictate text could not be kept in the history: %1", pub(whatOf(error)));
         }
@@ -401,12 +404,10 @@ QCoro::Task<void> QuickDictateWindowViewModel::keepUnpasted(QString text, std::o
         log.notice(u"QuickDictate audio left at %1", priv(capture->toLocalFile()));
     if (!self)
         co_return;
-    // The history's row holds the text and the audio now; without it the
-    // pending row keeps the audio.
-    if (kept) {
-        if (auto pending = std::exchange(m_pending, std::nullopt))
-            pending->drop(m_log);
-    }
+    // The pending row is the history's row now, with the text and the audio;
+    // without it the pending row keeps the audio.
+    if (kept)
+        m_pending.reset();
     m_log.info(u"QuickDictate kept the unpasted text (%1 chars) on the clipboard%2", pub(qint64(text.size())),
                pub(kept ? QStringLiteral(" and in the dictation history") : QString()));
     // One text per statement: the text collector reads a "//%" only before

@@ -88,9 +88,11 @@ public:
         std::shared_ptr<PasteService> pasteService;
         UserDefaults &defaults;
         // Keeps text that could not be pasted in the dictation history, with
-        // its audio when there is some; false when it could not be stored.
-        // Empty: nothing is stored.
-        std::function<QCoro::Task<bool>(QString text, std::optional<QUrl> audio)> keepUnpasted{};
+        // its audio when there is some, completing the capture's pending row
+        // (null: none) in the same save; false when it could not be stored
+        // (the pending row stays as it was). Empty: nothing is stored.
+        std::function<QCoro::Task<bool>(QString text, std::optional<QUrl> audio, std::shared_ptr<Recording> pending)>
+            keepUnpasted{};
         // Puts text on the clipboard; empty: the application's clipboard.
         std::function<void(const QString &text)> copyToClipboard{};
         // Where the capture waits as a pending dictation row while it

@@ -138,13 +138,7 @@ const QPoint kFirstDictation(420, 84);
 void seedLibrary(ScreenProgram &program)
 {
     program.seed([](ModelContext &context) {
-        addTwoSpeakerMeeting(context);
-        for (const auto &recording : context.fetch<Recording>())
-            recording->transcript()->setCreatedAt(
-                QDateTime::currentDateTimeUtc().addSecs(recording->title() == u"Room" ? -3600 : -7200));
-        auto plain = addTranscript(context, QStringLiteral("Grocery list"), {QStringLiteral("Milk and bread.")});
-        plain->setCreatedAt(QDateTime::currentDateTimeUtc());
-        plain->recording()->setDurationSeconds(12);
+        addMeetingLibrary(context, MeetingLibrary::withPlainTranscript);
         auto dictation = Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 6.2);
         dictation->setSource(RecordingSource::dictation);
         dictation->setTitle(QStringLiteral("Call the plumber"));

@@ -45,15 +45,8 @@ QString meetingId;
 void seedLibrary(ScreenProgram &program)
 {
     program.seed([](ModelContext &context) {
-        const auto meeting = addTwoSpeakerMeeting(context);
+        const auto meeting = addMeetingLibrary(context, MeetingLibrary::withPlainTranscript);
         meetingId = meeting->id().toString(QUuid::WithoutBraces);
-        for (const auto &recording : context.fetch<Recording>())
-            recording->transcript()->setCreatedAt(
-                QDateTime::currentDateTimeUtc().addSecs(recording->title() == u"Room" ? -3600 : -7200));
-        auto plain = addTranscript(context, QStringLiteral("Grocery list"), {QStringLiteral("Milk and bread.")});
-        plain->setCreatedAt(QDateTime::currentDateTimeUtc());
-        plain->recording()->setDurationSeconds(12);
-        context.save();
     });
 }
 

@@ -72,7 +72,7 @@ TEST(PeopleProgram, TheSidebarOpensAPersonAndThePeoplePage)
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});
-        program.seed([](ModelContext &context) { addTwoSpeakerMeeting(context); });
+        program.seed([](ModelContext &context) { addMeetingLibrary(context, MeetingLibrary::meetingOnly); });
         if (dark) {
             ASSERT_TRUE(program.preferDarkScheme());
         }
@@ -99,7 +99,7 @@ TEST(PeopleProgram, ThePersonPageRenamesASpeakerThroughTheNameSuggestions)
                                QStringLiteral("com.norrik.Corvane.PersonDetail"),
                                QStringLiteral("com.norrik.Corvane.SpeakerEditSheet"),
                                QStringLiteral("com.norrik.Corvane.SpeakerNameSuggestPicker")});
-        program.seed([](ModelContext &context) { addTwoSpeakerMeeting(context); });
+        program.seed([](ModelContext &context) { addMeetingLibrary(context, MeetingLibrary::meetingOnly); });
         program.configure(
             [&](UserDefaults &defaults) { defaults.setValue(PermissionsSettings::contactsFolder, contacts); });
         if (dark) {

@@ -4,10 +4,13 @@
 #include "Corvane/Screens/QuickDictate/QuickDictateWindowViewModel.h"
 #include "Corvane/Screens/QuickDictate/QuickDictatePlacement.h"
 
+#include "Corvane/Pipeline/UnpastedDictation.h"
 #include "Integrations/Hotkeys/DictationSettings.h"
 #include "Integrations/TextDelivery/FakePasteService.h"
 #include "Integrations/TextDelivery/PasteError.h"
 #include "Models/Recording.h"
+#include "Models/Segment.h"
+#include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
@@ -18,6 +21,7 @@
 #include "Transcription/TranscriptionEngine.h"
 
 #include "support/RunTask.h"
+#include "support/StoreWriteBlock.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 #include "support/Screens/ScreenFixture.h"
@@ -154,6 +158,9 @@ protected:
     bool historyKeeps = true;
     // The library the capture waits in as a pending row; none: not given.
     ModelContext *library = nullptr;
+    // Set: the unpasted text goes into the library's dictation history, as
+    // the application keeps it (historyKeeps is not read then).
+    bool historyInLibrary = false;
 
     std::unique_ptr<QuickDictateWindowViewModel> make()
     {
@@ -164,8 +171,11 @@ protected:
                 co_return DictationEngineChoice{batch, QStringLiteral("local-whisper")};
             },
             recorder, paste, *defaults};
-        services.keepUnpasted = [this](QString text, std::optional<QUrl> audio) -> QCoro::Task<bool> {
+        services.keepUnpasted = [this](QString text, std::optional<QUrl> audio,
+                                       std::shared_ptr<Recording> pending) -> QCoro::Task<bool> {
             history.append({text, audio});
+            if (historyInLibrary)
+                co_return keepUnpastedDictation(*library, *defaults, text, audio, pending);
             co_return historyKeeps;
         };
         services.copyToClipboard = [this](const QString &text) { clipboard.append(text); };
@@ -482,20 +492,26 @@ TEST(QuickDictateEditorPlacement, TheEditorOpensCentredAThirdDownTheAvailableAre
 
 // The editor over the demo (which cannot stream) at its opening size and a
 // narrower one: the banner's reason wraps inside the window in both schemes.
+namespace {
+
+// A picture of the editor's window: its file name, size and scheme.
+struct WindowShot
+{
+    const char *name;
+    QSize size;
+    ScreenFixture::Scheme scheme;
+};
+
+} // namespace
+
 TEST(QuickDictateWindowScreen, TheBannerWrapsInsideTheWindow)
 {
-    struct Row
-    {
-        const char *name;
-        QSize size;
-        ScreenFixture::Scheme scheme;
-    };
-    const std::vector<Row> rows{
+    const std::vector<WindowShot> rows{
         {"quick-dictate-480x200-light", {480, 200}, ScreenFixture::Scheme::light},
         {"quick-dictate-480x200-dark", {480, 200}, ScreenFixture::Scheme::dark},
         {"quick-dictate-360x220-dark", {360, 220}, ScreenFixture::Scheme::dark},
     };
-    for (const Row &row : rows) {
+    for (const WindowShot &row : rows) {
         SCOPED_TRACE(row.name);
         ScreenFixture fixture;
         QQuickItem *view = fixture.show(QStringLiteral("quick-dictate"), row.size, row.scheme);
@@ -513,26 +529,77 @@ TEST(QuickDictateWindowScreen, TheBannerWrapsInsideTheWindow)
     }
 }
 
+// A failed paste leaves its reason in the footer beside the key hint: the
+// reason wraps in the room the hint leaves it, and neither covers the other.
+TEST(QuickDictateWindowScreen, TheFailureReasonAndTheKeyHintShareTheFooter)
+{
+    const std::vector<WindowShot> rows{
+        {"quick-dictate-failed-480x200-light", {480, 200}, ScreenFixture::Scheme::light},
+        {"quick-dictate-failed-480x200-dark", {480, 200}, ScreenFixture::Scheme::dark},
+        {"quick-dictate-failed-360x220-dark", {360, 220}, ScreenFixture::Scheme::dark},
+    };
+    for (const WindowShot &row : rows) {
+        SCOPED_TRACE(row.name);
+        ScreenFixture fixture;
+        QQuickItem *view = fixture.show(QStringLiteral("quick-dictate"), row.size, row.scheme);
+        ASSERT_NE(view, nullptr);
+        auto *model = qobject_cast<QuickDictateWindowViewModel *>(fixture.viewModel());
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return model->state() == State::Recording; }));
+        model->setLiveText(QStringLiteral("Pick up the parcel before six"));
+        runTask(model->commitAsync()); // the demo captured no window to paste into
+        ASSERT_EQ(model->state(), State::Failed);
+        QQuickItem *status = fixture.item(QStringLiteral("quickDictateStatus"));
+        QQuickItem *hint = fixture.item(QStringLiteral("quickDictateHint"));
+        ASSERT_NE(status, nullptr);
+        ASSERT_NE(hint, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return status->property("text").toString() == model->failureReason(); }));
+        // The warning sign is drawn off the GUI thread: the picture waits for it.
+        QQuickItem *symbol = fixture.item(QStringLiteral("quickDictateStatusSymbol"));
+        ASSERT_NE(symbol, nullptr);
+        QQuickItem *sign = symbol->childItems().value(0);
+        ASSERT_NE(sign, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return sign->property("status").toInt() == 1; })) << "the sign never loaded";
+        EXPECT_GT(symbol->width(), 0) << "the warning sign stays beside the reason";
+        fixture.grab(QString::fromLatin1(row.name));
+
+        const auto drawn = [&](QQuickItem *text) {
+            return text->mapRectToItem(view, QRectF(0, 0, text->property("contentWidth").toReal(),
+                                                    text->property("contentHeight").toReal()));
+        };
+        const QRectF reason = drawn(status);
+        const QRectF keys = drawn(hint);
+        EXPECT_FALSE(reason.intersects(keys)) << "the reason runs under the key hint";
+        EXPECT_GE(reason.left(), 0);
+        EXPECT_LE(keys.right(), row.size.width() - 12);
+        EXPECT_LE(reason.bottom(), row.size.height());
+        EXPECT_LE(keys.bottom(), row.size.height());
+        EXPECT_GT(status->property("lineCount").toInt(), 1) << "the long reason wraps";
+    }
+}
+
 // With a library given, the capture is a pending dictation row from the
 // moment the microphone runs; it goes with its audio when the text is
-// pasted or the dictation cancelled, and when the history keeps the unpasted
-// text; it stays, with its length and audio, when the history refuses the
-// text and when the window closes without a commit (the program quits).
+// pasted or the dictation cancelled; it becomes the history's entry, with its
+// audio, when the history keeps the unpasted text; it stays pending, with its
+// length and audio, when the history refuses the text and when the window
+// closes without a commit (the program quits).
 TEST_F(QuickDictateWindowTest, ACaptureIsAPendingDictationUntilItIsPastedDiscardedOrKept)
 {
     enum class Ending { paste, cancel, historyKeeps, historyRefuses, windowCloses };
+    enum class Left { nothing, pendingRow, historyEntry }; // the row, with the audio
     struct Case
     {
         const char *name;
         Ending ending;
-        bool kept; // the row and the audio stay
+        Left left;
     };
     const std::vector<Case> cases{
-        {"pasted", Ending::paste, false},
-        {"cancelled", Ending::cancel, false},
-        {"kept by the history", Ending::historyKeeps, false},
-        {"refused by the history", Ending::historyRefuses, true},
-        {"window closed", Ending::windowCloses, true},
+        {"pasted", Ending::paste, Left::nothing},
+        {"cancelled", Ending::cancel, Left::nothing},
+        {"kept by the history", Ending::historyKeeps, Left::historyEntry},
+        {"refused by the history", Ending::historyRefuses, Left::pendingRow},
+        {"window closed", Ending::windowCloses, Left::pendingRow},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -544,7 +611,8 @@ TEST_F(QuickDictateWindowTest, ACaptureIsAPendingDictationUntilItIsPastedDiscard
         paste = std::make_shared<FakePasteService>();
         const bool pastes = c.ending == Ending::paste;
         target = pastes ? DictationTarget{4242, 77, QStringLiteral("gedit")} : DictationTarget{};
-        historyKeeps = c.ending == Ending::historyKeeps;
+        historyKeeps = false;
+        historyInLibrary = c.ending == Ending::historyKeeps;
         auto model = started();
         const QString capture = recorder->file;
 
@@ -570,13 +638,80 @@ TEST_F(QuickDictateWindowTest, ACaptureIsAPendingDictationUntilItIsPastedDiscard
         EXPECT_EQ(paste->pastes().size(), pastes ? 1 : 0);
 
         rows = stored.fetch<Recording>();
-        ASSERT_EQ(rows.size(), c.kept ? 1u : 0u);
-        if (c.kept) {
-            EXPECT_TRUE(rows.front()->transcriptionPending());
+        ASSERT_EQ(rows.size(), c.left == Left::nothing ? 0u : 1u);
+        if (c.left != Left::nothing) {
+            EXPECT_EQ(rows.front()->transcriptionPending(), c.left == Left::pendingRow);
             EXPECT_DOUBLE_EQ(rows.front()->durationSeconds(), 2.5) << "the length reached";
         }
-        EXPECT_EQ(QFile::exists(capture), c.kept || c.ending == Ending::historyKeeps) << "the audio";
+        EXPECT_EQ(QFile::exists(capture), c.left != Left::nothing) << "the audio";
         model.reset();
         library = nullptr;
+        historyInLibrary = false;
     }
+}
+
+// The history keeps an unpasted dictation by completing the capture's pending
+// row in the save that stores its text. Whichever writes fail, the library
+// read back from its file (as the next start reads it, however the program
+// ended) holds one row for the dictation: the finished entry, or the pending
+// row with its audio when nothing could be saved. Never both, which the next
+// start would transcribe again into a second dictation.
+TEST_F(QuickDictateWindowTest, AnUnpastedDictationKeptInTheHistoryLeavesOneRow)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList failingWrites;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"every write works", {}, true},
+        {"removing a row fails", {QStringLiteral("DELETE")}, true},
+        {"every write fails", {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+        {
+            ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                     ModelConfiguration::file(path));
+            library = &container.mainContext();
+            historyInLibrary = true;
+            paste = std::make_shared<FakePasteService>();
+            target = DictationTarget{}; // nowhere to paste
+            auto model = started();
+            std::optional<StoreWriteBlock> block;
+            if (!c.failingWrites.isEmpty())
+                block.emplace(path, c.failingWrites);
+            model->setLiveText(QStringLiteral("words"));
+            runTask(model->commitAsync());
+            EXPECT_EQ(model->state(), State::Failed);
+            EXPECT_TRUE(model->failureReason().endsWith(c.kept ? QStringLiteral("on the clipboard and in Dictations.")
+                                                               : QStringLiteral("on the clipboard.")))
+                << model->failureReason().toStdString();
+            model.reset();
+            library = nullptr;
+        }
+        ModelContainer reopened(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                                ModelConfiguration::file(path));
+        const auto rows = reopened.mainContext().fetch<Recording>();
+        ASSERT_EQ(rows.size(), 1u);
+        const auto &row = rows.front();
+        EXPECT_EQ(row->source(), RecordingSource::dictation);
+        EXPECT_EQ(row->transcriptionPending(), !c.kept);
+        ASSERT_TRUE(row->audioFileURL());
+        const auto named = RecordingBookmark::resolveBookmark(*row->audioFileURL(), QUrl::fromLocalFile(folder.path()));
+        ASSERT_TRUE(named);
+        EXPECT_TRUE(QFile::exists(named->toLocalFile())) << "the audio stays with its row";
+        const auto transcript = row->transcript();
+        ASSERT_EQ(transcript != nullptr, c.kept);
+        if (c.kept) {
+            EXPECT_DOUBLE_EQ(row->durationSeconds(), 2.5) << "the length the recorder reached";
+            const auto segments = transcript->segments();
+            ASSERT_EQ(segments.size(), 1u);
+            EXPECT_EQ(segments.front()->text(), QStringLiteral("words"));
+        }
+    }
+    historyInLibrary = false;
 }

@@ -1,10 +1,13 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import QtQuick.Window
 import Corvane.DesignSystem
 import Corvane.Shell
 
-// The window's toasts over a content area that counts the clicks it gets,
-// in the order and the corner the main window's root uses.
+// The window's toasts as the main window's root shows them, over a screen
+// with a find field in its header and a content area that counts the clicks
+// it gets.
 Window {
     id: window
 
@@ -25,29 +28,25 @@ Window {
         onClicked: window.clicksBelow++
     }
 
-    RouteChangeToast {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        viewModel: window.route
+    StudioScreen {
+        anchors.fill: parent
+        title: "Standup"
+        toolbar: [
+            TextField {
+                objectName: "findField"
+                Layout.preferredWidth: 220
+                placeholderText: "Find in transcript"
+            }
+        ]
     }
-    DictationErrorToast {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        viewModel: window.dictation
-    }
-    MemoryPressureToast {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        viewModel: window.memory
-    }
-    AutoExportNudgeToast {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        viewModel: window.nudge
-    }
-    DropResultToast {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        viewModel: window.drop
+
+    WindowToasts {
+        anchors.fill: parent
+        topInset: StudioMetrics.screenHeaderHeight
+        route: window.route
+        dictation: window.dictation
+        memory: window.memory
+        nudge: window.nudge
+        drop: window.drop
     }
 }

@@ -1,7 +1,8 @@
 // The window's toasts on the test display, stacked in the top-trailing
-// corner over a content area that counts its clicks: a click on a shown
-// notice reaches the content, a click on the automatic-export suggestion does
-// not, and its buttons answer it. Screenshots of the suggestion in the light
+// corner over a screen and a content area that counts its clicks: no toast
+// covers the screen's header bar (its find field), a click on a shown notice
+// reaches the content, a click on the automatic-export suggestion does not,
+// and its buttons answer it. Screenshots of the suggestion in the light
 // and the dark scheme go to build/artefacts/shell/, checked for the card's
 // place, width, fill and shadow.
 
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 
+Q_IMPORT_QML_PLUGIN(Corvane_ViewModelPlugin)
 Q_IMPORT_QML_PLUGIN(Corvane_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Corvane_DesignSystemPlugin)
 
@@ -123,18 +125,19 @@ protected:
     static inline StudioAppearance *s_appearance = nullptr;
 };
 
-} // namespace
-
-TEST_F(ShellToasts, OnlyTheExportSuggestionTakesClicks)
+// The five toasts: the toast's object name, its card's, how to show it and
+// whether it takes clicks.
+struct ShownToast
 {
-    struct Row
-    {
-        const char *name;
-        const char *card; // the toast's object name, then its card's
-        std::function<void(ToastStack &)> show;
-        bool takesClicks;
-    };
-    const std::vector<Row> cases{
+    const char *name;
+    const char *card;
+    std::function<void(ToastStack &)> show;
+    bool takesClicks;
+};
+
+std::vector<ShownToast> everyToast()
+{
+    return {
         {"routeChangeToast", "toastCard",
          [](ToastStack &s) { s.route.handle(RecorderEvent::Interrupted{InterruptionReason::routeChange()}); }, false},
         {"dictationErrorToast", "toastCard",
@@ -145,17 +148,61 @@ TEST_F(ShellToasts, OnlyTheExportSuggestionTakesClicks)
         {"dropResultToast", "toastCard", [](ToastStack &s) { s.drop.showSuccess(QStringLiteral("Standup.wav")); },
          false},
     };
-    for (const Row &row : cases) {
+}
+
+// Shows `toast` and waits until its card has moved in; null (the failure
+// recorded) when the window, the toast or its card is missing or never settles.
+QQuickItem *shownCard(ToastStack &stack, const ShownToast &toast)
+{
+    if (!stack.window) {
+        ADD_FAILURE() << "no window";
+        return nullptr;
+    }
+    toast.show(stack);
+    QQuickItem *shown = stack.item(QString::fromLatin1(toast.name));
+    QQuickItem *card = shown ? shown->findChild<QQuickItem *>(QString::fromLatin1(toast.card)) : nullptr;
+    if (!card) {
+        ADD_FAILURE() << "no card";
+        return nullptr;
+    }
+    const ::testing::AssertionResult settled = settledIn(card);
+    if (!settled) {
+        ADD_FAILURE() << settled.message();
+        return nullptr;
+    }
+    return card;
+}
+
+} // namespace
+
+TEST_F(ShellToasts, NoToastCoversTheScreensHeaderBar)
+{
+    for (const ShownToast &row : everyToast()) {
         SCOPED_TRACE(row.name);
         ToastStack stack(*s_engine);
-        ASSERT_TRUE(stack.window);
-        row.show(stack);
-        QQuickItem *toast = stack.item(QString::fromLatin1(row.name));
-        ASSERT_NE(toast, nullptr);
-        QQuickItem *card = toast->findChild<QQuickItem *>(QString::fromLatin1(row.card));
+        QQuickItem *card = shownCard(stack, row);
         ASSERT_NE(card, nullptr);
-        ASSERT_TRUE(settledIn(card));
-        ASSERT_TRUE(toast->isVisible());
+        QQuickItem *header = stack.item(QStringLiteral("screenHeader"));
+        QQuickItem *find = stack.item(QStringLiteral("findField"));
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(find, nullptr);
+        const QRectF drawn = card->mapRectToScene(card->boundingRect());
+        const QRectF field = find->mapRectToScene(find->boundingRect());
+        EXPECT_FALSE(drawn.intersects(field)) << "the find field is covered";
+        EXPECT_GE(drawn.top(), header->mapRectToScene(header->boundingRect()).bottom() + 20)
+            << "20 below the header bar";
+        EXPECT_NEAR(drawn.right(), stack.window->width() - 20, 0.5) << "20 from the trailing edge";
+    }
+}
+
+TEST_F(ShellToasts, OnlyTheExportSuggestionTakesClicks)
+{
+    for (const ShownToast &row : everyToast()) {
+        SCOPED_TRACE(row.name);
+        ToastStack stack(*s_engine);
+        QQuickItem *card = shownCard(stack, row);
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(stack.item(QString::fromLatin1(row.name))->isVisible());
 
         // Inside the card, clear of its text and buttons.
         stack.click(card, {card->width() - 6, card->height() - 4});
@@ -232,7 +279,7 @@ TEST_F(ShellToasts, TheSuggestionCardInBothSchemes)
             QStringLiteral(CORVANE_ARTEFACTS_DIR "/auto-export-nudge-%1.png").arg(QString::fromLatin1(row.name))));
 
         const QRectF frame = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
-        EXPECT_DOUBLE_EQ(frame.top(), 20);
+        EXPECT_DOUBLE_EQ(frame.top(), 52 + 20) << "20 below the screen's 52-high header bar";
         EXPECT_DOUBLE_EQ(stack.window->width() - frame.right(), 20);
         EXPECT_LE(frame.width(), 360);
         EXPECT_GT(frame.width(), 200) << "the caption wraps inside the card, not into a sliver";
