@@ -32,7 +32,7 @@ QString variableNames(const CommandInvocation &invocation)
 
 QString StubCommandExecutor::describe(const CommandInvocation &invocation)
 {
-    return QStringLiteral("No command helper, so nothing ran; it would have run: name=%1 args=%2 env=[%3] wd=%4")
+    return QStringLiteral("[QTX-600 stub] would have run: name=%1 args=%2 env=[%3] wd=%4")
         .arg(invocation.commandName, argumentList(invocation.resolvedArguments), variableNames(invocation),
              invocation.workingDirectory);
 }
@@ -40,7 +40,7 @@ QString StubCommandExecutor::describe(const CommandInvocation &invocation)
 QCoro::Task<CommandResult> StubCommandExecutor::execute(CommandInvocation invocation, CancellationToken token)
 {
     token.throwIfCancelled();
-    stubLog().info(u"No command helper, so nothing ran; it would have run: name=%1 args=%2 env=[%3] wd=%4", priv(invocation.commandName),
+    stubLog().info(u"[QTX-600 stub] would have run: name=%1 args=%2 env=[%3] wd=%4", priv(invocation.commandName),
                    priv(argumentList(invocation.resolvedArguments)), priv(variableNames(invocation)),
                    priv(invocation.workingDirectory));
     throw CommandExecutorError::unavailable(unavailableReason);

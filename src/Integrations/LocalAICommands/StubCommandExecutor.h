@@ -18,8 +18,7 @@ public:
 
     QCoro::Task<CommandResult> execute(CommandInvocation invocation, CancellationToken token = {}) override;
 
-    // "No command helper, so nothing ran; it would have run: name=… args=["a", "b"]
-    // env=[A,B] wd=…",
+    // "[QTX-600 stub] would have run: name=… args=["a", "b"] env=[A,B] wd=…",
     // with the private parts as given (the logger redacts them).
     static QString describe(const CommandInvocation &invocation);
 };

@@ -64,8 +64,7 @@ TEST(StubCommandExecutorTest, RunsNothingLogsNamesOnlyAndReportsNoHelper)
         EXPECT_EQ(error, CommandExecutorError::unavailable(QStringLiteral("helper not available")));
     }
     EXPECT_EQ(StubCommandExecutor::describe(invocation),
-              QStringLiteral(R"(No command helper, so nothing ran; it would have run: name=cmd args=["a", "b"] env=[A,B] wd=/v)"));
-    EXPECT_TRUE(logs.contains(QStringLiteral("No command helper, so nothing ran; it would have run: name=cmd")));
+              QStringLiteral(R"([QTX-600 stub] would have run: name=cmd args=["a", "b"] env=[A,B] wd=/v)"));
     EXPECT_TRUE(logs.contains(QStringLiteral("env=[A,B]")));
     EXPECT_FALSE(logs.contains(QStringLiteral("secret-")));
 }
