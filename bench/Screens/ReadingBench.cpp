@@ -125,7 +125,7 @@ void BM_OpenReadingView(benchmark::State &state)
         timer.start();
         TranscriptReadingViewModel *viewModel = nullptr;
         QQuickItem *view = showReadingView(viewModel);
-        if (!view || !viewModel || !QTest::qWaitFor([viewModel] { return viewModel->blocks()->count() > 0; }, 10000)
+        if (!view || !viewModel || !QTest::qWaitFor([viewModel] { return viewModel->body()->blocks()->count() > 0; }, 10000)
             || !waitForFrame(*fixture().window())) {
             state.SkipWithError("the reading view did not show");
             return;
@@ -160,7 +160,7 @@ void BM_SwitchToReadingView(benchmark::State &state)
         fixture().open(QStringLiteral("transcript"), content ? content : window.contentItem(),
                        longTranscript()->persistentModelID());
         viewModel = qobject_cast<TranscriptReadingViewModel *>(fixture().viewModel());
-        if (!viewModel || !QTest::qWaitFor([viewModel] { return viewModel->blocks()->count() > 0; }, 10000)
+        if (!viewModel || !QTest::qWaitFor([viewModel] { return viewModel->body()->blocks()->count() > 0; }, 10000)
             || !waitForFrame(window)) {
             state.SkipWithError("the reading view did not show");
             return;
@@ -198,7 +198,7 @@ void BM_OpenFromStoreFile(benchmark::State &state)
         auto viewModel = std::make_unique<TranscriptReadingViewModel>(container.mainContext(), fixture().defaults(),
                                                                       file.transcript);
         guiMs += double(timer.nsecsElapsed()) / 1e6;
-        if (!QTest::qWaitFor([&viewModel] { return viewModel->blocks()->count() > 0; }, 10000)) {
+        if (!QTest::qWaitFor([&viewModel] { return viewModel->body()->blocks()->count() > 0; }, 10000)) {
             state.SkipWithError("the blocks were not built");
             return;
         }
@@ -216,8 +216,8 @@ void BM_PlaybackTick(benchmark::State &state)
         state.SkipWithError("the reading view did not show");
         return;
     }
-    viewModel->setBodyMode(state.range(0) == 1 ? TranscriptReadingViewModel::BodyMode::Segments
-                                               : TranscriptReadingViewModel::BodyMode::Paragraphs);
+    viewModel->body()->setBodyMode(state.range(0) == 1 ? TranscriptBody::BodyMode::Segments
+                                               : TranscriptBody::BodyMode::Paragraphs);
     const double step = 0.1 / viewModel->player()->totalDuration();
     double position = 0.25;
     for (auto _ : state) {
@@ -233,7 +233,7 @@ void BM_ScrollReadingView(benchmark::State &state)
     longTranscript();
     TranscriptReadingViewModel *viewModel = nullptr;
     QQuickItem *view = showReadingView(viewModel);
-    if (!view || !viewModel || !QTest::qWaitFor([viewModel] { return viewModel->blocks()->count() > 0; }, 10000)) {
+    if (!view || !viewModel || !QTest::qWaitFor([viewModel] { return viewModel->body()->blocks()->count() > 0; }, 10000)) {
         state.SkipWithError("the reading view did not show");
         return;
     }

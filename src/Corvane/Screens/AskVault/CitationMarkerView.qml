@@ -27,7 +27,7 @@ AbstractButton {
 
     contentItem: StudioText {
         font: StudioFont.sans(13, Font.DemiBold)
-        color: SystemColorToken.accent
+        color: StudioPalette.accent
         text: "[" + marker.citation.number + "]"
     }
 

@@ -32,12 +32,13 @@ Item {
 
     Rectangle {
         id: frame
+        objectName: "vaultChatBubbleFill"
         anchors.right: bubble.isUser ? parent.right : undefined
         anchors.left: bubble.isUser ? undefined : parent.left
         width: Math.min(bubble.maximumContentWidth, body.implicitWidth) + 24
         height: body.height + 16
         radius: 14
-        color: bubble.isUser ? SystemColorToken.accent : SystemColorToken.controlBackground
+        color: bubble.isUser ? StudioPalette.accent : SystemColorToken.controlBackground
 
         Column {
             id: body
@@ -56,8 +57,10 @@ Item {
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 font: StudioFont.sans(13)
-                color: bubble.isUser ? SystemColorToken.white : SystemColorToken.primary
-                selectionColor: SystemColorToken.accent
+                color: bubble.isUser ? StudioPalette.background : SystemColorToken.primary
+                // On the accent-filled question the selection takes the deeper tone.
+                selectionColor: bubble.isUser ? StudioPalette.accentDeep : StudioPalette.accent
+                selectedTextColor: StudioPalette.background
                 textFormat: bubble.isUser ? TextEdit.PlainText : TextEdit.RichText
                 text: bubble.isUser ? bubble.content : bubble.styledText
                 onLinkActivated: link => {
@@ -85,7 +88,8 @@ Item {
                         wrapMode: TextEdit.Wrap
                         font: StudioFont.sans(13)
                         color: SystemColorToken.primary
-                        selectionColor: SystemColorToken.accent
+                        selectionColor: StudioPalette.accent
+                        selectedTextColor: StudioPalette.background
                         textFormat: TextEdit.RichText
                         text: token.modelData.isMarker ? "" : token.modelData.styledText
                         onLinkActivated: link => {

@@ -151,7 +151,7 @@ StudioScreen {
                     background: Rectangle {
                         radius: StudioMetrics.radiusControl
                         color: SystemColorToken.controlBackground
-                        border.color: composer.activeFocus ? SystemColorToken.accent : SystemColorToken.separator
+                        border.color: composer.activeFocus ? StudioPalette.accent : SystemColorToken.separator
                     }
                 }
             }

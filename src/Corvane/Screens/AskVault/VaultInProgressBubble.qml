@@ -31,7 +31,8 @@ Item {
             wrapMode: TextEdit.Wrap
             font: StudioFont.sans(13)
             color: bubble.text.length > 0 ? SystemColorToken.primary : SystemColorToken.secondary
-            selectionColor: SystemColorToken.accent
+            selectionColor: StudioPalette.accent
+            selectedTextColor: StudioPalette.background
             // One format throughout: switching a TextEdit's format turns its text into markup source.
             textFormat: TextEdit.RichText
             //% "Thinking…"

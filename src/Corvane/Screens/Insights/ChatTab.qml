@@ -121,7 +121,7 @@ Item {
                     width: Math.min(bubbleText.implicitWidth + 24, parent.width * 0.8)
                     height: parent.height
                     radius: 10
-                    color: bubble.isUser ? SystemColorToken.accent : StudioPalette.surface
+                    color: bubble.isUser ? StudioPalette.accent : StudioPalette.surface
                     TextEdit {
                         id: bubbleText
                         x: 12
@@ -131,8 +131,10 @@ Item {
                         selectByMouse: true
                         wrapMode: TextEdit.Wrap
                         font: StudioFont.sans(13)
-                        color: bubble.isUser ? SystemColorToken.white : StudioPalette.text
-                        selectionColor: SystemColorToken.accent
+                        color: bubble.isUser ? StudioPalette.background : StudioPalette.text
+                        // On the accent-filled question the selection takes the deeper tone.
+                        selectionColor: bubble.isUser ? StudioPalette.accentDeep : StudioPalette.accent
+                        selectedTextColor: StudioPalette.background
                         textFormat: bubble.isUser ? TextEdit.PlainText : TextEdit.RichText
                         text: bubble.isUser ? bubble.content : bubble.styledText
                         onLinkActivated: link => {
@@ -297,7 +299,7 @@ Item {
                 background: Rectangle {
                     radius: StudioMetrics.radiusControl
                     color: SystemColorToken.controlBackground
-                    border.color: composer.activeFocus ? SystemColorToken.accent : SystemColorToken.separator
+                    border.color: composer.activeFocus ? StudioPalette.accent : SystemColorToken.separator
                 }
             }
             CorvaneButton {

@@ -84,7 +84,8 @@ Item {
                             wrapMode: TextEdit.Wrap
                             font: StudioFont.sans(13)
                             color: StudioPalette.text
-                            selectionColor: SystemColorToken.accent
+                            selectionColor: StudioPalette.accent
+                            selectedTextColor: StudioPalette.background
                             textFormat: TextEdit.RichText
                             text: tab.vm.highlightsStyledText
                             onLinkActivated: link => {
@@ -122,7 +123,8 @@ Item {
                             font: StudioFont.sans(13)
                             color: tab.vm.isStreamingSummary && tab.vm.streamingText.length === 0 ? StudioPalette.textDim
                                                                                                    : StudioPalette.text
-                            selectionColor: SystemColorToken.accent
+                            selectionColor: StudioPalette.accent
+                            selectedTextColor: StudioPalette.background
                             textFormat: TextEdit.RichText
                             text: !tab.vm.isStreamingSummary ? tab.vm.summaryStyledText
                                   : tab.vm.streamingText.length > 0 ? tab.vm.streamingStyledText

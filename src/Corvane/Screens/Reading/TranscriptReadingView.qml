@@ -46,7 +46,7 @@ StudioScreen {
     // The paragraphs are on screen (reported once per page).
     readonly property bool bodyShown: screen.viewModel.isLoaded && !screen.viewModel.isMissing
                                       && screen.viewModel.selectedTab === TranscriptReadingViewModel.Transcript
-                                      && screen.viewModel.bodyMode === TranscriptReadingViewModel.Paragraphs
+                                      && screen.viewModel.body.bodyMode === TranscriptBody.Paragraphs
     onBodyShownChanged: {
         if (screen.bodyShown)
             screen.viewModel.noteBodyShown()
@@ -75,8 +75,8 @@ StudioScreen {
     }
 
     screenModel: screen.viewModel
-    empty: screen.viewModel.isLoaded && (screen.viewModel.isMissing || screen.viewModel.blocks.count === 0
-                                         && screen.viewModel.segmentCount === 0)
+    empty: screen.viewModel.isLoaded && (screen.viewModel.isMissing || screen.viewModel.body.blocks.count === 0
+                                         && screen.viewModel.body.segmentCount === 0)
     emptyState: StudioEmptyState {
         objectName: "readingEmpty"
         //% "Nothing to read"
@@ -92,11 +92,11 @@ StudioScreen {
         StudioFilterChipGroup {
             objectName: "bodyModeChips"
             //% "Paragraphs"
-            options: [{ value: TranscriptReadingViewModel.Paragraphs, label: qsTrId("transcript.reading.mode.paragraphs") },
+            options: [{ value: TranscriptBody.Paragraphs, label: qsTrId("transcript.reading.mode.paragraphs") },
                       //% "Segments"
-                      { value: TranscriptReadingViewModel.Segments, label: qsTrId("transcript.reading.mode.segments") }]
-            selection: screen.viewModel.bodyMode
-            onSelected: value => screen.viewModel.bodyMode = value
+                      { value: TranscriptBody.Segments, label: qsTrId("transcript.reading.mode.segments") }]
+            selection: screen.viewModel.body.bodyMode
+            onSelected: value => screen.viewModel.body.bodyMode = value
         },
         ToolButton {
             id: speakersButton
@@ -151,9 +151,9 @@ StudioScreen {
             Layout.preferredWidth: 220
             //% "Find in transcript"
             placeholderText: qsTrId("transcript.reading.search.placeholder")
-            text: screen.viewModel.searchText
+            text: screen.viewModel.body.searchText
             selectByMouse: true
-            onTextEdited: screen.viewModel.searchText = text
+            onTextEdited: screen.viewModel.body.searchText = text
         }
     ]
 
@@ -375,7 +375,7 @@ StudioScreen {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 visible: screen.viewModel.selectedTab === TranscriptReadingViewModel.Transcript
-                         && screen.viewModel.bodyMode === TranscriptReadingViewModel.Paragraphs
+                         && screen.viewModel.body.bodyMode === TranscriptBody.Paragraphs
                 spacing: 0
 
                 // The finished header and the timeline lie in the list's content
@@ -395,7 +395,7 @@ StudioScreen {
                     rightMargin: 28
                     bottomMargin: 24
                     reuseItems: true
-                    model: screen.viewModel.blocks
+                    model: screen.viewModel.body.blocks
                     ScrollBar.vertical: ScrollBar {}
 
                     // The head's height is known only once it is laid out, and
@@ -459,7 +459,7 @@ StudioScreen {
                     }
                     delegate: TranscriptBlockDelegate {
                         width: blockList.width - blockList.leftMargin - blockList.rightMargin
-                        searchTerm: screen.viewModel.searchText
+                        searchTerm: screen.viewModel.body.searchText
                         onParagraphMenuRequested: (segmentIds, from, x, y) => screen.showParagraphMenu(segmentIds,
                                                                                                         from, x, y)
                         onMarkerTapped: markerId => screen.viewModel.marginalia.tapMarker(markerId, true)
@@ -491,12 +491,12 @@ StudioScreen {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 visible: screen.viewModel.selectedTab === TranscriptReadingViewModel.Transcript
-                         && screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments
+                         && screen.viewModel.body.bodyMode === TranscriptBody.Segments
                 clip: true
                 leftMargin: 20
                 rightMargin: 28
                 spacing: 2
-                model: screen.viewModel.segments
+                model: screen.viewModel.body.segments
                 ScrollBar.vertical: ScrollBar {}
                 delegate: SegmentRow {
                     objectName: "segmentRow"
@@ -550,25 +550,25 @@ StudioScreen {
 
     // A scroll request (a favourite picked in the inspector) brings its row
     // into the middle of the body shown, then is cleared, found or not.
-    readonly property string scrollTarget: screen.viewModel.scrollTarget
+    readonly property string scrollTarget: screen.viewModel.body.scrollTarget
     onScrollTargetChanged: {
         const id = screen.scrollTarget;
         if (id.length === 0)
             return;
-        if (screen.viewModel.bodyMode === TranscriptReadingViewModel.Segments) {
-            const row = screen.viewModel.segments.indexOf(id);
+        if (screen.viewModel.body.bodyMode === TranscriptBody.Segments) {
+            const row = screen.viewModel.body.segments.indexOf(id);
             if (row >= 0)
                 segmentList.positionViewAtIndex(row, ListView.Center);
         } else {
             // A block's own id (a marker or take rule, a paragraph), else
             // the paragraph that holds the segment.
-            let row = screen.viewModel.blocks.indexOf(id);
+            let row = screen.viewModel.body.blocks.indexOf(id);
             if (row < 0)
-                row = screen.viewModel.blockRowOfSegment(id);
+                row = screen.viewModel.body.blockRowOfSegment(id);
             if (row >= 0)
                 blockList.positionViewAtIndex(row, ListView.Center);
         }
         // Cleared once this change is handled, not inside it.
-        Qt.callLater(() => screen.viewModel.scrollTarget = "");
+        Qt.callLater(() => screen.viewModel.body.scrollTarget = "");
     }
 }

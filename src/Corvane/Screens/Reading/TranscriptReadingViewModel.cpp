@@ -34,107 +34,6 @@ const Logger &log()
     return logger;
 }
 
-QString kindOf(const TranscriptBlock &block)
-{
-    switch (block.index()) {
-    case 0:
-        return QStringLiteral("paragraph");
-    case 1:
-        return QStringLiteral("marker");
-    default:
-        return QStringLiteral("takeBreak");
-    }
-}
-
-template<typename T>
-const T *as(const TranscriptBlock &block)
-{
-    return std::get_if<T>(&block);
-}
-
-const RoleTable<TranscriptBlock> &blockRoles()
-{
-    static const RoleTable<TranscriptBlock> roles{
-        {"kind", [](const TranscriptBlock &b) { return kindOf(b); }},
-        {"blockId", [](const TranscriptBlock &b) { return uuidText(blockId(b)); }},
-        {"timecode",
-         [](const TranscriptBlock &b) {
-             if (const auto *p = as<ParagraphData>(b))
-                 return p->timecode;
-             if (const auto *m = as<MarkerData>(b))
-                 return m->timecode;
-             return std::get<TakeBreakData>(b).startTimecode;
-         }},
-        {"speakerTag",
-         [](const TranscriptBlock &b) {
-             const auto *p = as<ParagraphData>(b);
-             return QVariant(p ? p->speakerTag : QString());
-         }},
-        {"speakerColor",
-         [](const TranscriptBlock &b) {
-             const auto *p = as<ParagraphData>(b);
-             return QVariant(p && p->speakerColor.isValid() ? p->speakerColor.name() : QString());
-         }},
-        {"body",
-         [](const TranscriptBlock &b) {
-             const auto *p = as<ParagraphData>(b);
-             return QVariant(p ? p->body : QString());
-         }},
-        {"isCurrent",
-         [](const TranscriptBlock &b) {
-             const auto *p = as<ParagraphData>(b);
-             return QVariant(p && p->isCurrent);
-         }},
-        {"label",
-         [](const TranscriptBlock &b) {
-             const auto *m = as<MarkerData>(b);
-             return QVariant(m ? m->label : QString());
-         }},
-        {"takeIndex",
-         [](const TranscriptBlock &b) {
-             const auto *t = as<TakeBreakData>(b);
-             return QVariant(t ? t->takeIndex : qint64(0));
-         }},
-        {"segmentIds",
-         [](const TranscriptBlock &b) {
-             QStringList ids;
-             if (const auto *p = as<ParagraphData>(b)) {
-                 for (const QUuid &id : p->segmentIDs)
-                     ids << uuidText(id);
-             }
-             return QVariant(ids);
-         }},
-    };
-    return roles;
-}
-
-struct SegmentRowValue
-{
-    const BlockSegment *segment;
-    const BlockSpeaker *speaker;
-    bool isFavorite;
-    bool isCurrent;
-};
-
-const RoleTable<SegmentRowValue> &segmentRoles()
-{
-    static const RoleTable<SegmentRowValue> roles{
-        {"segmentId", [](const SegmentRowValue &v) { return uuidText(v.segment->id); }},
-        {"startSeconds", [](const SegmentRowValue &v) { return v.segment->startSeconds; }},
-        {"text", [](const SegmentRowValue &v) { return v.segment->text; }},
-        {"isIgnored", [](const SegmentRowValue &v) { return v.segment->isIgnored; }},
-        {"isFavorite", [](const SegmentRowValue &v) { return v.isFavorite; }},
-        {"isCurrent", [](const SegmentRowValue &v) { return v.isCurrent; }},
-        {"speakerId", [](const SegmentRowValue &v) { return v.speaker ? uuidText(v.speaker->id) : QString(); }},
-        {"speakerName", [](const SegmentRowValue &v) { return v.speaker ? v.speaker->name : QString(); }},
-        {"speakerColor",
-         [](const SegmentRowValue &v) {
-             return v.speaker ? ReadingFormat::speakerColor(v.speaker->color) : QString();
-         }},
-    };
-    return roles;
-}
-
 } // namespace
 
 TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
@@ -147,8 +46,9 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
     , m_edits(context)
     , m_defaults(defaults)
     , m_record(std::move(transcript))
-    , m_blocks(blockRoles().names())
-    , m_segments(segmentRoles().names())
+    , m_body({[this]() -> const BlockSource * { return m_transcript ? &m_source : nullptr; },
+              [this] { return m_player.playheadSeconds(); }, [this] { return m_videoSegment; }},
+             this)
     , m_player({defaults, speedKey, std::move(playbackFactory), recordingsDirectory},
                [this](double playhead) { followPlayhead(playhead); }, this)
     , m_options(defaults, this)
@@ -158,30 +58,16 @@ TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, Us
           },
           this)
     , m_marginalia(
-          {[this](const QString &blockId) {
-               // Set anew, so the same mark tapped twice scrolls twice.
-               setScrollTarget(QString());
-               setScrollTarget(blockId);
-           },
+          {[this](const QString &blockId) { m_body.scrollTo(blockId); },
            [this](const QString &event, const AnalyticsProperties &properties) { report(event, properties); },
-           [this] {
-               for (const TranscriptBlock &block : m_built) {
-                   if (const auto *paragraph = as<ParagraphData>(block))
-                       return uuidText(paragraph->id);
-               }
-               return QString();
-           }},
+           [this] { return m_body.firstParagraphId(); }},
           this)
     , m_speakers(m_edits,
                  {[this](const TranscriptEdit &edit) { return kept(edit); },
                   [this](const QString &event, const AnalyticsProperties &properties) { report(event, properties); }},
                  this)
     , m_favorites({[this](double fraction) { m_player.seek(fraction); },
-                   [this](const QString &segmentId) {
-                       // Set anew, so the same favourite picked twice scrolls twice.
-                       setScrollTarget(QString());
-                       setScrollTarget(segmentId);
-                   }},
+                   [this](const QString &segmentId) { m_body.scrollTo(segmentId); }},
                   this)
 {
     const QStringList watched{Transcript::entity().name, Segment::entity().name, Speaker::entity().name,
@@ -333,26 +219,25 @@ void TranscriptReadingViewModel::adoptBody(LoadedBody body, double recordedDurat
 {
     if (body.source)
         adoptSource(std::move(*body.source), recordedDuration, meeting);
-    m_built = std::move(body.blocks);
-    publishBlocks();
-    log().debug(u"Built %1 blocks from %2 segments", pub(qsizetype(m_built.size())),
-                pub(qsizetype(m_source.segments.size())));
-    // What each paragraph shows, for reading the page back from the log: its
-    // speaker's label and its words are the user's, so both stay private.
-    if (log().loggingCategory().isDebugEnabled()) {
-        for (const auto &block : m_built)
-            if (const auto *paragraph = std::get_if<ParagraphData>(&block))
-                log().debug(u"Paragraph at %1 by %2: %3", pub(paragraph->timecode), priv(paragraph->speakerTag),
-                            priv(paragraph->body));
-    }
     // A transcript that arrived after the page showed it as missing is a
     // first showing too: the title, tabs and the body's cover follow it.
     const bool first = !m_loaded || m_missing;
     m_loaded = true;
     m_missing = false;
+    m_body.showBlocks(std::move(body.blocks));
+    const std::vector<TranscriptBlock> &built = m_body.builtBlocks();
+    log().debug(u"Built %1 blocks from %2 segments", pub(qsizetype(built.size())),
+                pub(qsizetype(m_source.segments.size())));
+    // What each paragraph shows, for reading the page back from the log: its
+    // speaker's label and its words are the user's, so both stay private.
+    if (log().loggingCategory().isDebugEnabled()) {
+        for (const auto &block : built)
+            if (const auto *paragraph = std::get_if<ParagraphData>(&block))
+                log().debug(u"Paragraph at %1 by %2: %3", pub(paragraph->timecode), priv(paragraph->speakerTag),
+                            priv(paragraph->body));
+    }
     if (first)
         Q_EMIT loaded();
-    Q_EMIT blocksBuilt();
 }
 
 void TranscriptReadingViewModel::adoptSource(BlockSource source, double recordedDuration,
@@ -372,93 +257,9 @@ void TranscriptReadingViewModel::adoptSource(BlockSource source, double recorded
     for (const BlockSpeaker &speaker : m_speakers.show(m_source))
         people.push_back({speaker.id, speaker.name, ReadingFormat::speakerColor(speaker.color)});
     m_meetingHeader.load(meeting, people);
-    publishSegments();
+    m_body.showSegments();
     m_favorites.show(m_source, totalDuration);
     m_marginalia.show(m_source.recording, totalDuration, m_player.playheadSeconds());
-}
-
-std::vector<int> TranscriptReadingViewModel::currentParagraphs(double playhead) const
-{
-    // Paragraph spans are shifted by the display offset, the playhead is not.
-    const double shifted = playhead + m_source.startTimestampOffset;
-    std::vector<int> current;
-    for (size_t i = 0; i < m_built.size(); ++i) {
-        if (const auto *paragraph = std::get_if<ParagraphData>(&m_built[i]);
-            paragraph && paragraph->startSeconds <= shifted && shifted < paragraph->endSeconds)
-            current.push_back(int(i));
-    }
-    return current;
-}
-
-std::vector<int> TranscriptReadingViewModel::currentSegments(double playhead) const
-{
-    // Segment times and the playhead are both times in the audio; the display
-    // offset only changes the timecodes shown.
-    std::vector<int> current;
-    for (size_t i = 0; i < m_source.segments.size(); ++i) {
-        const BlockSegment &segment = m_source.segments[i];
-        if (segment.startSeconds <= playhead && playhead < segment.endSeconds)
-            current.push_back(int(i));
-    }
-    return current;
-}
-
-void TranscriptReadingViewModel::publishBlocks()
-{
-    const double playhead = m_player.playheadSeconds();
-    const double shifted = playhead + m_source.startTimestampOffset; // the paragraphs' time
-    for (TranscriptBlock &block : m_built) {
-        if (auto *paragraph = std::get_if<ParagraphData>(&block))
-            paragraph->isCurrent = paragraph->startSeconds <= shifted && shifted < paragraph->endSeconds;
-    }
-    m_publishedParagraphs = currentParagraphs(playhead);
-    m_blocks.setRows(blockRoles().rows(m_built, [](const TranscriptBlock &b) { return uuidText(blockId(b)); }));
-}
-
-void TranscriptReadingViewModel::notePlayheadSegment(const std::vector<int> &current)
-{
-    if (!current.empty() && current.front() != m_currentSegment) {
-        m_currentSegment = current.front();
-        log().debug(u"Playhead in segment %1", pub(qsizetype(m_currentSegment + 1)));
-    }
-}
-
-void TranscriptReadingViewModel::markCurrentSegments(const std::vector<int> &current)
-{
-    const auto rowOf = [this](int i) {
-        const QString key = uuidText(m_source.segments[size_t(i)].id);
-        return m_segments.keyAt(i) == key ? i : m_segments.indexOf(key);
-    };
-    const auto underVideo = [this](int i) {
-        return !m_videoSegment.isEmpty() && uuidText(m_source.segments[size_t(i)].id) == m_videoSegment;
-    };
-    for (int i : m_publishedSegments) {
-        if (std::find(current.begin(), current.end(), i) == current.end())
-            m_segments.setValue(rowOf(i), "isCurrent", underVideo(i));
-    }
-    for (int i : current)
-        m_segments.setValue(rowOf(i), "isCurrent", true);
-    m_publishedSegments = current;
-}
-
-void TranscriptReadingViewModel::publishSegments()
-{
-    const double playhead = m_player.playheadSeconds();
-    const std::vector<int> current = currentSegments(playhead);
-    notePlayheadSegment(current);
-    if (!m_transcript || m_bodyMode != BodyMode::Segments)
-        return;
-    m_publishedSegments = current;
-    std::vector<SegmentRowValue> values;
-    values.reserve(m_source.segments.size());
-    for (size_t i = 0; i < m_source.segments.size(); ++i) {
-        const BlockSegment &segment = m_source.segments[i];
-        const BlockSpeaker *speaker = segment.speaker ? &m_source.speakers[size_t(*segment.speaker)] : nullptr;
-        const bool isCurrent = segment.startSeconds <= playhead && playhead < segment.endSeconds;
-        const bool underVideo = !m_videoSegment.isEmpty() && uuidText(segment.id) == m_videoSegment;
-        values.push_back({&segment, speaker, segment.isFavorite, isCurrent || underVideo});
-    }
-    m_segments.setRows(segmentRoles().rows(values, [](const SegmentRowValue &v) { return uuidText(v.segment->id); }));
 }
 
 void TranscriptReadingViewModel::setSelectedTab(TranscriptTab tab)
@@ -468,26 +269,6 @@ void TranscriptReadingViewModel::setSelectedTab(TranscriptTab tab)
     m_selectedTab = tab;
     log().info(u"Tab → %1", pub(QString::fromLatin1(QMetaEnum::fromType<TranscriptTab>().valueToKey(int(tab)))));
     Q_EMIT selectedTabChanged();
-}
-
-void TranscriptReadingViewModel::setScrollTarget(const QString &segmentId)
-{
-    if (segmentId == m_scrollTarget)
-        return;
-    m_scrollTarget = segmentId;
-    Q_EMIT scrollTargetChanged();
-}
-
-int TranscriptReadingViewModel::blockRowOfSegment(const QString &segmentId) const
-{
-    const QUuid id(segmentId);
-    if (id.isNull())
-        return -1;
-    for (const TranscriptBlock &block : m_built) {
-        if (const auto *paragraph = as<ParagraphData>(block); paragraph && paragraph->segmentIDs.contains(id))
-            return m_blocks.indexOf(uuidText(paragraph->id));
-    }
-    return -1;
 }
 
 QList<int> TranscriptReadingViewModel::availableTabs() const
@@ -548,37 +329,13 @@ void TranscriptReadingViewModel::followVideo()
     const auto position = std::find(sorted.begin(), sorted.end(), segment);
     log().debug(u"Video playhead in segment %1",
                 pub(segment ? qsizetype(position - sorted.begin() + 1) : qsizetype(0)));
-    publishSegments();
+    m_body.showSegments();
     Q_EMIT currentVideoSegmentChanged();
-}
-
-void TranscriptReadingViewModel::setBodyMode(BodyMode mode)
-{
-    if (mode == m_bodyMode)
-        return;
-    m_bodyMode = mode;
-    publishSegments();
-    Q_EMIT bodyModeChanged();
-}
-
-void TranscriptReadingViewModel::setSearchText(const QString &text)
-{
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    Q_EMIT searchTextChanged();
 }
 
 void TranscriptReadingViewModel::followPlayhead(double playhead)
 {
-    // A playback tick moves the playhead ten times a second: the rows are
-    // made again only when what is under the playhead changed.
-    if (currentParagraphs(playhead) != m_publishedParagraphs)
-        publishBlocks();
-    const std::vector<int> segments = currentSegments(playhead);
-    notePlayheadSegment(segments);
-    if (m_bodyMode == BodyMode::Segments && segments != m_publishedSegments)
-        markCurrentSegments(segments);
+    m_body.followPlayhead(playhead);
     m_marginalia.followPlayhead(playhead);
 }
 
@@ -769,7 +526,7 @@ void TranscriptReadingViewModel::toggleFavorite(const QString &segmentId)
         if (shown.id == target->id())
             shown.isFavorite = !was;
     }
-    publishSegments();
+    m_body.showSegments();
     m_favorites.show(m_source, m_player.totalDuration());
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// The state behind the transcript reading page: one stored transcript's body
-// as display blocks (paragraphs, marker rules, take breaks; built on a worker
-// thread from a snapshot of the records), or as its segments, one row each;
-// the playhead, which marks the current paragraph and segment; the search
-// term the paragraph rows highlight; and the segment
+// The state behind the transcript reading page: one stored transcript, read
+// and built into display blocks on a worker thread from a snapshot of the
+// records, shown by the page's body (TranscriptBody: paragraphs or segments,
+// the rows under the playhead, the search term, the scroll request); the
+// title, tabs and sheets; and the segment
 // actions of a segment row's menu (reassign or unassign the speaker, toggle
 // favourite and ignored), each saved at once through the transcript edit
 // service — a failed save puts the record back as it was and says why.
@@ -26,6 +26,7 @@
 // (dictations remember their own).
 
 #include "Corvane/Screens/Reading/TranscriptBlocks.h"
+#include "Corvane/Screens/Reading/TranscriptBody.h"
 #include "Corvane/Screens/Reading/TranscriptDisplayOptions.h"
 #include "Corvane/Screens/Reading/TranscriptFavorites.h"
 #include "Corvane/Screens/Reading/TranscriptMarginalia.h"
@@ -44,7 +45,6 @@
 #include "Platform/Analytics/AnalyticsValue.h"
 #include "Platform/SettingKey.h"
 #include "Platform/Store/PersistentIdentifier.h"
-#include "Platform/ViewModel/RowListModel.h"
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QByteArray>
@@ -75,11 +75,8 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY loaded FINAL)
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY loaded FINAL)
     Q_PROPERTY(bool isMissing READ isMissing NOTIFY loaded FINAL)
-    Q_PROPERTY(Corvane::RowListModel *blocks READ blocks CONSTANT FINAL)
-    // The segment rows are made while the segments are shown (a long
-    // transcript has tens of thousands); segmentCount counts them either way.
-    Q_PROPERTY(Corvane::RowListModel *segments READ segments CONSTANT FINAL)
-    Q_PROPERTY(int segmentCount READ segmentCount NOTIFY blocksBuilt FINAL)
+    // The reading body: blocks or segments, the search term, the scroll request.
+    Q_PROPERTY(Corvane::TranscriptBody *body READ body CONSTANT FINAL)
     // The transcript's people, their names and colours.
     Q_PROPERTY(Corvane::TranscriptSpeakers *speakers READ speakers CONSTANT FINAL)
     // The favourite segments and the jumps to them.
@@ -87,8 +84,6 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::TranscriptExportViewModel *exports READ exports CONSTANT FINAL)
     // The translation tab's state; none where nothing translates.
     Q_PROPERTY(Corvane::TranscriptTranslationViewModel *translation READ translation CONSTANT FINAL)
-    Q_PROPERTY(BodyMode bodyMode READ bodyMode WRITE setBodyMode NOTIFY bodyModeChanged FINAL)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     // The playhead, the audio and its speed, as a PlaybackBar reads them.
     Q_PROPERTY(Corvane::TranscriptPlayer *player READ player CONSTANT FINAL)
     Q_PROPERTY(double startTimestampOffset READ startTimestampOffset NOTIFY loaded FINAL)
@@ -110,18 +105,12 @@ class TranscriptReadingViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::TranscriptDisplayOptions *options READ options CONSTANT FINAL)
     // The meeting the transcript's recording belongs to, if any.
     Q_PROPERTY(Corvane::TranscriptMeetingHeader *meetingHeader READ meetingHeader CONSTANT FINAL)
-    // A one-shot request to scroll the shown body to a segment (its id):
-    // the body scrolls it into the middle and sets it back to empty, also
-    // when no row has that id.
-    Q_PROPERTY(QString scrollTarget READ scrollTarget WRITE setScrollTarget NOTIFY scrollTargetChanged FINAL)
 
 public:
     static inline const SettingKey<double> lastSpeed{"playback.transcript.lastSpeed", 1.0};
     // The speed dictations are read at, kept apart from the library's.
     static inline const SettingKey<double> dictationLastSpeed{"playback.dictation.lastSpeed", 1.0};
 
-    enum class BodyMode { Paragraphs, Segments };
-    Q_ENUM(BodyMode)
     // The page's tabs, in the order the tab strip shows them.
     enum class TranscriptTab { Transcript, Highlights, ActionItems, Chat, Translation, Video };
     Q_ENUM(TranscriptTab)
@@ -173,28 +162,16 @@ public:
     QString currentVideoSegmentID() const { return m_videoSegment; }
     TranscriptDisplayOptions *options() { return &m_options; }
     TranscriptMeetingHeader *meetingHeader() { return &m_meetingHeader; }
-    QString scrollTarget() const { return m_scrollTarget; }
-    void setScrollTarget(const QString &segmentId);
-    // The row of the blocks list that holds this segment (its paragraph);
-    // -1 when none does.
-    Q_INVOKABLE int blockRowOfSegment(const QString &segmentId) const;
 
     QString title() const { return m_title; }
     // The finished header's status line: when the transcript was made.
     QString eyebrow() const { return m_eyebrow; }
     bool isLoaded() const { return m_loaded; }
     bool isMissing() const { return m_missing; }
-    int segmentCount() const { return int(m_source.segments.size()); }
-    RowListModel *blocks() { return &m_blocks; }
-    RowListModel *segments() { return &m_segments; }
+    TranscriptBody *body() { return &m_body; }
     TranscriptSpeakers *speakers() { return &m_speakers; }
-    BodyMode bodyMode() const { return m_bodyMode; }
-    void setBodyMode(BodyMode mode);
-    QString searchText() const { return m_searchText; }
-    void setSearchText(const QString &text);
     TranscriptPlayer *player() { return &m_player; }
     double startTimestampOffset() const { return m_source.startTimestampOffset; }
-    const std::vector<TranscriptBlock> &builtBlocks() const { return m_built; }
     TranscriptMarginalia *marginalia() { return &m_marginalia; }
 
     // The first three segment starts in time order (unshifted), for the
@@ -235,13 +212,8 @@ public:
 
 Q_SIGNALS:
     void loaded();
-    void bodyModeChanged();
     void selectedTabChanged();
-    void searchTextChanged();
-    // After each build of the blocks has been published.
-    void blocksBuilt();
     void currentVideoSegmentChanged();
-    void scrollTargetChanged();
 
 private:
     // What a read of the body gives: the values of the records and the
@@ -268,14 +240,6 @@ private:
     void adoptBody(LoadedBody body, double recordedDuration, const std::shared_ptr<Meeting> &meeting);
     // Shows the records' values: speakers, segment rows, favourites, marks.
     void adoptSource(BlockSource source, double recordedDuration, const std::shared_ptr<Meeting> &meeting);
-    void publishBlocks();
-    void publishSegments();
-    void notePlayheadSegment(const std::vector<int> &current);
-    // Moves the segment rows' current flag to `current` (indices).
-    void markCurrentSegments(const std::vector<int> &current);
-    // The paragraphs and the segments under the playhead (indices).
-    std::vector<int> currentParagraphs(double playhead) const;
-    std::vector<int> currentSegments(double playhead) const;
     void followVideo();
     // Marks the rows under the playhead (in seconds) after it moved.
     void followPlayhead(double playhead);
@@ -293,22 +257,12 @@ private:
     std::optional<PersistentIdentifier> m_record;
     std::shared_ptr<Transcript> m_transcript;
     BlockSource m_source;
-    std::vector<TranscriptBlock> m_built;
-    RowListModel m_blocks;
-    RowListModel m_segments;
     QString m_title;
     QString m_eyebrow;
     bool m_loaded = false;
     bool m_missing = false;
-    BodyMode m_bodyMode = BodyMode::Paragraphs;
-    QString m_searchText;
     QByteArray m_peaks;
     int m_buildGeneration = 0;
-    int m_currentSegment = -1;
-    // What the published rows mark as current, so a playback tick that
-    // moves within them republishes nothing.
-    std::vector<int> m_publishedParagraphs;
-    std::vector<int> m_publishedSegments;
     std::unique_ptr<TranscriptExportViewModel> m_exports;
     std::optional<TranscriptInsightsServices> m_insights;
     AnalyticsClient *m_analytics = nullptr;
@@ -320,6 +274,7 @@ private:
     std::unique_ptr<TranscriptTranslationViewModel> m_translation;
     std::unique_ptr<TranscriptVideoViewModel> m_video;
     QString m_videoSegment;
+    TranscriptBody m_body;
     TranscriptPlayer m_player;
     TranscriptDisplayOptions m_options;
     TranscriptMeetingHeader m_meetingHeader;
@@ -329,7 +284,6 @@ private:
     // The recording whose transcript the page waits for; see followRecording().
     std::optional<PersistentIdentifier> m_recordingToFollow;
     QMetaObject::Connection m_followSaves;
-    QString m_scrollTarget;
     bool m_hasVideo = false;
 };
 

@@ -59,11 +59,11 @@ AbstractButton {
                 topPadding: 2
                 bottomPadding: 2
                 font: row.lexical ? StudioFont.sans(11) : StudioFont.mono(11)
-                color: row.lexical ? SystemColorToken.white : SystemColorToken.secondary
+                color: row.lexical ? StudioPalette.background : SystemColorToken.secondary
                 text: row.badgeText
                 background: Rectangle {
                     radius: height / 2
-                    color: row.lexical ? SystemColorToken.accent : SystemColorToken.underPageBackground
+                    color: row.lexical ? StudioPalette.accent : SystemColorToken.underPageBackground
                 }
             }
         }
@@ -76,7 +76,7 @@ AbstractButton {
             maximumLineCount: 3
             elide: Text.ElideRight
             textFormat: Text.StyledText
-            text: StudioFormat.highlighted(row.snippet, row.queryTokens, SystemColorToken.accent)
+            text: StudioFormat.highlighted(row.snippet, row.queryTokens, StudioPalette.accent)
         }
     }
 }

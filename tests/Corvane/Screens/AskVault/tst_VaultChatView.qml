@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Corvane.DesignSystem
 import Corvane.Testing
 
 // The Ask Vault screen driven as a person would, answered by the demo
@@ -7,7 +8,8 @@ import Corvane.Testing
 // conversation, a blank draft that cannot be sent, a picked question that
 // fills the composer without sending, Return that sends and empties it, and
 // the clear button's confirmation (Cancel keeps everything, Delete clears),
-// and a message's right-click menu, whose one item copies it as stored.
+// and a message's right-click menu, whose one item copies it as stored. The
+// question's bubble is drawn in the palette's accent, not the desktop's.
 Item {
     id: root
     width: 900
@@ -87,6 +89,26 @@ Item {
             }
             verify(!shown[1].isUser && shown[1].content.length > 0, "the answer was copied last")
 
+            vm.clearHistory()
+            tryCompare(vm.messages, "count", 0)
+        }
+
+        function test_theQuestionIsDrawnInThePalettesAccent() {
+            const vm = ScreenFixture.viewModel
+            const composer = item("vaultChatComposer")
+            composer.forceActiveFocus()
+            type("Who owns the budget?")
+            keyClick(Qt.Key_Return)
+            tryCompare(vm, "isSending", false, 10000)
+            tryCompare(vm.messages, "count", 2)
+            const shown = bubbles()
+            verify(shown[0].isUser)
+            const fill = findChild(shown[0], "vaultChatBubbleFill")
+            verify(Qt.colorEqual(fill.color, StudioPalette.accent), "the question: " + fill.color)
+            verify(Qt.colorEqual(findChild(shown[0], "bubbleText").color, StudioPalette.background),
+                   "its words on the accent")
+            verify(!Qt.colorEqual(findChild(shown[1], "vaultChatBubbleFill").color, StudioPalette.accent),
+                   "the answer is not filled")
             vm.clearHistory()
             tryCompare(vm.messages, "count", 0)
         }

@@ -563,11 +563,11 @@ TEST(DictationsScreens, ATranscriptSavedAfterThePageOpenedReplacesTheEmptyState)
     }
     context.save();
 
-    ASSERT_TRUE(waitUntil([&] { return !detail->isMissing() && detail->segmentCount() == 2; }))
-        << "missing " << detail->isMissing() << ", segments " << detail->segmentCount();
+    ASSERT_TRUE(waitUntil([&] { return !detail->isMissing() && detail->body()->segmentCount() == 2; }))
+        << "missing " << detail->isMissing() << ", segments " << detail->body()->segmentCount();
     ASSERT_TRUE(waitUntil([&] {
         QQuickItem *empty = fixture.item(QStringLiteral("dictationDetailEmpty"));
-        return empty && !empty->isVisible() && detail->blocks()->rowCount() > 0;
+        return empty && !empty->isVisible() && detail->body()->blocks()->rowCount() > 0;
     }));
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Call the plumber"));
     const QImage image = fixture.grab(QStringLiteral("dictation-detail-arrived-900x640-light"));

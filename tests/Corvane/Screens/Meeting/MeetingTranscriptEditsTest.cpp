@@ -43,7 +43,7 @@ public:
         meetingPage = std::make_unique<MeetingDetailViewModel>(std::move(services), meeting->persistentModelID());
         transcriptPage = std::make_unique<TranscriptReadingViewModel>(context, *defaults,
                                                                       seed.transcript->persistentModelID());
-        transcriptPage->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
+        transcriptPage->body()->setBodyMode(TranscriptBody::BodyMode::Segments);
         ASSERT_TRUE(settle(*transcriptPage));
         ASSERT_TRUE(meetingPage->hasTranscript());
     }
@@ -58,8 +58,8 @@ public:
 
     QVariant transcriptRow(int index, const char *role) const
     {
-        const int row = transcriptPage->segments()->indexOf(id(index));
-        return row < 0 ? QVariant() : transcriptPage->segments()->value(row, role);
+        const int row = transcriptPage->body()->segments()->indexOf(id(index));
+        return row < 0 ? QVariant() : transcriptPage->body()->segments()->value(row, role);
     }
 
     bool storedFavorite(int index) const

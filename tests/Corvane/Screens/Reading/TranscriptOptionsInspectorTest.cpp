@@ -276,22 +276,22 @@ TEST_F(TranscriptOptions, AFavouritePickedMovesThePlayheadThenAsksTheBodyToScrol
     QStringList order;
     QObject::connect(page->player(), &TranscriptPlayer::playbackPositionChanged, page.get(),
                      [&] { order << QStringLiteral("seek"); });
-    QObject::connect(page.get(), &TranscriptReadingViewModel::scrollTargetChanged, page.get(),
-                     [&] { order << QStringLiteral("scroll:") + page->scrollTarget(); });
+    QObject::connect(page->body(), &TranscriptBody::scrollTargetChanged, page.get(),
+                     [&] { order << QStringLiteral("scroll:") + page->body()->scrollTarget(); });
     page->favorites()->reveal(id);
     EXPECT_NEAR(page->player()->playbackPosition() * page->player()->totalDuration(), 25, 1e-9);
     EXPECT_EQ(order, (QStringList{QStringLiteral("seek"), QStringLiteral("scroll:") + id}));
 
     // The body clears it; the same favourite picked again asks again.
-    page->setScrollTarget(QString());
+    page->body()->setScrollTarget(QString());
     order.clear();
     page->favorites()->reveal(id);
     EXPECT_EQ(order.last(), QStringLiteral("scroll:") + id);
 
     // The paragraph row that holds the segment; none for an unknown id.
-    const int row = page->blockRowOfSegment(id);
+    const int row = page->body()->blockRowOfSegment(id);
     ASSERT_GE(row, 0);
-    EXPECT_EQ(page->blocks()->value(row, "kind").toString(), QStringLiteral("paragraph"));
-    EXPECT_EQ(page->blockRowOfSegment(uuidText(QUuid::createUuid())), -1);
-    EXPECT_EQ(page->blockRowOfSegment(QStringLiteral("not an id")), -1);
+    EXPECT_EQ(page->body()->blocks()->value(row, "kind").toString(), QStringLiteral("paragraph"));
+    EXPECT_EQ(page->body()->blockRowOfSegment(uuidText(QUuid::createUuid())), -1);
+    EXPECT_EQ(page->body()->blockRowOfSegment(QStringLiteral("not an id")), -1);
 }

@@ -43,7 +43,7 @@ protected:
                                                                  seed.transcript->persistentModelID());
         viewModel->setAnalytics(&analytics);
         ASSERT_TRUE(settle(*viewModel));
-        lists.push_back(checkListModel(*viewModel->blocks()));
+        lists.push_back(checkListModel(*viewModel->body()->blocks()));
     }
 
     QStringList segmentIds(std::initializer_list<int> indexes) const
@@ -85,9 +85,9 @@ protected:
 TEST_F(ParagraphActions, TheMenuReadsTheParagraphsLiveSegmentsAndEveryBlockKnowsItsSegments)
 {
     // Ada's opening paragraph: segments 0 and 1.
-    const int row = viewModel->blocks()->indexOf(uuidText(seed.segments[0]->id()));
+    const int row = viewModel->body()->blocks()->indexOf(uuidText(seed.segments[0]->id()));
     ASSERT_GE(row, 0);
-    EXPECT_EQ(viewModel->blocks()->value(row, "segmentIds").toStringList(), segmentIds({0, 1}));
+    EXPECT_EQ(viewModel->body()->blocks()->value(row, "segmentIds").toStringList(), segmentIds({0, 1}));
 
     viewModel->toggleFavorite(uuidText(seed.segments[0]->id()));
     ASSERT_TRUE(settle(*viewModel));
@@ -189,7 +189,7 @@ TEST_F(ParagraphActions, IgnoringAParagraphDropsItFromTheBodyAndAFailedSaveKeeps
         ASSERT_TRUE(settle(*viewModel));
         EXPECT_FALSE(viewModel->errorMessage().isEmpty());
         EXPECT_FALSE(seed.segments[2]->isIgnored()) << "the records show what is stored";
-        EXPECT_GE(viewModel->blocks()->indexOf(paragraph), 0);
+        EXPECT_GE(viewModel->body()->blocks()->indexOf(paragraph), 0);
     }
     // The action was chosen all the same.
     EXPECT_EQ(paragraphAction(), (std::pair<QString, qint64>{"ignore", 2}));
@@ -197,7 +197,7 @@ TEST_F(ParagraphActions, IgnoringAParagraphDropsItFromTheBodyAndAFailedSaveKeeps
     analytics.clear();
     viewModel->setParagraphIgnored(ids, true);
     ASSERT_TRUE(settle(*viewModel));
-    EXPECT_EQ(viewModel->blocks()->indexOf(paragraph), -1);
+    EXPECT_EQ(viewModel->body()->blocks()->indexOf(paragraph), -1);
     EXPECT_EQ(paragraphAction(), (std::pair<QString, qint64>{"ignore", 2}));
 }
 
@@ -217,8 +217,8 @@ TEST_F(ParagraphActions, MarkerAndTakeTapsScrollWithoutMovingPlayback)
     }
     viewModel->player()->seek(0.5);
     QStringList targets;
-    QObject::connect(viewModel.get(), &TranscriptReadingViewModel::scrollTargetChanged, viewModel.get(),
-                     [&] { if (!viewModel->scrollTarget().isEmpty()) targets << viewModel->scrollTarget(); });
+    QObject::connect(viewModel->body(), &TranscriptBody::scrollTargetChanged, viewModel.get(),
+                     [&] { if (!viewModel->body()->scrollTarget().isEmpty()) targets << viewModel->body()->scrollTarget(); });
 
     viewModel->marginalia()->tapMarker(marker, false);
     viewModel->marginalia()->tapMarker(marker, true);
@@ -228,7 +228,7 @@ TEST_F(ParagraphActions, MarkerAndTakeTapsScrollWithoutMovingPlayback)
     // The marker's rule, the first paragraph (take 1 has no rule), take 2's rule.
     EXPECT_EQ(targets, (QStringList{marker, marker, uuidText(seed.segments[0]->id()), takeTwo}));
     for (const QString &target : targets)
-        EXPECT_GE(viewModel->blocks()->indexOf(target), 0) << target.toStdString();
+        EXPECT_GE(viewModel->body()->blocks()->indexOf(target), 0) << target.toStdString();
     EXPECT_DOUBLE_EQ(viewModel->player()->playbackPosition(), 0.5);
     const auto taps = analytics.named(QStringLiteral("recording_redesign_outline_marker_tapped"));
     ASSERT_EQ(taps.size(), 2);

@@ -163,11 +163,11 @@ TEST_F(ReadingPlayback, PlaysFromThePlayheadAtTheChosenSpeedAndFollowsTheTicks)
     EXPECT_EQ(state.count(), 1);
 
     // A tick at 50 s makes the segment there (50–55 s) the current one.
-    viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
+    viewModel->body()->setBodyMode(TranscriptBody::BodyMode::Segments);
     log.controller->simulateTick(50.0 / 60.0);
     EXPECT_DOUBLE_EQ(viewModel->player()->playbackPosition(), 50.0 / 60.0);
-    const int current = viewModel->segments()->indexOf(uuidText(seed.segments[10]->id()));
-    EXPECT_TRUE(viewModel->segments()->value(current, "isCurrent").toBool());
+    const int current = viewModel->body()->segments()->indexOf(uuidText(seed.segments[10]->id()));
+    EXPECT_TRUE(viewModel->body()->segments()->value(current, "isCurrent").toBool());
 
     viewModel->player()->setPlaybackSpeed(2.0);
     viewModel->player()->seek(7);

@@ -87,17 +87,17 @@ TEST_F(ReadingScreen, ShowsTheBlocksInOrderWithTheCurrentParagraphAtThePlayhead)
 {
     TranscriptReadingViewModel *viewModel = open();
     ASSERT_NE(viewModel, nullptr);
-    const auto blocksTester = checkListModel(*viewModel->blocks());
-    const auto segmentsTester = checkListModel(*viewModel->segments());
+    const auto blocksTester = checkListModel(*viewModel->body()->blocks());
+    const auto segmentsTester = checkListModel(*viewModel->body()->segments());
     const auto speakersTester = checkListModel(*viewModel->speakers()->rows());
     EXPECT_EQ(viewModel->title(), "Studio interview");
     EXPECT_EQ(viewModel->player()->totalDuration(), 60);
     EXPECT_EQ(viewModel->player()->waveformPeaks().size(), 1024);
     // The segment rows are made once the segments are shown.
-    EXPECT_EQ(viewModel->segmentCount(), 12); // the ignored one too
-    EXPECT_EQ(viewModel->segments()->count(), 0);
-    viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
-    EXPECT_EQ(viewModel->segments()->count(), 12);
+    EXPECT_EQ(viewModel->body()->segmentCount(), 12); // the ignored one too
+    EXPECT_EQ(viewModel->body()->segments()->count(), 0);
+    viewModel->body()->setBodyMode(TranscriptBody::BodyMode::Segments);
+    EXPECT_EQ(viewModel->body()->segments()->count(), 12);
     EXPECT_EQ(viewModel->speakers()->rows()->value(0, "name").toString(), "Ada");
     EXPECT_EQ(viewModel->speakers()->rows()->value(1, "name").toString(), "Ben");
 
@@ -114,23 +114,23 @@ TEST_F(ReadingScreen, ShowsTheBlocksInOrderWithTheCurrentParagraphAtThePlayhead)
                                            {1.3, "pmptppmptpppp"}}) {
         SCOPED_TRACE(row.fraction);
         viewModel->player()->setPlaybackPosition(row.fraction);
-        EXPECT_EQ(kinds(*viewModel->blocks()), QString::fromLatin1(row.kinds));
+        EXPECT_EQ(kinds(*viewModel->body()->blocks()), QString::fromLatin1(row.kinds));
     }
     // The marker rows and take breaks carry their own texts.
-    EXPECT_EQ(viewModel->blocks()->value(1, "label").toString(), "Budget");
-    EXPECT_EQ(viewModel->blocks()->value(1, "timecode").toString(), "0:10");
-    EXPECT_EQ(viewModel->blocks()->value(6, "label").toString(), "Untitled marker");
-    EXPECT_EQ(viewModel->blocks()->value(3, "takeIndex").toInt(), 2);
-    EXPECT_EQ(viewModel->blocks()->value(3, "timecode").toString(), "0:20");
-    EXPECT_EQ(viewModel->blocks()->value(0, "speakerTag").toString(), "Ada");
-    EXPECT_EQ(viewModel->blocks()->value(0, "speakerColor").toString(), "#6ea8ff");
-    EXPECT_EQ(viewModel->blocks()->value(0, "body").toString(),
+    EXPECT_EQ(viewModel->body()->blocks()->value(1, "label").toString(), "Budget");
+    EXPECT_EQ(viewModel->body()->blocks()->value(1, "timecode").toString(), "0:10");
+    EXPECT_EQ(viewModel->body()->blocks()->value(6, "label").toString(), "Untitled marker");
+    EXPECT_EQ(viewModel->body()->blocks()->value(3, "takeIndex").toInt(), 2);
+    EXPECT_EQ(viewModel->body()->blocks()->value(3, "timecode").toString(), "0:20");
+    EXPECT_EQ(viewModel->body()->blocks()->value(0, "speakerTag").toString(), "Ada");
+    EXPECT_EQ(viewModel->body()->blocks()->value(0, "speakerColor").toString(), "#6ea8ff");
+    EXPECT_EQ(viewModel->body()->blocks()->value(0, "body").toString(),
               "Welcome back to the studio. Today we talk about the budget for the café.");
 
     // A seek is committed once and marks the segment too.
     viewModel->player()->seek(26.0 / 60);
     EXPECT_EQ(viewModel->player()->seekCount(), 1);
-    EXPECT_TRUE(viewModel->segments()->value(5, "isCurrent").toBool());
+    EXPECT_TRUE(viewModel->body()->segments()->value(5, "isCurrent").toBool());
     viewModel->player()->seek(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(viewModel->player()->seekCount(), 1);
 }
@@ -165,8 +165,8 @@ TEST_F(ReadingScreen, ReassignsASegmentsSpeakerAndTogglesItsFlagsInTheStore)
 {
     TranscriptReadingViewModel *viewModel = open();
     ASSERT_NE(viewModel, nullptr);
-    const auto blocksTester = checkListModel(*viewModel->blocks());
-    viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
+    const auto blocksTester = checkListModel(*viewModel->body()->blocks());
+    viewModel->body()->setBodyMode(TranscriptBody::BodyMode::Segments);
     const QString second = uuidText(seed.segments[1]->id());
 
     // Ada's second segment goes to Ben: her first paragraph splits in two
@@ -174,23 +174,23 @@ TEST_F(ReadingScreen, ReassignsASegmentsSpeakerAndTogglesItsFlagsInTheStore)
     viewModel->reassignSpeaker(second, uuidText(seed.ben->id()));
     ASSERT_TRUE(settle(*viewModel));
     EXPECT_EQ(seed.segments[1]->speaker()->id(), seed.ben->id());
-    EXPECT_EQ(kinds(*viewModel->blocks()), "Ppmptppmptpppp");
-    EXPECT_EQ(viewModel->blocks()->value(1, "speakerTag").toString(), "Ben");
+    EXPECT_EQ(kinds(*viewModel->body()->blocks()), "Ppmptppmptpppp");
+    EXPECT_EQ(viewModel->body()->blocks()->value(1, "speakerTag").toString(), "Ben");
 
     viewModel->reassignSpeaker(second, QString());
     ASSERT_TRUE(settle(*viewModel));
     EXPECT_EQ(seed.segments[1]->speaker(), nullptr);
-    EXPECT_EQ(viewModel->segments()->value(1, "speakerName").toString(), "");
+    EXPECT_EQ(viewModel->body()->segments()->value(1, "speakerName").toString(), "");
 
     viewModel->toggleFavorite(second);
     EXPECT_TRUE(seed.segments[1]->isFavorite());
-    EXPECT_TRUE(viewModel->segments()->value(1, "isFavorite").toBool());
+    EXPECT_TRUE(viewModel->body()->segments()->value(1, "isFavorite").toBool());
     viewModel->toggleIgnored(uuidText(seed.segments[6]->id()));
     ASSERT_TRUE(settle(*viewModel));
     EXPECT_FALSE(seed.segments[6]->isIgnored());
     // The segment at 30 s is back, after the marker at the same time.
-    EXPECT_EQ(viewModel->blocks()->value(7, "kind").toString(), "marker");
-    EXPECT_EQ(viewModel->blocks()->value(8, "body").toString(),
+    EXPECT_EQ(viewModel->body()->blocks()->value(7, "kind").toString(), "marker");
+    EXPECT_EQ(viewModel->body()->blocks()->value(8, "body").toString(),
               "Ignore this aside about the weather. And the next year?");
     EXPECT_TRUE(viewModel->errorMessage().isEmpty());
 
@@ -211,10 +211,10 @@ TEST_F(ReadingScreen, AnAppliedStartOffsetShiftsTheParagraphTimes)
     EXPECT_EQ(viewModel->startTimestampOffset(), 65);
     // Paragraphs move; markers and take breaks keep recording times, so both
     // markers now come first.
-    EXPECT_EQ(viewModel->blocks()->value(0, "kind").toString(), "marker");
-    EXPECT_EQ(viewModel->blocks()->value(0, "timecode").toString(), "0:10");
-    const int firstParagraph = viewModel->blocks()->indexOf(uuidText(seed.segments[0]->id()));
-    EXPECT_EQ(viewModel->blocks()->value(firstParagraph, "timecode").toString(), "1:05");
+    EXPECT_EQ(viewModel->body()->blocks()->value(0, "kind").toString(), "marker");
+    EXPECT_EQ(viewModel->body()->blocks()->value(0, "timecode").toString(), "0:10");
+    const int firstParagraph = viewModel->body()->blocks()->indexOf(uuidText(seed.segments[0]->id()));
+    EXPECT_EQ(viewModel->body()->blocks()->value(firstParagraph, "timecode").toString(), "1:05");
     for (double refused :
          {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 86400.5, -1e308}) {
         EXPECT_FALSE(viewModel->setStartTimestampOffset(refused));
@@ -242,13 +242,13 @@ TEST(ReadingScreenStore, AFailedSaveIsRolledBackAndSaysWhy)
         EXPECT_FALSE(viewModel.errorMessage().isEmpty());
         EXPECT_EQ(viewModel.errorMessage(), qtTrId("transcript.reading.error.saveFailed"));
         EXPECT_EQ(seed.segments[0]->speaker()->id(), seed.ada->id());
-        EXPECT_EQ(viewModel.blocks()->value(0, "speakerTag").toString(), "Ada");
+        EXPECT_EQ(viewModel.body()->blocks()->value(0, "speakerTag").toString(), "Ada");
         viewModel.toggleFavorite(first);
         EXPECT_FALSE(seed.segments[0]->isFavorite());
         EXPECT_FALSE(viewModel.setStartTimestampOffset(30));
         EXPECT_EQ(seed.transcript->startTimestampOffset(), 0);
         ASSERT_TRUE(settle(viewModel));
-        EXPECT_EQ(viewModel.blocks()->value(0, "timecode").toString(), "0:00");
+        EXPECT_EQ(viewModel.body()->blocks()->value(0, "timecode").toString(), "0:00");
     }
     // Nothing of the failed edits reaches the file.
     ModelContainer reopened(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
@@ -270,7 +270,7 @@ TEST_F(ReadingScreen, ATranscriptThatIsGoneShowsTheMissingState)
     ASSERT_NE(viewModel, nullptr);
     EXPECT_TRUE(viewModel->isLoaded());
     EXPECT_TRUE(viewModel->isMissing());
-    EXPECT_EQ(viewModel->blocks()->count(), 0);
+    EXPECT_EQ(viewModel->body()->blocks()->count(), 0);
     auto *none = fixture.makeViewModel<TranscriptReadingViewModel>(QStringLiteral("transcript"));
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->isMissing());
@@ -285,7 +285,7 @@ TEST_F(ReadingScreen, DestroyedWhileTheBlocksAreBuiltPublishesNothing)
         std::make_unique<TranscriptReadingViewModel>(fixture.store().mainContext(), fixture.defaults(),
                                                      seed.transcript->persistentModelID()),
         [&published](TranscriptReadingViewModel &viewModel) {
-            QObject::connect(&viewModel, &TranscriptReadingViewModel::blocksBuilt, [&published] { published = true; });
+            QObject::connect(viewModel.body(), &TranscriptBody::blocksBuilt, [&published] { published = true; });
         },
         [&hold] {
             hold.release();
@@ -348,12 +348,12 @@ TEST_F(ReadingScreenFile, ReadsTheSegmentsOnAWorkerWhileTheGuiThreadGoesOn)
         // Nothing is read until a worker is free; the GUI thread goes on.
         EXPECT_TRUE(viewModel->isBusy());
         EXPECT_FALSE(viewModel->isLoaded());
-        EXPECT_EQ(viewModel->segmentCount(), 0);
+        EXPECT_EQ(viewModel->body()->segmentCount(), 0);
         return viewModel.get();
     });
     EXPECT_EQ(reads, 0);
-    EXPECT_EQ(viewModel->segmentCount(), 12);
-    EXPECT_EQ(kinds(*viewModel->blocks()), "Pmptppmptpppp");
+    EXPECT_EQ(viewModel->body()->segmentCount(), 12);
+    EXPECT_EQ(kinds(*viewModel->body()->blocks()), "Pmptppmptpppp");
     EXPECT_EQ(viewModel->speakers()->rows()->count(), 2);
     EXPECT_EQ(viewModel->title(), "Studio interview");
 
@@ -379,7 +379,7 @@ TEST_F(ReadingScreenFile, ASaveWhileTheSegmentsAreReadIsShownOnceRead)
     hold.release();
     ASSERT_TRUE(settle(*viewModel));
     EXPECT_TRUE(viewModel->errorMessage().isEmpty());
-    EXPECT_EQ(viewModel->blocks()->value(0, "speakerTag").toString(), "Ben");
+    EXPECT_EQ(viewModel->body()->blocks()->value(0, "speakerTag").toString(), "Ben");
     EXPECT_EQ(seed.segments[0]->speaker()->id(), seed.ben->id());
 }
 
@@ -389,8 +389,8 @@ TEST_F(ReadingScreenFile, WorkNotYetSavedInItsContextIsShownAsTheContextHasIt)
     ASSERT_TRUE(container.mainContext().hasChanges());
     auto viewModel = make();
     ASSERT_TRUE(settle(*viewModel));
-    EXPECT_TRUE(viewModel->blocks()->value(0, "body").toString().contains(QStringLiteral("Edited and not saved yet.")))
-        << viewModel->blocks()->value(0, "body").toString().toStdString();
+    EXPECT_TRUE(viewModel->body()->blocks()->value(0, "body").toString().contains(QStringLiteral("Edited and not saved yet.")))
+        << viewModel->body()->blocks()->value(0, "body").toString().toStdString();
 }
 
 TEST_F(ReadingScreenFile, DestroyedWhileItsSegmentsAreReadPublishesNothing)
@@ -401,7 +401,7 @@ TEST_F(ReadingScreenFile, DestroyedWhileItsSegmentsAreReadPublishesNothing)
     destroyDuringWork<TranscriptReadingViewModel>(
         make(),
         [&published](TranscriptReadingViewModel &viewModel) {
-            QObject::connect(&viewModel, &TranscriptReadingViewModel::blocksBuilt, [&published] { published = true; });
+            QObject::connect(viewModel.body(), &TranscriptBody::blocksBuilt, [&published] { published = true; });
             QObject::connect(&viewModel, &TranscriptReadingViewModel::loaded, [&published] { published = true; });
         },
         [&hold] {
@@ -418,24 +418,24 @@ TEST_F(ReadingScreen, Screenshots)
         QSize size;
         ScreenFixture::Scheme scheme;
         const char *name;
-        TranscriptReadingViewModel::BodyMode mode;
+        TranscriptBody::BodyMode mode;
     };
     for (const Row &row : std::vector<Row>{{{900, 640},
                                             ScreenFixture::Scheme::light,
                                             "transcript-900x640-light",
-                                            TranscriptReadingViewModel::BodyMode::Paragraphs},
+                                            TranscriptBody::BodyMode::Paragraphs},
                                            {{900, 640},
                                             ScreenFixture::Scheme::dark,
                                             "transcript-900x640-dark",
-                                            TranscriptReadingViewModel::BodyMode::Paragraphs},
+                                            TranscriptBody::BodyMode::Paragraphs},
                                            {{640, 520},
                                             ScreenFixture::Scheme::light,
                                             "transcript-640x520-light",
-                                            TranscriptReadingViewModel::BodyMode::Paragraphs},
+                                            TranscriptBody::BodyMode::Paragraphs},
                                            {{900, 640},
                                             ScreenFixture::Scheme::dark,
                                             "transcript-segments-900x640-dark",
-                                            TranscriptReadingViewModel::BodyMode::Segments}}) {
+                                            TranscriptBody::BodyMode::Segments}}) {
         SCOPED_TRACE(row.name);
         QQuickItem *view = fixture.show(QStringLiteral("transcript"), row.size, row.scheme,
                                         seed.transcript->persistentModelID());
@@ -443,8 +443,8 @@ TEST_F(ReadingScreen, Screenshots)
         auto *viewModel = qobject_cast<TranscriptReadingViewModel *>(fixture.viewModel());
         ASSERT_NE(viewModel, nullptr);
         ASSERT_TRUE(settle(*viewModel));
-        viewModel->setBodyMode(row.mode);
-        viewModel->setSearchText(QStringLiteral("budget"));
+        viewModel->body()->setBodyMode(row.mode);
+        viewModel->body()->setSearchText(QStringLiteral("budget"));
         viewModel->player()->seek(12.0 / 60);
         QCoreApplication::processEvents();
         const QImage image = fixture.grab(QString::fromLatin1(row.name));

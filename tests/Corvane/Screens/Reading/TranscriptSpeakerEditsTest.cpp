@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(settle(*viewModel));
         lists.push_back(checkListModel(*viewModel->speakers()->rows()));
         lists.push_back(checkListModel(*viewModel->favorites()->rows()));
-        lists.push_back(checkListModel(*viewModel->blocks()));
+        lists.push_back(checkListModel(*viewModel->body()->blocks()));
     }
 
     // The same library read afresh from the file.
@@ -121,7 +121,7 @@ TEST_F(SpeakerEdits, MovesAParagraphToAnotherSpeakerInOneSave)
     EXPECT_EQ(seed.segments[0]->speaker()->id(), seed.ben->id());
     EXPECT_EQ(seed.segments[1]->speaker()->id(), seed.ben->id());
     EXPECT_EQ(speakerRow(uuidText(seed.ben->id()), "segmentCount"), "7");
-    EXPECT_EQ(viewModel->blocks()->value(0, "speakerTag").toString(), "Ben");
+    EXPECT_EQ(viewModel->body()->blocks()->value(0, "speakerTag").toString(), "Ben");
 
     // Unassigning with an empty speaker.
     ASSERT_TRUE(viewModel->reassignSegments(segmentIds({0}), QString()));
@@ -208,9 +208,9 @@ TEST_F(SpeakerEdits, AFavouritesJumpSeeksTheAudioWhateverTheDisplayOffset)
     viewModel->favorites()->jumpTo(uuidText(seed.segments[8]->id()));
     EXPECT_DOUBLE_EQ(viewModel->player()->playbackPosition(), 40.0 / 60.0);
 
-    viewModel->setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
+    viewModel->body()->setBodyMode(TranscriptBody::BodyMode::Segments);
     ASSERT_TRUE(settle(*viewModel));
-    const int row = viewModel->segments()->indexOf(uuidText(seed.segments[8]->id()));
+    const int row = viewModel->body()->segments()->indexOf(uuidText(seed.segments[8]->id()));
     ASSERT_GE(row, 0);
-    EXPECT_TRUE(viewModel->segments()->value(row, "isCurrent").toBool());
+    EXPECT_TRUE(viewModel->body()->segments()->value(row, "isCurrent").toBool());
 }

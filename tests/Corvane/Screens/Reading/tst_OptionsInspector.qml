@@ -34,7 +34,7 @@ Item {
             view = ScreenFixture.openTranscript("transcript", root, transcriptId)
             verify(view !== null)
             tryCompare(ScreenFixture.viewModel, "isLoaded", true)
-            tryCompare(ScreenFixture.viewModel.blocks, "count", 13)
+            tryCompare(ScreenFixture.viewModel.body.blocks, "count", 13)
         }
 
         function cleanup() {
@@ -109,7 +109,7 @@ Item {
             mouseClick(item("inspectorButton"))
             tryCompare(inspector, "visible", true)
 
-            ScreenFixture.viewModel.bodyMode = 1 // segments
+            ScreenFixture.viewModel.body.bodyMode = 1 // segments
             let row = visibleSegmentRow()
             verify(findChild(row, "segmentTimestamp").visible)
             const slider = findChild(inspector, "fontSizeSlider")
@@ -206,7 +206,7 @@ Item {
 
         function test_aFavouriteMovesThePlayheadAndScrollsToItsRow() {
             open()
-            ScreenFixture.viewModel.bodyMode = 1 // segments
+            ScreenFixture.viewModel.body.bodyMode = 1 // segments
             const ids = ScreenFixture.segmentIds(transcriptId)
             const last = ids[ids.length - 1]
             ScreenFixture.viewModel.toggleFavorite(last)
@@ -218,10 +218,10 @@ Item {
             const list = item("segmentList")
             list.positionViewAtBeginning()
             mouseClick(favorite)
-            tryCompare(ScreenFixture.viewModel, "scrollTarget", "")
+            tryCompare(ScreenFixture.viewModel.body, "scrollTarget", "")
             fuzzyCompare(ScreenFixture.viewModel.player.playbackPosition * 60, 55, 0.01)
             // The favourite's row is now in view.
-            const index = ScreenFixture.viewModel.segments.indexOf(last)
+            const index = ScreenFixture.viewModel.body.segments.indexOf(last)
             tryVerify(() => list.itemAtIndex(index) !== null && list.itemAtIndex(index).y + list.itemAtIndex(index).height
                       > list.contentY && list.itemAtIndex(index).y < list.contentY + list.height)
         }

@@ -28,7 +28,7 @@ Item {
             view = ScreenFixture.openTranscript("transcript", root, transcriptId)
             verify(view !== null)
             tryCompare(ScreenFixture.viewModel, "isLoaded", true)
-            tryCompare(ScreenFixture.viewModel.blocks, "count", 13)
+            tryCompare(ScreenFixture.viewModel.body.blocks, "count", 13)
             // The list has laid out its head and first rows.
             tryVerify(() => item("blockList").contentHeight > 0)
         }
@@ -137,7 +137,7 @@ Item {
         }
 
         function test_searchHighlightsWithoutMarkup() {
-            ScreenFixture.viewModel.searchText = "  CAFE "
+            ScreenFixture.viewModel.body.searchText = "  CAFE "
             const list = item("blockList")
             tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).item !== null)
             const body = findChild(list.itemAtIndex(0).item, "paragraphBody")

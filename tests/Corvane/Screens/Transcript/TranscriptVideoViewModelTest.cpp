@@ -340,7 +340,7 @@ TEST(VideoOnTheTranscriptPage, TheSegmentUnderTheVideosPlayheadIsMarked)
     EXPECT_TRUE(page.availableTabs().contains(int(TranscriptReadingViewModel::TranscriptTab::Video)));
     EXPECT_EQ(page.currentVideoSegmentID(), QString());
 
-    page.setBodyMode(TranscriptReadingViewModel::BodyMode::Segments);
+    page.body()->setBodyMode(TranscriptBody::BodyMode::Segments);
     QSignalSpy changed(&page, &TranscriptReadingViewModel::currentVideoSegmentChanged);
     TranscriptVideoViewModel *video = page.video();
     ASSERT_NE(video, nullptr);
@@ -348,9 +348,9 @@ TEST(VideoOnTheTranscriptPage, TheSegmentUnderTheVideosPlayheadIsMarked)
     const auto idOf = [](const std::shared_ptr<Segment> &segment) { return uuidText(segment->id()); };
     const auto markedRows = [&page] {
         QStringList ids;
-        for (int row = 0; row < page.segments()->count(); ++row) {
-            if (page.segments()->value(row, "isCurrent").toBool())
-                ids << page.segments()->value(row, "segmentId").toString();
+        for (int row = 0; row < page.body()->segments()->count(); ++row) {
+            if (page.body()->segments()->value(row, "isCurrent").toBool())
+                ids << page.body()->segments()->value(row, "segmentId").toString();
         }
         return ids;
     };
