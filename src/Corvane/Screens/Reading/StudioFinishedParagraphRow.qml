@@ -8,7 +8,8 @@ import Corvane.Screens
 // timecode and the coloured speaker tag (dot and upper-cased name), 16 pt
 // gap, then the body in the serif face with every match of `searchTerm` on
 // yellow. The current paragraph sits on an accent tint with a 2-pt accent
-// bar, its block starting at the column's edge. Pure display: no state, no
+// bar, its block starting at the column's edge; the column's texts stop
+// `columnInset` short of it so the bar never touches a digit. Pure display: no state, no
 // gestures. Texts are shown verbatim (the body is escaped, never parsed).
 Item {
     id: row
@@ -24,6 +25,7 @@ Item {
     readonly property color tagColor: row.speakerColor.length > 0 ? row.speakerColor : StudioPalette.accent
     readonly property real columnWidth: 78
     readonly property real gap: 16
+    readonly property real columnInset: 8
     readonly property real bodyX: row.columnWidth + row.gap
 
     implicitHeight: Math.max(column.y + column.height, block.y + block.height) + 12
@@ -33,7 +35,7 @@ Item {
         objectName: "paragraphColumn"
         x: 0
         y: 12 + 4
-        width: row.columnWidth
+        width: row.columnWidth - row.columnInset
         spacing: 4
 
         StudioText {
