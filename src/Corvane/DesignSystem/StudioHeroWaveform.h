@@ -12,7 +12,7 @@
 
 namespace Corvane {
 
-class StudioHeroWaveform : public StudioTintedBars
+class StudioHeroWaveform : public Corvane::StudioTintedBars
 {
     Q_OBJECT
     QML_ELEMENT

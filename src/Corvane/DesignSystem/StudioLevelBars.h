@@ -15,7 +15,7 @@
 
 namespace Corvane {
 
-class StudioLevelBars : public StudioTintedBars
+class StudioLevelBars : public Corvane::StudioTintedBars
 {
     Q_OBJECT
     QML_ELEMENT

@@ -4,7 +4,8 @@
 // the accent and the deep accent), `bars` of them across the item: what the
 // level history and the record panel's waveform have in common. Each kind
 // decides which bar takes which tint and how tall it is; a change of the
-// count or a tint repaints.
+// count or a tint repaints. A kind derives from `Corvane::StudioTintedBars`
+// by its full name, or QML's type information loses what it inherits.
 
 #include "Corvane/DesignSystem/StudioWaveformBars.h"
 
