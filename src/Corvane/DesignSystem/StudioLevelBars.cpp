@@ -8,19 +8,8 @@
 namespace Corvane {
 
 StudioLevelBars::StudioLevelBars(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : StudioTintedBars(parent)
 {
-    setAntialiasing(true);
-}
-
-template<typename T>
-void StudioLevelBars::change(T &field, const T &value)
-{
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT lookChanged();
-    update();
 }
 
 QVariantList StudioLevelBars::levels() const
@@ -45,26 +34,9 @@ void StudioLevelBars::setLevels(const QVariantList &levels)
     update();
 }
 
-void StudioLevelBars::setBars(int bars)
-{
-    change(m_bars, std::max(0, bars));
-}
-void StudioLevelBars::setTextColor(const QColor &color)
-{
-    change(m_text, color);
-}
-void StudioLevelBars::setAccentColor(const QColor &color)
-{
-    change(m_accent, color);
-}
-void StudioLevelBars::setAccentDeepColor(const QColor &color)
-{
-    change(m_accentDeep, color);
-}
-
 void StudioLevelBars::paint(QPainter *painter)
 {
-    const int n = m_bars;
+    const int n = bars();
     const double gap = 1;
     const double w = (width() - (n - 1) * gap) / std::max(n, 1);
     if (n <= 0 || w <= 0)
@@ -79,11 +51,12 @@ void StudioLevelBars::paint(QPainter *painter)
         const double value = filled ? std::clamp(m_levels[from + (i - start)], 0.0, 1.0) : 0.0;
         const double h = std::max(value * height(), 2.0);
         const double d = std::abs(double(i) / std::max(n - 1, 1) - 0.5);
-        QColor fill = i >= n - 4 ? m_text : (d < 0.25 ? m_accent : m_accentDeep);
+        QColor fill = tint(i >= n - 4 ? StudioHeroBarTone::text
+                                      : (d < 0.25 ? StudioHeroBarTone::accent : StudioHeroBarTone::accentDeep));
         fill.setAlphaF(filled ? 0.9f : 0.25f);
         painter->fillRect(QRectF(i * (w + gap), (height() - h) / 2, w, h), fill);
     }
-    QColor line = m_text;
+    QColor line = textColor();
     line.setAlphaF(0.1f);
     painter->fillRect(QRectF(width() / 2 - 0.5, 0, 1, height()), line);
 }

@@ -17,6 +17,12 @@ QtObject {
     // Whether repeating decorative animations (pulses, breathing) may run.
     readonly property bool decorativeAnimations: !reduced
 
+    // The step of what moves for as long as a recording or captions run (a
+    // level meter, a pulsing halo, a caret), on StudioFrameTick: ten steps a
+    // second. Every step draws the whole window, and on a software
+    // rasteriser each such frame costs a few percent of a core.
+    readonly property int liveStepInterval: 100
+
     // Duration of a curve of `milliseconds`, or 1 ms with reduce motion on.
     function duration(milliseconds: int): int {
         return reduced ? 1 : milliseconds

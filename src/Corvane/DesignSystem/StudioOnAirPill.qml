@@ -53,6 +53,7 @@ Rectangle {
                 // no animation asks for every frame the display can show
                 // while the recording runs.
                 StudioFrameTick {
+                    interval: StudioMotion.liveStepInterval
                     running: pill.pulses && halo.visible
                     onRunningChanged: if (!running) halo.scale = 1
                     onTriggered: {

@@ -32,6 +32,7 @@ RowLayout {
     property real caretOpacity: 1
     StudioFrameTick {
         objectName: "caretBlink"
+        interval: StudioMotion.liveStepInterval
         running: strip.visible && !StudioMotion.reduced
         onRunningChanged: {
             if (!running)

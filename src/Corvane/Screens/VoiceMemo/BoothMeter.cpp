@@ -1,5 +1,7 @@
 #include "Corvane/Screens/VoiceMemo/BoothMeter.h"
 
+#include "Corvane/DesignSystem/StudioSegmentMeter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,8 @@ namespace Corvane {
 
 namespace {
 
-constexpr double kSilenceDecibels = -160;
+// The level the meter shows as nothing at all.
+constexpr double kMeterFloorDecibels = -80;
 
 } // namespace
 
@@ -15,23 +18,17 @@ double BoothMeter::meterValue(double decibels)
 {
     if (std::isnan(decibels))
         return 0;
-    return std::clamp((decibels + 80.0) / 80.0, 0.0, 1.0);
+    return std::clamp((decibels - kMeterFloorDecibels) / -kMeterFloorDecibels, 0.0, 1.0);
 }
 
 bool BoothMeter::segmentLit(int index, int segments, double level)
 {
-    return double(segments) * level > double(index);
+    return StudioSegmentMeter::lit(index, segments, level);
 }
 
 int BoothMeter::segmentTone(int index, int segments, double level)
 {
-    if (!segmentLit(index, segments, level))
-        return 0;
-    if (index >= segments - 4)
-        return 3;
-    if (index >= segments - 9)
-        return 2;
-    return 1;
+    return int(StudioSegmentMeter::tone(index, segments, level));
 }
 
 QString BoothMeter::decibelReadout(double level)
@@ -49,8 +46,13 @@ QString BoothMeter::accessibleValue(double left, double right)
 
 QString BoothMeter::gainLabel(double decibels)
 {
-    const double shown = std::isfinite(decibels) ? decibels : kSilenceDecibels;
-    return QStringLiteral("Auto · ") + QString::number(std::lround(shown)) + QStringLiteral(" dB");
+    // The recorder reports −160 dB or less (or no number) for no input at
+    // all; a figure like that means nothing to a person.
+    if (!std::isfinite(decibels) || decibels <= kMeterFloorDecibels)
+        //% "Auto · silent"
+        return qtTrId("voiceMemo.booth.gain.silent");
+    //% "Auto · %1 dB"
+    return qtTrId("voiceMemo.booth.gain.decibels").arg(std::lround(decibels));
 }
 
 } // namespace Corvane

@@ -30,7 +30,8 @@ public:
     Q_INVOKABLE static QString decibelReadout(double level);
     // "L <left> R <right>" for the meter's accessible value.
     Q_INVOKABLE static QString accessibleValue(double left, double right);
-    // "Auto · <dB rounded> dB"; a level that is not finite reads as silence.
+    // "Auto · <dB rounded> dB"; at or below the meter's floor (−80 dB), or
+    // not a number, "Auto · silent".
     Q_INVOKABLE static QString gainLabel(double decibels);
 };
 

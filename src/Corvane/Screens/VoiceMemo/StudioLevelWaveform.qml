@@ -2,14 +2,18 @@ import QtQuick
 import Corvane.DesignSystem
 
 // The input level over the last few seconds, newest at the right: one bar
-// per sample of the level (0…1), taken every `sampleInterval` while
-// running, centred vertically, coloured like the record panel's waveform.
-// It draws the real signal level, never a made-up shape; silence is a row of
-// short stubs. The level is sampled on a clock rather than on each change:
-// in silence the level stays the same, and the waveform must keep moving
-// (old speech scrolls away) instead of freezing. The clock is a
-// StudioFrameTick, so a meter beside it that moves on the same tick draws in
-// the same frame. The bars are drawn in C++ (StudioLevelBars).
+// per `sampleInterval` of the level (0…1) while running, centred
+// vertically, coloured like the record panel's waveform. It draws the real
+// signal level, never a made-up shape; silence is a row of short stubs.
+//
+// The bars are added `barsPerTick` at a time on a StudioFrameTick, so the
+// window draws once per tick (a meter beside it on the same tick draws in
+// the same frame) while the bars keep their rate. Each tick's bars are the
+// levels reported since the last tick, newest last; where fewer arrived the
+// level simply stayed, so the level held before fills in: in silence the
+// level never changes, and the waveform must still move (old speech
+// scrolls away) instead of freezing. The bars are drawn in C++
+// (StudioLevelBars).
 Item {
     id: wave
 
@@ -28,21 +32,42 @@ Item {
     //% "Input waveform"
     Accessible.name: qsTrId("studio.heroWaveform.a11y.label")
 
-    // The recorder reports its level 20 times a second.
+    // The recorder reports its level 20 times a second: a bar per report.
     property int sampleInterval: 50
+    property int barsPerTick: 2
 
-    function sample() {
-        const next = wave.history.slice(Math.max(0, wave.history.length - wave.bars + 1))
-        next.push(Math.max(0, Math.min(1, wave.level)))
-        wave.history = next
+    // The levels reported since the last tick, and the level before them.
+    // Plain JavaScript state: collecting a report draws nothing.
+    property var reported: []
+    property real held: 0
+
+    onLevelChanged: {
+        if (sampler.running)
+            wave.reported.push(Math.max(0, Math.min(1, wave.level)))
     }
 
-    // On the shared tick: whatever else moves with it on the screen changes
-    // in the same frame.
+    function sample() {
+        const n = Math.max(1, wave.barsPerTick)
+        const fresh = wave.reported.slice(-n)
+        const before = wave.reported.length > fresh.length ? wave.reported[wave.reported.length - fresh.length - 1]
+                                                          : wave.held
+        while (fresh.length < n)
+            fresh.unshift(before)
+        wave.held = Math.max(0, Math.min(1, wave.level))
+        wave.reported = []
+        const all = wave.history.concat(fresh)
+        wave.history = all.slice(Math.max(0, all.length - wave.bars))
+    }
+
     StudioFrameTick {
+        id: sampler
         objectName: "levelWaveformSampler"
-        interval: wave.sampleInterval
+        interval: wave.sampleInterval * Math.max(1, wave.barsPerTick)
         running: wave.running && wave.visible
+        onRunningChanged: {
+            wave.reported = []
+            wave.held = Math.max(0, Math.min(1, wave.level))
+        }
         onTriggered: wave.sample()
     }
 

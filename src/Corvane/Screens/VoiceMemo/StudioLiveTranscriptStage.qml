@@ -49,20 +49,17 @@ Item {
         id: caret
         objectName: "liveTranscriptCaret"
         property bool shown: true
-        // A timer rather than an animation: a running animation has the
-        // window drawn every frame, though the caret changes twice a second.
-        // It blinks only while the stage is on screen; stopped, the caret
-        // stays visible.
-        // This Qt's linter does not know Timer (the engine does).
-        // qmllint disable
-        Timer {
+        // Shown and hidden for 530 ms each, stepped on the shared tick rather
+        // than an animation or a timer of its own: the text is laid out again
+        // only when the caret flips, and in the frame that the booth's meter
+        // draws anyway. It blinks only while the stage is on screen; stopped,
+        // the caret stays visible.
+        StudioFrameTick {
             objectName: "liveTranscriptCaretBlink"
-            interval: 530
-            repeat: true
+            interval: StudioMotion.liveStepInterval
             running: stage.visible && !StudioAppearance.reduceMotion
             onRunningChanged: caret.shown = true
-            onTriggered: caret.shown = !caret.shown
+            onTriggered: caret.shown = Date.now() % 1060 < 530
         }
-        // qmllint enable
     }
 }

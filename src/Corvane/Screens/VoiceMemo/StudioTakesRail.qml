@@ -75,6 +75,7 @@ ColumnLayout {
                     // tick: the booth's meters draw the same frames, and no
                     // animation asks for every frame the display can show.
                     StudioFrameTick {
+                        interval: StudioMotion.liveStepInterval
                         running: row.isLive && halo.visible && !StudioAppearance.reduceMotion
                         onRunningChanged: if (!running) halo.scale = 1
                         onTriggered: {

@@ -39,41 +39,18 @@ ColumnLayout {
                 color: StudioPalette.textDim
                 text: channel.modelData.letter
             }
-            Row {
-                id: cells
+            // One painted item per channel: it repaints only when a cell
+            // lights or goes out.
+            StudioSegmentMeter {
                 objectName: "vuCells_" + channel.modelData.letter
                 Layout.fillWidth: true
                 Layout.preferredHeight: 6
-                spacing: 1.5
-
-                readonly property real cellWidth: meter.segments > 0
-                                                  ? (cells.width - (meter.segments - 1) * cells.spacing) / meter.segments : 0
-                // Lit cells, for tests and the accessible value.
-                readonly property int litCount: {
-                    let lit = 0
-                    for (let i = 0; i < meter.segments; ++i)
-                        if (BoothMeter.segmentLit(i, meter.segments, channel.level))
-                            ++lit
-                    return lit
-                }
-
-                Repeater {
-                    model: meter.segments
-
-                    Rectangle {
-                        required property int index
-                        readonly property int tone: BoothMeter.segmentTone(index, meter.segments, channel.level)
-
-                        width: cells.cellWidth
-                        height: 6
-                        color: tone === 3 ? StudioPalette.red
-                                          : tone === 2 ? StudioPalette.accent
-                                                       : tone === 1 ? Qt.rgba(StudioPalette.accent.r, StudioPalette.accent.g, StudioPalette.accent.b, 0.85)
-                                                                    : Qt.rgba(1, 240 / 255, 220 / 255, 0.06)
-                        border.width: tone === 0 && !StudioAppearance.dark ? 1 : 0
-                        border.color: StudioPalette.border
-                    }
-                }
+                segments: meter.segments
+                level: channel.level
+                accentColor: StudioPalette.accent
+                alertColor: StudioPalette.red
+                unlitColor: Qt.rgba(1, 240 / 255, 220 / 255, 0.06)
+                unlitBorderColor: StudioAppearance.dark ? "transparent" : StudioPalette.border
             }
             StudioText {
                 Layout.preferredWidth: 38

@@ -19,7 +19,9 @@ StudioBoothShell {
 
     // The levels the booth shows, taken on the waveform's tick rather than
     // on each report of the recorder: the meter, its readout, the gain and
-    // the waveform change together, and the window draws once per tick.
+    // the waveform (two bars a tick) change together, and the window draws
+    // once per tick, ten times a second.
+    readonly property int levelTickInterval: StudioMotion.liveStepInterval
     property real shownLevel: 0
     property string shownGain: ""
     function showLevels() {
@@ -31,6 +33,7 @@ StudioBoothShell {
     onPausedChanged: booth.showLevels()
     StudioFrameTick {
         objectName: "boothLevelTick"
+        interval: booth.levelTickInterval
         running: !booth.viewModel.isPaused && booth.visible
         onTriggered: booth.showLevels()
     }
@@ -108,7 +111,8 @@ StudioBoothShell {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 72
                 running: !booth.viewModel.isPaused
-                level: booth.shownLevel
+                level: booth.viewModel.meterLevel
+                sampleInterval: booth.levelTickInterval / waveform.barsPerTick
             }
             StudioText {
                 objectName: "boothCaptureError"

@@ -473,7 +473,14 @@ TEST(VoiceMemoProgram, TheBoothShowsTheSpokenWordsWhileRecordingAndTheTranscript
             [&] { return pulse->recordingStreams(microphone->sourceName, QStringLiteral("Corvane")) >= 2; }, 60s))
             << "live recognition never opened the microphone: "
             << pulse->recordingStreams(microphone->sourceName, QStringLiteral("Corvane")) << " streams";
-        ASSERT_TRUE(pulse->playAndWait(speech.file, microphone->feedSinkName));
+        auto player = pulse->play(speech.file, microphone->feedSinkName);
+        ASSERT_TRUE(player);
+        // Some two seconds into the speech: the meter lit, the waveform's
+        // bars up, the gain caption a figure.
+        spinFor(2s);
+        program.screenshot(QStringLiteral("voice-memo-program-booth-speaking-") + scheme);
+        ASSERT_TRUE(player->waitForFinished(30000) && player->exitStatus() == QProcess::NormalExit
+                    && player->exitCode() == 0);
         // The stage keeps confirming for a moment after the speech ends.
         const WordErrorRate live = waitForLiveWords(program, speech.text(), confirmedLiveWords);
         std::printf("booth live stage (%s): %s\n  %s\n", qPrintable(scheme), qPrintable(live.summary()),

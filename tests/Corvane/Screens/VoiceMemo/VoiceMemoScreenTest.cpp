@@ -26,6 +26,7 @@
 #include "Models/Transcript.h"
 #include "Permissions/FakePermissionsService.h"
 #include "Platform/Audio/PulseContext.h"
+#include "Platform/Localization/Translations.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
@@ -114,11 +115,17 @@ TEST(BoothMeter, MapsTheRecorderLevelAndCaptionsIt)
         double meter;
         const char *gain;
     };
+    // The captions come from the text table, as on screen.
+    static const bool texts = installTranslations(*QCoreApplication::instance());
+    ASSERT_TRUE(texts);
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    // No input at all reads as silence, not as a figure below the meter's floor.
     for (const Row &row :
-         {Row{-160, 0, "Auto · -160 dB"}, Row{-80, 0, "Auto · -80 dB"}, Row{-40, 0.5, "Auto · -40 dB"},
-          Row{-23.5, 0.70625, "Auto · -24 dB"}, Row{-12.5, 0.84375, "Auto · -13 dB"}, Row{-0.4, 0.995, "Auto · 0 dB"},
-          Row{0, 1, "Auto · 0 dB"}, Row{6, 1, "Auto · 6 dB"}, Row{nan, 0, "Auto · -160 dB"}}) {
+         {Row{-160, 0, "Auto · silent"}, Row{-80, 0, "Auto · silent"}, Row{-79.5, 0.00625, "Auto · -80 dB"},
+          Row{-40, 0.5, "Auto · -40 dB"}, Row{-23.5, 0.70625, "Auto · -24 dB"}, Row{-12.5, 0.84375, "Auto · -13 dB"},
+          Row{-0.4, 0.995, "Auto · 0 dB"}, Row{0, 1, "Auto · 0 dB"}, Row{6, 1, "Auto · 6 dB"},
+          Row{nan, 0, "Auto · silent"}, Row{-infinity, 0, "Auto · silent"}}) {
         SCOPED_TRACE(row.decibels);
         EXPECT_DOUBLE_EQ(BoothMeter::meterValue(row.decibels), row.meter);
         EXPECT_EQ(BoothMeter::gainLabel(row.decibels), QString::fromUtf8(row.gain));
