@@ -1,5 +1,7 @@
 #include "Corvane/Shell/InputFinishesLoading.h"
 
+#include "Corvane/Shell/HeldPointerInput.h"
+
 #include <QKeyEvent>
 #include <QQuickWindow>
 
@@ -63,9 +65,16 @@ void InputFinishesLoading::itemChange(ItemChange change, const ItemChangeData &v
 
 bool InputFinishesLoading::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_loading && watched == m_watched && needsTheLoadedView(*event))
-        Q_EMIT inputArrived();
-    // The event goes on either way, now to what the loading made.
+    if (!m_loading || watched != m_watched || !needsTheLoadedView(*event))
+        return false;
+    // Finishing the loading may stop the watching: the window is kept first.
+    const QPointer<QQuickWindow> window = m_watched;
+    Q_EMIT inputArrived();
+    // A key goes on now, to what the loading made. A press waits until that
+    // is laid out, or it would land on whatever lies under the pointer in
+    // the unpolished view.
+    if (window && HeldPointerInput::forWindow(window)->hold(*event))
+        return true;
     return false;
 }
 
