@@ -30,6 +30,9 @@ void InputFinishesLoading::setLoading(bool loading)
 bool InputFinishesLoading::needsTheLoadedView(const QEvent &event)
 {
     switch (event.type()) {
+    // A key press is offered to the shortcuts first: one that opens a
+    // window or a screen finds what it acts on made.
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
         switch (static_cast<const QKeyEvent &>(event).key()) {
         // A modifier alone types nothing (it starts a shortcut, or the
