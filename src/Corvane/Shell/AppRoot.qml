@@ -55,7 +55,8 @@ Item {
         readonly property url componentUrl: Qt.resolvedUrl("MainInterface.qml")
         anchors.fill: parent
         active: root.viewModel.showsMainInterface || mainInterface.wasShown
-        visible: root.viewModel.showsMainInterface
+        // Shown once made whole, never half made.
+        visible: root.viewModel.showsMainInterface && mainInterface.status === Loader.Ready
         asynchronous: true
         onActiveChanged: mainInterface.compile()
         Component.onCompleted: mainInterface.compile()

@@ -13,7 +13,11 @@ namespace Corvane {
 namespace {
 
 // A view finished at once may still have nested parts (a list's rows) made
-// over the next frames; the input waits that many frames for them at most.
+// over the next frames, and a layout that grows moves what follows it in the
+// frame after: the input waits until the window stops drawing new frames for
+// this long (it draws only when something changed), and for that many frames
+// at most (an animation draws every frame).
+constexpr int kQuietMilliseconds = 50;
 constexpr int kMostFramesWaited = 10;
 // Held input is given back after this even when the window draws no frame
 // (hidden, or no longer exposed): it is never swallowed.
@@ -43,6 +47,13 @@ HeldPointerInput::HeldPointerInput(QQuickWindow *window)
     m_giveBackAnyway.setSingleShot(true);
     m_giveBackAnyway.setInterval(kMostMillisecondsHeld);
     connect(&m_giveBackAnyway, &QTimer::timeout, this, &HeldPointerInput::giveBack);
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(kQuietMilliseconds);
+    connect(&m_quiet, &QTimer::timeout, this, [this] {
+        // A frame under way when the quiet ended is waited for.
+        if (isHolding() && !m_polished)
+            giveBack();
+    });
     // Polishing (layouts, a list's rows) comes before synchronizing in every
     // render loop; with the threaded one this is the render thread while the
     // GUI thread waits for it.
@@ -100,18 +111,22 @@ void HeldPointerInput::frameDrawn()
 {
     if (!isHolding() || !m_polished.exchange(false))
         return;
-    ++m_framesWaited;
+    if (++m_framesWaited >= kMostFramesWaited) {
+        giveBack();
+        return;
+    }
     QQmlIncubationController *incubation = m_window->incubationController();
-    if (incubation && incubation->incubatingObjectCount() > 0 && m_framesWaited < kMostFramesWaited) {
+    if (incubation && incubation->incubatingObjectCount() > 0) {
         m_window->update();
         return;
     }
-    giveBack();
+    m_quiet.start();
 }
 
 void HeldPointerInput::giveBack()
 {
     m_giveBackAnyway.stop();
+    m_quiet.stop();
     if (m_window)
         m_window->removeEventFilter(this);
     const QList<MouseInput> held = std::exchange(m_held, {});

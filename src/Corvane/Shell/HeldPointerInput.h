@@ -4,8 +4,10 @@
 // made, and given to the window again, in order and at the same window
 // coordinates, once a frame has been laid out and drawn after it: a view
 // finished at once only gets its layout (positions, a list's rows) in the
-// next polish pass, and a press delivered before that would reach whatever
-// happens to lie under the pointer in the half-made view. Once a press is
+// next polish pass (and what a grown layout pushes down, in the pass after),
+// and a press delivered before that would reach whatever happens to lie
+// under the pointer in the half-made view: the input waits until the window
+// has drawn its frames and stopped. Once a press is
 // held, the moves, releases and double-clicks after it are held with it, so
 // the window sees them as they came. Keys are not held.
 //
@@ -71,6 +73,7 @@ private:
     QPointer<QQuickWindow> m_window;
     QList<MouseInput> m_held;
     QTimer m_giveBackAnyway;
+    QTimer m_quiet; // no new frame for a while after the last one
     std::atomic<bool> m_polished = false; // a frame polished since the input was held
     bool m_givingBack = false;
     int m_framesWaited = 0;

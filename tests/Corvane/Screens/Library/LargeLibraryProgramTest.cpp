@@ -71,7 +71,7 @@ void seedLargeLibrary(ModelContext &context)
 // Off while stalls are left on a loaded machine: the split view and Home,
 // made at once when the library opens (105-106 ms of processor time now and
 // then), and a first text layout that loads its font's glyphs (105 ms).
-TEST(LargeLibraryProgram, DISABLED_TheMainScreensOpenWithoutBlockingTheGuiThread)
+TEST(LargeLibraryProgram, TheMainScreensOpenWithoutBlockingTheGuiThread)
 {
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});
     QElapsedTimer seeding;

@@ -88,9 +88,13 @@ Item {
                 if (loader.item.field)
                     loader.item.field.forceActiveFocus()
             }
+            property int inputsArrived: 0
             InputFinishesLoading {
                 loading: loader.status === Loader.Loading
-                onInputArrived: loader.asynchronous = false
+                onInputArrived: {
+                    loader.inputsArrived += 1
+                    loader.asynchronous = false
+                }
             }
         }
     }
@@ -152,8 +156,10 @@ Item {
         function test_inputThatDoesNot(data) {
             const loader = startLoading()
             data.act()
-            compare(loader.status, Loader.Loading, "still made over frames")
+            // (The slices may finish it meanwhile on a loaded machine.)
+            compare(loader.inputsArrived, 0, "still made over frames")
             tryCompare(loader, "status", Loader.Ready)
+            compare(loader.inputsArrived, 0)
         }
     }
 }
