@@ -33,8 +33,13 @@ bool InputFinishesLoading::needsTheLoadedView(const QEvent &event)
     // A key press is offered to the shortcuts first: one that opens a
     // window or a screen finds what it acts on made.
     case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
-        switch (static_cast<const QKeyEvent &>(event).key()) {
+    case QEvent::KeyPress: {
+        const auto &key = static_cast<const QKeyEvent &>(event);
+        // A key held down repeats the shortcut that opened the screen (or
+        // types on into a view that its first press finished).
+        if (key.isAutoRepeat())
+            return false;
+        switch (key.key()) {
         // A modifier alone types nothing (it starts a shortcut, or the
         // release of one that opened the screen).
         case Qt::Key_Control:
@@ -48,6 +53,7 @@ bool InputFinishesLoading::needsTheLoadedView(const QEvent &event)
         default:
             return true;
         }
+    }
     case QEvent::InputMethod:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
