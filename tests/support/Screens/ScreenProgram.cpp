@@ -259,9 +259,12 @@ bool ScreenProgram::start(const QStringList &arguments)
     // shows its content may find no item to take them.
     if (!m_window.isEmpty()) {
         EXPECT_TRUE(waitForDrawn(m_window)) << "the main window never drew\n" << log().toStdString();
-        // The split view is made over frames once the window shows: the
-        // test starts when it is on the screen, as a person starts once
-        // they see it. (Where the library cannot open there is none; the
+        // Start-up is not what a test drives: the watch counts from the
+        // window on, while the split view is made too.
+        m_stallsFrom = log().size();
+        // The split view may be made after the window shows: the test
+        // starts when it is on the screen, as a person starts once they
+        // see it. (Where the library cannot open there is none; the
         // test then goes on after the wait, as before.)
         const bool onboarded =
             UserDefaults(m_home.filePath(QStringLiteral("xdg_config_home/Corvane/defaults.json")))
@@ -270,9 +273,9 @@ bool ScreenProgram::start(const QStringList &arguments)
             const QString shown = QStringLiteral("First frame showing mainInterface");
             waitUntil([&] { return log().indexOf(shown, launched) >= 0; }, std::chrono::seconds(30));
         }
+    } else {
+        m_stallsFrom = log().size();
     }
-    // Start-up is not what a test drives: the watch counts from the window on.
-    m_stallsFrom = log().size();
     return !m_window.isEmpty();
 }
 
