@@ -69,7 +69,7 @@ void seedLargeLibrary(ModelContext &context)
 // while the screens open. Every read of the library is off the GUI thread,
 // and a chosen destination's items are made a slice per frame.
 // Off while stalls are left on a loaded machine: the split view, made at
-// once when the library opens (105-110 ms of processor time now and then),
+// once when the library opens (105-115 ms of processor time now and then),
 // and a first text layout that loads its font's glyphs and fallback fonts.
 TEST(LargeLibraryProgram, DISABLED_TheMainScreensOpenWithoutBlockingTheGuiThread)
 {
