@@ -200,7 +200,10 @@ int main(int argc, char *argv[])
         // screen) are made a slice at a time between the window's frames;
         // without a controller the engine makes them all at once.
         engine.setIncubationController(window->incubationController());
-        for (const QString &name : {QStringLiteral("homeRecents"), QStringLiteral("paragraphRow")})
+        // The split view's own first frame too: it may show after the
+        // window does, and the program tests start driving it then.
+        for (const QString &name :
+             {QStringLiteral("mainInterface"), QStringLiteral("homeRecents"), QStringLiteral("paragraphRow")})
             frameMarks.push_back(std::make_unique<Corvane::FirstFrameMark>(*window, name));
     }
     // Qt.quit() from the windows (Ctrl+Q) ends the application.

@@ -1,5 +1,7 @@
 #include "Corvane/Shell/InputFinishesLoading.h"
 
+#include "Corvane/Shell/HeldPointerInput.h"
+
 #include <QKeyEvent>
 #include <QQuickWindow>
 
@@ -28,8 +30,16 @@ void InputFinishesLoading::setLoading(bool loading)
 bool InputFinishesLoading::needsTheLoadedView(const QEvent &event)
 {
     switch (event.type()) {
-    case QEvent::KeyPress:
-        switch (static_cast<const QKeyEvent &>(event).key()) {
+    // A key press is offered to the shortcuts first: one that opens a
+    // window or a screen finds what it acts on made.
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        const auto &key = static_cast<const QKeyEvent &>(event);
+        // A key held down repeats the shortcut that opened the screen (or
+        // types on into a view that its first press finished).
+        if (key.isAutoRepeat())
+            return false;
+        switch (key.key()) {
         // A modifier alone types nothing (it starts a shortcut, or the
         // release of one that opened the screen).
         case Qt::Key_Control:
@@ -43,6 +53,7 @@ bool InputFinishesLoading::needsTheLoadedView(const QEvent &event)
         default:
             return true;
         }
+    }
     case QEvent::InputMethod:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -63,9 +74,16 @@ void InputFinishesLoading::itemChange(ItemChange change, const ItemChangeData &v
 
 bool InputFinishesLoading::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_loading && watched == m_watched && needsTheLoadedView(*event))
-        Q_EMIT inputArrived();
-    // The event goes on either way, now to what the loading made.
+    if (!m_loading || watched != m_watched || !needsTheLoadedView(*event))
+        return false;
+    // Finishing the loading may stop the watching: the window is kept first.
+    const QPointer<QQuickWindow> window = m_watched;
+    Q_EMIT inputArrived();
+    // A key goes on now, to what the loading made. A press waits until that
+    // is laid out, or it would land on whatever lies under the pointer in
+    // the unpolished view.
+    if (window && HeldPointerInput::forWindow(window)->hold(*event))
+        return true;
     return false;
 }
 

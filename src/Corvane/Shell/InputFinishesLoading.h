@@ -4,11 +4,13 @@
 // `loading`, it sees the window's input before the window delivers it, and
 // for a key press (not a lone modifier), committed text, a button press or a
 // touch it emits inputArrived() first. A handler that finishes the loading
-// there (Loader.asynchronous = false completes it at once) lets the event go
-// on to what the loading made, such as the field that takes the keyboard
-// when it is loaded, instead of to an item that is about to go: typing or
-// clicking while a screen opens is never lost. Releases, moves and hovering
-// leave the loading alone. GUI thread.
+// there (Loader.asynchronous = false completes it at once) lets a key go on
+// to what the loading made, such as the field that takes the keyboard when it
+// is loaded, instead of to an item that is about to go. A press, and what the
+// pointer does after it, reaches the window again once the finished view has
+// been laid out and drawn (HeldPointerInput), so it lands on the item that is
+// under the pointer then: typing or clicking while a screen opens is never
+// lost. Releases, moves and hovering leave the loading alone. GUI thread.
 //
 //   Loader {
 //       id: page

@@ -88,7 +88,8 @@ private:
 ScreenProgram::ScreenProgram(QStringList debugCategories)
     : m_program(std::make_unique<CorvaneProcess>(QStringLiteral(CORVANE_PROGRAM), m_home))
 {
-    QStringList rules{QStringLiteral("com.norrik.Corvane.Sidebar.debug=true")};
+    QStringList rules{QStringLiteral("com.norrik.Corvane.Sidebar.debug=true"),
+                      QStringLiteral("com.norrik.Corvane.Startup.debug=true")};
     for (const QString &category : debugCategories)
         rules << category + QStringLiteral(".debug=true");
     m_program->setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"), rules.join(QLatin1Char(';')));
@@ -247,6 +248,7 @@ bool ScreenProgram::start(const QStringList &arguments)
         return false;
     }
     stalls(); // a run before a kill() keeps its records
+    const qsizetype launched = log().size();
     m_process = m_program->start(arguments);
     if (!m_process->waitForStarted())
         return false;
@@ -257,9 +259,23 @@ bool ScreenProgram::start(const QStringList &arguments)
     // shows its content may find no item to take them.
     if (!m_window.isEmpty()) {
         EXPECT_TRUE(waitForDrawn(m_window)) << "the main window never drew\n" << log().toStdString();
+        // Start-up is not what a test drives: the watch counts from the
+        // window on, while the split view is made too.
+        m_stallsFrom = log().size();
+        // The split view may be made after the window shows: the test
+        // starts when it is on the screen, as a person starts once they
+        // see it. (Where the library cannot open there is none; the
+        // test then goes on after the wait, as before.)
+        const bool onboarded =
+            UserDefaults(m_home.filePath(QStringLiteral("xdg_config_home/Corvane/defaults.json")))
+                .value(AppSettings::hasCompletedOnboarding);
+        if (onboarded) {
+            const QString shown = QStringLiteral("First frame showing mainInterface");
+            waitUntil([&] { return log().indexOf(shown, launched) >= 0; }, std::chrono::seconds(30));
+        }
+    } else {
+        m_stallsFrom = log().size();
     }
-    // Start-up is not what a test drives: the watch counts from the window on.
-    m_stallsFrom = log().size();
     return !m_window.isEmpty();
 }
 

@@ -68,9 +68,9 @@ void seedLargeLibrary(ModelContext &context)
 // is, so the launch also catches the index up (away from the GUI thread)
 // while the screens open. Every read of the library is off the GUI thread,
 // and a chosen destination's items are made a slice per frame.
-// Off while stalls are left on a loaded machine: the split view and Home,
-// made at once when the library opens (105-106 ms of processor time now and
-// then), and a first text layout that loads its font's glyphs (105 ms).
+// Off while stalls are left on a loaded machine: the split view, made at
+// once when the library opens (105-115 ms of processor time now and then),
+// and a first text layout that loads its font's glyphs and fallback fonts.
 TEST(LargeLibraryProgram, DISABLED_TheMainScreensOpenWithoutBlockingTheGuiThread)
 {
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});

@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import QtTest
 import Corvane.Shell
 
 // A view made over several frames by an asynchronous Loader: a key typed or
 // a click made while it is still being made finishes it at once and reaches
-// what it made (the field that takes the keyboard when loaded, the button
-// under the pointer); a lone modifier, a release or a move leave it loading.
+// what it made (the field that takes the keyboard when loaded; the button
+// under the pointer once the view is laid out); a lone modifier, a release or
+// a move leave it loading.
 Item {
     id: root
     width: 400
@@ -40,16 +42,59 @@ Item {
         }
     }
 
+    // Rows placed by a layout: until it is polished they all lie at the top,
+    // the last one over the others.
+    Component {
+        id: laidOutRows
+        Item {
+            property string clicked: ""
+            property int clicks: 0
+            property int doubleClicks: 0
+            ColumnLayout {
+                width: 200
+                spacing: 0
+                Repeater {
+                    model: ["first", "second", "third"]
+                    delegate: MouseArea {
+                        required property string modelData
+                        objectName: modelData
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 40
+                        onClicked: {
+                            parent.parent.clicked = modelData
+                            parent.parent.clicks += 1
+                        }
+                        onDoubleClicked: parent.parent.doubleClicks += 1
+                    }
+                }
+            }
+            Repeater {
+                model: 400
+                delegate: Text {
+                    y: 220
+                    text: "row " + index
+                }
+            }
+        }
+    }
+
     Component {
         id: loaderComponent
         Loader {
             id: loader
             anchors.fill: parent
             asynchronous: true
-            onLoaded: (loader.item as Item).field.forceActiveFocus()
+            onLoaded: {
+                if (loader.item.field)
+                    loader.item.field.forceActiveFocus()
+            }
+            property int inputsArrived: 0
             InputFinishesLoading {
                 loading: loader.status === Loader.Loading
-                onInputArrived: loader.asynchronous = false
+                onInputArrived: {
+                    loader.inputsArrived += 1
+                    loader.asynchronous = false
+                }
             }
         }
     }
@@ -58,9 +103,9 @@ Item {
         name: "InputFinishesLoading"
         when: windowShown
 
-        function startLoading() {
+        function startLoading(view) {
             const loader = createTemporaryObject(loaderComponent, root)
-            loader.sourceComponent = heavyView
+            loader.sourceComponent = view === undefined ? heavyView : view
             compare(loader.status, Loader.Loading, "made over frames")
             return loader
         }
@@ -78,7 +123,26 @@ Item {
             data.act()
             compare(loader.status, Loader.Ready, "finished at once")
             compare(loader.item.field.text, data.typed)
-            compare(loader.item.clicks, data.clicks)
+            // A click reaches the view after its next frame.
+            tryCompare(loader.item, "clicks", data.clicks)
+        }
+
+        function test_aClickReachesTheRowLaidOutUnderIt_data() {
+            return [
+                {tag: "the first row", act: () => mouseClick(root, 100, 20), row: "first", doubleClicks: 0},
+                {tag: "a row further down", act: () => mouseClick(root, 100, 100), row: "third", doubleClicks: 0},
+                {tag: "a double click", act: () => mouseDoubleClickSequence(root, 100, 60), row: "second",
+                    doubleClicks: 1},
+            ]
+        }
+
+        function test_aClickReachesTheRowLaidOutUnderIt(data) {
+            const loader = startLoading(laidOutRows)
+            data.act()
+            compare(loader.status, Loader.Ready, "finished at once")
+            tryCompare(loader.item, "clicks", 1)
+            compare(loader.item.clicked, data.row)
+            tryCompare(loader.item, "doubleClicks", data.doubleClicks)
         }
 
         function test_inputThatDoesNot_data() {
@@ -92,8 +156,10 @@ Item {
         function test_inputThatDoesNot(data) {
             const loader = startLoading()
             data.act()
-            compare(loader.status, Loader.Loading, "still made over frames")
+            // (The slices may finish it meanwhile on a loaded machine.)
+            compare(loader.inputsArrived, 0, "still made over frames")
             tryCompare(loader, "status", Loader.Ready)
+            compare(loader.inputsArrived, 0)
         }
     }
 }
