@@ -85,20 +85,56 @@ constexpr double kLiveErrorLimit = 0.4;
 // transcript is 100 %.
 constexpr double kStoredErrorLimit = 0.5;
 
+// How many windows the live engine (its debug lines, category
+// "com.norrik.Corvane.SpeechStreamTranscriber") took whole in `log`: a pass
+// that left nothing waiting, or a stretch it let go as silence. A pass that
+// fell behind decodes the longest window and leaves the rest waiting, so it
+// does not count.
+inline int liveWindowsTakenWhole(QStringView log)
+{
+    static const QRegularExpression line(
+        QStringLiteral("Decoded the window [\\d.]+–[\\d.]+ s in [\\d.]+ s: [^\\n]*, ([\\d.]+) s left waiting"
+                       "|Heard no voice in the window [\\d.]+–[\\d.]+ s"));
+    int whole = 0;
+    for (auto it = line.globalMatch(log); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedView(1).isEmpty() || match.capturedView(1).toDouble() < 0.05)
+            ++whole;
+    }
+    return whole;
+}
+
+// Waits, once the speech has been played, until `done()` holds or the live
+// engine has heard past the end of the speech: three windows taken whole
+// since the call. The engine takes a window once a second of audio waits,
+// so the third began at least two seconds after the speech ended (the
+// sound server's delay is far less), and the screen had two windows' time
+// to show what the passes before it decoded. On a slow machine this waits for the passes,
+// however long they take, not for the clock; `bound` only ends a run whose
+// engine makes no progress at all. ScreenProgram turns the engine's debug
+// lines on.
+template <typename Done>
+bool waitForLiveEngine(ScreenProgram &program, Done done,
+                       std::chrono::milliseconds bound = std::chrono::seconds(200))
+{
+    const qsizetype from = program.log().size();
+    return waitUntil([&] { return done() || liveWindowsTakenWhole(QStringView(program.log()).mid(from)) >= 3; },
+                     bound)
+        && done();
+}
+
 // Waits until the words `shownWords` reads out of the program's log carry
 // `reference` (a live screen keeps confirming for a moment after the speech
-// ends) or 90 s have passed, since a machine running the whole suite can hold
-// a live pass back for many seconds; the rate then.
+// ends) or the live engine has heard past the end of the speech
+// (waitForLiveEngine); the rate then.
 template <typename ShownWords>
 WordErrorRate waitForLiveWords(ScreenProgram &program, const QString &reference, ShownWords shownWords)
 {
     WordErrorRate wer = WordErrorRate::of(reference, {});
-    waitUntil(
-        [&] {
-            wer = WordErrorRate::of(reference, shownWords(program.log()));
-            return wer.rate() <= 0.1;
-        },
-        std::chrono::seconds(90));
+    waitForLiveEngine(program, [&] {
+        wer = WordErrorRate::of(reference, shownWords(program.log()));
+        return wer.rate() <= 0.1;
+    });
     return wer;
 }
 
