@@ -550,6 +550,7 @@ TEST_F(SpeechStreamEndpointingTest, EachWindowSaysWhatItLeftWaiting)
         speech.pause(1.6);
     }
     source->deliver(speech.samples);
+    ASSERT_TRUE(waitUntil([&] { return decoder->passCount() >= 1; }, 10s));
     play(std::vector<float>(3 * 16000, 0.0f));
     EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Heard no voice in the window")); }, 10s));
     runTask(transcriber->stop(), 30s);
