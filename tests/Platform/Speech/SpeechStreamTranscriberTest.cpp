@@ -552,14 +552,14 @@ TEST_F(SpeechStreamEndpointingTest, EachWindowSaysWhatItLeftWaiting)
     source->deliver(speech.samples);
     ASSERT_TRUE(waitUntil([&] { return decoder->passCount() >= 1; }, 10s));
     play(std::vector<float>(3 * 16000, 0.0f));
-    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Heard no voice in the window")); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("heard no voice in the window")); }, 10s));
     runTask(transcriber->stop(), 30s);
     runTask(std::move(run), 30s);
 
     static const QRegularExpression pass(
-        QStringLiteral("Decoded the window ([\\d.]+)–([\\d.]+) s in [\\d.]+ s: .*, ([\\d.]+) s left waiting"));
+        QStringLiteral("Stream \\d+: decoded the window ([\\d.]+)–([\\d.]+) s in [\\d.]+ s: .*, ([\\d.]+) s left waiting"));
     QList<double> leftWaiting;
-    for (const QString &line : log.linesContaining(QStringLiteral("Decoded the window"))) {
+    for (const QString &line : log.linesContaining(QStringLiteral("decoded the window"))) {
         const QRegularExpressionMatch match = pass.match(line);
         ASSERT_TRUE(match.hasMatch()) << line.toStdString();
         EXPECT_LE(match.captured(2).toDouble() - match.captured(1).toDouble(), 12.05) << line.toStdString();
@@ -569,8 +569,12 @@ TEST_F(SpeechStreamEndpointingTest, EachWindowSaysWhatItLeftWaiting)
     const double said = double(speech.samples.size()) / 16000.0;
     EXPECT_NEAR(leftWaiting.front(), said - 12, 0.1) << "the first pass took the longest window of what waited";
     EXPECT_EQ(leftWaiting.at(1), 0.0) << "the next took the rest";
-    const QStringList silent = log.linesContaining(QStringLiteral("Heard no voice in the window"));
+    const QStringList silent = log.linesContaining(QStringLiteral("heard no voice in the window"));
     ASSERT_FALSE(silent.isEmpty());
+    // One run, one number on all its lines (a program may run several).
+    const QString serial = silent.front().section(QLatin1Char(':'), -2, -2).trimmed();
+    for (const QString &line : log.linesContaining(QStringLiteral(" the window ")))
+        EXPECT_TRUE(line.contains(serial + QStringLiteral(": "))) << serial.toStdString() << " | " << line.toStdString();
     EXPECT_TRUE(silent.front().contains(QRegularExpression(QStringLiteral("window [\\d.]+–[\\d.]+ s$"))))
         << silent.front().toStdString();
 }

@@ -19,6 +19,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+
 namespace Corvane::Testing {
 
 // Held-out sentences (never in the trained model's training) in voices it
@@ -85,42 +89,71 @@ constexpr double kLiveErrorLimit = 0.4;
 // transcript is 100 %.
 constexpr double kStoredErrorLimit = 0.5;
 
-// How many windows the live engine (its debug lines, category
-// "com.norrik.Corvane.SpeechStreamTranscriber") took whole in `log`: a pass
-// that left nothing waiting, or a stretch it let go as silence. A pass that
-// fell behind decodes the longest window and leaves the rest waiting, so it
-// does not count.
-inline int liveWindowsTakenWhole(QStringView log)
+// How much silence each run of the live engine had heard after the last
+// audio it decoded, as of the start of its latest window, by its debug
+// lines (category "com.norrik.Corvane.SpeechStreamTranscriber"), keyed by
+// the run's number. The engine lets silence go without a pass, so what
+// follows its last pass on its time line holds no voice; and a window that
+// starts that far into the silence comes at least a second of audio after
+// the one that heard the end of the speech, so what that one confirmed has
+// had time to be shown. Only the runs that wrote a line in `log` from
+// `from` on.
+inline std::map<int, double> liveSilenceHeard(QStringView log, qsizetype from = 0)
 {
     static const QRegularExpression line(
-        QStringLiteral("Decoded the window [\\d.]+–[\\d.]+ s in [\\d.]+ s: [^\\n]*, ([\\d.]+) s left waiting"
-                       "|Heard no voice in the window [\\d.]+–[\\d.]+ s"));
-    int whole = 0;
+        QStringLiteral("Stream (\\d+): (decoded|heard no voice in) the window ([\\d.]+)–([\\d.]+) s"));
+    struct Run
+    {
+        std::optional<double> voiceUpTo;
+        double silence = 0;
+        bool lately = false;
+    };
+    std::map<int, Run> runs;
     for (auto it = line.globalMatch(log); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        if (match.capturedView(1).isEmpty() || match.capturedView(1).toDouble() < 0.05)
-            ++whole;
+        Run &run = runs[match.capturedView(1).toInt()];
+        const double start = match.capturedView(3).toDouble();
+        if (match.capturedView(2) == u"decoded") {
+            run.voiceUpTo = match.capturedView(4).toDouble();
+            run.silence = 0;
+        } else {
+            if (!run.voiceUpTo)
+                run.voiceUpTo = start;
+            run.silence = start - *run.voiceUpTo;
+        }
+        run.lately = run.lately || match.capturedStart() >= from;
     }
-    return whole;
+    std::map<int, double> silence;
+    for (const auto &[serial, run] : runs) {
+        if (run.lately)
+            silence[serial] = run.silence;
+    }
+    return silence;
 }
 
+// Longer than any pause inside the speech the tests play (sentences are
+// 1.2 s apart): silence this long after a pass is the end of the speech.
+constexpr double kSilenceAfterSpeechSeconds = 3.0;
+
 // Waits, once the speech has been played, until `done()` holds or the live
-// engine has heard past the end of the speech: three windows taken whole
-// since the call. The engine takes a window once a second of audio waits,
-// so the third began at least two seconds after the speech ended (the
-// sound server's delay is far less), and the screen had two windows' time
-// to show what the passes before it decoded. On a slow machine this waits for the passes,
-// however long they take, not for the clock; `bound` only ends a run whose
-// engine makes no progress at all. ScreenProgram turns the engine's debug
-// lines on.
+// engine has heard past the end of the speech: every run of it that is
+// still at work has heard kSilenceAfterSpeechSeconds of silence after its
+// last decoded audio. Audio reaches the engine late on a busy machine and
+// its passes take long, so this follows the engine's own time line, not the
+// clock; `bound` only ends a run whose engine makes no progress at all.
+// ScreenProgram turns the engine's debug lines on.
 template <typename Done>
 bool waitForLiveEngine(ScreenProgram &program, Done done,
                        std::chrono::milliseconds bound = std::chrono::seconds(200))
 {
     const qsizetype from = program.log().size();
-    return waitUntil([&] { return done() || liveWindowsTakenWhole(QStringView(program.log()).mid(from)) >= 3; },
-                     bound)
-        && done();
+    const auto heardTheEnd = [&] {
+        const std::map<int, double> silence = liveSilenceHeard(program.log(), from);
+        return !silence.empty() && std::all_of(silence.begin(), silence.end(), [](const auto &run) {
+            return run.second >= kSilenceAfterSpeechSeconds;
+        });
+    };
+    return waitUntil([&] { return done() || heardTheEnd(); }, bound) && done();
 }
 
 // Waits until the words `shownWords` reads out of the program's log carry
