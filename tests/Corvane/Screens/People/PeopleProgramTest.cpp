@@ -78,10 +78,10 @@ TEST(PeopleProgram, TheSidebarOpensAPersonAndThePeoplePage)
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});
         program.seed([](ModelContext &context) { addTwoSpeakerMeeting(context); });
-        program.markFirstFrames(kPersonRows);
         if (dark) {
             ASSERT_TRUE(program.preferDarkScheme());
         }
+        program.markFirstFrames(kPersonRows);
         ASSERT_TRUE(program.start());
         waitForThePeopleRows(program);
         program.click(kSidebarFirstPerson);
@@ -106,12 +106,12 @@ TEST(PeopleProgram, ThePersonPageRenamesASpeakerThroughTheNameSuggestions)
                                QStringLiteral("com.norrik.Corvane.SpeakerEditSheet"),
                                QStringLiteral("com.norrik.Corvane.SpeakerNameSuggestPicker")});
         program.seed([](ModelContext &context) { addTwoSpeakerMeeting(context); });
-        program.markFirstFrames(kPersonRows);
         program.configure(
             [&](UserDefaults &defaults) { defaults.setValue(PermissionsSettings::contactsFolder, contacts); });
         if (dark) {
             ASSERT_TRUE(program.preferDarkScheme());
         }
+        program.markFirstFrames(kPersonRows);
         ASSERT_TRUE(program.start());
         waitForThePeopleRows(program);
         program.click(kSidebarFirstPerson);
