@@ -37,6 +37,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -194,16 +195,21 @@ int main(int argc, char *argv[])
     // Start-up as a person sees it ends with the first frame that shows the
     // library's newest transcripts on Home, and opening a transcript with the
     // first frame that shows its text (debug lines, for the benches).
+    // CORVANE_FRAME_MARKS (object names, comma-separated) marks more items
+    // the same way, for a driver that must not click a row before it is on
+    // screen.
+    // The split view's own first frame too: it may show after the window
+    // does, and the program tests start driving it then.
+    QStringList markedItems{QStringLiteral("mainInterface"), QStringLiteral("homeRecents"),
+                            QStringLiteral("paragraphRow")};
+    markedItems += qEnvironmentVariable("CORVANE_FRAME_MARKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     std::vector<std::unique_ptr<Corvane::FirstFrameMark>> frameMarks;
     if (auto *window = qobject_cast<QQuickWindow *>(mainWindow.get())) {
         // Views made asynchronously (the main interface, a destination's
         // screen) are made a slice at a time between the window's frames;
         // without a controller the engine makes them all at once.
         engine.setIncubationController(window->incubationController());
-        // The split view's own first frame too: it may show after the
-        // window does, and the program tests start driving it then.
-        for (const QString &name :
-             {QStringLiteral("mainInterface"), QStringLiteral("homeRecents"), QStringLiteral("paragraphRow")})
+        for (const QString &name : std::as_const(markedItems))
             frameMarks.push_back(std::make_unique<Corvane::FirstFrameMark>(*window, name));
     }
     // Qt.quit() from the windows (Ctrl+Q) ends the application.

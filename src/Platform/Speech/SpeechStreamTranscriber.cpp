@@ -54,6 +54,13 @@ struct SpeechStreamTranscriber::Impl
     // Finished when start() returns.
     AsyncChannel<int> finished;
 
+    // Names the run in its log lines: a program may run several at once
+    // (a meeting hears the microphone and the other side apart).
+    const int serial = [] {
+        static std::atomic<int> next{1};
+        return next++;
+    }();
+
     // The rolling window: audio from windowStart (seconds on the stream's time line).
     std::vector<float> window;
     double windowStart = 0;
@@ -214,10 +221,14 @@ struct SpeechStreamTranscriber::Impl
         }
         static const Logger log = Logger::make(QStringLiteral("SpeechStreamTranscriber"));
         // A pass that takes longer than the audio arriving meanwhile falls
-        // behind: the next window is longer, and so is its pass.
-        log.debug(u"Decoded the window %1–%2 s in %3 s: %4 segments kept, %5 dropped as decoding loops",
+        // behind: the next window is longer, and so is its pass. What it
+        // left waiting (a window holds at most the longest one) says whether
+        // it heard all that had arrived.
+        log.debug(u"Stream %7: decoded the window %1–%2 s in %3 s: %4 segments kept, %5 dropped as decoding loops, "
+                  u"%6 s left waiting",
                   pub(QString::number(decodedFrom, 'f', 1)), pub(QString::number(decodedTo, 'f', 1)),
-                  pub(QString::number(passSeconds, 'f', 2)), pub(segments.size()), pub(loops));
+                  pub(QString::number(passSeconds, 'f', 2)), pub(segments.size()), pub(loops),
+                  pub(QString::number(windowEnd() - decodedEnd(), 'f', 1)), pub(serial));
 
         report(settle(std::move(segments)));
     }
@@ -308,6 +319,10 @@ QCoro::Task<void> runLoop(std::shared_ptr<SpeechStreamTranscriber::Impl> d, Canc
         const bool overLong = d->windowEnd() - d->windowStart > d->settings.maxWindowSeconds;
         if (d->settings.useVoiceActivityDetection && !overLong
             && !SpeechVoiceActivity::containsVoice(freshAudio, d->settings.silenceThreshold)) {
+            static const Logger log = Logger::make(QStringLiteral("SpeechStreamTranscriber"));
+            // As far as the engine has heard, like a pass (none runs on silence).
+            log.debug(u"Stream %3: heard no voice in the window %1–%2 s", pub(QString::number(d->decodedEnd(), 'f', 1)),
+                      pub(QString::number(d->windowEnd(), 'f', 1)), pub(d->serial));
             d->decodedUpTo = d->window.size();
             // Nothing said since the last confirmed text: let the silence go,
             // keeping a short lead-in for the next word. Otherwise the last

@@ -3,6 +3,7 @@
 #include "Platform/Speech/SpeechStreamTranscriber.h"
 #include "Platform/Speech/SpeechVoiceActivity.h"
 #include "Platform/Speech/ScriptedAudioSource.h"
+#include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
 #include "support/WhisperTestModel.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -524,4 +526,55 @@ TEST_F(SpeechStreamEndpointingTest, WhenAndWhatTheLiveTranscriberConfirms)
             EXPECT_LE(decoder->longestWindow(), c.longestWindow);
         }
     }
+}
+
+// Each window of a run is in the debug log with what the pass left waiting:
+// one that fell behind decodes the longest window and says how much it
+// left, the next takes the rest and leaves nothing, and silence let go
+// without a pass is said too. A driver of the program reads these lines to
+// know the engine has heard all that was said, however slow its passes.
+TEST_F(SpeechStreamEndpointingTest, EachWindowSaysWhatItLeftWaiting)
+{
+    LogCapture log(LogCapture::Reveal::everything);
+    SpeechStreamSettings settings;
+    settings.countRuleMinWindowSeconds = 8;
+    settings.maxWindowSeconds = 12;
+    start(settings);
+    auto run = transcriber->start();
+
+    // About 17 s of phrases at once, as audio waits for a pass on a busy
+    // machine; then the microphone hears silence.
+    ScriptedSpeech speech;
+    for (int phrase = 0; phrase < 4; ++phrase) {
+        speech.say(5);
+        speech.pause(1.6);
+    }
+    source->deliver(speech.samples);
+    ASSERT_TRUE(waitUntil([&] { return decoder->passCount() >= 1; }, 10s));
+    play(std::vector<float>(3 * 16000, 0.0f));
+    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("heard no voice in the window")); }, 10s));
+    runTask(transcriber->stop(), 30s);
+    runTask(std::move(run), 30s);
+
+    static const QRegularExpression pass(
+        QStringLiteral("Stream \\d+: decoded the window ([\\d.]+)–([\\d.]+) s in [\\d.]+ s: .*, ([\\d.]+) s left waiting"));
+    QList<double> leftWaiting;
+    for (const QString &line : log.linesContaining(QStringLiteral("decoded the window"))) {
+        const QRegularExpressionMatch match = pass.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        EXPECT_LE(match.captured(2).toDouble() - match.captured(1).toDouble(), 12.05) << line.toStdString();
+        leftWaiting << match.captured(3).toDouble();
+    }
+    ASSERT_GE(leftWaiting.size(), 2);
+    const double said = double(speech.samples.size()) / 16000.0;
+    EXPECT_NEAR(leftWaiting.front(), said - 12, 0.1) << "the first pass took the longest window of what waited";
+    EXPECT_EQ(leftWaiting.at(1), 0.0) << "the next took the rest";
+    const QStringList silent = log.linesContaining(QStringLiteral("heard no voice in the window"));
+    ASSERT_FALSE(silent.isEmpty());
+    // One run, one number on all its lines (a program may run several).
+    const QString serial = silent.front().section(QLatin1Char(':'), -2, -2).trimmed();
+    for (const QString &line : log.linesContaining(QStringLiteral(" the window ")))
+        EXPECT_TRUE(line.contains(serial + QStringLiteral(": "))) << serial.toStdString() << " | " << line.toStdString();
+    EXPECT_TRUE(silent.front().contains(QRegularExpression(QStringLiteral("window [\\d.]+–[\\d.]+ s$"))))
+        << silent.front().toStdString();
 }

@@ -7,6 +7,7 @@
 //
 //   StandInZoom zoom;
 //   ScreenProgram program(MeetingProgramSteps::categories());
+//   MeetingProgramSteps::markSidebarRows(program);
 //   ASSERT_TRUE(program.start());
 //   MeetingProgramSteps::startMeeting(program);
 
@@ -33,6 +34,11 @@ inline const QPoint sidebarOpenMeetingWhileRecording(85, 213);
 inline const QPoint sidebarStop(208, 131);
 inline const QPoint notesEditor(616, 388);
 inline const QPoint sidebarOpenMeeting(80, 124);
+
+// The sidebar rows a capture adds: the one in progress and, below it, the
+// open meeting. sidebarOpenMeetingWhileRecording is measured with both shown.
+inline const QStringList sidebarRowsWhileRecording{QStringLiteral("sidebarRecordingOpen"),
+                                                   QStringLiteral("sidebarOpenMeeting")};
 
 // The log categories the steps wait on, and any more a test reads.
 inline QStringList categories(const QStringList &more = {})
@@ -94,20 +100,35 @@ inline void startMeeting(ScreenProgram &program, QPoint zoomTile = homeZoomTile)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Started meeting capture"))) << program.log().toStdString();
 }
 
+// Has the program log the first frame that shows the rows a capture adds to
+// the sidebar, for openMeetingWhileRecording(). Call before start().
+inline void markSidebarRows(ScreenProgram &program)
+{
+    program.markFirstFrames(sidebarRowsWhileRecording);
+}
+
+// The recording meeting's page from the sidebar's open row, clicked once a
+// frame shows it and the in-progress row above it (markSidebarRows()).
+inline void openMeetingWhileRecording(ScreenProgram &program)
+{
+    // The rows appear once the capture has begun; a click before they are
+    // laid out lands on the row they push down.
+    for (const QString &row : sidebarRowsWhileRecording)
+        ASSERT_TRUE(program.waitForShown(row));
+    const qsizetype before = program.log().count(QStringLiteral("Selected openMeeting"));
+    program.click(sidebarOpenMeetingWhileRecording);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected openMeeting"), int(before) + 1))
+        << program.log().toStdString();
+}
+
 // The recording meeting's page from the sidebar, `notes` typed into its
 // editor; waits until the whole text is stored (the editor saves once typing
 // pauses, so a busy machine may store a first part before the rest).
 inline void writeNotes(ScreenProgram &program, const QString &notes)
 {
-    // The sidebar's in-progress row appears once the capture has begun; on a
-    // loaded machine a click may come before it and land on the row the new
-    // one pushes down, so the click is made again until the meeting opens.
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-        program.click(sidebarOpenMeetingWhileRecording);
-        opened = waitUntil([&] { return program.log().contains(QStringLiteral("Selected openMeeting")); }, 7s);
-    }
-    ASSERT_TRUE(opened) << program.log().toStdString();
+    openMeetingWhileRecording(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.click(notesEditor);
     program.type(notes);
     ASSERT_TRUE(waitUntil([&] { return storedNotes(program) == notes; }, 20s))

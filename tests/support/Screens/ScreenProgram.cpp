@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -88,11 +89,14 @@ private:
 ScreenProgram::ScreenProgram(QStringList debugCategories)
     : m_program(std::make_unique<CorvaneProcess>(QStringLiteral(CORVANE_PROGRAM), m_home))
 {
-    QStringList rules{QStringLiteral("com.norrik.Corvane.Sidebar.debug=true"),
-                      QStringLiteral("com.norrik.Corvane.Startup.debug=true")};
+    // The live engine's passes too: a test waits on them rather than the
+    // clock for words to be heard (support/Screens/SpokenSentences.h).
+    m_logRules = QStringList{QStringLiteral("com.norrik.Corvane.Sidebar.debug=true"),
+                             QStringLiteral("com.norrik.Corvane.Startup.debug=true"),
+                             QStringLiteral("com.norrik.Corvane.SpeechStreamTranscriber.debug=true")};
     for (const QString &category : debugCategories)
-        rules << category + QStringLiteral(".debug=true");
-    m_program->setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"), rules.join(QLatin1Char(';')));
+        m_logRules << category + QStringLiteral(".debug=true");
+    m_program->setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"), m_logRules.join(QLatin1Char(';')));
     // A lower threshold for a measurement (CORVANE_TEST_GUI_STALL_MS) lists
     // the shorter blocks too; the tests' verdicts are meant at the kit's own.
     bool lowered = false;
@@ -229,6 +233,28 @@ bool ScreenProgram::installSpeechModel(QString (*makeFolder)(const QString &pare
     return true;
 }
 
+void ScreenProgram::markFirstFrames(const QStringList &objectNames)
+{
+    m_frameMarks += objectNames;
+    m_program->setEnvironmentVariable(QStringLiteral("CORVANE_FRAME_MARKS"), m_frameMarks.join(QLatin1Char(',')));
+    const QString marking = QStringLiteral("com.norrik.Corvane.Startup.debug=true");
+    if (!m_logRules.contains(marking))
+        m_logRules << marking;
+    m_program->setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"), m_logRules.join(QLatin1Char(';')));
+}
+
+bool ScreenProgram::waitForShown(const QString &objectName, std::chrono::milliseconds timeout)
+{
+    // Written once, at the first frame in which the item is visible (the
+    // line ends after the name, so "row_1" is not "row_10").
+    const QRegularExpression shown(QStringLiteral("First frame showing ") + QRegularExpression::escape(objectName)
+                                   + QStringLiteral("$"),
+                                   QRegularExpression::MultilineOption);
+    const bool seen = waitUntil([&] { return shown.match(log()).hasMatch(); }, timeout);
+    EXPECT_TRUE(seen) << "no frame showed " << objectName.toStdString() << "\n" << log().toStdString();
+    return seen;
+}
+
 void ScreenProgram::revealPrivateLog()
 {
     m_program->setEnvironmentVariable(QStringLiteral("CORVANE_LOG_PRIVATE"), QStringLiteral("1"));
@@ -303,6 +329,21 @@ void typeText(const QString &text)
     TestDisplay::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
 }
 
+// The managed windows from the bottom of the stack to its top (decimal ids,
+// as xdotool names them).
+QString windowStacking()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    QStringList ids;
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-f]+"));
+    for (auto it = hex.globalMatch(QString::fromUtf8(xprop.readAllStandardOutput())); it.hasNext();)
+        ids << QString::number(it.next().captured().toULongLong(nullptr, 16));
+    return ids.join(QLatin1Char(' '));
+}
+
 void makeActive(const QString &window)
 {
     if (TestDisplay::activeWindow() != window)
@@ -318,8 +359,14 @@ QString ScreenProgram::openSettings()
     const bool madeBefore = log().contains(drawn);
     press(QStringLiteral("ctrl+comma"));
     const QString window = waitForWindow(QStringLiteral("^Settings$"));
-    if (!window.isEmpty() && !madeBefore) {
-        EXPECT_TRUE(waitForLog(drawn, std::chrono::seconds(30))) << "the settings window never drew";
+    if (!window.isEmpty() && !madeBefore && !waitForLog(drawn, std::chrono::seconds(30))) {
+        // Which window the window manager put where: a window mapped
+        // beneath another one gets nothing to draw.
+        TestDisplay::screenshot(QStringLiteral(CORVANE_SCREEN_ARTEFACTS_DIR "/settings-never-drew-%1.png").arg(window));
+        ADD_FAILURE() << "the settings window " << window.toStdString() << " never drew; the main window is "
+                      << m_window.toStdString() << ", the active one "
+                      << TestDisplay::activeWindow().toStdString() << ", bottom to top: "
+                      << windowStacking().toStdString();
     }
     return window;
 }

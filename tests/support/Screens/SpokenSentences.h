@@ -19,6 +19,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+
 namespace Corvane::Testing {
 
 // Held-out sentences (never in the trained model's training) in voices it
@@ -85,20 +89,85 @@ constexpr double kLiveErrorLimit = 0.4;
 // transcript is 100 %.
 constexpr double kStoredErrorLimit = 0.5;
 
+// How much silence each run of the live engine had heard after the last
+// audio it decoded, as of the start of its latest window, by its debug
+// lines (category "com.norrik.Corvane.SpeechStreamTranscriber"), keyed by
+// the run's number. The engine lets silence go without a pass, so what
+// follows its last pass on its time line holds no voice; and a window that
+// starts that far into the silence comes at least a second of audio after
+// the one that heard the end of the speech, so what that one confirmed has
+// had time to be shown. Only the runs that wrote a line in `log` from
+// `from` on.
+inline std::map<int, double> liveSilenceHeard(QStringView log, qsizetype from = 0)
+{
+    static const QRegularExpression line(
+        QStringLiteral("Stream (\\d+): (decoded|heard no voice in) the window ([\\d.]+)–([\\d.]+) s"));
+    struct Run
+    {
+        std::optional<double> voiceUpTo;
+        double silence = 0;
+        bool lately = false;
+    };
+    std::map<int, Run> runs;
+    for (auto it = line.globalMatch(log); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        Run &run = runs[match.capturedView(1).toInt()];
+        const double start = match.capturedView(3).toDouble();
+        if (match.capturedView(2) == u"decoded") {
+            run.voiceUpTo = match.capturedView(4).toDouble();
+            run.silence = 0;
+        } else {
+            if (!run.voiceUpTo)
+                run.voiceUpTo = start;
+            run.silence = start - *run.voiceUpTo;
+        }
+        run.lately = run.lately || match.capturedStart() >= from;
+    }
+    std::map<int, double> silence;
+    for (const auto &[serial, run] : runs) {
+        if (run.lately)
+            silence[serial] = run.silence;
+    }
+    return silence;
+}
+
+// Longer than any pause inside the speech the tests play (sentences are
+// 1.2 s apart): silence this long after a pass is the end of the speech.
+constexpr double kSilenceAfterSpeechSeconds = 3.0;
+
+// Waits, once the speech has been played, until `done()` holds or the live
+// engine has heard past the end of the speech: every run of it that is
+// still at work has heard kSilenceAfterSpeechSeconds of silence after its
+// last decoded audio. Audio reaches the engine late on a busy machine and
+// its passes take long, so this follows the engine's own time line, not the
+// clock; `bound` only ends a run whose engine makes no progress at all.
+// ScreenProgram turns the engine's debug lines on.
+template <typename Done>
+bool waitForLiveEngine(ScreenProgram &program, Done done,
+                       std::chrono::milliseconds bound = std::chrono::seconds(200))
+{
+    const qsizetype from = program.log().size();
+    const auto heardTheEnd = [&] {
+        const std::map<int, double> silence = liveSilenceHeard(program.log(), from);
+        return !silence.empty() && std::all_of(silence.begin(), silence.end(), [](const auto &run) {
+            return run.second >= kSilenceAfterSpeechSeconds;
+        });
+    };
+    return waitUntil([&] { return done() || heardTheEnd(); }, bound) && done();
+}
+
 // Waits until the words `shownWords` reads out of the program's log carry
 // `reference` (a live screen keeps confirming for a moment after the speech
-// ends) or 90 s have passed, since a machine running the whole suite can hold
-// a live pass back for many seconds; the rate then.
+// ends) or the live engine has heard past the end of the speech
+// (waitForLiveEngine); the rate then.
 template <typename ShownWords>
 WordErrorRate waitForLiveWords(ScreenProgram &program, const QString &reference, ShownWords shownWords)
 {
     WordErrorRate wer = WordErrorRate::of(reference, {});
-    waitUntil(
-        [&] {
-            wer = WordErrorRate::of(reference, shownWords(program.log()));
-            return wer.rate() <= 0.1;
-        },
-        std::chrono::seconds(90));
+    waitForLiveEngine(program, [&] {
+        wer = WordErrorRate::of(reference, shownWords(program.log()));
+        return wer.rate() <= 0.1;
+    });
     return wer;
 }
 

@@ -51,6 +51,13 @@ StudioScreen {
         Accessible.name: onboarding.viewModel.announcement
     }
 
+    // Shown once the walk-through has faded in all the way: what a driver of
+    // the program waits for before it takes a picture.
+    Item {
+        objectName: "onboardingFadedIn"
+        visible: stack.opacity >= 1
+    }
+
     ColumnLayout {
         id: stack
         anchors.centerIn: parent

@@ -325,8 +325,9 @@ TEST(DictationSetupProgram, APracticeAttemptWithSpeechShowsAndCountsTheSpokenWor
     if (HasFatalFailure())
         return;
 
-    // Held until the words shown have caught up with the speech (or a while
-    // has passed): what is not yet heard when the key goes up is not written.
+    // Held until the words shown have caught up with the speech (or the live
+    // engine has heard past its end): what is not yet heard when the key
+    // goes up is not written.
     const QRegularExpression shown(QStringLiteral("Try It Out live words shown \\(words=(\\d+)\\)"));
     const auto wordsShown = [&] {
         int most = 0;
@@ -335,7 +336,7 @@ TEST(DictationSetupProgram, APracticeAttemptWithSpeechShowsAndCountsTheSpokenWor
         return most;
     };
     const auto attempt = practise(program, *pulse, *microphone, speech.file, [&] {
-        waitUntil([&] { return wordsShown() >= said; }, 15s);
+        waitForLiveEngine(program, [&] { return wordsShown() >= said; });
         program.screenshot(shots + QStringLiteral("held-light"), wizard);
     });
     ASSERT_TRUE(attempt.has_value());

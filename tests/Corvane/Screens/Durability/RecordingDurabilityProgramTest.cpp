@@ -273,6 +273,14 @@ void recordAppAudio(ScreenProgram &program, PulseFixture &pulse, const PulseFixt
     }
 }
 
+// Whether the quick-dictate editor said last that it holds the keyboard (its
+// window is active and the editor has the focus in it).
+bool editorHasTheKeyboard(const QString &log)
+{
+    return log.lastIndexOf(QStringLiteral("QuickDictate editor has the keyboard"))
+        > log.lastIndexOf(QStringLiteral("QuickDictate editor lost the keyboard"));
+}
+
 // Quick dictate opened by its chord while another application's window is
 // active, recording while the speech plays; for ready, that window then goes
 // and Return commits.
@@ -296,6 +304,11 @@ void quickDictate(ScreenProgram &program, PulseFixture &pulse, const PulseFixtur
     target.kill();
     const QString editor = program.waitForWindow(QStringLiteral("^Quick Dictate$"));
     ASSERT_FALSE(editor.isEmpty());
+    // The window manager passes the focus on as the target goes: the key
+    // is pressed once the editor holds it again (a key sent while the focus
+    // moves is lost).
+    TestDisplay::activate(editor);
+    ASSERT_TRUE(waitUntil([&] { return editorHasTheKeyboard(program.log()); }, 20s)) << program.log().toStdString();
     program.press(QStringLiteral("Return"), editor);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("QuickDictate kept the unpasted text"), 120s))
         << program.log().toStdString();
@@ -422,6 +435,8 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
                           : isAppAudio(c.kind)        ? kAppAudioCategories
                           : c.kind == Kind::quickDictate ? kQuickDictateCategories
                                                       : kCategories);
+    if (isMeeting(c.kind))
+        MeetingProgramSteps::markSidebarRows(program);
     // A meeting needs no model to be recorded (Home's tiles stay where the
     // meeting steps find them); it waits for one to be transcribed.
     // Quick dictate opens its editor only with a streaming model.

@@ -61,6 +61,7 @@ void addThenLose(bool dark)
     program.configure([](UserDefaults &defaults) {
         defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("services"));
     });
+    program.markFirstFrames({QStringLiteral("highlightsTab"), QStringLiteral("providerItem")});
     ASSERT_TRUE(program.start());
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
 
@@ -93,8 +94,14 @@ void addThenLose(bool dark)
     // The transcript's Highlights tab asks that provider.
     ASSERT_TRUE(openReadingTranscriptFromSearch(program));
     program.click(highlightsChip);
+    // The tab's controls are clicked once a frame on the screen shows it
+    // (the page is busy making it for a while on a loaded machine).
+    ASSERT_TRUE(program.waitForShown(QStringLiteral("highlightsTab")));
     const QImage tab = program.screenshot(QStringLiteral("local-recovery-program-tab-") + scheme);
     program.click(providerMenuButton);
+    // The menu makes its rows as it opens: one is clicked once a frame on
+    // the screen shows them.
+    ASSERT_TRUE(program.waitForShown(QStringLiteral("providerItem")));
     program.screenshot(QStringLiteral("local-recovery-program-menu-") + scheme);
     program.click(storedProviderItem);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Saved: chooseProvider"))) << program.log().toStdString();

@@ -211,7 +211,7 @@ WordErrorRate waitForCaptions(ScreenProgram &program, const QString &reference)
 // into the stream the last one heard.
 QString passesOf(const QString &log)
 {
-    static const QRegularExpression pass(QStringLiteral("Decoded the window [\\d.]+–([\\d.]+) s in ([\\d.]+) s"));
+    static const QRegularExpression pass(QStringLiteral("decoded the window [\\d.]+–([\\d.]+) s in ([\\d.]+) s"));
     int count = 0;
     double slowest = 0;
     QString heardTo = QStringLiteral("0");

@@ -46,6 +46,7 @@ void recordAMeeting(bool dark)
     ScreenProgram program(categories());
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
+    markSidebarRows(program);
     ASSERT_TRUE(program.start());
     program.screenshot(QStringLiteral("meeting-capture-program-home-") + scheme);
 
@@ -54,8 +55,9 @@ void recordAMeeting(bool dark)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Started meeting capture"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("meeting-capture-program-recording-") + scheme);
 
-    program.click(sidebarOpenMeetingWhileRecording);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected openMeeting"))) << program.log().toStdString();
+    openMeetingWhileRecording(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("meeting-capture-program-page-") + scheme);
     program.click(notesEditor);
     program.type(kNotes);
@@ -119,13 +121,15 @@ void speakDuringAMeeting(bool dark)
         GTEST_SKIP() << "the session already has a settings portal";
     ASSERT_TRUE(installTrainedStreamingModel(program));
     program.revealPrivateLog();
+    markSidebarRows(program);
     ASSERT_TRUE(program.start());
     startMeeting(program, homeZoomTileWithAModel);
     if (::testing::Test::HasFatalFailure())
         return;
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Live run started"), 60s)) << program.log().toStdString();
-    program.click(sidebarOpenMeetingWhileRecording);
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected openMeeting"))) << program.log().toStdString();
+    openMeetingWhileRecording(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     // The capture records the microphone, and live recognition hears it
     // through a stream of its own.
     ASSERT_TRUE(waitUntil(

@@ -28,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -117,10 +116,11 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
         defaults.setValue(AppSettings::hasCompletedOnboarding, false);
         defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
     });
+    program.markFirstFrames({QStringLiteral("onboardingFadedIn")});
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Status of screenRecording on appearance:")));
     // The walk-through fades in as it appears: only the picture waits for it.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(program.waitForShown(QStringLiteral("onboardingFadedIn")));
     program.screenshot(QStringLiteral("onboarding-program-capabilities-light"));
     ASSERT_TRUE(skipToTheModelStep(program));
     // Only what the hub lists: the tiny model.

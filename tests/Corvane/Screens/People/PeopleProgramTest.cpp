@@ -57,12 +57,17 @@ std::vector<std::pair<QString, QString>> storedSpeakers(const QString &dataFolde
     return speakers;
 }
 
+// The sidebar's two person rows, by object name: the program logs the first
+// frame that shows each (ScreenProgram::markFirstFrames).
+const QStringList kPersonRows{QStringLiteral("sidebarPerson_0"), QStringLiteral("sidebarPerson_1")};
+
 // The sidebar reads its people on a worker after start-up: waits until it
-// has listed both speakers and the rows have had a moment to be drawn.
+// has listed both speakers and a frame on the screen shows their rows.
 void waitForThePeopleRows(ScreenProgram &program)
 {
     ASSERT_TRUE(program.waitForLog(QStringLiteral("The sidebar lists 2 people")));
-    spinFor(std::chrono::milliseconds(300));
+    for (const QString &row : kPersonRows)
+        ASSERT_TRUE(program.waitForShown(row));
 }
 
 } // namespace
@@ -76,6 +81,7 @@ TEST(PeopleProgram, TheSidebarOpensAPersonAndThePeoplePage)
         if (dark) {
             ASSERT_TRUE(program.preferDarkScheme());
         }
+        program.markFirstFrames(kPersonRows);
         ASSERT_TRUE(program.start());
         waitForThePeopleRows(program);
         program.click(kSidebarFirstPerson);
@@ -105,6 +111,7 @@ TEST(PeopleProgram, ThePersonPageRenamesASpeakerThroughTheNameSuggestions)
         if (dark) {
             ASSERT_TRUE(program.preferDarkScheme());
         }
+        program.markFirstFrames(kPersonRows);
         ASSERT_TRUE(program.start());
         waitForThePeopleRows(program);
         program.click(kSidebarFirstPerson);
