@@ -97,7 +97,10 @@ constexpr double kStoredErrorLimit = 0.5;
 // starts that far into the silence comes at least a second of audio after
 // the one that heard the end of the speech, so what that one confirmed has
 // had time to be shown. Only the runs that wrote a line in `log` from
-// `from` on.
+// `from` on and have decoded a voice: on a busy machine a run can still be
+// working through the quiet before the speech when the speech has been
+// played, and that quiet is not the end of it (a stream that hears nobody,
+// such as a meeting's silent side, is left out the same way).
 inline std::map<int, double> liveSilenceHeard(QStringView log, qsizetype from = 0)
 {
     static const QRegularExpression line(
@@ -105,6 +108,7 @@ inline std::map<int, double> liveSilenceHeard(QStringView log, qsizetype from = 
     struct Run
     {
         std::optional<double> voiceUpTo;
+        bool heardVoice = false;
         double silence = 0;
         bool lately = false;
     };
@@ -115,6 +119,7 @@ inline std::map<int, double> liveSilenceHeard(QStringView log, qsizetype from = 
         const double start = match.capturedView(3).toDouble();
         if (match.capturedView(2) == u"decoded") {
             run.voiceUpTo = match.capturedView(4).toDouble();
+            run.heardVoice = true;
             run.silence = 0;
         } else {
             if (!run.voiceUpTo)
@@ -125,7 +130,7 @@ inline std::map<int, double> liveSilenceHeard(QStringView log, qsizetype from = 
     }
     std::map<int, double> silence;
     for (const auto &[serial, run] : runs) {
-        if (run.lately)
+        if (run.lately && run.heardVoice)
             silence[serial] = run.silence;
     }
     return silence;
@@ -138,7 +143,7 @@ constexpr double kSilenceAfterSpeechSeconds = 3.0;
 // Waits, once the speech has been played, until `done()` holds or the live
 // engine has heard past the end of the speech: every run of it that is
 // still at work has heard kSilenceAfterSpeechSeconds of silence after its
-// last decoded audio. Audio reaches the engine late on a busy machine and
+// last decoded audio (and one has decoded some). Audio reaches the engine late on a busy machine and
 // its passes take long, so this follows the engine's own time line, not the
 // clock; `bound` only ends a run whose engine makes no progress at all.
 // ScreenProgram turns the engine's debug lines on.
