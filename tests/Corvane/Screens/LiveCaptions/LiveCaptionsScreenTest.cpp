@@ -723,9 +723,12 @@ TEST_F(LiveCaptionsScreenTest, ASeeThroughWindowGrowsAroundThePlateToHoldItsShad
         // shadow's margin on every side, an opaque one (cut to the plate
         // where no compositing manager runs) is the plate.
         const int room = seeThrough ? 48 : 0;
-        ASSERT_TRUE(waitUntil([&] { return panel.window()->size() == QSize(1040 + 2 * room, 420 + 2 * room); }))
-            << panel.window()->width() << "x" << panel.window()->height();
-        EXPECT_EQ(plate->size(), QSizeF(1040, 420));
+        // The plate follows the window's new size in a later layout pass.
+        ASSERT_TRUE(waitUntil([&] {
+            return panel.window()->size() == QSize(1040 + 2 * room, 420 + 2 * room)
+                && plate->size() == QSizeF(1040, 420);
+        })) << panel.window()->width() << "x" << panel.window()->height() << ", plate " << plate->width() << "x"
+            << plate->height();
         EXPECT_EQ(plate->mapToScene(QPointF(0, 0)), QPointF(room, room));
         if (seeThrough) {
             EXPECT_TRUE(waitUntil([&] { return panel.window()->minimumSize() == QSize(600 + 96, 280 + 96); }));
