@@ -208,27 +208,13 @@ void RegularFile::check(const QString &path, IfMissing ifMissing)
     }
 }
 
-void RegularFile::writeAtomically(const QString &path, const QByteArray &bytes)
+namespace {
+
+// The bytes in a new hidden file beside `path` (in the same folder, so it can
+// be renamed or linked into place), written and synced; its name. With
+// `mode`, the file gets it. A failure leaves nothing behind.
+QByteArray writeTemporary(const QString &path, const QByteArray &bytes, std::optional<mode_t> mode)
 {
-    const QByteArray target = LocalPath::encode(path);
-    if (target.isEmpty())
-        throw failure(RegularFileErrorCode::writeFailed, path, QStringLiteral("no file name"));
-
-    // lstat: a link at the destination is itself replaced, so where it points
-    // never matters.
-    struct stat existing
-    {
-    };
-    std::optional<mode_t> keepMode;
-    if (::lstat(target.constData(), &existing) == 0) {
-        if (S_ISREG(existing.st_mode))
-            keepMode = existing.st_mode & 07777;
-        else if (!S_ISLNK(existing.st_mode))
-            throw notRegular(path, existing.st_mode);
-    } else if (errno != ENOENT) {
-        throw failure(RegularFileErrorCode::writeFailed, path, systemReason(errno));
-    }
-
     const QFileInfo info(path);
     const QByteArray folder = LocalPath::encode(info.absolutePath());
     const QByteArray stem = LocalPath::encode(info.fileName());
@@ -250,7 +236,7 @@ void RegularFile::writeAtomically(const QString &path, const QByteArray &bytes)
         ::unlink(temporary.constData());
         return failure(RegularFileErrorCode::writeFailed, path, systemReason(error));
     };
-    if (keepMode && ::fchmod(fd, *keepMode) != 0)
+    if (mode && ::fchmod(fd, *mode) != 0)
         throw abandon(errno);
     if (!writeAll(fd, bytes.constData(), bytes.size()))
         throw abandon(errno);
@@ -260,14 +246,60 @@ void RegularFile::writeAtomically(const QString &path, const QByteArray &bytes)
     fd = -1;
     if (closed != 0)
         throw abandon(errno);
+    return temporary;
+}
 
+} // namespace
+
+void RegularFile::writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = LocalPath::encode(path);
+    if (target.isEmpty())
+        throw failure(RegularFileErrorCode::writeFailed, path, QStringLiteral("no file name"));
+
+    // lstat: a link at the destination is itself replaced, so where it points
+    // never matters.
+    struct stat existing
+    {
+    };
+    std::optional<mode_t> keepMode;
+    if (::lstat(target.constData(), &existing) == 0) {
+        if (S_ISREG(existing.st_mode))
+            keepMode = existing.st_mode & 07777;
+        else if (!S_ISLNK(existing.st_mode))
+            throw notRegular(path, existing.st_mode);
+    } else if (errno != ENOENT) {
+        throw failure(RegularFileErrorCode::writeFailed, path, systemReason(errno));
+    }
+
+    const QByteArray temporary = writeTemporary(path, bytes, keepMode);
     // Refuse a special file that appeared while the bytes were written.
     if (::lstat(target.constData(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
         ::unlink(temporary.constData());
         throw notRegular(path, existing.st_mode);
     }
-    if (::rename(temporary.constData(), target.constData()) != 0)
-        throw abandon(errno);
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        throw failure(RegularFileErrorCode::writeFailed, path, systemReason(error));
+    }
+}
+
+bool RegularFile::createAtomically(const QString &path, const QByteArray &bytes, std::optional<mode_t> mode)
+{
+    const QByteArray target = LocalPath::encode(path);
+    if (target.isEmpty())
+        throw failure(RegularFileErrorCode::writeFailed, path, QStringLiteral("no file name"));
+    const QByteArray temporary = writeTemporary(path, bytes, mode);
+    // link() never replaces what is at the name, nor follows a link there.
+    const int linked = ::link(temporary.constData(), target.constData());
+    const int error = errno;
+    ::unlink(temporary.constData());
+    if (linked == 0)
+        return true;
+    if (error == EEXIST)
+        return false;
+    throw failure(RegularFileErrorCode::writeFailed, path, systemReason(error));
 }
 
 } // namespace Corvane

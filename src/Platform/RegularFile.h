@@ -21,6 +21,10 @@
 #include <QFile>
 #include <QString>
 
+#include <optional>
+
+#include <sys/types.h>
+
 namespace Corvane {
 
 enum class RegularFileErrorCode { missing, notRegularFile, unreadable, writeFailed };
@@ -76,6 +80,14 @@ public:
     // The folder is never created. Throws RegularFileError: notRegularFile or
     // writeFailed.
     static void writeAtomically(const QString &path, const QByteArray &bytes);
+
+    // Makes a new file at `path` holding the bytes, all at once: a reader
+    // that finds the name finds the whole content. Anything already at the
+    // name (a file, a link, anything) is left as it is and false returned.
+    // With `mode`, the file gets those permissions. The folder is never
+    // created. Throws RegularFileError: writeFailed.
+    static bool createAtomically(const QString &path, const QByteArray &bytes,
+                                 std::optional<mode_t> mode = std::nullopt);
 
     RegularFile(RegularFile &&other) noexcept;
     RegularFile &operator=(RegularFile &&other) noexcept;

@@ -156,3 +156,37 @@ TEST(RegularFile, AMissingFolderFailsTheWrite)
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
 }
+
+TEST(RegularFile, CreatesANewFileWholeAndLeavesWhateverHasTheNameAlone)
+{
+    TempDir outside;
+    TempDir dir;
+    const QString victim = outside.writeFile(QStringLiteral("victim.txt"), "keep me");
+    const QString fresh = dir.filePath(QStringLiteral("new.json"));
+    const QString taken = dir.writeFile(QStringLiteral("taken.json"), "theirs");
+    const QString link = dir.makeLink(QStringLiteral("link.json"), victim);
+    const QString dangling = dir.makeLink(QStringLiteral("dangling.json"), outside.filePath(QStringLiteral("none")));
+
+    EXPECT_TRUE(RegularFile::createAtomically(fresh, "[1]", 0600));
+    EXPECT_EQ(dir.readFile(QStringLiteral("new.json")), QByteArray("[1]"));
+    EXPECT_EQ(modeOf(fresh) & 0777, mode_t(0600));
+    for (const QString &path : {taken, link, dangling}) {
+        SCOPED_TRACE(path.toStdString());
+        const mode_t before = modeOf(path);
+        EXPECT_FALSE(RegularFile::createAtomically(path, "[2]"));
+        EXPECT_EQ(modeOf(path), before);
+    }
+    EXPECT_EQ(dir.readFile(QStringLiteral("taken.json")), QByteArray("theirs"));
+    EXPECT_EQ(outside.readFile(QStringLiteral("victim.txt")), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral("none"))));
+    // No temporary is left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+              4);
+
+    try {
+        RegularFile::createAtomically(dir.filePath(QStringLiteral("no/such/out.json")), "x");
+        ADD_FAILURE() << "written";
+    } catch (const RegularFileError &error) {
+        EXPECT_EQ(error.code(), RegularFileErrorCode::writeFailed);
+    }
+}

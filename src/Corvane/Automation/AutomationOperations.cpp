@@ -340,20 +340,17 @@ QString AutomationOperations::writeResponse(const QString &requestedName, const 
             QStringLiteral("The responses folder %1 cannot be made.").arg(m_services.responsesFolder));
     }
     const QString path = QDir(m_services.responsesFolder).filePath(name);
-    QFile file(path);
-    // NewOnly is an exclusive create: an existing name (a link included) is
-    // never opened, so nothing already there is replaced or followed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
-            throw automationError(
-                Code::refused, QStringLiteral("The response file %1 exists already; it was left unchanged.").arg(path));
-        }
-        throw automationError(Code::pipelineFailed, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    // Made whole under its name: whoever waits for the file never reads half
+    // of it. An existing name (a link included) is never replaced or followed.
+    bool created = false;
+    try {
+        created = RegularFile::createAtomically(path, bytes);
+    } catch (const RegularFileError &error) {
+        throw automationError(Code::pipelineFailed, error.message());
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.remove();
-        throw automationError(Code::pipelineFailed, QStringLiteral("%1: %2").arg(path, reason));
+    if (!created) {
+        throw automationError(
+            Code::refused, QStringLiteral("The response file %1 exists already; it was left unchanged.").arg(path));
     }
     return path;
 }
