@@ -29,22 +29,39 @@
 
 namespace Corvane::Bench {
 
+// A recording of two speakers, Ada and Ben, with its empty transcript, as the
+// long transcripts below start.
+struct TwoSpeakerTranscript
+{
+    std::shared_ptr<Speaker> ada;
+    std::shared_ptr<Speaker> ben;
+    std::shared_ptr<Recording> recording;
+    std::shared_ptr<Transcript> transcript;
+};
+
+inline TwoSpeakerTranscript addTwoSpeakerTranscript(ModelContext &context, const QString &title, double seconds)
+{
+    TwoSpeakerTranscript made;
+    made.ada = Speaker::make(QUuid::createUuid(), QStringLiteral("Ada"), QStringLiteral("#6EA8FF"));
+    made.ben = Speaker::make(QUuid::createUuid(), QStringLiteral("Ben"), QStringLiteral("#C98668"));
+    context.insert(made.ada);
+    context.insert(made.ben);
+    made.recording = Recording::make();
+    made.recording->setTitle(title);
+    made.recording->setDurationSeconds(seconds);
+    made.recording->setWaveformPeaks(Testing::readingPeaks());
+    context.insert(made.recording);
+    made.transcript = Transcript::make();
+    context.insert(made.transcript);
+    made.transcript->setRecording(made.recording);
+    return made;
+}
+
 inline std::shared_ptr<Transcript> addLongTranscript(ModelContext &context, int segments = 20000,
                                                      const QString &title = QStringLiteral("Three hours"))
 {
     std::mt19937 random(11);
-    auto ada = Speaker::make(QUuid::createUuid(), QStringLiteral("Ada"), QStringLiteral("#6EA8FF"));
-    auto ben = Speaker::make(QUuid::createUuid(), QStringLiteral("Ben"), QStringLiteral("#C98668"));
-    context.insert(ada);
-    context.insert(ben);
-    auto recording = Recording::make();
-    recording->setTitle(title);
-    recording->setDurationSeconds(segments * 0.54);
-    recording->setWaveformPeaks(Testing::readingPeaks());
-    context.insert(recording);
-    auto transcript = Transcript::make();
-    context.insert(transcript);
-    transcript->setRecording(recording);
+    const auto [ada, ben, recording, transcript] = addTwoSpeakerTranscript(context, title, segments * 0.54);
     const QStringList words{"budget", "river", "café", "machines", "numbers", "studio", "plan", "year", "team"};
     bool adaSpeaks = true;
     int turnLeft = 0;
@@ -83,18 +100,7 @@ inline std::shared_ptr<Transcript> addConversation(ModelContext &context, double
                             "and",    "then",   "the",  "team",  "can",  "draft",  "a",       "plan",   "for",
                             "launch", "it",     "is",   "going", "to",   "take",   "a",       "while",  "client",
                             "call",   "review", "notes", "later", "agreed", "studio", "river",  "café",   "year"};
-    auto ada = Speaker::make(QUuid::createUuid(), QStringLiteral("Ada"), QStringLiteral("#6EA8FF"));
-    auto ben = Speaker::make(QUuid::createUuid(), QStringLiteral("Ben"), QStringLiteral("#C98668"));
-    context.insert(ada);
-    context.insert(ben);
-    auto recording = Recording::make();
-    recording->setTitle(title);
-    recording->setDurationSeconds(seconds);
-    recording->setWaveformPeaks(Testing::readingPeaks());
-    context.insert(recording);
-    auto transcript = Transcript::make();
-    context.insert(transcript);
-    transcript->setRecording(recording);
+    const auto [ada, ben, recording, transcript] = addTwoSpeakerTranscript(context, title, seconds);
     bool adaSpeaks = true;
     int turnLeft = 0;
     double start = 0;
