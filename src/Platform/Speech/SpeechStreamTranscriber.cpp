@@ -78,11 +78,25 @@ struct SpeechStreamTranscriber::Impl
     // it in windows of the longest length, oldest first, rather than all at
     // once (a pass over all of it would take longer still, and fall further
     // behind).
+    // A window that already holds a finished utterance (voice, then a pause,
+    // then voice again) is decoded only to the end of that pause: one
+    // utterance a pass reads better than several run together, and the pause
+    // then ends the utterance as it would have on a pass that kept up.
     std::size_t nextPassSamples() const
     {
-        if (settings.maxWindowSeconds <= 0)
-            return window.size();
-        return std::min(window.size(), std::size_t(settings.maxWindowSeconds * SpeechPipeline::sampleRate));
+        std::size_t samples = window.size();
+        if (settings.maxWindowSeconds > 0)
+            samples = std::min(samples, std::size_t(settings.maxWindowSeconds * SpeechPipeline::sampleRate));
+        if (settings.endpointPauseSeconds > 0) {
+            const std::span<const float> held(window.data(), samples);
+            for (const auto &pause :
+                 SpeechVoiceActivity::pauses(held, settings.silenceThreshold, settings.endpointPauseSeconds)) {
+                if (pause.open)
+                    break;
+                return std::min(samples, std::size_t(pause.endSeconds * SpeechPipeline::sampleRate));
+            }
+        }
+        return samples;
     }
 
     // Once per run: the source object may be handed to a later run, whose

@@ -529,10 +529,11 @@ TEST_F(SpeechStreamEndpointingTest, WhenAndWhatTheLiveTranscriberConfirms)
 }
 
 // Each window of a run is in the debug log with what the pass left waiting:
-// one that fell behind decodes the longest window and says how much it
-// left, the next takes the rest and leaves nothing, and silence let go
-// without a pass is said too. A driver of the program reads these lines to
-// know the engine has heard all that was said, however slow its passes.
+// one that fell behind decodes the first phrase of what waited and says how
+// much it left, the next passes take a phrase each until nothing is left,
+// and silence let go without a pass is said too. A driver of the program
+// reads these lines to know the engine has heard all that was said, however
+// slow its passes.
 TEST_F(SpeechStreamEndpointingTest, EachWindowSaysWhatItLeftWaiting)
 {
     LogCapture log(LogCapture::Reveal::everything);
@@ -559,16 +560,22 @@ TEST_F(SpeechStreamEndpointingTest, EachWindowSaysWhatItLeftWaiting)
     static const QRegularExpression pass(
         QStringLiteral("Stream \\d+: decoded the window ([\\d.]+)–([\\d.]+) s in [\\d.]+ s: .*, ([\\d.]+) s left waiting"));
     QList<double> leftWaiting;
-    for (const QString &line : log.linesContaining(QStringLiteral("decoded the window"))) {
+    QList<double> windowEnds;
+    const QStringList passes = log.linesContaining(QStringLiteral("decoded the window"));
+    for (const QString &line : passes) {
         const QRegularExpressionMatch match = pass.match(line);
         ASSERT_TRUE(match.hasMatch()) << line.toStdString();
         EXPECT_LE(match.captured(2).toDouble() - match.captured(1).toDouble(), 12.05) << line.toStdString();
+        windowEnds << match.captured(2).toDouble();
         leftWaiting << match.captured(3).toDouble();
     }
     ASSERT_GE(leftWaiting.size(), 2);
     const double said = double(speech.samples.size()) / 16000.0;
-    EXPECT_NEAR(leftWaiting.front(), said - 12, 0.1) << "the first pass took the longest window of what waited";
-    EXPECT_EQ(leftWaiting.at(1), 0.0) << "the next took the rest";
+    EXPECT_NEAR(leftWaiting.front(), said - windowEnds.front(), 0.1) << "the first pass says what it left";
+    EXPECT_GT(leftWaiting.front(), 0.0);
+    for (qsizetype i = 1; i < leftWaiting.size(); ++i)
+        EXPECT_LT(leftWaiting[i], leftWaiting[i - 1]) << passes[i].toStdString();
+    EXPECT_EQ(leftWaiting.back(), 0.0) << "the last took the rest";
     const QStringList silent = log.linesContaining(QStringLiteral("heard no voice in the window"));
     ASSERT_FALSE(silent.isEmpty());
     // One run, one number on all its lines (a program may run several).
@@ -577,4 +584,47 @@ TEST_F(SpeechStreamEndpointingTest, EachWindowSaysWhatItLeftWaiting)
         EXPECT_TRUE(line.contains(serial + QStringLiteral(": "))) << serial.toStdString() << " | " << line.toStdString();
     EXPECT_TRUE(silent.front().contains(QRegularExpression(QStringLiteral("window [\\d.]+–[\\d.]+ s$"))))
         << silent.front().toStdString();
+}
+
+// Phrases that waited for a busy engine are decoded one a pass, each window
+// ending in the pause after its phrase: a model reads one utterance better
+// than several run together, and nothing is lost or heard twice.
+TEST_F(SpeechStreamEndpointingTest, ABacklogIsDecodedOnePhraseAPass)
+{
+    LogCapture log(LogCapture::Reveal::everything);
+    SpeechStreamSettings settings;
+    settings.maxWindowSeconds = 30;
+    start(settings);
+    auto run = transcriber->start();
+
+    ScriptedSpeech speech;
+    QList<double> phraseEnds;
+    for (int phrase = 0; phrase < 3; ++phrase) {
+        speech.say(4);
+        phraseEnds << double(speech.samples.size()) / 16000.0;
+        speech.pause(1.2);
+    }
+    speech.say(2);
+    source->deliver(speech.samples);
+    play(std::vector<float>(3 * 16000, 0.0f));
+    runTask(transcriber->stop(), 30s);
+    runTask(std::move(run), 30s);
+
+    EXPECT_EQ(placesOf(transcriber->state().confirmed), speech.words) << "every word once, in order";
+    static const QRegularExpression pass(
+        QStringLiteral("decoded the window ([\\d.]+)–([\\d.]+) s in [\\d.]+ s: (\\d+) segments kept"));
+    QList<int> kept;
+    QList<double> ends;
+    for (const QString &line : log.linesContaining(QStringLiteral("decoded the window"))) {
+        const QRegularExpressionMatch match = pass.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        ends << match.captured(2).toDouble();
+        kept << match.captured(3).toInt();
+    }
+    ASSERT_GE(kept.size(), 4);
+    for (int phrase = 0; phrase < 3; ++phrase) {
+        EXPECT_EQ(kept[phrase], 4) << "pass " << phrase;
+        EXPECT_GT(ends[phrase], phraseEnds[phrase]) << "the window holds its phrase's pause";
+        EXPECT_LT(ends[phrase], phraseEnds[phrase] + 1.3) << "and stops before the next phrase";
+    }
 }
