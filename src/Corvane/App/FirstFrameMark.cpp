@@ -31,8 +31,9 @@ bool showsItemNamed(const QQuickItem &item, const QString &name)
 
 } // namespace
 
-FirstFrameMark::FirstFrameMark(QQuickWindow &window, QString objectName)
-    : m_window(&window)
+FirstFrameMark::FirstFrameMark(QQuickWindow &window, QString objectName, QObject *parent)
+    : QObject(parent)
+    , m_window(&window)
     , m_objectName(std::move(objectName))
 {
     if (!startupLog().loggingCategory().isDebugEnabled())
@@ -42,6 +43,11 @@ FirstFrameMark::FirstFrameMark(QQuickWindow &window, QString objectName)
     m_sync = connect(&window, &QQuickWindow::afterSynchronizing, this, [this] { checkScene(); },
                      Qt::DirectConnection);
     m_swap = connect(&window, &QQuickWindow::frameSwapped, this, [this] { frameShown(); }, Qt::DirectConnection);
+}
+
+QStringList FirstFrameMark::requestedNames()
+{
+    return qEnvironmentVariable("CORVANE_FRAME_MARKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 FirstFrameMark::~FirstFrameMark()

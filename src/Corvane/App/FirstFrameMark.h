@@ -8,11 +8,16 @@
 // written, and nothing when the category is off.
 //
 //   FirstFrameMark mark(*window, QStringLiteral("homeRecents"));
+//
+// A driver names more items in CORVANE_FRAME_MARKS (object names, comma
+// separated), so that it clicks nothing before it is on the screen; every
+// window of the program marks those.
 
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
@@ -26,8 +31,11 @@ class FirstFrameMark : public QObject
     Q_OBJECT
 
 public:
-    FirstFrameMark(QQuickWindow &window, QString objectName);
+    FirstFrameMark(QQuickWindow &window, QString objectName, QObject *parent = nullptr);
     ~FirstFrameMark() override;
+
+    // The object names a driver asked for in CORVANE_FRAME_MARKS.
+    static QStringList requestedNames();
 
 private:
     void checkScene();

@@ -1,5 +1,7 @@
 #include "Corvane/App/WindowRegistry.h"
 
+#include "Corvane/App/FirstFrameMark.h"
+
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Corvane/Shell/WindowShape.h"
@@ -306,6 +308,9 @@ void WindowRegistry::arrange(const ScreenRoute &row, QQuickWindow &made)
         QObject::disconnect(*drawn);
         Logger::make(QStringLiteral("App")).info(u"The %1 window drew its first frame", pub(id));
     });
+    // Items a driver waits to see before it clicks them, as in the main window.
+    for (const QString &name : FirstFrameMark::requestedNames())
+        new FirstFrameMark(made, name, &made);
     if (row.frameKey && m_context) {
         UserDefaults &defaults = m_context->defaults;
         const SettingKey<QString> *key = row.frameKey;

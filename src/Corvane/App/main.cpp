@@ -195,14 +195,12 @@ int main(int argc, char *argv[])
     // Start-up as a person sees it ends with the first frame that shows the
     // library's newest transcripts on Home, and opening a transcript with the
     // first frame that shows its text (debug lines, for the benches).
-    // CORVANE_FRAME_MARKS (object names, comma-separated) marks more items
-    // the same way, for a driver that must not click a row before it is on
-    // screen.
+    // A driver's CORVANE_FRAME_MARKS marks more items the same way.
     // The split view's own first frame too: it may show after the window
     // does, and the program tests start driving it then.
     QStringList markedItems{QStringLiteral("mainInterface"), QStringLiteral("homeRecents"),
                             QStringLiteral("paragraphRow")};
-    markedItems += qEnvironmentVariable("CORVANE_FRAME_MARKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    markedItems += Corvane::FirstFrameMark::requestedNames();
     std::vector<std::unique_ptr<Corvane::FirstFrameMark>> frameMarks;
     if (auto *window = qobject_cast<QQuickWindow *>(mainWindow.get())) {
         // Views made asynchronously (the main interface, a destination's

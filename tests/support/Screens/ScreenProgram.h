@@ -117,12 +117,13 @@ public:
     // the main window is left alone.
     void press(const QString &keys, const QString &window);
     void type(const QString &text, const QString &window);
-    // Items of the main window (by object name) whose first frame on the
-    // screen the program is to log; waitForShown() waits for that frame.
-    // Call before start(); the names add up.
+    // Items (by object name) whose first frame on the screen the program is
+    // to log, in the main window and in every window it opens;
+    // waitForShown() waits for that frame. Call before start(); the names
+    // add up.
     void markFirstFrames(const QStringList &objectNames);
-    // Waits until the main window has put a frame on the screen in which the
-    // item marked so is visible: laid out where a click finds it. False,
+    // Waits until a window of the program has put a frame on the screen in
+    // which the item marked so is visible: laid out where a click finds it. False,
     // with the log in a failed expectation, after `timeout`.
     bool waitForShown(const QString &objectName, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Everything the program wrote to its error channel so far.

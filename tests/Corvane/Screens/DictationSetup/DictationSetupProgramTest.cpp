@@ -194,6 +194,7 @@ TEST(DictationSetupProgram, SetUpDictationWalksThroughTheWizardAndRecordsARealCh
             defaults.setValue(DictationSettings::keyPreset, QStringLiteral("commandRight"));
             defaults.setValue(DictationSettings::hotkey, QStringLiteral("command,right"));
         });
+        program.markFirstFrames({QStringLiteral("keyPage"), QStringLiteral("customChordField")});
         ASSERT_TRUE(program.start());
         // Keyboard listening works on this display, so setting up starts in
         // the Dictation pane, whose "Set Up…" opens the wizard.
@@ -210,7 +211,11 @@ TEST(DictationSetupProgram, SetUpDictationWalksThroughTheWizardAndRecordsARealCh
 
         // A chord pressed for real: the application's key is paused while
         // it is recorded, so the press records instead of dictating.
+        // The page's tiles are laid out in the frame that shows it, and the
+        // shortcut field appears only once the custom tile is chosen.
+        ASSERT_TRUE(program.waitForShown(QStringLiteral("keyPage")));
         program.click(wizard, kCustomTile);
+        ASSERT_TRUE(program.waitForShown(QStringLiteral("customChordField")));
         program.screenshot(QStringLiteral("dictation-setup-program-customKey-") + scheme, wizard);
         program.click(wizard, kRecordButton);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Paused runtime HotkeyServiceCoordinator")));
