@@ -141,7 +141,10 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
         << recorded.join(u'\n').toStdString();
     EXPECT_GE(hub.requests().size(), 1);
 
-    // The user drags a spoken file from the file manager onto the window.
+    // The user drags a spoken file from the file manager onto the window,
+    // once it shows the library (whose drop target takes the file) in place
+    // of the onboarding.
+    ASSERT_TRUE(program.waitForShown(QStringLiteral("mainInterface")));
     const QString spoken = dir.filePath(QStringLiteral("standup notes.wav"));
     ASSERT_TRUE(speakToWav(QStringLiteral("the weekly standup, with notes for the team"), spoken));
     DragSource source(spoken);
