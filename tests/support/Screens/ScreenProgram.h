@@ -139,6 +139,12 @@ public:
     // test's environment sets another threshold, to measure shorter blocks.
     //   EXPECT_TRUE(program.stalls().isEmpty()) << program.stalls().join(u'\n').toStdString();
     QStringList stalls();
+    // The times the GUI thread stayed away from its event loop for longer
+    // than GuiStallRecords::blockedMilliseconds of wall clock, processor or
+    // not (CORVANE_GUI_BLOCKED_MS): each with the kernel wait it was in and
+    // its stack. A loaded machine makes these too, so they explain a failure
+    // (a window that never drew) rather than make one.
+    QStringList blocks();
     // The whole screen once the main window is drawn, saved as
     // build/artefacts/screens/<name>.png.
     QImage screenshot(const QString &name);
