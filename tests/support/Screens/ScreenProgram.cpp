@@ -511,6 +511,27 @@ bool ScreenProgram::waitForDrawn(const QString &window, QImage *screen)
     return drawn;
 }
 
+bool ScreenProgram::waitForDrawnOver(const QString &window, const QImage &beneath)
+{
+    return waitUntil(
+        [&] {
+            const QRect frame = TestDisplay::geometry(window).intersected(beneath.rect());
+            const QImage image = TestDisplay::grabScreen();
+            if (frame.isEmpty() || image.size() != beneath.size())
+                return false;
+            int samples = 0;
+            int changed = 0;
+            for (int y = frame.top(); y <= frame.bottom(); y += 4) {
+                for (int x = frame.left(); x <= frame.right(); x += 4) {
+                    ++samples;
+                    changed += image.pixel(x, y) != beneath.pixel(x, y) ? 1 : 0;
+                }
+            }
+            return changed * 2 > samples;
+        },
+        30s);
+}
+
 QImage ScreenProgram::screenshot(const QString &name, const QString &window)
 {
     const QString path = QStringLiteral(CORVANE_SCREEN_ARTEFACTS_DIR "/") + name + QStringLiteral(".png");

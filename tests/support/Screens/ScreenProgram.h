@@ -154,6 +154,13 @@ public:
     // unpainted window); the screen as seen then in `screen`. False after
     // 30 s.
     static bool waitForDrawn(const QString &window, QImage *screen = nullptr);
+    // The same for a window mapped over others, given the screen as it was
+    // before: without a compositing manager such a window shows what lay
+    // beneath it (which is not black) until its own first frame reaches the
+    // screen, and a swapped frame can take seconds more to get there on a
+    // busy machine. True once most of its area differs from `beneath`;
+    // false after 30 s.
+    static bool waitForDrawnOver(const QString &window, const QImage &beneath);
     // The same once something drawn inside the main window that no log line
     // announces (a popup, a sheet, a confirmation) has come or gone: the
     // shot differs from `before` in more than a focus ring's worth of
