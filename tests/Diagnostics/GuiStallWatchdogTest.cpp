@@ -167,6 +167,8 @@ TEST(GuiStallWatchdogTest, AWaitPastTheWallClockThresholdIsReportedAsABlock)
         EXPECT_TRUE(stall.describe().startsWith(u"GUI thread blocked: ")) << text;
         EXPECT_TRUE(stall.kernelState.startsWith(u'S')) << text;
         EXPECT_TRUE(stall.kernelState.contains(QLatin1String(row.systemCall))) << text;
+        // The watchdog's own thread, at least, is listed with its state.
+        EXPECT_FALSE(stall.otherThreads.isEmpty()) << text;
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
         EXPECT_TRUE(std::any_of(stall.frames.cbegin(), stall.frames.cend(), [&](const QString &frame) {
             return frame.startsWith(program + u'+');

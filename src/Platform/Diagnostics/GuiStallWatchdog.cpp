@@ -1,5 +1,6 @@
 #include "Platform/Diagnostics/GuiStallWatchdog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -145,6 +146,23 @@ QString kernelStateOf(pid_t thread)
     return text;
 }
 
+QStringList otherThreadsThan(pid_t thread)
+{
+    QStringList threads;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &entry : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const pid_t task = pid_t(entry.toInt(&isNumber));
+        if (!isNumber || task == thread)
+            continue;
+        const QString name = procText(tasks.filePath(entry + QStringLiteral("/comm")));
+        const QString state = kernelStateOf(task);
+        if (!state.isEmpty())
+            threads << QStringLiteral("%1 %2: %3").arg(name).arg(task).arg(state);
+    }
+    return threads;
+}
+
 } // namespace
 
 QString GuiStallWatchdog::Stall::describe() const
@@ -167,6 +185,8 @@ QString GuiStallWatchdog::Stall::describe() const
         text += QStringLiteral("\n  (its stack could not be taken)");
     for (qsizetype i = 0; i < frames.size(); ++i)
         text += QStringLiteral("\n  #%1 %2").arg(i).arg(frames[i]);
+    if (!otherThreads.isEmpty())
+        text += QStringLiteral("\n  the other threads then:\n    ") + otherThreads.join(QStringLiteral("\n    "));
     return text;
 }
 
@@ -285,8 +305,10 @@ public:
                 Stall stall;
                 stall.kind = kind;
                 // Read before the signal, which wakes the thread from its wait.
-                if (kind == Stall::Kind::blocked)
+                if (kind == Stall::Kind::blocked) {
                     stall.kernelState = kernelStateOf(target);
+                    stall.otherThreads = otherThreadsThan(target);
+                }
                 stall.frames = stack();
                 stall.busy = std::chrono::duration_cast<std::chrono::milliseconds>(busyTime() - busyAt);
                 stall.waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()

@@ -52,6 +52,9 @@ public:
         // was taken ("S (sleeping) in futex_wait_queue, system call futex"),
         // empty when it could not be read.
         QString kernelState;
+        // For a block: the same for each other thread of the process, as
+        // "<name> <tid>: <state>" (what the GUI thread may be waiting for).
+        QStringList otherThreads;
 
         QString describe() const;
     };
