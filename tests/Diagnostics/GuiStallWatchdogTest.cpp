@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -106,6 +107,75 @@ TEST(GuiStallWatchdogTest, OnlyProcessorTimeWithoutTheEventLoopCountsAsAStall)
     }
 }
 
+// With a wall-clock threshold, a thread that waits away from its event loop
+// (asleep, or on a lock another thread holds) is reported once as blocked,
+// with the kernel wait it sits in and a stack through this program; one that
+// keeps returning to its events is not.
+TEST(GuiStallWatchdogTest, AWaitPastTheWallClockThresholdIsReportedAsABlock)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void()> work;
+        const char *systemCall; // nullptr: not blocked
+    };
+    std::mutex held;
+    const std::vector<Row> rows{
+        {"asleep for 600 ms", [] { std::this_thread::sleep_for(600ms); }, "nanosleep"},
+        {"waiting 600 ms for a lock",
+         [&held] {
+             std::atomic<bool> taken{false};
+             std::thread other([&held, &taken] {
+                 const std::scoped_lock holder(held);
+                 taken.store(true);
+                 std::this_thread::sleep_for(600ms);
+             });
+             while (!taken.load())
+                 std::this_thread::yield();
+             { const std::scoped_lock wait(held); }
+             other.join();
+         },
+         "futex"},
+        {"asleep in 20 ms steps for 600 ms",
+         [] {
+             for (int step = 0; step < 30; ++step) {
+                 std::this_thread::sleep_for(20ms);
+                 QCoreApplication::processEvents();
+             }
+         },
+         nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Reports reports;
+        {
+            GuiStallWatchdog watchdog(100ms, reports.sink(), 300ms);
+            spinFor(100ms);
+            row.work();
+            spinFor(100ms);
+        }
+        const auto stalls = reports.taken();
+        if (!row.systemCall) {
+            EXPECT_TRUE(stalls.empty()) << stalls.front().describe().toStdString();
+            continue;
+        }
+        ASSERT_EQ(stalls.size(), 1u);
+        const auto &stall = stalls.front();
+        const std::string text = stall.describe().toStdString();
+        EXPECT_EQ(stall.kind, GuiStallWatchdog::Stall::Kind::blocked) << text;
+        EXPECT_GT(stall.waited, 300ms);
+        EXPECT_TRUE(stall.describe().startsWith(u"GUI thread blocked: ")) << text;
+        EXPECT_TRUE(stall.kernelState.startsWith(u'S')) << text;
+        EXPECT_TRUE(stall.kernelState.contains(QLatin1String(row.systemCall))) << text;
+        // The watchdog's own thread, at least, is listed with its state.
+        EXPECT_FALSE(stall.otherThreads.isEmpty()) << text;
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+        EXPECT_TRUE(std::any_of(stall.frames.cbegin(), stall.frames.cend(), [&](const QString &frame) {
+            return frame.startsWith(program + u'+');
+        })) << text;
+    }
+}
+
 TEST(GuiStallWatchdogTest, TheThresholdComesFromTheEnvironmentAsWholePositiveMilliseconds)
 {
     struct Row
@@ -117,7 +187,10 @@ TEST(GuiStallWatchdogTest, TheThresholdComesFromTheEnvironmentAsWholePositiveMil
                            Row{"", std::nullopt}}) {
         SCOPED_TRACE(row.value);
         qputenv("CORVANE_GUI_STALL_MS", row.value);
+        qputenv("CORVANE_GUI_BLOCKED_MS", row.value);
         EXPECT_EQ(GuiStallWatchdog::thresholdFromEnvironment(), row.expected);
+        EXPECT_EQ(GuiStallWatchdog::blockedThresholdFromEnvironment(), row.expected);
     }
     qunsetenv("CORVANE_GUI_STALL_MS");
+    qunsetenv("CORVANE_GUI_BLOCKED_MS");
 }

@@ -303,9 +303,14 @@ void WindowRegistry::arrange(const ScreenRoute &row, QQuickWindow &made)
     // Said once, when the window first shows its content: until then the
     // screen shows what was beneath it (software rendering can take seconds
     // on a busy machine), so a test shoots the window after this line.
+    // The render thread's frames reach this thread queued: those swapped
+    // before the disconnect still arrive.
     auto drawn = std::make_shared<QMetaObject::Connection>();
     *drawn = connect(&made, &QQuickWindow::frameSwapped, this, [drawn, id] {
+        if (!*drawn)
+            return;
         QObject::disconnect(*drawn);
+        *drawn = {};
         Logger::make(QStringLiteral("App")).info(u"The %1 window drew its first frame", pub(id));
     });
     // Items a driver waits to see before it clicks them, as in the main window.

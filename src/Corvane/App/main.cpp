@@ -267,13 +267,15 @@ int main(int argc, char *argv[])
                      });
 
     // The program tests ask for a report of every time the GUI thread is kept
-    // from its event loop for longer than they allow.
+    // from its event loop for longer than they allow, and of every wait that
+    // keeps it away far longer.
     std::unique_ptr<Corvane::GuiStallWatchdog> stallWatchdog;
     if (const auto threshold = Corvane::GuiStallWatchdog::thresholdFromEnvironment()) {
         const Corvane::Logger log = Corvane::Logger::make(QStringLiteral("Watchdog"));
         stallWatchdog = std::make_unique<Corvane::GuiStallWatchdog>(
             *threshold,
-            [log](const Corvane::GuiStallWatchdog::Stall &stall) { log.error(u"%1", Corvane::pub(stall.describe())); });
+            [log](const Corvane::GuiStallWatchdog::Stall &stall) { log.error(u"%1", Corvane::pub(stall.describe())); },
+            Corvane::GuiStallWatchdog::blockedThresholdFromEnvironment());
     }
 
     boot.start();

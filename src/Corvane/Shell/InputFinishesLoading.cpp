@@ -1,6 +1,7 @@
 #include "Corvane/Shell/InputFinishesLoading.h"
 
 #include "Corvane/Shell/HeldPointerInput.h"
+#include "Platform/Logging/Logger.h"
 
 #include <QKeyEvent>
 #include <QQuickWindow>
@@ -78,6 +79,14 @@ bool InputFinishesLoading::eventFilter(QObject *watched, QEvent *event)
         return false;
     // Finishing the loading may stop the watching: the window is kept first.
     const QPointer<QQuickWindow> window = m_watched;
+    // Which input made a view at once, for whoever finds the GUI thread held
+    // by it (the key may be a typed character: private).
+    static const Logger log = Logger::make(QStringLiteral("InputFinishesLoading"));
+    const int key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
+        ? static_cast<const QKeyEvent *>(event)->key()
+        : 0;
+    log.debug(u"Input finishes %1 at once: event %2, key 0x%3", pub(parentItem() ? parentItem()->objectName() : QString()),
+              pub(QString::number(int(event->type()))), priv(QString::number(key, 16)));
     Q_EMIT inputArrived();
     // A key goes on now, to what the loading made. A press waits until that
     // is laid out, or it would land on whatever lies under the pointer in

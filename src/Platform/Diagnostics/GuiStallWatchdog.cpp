@@ -1,5 +1,7 @@
 #include "Platform/Diagnostics/GuiStallWatchdog.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
@@ -70,26 +72,130 @@ QString frameText(void *address, bool returnAddress)
     return text;
 }
 
+QString procText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).trimmed();
+}
+
+// The waits a GUI thread is found in; others are shown by number.
+QString systemCallName(long number)
+{
+    struct Named
+    {
+        long number;
+        const char *name;
+    };
+    static constexpr Named names[] = {
+        {SYS_read, "read"},
+        {SYS_write, "write"},
+        {SYS_futex, "futex"},
+        {SYS_ppoll, "ppoll"},
+        {SYS_pselect6, "pselect6"},
+        {SYS_epoll_pwait, "epoll_pwait"},
+        {SYS_recvfrom, "recvfrom"},
+        {SYS_recvmsg, "recvmsg"},
+        {SYS_sendmsg, "sendmsg"},
+        {SYS_connect, "connect"},
+        {SYS_openat, "openat"},
+        {SYS_fsync, "fsync"},
+        {SYS_fdatasync, "fdatasync"},
+        {SYS_flock, "flock"},
+        {SYS_fcntl, "fcntl"},
+        {SYS_wait4, "wait4"},
+        {SYS_clock_nanosleep, "clock_nanosleep"},
+#ifdef SYS_poll
+        {SYS_poll, "poll"},
+#endif
+#ifdef SYS_select
+        {SYS_select, "select"},
+#endif
+#ifdef SYS_nanosleep
+        {SYS_nanosleep, "nanosleep"},
+#endif
+    };
+    for (const Named &named : names) {
+        if (named.number == number)
+            return QString::fromLatin1(named.name);
+    }
+    return QString::number(number);
+}
+
+// "S in futex_wait_queue, system call futex": the thread's state letter
+// (R running, S sleeping, D in an uninterruptible wait such as a disk's),
+// the kernel function it sleeps in and the call that took it there.
+QString kernelStateOf(pid_t thread)
+{
+    const QString task = QStringLiteral("/proc/self/task/%1/").arg(thread);
+    // "tid (name) S …": the name may hold spaces and parentheses of its own.
+    const QString stat = procText(task + QStringLiteral("stat"));
+    const qsizetype close = stat.lastIndexOf(QLatin1Char(')'));
+    if (close < 0 || close + 2 >= stat.size())
+        return {};
+    QString text = stat.at(close + 2);
+    const QString wchan = procText(task + QStringLiteral("wchan"));
+    if (!wchan.isEmpty() && wchan != QLatin1String("0"))
+        text += QStringLiteral(" in ") + wchan;
+    // "202 0x… …" while in a call, "running" or "-1 …" otherwise.
+    bool inCall = false;
+    const long call = procText(task + QStringLiteral("syscall")).section(QLatin1Char(' '), 0, 0).toLong(&inCall);
+    if (inCall && call >= 0)
+        text += QStringLiteral(", system call ") + systemCallName(call);
+    return text;
+}
+
+QStringList otherThreadsThan(pid_t thread)
+{
+    QStringList threads;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &entry : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const pid_t task = pid_t(entry.toInt(&isNumber));
+        if (!isNumber || task == thread)
+            continue;
+        const QString name = procText(tasks.filePath(entry + QStringLiteral("/comm")));
+        const QString state = kernelStateOf(task);
+        if (!state.isEmpty())
+            threads << QStringLiteral("%1 %2: %3").arg(name).arg(task).arg(state);
+    }
+    return threads;
+}
+
 } // namespace
 
 QString GuiStallWatchdog::Stall::describe() const
 {
-    QString text = QStringLiteral("GUI thread stalled: %1 ms on the processor in %2 ms without returning to its "
-                                  "event loop; where it was:")
-                       .arg(busy.count())
-                       .arg(waited.count());
+    QString text;
+    if (kind == Kind::blocked) {
+        text = QStringLiteral("GUI thread blocked: %1 ms without returning to its event loop, %2 ms of them on the "
+                              "processor; %3; where it was:")
+                   .arg(waited.count())
+                   .arg(busy.count())
+                   .arg(kernelState.isEmpty() ? QStringLiteral("its state could not be read")
+                                              : QStringLiteral("state ") + kernelState);
+    } else {
+        text = QStringLiteral("GUI thread stalled: %1 ms on the processor in %2 ms without returning to its "
+                              "event loop; where it was:")
+                   .arg(busy.count())
+                   .arg(waited.count());
+    }
     if (frames.isEmpty())
         text += QStringLiteral("\n  (its stack could not be taken)");
     for (qsizetype i = 0; i < frames.size(); ++i)
         text += QStringLiteral("\n  #%1 %2").arg(i).arg(frames[i]);
+    if (!otherThreads.isEmpty())
+        text += QStringLiteral("\n  the other threads then:\n    ") + otherThreads.join(QStringLiteral("\n    "));
     return text;
 }
 
 class GuiStallWatchdog::Private
 {
 public:
-    Private(std::chrono::milliseconds threshold, Report report)
+    Private(std::chrono::milliseconds threshold, Report report, std::optional<std::chrono::milliseconds> blockedAfter)
         : threshold(threshold)
+        , blockedAfter(blockedAfter)
         , report(std::move(report))
         , target(pid_t(::syscall(SYS_gettid)))
         , state(std::make_shared<Shared>())
@@ -177,17 +283,32 @@ public:
                     shared->wake.notify_all();
                 },
                 Qt::QueuedConnection);
-            bool reported = false;
+            bool reportedBusy = false;
+            bool reportedBlocked = false;
             while (!state->stopping && state->answered < ping) {
                 state->wake.wait_for(lock, pollInterval);
-                if (reported || state->answered >= ping)
+                if (state->answered >= ping)
                     continue;
                 const auto busy = std::chrono::duration_cast<std::chrono::milliseconds>(busyTime() - busyAt);
-                if (busy <= threshold)
+                const auto waited = std::chrono::steady_clock::now() - sentAt;
+                Stall::Kind kind;
+                if (!reportedBusy && busy > threshold) {
+                    reportedBusy = true;
+                    kind = Stall::Kind::busy;
+                } else if (!reportedBlocked && blockedAfter && waited > *blockedAfter) {
+                    reportedBlocked = true;
+                    kind = Stall::Kind::blocked;
+                } else {
                     continue;
-                reported = true;
+                }
                 lock.unlock();
                 Stall stall;
+                stall.kind = kind;
+                // Read before the signal, which wakes the thread from its wait.
+                if (kind == Stall::Kind::blocked) {
+                    stall.kernelState = kernelStateOf(target);
+                    stall.otherThreads = otherThreadsThan(target);
+                }
                 stall.frames = stack();
                 stall.busy = std::chrono::duration_cast<std::chrono::milliseconds>(busyTime() - busyAt);
                 stall.waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
@@ -200,6 +321,7 @@ public:
     }
 
     std::chrono::milliseconds threshold;
+    std::optional<std::chrono::milliseconds> blockedAfter;
     Report report;
     pid_t target;
     clockid_t clock{};
@@ -212,20 +334,35 @@ public:
     std::thread worker;
 };
 
-GuiStallWatchdog::GuiStallWatchdog(std::chrono::milliseconds threshold, Report report)
-    : d(std::make_unique<Private>(threshold, std::move(report)))
+GuiStallWatchdog::GuiStallWatchdog(std::chrono::milliseconds threshold, Report report,
+                                   std::optional<std::chrono::milliseconds> blockedAfter)
+    : d(std::make_unique<Private>(threshold, std::move(report), blockedAfter))
 {
 }
 
 GuiStallWatchdog::~GuiStallWatchdog() = default;
 
-std::optional<std::chrono::milliseconds> GuiStallWatchdog::thresholdFromEnvironment()
+namespace {
+
+std::optional<std::chrono::milliseconds> millisecondsFromEnvironment(const char *name)
 {
     bool ok = false;
-    const int value = qEnvironmentVariableIntValue("CORVANE_GUI_STALL_MS", &ok);
+    const int value = qEnvironmentVariableIntValue(name, &ok);
     if (!ok || value <= 0)
         return std::nullopt;
     return std::chrono::milliseconds(value);
+}
+
+} // namespace
+
+std::optional<std::chrono::milliseconds> GuiStallWatchdog::thresholdFromEnvironment()
+{
+    return millisecondsFromEnvironment("CORVANE_GUI_STALL_MS");
+}
+
+std::optional<std::chrono::milliseconds> GuiStallWatchdog::blockedThresholdFromEnvironment()
+{
+    return millisecondsFromEnvironment("CORVANE_GUI_BLOCKED_MS");
 }
 
 } // namespace Corvane

@@ -9,10 +9,15 @@
 // signal sent to it) — once per ping, however long it goes on.
 //
 // Time the thread spends blocked in the kernel (a slow disk) uses no
-// processor time and is not reported: the aim is a test that never fails
-// because the machine was busy.
+// processor time and is not reported as a stall: the aim is a test that never
+// fails because the machine was busy. A thread that waits (on a lock, a
+// socket, a reply) is found by the second, wall-clock threshold when one is
+// given: a ping unanswered for that long is reported as a block, with the
+// thread's state and the kernel wait it sits in as well as its stack. A
+// loaded machine makes those late too, so they are evidence to read, not a
+// verdict.
 //
-//   GuiStallWatchdog watchdog(100ms, [](const GuiStallWatchdog::Stall &stall) { … });
+//   GuiStallWatchdog watchdog(100ms, [](const GuiStallWatchdog::Stall &stall) { … }, 5s);
 //
 // The report runs on the watchdog's thread. Make at most one at a time.
 
@@ -31,6 +36,11 @@ class GuiStallWatchdog
 public:
     struct Stall
     {
+        enum class Kind {
+            busy, // on the processor for longer than the threshold
+            blocked, // away from its event loop for longer than the wall-clock one
+        };
+        Kind kind = Kind::busy;
         // Processor time the thread used since the unanswered ping was sent.
         std::chrono::milliseconds busy{0};
         // Wall-clock time since then.
@@ -38,12 +48,21 @@ public:
         // Its stack, innermost first: "<module>+0x<offset> <symbol>" (the
         // symbol when the module exports one); empty when it did not answer.
         QStringList frames;
+        // For a block: what the kernel says the thread was doing as its stack
+        // was taken ("S (sleeping) in futex_wait_queue, system call futex"),
+        // empty when it could not be read.
+        QString kernelState;
+        // For a block: the same for each other thread of the process, as
+        // "<name> <tid>: <state>" (what the GUI thread may be waiting for).
+        QStringList otherThreads;
 
         QString describe() const;
     };
     using Report = std::function<void(const Stall &)>;
 
-    GuiStallWatchdog(std::chrono::milliseconds threshold, Report report);
+    // `blockedAfter`: report a ping left unanswered that long as a block too.
+    GuiStallWatchdog(std::chrono::milliseconds threshold, Report report,
+                     std::optional<std::chrono::milliseconds> blockedAfter = std::nullopt);
     ~GuiStallWatchdog();
     GuiStallWatchdog(const GuiStallWatchdog &) = delete;
     GuiStallWatchdog &operator=(const GuiStallWatchdog &) = delete;
@@ -51,6 +70,8 @@ public:
     // The threshold CORVANE_GUI_STALL_MS asks for (a whole number of
     // milliseconds above zero); nullopt when unset or not such a number.
     static std::optional<std::chrono::milliseconds> thresholdFromEnvironment();
+    // The wall-clock threshold CORVANE_GUI_BLOCKED_MS asks for, read the same way.
+    static std::optional<std::chrono::milliseconds> blockedThresholdFromEnvironment();
 
 private:
     class Private;

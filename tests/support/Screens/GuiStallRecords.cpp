@@ -8,7 +8,8 @@ namespace Corvane::Testing {
 
 namespace {
 
-const QString recordStart = QStringLiteral("GUI thread stalled:");
+const QString stallStart = QStringLiteral("GUI thread stalled:");
+const QString blockStart = QStringLiteral("GUI thread blocked:");
 
 // "  #3 /path/corvane+0x1a2b3 …": the program's own frames carry no exported
 // name; addr2line reads them from its line tables.
@@ -41,9 +42,7 @@ QString symbolised(const QString &record, const QString &program)
     return lines.join(QLatin1Char('\n'));
 }
 
-} // namespace
-
-QStringList GuiStallRecords::read(const QString &log, const QString &program)
+QStringList recordsStartingWith(const QString &log, const QString &program, const QString &recordStart)
 {
     QStringList records;
     qsizetype from = log.indexOf(recordStart);
@@ -57,6 +56,18 @@ QStringList GuiStallRecords::read(const QString &log, const QString &program)
         from = end < 0 ? -1 : log.indexOf(recordStart, end);
     }
     return records;
+}
+
+} // namespace
+
+QStringList GuiStallRecords::read(const QString &log, const QString &program)
+{
+    return recordsStartingWith(log, program, stallStart);
+}
+
+QStringList GuiStallRecords::readBlocked(const QString &log, const QString &program)
+{
+    return recordsStartingWith(log, program, blockStart);
 }
 
 } // namespace Corvane::Testing

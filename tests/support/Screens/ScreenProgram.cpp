@@ -104,6 +104,8 @@ ScreenProgram::ScreenProgram(QStringList debugCategories)
     m_program->setEnvironmentVariable(
         QStringLiteral("CORVANE_GUI_STALL_MS"),
         QString::number(lowered && measured > 0 ? measured : GuiStallRecords::thresholdMilliseconds));
+    m_program->setEnvironmentVariable(QStringLiteral("CORVANE_GUI_BLOCKED_MS"),
+                                      QString::number(GuiStallRecords::blockedMilliseconds));
     // A profile past its first launch: onboarding done, the model picker
     // already offered once (it would otherwise open over the main window).
     configure([](UserDefaults &defaults) {
@@ -126,6 +128,11 @@ ScreenProgram::~ScreenProgram()
         std::cerr << "[ STALLED  ] the program's GUI thread was blocked while the test drove it:\n"
                   << blocked.join(QStringLiteral("\n")).toStdString() << '\n';
     }
+    const QStringList waited = blocks();
+    if (!waited.isEmpty()) {
+        std::cerr << "[ BLOCKED  ] the program's GUI thread stayed away from its event loop:\n"
+                  << waited.join(QStringLiteral("\n")).toStdString() << '\n';
+    }
 }
 
 QStringList ScreenProgram::stalls()
@@ -133,6 +140,11 @@ QStringList ScreenProgram::stalls()
     m_stalls += GuiStallRecords::read(log().mid(m_stallsFrom), QStringLiteral(CORVANE_PROGRAM));
     m_stallsFrom = m_stderr.size();
     return m_stalls;
+}
+
+QStringList ScreenProgram::blocks()
+{
+    return GuiStallRecords::readBlocked(log(), QStringLiteral(CORVANE_PROGRAM));
 }
 
 bool ScreenProgram::preferDarkScheme()
@@ -366,7 +378,8 @@ QString ScreenProgram::openSettings()
         ADD_FAILURE() << "the settings window " << window.toStdString() << " never drew; the main window is "
                       << m_window.toStdString() << ", the active one "
                       << TestDisplay::activeWindow().toStdString() << ", bottom to top: "
-                      << windowStacking().toStdString();
+                      << windowStacking().toStdString() << "\n"
+                      << blocks().join(QLatin1Char('\n')).toStdString();
     }
     return window;
 }
@@ -496,6 +509,27 @@ bool ScreenProgram::waitForDrawn(const QString &window, QImage *screen)
     if (screen)
         *screen = std::move(image);
     return drawn;
+}
+
+bool ScreenProgram::waitForDrawnOver(const QString &window, const QImage &beneath)
+{
+    return waitUntil(
+        [&] {
+            const QRect frame = TestDisplay::geometry(window).intersected(beneath.rect());
+            const QImage image = TestDisplay::grabScreen();
+            if (frame.isEmpty() || image.size() != beneath.size())
+                return false;
+            int samples = 0;
+            int changed = 0;
+            for (int y = frame.top(); y <= frame.bottom(); y += 4) {
+                for (int x = frame.left(); x <= frame.right(); x += 4) {
+                    ++samples;
+                    changed += image.pixel(x, y) != beneath.pixel(x, y) ? 1 : 0;
+                }
+            }
+            return changed * 2 > samples;
+        },
+        30s);
 }
 
 QImage ScreenProgram::screenshot(const QString &name, const QString &window)

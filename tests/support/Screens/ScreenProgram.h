@@ -140,6 +140,12 @@ public:
     // test's environment sets another threshold, to measure shorter blocks.
     //   EXPECT_TRUE(program.stalls().isEmpty()) << program.stalls().join(u'\n').toStdString();
     QStringList stalls();
+    // The times the GUI thread stayed away from its event loop for longer
+    // than GuiStallRecords::blockedMilliseconds of wall clock, processor or
+    // not (CORVANE_GUI_BLOCKED_MS): each with the kernel wait it was in and
+    // its stack. A loaded machine makes these too, so they explain a failure
+    // (a window that never drew) rather than make one.
+    QStringList blocks();
     // The whole screen once the main window is drawn, saved as
     // build/artefacts/screens/<name>.png.
     QImage screenshot(const QString &name);
@@ -149,6 +155,13 @@ public:
     // unpainted window); the screen as seen then in `screen`. False after
     // 30 s.
     static bool waitForDrawn(const QString &window, QImage *screen = nullptr);
+    // The same for a window mapped over others, given the screen as it was
+    // before: without a compositing manager such a window shows what lay
+    // beneath it (which is not black) until its own first frame reaches the
+    // screen, and a swapped frame can take seconds more to get there on a
+    // busy machine. True once most of its area differs from `beneath`;
+    // false after 30 s.
+    static bool waitForDrawnOver(const QString &window, const QImage &beneath);
     // The same once something drawn inside the main window that no log line
     // announces (a popup, a sheet, a confirmation) has come or gone: the
     // shot differs from `before` in more than a focus ring's worth of

@@ -67,18 +67,21 @@ void seedLargeLibrary(ModelContext &context)
 // The library is seeded without a search index, as a new or migrated store
 // is, so the launch also catches the index up (away from the GUI thread)
 // while the screens open. Every read of the library is off the GUI thread,
-// and a chosen destination's items are made a slice per frame.
-// Off while stalls are left on a loaded machine: the split view, made at
-// once when the library opens (105-115 ms of processor time now and then),
-// and a first text layout that loads its font's glyphs and fallback fonts.
-TEST(LargeLibraryProgram, DISABLED_TheMainScreensOpenWithoutBlockingTheGuiThread)
+// and a chosen destination's items are made a slice per frame, as the split
+// view itself is at launch.
+TEST(LargeLibraryProgram, TheMainScreensOpenWithoutBlockingTheGuiThread)
 {
-    ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});
+    ScreenProgram program(
+        {QStringLiteral("com.norrik.Corvane.Sidebar"), QStringLiteral("com.norrik.Corvane.InputFinishesLoading")});
     QElapsedTimer seeding;
     seeding.start();
     program.seed(seedLargeLibrary);
     std::cout << "seeded " << kTranscripts << " transcripts in " << seeding.elapsed() << " ms\n";
     ASSERT_TRUE(program.start());
+    // Home, the first screen, is made a slice per frame too: a shortcut
+    // pressed before it shows would make the rest of it at once, which is
+    // not the screen the shortcut opens. A person starts once they see it.
+    ASSERT_TRUE(program.waitForShown(QStringLiteral("homeRecents")));
 
     struct Screen
     {

@@ -69,6 +69,8 @@ QImage panelAt(double opacity, bool dark, const QString &name)
     });
     if (!program.start())
         return {};
+    // The panel opens over the main window.
+    const QImage beneath = TestDisplay::grabScreen();
     program.press(QStringLiteral("ctrl+shift+l"));
     const QString window = program.waitForWindow(QStringLiteral("^Live Captions$"));
     EXPECT_FALSE(window.isEmpty()) << program.log().toStdString();
@@ -81,6 +83,7 @@ QImage panelAt(double opacity, bool dark, const QString &name)
             QStringLiteral("live_captions_prereq_skipped {\"reason\":\"model_installed\"}")))
             << ProgramAnalytics::events(program).join(u'\n').toStdString();
     }
+    EXPECT_TRUE(ScreenProgram::waitForDrawnOver(window, beneath)) << "the panel's frames never reached the screen";
     return program.screenshot(name, window).copy(TestDisplay::geometry(window));
 }
 
