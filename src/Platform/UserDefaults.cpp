@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvane {
@@ -128,6 +129,22 @@ bool parseJsonSettings(const QByteArray &bytes, QSettings::SettingsMap &map)
     return true;
 }
 
+// Reads up to one byte past the cap a piece at a time: one read of the whole
+// cap would reserve its 16 MB (twice that while it grows) for a file of a few
+// kilobytes, every time the settings are read.
+QByteArray readCapped(QIODevice &device)
+{
+    constexpr qint64 kPiece = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() <= kMaxSettingsBytes) {
+        const QByteArray piece = device.read(std::min(kPiece, kMaxSettingsBytes + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
+}
+
 // QSettings opens the file itself (at start-up and whenever the file changed
 // on disk); what it opened is read only when it is a regular file, and never
 // past the cap, so a name that links to a device cannot fill memory.
@@ -135,7 +152,7 @@ bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
 {
     if (const auto *file = qobject_cast<QFile *>(&device); file && !RegularFile::isRegularFile(file->handle()))
         return false;
-    const QByteArray bytes = device.read(kMaxSettingsBytes + 1);
+    const QByteArray bytes = readCapped(device);
     if (bytes.size() > kMaxSettingsBytes)
         return false;
     return parseJsonSettings(bytes, map);

@@ -12,6 +12,7 @@
 #include "Corvane/Automation/AutomationHost.h"
 #include "Corvane/QmlModules/QmlModules.h"
 #include "Platform/Diagnostics/GuiStallWatchdog.h"
+#include "Platform/Diagnostics/HeapTrim.h"
 #include "Platform/Localization/Translations.h"
 #include "Corvane/DesignSystem/DesignSystemEngine.h"
 #include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
@@ -34,8 +35,10 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 
+#include <chrono>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -265,6 +268,16 @@ int main(int argc, char *argv[])
                                      root->dropTarget()->dropUrls(files);
                              });
                      });
+
+    // Start-up frees much of what it made (the library's first reads, the
+    // screens' compilation, the first frames' scratch); once it has settled,
+    // those pages go back to the system instead of staying in the allocator
+    // for a window that may stay idle for hours.
+    QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &app] {
+        using namespace std::chrono_literals;
+        if (boot.state() == Corvane::AppBoot::State::ready)
+            QTimer::singleShot(5s, &app, [] { Corvane::HeapTrim::returnFreePages(); });
+    });
 
     // The program tests ask for a report of every time the GUI thread is kept
     // from its event loop for longer than they allow, and of every wait that

@@ -13,6 +13,15 @@ Popup {
     id: sheet
 
     required property LanguagePickerModel model
+    // The rows (each with a flag from a colour emoji font) are made the first
+    // time the sheet shows and kept from then on: until a person asks for the
+    // list they would only hold memory.
+    property bool wasShown: false
+
+    onVisibleChanged: {
+        if (sheet.visible)
+            sheet.wasShown = true
+    }
 
     modal: true
     focus: true
@@ -125,7 +134,7 @@ Popup {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: sheet.model.languages
+            model: sheet.wasShown ? sheet.model.languages : null
             ScrollBar.vertical: ScrollBar {}
 
             delegate: ItemDelegate {
