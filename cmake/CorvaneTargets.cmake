@@ -10,13 +10,19 @@
 #       stay out of every other target.
 #
 #   corvane_add_tests(<Name> LABELS <labels>... [RECURSE] [LIBS <targets>...]
-#                     [RESOURCE_LOCK <name> | LOCKED_TESTS <regex>] [ENVIRONMENT <VAR=value>...])
+#                     [RESOURCE_LOCK <name> | LOCKED_TESTS <regex> [CLIPBOARD_TESTS <regex>]]
+#                     [ENVIRONMENT <VAR=value>...])
 #       Test executable test_<name> from the calling folder, linked with the test
 #       support library (its own main), each GoogleTest case registered with CTest
 #       and labelled. RESOURCE_LOCK makes every test of it take the lock;
 #       LOCKED_TESTS only the tests whose names match (they take the
 #       "desktop-session" resource). "desktop-session" is no lock: each of its
 #       tests gets a desktop of its own (CORVANE_DESKTOP_SESSION_TEST_PROPERTIES).
+#       CLIPBOARD_TESTS: of the others (those on the run's shared display), the
+#       ones whose names match put something on the display's clipboard and read
+#       it back; they take the "test-display-clipboard" lock, one at a time
+#       (TestMain fails a test on the shared display that owns the clipboard
+#       without it).
 #
 #   corvane_add_test_folder(<Program> LABELS <labels>... [RECURSE] [LIBS <targets>...]
 #                           [RESOURCE_LOCK <name>] [ENVIRONMENT <VAR=value>...])
@@ -164,7 +170,7 @@ set(CORVANE_DESKTOP_SESSION_TEST_PROPERTIES
 function(corvane_add_tests name)
   # RESOURCE_LOCK names a resource shared by the whole test run (a well-known
   # D-Bus name, the X root window) so ctest never runs two of its tests at once.
-  cmake_parse_arguments(ARG "RECURSE" "RESOURCE_LOCK;LOCKED_TESTS" "LABELS;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "RESOURCE_LOCK;LOCKED_TESTS;CLIPBOARD_TESTS" "LABELS;LIBS;ENVIRONMENT" ${ARGN})
   string(TOLOWER "${name}" lower)
   _corvane_collect_sources(sources ${ARG_RECURSE})
   _corvane_add_test_executable(test_${lower} ${sources})
@@ -213,8 +219,18 @@ function(corvane_add_tests name)
       "      LABELS \"${ARG_LABELS};${CORVANE_DESKTOP_TEST_LABEL}\")\n"
       "  else()\n"
       "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${windows_environment}\")\n"
-      "  endif()\n"
-      "endforeach()\n")
+      "  endif()\n")
+    # The X clipboard is one per display: two tests that set it and read it
+    # back take it from each other (and a test that set it and ended leaves it
+    # empty), so those on the shared display take turns.
+    if(ARG_CLIPBOARD_TESTS)
+      file(APPEND "${locks_file}"
+        "  if(NOT test MATCHES \"${ARG_LOCKED_TESTS}\" AND test MATCHES \"${ARG_CLIPBOARD_TESTS}\")\n"
+        "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK test-display-clipboard\n"
+        "      ENVIRONMENT_MODIFICATION CORVANE_TEST_CLIPBOARD=set:locked)\n"
+        "  endif()\n")
+    endif()
+    file(APPEND "${locks_file}" "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${locks_file}")
   endif()
 endfunction()

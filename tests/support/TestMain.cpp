@@ -7,6 +7,7 @@
 // test that shows windows without one (CORVANE_TEST_DISPLAY=windows) shows
 // them on the run's second display when there is one.
 #include "support/PrivateDesktop.h"
+#include "support/SharedClipboardCheck.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -14,6 +15,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -49,7 +53,20 @@ int main(int argc, char **argv)
         QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
 
         ::testing::InitGoogleTest(&argc, argv);
+        Corvane::Testing::SharedClipboardCheck *clipboardCheck = nullptr;
+        if (Corvane::Testing::SharedClipboardCheck::isNeeded(desktop != nullptr)) {
+            auto check = std::make_unique<Corvane::Testing::SharedClipboardCheck>();
+            clipboardCheck = check.get();
+            ::testing::UnitTest::GetInstance()->listeners().Append(check.release()); // the list owns it
+        }
         result = RUN_ALL_TESTS();
+        for (const std::string &test : clipboardCheck ? clipboardCheck->offenders() : std::vector<std::string>{}) {
+            std::fprintf(stderr,
+                         "%s ended owning the clipboard of a display other tests share, which they race for: "
+                         "\"Clipboard\" in its name makes them take turns (CLIPBOARD_TESTS)\n",
+                         test.c_str());
+            result = 1;
+        }
     }
     desktop.reset();
     return result;

@@ -29,8 +29,9 @@ namespace Corvane::Testing {
     program.press(QStringLiteral("Tab"));
     program.press(QStringLiteral("space"));
     // The 12 segments (one ignored) make 13 blocks: paragraphs, two markers,
-    // two take breaks.
-    return step(QStringLiteral("Built 13 blocks from 12 segments"));
+    // two take breaks. The page is made a slice at a time after that: the
+    // next click waits for a frame that shows its text (and its toolbar).
+    return step(QStringLiteral("Built 13 blocks from 12 segments")) && program.waitForShown(QStringLiteral("paragraphRow"));
 }
 
 } // namespace Corvane::Testing

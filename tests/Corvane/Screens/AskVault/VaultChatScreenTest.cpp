@@ -335,19 +335,20 @@ TEST_F(VaultChatScreen, ClearHistoryDeletesTheConversation)
     viewModel->clearHistory();
     EXPECT_EQ(viewModel->messages()->count(), 0);
     EXPECT_EQ(resets.count(), 0);
-
-    viewModel->copyText(QStringLiteral("copied answer"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied answer"));
 }
 
 // A message's copy item replaces the whole clipboard with the message as
 // stored: an answer keeps its "[1]" markers and its markup as written, not
-// the text the bubble draws.
+// the text the bubble draws. ("Clipboard" in its name makes the tests that
+// use the display's clipboard take turns.)
 TEST_F(VaultChatScreen, CopyingAMessagePutsExactlyItsStoredTextOnTheClipboard)
 {
     server.route("POST", QStringLiteral("/v1/chat/completions"), citingAnswer());
     auto *viewModel = fixture.makeViewModel<VaultChatViewModel>(QStringLiteral("askVault"));
     ASSERT_NE(viewModel, nullptr);
+    viewModel->copyText(QStringLiteral("copied answer"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied answer"));
+
     viewModel->ask(QStringLiteral("When is the budget review?"));
     waitUntilIdle(*viewModel);
     RowListModel &messages = *viewModel->messages();

@@ -507,7 +507,13 @@ TEST(SpeakerNamesScreens, TheSpeakersPaneInTheSettingsWindowWithItsEditSheetAndN
                 [&] { return suggest->contactsStatus() == SpeakerNameSuggestViewModel::ContactsStatus::Granted; }));
             QSignalSpy finished(suggest, &SpeakerNameSuggestViewModel::searchFinished);
             suggest->setContactsQuery(QStringLiteral("ada"));
-            ASSERT_TRUE(finished.wait(5000));
+            // The search starts a pause after the typing and takes some 10 ms
+            // of a worker; under the suite's load the process can get no time
+            // for seconds (a run that failed at 5 s searched once its wait was
+            // over), so this waits as long as the suite's settle() does.
+            const bool searched = finished.wait(10'000);
+            ASSERT_TRUE(searched) << (suggest->isBusy() ? "the search started and did not come back"
+                                                        : "the search never started");
             ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.item(QStringLiteral("nameSuggestContact")) != nullptr; }));
         }
         const QImage image = fixture.grab(QString::fromLatin1(row.name));

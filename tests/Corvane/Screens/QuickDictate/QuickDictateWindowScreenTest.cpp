@@ -531,7 +531,9 @@ TEST(QuickDictateWindowScreen, TheBannerWrapsInsideTheWindow)
 
 // A failed paste leaves its reason in the footer beside the key hint: the
 // reason wraps in the room the hint leaves it, and neither covers the other.
-TEST(QuickDictateWindowScreen, TheFailureReasonAndTheKeyHintShareTheFooter)
+// The window keeps the unpasted text on the display's clipboard, so the test
+// takes its turn there with the others that use it.
+TEST(QuickDictateWindowScreen, TheReasonTheTextIsKeptOnTheClipboardAndTheKeyHintShareTheFooter)
 {
     const std::vector<WindowShot> rows{
         {"quick-dictate-failed-480x200-light", {480, 200}, ScreenFixture::Scheme::light},

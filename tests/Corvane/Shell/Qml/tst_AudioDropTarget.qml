@@ -24,12 +24,21 @@ Item {
         }
     }
 
+    // The drop target is done with a drop once it says so: a pipeline has
+    // been given a file before its transcript is saved and its toast shown.
+    SignalSpy {
+        id: finished
+        target: DropFixture.target
+        signalName: "idle"
+    }
+
     TestCase {
         name: "AudioDropTarget"
         when: windowShown
 
         function init() {
             DropFixture.reset()
+            finished.clear()
         }
 
         function test_droppedFilesAreTranscribedInTurn() {
@@ -41,9 +50,11 @@ Item {
 
             const notes = Qt.resolvedUrl("tst_AudioDropTarget.qml")
             verify(target.take([notes, wav, m4a], [], null, ""))
-            tryCompare(DropFixture, "titles", ["Standup", "Review notes"])
+            finished.wait()
+            compare(DropFixture.titles, ["Standup", "Review notes"], "one after the other, in the order of the drop")
             compare(DropFixture.paths[0], wav.toString().replace("file://", ""), "read where it lies")
-            tryCompare(toast.viewModel, "kind", DropResultToastViewModel.Success)
+            // The last file's outcome: the first one's came before it.
+            compare(toast.viewModel.kind, DropResultToastViewModel.Success)
             compare(toast.viewModel.filename, "Review notes.m4a")
             const title = findChild(toast, "toastTitle")
             compare(title.text, "dropTarget.toast.success.title")
@@ -56,8 +67,8 @@ Item {
             const bytes = DropFixture.bytesOf(wav)
             verify(bytes.byteLength > 1000)
             verify(target.take([], ["text/plain", "audio/wav"], format => bytes, ""))
-            tryVerify(() => DropFixture.titles.length === 1)
-            compare(DropFixture.titles[0], "Imported Recording")
+            finished.wait()
+            compare(DropFixture.titles, ["Imported Recording"])
             verify(DropFixture.paths[0].startsWith(DropFixture.copyFolder() + "/"), DropFixture.paths[0])
             compare(String(new Uint8Array(DropFixture.firstBytesRun(0).slice(0, 4))),
                     String(new Uint8Array(bytes.slice(0, 4))), "the pipeline read the dropped bytes")
