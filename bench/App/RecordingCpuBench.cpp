@@ -4,10 +4,11 @@
 // over a profile of its own: settled on Home, its idle share measured; then
 // a memo started from Home's record button, recording the private PulseAudio
 // server's virtual microphone while espeak-ng speech plays into it, and its
-// share measured over the same span. Idle and recording thus alternate
-// (A B A B …) and see the same load. The share is user and system time over
-// wall time (100 % is one core). Prints median, min–max and n of both and of
-// their ratio pair by pair, with the load.
+// share measured over the same span; then the window minimised while it
+// goes on recording (aim: at most 5 %), measured again. Idle and recording
+// thus alternate (A B A B …) and see the same load. The share is user and
+// system time over wall time (100 % is one core). Prints median, min–max and
+// n of each and of their ratio to idle pair by pair, with the load.
 //
 //   bench/support/with-test-services.sh build/bench/App/bench_recording_cpu
 //
@@ -18,6 +19,7 @@
 #include "support/PulseFixture.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
+#include "support/TestDisplay.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/Screens/VoiceMemoProgramSteps.h"
 
@@ -91,6 +93,7 @@ struct Shares
 {
     double idle = 0;
     double recording = 0;
+    double minimised = 0;
 };
 
 std::optional<Shares> measureOnce(PulseFixture &pulse, const PulseFixture::Microphone &microphone,
@@ -109,6 +112,13 @@ std::optional<Shares> measureOnce(PulseFixture &pulse, const PulseFixture::Micro
     auto player = pulse.play(speech, microphone.feedSinkName);
     QTest::qWait(int(std::chrono::milliseconds(kSettle).count()));
     const std::optional<double> recording = processorShare(pid, kSpan);
+    // Minimised, nothing of the booth can be seen: what remains is the
+    // recording itself.
+    TestDisplay::xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), program.mainWindow()});
+    QTest::qWait(int(std::chrono::milliseconds(kSettle).count()));
+    const std::optional<double> minimised = processorShare(pid, kSpan);
+    TestDisplay::activate(program.mainWindow());
+    QTest::qWait(int(std::chrono::milliseconds(kSettle).count()));
     if (hold.count() > 0) {
         QTextStream(stdout) << "the booth records in process " << pid << " for " << hold.count() << " s\n";
         QTest::qWait(int(std::chrono::milliseconds(hold).count()));
@@ -116,9 +126,9 @@ std::optional<Shares> measureOnce(PulseFixture &pulse, const PulseFixture::Micro
     if (player)
         player->kill();
     VoiceMemoProgramSteps::finishMemo(program);
-    if (!recording)
+    if (!recording || !minimised)
         return std::nullopt;
-    return Shares{*idle, *recording};
+    return Shares{*idle, *recording, *minimised};
 }
 
 void RecordingVoiceMemoBooth(benchmark::State &state)
@@ -147,6 +157,7 @@ void RecordingVoiceMemoBooth(benchmark::State &state)
     }
     const auto hold = std::chrono::seconds(qEnvironmentVariableIntValue("CORVANE_BENCH_HOLD"));
     PairedRuns runs(QStringLiteral("recording"), QStringLiteral("idle"), QStringLiteral("% of a core"));
+    PairedRuns hidden(QStringLiteral("minimised"), QStringLiteral("idle"), QStringLiteral("% of a core"));
     for (auto _ : state) {
         const int n = pairs();
         for (int i = 0; i < n; ++i) {
@@ -156,11 +167,14 @@ void RecordingVoiceMemoBooth(benchmark::State &state)
                 return;
             }
             runs.add(shares->recording, shares->idle);
+            hidden.add(shares->minimised, shares->idle);
             QTextStream(stdout) << "pair " << (i + 1) << ": recording " << QString::number(shares->recording, 'f', 1)
-                                << " %, idle " << QString::number(shares->idle, 'f', 1) << " %" << Qt::endl;
+                                << " %, minimised " << QString::number(shares->minimised, 'f', 1) << " %, idle "
+                                << QString::number(shares->idle, 'f', 1) << " %" << Qt::endl;
         }
     }
     runs.report(state);
+    hidden.report(state, "minimised_");
 }
 
 } // namespace

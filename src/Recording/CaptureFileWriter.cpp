@@ -36,7 +36,11 @@ bool CaptureFileWriter::open(const QString &path, const AacFileWriter::Options &
 {
     m_path = path;
     m_sampleRate = options.sampleRate;
-    if (!m_writer.open(path, options)) {
+    // Encoded as it is captured, for as long as the capture runs: the
+    // encoder's quick allocation keeps a recording's cost low.
+    AacFileWriter::Options live = options;
+    live.quickEncoding = true;
+    if (!m_writer.open(path, live)) {
         m_error = m_writer.errorString();
         return false;
     }

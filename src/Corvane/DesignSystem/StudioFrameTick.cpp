@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +26,25 @@ QHash<int, std::shared_ptr<Beat>> &beats()
 {
     static QHash<int, std::shared_ptr<Beat>> all;
     return all;
+}
+
+// Whether what `tick` moves can be seen: false while the window of the item
+// it belongs to is minimised, or shown but not exposed. A tick outside any
+// window (a view model's, a test's item never shown) always triggers.
+bool onScreen(const StudioFrameTick *tick)
+{
+    for (const QObject *owner = tick->parent(); owner; owner = owner->parent()) {
+        const auto *item = qobject_cast<const QQuickItem *>(owner);
+        if (!item)
+            continue;
+        const QQuickWindow *window = item->window();
+        if (!window)
+            return true;
+        if (window->windowStates().testFlag(Qt::WindowMinimized))
+            return false;
+        return !window->isVisible() || window->isExposed();
+    }
+    return true;
 }
 
 } // namespace
@@ -80,7 +101,7 @@ void StudioFrameTick::join()
             for (StudioFrameTick *tick : std::as_const(held->ticks))
                 round.append(tick);
             for (const QPointer<StudioFrameTick> &tick : std::as_const(round)) {
-                if (tick && held->ticks.contains(tick.data()))
+                if (tick && held->ticks.contains(tick.data()) && onScreen(tick.data()))
                     Q_EMIT tick->triggered();
             }
         });

@@ -6,7 +6,10 @@
 // same frame and the window draws once per tick. An Animation instead asks
 // for every frame the display can show, and the whole window is drawn each
 // time (on a software rasteriser that is most of a core). The shared timer
-// runs only while some tick of its interval runs. GUI thread.
+// runs only while some tick of its interval runs. A tick in a window that
+// is minimised (or shown but not exposed) does not trigger until the window
+// shows again: nothing it would move can be seen, and the recording or the
+// captions it follows go on. GUI thread.
 //
 //   StudioFrameTick { running: meter.visible; onTriggered: meter.sample() }
 

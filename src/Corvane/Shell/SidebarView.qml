@@ -174,8 +174,14 @@ Pane {
                                         contentItem: StudioJobProgressItem {
                                             progress: 0
                                             filename: recordingRow.title
-                                            status: recordingRow.status
+                                            // Its clock turns on the live step, in
+                                            // the frame a recording screen draws anyway.
+                                            status: rowStatus.shown
                                             isIndeterminate: true
+                                            StudioSteppedText {
+                                                id: rowStatus
+                                                value: recordingRow.status
+                                            }
                                         }
                                     }
                                     SidebarIconButton {

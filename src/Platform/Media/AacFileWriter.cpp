@@ -109,7 +109,12 @@ bool AacFileWriter::open(const QString &path, const Options &options)
     m_codec->time_base = AVRational{1, options.sampleRate};
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
         m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((rc = avcodec_open2(m_codec, encoder, nullptr)) < 0) {
+    AVDictionary *encoderOptions = nullptr;
+    if (options.quickEncoding)
+        av_dict_set(&encoderOptions, "aac_coder", "fast", 0);
+    rc = avcodec_open2(m_codec, encoder, &encoderOptions);
+    av_dict_free(&encoderOptions);
+    if (rc < 0) {
         fail(QStringLiteral("could not open the AAC encoder"), rc);
         close();
         return false;

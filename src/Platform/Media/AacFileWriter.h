@@ -31,6 +31,10 @@ public:
         // Bits per second; 0 lets the encoder pick its default for the rate.
         int64_t bitRate = 0;
         std::chrono::milliseconds fragmentDuration{500};
+        // The encoder's quick bit allocation instead of its thorough search:
+        // about half the processor time, for audio encoded while it is
+        // recorded, where the encoder runs for as long as the capture does.
+        bool quickEncoding = false;
     };
 
     AacFileWriter();

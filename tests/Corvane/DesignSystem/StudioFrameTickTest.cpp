@@ -1,10 +1,13 @@
 // The shared tick: ticks of one interval fire together (one frame for all
-// they move), the shared timer runs only while some tick runs, and a handler
-// may stop or destroy ticks of the round it is in.
+// they move), the shared timer runs only while some tick runs, a handler
+// may stop or destroy ticks of the round it is in, and a tick in a
+// minimised window rests.
 #include "Corvane/DesignSystem/StudioFrameTick.h"
 
 #include "support/RunTask.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -103,4 +106,39 @@ TEST(StudioFrameTick, AHandlerMayStopOrDestroyTicksOfItsRound)
     EXPECT_EQ(secondTicks, 0);
     EXPECT_EQ(thirdTicks, 0);
     EXPECT_EQ(StudioFrameTick::runningTimers(), 0);
+}
+
+TEST(StudioFrameTick, RestsWhileItsWindowIsMinimised)
+{
+    QQuickWindow window;
+    window.resize(120, 80);
+    // The tick belongs to an item of the window, as one declared in QML does.
+    auto *item = new QQuickItem(window.contentItem());
+    auto *tick = new StudioFrameTick(item);
+    StudioFrameTick outside; // in no window: never held back
+    int ticks = 0;
+    int outsideTicks = 0;
+    QObject::connect(tick, &StudioFrameTick::triggered, [&] { ++ticks; });
+    QObject::connect(&outside, &StudioFrameTick::triggered, [&] { ++outsideTicks; });
+    tick->setInterval(5);
+    outside.setInterval(5);
+    tick->setRunning(true);
+    outside.setRunning(true);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.isExposed() && ticks > 0; }, 5s));
+
+    window.setWindowStates(Qt::WindowMinimized);
+    settle();
+    const int whileMinimised = ticks;
+    const int outsideBefore = outsideTicks;
+    ASSERT_TRUE(waitUntil([&] { return outsideTicks >= outsideBefore + 5; }, 5s));
+    EXPECT_EQ(ticks, whileMinimised) << "a minimised window's tick triggered";
+    EXPECT_TRUE(tick->isRunning()) << "it keeps its place on the shared timer";
+
+    window.setWindowStates(Qt::WindowNoState);
+    window.show();
+    EXPECT_TRUE(waitUntil([&] { return ticks > whileMinimised; }, 5s)) << "it ticks again once the window shows";
+    tick->setRunning(false);
+    outside.setRunning(false);
+    settle();
 }

@@ -29,31 +29,38 @@ std::vector<float> sine(double seconds, double frequency = 440, double amplitude
 
 TEST(AacFileWriter, WritesAacMono44100OfTheRightLength)
 {
-    TempDir dir;
-    const QString path = dir.filePath(QStringLiteral("tone.m4a"));
-    AacFileWriter writer;
-    ASSERT_TRUE(writer.open(path)) << writer.errorString().toStdString();
-    const auto samples = sine(3.0);
-    // Odd chunk sizes, as a capture delivers them.
-    for (std::size_t offset = 0; offset < samples.size(); offset += 1777)
-        ASSERT_TRUE(writer.write(samples.data() + offset, std::min<std::size_t>(1777, samples.size() - offset)));
-    EXPECT_NEAR(writer.secondsWritten(), 3.0, 1e-9);
-    ASSERT_TRUE(writer.finish()) << writer.errorString().toStdString();
-    EXPECT_TRUE(writer.finish()) << "a second finish returns the first result";
-    // A recording is readable by its owner only, whatever the umask.
-    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // With the encoder's thorough search, and with the quick allocation a
+    // live capture uses: the same length, format and level.
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick encoding" : "thorough encoding");
+        TempDir dir;
+        const QString path = dir.filePath(QStringLiteral("tone.m4a"));
+        AacFileWriter writer;
+        AacFileWriter::Options options;
+        options.quickEncoding = quick;
+        ASSERT_TRUE(writer.open(path, options)) << writer.errorString().toStdString();
+        const auto samples = sine(3.0);
+        // Odd chunk sizes, as a capture delivers them.
+        for (std::size_t offset = 0; offset < samples.size(); offset += 1777)
+            ASSERT_TRUE(writer.write(samples.data() + offset, std::min<std::size_t>(1777, samples.size() - offset)));
+        EXPECT_NEAR(writer.secondsWritten(), 3.0, 1e-9);
+        ASSERT_TRUE(writer.finish()) << writer.errorString().toStdString();
+        EXPECT_TRUE(writer.finish()) << "a second finish returns the first result";
+        // A recording is readable by its owner only, whatever the umask.
+        EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    const auto info = probeAudio(path);
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->codec, QStringLiteral("aac"));
-    EXPECT_EQ(info->sampleRate, 44100);
-    EXPECT_EQ(info->channels, 1);
-    EXPECT_NEAR(info->durationSeconds, 3.0, 0.1);
-    const auto decoded = decodeAudio(path);
-    ASSERT_TRUE(decoded);
-    EXPECT_NEAR(double(decoded->size()) / 44100.0, 3.0, 0.1);
-    EXPECT_NEAR(rmsBetween(*decoded, 0.5, 2.5), 0.5 / std::sqrt(2.0), 0.05);
+        const auto info = probeAudio(path);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->codec, QStringLiteral("aac"));
+        EXPECT_EQ(info->sampleRate, 44100);
+        EXPECT_EQ(info->channels, 1);
+        EXPECT_NEAR(info->durationSeconds, 3.0, 0.1);
+        const auto decoded = decodeAudio(path);
+        ASSERT_TRUE(decoded);
+        EXPECT_NEAR(double(decoded->size()) / 44100.0, 3.0, 0.1);
+        EXPECT_NEAR(rmsBetween(*decoded, 0.5, 2.5), 0.5 / std::sqrt(2.0), 0.05);
+    }
 }
 
 TEST(AacFileWriter, ReplacesAFileLeftAtTheSameName)

@@ -19,9 +19,12 @@ RowLayout {
 
     required property var player
 
+    // The length shown; a page that keeps the bar while it is hidden can hold
+    // it still there (a hidden text that changes still has the window drawn).
+    property real duration: bar.player.totalDuration
     readonly property real clampedPosition: Math.min(Math.max(bar.player.playbackPosition, 0), 1)
-    readonly property string elapsedText: ReadingFormat.time(bar.clampedPosition * bar.player.totalDuration)
-    readonly property string totalText: ReadingFormat.time(bar.player.totalDuration)
+    readonly property string elapsedText: ReadingFormat.time(bar.clampedPosition * bar.duration)
+    readonly property string totalText: ReadingFormat.time(bar.duration)
     readonly property bool hasWaveform: bar.peakCount(bar.player.waveformPeaks) > 0
 
     spacing: 12

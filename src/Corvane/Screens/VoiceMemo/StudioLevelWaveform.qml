@@ -42,8 +42,13 @@ Item {
     property real held: 0
 
     onLevelChanged: {
-        if (sampler.running)
-            wave.reported.push(Math.max(0, Math.min(1, wave.level)))
+        if (!sampler.running)
+            return
+        wave.reported.push(Math.max(0, Math.min(1, wave.level)))
+        // A tick draws the newest barsPerTick and the level before them;
+        // while the window is minimised no tick comes, and no more is kept.
+        if (wave.reported.length > wave.barsPerTick + 1)
+            wave.reported.shift()
     }
 
     function sample() {

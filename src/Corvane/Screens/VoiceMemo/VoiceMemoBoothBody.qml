@@ -102,7 +102,11 @@ StudioBoothShell {
                     objectName: "boothClock"
                     font: StudioFont.mono(22)
                     color: StudioPalette.text
-                    text: booth.viewModel.elapsedText
+                    text: boothClock.shown
+                    StudioSteppedText {
+                        id: boothClock
+                        value: booth.viewModel.elapsedText
+                    }
                 }
             }
             StudioLevelWaveform {

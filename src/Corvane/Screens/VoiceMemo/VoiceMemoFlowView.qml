@@ -28,7 +28,11 @@ StudioScreen {
             visible: screen.viewModel.screen === VoiceMemoFlowViewModel.Active
             font: StudioFont.mono(13)
             color: StudioPalette.textDim
-            text: screen.viewModel.elapsedText
+            text: flowClock.shown
+            StudioSteppedText {
+                id: flowClock
+                value: screen.viewModel.elapsedText
+            }
         }
     ]
 

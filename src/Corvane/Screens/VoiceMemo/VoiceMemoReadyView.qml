@@ -49,7 +49,9 @@ Rectangle {
             objectName: "readySummary"
             font: StudioFont.sans(13)
             color: StudioPalette.textDim
-            text: ready.viewModel.elapsedText
+            // Hidden while the memo records, it follows no clock: a hidden
+            // text that changes has the window drawn again.
+            text: (ready.visible ? ready.viewModel.elapsedText : "")
                   //% "%n take(s)"
                   + " · " + qsTrId("voiceMemo.ready.summary.takes", ready.viewModel.takes.count)
                   //% "%n marker(s)"
@@ -79,6 +81,7 @@ Rectangle {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
                 player: ready.viewModel
+                duration: ready.visible ? ready.viewModel.totalDuration : 0
             }
         }
 
