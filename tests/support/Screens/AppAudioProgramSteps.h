@@ -11,6 +11,7 @@
 //   AppAudioProgramSteps::startPodcastCapture(program);
 
 #include "support/PulseFixture.h"
+#include "support/Screens/HomeProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 
 #include <QDir>
@@ -75,9 +76,9 @@ inline std::unique_ptr<QProcess> playAsPodcast(PulseFixture &pulse, const QStrin
 // records it too: the session's PulseAudio server has a microphone), and Start.
 inline void startPodcastCapture(ScreenProgram &program, bool withMicrophone = false)
 {
-    // Home lays its tiles out again once the permission answers arrive: a
-    // click before that lands on another tile.
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("status(screenRecording) -> "))) << program.log().toStdString();
+    HomeProgramSteps::waitForTiles(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.click(appAudioTile);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("loadAppAudioApps: fetched"))) << program.log().toStdString();
     program.click(firstAppCell);

@@ -14,6 +14,7 @@
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 #include "support/Screens/RecordingProgramSteps.h"
+#include "support/Screens/HomeProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 
 #include <QFile>
@@ -92,9 +93,9 @@ inline std::optional<QString> storedNotes(const ScreenProgram &program)
 // Home's Zoom tile (with a StandInZoom running) starts the capture.
 inline void startMeeting(ScreenProgram &program, QPoint zoomTile = homeZoomTile)
 {
-    // Home lays its tiles out again once the permission answers arrive (a
-    // banner may show above them): a click before that lands on another tile.
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("status(screenRecording) -> "))) << program.log().toStdString();
+    HomeProgramSteps::waitForTiles(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.click(zoomTile);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Home action: recordZoom"))) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Started meeting capture"))) << program.log().toStdString();

@@ -90,13 +90,18 @@ ScreenProgram::ScreenProgram(QStringList debugCategories)
     : m_program(std::make_unique<CorvaneProcess>(QStringLiteral(CORVANE_PROGRAM), m_home))
 {
     // The live engine's passes too: a test waits on them rather than the
-    // clock for words to be heard (support/Screens/SpokenSentences.h).
+    // clock for words to be heard (support/Screens/SpokenSentences.h); and
+    // Home's, which says when its tiles are laid out for good.
     m_logRules = QStringList{QStringLiteral("com.norrik.Corvane.Sidebar.debug=true"),
+                             QStringLiteral("com.norrik.Corvane.Home.debug=true"),
                              QStringLiteral("com.norrik.Corvane.Startup.debug=true"),
                              QStringLiteral("com.norrik.Corvane.SpeechStreamTranscriber.debug=true")};
     for (const QString &category : debugCategories)
         m_logRules << category + QStringLiteral(".debug=true");
     m_program->setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"), m_logRules.join(QLatin1Char(';')));
+    // Home is made a slice per frame after the window shows: its tiles are
+    // clicked once a frame has them (support/Screens/MeetingProgramSteps.h).
+    markFirstFrames({QStringLiteral("homeTiles")});
     // A lower threshold for a measurement (CORVANE_TEST_GUI_STALL_MS) lists
     // the shorter blocks too; the tests' verdicts are meant at the kit's own.
     bool lowered = false;

@@ -604,6 +604,8 @@ void HomeViewModel::refreshPermissions()
         const PermissionStatus screenStatus = co_await std::move(screen);
         token.throwIfCancelled();
         setScreenRecordingStatus(screenStatus);
+        // The tiles and banners are laid out for these answers from here on.
+        log().debug(u"Home has the permission answers");
     });
 }
 
@@ -799,6 +801,15 @@ void HomeViewModel::refreshTiles()
         const bool comingSoon = isComingSoon(info.action);
         tiles.push_back({&info, comingSoon, comingSoon ? std::nullopt : warningOf(info.action),
                          !comingSoon && m_platformNotRunningHint == info.action});
+    }
+    QStringList shown;
+    for (const Tile &tile : tiles)
+        shown << tile.info->rawValue;
+    if (shown != m_shownTiles) {
+        // Tiles come as the services they need say they can run: a driver
+        // clicks a tile once the row it expects is there.
+        log().debug(u"Home shows its tiles: %1", pub(shown.join(QLatin1Char(','))));
+        m_shownTiles = shown;
     }
     m_tiles.setRows(tileRoles().rows(tiles, [](const Tile &tile) { return tile.info->rawValue; }));
 }

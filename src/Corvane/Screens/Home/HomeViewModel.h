@@ -208,6 +208,7 @@ private:
 
     Services m_services;
     RowListModel m_tiles;
+    QStringList m_shownTiles; // the raw names of the tiles last laid out
     std::unique_ptr<RecordListModel> m_recents;
     LanguagePickerModel m_languagePicker;
     RecordingState m_recordingState = RecordingState::Idle;
