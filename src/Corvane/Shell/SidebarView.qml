@@ -171,17 +171,17 @@ Pane {
                                         //% "Shows the recording on Home"
                                         Accessible.description: qsTrId("sidebar.activeRecordings.openHint")
                                         onClicked: sidebar.viewModel.select("home")
+                                        // Its clock turns on the live step, in
+                                        // the frame a recording screen draws anyway.
+                                        StudioSteppedText {
+                                            id: rowStatus
+                                            value: recordingRow.status
+                                        }
                                         contentItem: StudioJobProgressItem {
                                             progress: 0
                                             filename: recordingRow.title
-                                            // Its clock turns on the live step, in
-                                            // the frame a recording screen draws anyway.
                                             status: rowStatus.shown
                                             isIndeterminate: true
-                                            StudioSteppedText {
-                                                id: rowStatus
-                                                value: recordingRow.status
-                                            }
                                         }
                                     }
                                     SidebarIconButton {
