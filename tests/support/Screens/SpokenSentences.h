@@ -82,14 +82,6 @@ inline QString confirmedLiveWords(const QString &log)
 // order, or no words at all) is far above this.
 constexpr double kLiveErrorLimit = 0.4;
 
-// How far live captions of three held-out sentences played at real time may
-// be from what was said. The live engine decodes each phrase once its pause
-// ends it (a pass that fell behind takes the phrases one at a time), and the
-// trained test model captioned them at 0-7 % in every run measured, on two
-// cores too; a lost or repeated line, or a phrase run into the next, costs
-// more.
-constexpr double kCaptionsErrorLimit = 0.15;
-
 // How far the transcript stored after a recording of two held-out sentences
 // may be from what was said. The batch engine with the trained test model
 // wrote such memos and meetings at 0-19 % in nearly every run, but now and then

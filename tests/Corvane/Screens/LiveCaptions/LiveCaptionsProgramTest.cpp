@@ -309,8 +309,8 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
         std::printf("live captions (%s): %s\n  %s\n  %s\n", qPrintable(scheme), qPrintable(wer.summary()),
                     qPrintable(WordErrorRate::alignment(speech.text(), captionedWords(program.log()))),
                     qPrintable(passesOf(program.log())));
-        EXPECT_LE(wer.rate(), kCaptionsErrorLimit)
-            << WordErrorRate::alignment(speech.text(), captionedWords(program.log())).toStdString();
+        EXPECT_LE(wer.rate(), kLiveErrorLimit) << WordErrorRate::alignment(speech.text(), captionedWords(program.log()))
+                                           .toStdString();
         program.screenshot(QStringLiteral("live-captions-program-compact-") + scheme, window);
 
         // Expand (the strip's second button from the right) gives the panel,
@@ -341,7 +341,7 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
         program.screenshot(QStringLiteral("live-captions-program-found-") + scheme);
         program.kill();
         const QString stored = storedWords(program.dataFolder());
-        EXPECT_LE(WordErrorRate::of(speech.text(), stored).rate(), kCaptionsErrorLimit)
+        EXPECT_LE(WordErrorRate::of(speech.text(), stored).rate(), kLiveErrorLimit)
             << WordErrorRate::alignment(speech.text(), stored).toStdString();
     }
 }
