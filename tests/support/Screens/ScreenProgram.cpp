@@ -99,8 +99,8 @@ ScreenProgram::ScreenProgram(QStringList debugCategories)
     for (const QString &category : debugCategories)
         m_logRules << category + QStringLiteral(".debug=true");
     m_program->setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"), m_logRules.join(QLatin1Char(';')));
-    // Home is made a slice per frame after the window shows: its tiles are
-    // clicked once a frame has them (support/Screens/MeetingProgramSteps.h).
+    // Home's tiles are clicked once a frame has them
+    // (support/Screens/HomeProgramSteps.h).
     markFirstFrames({QStringLiteral("homeTiles")});
     // A lower threshold for a measurement (CORVANE_TEST_GUI_STALL_MS) lists
     // the shorter blocks too; the tests' verdicts are meant at the kit's own.
