@@ -229,7 +229,12 @@ std::unique_ptr<QProcess> PulseFixture::play(const QString &file, const QString 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PULSE_SERVER"), m_address);
     process->setProcessEnvironment(env);
-    QStringList arguments{QStringLiteral("--latency-msec=50"), QStringLiteral("--device=") + sinkName};
+    // Half a second of sound queued in the server: with a short buffer, a
+    // player the scheduler leaves waiting (a busy machine) lets the sink
+    // run dry, and the silence it renders lands in the middle of words, as
+    // no microphone would deliver them. The queue only adds room; playback
+    // still starts at once and runs at real time.
+    QStringList arguments{QStringLiteral("--latency-msec=500"), QStringLiteral("--device=") + sinkName};
     if (!applicationId.isEmpty())
         arguments << QStringLiteral("--property=application.id=") + applicationId
                   << QStringLiteral("--property=application.name=")
