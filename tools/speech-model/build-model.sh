@@ -5,7 +5,10 @@
 #
 # renders the speech, trains in the stages below (each resumes from its last
 # checkpoint when started again), exports the model and packs it as
-# tests/fixtures/speech-model's archive with its SHA-256 sums. CPU only,
+# tests/fixtures/speech-model's archive with its SHA-256 sums. Stages 1-6
+# make the two-block model that reads one sentence at a time; stages 7-10
+# grow its decoder and teach it whole windows of several sentences, and
+# that is the model that is kept. CPU only,
 # fixed seeds (threads make the arithmetic differ in its last bits, so a
 # rebuild is close to the committed file, not identical). Not part of the
 # build or of CI.
@@ -55,8 +58,42 @@ never=100000
   --units words --text-ctx 448 --word-segments --strong-position --guide-weight 2 --padded-short 0.25 \
   --full-every 4 --full-batch 3 --steps 1200 --stop-at 1200 --lr 1e-3 --warmup 30 \
   --encoder-lr-scale 0.5 --eval-every "$never"
+"$python" export.py "$work/run/wordpos/checkpoint.pt" "$work/single.bin"
 
-"$python" export.py "$work/run/wordpos/checkpoint.pt" "$work/ggml-speech-test.en.bin"
+# 7. Two more decoder blocks that start as no-ops (four in all, the export's
+#    silent third one among them), and the letter head the file does not
+#    keep fitted again on the still encoder.
+wide=(--data "$work/data" --threads "$threads" --seed 20261217 --width 160 --heads 5 --audio-layers 4 --text-layers 4)
+[ -f "$work/run/warm/warm.pt" ] || "$python" warmstart.py "$work/single.bin" --data "$work/data" --out "$work/run/warm" \
+  --text-layers 4 --steps 100 --batch 16 --threads "$threads"
+# 8. Word times from the stamps the single-sentence model writes around each
+#    word of the first 2000 clips (the refitted letter head is too poor to
+#    align with); they replace stage 4's.
+if [ ! -f "$work/run/warm/stamps.done" ]; then
+  "$python" align.py --data "$work/data" --stamps "$work/single.bin" --limit 2000 --threads "$threads"
+  touch "$work/run/warm/stamps.done"
+fi
+# 9. The larger decoder on whole windows, the encoder held still: 250 steps
+#    with every second batch four whole 30-second windows, then every third,
+#    on a shorter schedule, up to step 500.
+windows=("${wide[@]}" --out "$work/run/windows" --init "$work/run/warm/warm.pt" --init-decoder --units words \
+  --text-ctx 448 --word-segments --strong-position --guide-weight 2 --padded-short 0.25 --full-batch 4 --lr 5e-4 \
+  --warmup 30 --frozen-encoder-steps "$never" --eval-every "$never" --save-every 25)
+"$python" train.py "${windows[@]}" --full-every 2 --steps 1000 --stop-at 250
+"$python" train.py "${windows[@]}" --full-every 3 --steps 620 --stop-at 500
+# 10. The model that is kept: from step 500 the encoder moves too, at 0.3 of
+#     the rate with its letter CTC at 0.3 (the refitted head is poor and its
+#     loss on whole windows is large), and a stamp after a pause (where a
+#     window's next sentence starts) weighs four times, to the end of the
+#     schedule at step 1100.
+mkdir -p "$work/run/moving"
+[ -f "$work/run/moving/checkpoint.pt" ] || cp "$work/run/windows/checkpoint.pt" "$work/run/moving/checkpoint.pt"
+"$python" train.py "${wide[@]}" --out "$work/run/moving" --init "$work/run/warm/warm.pt" --init-decoder --units words \
+  --text-ctx 448 --word-segments --strong-position --guide-weight 2 --padded-short 0.25 --full-every 2 \
+  --full-batch 4 --steps 1100 --lr 5e-4 --warmup 30 --frozen-encoder-steps 0 --encoder-lr-scale 0.3 \
+  --ctc-weight 0.3 --pause-stamp-weight 4 --eval-every "$never" --save-every 25
+
+"$python" export.py "$work/run/moving/checkpoint.pt" "$work/ggml-speech-test.en.bin"
 fixture="$root/tests/fixtures/speech-model"
 tar -C "$work" --owner=0 --group=0 --mtime=2026-12-17 -cf - ggml-speech-test.en.bin | xz -9e -T1 > "$fixture/ggml-speech-test.en.tar.xz"
 (cd "$work" && sha256sum ggml-speech-test.en.bin) > "$fixture/SHA256SUMS"
