@@ -46,21 +46,49 @@ Item {
 
     // The split view is made the first time it shows and kept from then on:
     // during a first start's onboarding its sidebar and screens would only
-    // take memory.
+    // take memory. It is compiled away from the GUI thread and made a slice
+    // per frame, so the window keeps drawing meanwhile.
     Loader {
         id: mainInterface
         property bool wasShown: false
+        property Component compiled: null
+        readonly property url componentUrl: Qt.resolvedUrl("MainInterface.qml")
         anchors.fill: parent
         active: root.viewModel.showsMainInterface || mainInterface.wasShown
-        visible: root.viewModel.showsMainInterface
-        onActiveChanged: mainInterface.load()
-        Component.onCompleted: mainInterface.load()
+        // Shown once made whole, never half made.
+        visible: root.viewModel.showsMainInterface && mainInterface.status === Loader.Ready
+        asynchronous: true
+        onActiveChanged: mainInterface.compile()
+        Component.onCompleted: mainInterface.compile()
+        Component.onDestruction: {
+            if (mainInterface.compiled)
+                mainInterface.compiled.statusChanged.disconnect(mainInterface.load)
+        }
         onLoaded: mainInterface.wasShown = true
+        function compile() {
+            if (!mainInterface.active || mainInterface.compiled)
+                return
+            mainInterface.compiled = Qt.createComponent(mainInterface.componentUrl, Component.Asynchronous)
+            if (mainInterface.compiled.status === Component.Loading)
+                mainInterface.compiled.statusChanged.connect(mainInterface.load)
+            else
+                mainInterface.load()
+        }
         function load() {
-            if (mainInterface.active && !mainInterface.item)
-                mainInterface.setSource(Qt.resolvedUrl("MainInterface.qml"), {
+            if (mainInterface.active && mainInterface.status === Loader.Null)
+                mainInterface.setSource(mainInterface.componentUrl, {
                     "viewModel": root.viewModel
                 })
+        }
+
+        // Input while it is being made makes the rest at once.
+        InputFinishesLoading {
+            loading: mainInterface.active && mainInterface.status !== Loader.Ready
+                     && mainInterface.status !== Loader.Error
+            onInputArrived: {
+                mainInterface.asynchronous = false
+                mainInterface.load()
+            }
         }
     }
 

@@ -158,8 +158,15 @@ StudioScreen {
                     // Six columns of at least 140 when they fit, else three, else one.
                     columns: width >= 6 * 140 + 5 * 10 ? 6 : (width >= 3 * 140 + 2 * 10 ? 3 : 1)
 
+                    // When Home is made a slice per frame (inside the split
+                    // view, at launch), the tiles are finished one by one,
+                    // the last first, and the grid could keep the arrangement
+                    // of the first few (one full-width column) after the page
+                    // showed: a click there opened another tile. Each
+                    // finished tile has the grid laid out again at once.
                     Repeater {
                         model: screen.viewModel.tiles
+                        onItemAdded: tiles.ensurePolished()
                         delegate: StudioActionTile {
                             id: tile
 
@@ -220,6 +227,7 @@ StudioScreen {
                         onActionTriggered: screen.viewModel.seeAll()
                     }
                     GridLayout {
+                        id: recentCards
                         objectName: "homeRecents"
                         Layout.fillWidth: true
                         visible: screen.viewModel.recents.count > 0
@@ -228,8 +236,10 @@ StudioScreen {
                         columnSpacing: 10
                         rowSpacing: 10
 
+                        // Laid out again as each card is finished, as the tiles are.
                         Repeater {
                             model: screen.viewModel.recents
+                            onItemAdded: recentCards.ensurePolished()
                             delegate: StudioTranscriptCard {
                                 id: card
 

@@ -21,6 +21,7 @@
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "support/Screens/AppAudioProgramSteps.h"
+#include "support/Screens/HomeProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 
 #include <QDir>
@@ -67,6 +68,9 @@ TEST(AppAudioProgram, RecordsOnePlayingApplicationIntoTheLibrary)
     seedModel(program);
     installDesktopEntry(program);
     ASSERT_TRUE(program.start());
+    HomeProgramSteps::waitForTiles(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("app-audio-program-home-light"));
 
     program.click(appAudioTile);
@@ -134,6 +138,9 @@ TEST(AppAudioProgram, ThePageAndTheFlowFollowTheDarkScheme)
     seedModel(program);
     ASSERT_TRUE(program.preferDarkScheme());
     ASSERT_TRUE(program.start());
+    HomeProgramSteps::waitForTiles(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     program.click(appAudioTile);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("loadAppAudioApps: fetched")));

@@ -18,6 +18,7 @@
 #include "support/HttpTestServer.h"
 #include "support/PulseFixture.h"
 #include "support/Screens/AppAudioProgramSteps.h"
+#include "support/Screens/HomeProgramSteps.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ModelHubStub.h"
 #include "support/Screens/ScreenProgram.h"
@@ -163,6 +164,9 @@ void shootAppAudioPages(Scheme scheme)
     // Home as a first run shows it (the tiles where the steps click).
     ASSERT_TRUE(program.installTestSpeechModel());
     ASSERT_TRUE(program.start());
+    HomeProgramSteps::waitForTiles(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     program.click(appAudioTile);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("loadAppAudioApps: fetched"))) << program.log().toStdString();

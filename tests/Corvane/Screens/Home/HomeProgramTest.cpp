@@ -9,6 +9,7 @@
 
 #include "support/PulseFixture.h"
 #include "support/Screens/DarkSchemePortal.h"
+#include "support/Screens/HomeProgramSteps.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ProgramAnalytics.h"
 #include "support/Screens/ScreenProgram.h"
@@ -69,6 +70,7 @@ TEST(HomeProgram, FollowsTheDarkScheme)
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Home")});
     seedLibrary(program);
     ASSERT_TRUE(program.start());
+    HomeProgramSteps::waitForTiles(program);
     program.screenshot(QStringLiteral("home-program-dark"));
 }
 
@@ -78,6 +80,9 @@ TEST(HomeProgram, AComingSoonTileIsOnlyReportedAndOpenFilesOpensTheWatchedFolder
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Home"), QStringLiteral("com.norrik.Corvane.SettingsView")});
     seedLibrary(program);
     ASSERT_TRUE(program.start());
+    HomeProgramSteps::waitForTiles(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("home-program-tiles-light"));
 
     program.click(kPodcastTile);

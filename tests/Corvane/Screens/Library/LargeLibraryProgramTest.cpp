@@ -67,12 +67,9 @@ void seedLargeLibrary(ModelContext &context)
 // The library is seeded without a search index, as a new or migrated store
 // is, so the launch also catches the index up (away from the GUI thread)
 // while the screens open. Every read of the library is off the GUI thread,
-// and a chosen destination's items are made a slice per frame.
-// Off while the split view is made at once when the library opens (105-115
-// ms of processor time now and then): made a slice per frame it passes, but
-// Home's tiles then settle after its first frame and the program tests that
-// click them at measured points miss now and then.
-TEST(LargeLibraryProgram, DISABLED_TheMainScreensOpenWithoutBlockingTheGuiThread)
+// and a chosen destination's items are made a slice per frame, as the split
+// view itself is at launch.
+TEST(LargeLibraryProgram, TheMainScreensOpenWithoutBlockingTheGuiThread)
 {
     ScreenProgram program(
         {QStringLiteral("com.norrik.Corvane.Sidebar"), QStringLiteral("com.norrik.Corvane.InputFinishesLoading")});

@@ -12,6 +12,7 @@
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "support/WordErrorRate.h"
+#include "support/Screens/HomeProgramSteps.h"
 #include "support/Screens/MeetingProgramSteps.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/Screens/SpokenSentences.h"
@@ -48,6 +49,9 @@ void recordAMeeting(bool dark)
         GTEST_SKIP() << "the session already has a settings portal";
     markSidebarRows(program);
     ASSERT_TRUE(program.start());
+    HomeProgramSteps::waitForTiles(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
     program.screenshot(QStringLiteral("meeting-capture-program-home-") + scheme);
 
     program.click(homeZoomTile);
