@@ -55,8 +55,8 @@ using namespace std::chrono_literals;
         const qsizetype close = line.lastIndexOf(')');
         return close >= 0 && line.mid(close + 2, 1) == "Z";
     };
-    const bool done = waitUntil(ended, 30s);
-    program.log();
+    // Its last lines (what it kept as it ended) are read once it has gone.
+    const bool done = waitUntil(ended, 30s) && program.waitForExit(10s);
     if (!done)
         ADD_FAILURE() << "the program did not end after Ctrl+Q\n" << threadStacksOf(pid).toStdString();
     return done;
