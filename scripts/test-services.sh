@@ -127,3 +127,34 @@ check_nothing_left_behind() {
   for pid in $left; do kill -KILL "$pid" >/dev/null 2>&1 || true; done
   return 1
 }
+
+# Gives what the run starts from now on a temporary folder of its own
+# (TMPDIR). Each test program makes its own folder in it and removes it
+# however it ends (tests/support/TestTempRoot.h), so the folder is empty once
+# the run is over.
+make_run_temporary_folder() {
+  RUN_TMPDIR="$(mktemp -d /tmp/corvane-test-run.XXXXXX)"
+  export TMPDIR="$RUN_TMPDIR"
+}
+
+# Lists what the run left in its temporary folder, removes the folder, and
+# fails when something was there. The folder of a test killed at its
+# time-out goes once the processes that inherited it have (its guardian
+# waits some seconds for them).
+check_no_temporary_files_left() {
+  [ -n "${RUN_TMPDIR:-}" ] || return 0
+  local left= status=0
+  for _ in $(seq 1 150); do
+    left="$(find "$RUN_TMPDIR" -mindepth 1 -maxdepth 1 2>/dev/null)"
+    [ -z "$left" ] && break
+    sleep 0.1
+  done
+  if [ -n "$left" ]; then
+    echo "error: the test run left these temporary files behind (in $RUN_TMPDIR):" >&2
+    find "$RUN_TMPDIR" -mindepth 1 -maxdepth 3 -printf '  %P\n' 2>/dev/null | head -n 40 >&2 || true
+    status=1
+  fi
+  rm -rf "$RUN_TMPDIR"
+  RUN_TMPDIR=
+  return "$status"
+}

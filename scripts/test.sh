@@ -12,8 +12,10 @@ source "$CORVANE_ROOT/scripts/test-services.sh"
 # Every process the run starts inherits this mark, so that what it left
 # behind can be found once it is over.
 mark_test_run
-trap stop_test_services EXIT
+trap 'stop_test_services; [ -z "${RUN_TMPDIR:-}" ] || rm -rf "$RUN_TMPDIR"' EXIT
 start_test_services
+# After the services, so that only what the tests make lands in it.
+make_run_temporary_folder
 
 cd "$BUILD_DIR"
 # Twice as many tests as cores: many of them wait on audio played in real
@@ -37,6 +39,7 @@ stop_test_services
 trap - EXIT
 # A test owns everything it starts (its desktop, the program under test and
 # its helpers), however it ended: a process of the run still there now is a
-# fault, and fails the run.
+# fault, and fails the run. So is a file it left in the run's temporary folder.
 check_nothing_left_behind || status=1
+check_no_temporary_files_left || status=1
 exit "$status"

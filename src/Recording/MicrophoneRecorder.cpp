@@ -240,7 +240,9 @@ QCoro::Task<QUrl> MicrophoneRecorder::stop()
     // The time line runs to this moment (unless paused).
     writer->pauseTimeline();
     const double duration = writer->secondsAccepted();
+    m_finishingSeconds = duration;
     const bool complete = co_await writer->finalize();
+    m_finishingSeconds.reset();
     const QString writerError = writer->errorString();
     writer.reset();
     if (!complete) {

@@ -67,9 +67,11 @@ public:
     // Seconds of audio in the running capture's file so far: the position a
     // marker made now gets (paused time does not count); 0 when idle.
     double recordedSeconds() const { return position(); }
+    // A stopped capture whose file is still being finished counts too: a
+    // quit that comes meanwhile keeps its length.
     std::optional<double> capturedSeconds() const override
     {
-        return isRunning() ? std::optional(position()) : std::nullopt;
+        return isRunning() ? std::optional(position()) : m_finishingSeconds;
     }
     std::optional<QUrl> currentFileURL() const override { return m_outputURL; }
     bool isBusy() const override { return isRunning() || m_starting; }
@@ -124,6 +126,7 @@ private:
     // waiting when the recorder goes away never touches a destroyed gate.
     std::shared_ptr<SerialGate> m_transitions = std::make_shared<SerialGate>();
     std::optional<double> m_lastDuration;
+    std::optional<double> m_finishingSeconds; // while stop() finishes the file
     QTimer m_meteringTimer;
     Logger m_log;
 };

@@ -17,7 +17,8 @@ public:
     virtual ~RecorderProgress() = default;
 
     // Seconds of audio the running capture has written so far (its frame
-    // count, paused time left out); none while idle.
+    // count, paused time left out), or a stopped one whose file is still
+    // being finished; none while idle.
     virtual std::optional<double> capturedSeconds() const = 0;
     // The file the running capture writes into; none while idle.
     virtual std::optional<QUrl> currentFileURL() const = 0;

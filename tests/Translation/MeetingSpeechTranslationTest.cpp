@@ -76,10 +76,12 @@ public:
     void SetUp() override
     {
         // Every temporary mix lands here, so the test sees it go.
+        previousTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", tmp.toUtf8());
         router.setProvider(TranslationProviderKind::whisperLocal, listener);
     }
-    void TearDown() override { qunsetenv("TMPDIR"); }
+    // The test program's own temporary folder again.
+    void TearDown() override { qputenv("TMPDIR", previousTmp); }
 
     // A tone of `seconds` as the recorders write it (AAC in .m4a).
     QString track(const QString &name, double seconds, int frequency)
@@ -134,6 +136,7 @@ public:
 
     TempDir dir;
     QString tmp = dir.makeDir(QStringLiteral("tmp"));
+    QByteArray previousTmp;
     QString micPath;
     QString systemPath;
     QString sidecarPath;

@@ -1,6 +1,7 @@
 #include "support/CorvaneProcess.h"
 
 #include "support/RunTask.h"
+#include "support/ThreadStacks.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <iostream>
 #include <sys/types.h>
 
 namespace Corvane::Testing {
@@ -43,8 +45,11 @@ CorvaneProcess::~CorvaneProcess()
     for (const auto &process : m_started) {
         if (process->state() != QProcess::NotRunning) {
             process->terminate();
-            if (!process->waitForFinished(10'000))
+            if (!process->waitForFinished(10'000)) {
+                std::cerr << "[ LINGERED ] the program outlived SIGTERM by 10 s\n"
+                          << threadStacksOf(process->processId()).toStdString() << '\n';
                 process->kill();
+            }
             process->waitForFinished(5'000);
         }
     }

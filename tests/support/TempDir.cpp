@@ -1,10 +1,14 @@
 #include "support/TempDir.h"
 
+#include "support/RemoveTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <sys/stat.h>
 
@@ -15,6 +19,16 @@ TempDir::TempDir()
 {
     if (!m_dir.isValid())
         ADD_FAILURE() << "cannot make a temporary folder: " << m_dir.errorString().toStdString();
+    // QTemporaryDir's own removal leaves what it cannot decode or enter.
+    m_dir.setAutoRemove(false);
+}
+
+TempDir::~TempDir()
+{
+    // Only a process still writing there keeps it (the test program's own
+    // temporary folder goes at its end, TestTempRoot).
+    if (m_dir.isValid() && !removeTree(QFile::encodeName(m_dir.path()).constData()))
+        std::cerr << "[ LEFTOVER ] " << m_dir.path().toStdString() << " could not be removed\n";
 }
 
 QString TempDir::filePath(const QString &relative) const

@@ -1,7 +1,8 @@
 #pragma once
 
 // A temporary folder for one test, removed with everything in it when the
-// object goes away.
+// object goes away: names that are not UTF-8 and folders the test made
+// read-only too (support/RemoveTree.h).
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +16,9 @@ class TempDir
 {
 public:
     TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
 
     bool isValid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.path(); }

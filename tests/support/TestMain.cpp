@@ -1,6 +1,8 @@
 // main() for every test executable: a Qt application (offscreen unless a
-// display is asked for) and a private set of XDG folders, so no test ever
-// touches the user's real data, cache or settings. A test that drives the
+// display is asked for), a temporary folder of its own (TMPDIR) that goes
+// however the program ends, and a private set of XDG folders in it, so no
+// test ever touches the user's real data, cache or settings, nor leaves
+// files behind. A test that drives the
 // desktop the way a person does (CORVANE_TEST_DESKTOP=own, set for the tests
 // that take the "desktop-session" resource) gets a desktop of its own, with
 // its own display, sound server and session bus, for as long as it runs. A
@@ -8,6 +10,7 @@
 // them on the run's second display when there is one.
 #include "support/PrivateDesktop.h"
 #include "support/SharedClipboardCheck.h"
+#include "support/TestTempRoot.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -26,6 +29,14 @@ int main(int argc, char **argv)
     if (qgetenv("CORVANE_TEST_DISPLAY") == "windows" && !qEnvironmentVariableIsEmpty("CORVANE_WINDOWS_DISPLAY"))
         qputenv("DISPLAY", qgetenv("CORVANE_WINDOWS_DISPLAY"));
 
+    // Made first and gone last; its guardian is forked while the process
+    // has one thread.
+    QString reason;
+    const auto temporary = Corvane::Testing::TestTempRoot::start(&reason);
+    if (!temporary) {
+        std::fprintf(stderr, "The test program's temporary folder was not made: %s\n", qPrintable(reason));
+        return 2;
+    }
     QTemporaryDir home;
     if (!home.isValid())
         return 2;
@@ -38,7 +49,6 @@ int main(int argc, char **argv)
     // ended after the application has closed its connection to the display.
     std::unique_ptr<Corvane::Testing::PrivateDesktop> desktop;
     if (Corvane::Testing::PrivateDesktop::isAsked(argc, argv)) {
-        QString reason;
         desktop = Corvane::Testing::PrivateDesktop::start(&reason);
         if (!desktop) {
             std::fprintf(stderr, "The test's own desktop did not start: %s\n", qPrintable(reason));

@@ -21,6 +21,7 @@
 #include "Platform/Appearance/RealDesktopAppearance.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Worker.h"
 
 #include "CorvaneVersion.h"
 
@@ -39,6 +40,8 @@
 #include <QTranslator>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -115,7 +118,9 @@ void setApplicationIcon()
 //   corvane [--demo] [corvane://… | file …]
 //   corvane --version
 //   corvane search|export|transcribe|open-last|new-voice-memo …  (asks the running one)
-int main(int argc, char *argv[])
+namespace {
+
+int runApplication(int argc, char *argv[])
 {
     // Subcommands are a client of the running application: no window, no
     // single-instance claim.
@@ -300,5 +305,28 @@ int main(int argc, char *argv[])
     mainWindow.reset();
     content.reset();
     watchIngest.reset();
+    return status;
+}
+
+// How long a quit waits for work still running on the worker pool.
+constexpr int workerGraceMs = 2000;
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int status = runApplication(argc, argv);
+    // Everything the application made is gone now, but a task on the worker
+    // pool (a paste into another window, a decode) may still run. Its result
+    // has nowhere to go any more, and the pool's own end would wait for it
+    // however long it takes: a quit gives it a moment to finish, then ends
+    // without it, as an ended session would.
+    if (!Corvane::workerPool()->waitForDone(workerGraceMs)) {
+        Corvane::Logger::make(QStringLiteral("App"))
+            .info(u"Quit: %1 worker task(s) still running after %2 ms; ending without them",
+                  Corvane::pub(Corvane::workerPool()->activeThreadCount()), Corvane::pub(workerGraceMs));
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

@@ -98,6 +98,23 @@ TEST_F(PendingRecordingRowTest, AOneFileCaptureIsStoredFromItsStartWithTheLength
     EXPECT_TRUE(QFileInfo::exists(file)) << "the audio stays";
 }
 
+// A program that ends while a stopped capture's file is still being finished
+// (a dictation released just before a quit) keeps the length it reached: the
+// recorder tells it until the file is done.
+TEST_F(PendingRecordingRowTest, TheLengthIsKnownWhileAStoppedCapturesFileIsBeingFinished)
+{
+    const auto recorder = makeMicrophone();
+    runTask(recorder->start(AudioCaptureSource::microphone), 20s);
+    ASSERT_TRUE(recordUntil(*recorder, 1.0));
+    auto stopping = recorder->stop(); // runs until it waits for the file
+    const std::optional<double> finishing = PendingRecordingRow::capturedSeconds(*recorder);
+    ASSERT_TRUE(finishing.has_value());
+    EXPECT_GE(*finishing, 1.0);
+    runTask(std::move(stopping), 20s);
+    ASSERT_TRUE(recorder->lastRecordedDuration().has_value());
+    EXPECT_DOUBLE_EQ(*recorder->lastRecordedDuration(), *finishing);
+}
+
 // A two-track capture's row names the sidecar and the microphone track, is
 // mixed whatever the owner asked, and a meeting's row belongs to the meeting
 // and dates from its start.

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <map>
 
+#include <unistd.h>
+
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
@@ -445,7 +447,12 @@ TEST_F(CaptureTest, ACaptureKilledMidwayLeavesAFileReadableToWithinASecondOfTheK
     recording.start();
     QFile reportFile(report);
     ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
-    const QString path = QString::fromUtf8(reportFile.readAll());
+    // The child's folders go with it (its temporary folder's guardian):
+    // a second name for the file it writes, in this test's folder, keeps it.
+    const QString path = dir.filePath(QStringLiteral("killed-capture.m4a"));
+    ASSERT_EQ(::link(QFile::encodeName(QString::fromUtf8(reportFile.readAll())).constData(),
+                     QFile::encodeName(path).constData()),
+              0);
 
     spinFor(3500ms);
     const double secondsBeforeKill = double(recording.elapsed()) / 1000.0;
@@ -455,18 +462,11 @@ TEST_F(CaptureTest, ACaptureKilledMidwayLeavesAFileReadableToWithinASecondOfTheK
     player->waitForFinished();
 
     const auto samples = decodeAudio(path);
-    // The child's private folders outlive its kill: remove them here.
-    QDir childHome = QFileInfo(path).dir();
-    for (int up = 0; up < 3; ++up)
-        childHome.cdUp();
-    const bool underTemp = childHome.absolutePath().startsWith(QDir::tempPath());
     ASSERT_TRUE(samples) << "the killed capture's file does not decode";
     const double decodedSeconds = double(samples->size()) / 44100.0;
     EXPECT_GE(decodedSeconds, secondsBeforeKill - 1.0);
     EXPECT_LE(decodedSeconds, secondsBeforeKill + 1.0);
     EXPECT_GT(rmsBetween(*samples, decodedSeconds - 1.0, decodedSeconds), 0.1) << "the last second holds the tone";
-    if (underTemp && childHome.dirName() != QStringLiteral("tmp"))
-        childHome.removeRecursively();
 }
 
 TEST_F(CaptureTest, AResumeConnectsOffTheCallersThreadAndACallThatComesMeanwhileWins)

@@ -21,6 +21,7 @@
 #include "Recording/RecordingBookmark.h"
 
 #include "support/RunTask.h"
+#include "support/ThreadStacks.h"
 #include "support/VoiceMemoStoredRows.h"
 #include "support/Screens/ScreenProgram.h"
 
@@ -33,12 +34,15 @@
 #include <memory>
 #include <optional>
 
+#include <gtest/gtest.h>
+
 namespace Corvane::Testing::RecordingProgramSteps {
 
 using namespace std::chrono_literals;
 
 // Quits the program as a user does (Ctrl+Q) and waits until it has ended;
-// false when it is still running after half a minute.
+// false when it is still running after half a minute, with what each of its
+// threads was doing then in a failed expectation.
 [[nodiscard]] inline bool quitProgram(ScreenProgram &program)
 {
     const qint64 pid = program.processId();
@@ -51,8 +55,10 @@ using namespace std::chrono_literals;
         const qsizetype close = line.lastIndexOf(')');
         return close >= 0 && line.mid(close + 2, 1) == "Z";
     };
-    const bool done = waitUntil(ended, 30s);
-    program.log();
+    // Its last lines (what it kept as it ended) are read once it has gone.
+    const bool done = waitUntil(ended, 30s) && program.waitForExit(10s);
+    if (!done)
+        ADD_FAILURE() << "the program did not end after Ctrl+Q\n" << threadStacksOf(pid).toStdString();
     return done;
 }
 

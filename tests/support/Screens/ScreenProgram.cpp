@@ -334,6 +334,17 @@ void ScreenProgram::kill()
     m_window.clear();
 }
 
+bool ScreenProgram::waitForExit(std::chrono::milliseconds timeout)
+{
+    if (!m_process)
+        return true;
+    // The process reads what is left in its output pipes before it reports
+    // the end.
+    const bool ended = waitUntil([this] { return m_process->state() == QProcess::NotRunning; }, timeout);
+    log();
+    return ended;
+}
+
 namespace {
 
 void pressKeys(const QString &keys)

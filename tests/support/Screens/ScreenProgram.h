@@ -74,6 +74,10 @@ public:
     // Ends the program at once, as a crash or `kill -9` would (no shutdown
     // work runs); start() then launches it again over the same folders.
     void kill();
+    // Waits until the program has ended by itself and log() holds all it
+    // wrote: its last lines may still be on the way when its process is gone.
+    // False when it still runs after `timeout`.
+    [[nodiscard]] bool waitForExit(std::chrono::milliseconds timeout);
 
     // Answers the program's colour-scheme question with "prefer dark" (the
     // desktop settings portal on the session bus); false when another portal

@@ -104,6 +104,8 @@ Item {
             const list = findChild(picker.contentItem, "notionDatabaseList")
             tryCompare(list, "count", 3)
             tryVerify(() => list.visible)
+            // The rows are made at the list's next layout, after its count.
+            tryVerify(() => ["untitled", "interviews", "meetings"].every(id => findChild(list, "notionDatabase-db-" + id)))
             const choose = findChild(picker.contentItem, "notionChooseButton")
             verify(!choose.enabled)
             keyClick(Qt.Key_Return)
