@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include <algorithm>
 #include <cmath>
@@ -71,8 +72,13 @@ void StudioLevelBars::paint(QPainter *painter)
         painter->fillRect(piece.rect, piece.color);
 }
 
-QSGNode *StudioLevelBars::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+QSGNode *StudioLevelBars::updatePaintNode(QSGNode *old, UpdatePaintNodeData *data)
 {
+    // The software renderer draws no custom geometry, but redraws only what
+    // changed: there the bars are painted.
+    const QSGRendererInterface *renderer = window() ? window()->rendererInterface() : nullptr;
+    if (renderer && renderer->graphicsApi() == QSGRendererInterface::Software)
+        return QQuickPaintedItem::updatePaintNode(old, data);
     const QList<StudioColoredRect> drawn = pieces();
     if (drawn.isEmpty()) {
         delete old;

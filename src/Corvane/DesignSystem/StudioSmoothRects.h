@@ -31,7 +31,7 @@ struct StudioColoredRect
 namespace StudioSmoothRects {
 
 // Writes `rects` into `geometry` (ColoredPoint2D vertices, 16-bit indices,
-// triangles), resizing it where the count changed; at most 8192 of them.
+// triangles), resizing it where the count changed; at most 3276 of them.
 // `devicePixel` is the size of a device pixel in the rectangles' units.
 void write(QSGGeometry &geometry, const QList<StudioColoredRect> &rects, qreal devicePixel);
 
