@@ -2,17 +2,24 @@
 
 #include "Platform/ApplicationIdentifier.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Corvane {
 
 namespace {
 
 constexpr qint64 kMaxProcFileBytes = 256 * 1024;
+// PF_KTHREAD in a stat line's flags.
+constexpr unsigned long long kKernelThreadFlag = 0x00200000;
 
 QByteArray readSmall(const QString &path)
 {
@@ -133,14 +140,21 @@ std::optional<RunningProcess> ProcessTable::process(std::int64_t processId) cons
 
 QList<std::int64_t> ProcessTable::processIds() const
 {
+    // Read every second by the meeting watcher: the plain directory listing,
+    // without a file-information lookup per entry.
     QList<std::int64_t> ids;
-    const QStringList entries = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (numeric)
+    DIR *dir = ::opendir(QFile::encodeName(m_root).constData());
+    if (!dir)
+        return ids;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
+            continue;
+        char *end = nullptr;
+        const long long pid = std::strtoll(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && pid > 0)
             ids.append(pid);
     }
+    ::closedir(dir);
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -159,27 +173,53 @@ std::optional<ProcessIdentity> ProcessTable::identity(std::int64_t processId) co
 {
     if (processId <= 0)
         return std::nullopt;
-    const QString dir = m_root + QLatin1Char('/') + QString::number(processId);
-    QFile file(dir + QStringLiteral("/stat"));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read for every process every second: plain system calls into buffers
+    // on the stack, no file-information lookups.
+    const QByteArray dir = QFile::encodeName(m_root) + '/' + QByteArray::number(processId);
+    char stat[1024];
+    const int fd = ::open((dir + "/stat").constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    const QByteArray stat = file.read(4096);
+    const ssize_t size = ::read(fd, stat, sizeof stat - 1);
+    ::close(fd);
+    if (size < 0)
+        return std::nullopt;
+    stat[size] = '\0';
+
     ProcessIdentity identity;
     // "pid (name) state ppid …": the name may hold spaces and parentheses,
-    // so it ends at the last ")"; the start time is the line's 22nd field.
-    const qsizetype open = stat.indexOf('(');
-    const qsizetype close = stat.lastIndexOf(')');
-    if (open >= 0 && close > open) {
-        identity.name = stat.mid(open + 1, close - open - 1);
-        const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
-        bool ok = false;
-        if (fields.size() > 19) {
-            const qint64 ticks = fields[19].toLongLong(&ok);
-            if (ok)
-                identity.startTicks = ticks;
+    // so it ends at the last ")"; the flags are the line's 9th field and the
+    // start time its 22nd.
+    const char *open = std::strchr(stat, '(');
+    const char *close = std::strrchr(stat, ')');
+    bool kernelThread = false;
+    if (open && close && close > open) {
+        identity.name = QByteArray(open + 1, close - open - 1);
+        const char *field = close + 1; // field 3 starts after the next space
+        for (int number = 3; number <= 22 && *field; ++number) {
+            while (*field == ' ')
+                ++field;
+            if (!*field)
+                break;
+            char *end = nullptr;
+            if (number == 9)
+                kernelThread = (std::strtoull(field, &end, 10) & kKernelThreadFlag) != 0;
+            else if (number == 22) {
+                const long long ticks = std::strtoll(field, &end, 10);
+                if (end != field)
+                    identity.startTicks = ticks;
+            }
+            while (*field && *field != ' ')
+                ++field;
         }
     }
-    identity.executable = QFile::symLinkTarget(dir + QStringLiteral("/exe"));
+    // A kernel thread runs no program file.
+    if (!kernelThread) {
+        char target[4096];
+        const ssize_t length = ::readlink((dir + "/exe").constData(), target, sizeof target);
+        if (length > 0)
+            identity.executable = QFile::decodeName(QByteArray(target, length));
+    }
     return identity;
 }
 

@@ -87,3 +87,43 @@ TEST(ProcessTable, ReadsApplicationIdsFromUnitNames)
     for (const auto &[unit, id] : cases)
         EXPECT_EQ(ProcessTable::desktopFileIdFromUnit(QString::fromLatin1(unit)), QString::fromLatin1(id)) << unit;
 }
+
+namespace {
+
+struct IdentityCase
+{
+    const char *name;
+    QByteArray stat;
+    std::optional<ProcessIdentity> expected;
+};
+
+} // namespace
+
+// What a repeated scan tells processes apart by, read from the stat line
+// and the executable link; a kernel thread's link is not read.
+TEST(ProcessTable, ReadsAProcessIdentity)
+{
+    const QString program = QStringLiteral("/opt/zoom/zoom");
+    const IdentityCase cases[] = {
+        {"a program", "10 (zoom) S 1 10 10 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 500 0 0",
+         ProcessIdentity{500, "zoom", program}},
+        {"a name with spaces and parentheses", "10 (Web (Content) 2) S 1 10 10 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 77 0",
+         ProcessIdentity{77, "Web (Content) 2", program}},
+        {"a kernel thread", "10 (kworker/0:1) I 2 0 0 0 -1 69238880 0 0 0 0 0 0 0 0 20 0 1 0 31 0",
+         ProcessIdentity{31, "kworker/0:1", QString()}},
+        {"a line cut short", "10 (zoom) S 1", ProcessIdentity{-1, "zoom", program}},
+        {"a line without a name", "garbage", ProcessIdentity{-1, "", program}},
+        {"no stat: gone", QByteArray(), std::nullopt},
+    };
+    for (const IdentityCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir proc;
+        proc.writeFile(QStringLiteral("10/cmdline"), QByteArray("/opt/zoom/zoom\0", 15));
+        proc.makeLink(QStringLiteral("10/exe"), program);
+        if (!c.stat.isNull())
+            proc.writeFile(QStringLiteral("10/stat"), c.stat);
+        const ProcessTable table(proc.path());
+        EXPECT_EQ(table.identity(10), c.expected);
+        EXPECT_EQ(table.processIds(), QList<std::int64_t>({10}));
+    }
+}

@@ -101,6 +101,19 @@ TEST(LiveRunningApplicationsProbe, ReadsAgainOnlyWhatIsNew)
     }
 }
 
+TEST(LiveRunningApplicationsProbe, NoticesAProcessThatStarted)
+{
+    TempDir proc;
+    proc.writeFile(QStringLiteral("10/stat"), statLine("bash", 400));
+    proc.writeFile(QStringLiteral("10/cmdline"), QByteArray("/usr/bin/bash\0", 14));
+    proc.writeFile(QStringLiteral("proc-self-is-no-process/stat"), statLine("zoom", 1));
+    const LiveRunningApplicationsProbe probe(ProcessTable(proc.path()), QString());
+    ASSERT_TRUE(probe.runningBundleIDs().isEmpty());
+    proc.writeFile(QStringLiteral("11/stat"), statLine("zoom", 500));
+    proc.writeFile(QStringLiteral("11/cmdline"), QByteArray("/opt/zoom/zoom\0", 15));
+    EXPECT_EQ(probe.runningBundleIDs(), QSet<QString>({QStringLiteral("us.zoom.Zoom")}));
+}
+
 TEST(LiveRunningApplicationsProbe, ForgetsAProcessThatEnded)
 {
     TempDir proc;
