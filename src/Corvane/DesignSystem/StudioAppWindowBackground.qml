@@ -6,16 +6,8 @@ import Corvane.DesignSystem
 // gradient from backgroundGradientTop at the centre to
 // backgroundGradientBottom at radius 900, centred 20 % across and 5 % down,
 // drawn at opacity 0.65. Fill the window with it.
-//
-// The gradient is worked out for every pixel, and where the renderer redraws
-// the whole window on each frame (OpenGL on a software rasteriser, while a
-// recording's meter moves) that is a large share of a frame: the backdrop is
-// kept as a texture, drawn again only when the window's size or the scheme
-// changes, and each frame just lays it down.
 Item {
     id: root
-
-    layer.enabled: true
 
     Rectangle {
         anchors.fill: parent
