@@ -1,5 +1,7 @@
 #include "support/MarkedProcesses.h"
 
+#include "support/GuardianProcess.h"
+
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
@@ -74,22 +76,7 @@ void endMarked(const QByteArray &mark, std::chrono::milliseconds grace, Between 
 
 [[noreturn]] void guard(int pipe, int done, const QByteArray &mark, const std::string &folder)
 {
-    // Outlive the test program's end however it comes; a Ctrl-C in the
-    // terminal reaches this process's group too.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
-        ::signal(signal, SIG_IGN);
-    // Hold none of the test program's descriptors: ctest waits for its
-    // output pipe to close.
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    // Out of the way first, so that neither lands on the other's number.
-    const int watchCopy = ::fcntl(pipe, F_DUPFD, 10);
-    const int doneCopy = ::fcntl(done, F_DUPFD, 10);
-    ::dup2(watchCopy, 3);
-    ::dup2(doneCopy, 4);
-    ::close_range(5, ~0U, 0);
+    GuardianProcess::detach({pipe, done});
     char byte = 0;
     // The test program never writes: the read ends when its last copy of the
     // write end closes, that is when it ends.
@@ -139,19 +126,10 @@ std::unique_ptr<MarkedProcesses> MarkedProcesses::start(const QString &folder, Q
     // overran its time-out with the whole tree of processes below it, and the
     // guardian has to outlive exactly that to end what the tree left behind
     // (the program's detached helpers) and remove the folder.
-    const pid_t parent = ::fork();
-    if (parent == 0) {
-        const pid_t guardian = ::fork();
-        if (guardian == 0)
-            guard(watch[0], done[1], owned->m_mark, folderPath);
-        ::_exit(guardian < 0 ? 1 : 0);
-    }
+    const bool forked = GuardianProcess::start([&] { guard(watch[0], done[1], owned->m_mark, folderPath); });
     ::close(watch[0]);
     ::close(done[1]);
-    int status = 0;
-    while (parent > 0 && ::waitpid(parent, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (parent < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!forked) {
         *reason = QStringLiteral("the guardian was not forked: ") + QString::fromLocal8Bit(std::strerror(errno));
         ::close(watch[1]);
         ::close(done[0]);

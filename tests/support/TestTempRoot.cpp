@@ -1,5 +1,6 @@
 #include "support/TestTempRoot.h"
 
+#include "support/GuardianProcess.h"
 #include "support/MarkedProcesses.h"
 #include "support/RemoveTree.h"
 
@@ -21,19 +22,7 @@ namespace {
 
 [[noreturn]] void guard(int pipe, const std::string &root)
 {
-    // Outlive the test program's end however it comes; a Ctrl-C in the
-    // terminal reaches this process's group too.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
-        ::signal(signal, SIG_IGN);
-    // Hold none of the test program's descriptors: ctest waits for its
-    // output pipe to close.
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    const int watch = ::fcntl(pipe, F_DUPFD, 10);
-    ::dup2(watch, 3);
-    ::close_range(4, ~0U, 0);
+    GuardianProcess::detach({pipe});
     char byte = 0;
     // The test program never writes: the read ends when it ends.
     for (;;) {
@@ -74,19 +63,9 @@ std::unique_ptr<TestTempRoot> TestTempRoot::start(QString *reason)
     }
     // A grandchild, handed to init when its parent exits at once: CTest
     // kills a test that overran its time-out with the tree below it.
-    const pid_t parentOfGuardian = ::fork();
-    if (parentOfGuardian == 0) {
-        ::close(watch[1]);
-        const pid_t guardian = ::fork();
-        if (guardian == 0)
-            guard(watch[0], pattern);
-        ::_exit(guardian < 0 ? 1 : 0);
-    }
+    const bool forked = GuardianProcess::start([&] { guard(watch[0], pattern); });
     ::close(watch[0]);
-    int status = 0;
-    while (parentOfGuardian > 0 && ::waitpid(parentOfGuardian, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (parentOfGuardian < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!forked) {
         *reason = QStringLiteral("the guardian was not forked: ") + QString::fromLocal8Bit(std::strerror(errno));
         ::close(watch[1]);
         removeTree(pattern.c_str());
