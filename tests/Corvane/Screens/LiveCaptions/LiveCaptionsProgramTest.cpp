@@ -47,6 +47,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How far the caption lines of three held-out sentences may be from what was
+// said: the captions' own promise. The live engine with the trained test
+// model captioned them at 0-11 % (one or three words of 28) in runs on a busy
+// machine; four misread words still pass, a fifth does not.
+constexpr double kCaptionLinesErrorLimit = 0.15;
+
 const QString prereqTitle = QStringLiteral("^Set Up Live Captions$");
 const QString captionsTitle = QStringLiteral("^Live Captions$");
 const QStringList categories{QStringLiteral("com.norrik.Corvane.LiveCaptionsWindow"),
@@ -309,8 +315,8 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
         std::printf("live captions (%s): %s\n  %s\n  %s\n", qPrintable(scheme), qPrintable(wer.summary()),
                     qPrintable(WordErrorRate::alignment(speech.text(), captionedWords(program.log()))),
                     qPrintable(passesOf(program.log())));
-        EXPECT_LE(wer.rate(), kLiveErrorLimit) << WordErrorRate::alignment(speech.text(), captionedWords(program.log()))
-                                           .toStdString();
+        EXPECT_LE(wer.rate(), kCaptionLinesErrorLimit)
+            << WordErrorRate::alignment(speech.text(), captionedWords(program.log())).toStdString();
         program.screenshot(QStringLiteral("live-captions-program-compact-") + scheme, window);
 
         // Expand (the strip's second button from the right) gives the panel,
