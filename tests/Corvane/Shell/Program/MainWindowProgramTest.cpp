@@ -175,8 +175,10 @@ protected:
     // fails the test after half a minute.
     static QImage drawnScreenshot(const QString &name, const QString &window)
     {
-        const QRect frame = TestDisplay::geometry(window);
-        EXPECT_TRUE(waitUntil([&] { return TestDisplay::drawnShare(screenshot(name), frame) > 0.9; }, 30s))
+        // Where the window is, read again each time: just after a minimised
+        // window comes back, the window manager may still be placing it.
+        EXPECT_TRUE(waitUntil(
+            [&] { return TestDisplay::drawnShare(screenshot(name), TestDisplay::geometry(window)) > 0.9; }, 30s))
             << "the window's content is not drawn";
         spinFor(1000ms);
         return screenshot(name);
