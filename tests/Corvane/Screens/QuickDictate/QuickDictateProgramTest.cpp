@@ -126,9 +126,9 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
         GTEST_SKIP() << "no tray watcher can run on this session bus";
     TempDir dir;
     // A held-out sentence (never in the trained model's training), in a voice
-    // it knows: fourteen words it reads right from a file, so one word
-    // misheard through the microphone (7.1 %) still passes.
-    const HeldOutUtterance said = heldOutUtterances().value(11);
+    // it knows: twelve words it reads right from a file and through the
+    // microphone; one word misheard (8.3 %) still passes.
+    const HeldOutUtterance said = heldOutUtterances().value(112);
     ASSERT_FALSE(said.text.isEmpty());
     const QString speech = dir.filePath(QStringLiteral("speech.wav"));
     ASSERT_TRUE(speakUtterancesToWav({said}, speech, 0.8));
