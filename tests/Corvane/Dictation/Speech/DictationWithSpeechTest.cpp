@@ -68,7 +68,10 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
     const QList<HeldOutUtterance> said{heldOut[112]};
     const QString reference = said[0].text;
     const QString speech = h.dir.filePath(QStringLiteral("speech.wav"));
-    ASSERT_TRUE(speakUtterancesToWav(said, speech, 0.8));
+    // A second of quiet after it, as a speaker stops before letting go of
+    // the key: what is still on its way to the recorder when playback ends
+    // is that quiet, not the last word.
+    ASSERT_TRUE(speakUtterancesToWav(said, speech, 0.4, {1.0}));
     const QString models = h.dir.filePath(QStringLiteral("Models"));
     const QString folder = makeTrainedSpeechModelFolder(models);
     ASSERT_FALSE(folder.isEmpty());

@@ -131,7 +131,10 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     const HeldOutUtterance said = heldOutUtterances().value(112);
     ASSERT_FALSE(said.text.isEmpty());
     const QString speech = dir.filePath(QStringLiteral("speech.wav"));
-    ASSERT_TRUE(speakUtterancesToWav({said}, speech, 0.8));
+    // A second of quiet after it, as a speaker stops before pressing Return:
+    // what is still on its way to the recorder when playback ends is that
+    // quiet, not the last word.
+    ASSERT_TRUE(speakUtterancesToWav({said}, speech, 0.4, {1.0}));
 
     ScreenProgram program(categories);
     ASSERT_TRUE(installTrainedStreamingModel(program));
