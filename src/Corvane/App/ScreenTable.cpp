@@ -339,6 +339,12 @@ std::unique_ptr<ViewModel> makeTranscriptReading(const ScreenContext &context, c
 {
     auto viewModel = std::make_unique<TranscriptReadingViewModel>(context.store.mainContext(), context.defaults,
                                                                   request.record, transcriptPlayback(context));
+    // A search hit or a citation names where the words are; the page it
+    // opens takes that place once.
+    if (const std::optional<QUuid> segment = context.coordinator.pendingSegmentID()) {
+        viewModel->openAtSegment(*segment);
+        context.coordinator.setPendingSegmentID(std::nullopt);
+    }
     if (auto insights = transcriptInsights(context))
         viewModel->setInsights(std::move(*insights));
     viewModel->setAnalytics(context.analytics);

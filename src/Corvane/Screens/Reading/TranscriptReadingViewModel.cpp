@@ -501,7 +501,15 @@ void TranscriptReadingViewModel::setParagraphIgnored(const QStringList &segmentI
 
 void TranscriptReadingViewModel::noteBodyShown()
 {
-    if (m_bodyShownReported || !m_loaded || !m_transcript)
+    if (!m_loaded || !m_transcript)
+        return;
+    if (m_openAt) {
+        const QString segment = uuidText(*m_openAt);
+        m_openAt.reset();
+        log().info(u"Opened at segment %1 (paragraph row %2)", pub(segment), pub(qsizetype(m_body.blockRowOfSegment(segment))));
+        m_body.scrollTo(segment);
+    }
+    if (m_bodyShownReported)
         return;
     m_bodyShownReported = true;
     const qsizetype takes = m_source.recording ? qsizetype(m_source.recording->takes.size()) : 0;

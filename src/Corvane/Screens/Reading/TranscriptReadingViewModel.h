@@ -49,6 +49,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QUuid>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -136,6 +137,10 @@ public:
     // Without a transcript yet: shows the transcript of this recording as
     // soon as a save gives it one (a dictation still being transcribed).
     void followRecording(PersistentIdentifier recording);
+
+    // Opens the page at a segment (a search hit, a cited passage): once the
+    // paragraphs are on screen the body scrolls to the one holding it.
+    void openAtSegment(const QUuid &segment) { m_openAt = segment; }
 
     // The AI tabs' services; without them only the transcript tab is offered.
     // Set once, by the maker, before the view reads it.
@@ -260,6 +265,7 @@ private:
     QString m_title;
     QString m_eyebrow;
     bool m_loaded = false;
+    std::optional<QUuid> m_openAt;
     bool m_missing = false;
     QByteArray m_peaks;
     int m_buildGeneration = 0;

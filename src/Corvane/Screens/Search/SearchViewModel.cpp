@@ -276,6 +276,9 @@ void SearchViewModel::openHit(const QString &segmentId)
     }
     if (found.empty())
         return; // deleted since the search
+    // The transcript opens at the hit's segment.
+    if (m_coordinator)
+        m_coordinator->setPendingSegmentID(QUuid(segmentId));
     m_navigator->open({QStringLiteral("transcript"), found.front()->persistentModelID()});
 }
 

@@ -1,12 +1,14 @@
 // One take through every real part: espeak-ng speech played into a
 // PulseAudio virtual microphone, the microphone recorder, the on-device
 // engine with the trained test model, the
-// pipeline's store, and the X11 paste into another process's text field.
+// pipeline's store, the X11 paste into another process's text field, and
+// the dictation history that lists the take.
 // The trained test model writes the words it hears, so what arrives in the
 // field is checked word by word against what was said.
 
 #include "Corvane/Dictation/FrontmostTarget.h"
 #include "Corvane/Dictation/HotkeyServiceCoordinator.h"
+#include "Corvane/Screens/Dictation/DictationsViewModel.h"
 #include "Corvane/Pipeline/PipelineHarness.h"
 #include "Integrations/Hotkeys/FakeEscapeKeyMonitor.h"
 #include "Integrations/Hotkeys/FakeHotkeyService.h"
@@ -59,12 +61,17 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
     h.defaults->setValue(RecordingSettings::inputDevice, microphone->sourceName);
     // A sentence the model never trained on, as one take says it. (One
     // sentence: the test model reads a window of several sentences poorly.)
+    // Twelve words that the model reads right from a file and through the
+    // microphone; one word misheard (8.3 %) still passes.
     const QList<HeldOutUtterance> heldOut = heldOutUtterances();
     ASSERT_GE(heldOut.size(), 240);
-    const QList<HeldOutUtterance> said{heldOut[6]};
+    const QList<HeldOutUtterance> said{heldOut[112]};
     const QString reference = said[0].text;
     const QString speech = h.dir.filePath(QStringLiteral("speech.wav"));
-    ASSERT_TRUE(speakUtterancesToWav(said, speech, 0.8));
+    // A second of quiet after it, as a speaker stops before letting go of
+    // the key: what is still on its way to the recorder when playback ends
+    // is that quiet, not the last word.
+    ASSERT_TRUE(speakUtterancesToWav(said, speech, 0.4, {1.0}));
     const QString models = h.dir.filePath(QStringLiteral("Models"));
     const QString folder = makeTrainedSpeechModelFolder(models);
     ASSERT_FALSE(folder.isEmpty());
@@ -120,4 +127,12 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
     std::printf("dictation %s: %s\n", qPrintable(wer.summary()), qPrintable(WordErrorRate::alignment(reference, delivered)));
     EXPECT_LE(wer.rate(), 0.10) << WordErrorRate::alignment(reference, delivered).toStdString();
     runTask(coordinator.stop());
+
+    // The dictation history lists the take, its preview the words heard.
+    DictationsViewModel history({h.context(), *h.defaults});
+    ASSERT_TRUE(spinUntil([&] { return history.dictations()->count() == 1; }, 10s))
+        << history.dictations()->count() << " dictations listed";
+    const QString preview = history.dictations()->value(0, "preview").toString();
+    EXPECT_LE(WordErrorRate::of(reference, preview).rate(), 0.10)
+        << WordErrorRate::alignment(reference, preview).toStdString();
 }

@@ -20,6 +20,7 @@
 #include "support/WordErrorRate.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -108,14 +109,18 @@ TEST(ModelPickerProgram, ThePickerClosesItselfAfterTheFirstInstall)
         defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
     });
     ASSERT_TRUE(program.preferDarkScheme());
+    program.markFirstFrames({QStringLiteral("progressBar")});
+    program.revealPrivateLog();
     ASSERT_TRUE(program.start());
     const QString picker = program.waitForWindow(pickerTitle);
     ASSERT_FALSE(picker.isEmpty()) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Listed 1 catalog models and 0 installed")));
     program.screenshot(QStringLiteral("model-picker-program-first-launch-dark"), picker);
 
+    // The download shows its progress while the hub trickles the model out.
     program.press(QStringLiteral("Tab"), picker);
     program.press(QStringLiteral("space"), picker);
+    ASSERT_TRUE(program.waitForShown(QStringLiteral("progressBar")));
     program.screenshot(QStringLiteral("model-picker-program-downloading-dark"), picker);
     ASSERT_TRUE(
         program.waitForLog(QStringLiteral("Listed 1 catalog models and 1 installed"), std::chrono::seconds(60)));
@@ -144,5 +149,11 @@ TEST(ModelPickerProgram, ThePickerClosesItselfAfterTheFirstInstall)
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Published ")));
     program.click(QPoint(700, 150)); // the first hit's row
     EXPECT_TRUE(program.waitForLog(QStringLiteral("Built 1 blocks from"))) << program.log().toStdString();
+    // The page shows the words that were said (its paragraph's log line).
+    static const QRegularExpression paragraph(QStringLiteral("Paragraph at [^ ]+ by .*?: ([^\\n]*)"));
+    EXPECT_TRUE(waitUntil([&] { return paragraph.match(program.log()).hasMatch(); }, std::chrono::seconds(5)));
+    const QString shown = paragraph.match(program.log()).captured(1);
+    EXPECT_LE(WordErrorRate::of(said.text, shown).rate(), 0.10)
+        << WordErrorRate::alignment(said.text, shown).toStdString();
     program.screenshot(QStringLiteral("model-picker-program-first-transcript-dark"));
 }

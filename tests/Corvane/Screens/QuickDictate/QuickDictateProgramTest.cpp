@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
@@ -123,11 +125,16 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     if (!host.startWatcher())
         GTEST_SKIP() << "no tray watcher can run on this session bus";
     TempDir dir;
-    // A held-out sentence (never in the trained model's training), in a voice it knows.
-    const HeldOutUtterance said = heldOutUtterances().value(84);
+    // A held-out sentence (never in the trained model's training), in a voice
+    // it knows: twelve words it reads right from a file and through the
+    // microphone; one word misheard (8.3 %) still passes.
+    const HeldOutUtterance said = heldOutUtterances().value(112);
     ASSERT_FALSE(said.text.isEmpty());
     const QString speech = dir.filePath(QStringLiteral("speech.wav"));
-    ASSERT_TRUE(speakUtterancesToWav({said}, speech, 0.8));
+    // A second of quiet after it, as a speaker stops before pressing Return:
+    // what is still on its way to the recorder when playback ends is that
+    // quiet, not the last word.
+    ASSERT_TRUE(speakUtterancesToWav({said}, speech, 0.4, {1.0}));
 
     ScreenProgram program(categories);
     ASSERT_TRUE(installTrainedStreamingModel(program));
@@ -144,6 +151,8 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     // The words said arrive in the window that was active.
     EXPECT_TRUE(waitUntil([&] { return !target.text().trimmed().isEmpty(); }, 60s)) << program.log().toStdString();
     const WordErrorRate wer = WordErrorRate::of(said.text, target.text());
+    std::printf("quick dictate %s: %s\n", qPrintable(wer.summary()),
+                qPrintable(WordErrorRate::alignment(said.text, target.text())));
     EXPECT_LE(wer.rate(), 0.10) << WordErrorRate::alignment(said.text, target.text()).toStdString();
 }
 

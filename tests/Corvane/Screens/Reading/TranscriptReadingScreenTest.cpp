@@ -6,6 +6,8 @@
 // view model destroyed while the blocks are built; over a store file the
 // segments read on a worker, a save meanwhile shown, the view model destroyed
 // during that read; and screenshots.
+#include "Corvane/App/AppServices.h"
+#include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Screens/Reading/TimelineWaveform.h"
 #include "Corvane/Screens/Reading/TranscriptReadingViewModel.h"
 #include "Corvane/Screens/Reading/WaveformScrubber.h"
@@ -133,6 +135,32 @@ TEST_F(ReadingScreen, ShowsTheBlocksInOrderWithTheCurrentParagraphAtThePlayhead)
     EXPECT_TRUE(viewModel->body()->segments()->value(5, "isCurrent").toBool());
     viewModel->player()->seek(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(viewModel->player()->seekCount(), 1);
+}
+
+// A page opened for a search hit or a citation scrolls, once its paragraphs
+// are on screen, to the paragraph holding the named segment; the name is
+// taken, so the next page opened starts at the top.
+TEST_F(ReadingScreen, APageOpenedAtASegmentScrollsToItOnceItsParagraphsShow)
+{
+    AppCoordinator &coordinator = *fixture.services().lifecycle.appCoordinator;
+    const std::shared_ptr<Segment> named = seed.segments.at(5);
+    coordinator.setPendingSegmentID(named->id());
+    TranscriptReadingViewModel *viewModel = open();
+    ASSERT_NE(viewModel, nullptr);
+    EXPECT_FALSE(coordinator.pendingSegmentID().has_value());
+    EXPECT_TRUE(viewModel->body()->scrollTarget().isEmpty()) << "nothing scrolls before the body shows";
+    viewModel->noteBodyShown();
+    EXPECT_EQ(viewModel->body()->scrollTarget(), uuidText(named->id()));
+    EXPECT_GE(viewModel->body()->blockRowOfSegment(uuidText(named->id())), 0);
+    // Shown again (the tab left and back): no second jump.
+    viewModel->body()->setScrollTarget(QString());
+    viewModel->noteBodyShown();
+    EXPECT_TRUE(viewModel->body()->scrollTarget().isEmpty());
+
+    TranscriptReadingViewModel *next = open();
+    ASSERT_NE(next, nullptr);
+    next->noteBodyShown();
+    EXPECT_TRUE(next->body()->scrollTarget().isEmpty());
 }
 
 TEST_F(ReadingScreen, StoresSnappedSpeeds)

@@ -177,8 +177,15 @@ TEST_F(SearchScreen, AHitOpensItsTranscriptAboveThePage)
     EXPECT_TRUE(viewModel->canOpenHits());
     RowListModel &hits = viewModel->semanticHits()->count() > 0 ? *viewModel->semanticHits()
                                                                 : *viewModel->lexicalHits();
+    const AppCoordinator &coordinator = *fixture.services().lifecycle.appCoordinator;
+    // The page opened for it is told the hit's segment to scroll to.
+    std::vector<std::optional<QUuid>> named;
+    QObject::connect(&coordinator, &AppCoordinator::pendingSegmentIDChanged,
+                     [&] { named.push_back(coordinator.pendingSegmentID()); });
     viewModel->openHit(hits.keyAt(0));
-    const auto path = fixture.services().lifecycle.appCoordinator->detailPath();
+    ASSERT_FALSE(named.empty());
+    EXPECT_EQ(named.front(), QUuid(hits.keyAt(0)));
+    const auto path = coordinator.detailPath();
     ASSERT_EQ(path.size(), 1);
     EXPECT_EQ(path.front().route, QStringLiteral("transcript"));
     EXPECT_TRUE(path.front().record.has_value());
