@@ -3,16 +3,25 @@
 #
 #   bin/corvane                     the program
 #   libexec/corvane/                the helpers it starts (found from bin/)
+#   lib/<arch>/corvane/             the speech library, ggml and ggml's processor
+#                                   modules, private to the program (its run path)
 #   share/corvane/fonts/            the bundled IBM Plex faces
 #   share/corvane/shortcuts/        the scripts the shortcuts settings offer
 #   share/applications, share/metainfo, share/dbus-1/services, share/icons/hicolor
 #       (data/CMakeLists.txt)
 #
 # Everything is in the "corvane" component: the third-party sources built
-# into the programs install nothing of their own into the package.
+# into the programs install nothing of their own into the package, only the
+# shared parts of the speech library below.
 include(GNUInstallDirs)
 
 install(TARGETS corvane RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT corvane)
+install(TARGETS whisper ggml ggml-base LIBRARY DESTINATION "${CORVANE_SPEECH_MODULES_INSTALL_DIR}"
+  COMPONENT corvane NAMELINK_SKIP)
+install(TARGETS ${CORVANE_SPEECH_CPU_MODULES} LIBRARY DESTINATION "${CORVANE_SPEECH_MODULES_INSTALL_DIR}"
+  COMPONENT corvane)
+file(RELATIVE_PATH _corvane_private_libs "${CMAKE_INSTALL_FULL_BINDIR}" "${CORVANE_SPEECH_MODULES_INSTALL_FULL_DIR}")
+set_target_properties(corvane PROPERTIES INSTALL_RPATH "$ORIGIN/${_corvane_private_libs}")
 install(TARGETS corvane-command-helper corvane-watch-helper
   RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/corvane" COMPONENT corvane)
 install(DIRECTORY "${CORVANE_FONTS_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/corvane/fonts"

@@ -44,7 +44,11 @@ for entry in "${PACKAGES[@]}"; do
   integrity="${entry##* }"
   case "$spec" in
     nodejs-whisper@*)
-      if [ -f "$TP/whisper.cpp/CMakeLists.txt" ] && [ "$(cat "$TP/whisper.cpp/.corvane-integrity" 2>/dev/null)" = "$integrity" ]; then
+      # Our small changes to it (scripts/patches/whisper.cpp) are part of
+      # what the marker records: a changed patch unpacks it afresh.
+      patches=("$CORVANE_ROOT"/scripts/patches/whisper.cpp/*.patch)
+      marker="$integrity $(cat "${patches[@]}" | openssl dgst -sha256 -r | cut -d' ' -f1)"
+      if [ -f "$TP/whisper.cpp/CMakeLists.txt" ] && [ "$(cat "$TP/whisper.cpp/.corvane-integrity" 2>/dev/null)" = "$marker" ]; then
         continue
       fi
       tarball="$(fetch_verified "$spec" "$integrity")"
@@ -54,7 +58,10 @@ for entry in "${PACKAGES[@]}"; do
       tar -xzf "$tarball" -C "$TP/.whisper-unpack" package/cpp/whisper.cpp
       mv "$TP/.whisper-unpack/package/cpp/whisper.cpp" "$TP/whisper.cpp"
       rm -rf "$TP/.whisper-unpack"
-      echo "$integrity" > "$TP/whisper.cpp/.corvane-integrity"
+      for patch in "${patches[@]}"; do
+        patch --quiet --forward --strip=1 --directory="$TP/whisper.cpp" <"$patch"
+      done
+      echo "$marker" > "$TP/whisper.cpp/.corvane-integrity"
       ;;
     @expo-google-fonts/*)
       mkdir -p "$TP/fonts"

@@ -10,6 +10,7 @@ enum class SpeechErrorCode {
     AudioUnreadable,  // the audio file is missing or cannot be opened
     UnsupportedAudio, // no audio track, or a codec we cannot decode
     DecodeFailed,     // the recogniser failed
+    EngineUnavailable, // the recogniser has no processor code this machine runs (modules missing)
     CaptureFailed,    // the live audio source failed
     Cancelled,        // the caller stopped the work
 };
@@ -45,6 +46,7 @@ private:
         case Code::CaptureFailed:
             return ErrorKind::audioCaptureFailed;
         case Code::DecodeFailed:
+        case Code::EngineUnavailable:
         case Code::Cancelled:
             break;
         }

@@ -1,6 +1,7 @@
 #include "Platform/Speech/SpeechPipeline.h"
 
 #include "Platform/Logging/Logger.h"
+#include "Platform/Speech/SpeechCpuBackend.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Platform/Worker.h"
 
@@ -164,6 +165,9 @@ std::shared_ptr<SpeechPipeline> SpeechPipeline::loadBlocking(const SpeechPipelin
     std::exception_ptr failure;
     try {
         installLibraryLog();
+        // Before the first context: the library runs nothing without its
+        // processor code, and a missing module is the user's error to see.
+        SpeechCpuBackend::ensureLoaded();
         if (const QString problem = checkModelHeader(modelPath); !problem.isEmpty())
             throw SpeechError(SpeechError::Code::ModelLoadFailed, problem);
         whisper_context_params params = whisper_context_default_params();

@@ -116,6 +116,14 @@ TEST_F(InstalledProgram, RunsFromItsRootWithItsOwnWindowFontsIconAndHelpers)
                              "share/corvane/fonts/IBMPlexSans_400Regular.ttf"}) {
         EXPECT_TRUE(QFileInfo(prefix + QLatin1Char('/') + QLatin1String(file)).isFile()) << file;
     }
+    // The speech library and its processor modules, private to the program
+    // (found through its run path, not the build tree's).
+    for (const char *file : {"libwhisper.so.1", "libggml.so.0", "libggml-base.so.0", "libggml-cpu-x64.so",
+                             "libggml-cpu-haswell.so"}) {
+        EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/" CORVANE_INSTALL_SPEECH_LIBRARIES "/") + QLatin1String(file))
+                        .isFile())
+            << file;
+    }
     QFile desktop(prefix + QStringLiteral("/share/applications/com.norrik.Corvane.desktop"));
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     const QByteArray entry = desktop.readAll();

@@ -1,3 +1,4 @@
+#include "Platform/Speech/SpeechCpuBackend.h"
 #include "Platform/Speech/SpeechPipeline.h"
 #include "Transcription/Contracts/EventStreamReader.h"
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
@@ -152,6 +153,37 @@ TEST_F(LocalWhisperTranscriptionEngineTest, AMissingOrBrokenModelFailsAndTheNext
     ASSERT_TRUE(QFile::copy(SpeechPipeline::modelFileIn(folder), model.fileName()));
     events = readAll(engine.transcribe(QUrl::fromLocalFile(wav), std::nullopt), 60s);
     EXPECT_EQ(events.back().kind(), Kind::Completed) << describe(events.back()).toStdString();
+}
+
+TEST_F(LocalWhisperTranscriptionEngineTest, WithoutProcessorModulesARunFailsWithAMessageNotACrash)
+{
+    const QString wav = spoken(QStringLiteral("hello"));
+    struct Restore
+    {
+        ~Restore() { SpeechCpuBackend::setSearchFolders({}); }
+    } restore;
+    const QString empty = dir.filePath(QStringLiteral("no-modules"));
+    QDir().mkpath(empty);
+    SpeechCpuBackend::setSearchFolders({empty});
+
+    auto engine = makeEngine();
+    auto events = readAll(engine->transcribe(QUrl::fromLocalFile(wav), std::nullopt));
+    ASSERT_EQ(kindsOf(events), (QList<Kind>{Kind::Started, Kind::Failed}));
+    const QString message = events.back().as<TranscriptionEvent::Failed>()->message;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The on-device speech engine cannot run: its processor modules "
+                                                  "are missing")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(empty)) << message.toStdString();
+    EXPECT_EQ(engine->pipeline(), nullptr);
+
+    // With the modules back, the next run picks one, says which, and succeeds.
+    LogCapture logs;
+    SpeechCpuBackend::setSearchFolders({});
+    events = readAll(engine->transcribe(QUrl::fromLocalFile(wav), std::nullopt), 60s);
+    EXPECT_EQ(events.back().kind(), Kind::Completed) << describe(events.back()).toStdString();
+    const QStringList chosen = logs.linesContaining(QStringLiteral("Speech engine: CPU backend "));
+    ASSERT_EQ(chosen.size(), 1) << logs.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(chosen.front().contains(SpeechCpuBackend::ensureLoaded().name)) << chosen.front().toStdString();
 }
 
 TEST_F(LocalWhisperTranscriptionEngineTest, DroppingTheStreamMidDecodeStopsIt)
