@@ -6,16 +6,20 @@
 // server's virtual microphone while espeak-ng speech plays into it, and its
 // share measured over the same span; then the window minimised while it
 // goes on recording (aim: at most 5 %), measured again. Idle and recording
-// thus alternate (A B A B …) and see the same load. The share is user and
-// system time over wall time (100 % is one core). Prints median, min–max and
-// n of each and of their ratio to idle pair by pair, with the load.
+// thus alternate (A B A B …) and see the same load. Each pair is run twice,
+// once drawn with OpenGL (what the program uses) and once with Qt Quick's
+// software renderer (QT_QUICK_BACKEND=software, which redraws only what
+// changed), the two renderers taking turns to go first, so that both are
+// measured under the same load in one run. The share is user and system
+// time over wall time (100 % is one core). Prints median, min–max and n of
+// each and of their ratio to idle pair by pair, with the load.
 //
 //   bench/support/with-test-services.sh build/bench/App/bench_recording_cpu
 //
 // CORVANE_BENCH_PAIRS sets the number of pairs (5 when unset);
 // CORVANE_BENCH_HOLD=<seconds> keeps the booth recording that long after the
-// last measurement, for a profiler attached to the program (its process id is
-// printed).
+// last measurement, for a profiler attached to the program drawn with OpenGL
+// (its process id is printed).
 #include "support/PulseFixture.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
@@ -26,11 +30,15 @@
 #include "PairedRuns.h"
 #include "ProgramLaunch.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTextStream>
 
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
 
 #include <unistd.h>
 
@@ -96,10 +104,53 @@ struct Shares
     double minimised = 0;
 };
 
-std::optional<Shares> measureOnce(PulseFixture &pulse, const PulseFixture::Microphone &microphone,
-                                  const QString &speech, std::chrono::seconds hold)
+enum class Renderer { openGL, software };
+
+QString rendererName(Renderer renderer)
 {
-    ScreenProgram program(VoiceMemoProgramSteps::categories());
+    return renderer == Renderer::software ? QStringLiteral("software") : QStringLiteral("OpenGL");
+}
+
+// The program takes the bench's environment as it is when it is made: the
+// renderer is chosen there and put back at once.
+class RendererChoice
+{
+public:
+    explicit RendererChoice(Renderer renderer)
+        : m_had(qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        , m_before(qgetenv("QT_QUICK_BACKEND"))
+    {
+        if (renderer == Renderer::software)
+            qputenv("QT_QUICK_BACKEND", "software");
+        else
+            qunsetenv("QT_QUICK_BACKEND");
+    }
+    ~RendererChoice()
+    {
+        if (m_had)
+            qputenv("QT_QUICK_BACKEND", m_before);
+        else
+            qunsetenv("QT_QUICK_BACKEND");
+    }
+    RendererChoice(const RendererChoice &) = delete;
+    RendererChoice &operator=(const RendererChoice &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_before;
+};
+
+std::unique_ptr<ScreenProgram> makeProgram(Renderer renderer)
+{
+    const RendererChoice choice(renderer);
+    return std::make_unique<ScreenProgram>(VoiceMemoProgramSteps::categories());
+}
+
+std::optional<Shares> measureOnce(PulseFixture &pulse, const PulseFixture::Microphone &microphone,
+                                  const QString &speech, Renderer renderer, std::chrono::seconds hold)
+{
+    const std::unique_ptr<ScreenProgram> made = makeProgram(renderer);
+    ScreenProgram &program = *made;
     if (!program.start())
         return std::nullopt;
     const qint64 pid = program.processId();
@@ -120,7 +171,8 @@ std::optional<Shares> measureOnce(PulseFixture &pulse, const PulseFixture::Micro
     TestDisplay::activate(program.mainWindow());
     QTest::qWait(int(std::chrono::milliseconds(kSettle).count()));
     if (hold.count() > 0) {
-        QTextStream(stdout) << "the booth records in process " << pid << " for " << hold.count() << " s\n";
+        QTextStream(stdout) << "the booth records in process " << pid << " (" << rendererName(renderer) << ") for "
+                            << hold.count() << " s\n";
         QTest::qWait(int(std::chrono::milliseconds(hold).count()));
     }
     if (player)
@@ -156,25 +208,44 @@ void RecordingVoiceMemoBooth(benchmark::State &state)
         return;
     }
     const auto hold = std::chrono::seconds(qEnvironmentVariableIntValue("CORVANE_BENCH_HOLD"));
-    PairedRuns runs(QStringLiteral("recording"), QStringLiteral("idle"), QStringLiteral("% of a core"));
-    PairedRuns hidden(QStringLiteral("minimised"), QStringLiteral("idle"), QStringLiteral("% of a core"));
+    // Per renderer: the booth in view, then minimised, each against idle.
+    struct Figures
+    {
+        PairedRuns recording{QStringLiteral("recording"), QStringLiteral("idle"), QStringLiteral("% of a core")};
+        PairedRuns minimised{QStringLiteral("minimised"), QStringLiteral("idle"), QStringLiteral("% of a core")};
+    };
+    Figures openGL;
+    Figures software;
     for (auto _ : state) {
         const int n = pairs();
         for (int i = 0; i < n; ++i) {
-            const auto shares = measureOnce(*pulse, *microphone, speech, i + 1 == n ? hold : 0s);
-            if (!shares) {
-                state.SkipWithError("the program did not record");
-                return;
+            const bool last = i + 1 == n;
+            const std::array<Renderer, 2> order = i % 2 == 0 ? std::array{Renderer::openGL, Renderer::software}
+                                                             : std::array{Renderer::software, Renderer::openGL};
+            for (const Renderer renderer : order) {
+                // A profiler gets the OpenGL program, the one users run.
+                const auto shares = measureOnce(*pulse, *microphone, speech, renderer,
+                                                last && renderer == Renderer::openGL ? hold : 0s);
+                if (!shares) {
+                    state.SkipWithError("the program did not record");
+                    return;
+                }
+                Figures &figures = renderer == Renderer::software ? software : openGL;
+                figures.recording.add(shares->recording, shares->idle);
+                figures.minimised.add(shares->minimised, shares->idle);
+                QTextStream(stdout) << "pair " << (i + 1) << " (" << rendererName(renderer) << "): recording "
+                                    << QString::number(shares->recording, 'f', 1) << " %, minimised "
+                                    << QString::number(shares->minimised, 'f', 1) << " %, idle "
+                                    << QString::number(shares->idle, 'f', 1) << " %" << Qt::endl;
             }
-            runs.add(shares->recording, shares->idle);
-            hidden.add(shares->minimised, shares->idle);
-            QTextStream(stdout) << "pair " << (i + 1) << ": recording " << QString::number(shares->recording, 'f', 1)
-                                << " %, minimised " << QString::number(shares->minimised, 'f', 1) << " %, idle "
-                                << QString::number(shares->idle, 'f', 1) << " %" << Qt::endl;
         }
     }
-    runs.report(state);
-    hidden.report(state, "minimised_");
+    QTextStream(stdout) << "OpenGL:" << Qt::endl;
+    openGL.recording.report(state);
+    openGL.minimised.report(state, "minimised_");
+    QTextStream(stdout) << "software renderer:" << Qt::endl;
+    software.recording.report(state, "software_");
+    software.minimised.report(state, "software_minimised_");
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "Corvane/DesignSystem/StudioFrameTick.h"
 
+#include "Corvane/DesignSystem/StudioWindowOnScreen.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -28,25 +29,6 @@ QHash<int, std::shared_ptr<Beat>> &beats()
     return all;
 }
 
-// Whether what `tick` moves can be seen: false while the window of the item
-// it belongs to is minimised, or shown but not exposed. A tick outside any
-// window (a view model's, a test's item never shown) always triggers.
-bool onScreen(const StudioFrameTick *tick)
-{
-    for (const QObject *owner = tick->parent(); owner; owner = owner->parent()) {
-        const auto *item = qobject_cast<const QQuickItem *>(owner);
-        if (!item)
-            continue;
-        const QQuickWindow *window = item->window();
-        if (!window)
-            return true;
-        if (window->windowStates().testFlag(Qt::WindowMinimized))
-            return false;
-        return !window->isVisible() || window->isExposed();
-    }
-    return true;
-}
-
 } // namespace
 
 StudioFrameTick::StudioFrameTick(QObject *parent)
@@ -56,7 +38,7 @@ StudioFrameTick::StudioFrameTick(QObject *parent)
 
 StudioFrameTick::~StudioFrameTick()
 {
-    if (m_running)
+    if (m_ticking)
         leave();
 }
 
@@ -66,9 +48,10 @@ void StudioFrameTick::setRunning(bool running)
         return;
     m_running = running;
     if (running)
-        join();
+        follow();
     else
-        leave();
+        unfollow();
+    reconsider();
     Q_EMIT runningChanged();
 }
 
@@ -77,12 +60,68 @@ void StudioFrameTick::setInterval(int milliseconds)
     milliseconds = std::max(1, milliseconds);
     if (milliseconds == m_interval)
         return;
-    if (m_running)
+    if (m_ticking)
         leave();
     m_interval = milliseconds;
-    if (m_running)
+    if (m_ticking)
         join();
     Q_EMIT intervalChanged();
+}
+
+void StudioFrameTick::follow()
+{
+    // The item the tick belongs to, as one declared in QML does (maybe
+    // through a plain object between them); its window may come later.
+    for (QObject *owner = parent(); owner; owner = owner->parent()) {
+        if (auto *item = qobject_cast<QQuickItem *>(owner)) {
+            m_item = item;
+            break;
+        }
+    }
+    if (!m_item)
+        return;
+    m_itemWindow = connect(m_item, &QQuickItem::windowChanged, this, [this](QQuickWindow *window) {
+        followWindow(window);
+        reconsider();
+    });
+    followWindow(m_item->window());
+}
+
+void StudioFrameTick::unfollow()
+{
+    disconnect(m_itemWindow);
+    followWindow(nullptr);
+    m_item = nullptr;
+}
+
+void StudioFrameTick::followWindow(QQuickWindow *window)
+{
+    if (window == m_window)
+        return;
+    disconnect(m_windowOnScreen);
+    m_window = window;
+    if (StudioWindowOnScreen *watch = StudioWindowOnScreen::of(window)) {
+        m_windowOnScreen = connect(watch, &StudioWindowOnScreen::onScreenChanged, this,
+                                   [this](bool onScreen) { reconsider(onScreen); });
+    }
+}
+
+void StudioFrameTick::reconsider(bool caughtUp)
+{
+    const StudioWindowOnScreen *watch = m_window ? StudioWindowOnScreen::of(m_window) : nullptr;
+    const bool ticking = m_running && (!watch || watch->isOnScreen());
+    if (ticking == m_ticking)
+        return;
+    m_ticking = ticking;
+    if (ticking)
+        join();
+    else
+        leave();
+    Q_EMIT tickingChanged();
+    // What it moves has stood still while it could not be seen: brought up
+    // to date before the window draws again.
+    if (ticking && caughtUp)
+        Q_EMIT triggered();
 }
 
 void StudioFrameTick::join()
@@ -101,7 +140,7 @@ void StudioFrameTick::join()
             for (StudioFrameTick *tick : std::as_const(held->ticks))
                 round.append(tick);
             for (const QPointer<StudioFrameTick> &tick : std::as_const(round)) {
-                if (tick && held->ticks.contains(tick.data()) && onScreen(tick.data()))
+                if (tick && held->ticks.contains(tick.data()))
                     Q_EMIT tick->triggered();
             }
         });

@@ -1,7 +1,7 @@
 // The shared tick: ticks of one interval fire together (one frame for all
 // they move), the shared timer runs only while some tick runs, a handler
-// may stop or destroy ticks of the round it is in, and a tick in a
-// minimised window rests.
+// may stop or destroy ticks of the round it is in, and a tick in a window
+// that cannot be seen rests, then catches up as the window shows.
 #include "Corvane/DesignSystem/StudioFrameTick.h"
 
 #include "support/RunTask.h"
@@ -108,7 +108,7 @@ TEST(StudioFrameTick, AHandlerMayStopOrDestroyTicksOfItsRound)
     EXPECT_EQ(StudioFrameTick::runningTimers(), 0);
 }
 
-TEST(StudioFrameTick, RestsWhileItsWindowIsMinimised)
+TEST(StudioFrameTick, RestsWhileItsWindowCannotBeSeenAndCatchesUpAsItShows)
 {
     QQuickWindow window;
     window.resize(120, 80);
@@ -121,23 +121,49 @@ TEST(StudioFrameTick, RestsWhileItsWindowIsMinimised)
     QObject::connect(tick, &StudioFrameTick::triggered, [&] { ++ticks; });
     QObject::connect(&outside, &StudioFrameTick::triggered, [&] { ++outsideTicks; });
     tick->setInterval(5);
-    outside.setInterval(5);
+    outside.setInterval(7); // a timer of its own
     tick->setRunning(true);
     outside.setRunning(true);
+    // A window not shown yet keeps what runs in it current.
+    ASSERT_TRUE(waitUntil([&] { return ticks > 0; }, 5s)) << "a window never shown held its tick back";
     window.show();
-    ASSERT_TRUE(waitUntil([&] { return window.isExposed() && ticks > 0; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return window.isExposed() && tick->isTicking(); }, 5s));
 
-    window.setWindowStates(Qt::WindowMinimized);
-    settle();
-    const int whileMinimised = ticks;
-    const int outsideBefore = outsideTicks;
-    ASSERT_TRUE(waitUntil([&] { return outsideTicks >= outsideBefore + 5; }, 5s));
-    EXPECT_EQ(ticks, whileMinimised) << "a minimised window's tick triggered";
-    EXPECT_TRUE(tick->isRunning()) << "it keeps its place on the shared timer";
+    struct Away
+    {
+        const char *how;
+        void (*leave)(QQuickWindow &);
+        void (*back)(QQuickWindow &);
+    };
+    const Away ways[] = {
+        {"minimised", [](QQuickWindow &w) { w.setWindowStates(Qt::WindowMinimized); },
+         [](QQuickWindow &w) {
+             w.setWindowStates(Qt::WindowNoState);
+             w.show();
+         }},
+        {"hidden (to the tray)", [](QQuickWindow &w) { w.hide(); }, [](QQuickWindow &w) { w.show(); }},
+    };
+    for (const Away &way : ways) {
+        SCOPED_TRACE(way.how);
+        way.leave(window);
+        ASSERT_TRUE(waitUntil([&] { return !tick->isTicking(); }, 5s));
+        settle();
+        const int whileAway = ticks;
+        const int outsideBefore = outsideTicks;
+        ASSERT_TRUE(waitUntil([&] { return outsideTicks >= outsideBefore + 5; }, 5s));
+        EXPECT_EQ(ticks, whileAway) << "a tick triggered where it cannot be seen";
+        EXPECT_TRUE(tick->isRunning()) << "it runs again by itself once the window shows";
+        EXPECT_EQ(StudioFrameTick::runningTimers(), 1) << "its timer went on without anything to tick";
 
-    window.setWindowStates(Qt::WindowNoState);
-    window.show();
-    EXPECT_TRUE(waitUntil([&] { return ticks > whileMinimised; }, 5s)) << "it ticks again once the window shows";
+        // Back on the screen it triggers at once, not a whole interval later.
+        tick->setInterval(60'000);
+        way.back(window);
+        EXPECT_TRUE(waitUntil([&] { return ticks > whileAway; }, 5s)) << "it did not catch up as the window showed";
+        EXPECT_TRUE(tick->isTicking());
+        EXPECT_EQ(ticks, whileAway + 1);
+        tick->setInterval(5);
+        ASSERT_TRUE(waitUntil([&] { return ticks > whileAway + 2; }, 5s)) << "it ticks on once the window shows";
+    }
     tick->setRunning(false);
     outside.setRunning(false);
     settle();

@@ -42,11 +42,10 @@ Item {
     property real held: 0
 
     onLevelChanged: {
-        if (!sampler.running)
+        if (!sampler.ticking)
             return
         wave.reported.push(Math.max(0, Math.min(1, wave.level)))
-        // A tick draws the newest barsPerTick and the level before them;
-        // while the window is minimised no tick comes, and no more is kept.
+        // A tick draws the newest barsPerTick and the level before them.
         if (wave.reported.length > wave.barsPerTick + 1)
             wave.reported.shift()
     }
@@ -69,7 +68,9 @@ Item {
         objectName: "levelWaveformSampler"
         interval: wave.sampleInterval * Math.max(1, wave.barsPerTick)
         running: wave.running && wave.visible
-        onRunningChanged: {
+        // Nothing is kept while it rests (its window cannot be seen): it
+        // starts again from the level of the moment.
+        onTickingChanged: {
             wave.reported = []
             wave.held = Math.max(0, Math.min(1, wave.level))
         }

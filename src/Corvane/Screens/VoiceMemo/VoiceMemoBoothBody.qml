@@ -58,6 +58,7 @@ StudioBoothShell {
         objectName: "boothTakesRail"
         anchors.fill: parent
         takes: booth.viewModel.takes
+        liveLength: booth.viewModel.liveTakeLengthText
     }
 
     stage: Item {
