@@ -2,7 +2,6 @@
 
 #include "Platform/TextFormat.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Corvane::VoiceMemoFormat {
@@ -12,13 +11,6 @@ QString formatElapsed(double seconds)
     // The memo's clock, its takes and its marks read a length as the library,
     // the player and the transcript page do.
     return durationText(seconds);
-}
-
-QString takeLengthText(double elapsedSeconds, double takeStartSeconds)
-{
-    if (!std::isfinite(elapsedSeconds) || !std::isfinite(takeStartSeconds))
-        return formatElapsed(0);
-    return formatElapsed(std::floor(elapsedSeconds) - std::floor(std::max(0.0, takeStartSeconds)));
 }
 
 double snapSpeed(double rate)

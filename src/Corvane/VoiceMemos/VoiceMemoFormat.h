@@ -12,11 +12,6 @@ namespace Corvane::VoiceMemoFormat {
 // "0:44" below an hour, "1:02:03" from an hour on (hours not capped);
 // negative, infinite or NaN gives "0:00".
 QString formatElapsed(double seconds);
-// How long a take that started at `takeStartSeconds` of the recording has
-// run at `elapsedSeconds`: the whole seconds of the two apart, so that it
-// turns in the same moment as the recording's clock (a take started at
-// 0:05 reads 0:09 while the clock reads 0:14). Written as formatElapsed.
-QString takeLengthText(double elapsedSeconds, double takeStartSeconds);
 
 inline constexpr std::array<double, 8> kPlaybackSpeeds{0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0};
 // The nearest playback speed; a tie takes the slower one; non-finite gives 1.

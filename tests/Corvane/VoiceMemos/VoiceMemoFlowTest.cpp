@@ -20,8 +20,6 @@
 
 #include <QFile>
 
-#include <tuple>
-
 #include <gtest/gtest.h>
 
 using namespace Corvane;
@@ -36,13 +34,6 @@ TEST(VoiceMemoFormat, ClockTextsAndSpeeds)
         {NAN, "0:00"}};
     for (const auto &[seconds, text] : clocks)
         EXPECT_EQ(VoiceMemoFormat::formatElapsed(seconds), text) << seconds;
-
-    // A take's running length turns with the clock: whole seconds apart.
-    const std::vector<std::tuple<double, double, QString>> lengths = {
-        {14.2, 0, "0:14"},   {14.2, 5.9, "0:09"}, {5.95, 5.9, "0:00"}, {6.0, 5.9, "0:01"},
-        {3605, 4.5, "1:00:01"}, {3, 7, "0:00"},     {NAN, 0, "0:00"},    {10, INFINITY, "0:00"}};
-    for (const auto &[elapsed, start, text] : lengths)
-        EXPECT_EQ(VoiceMemoFormat::takeLengthText(elapsed, start), text) << elapsed << " " << start;
 
     const std::vector<std::pair<double, double>> speeds = {{1.1, 1.0},  {2.75, 2.5}, {0.1, 0.5},     {9, 3.0},
                                                            {1.3, 1.25}, {NAN, 1.0},  {INFINITY, 1.0}};

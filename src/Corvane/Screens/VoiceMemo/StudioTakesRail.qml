@@ -8,19 +8,10 @@ import Corvane.ViewModel
 // The booth's left rail: a caption with the number of takes, then one row
 // per take (name, start time, snippet), the live one marked by an accent
 // dot whose halo pulses. A row that turns live later starts pulsing then.
-// The live row reads how long its take has run (`liveLength`, when given)
-// instead of where it started, turning on the live step with the booth's
-// clock.
 ColumnLayout {
     id: rail
 
     required property RowListModel takes
-    property string liveLength
-
-    StudioSteppedText {
-        id: liveClock
-        value: rail.liveLength
-    }
 
     spacing: 12
 
@@ -120,10 +111,9 @@ ColumnLayout {
                         text: row.displayName
                     }
                     StudioText {
-                        objectName: "takeTime"
                         font: StudioFont.mono(11)
                         color: StudioPalette.textFaint
-                        text: row.isLive && rail.liveLength.length > 0 ? liveClock.shown : row.startTimecode
+                        text: row.startTimecode
                     }
                 }
                 StudioText {

@@ -58,7 +58,6 @@ StudioBoothShell {
         objectName: "boothTakesRail"
         anchors.fill: parent
         takes: booth.viewModel.takes
-        liveLength: booth.viewModel.liveTakeLengthText
     }
 
     stage: Item {

@@ -122,9 +122,6 @@ VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> fl
     connect(f, &VoiceMemoFlow::costWarningChanged, this, &VoiceMemoFlowViewModel::costWarningChanged);
     connect(f, &VoiceMemoFlow::modelBrokenChanged, this, &VoiceMemoFlowViewModel::modelBrokenChanged);
     connect(f, &VoiceMemoFlow::takesChanged, this, &VoiceMemoFlowViewModel::refreshTakes);
-    // A new take is among the marks once it has started.
-    connect(f, &VoiceMemoFlow::elapsedSecondsChanged, this, &VoiceMemoFlowViewModel::refreshLiveTakeLength);
-    connect(f, &VoiceMemoFlow::marksChanged, this, &VoiceMemoFlowViewModel::refreshLiveTakeLength);
     connect(f, &VoiceMemoFlow::transcriptionChanged, this, &VoiceMemoFlowViewModel::reportTranscribed);
     connect(f, &VoiceMemoFlow::didDeferToQueueChanged, this, &VoiceMemoFlowViewModel::reportDeferred);
     connect(f, &VoiceMemoFlow::shouldOpenSettingsChanged, this, &VoiceMemoFlowViewModel::openSettingsWhenAsked);
@@ -134,7 +131,6 @@ VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> fl
     connect(f, &VoiceMemoFlow::currentLevelChanged, this, gain);
     m_gainLabel = gainLabel();
     refreshTakes();
-    refreshLiveTakeLength();
 
     const auto followMemoLink = [this] {
         const bool waiting = memoLinkWaiting();
@@ -675,17 +671,6 @@ void VoiceMemoFlowViewModel::openSchedule()
     m_schedule = new VoiceMemoScheduleViewModel(std::move(schedule), m_defaults, this);
     *opened = m_schedule;
     Q_EMIT scheduleChanged();
-}
-
-void VoiceMemoFlowViewModel::refreshLiveTakeLength()
-{
-    const std::vector<PendingTake> &takes = m_flow->pendingTakes();
-    const QString text =
-        VoiceMemoFormat::takeLengthText(m_flow->elapsedSeconds(), takes.empty() ? 0.0 : takes.back().startOffsetSeconds);
-    if (text == m_liveTakeLengthText)
-        return;
-    m_liveTakeLengthText = text;
-    Q_EMIT liveTakeLengthTextChanged();
 }
 
 void VoiceMemoFlowViewModel::refreshTakes()

@@ -58,8 +58,6 @@ class VoiceMemoFlowViewModel : public Corvane::ViewModel
     Q_PROPERTY(bool isStarting READ isStarting NOTIFY isStartingChanged FINAL)
     Q_PROPERTY(double elapsedSeconds READ elapsedSeconds NOTIFY elapsedSecondsChanged FINAL)
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedSecondsChanged FINAL)
-    // How long the take being recorded has run, turning with elapsedText.
-    Q_PROPERTY(QString liveTakeLengthText READ liveTakeLengthText NOTIFY liveTakeLengthTextChanged FINAL)
     Q_PROPERTY(double currentLevel READ currentLevel NOTIFY currentLevelChanged FINAL)
     Q_PROPERTY(double meterLevel READ meterLevel NOTIFY currentLevelChanged FINAL)
     Q_PROPERTY(QString gainLabel READ gainLabel NOTIFY gainLabelChanged FINAL)
@@ -150,7 +148,6 @@ public:
     bool isStarting() const;
     double elapsedSeconds() const;
     QString elapsedText() const;
-    QString liveTakeLengthText() const { return m_liveTakeLengthText; }
     double currentLevel() const;
     double meterLevel() const;
     QString gainLabel() const;
@@ -260,7 +257,6 @@ Q_SIGNALS:
     void recordingNameChanged();
     void isStartingChanged();
     void elapsedSecondsChanged();
-    void liveTakeLengthTextChanged();
     void currentLevelChanged();
     void gainLabelChanged();
     void liveTranscriptChanged();
@@ -280,7 +276,6 @@ Q_SIGNALS:
     void modelBrokenChanged();
 
 private:
-    void refreshLiveTakeLength();
     void refreshTakes();
     void reportTranscribed();
     void reportDeferred();
@@ -294,7 +289,6 @@ private:
     AppCoordinator *m_coordinator;
     bool m_memoLinkWaiting = false;
     RowListModel m_takes;
-    QString m_liveTakeLengthText;
     QString m_gainLabel;
     std::optional<PersistentIdentifier> m_reportedTranscript;
     QPointer<CloudSTTEnginePickerViewModel> m_enginePicker; // a child of this view model

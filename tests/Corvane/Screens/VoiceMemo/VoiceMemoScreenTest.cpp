@@ -210,18 +210,10 @@ TEST_F(VoiceMemoScreen, TheBoothRecordsMarkersNotesAndTakesAndTheTranscriptOpens
     EXPECT_EQ(viewModel->noteCount(), 1);
     EXPECT_FALSE(viewModel->noteComposerOpen());
 
-    // The live take's row reads how long it has run: the first take as long
-    // as the memo, a new one from where it began.
-    ASSERT_TRUE(waitUntil([&] { return viewModel->elapsedSeconds() >= 1.5; }, 10s));
-    EXPECT_EQ(viewModel->liveTakeLengthText(), viewModel->elapsedText());
     viewModel->startNewTake();
     ASSERT_TRUE(waitUntil([&] { return viewModel->takes()->count() == 2; }));
     EXPECT_EQ(column(*viewModel->takes(), "isLive"), (QStringList{"false", "true"}))
         << "the earlier take stops being live";
-    // It began a whole second or more into the memo: its length is behind.
-    EXPECT_NE(viewModel->liveTakeLengthText(), viewModel->elapsedText());
-    EXPECT_TRUE(viewModel->liveTakeLengthText().startsWith(QStringLiteral("0:0")))
-        << viewModel->liveTakeLengthText().toStdString();
 
     viewModel->togglePause();
     ASSERT_TRUE(waitUntil([&] { return viewModel->isPaused(); }));
