@@ -653,8 +653,8 @@ TEST_P(CheckAfterACleanClose, SkipsTheFullCheckOnlyForTheUntouchedFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
-    const QDateTime closed = QDateTime::currentDateTimeUtc();
     writeRealStore(path, 400);
+    const QDateTime closed = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(StoreCloseRecord::read(path)) << "a clean close leaves a record";
     GetParam().change(path);
 
@@ -746,8 +746,8 @@ TEST(StoreOpening, TheRecordOfACleanCloseKeepsTheDateOfTheLastFullCheck)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
-    const QDateTime created = QDateTime::currentDateTimeUtc();
     writeRealStore(path, 3);
+    const QDateTime created = QDateTime::currentDateTimeUtc();
 
     const auto skipped = ModelContainer::checkIntegrity(path, created.addDays(6));
     ASSERT_TRUE(skipped.passed);
