@@ -9,7 +9,8 @@
 //
 // One launch of each comes first and is not counted: the program's first
 // launch over the library does its one-time work (the search index catches
-// up), which a person's later launches do not repeat.
+// up), which a person's later launches do not repeat. Each launch of the
+// program ends with Ctrl+Q, as a person quits it.
 #include "LibraryOnDisk.h"
 #include "PairedRuns.h"
 #include "ProgramLaunch.h"
@@ -31,6 +32,13 @@ int transcriptCount()
     bool ok = false;
     const int set = qEnvironmentVariableIntValue("CORVANE_BENCH_TRANSCRIPTS", &ok);
     return ok && set > 0 ? set : 10'000;
+}
+// CORVANE_BENCH_UNCLEAN_END=1 ends each launch with SIGTERM instead of
+// Ctrl+Q: every launch then follows an unclean end (and checks the whole
+// store first).
+bool endsUncleanly()
+{
+    return qEnvironmentVariableIntValue("CORVANE_BENCH_UNCLEAN_END") == 1;
 }
 constexpr int kPairs = 7;
 const QString kRowsShown = QStringLiteral("First frame showing homeRecents");
@@ -55,6 +63,11 @@ std::optional<double> launchProgram(const LibraryOnDisk &library, const QProcess
             QTextStream(stderr) << "corvane did not show Home's rows; its output:\n" << launch.output() << '\n';
         else if (settle)
             launch.waitUntilIdle(2s, 90s);
+        // Quit as a person does: the next launch then follows a clean close
+        // of the store, as it usually does (one after an unclean end checks
+        // the whole store first).
+        if (ms && !endsUncleanly() && !launch.quitWithKeys(QStringLiteral("ctrl+q"), 30s))
+            QTextStream(stderr) << "corvane did not quit after Ctrl+Q; the next launch follows an unclean end\n";
     }
     library.waitUntilProgramGone();
     return ms;

@@ -16,6 +16,9 @@
 //   of a library of N, by a fresh context: /0 with the condition in SQL
 //   (the store keeps its LIMIT), /1 with the same condition as code over the
 //   records, which makes the store read the whole library.
+// - CheckBeforeOpening/0, /1: the check a launch runs before it opens a store
+//   of 100 000 segments: /0 after a clean close (the file as the close left
+//   it), /1 after an unclean end (no close record: SQLite's full check).
 #include "Models/Recording.h"
 #include "Models/Segment.h"
 #include "Models/Transcript.h"
@@ -23,6 +26,7 @@
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/StoreCloseRecord.h"
 
 #include <QTemporaryDir>
 #include <QUuid>
@@ -188,6 +192,26 @@ void FetchNewestTranscripts10k(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kTranscripts);
 }
 BENCHMARK(FetchNewestTranscripts10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CheckBeforeOpening(benchmark::State &state)
+{
+    const bool uncleanEnd = state.range(0) == 1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    {
+        auto container = openStore(path);
+        for (int i = 0; i < 5; ++i)
+            writeTranscript(container->mainContext(), kSegments);
+    }
+    for (auto _ : state) {
+        if (uncleanEnd)
+            StoreCloseRecord::remove(path);
+        const auto checked = ModelContainer::checkIntegrity(path);
+        if (!checked.passed || checked.fullCheckRan != uncleanEnd)
+            state.SkipWithError("unexpected verdict");
+    }
+}
+BENCHMARK(CheckBeforeOpening)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 void RecentTranscripts(benchmark::State &state)
 {

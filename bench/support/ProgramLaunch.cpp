@@ -65,6 +65,26 @@ void ProgramLaunch::waitUntilIdle(std::chrono::milliseconds quiet, std::chrono::
     }
 }
 
+bool ProgramLaunch::quitWithKeys(const QString &keys, std::chrono::milliseconds timeout)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(m_process.processId())});
+    search.waitForFinished(10'000);
+    const QStringList windows = QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    if (windows.isEmpty())
+        return false;
+    QProcess press;
+    press.start(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first(),
+                                            QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    press.waitForFinished(10'000);
+    m_output += QString::fromLocal8Bit(m_process.readAll());
+    if (!m_process.waitForFinished(int(timeout.count())))
+        return false;
+    m_output += QString::fromLocal8Bit(m_process.readAll());
+    return m_process.exitStatus() == QProcess::NormalExit;
+}
+
 void ProgramLaunch::leaveAlone(std::chrono::milliseconds duration)
 {
     QElapsedTimer clock;

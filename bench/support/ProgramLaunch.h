@@ -34,6 +34,10 @@ public:
     // Waits until the program has used no processor time for `quiet` (the
     // work it started after its first frame is done), at most `timeout`.
     void waitUntilIdle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
+    // Quits the program as a person does, pressing `keys` in its window
+    // (xdotool), and waits until it has ended; false when it has not within
+    // `timeout` (the destructor then terminates it).
+    bool quitWithKeys(const QString &keys, std::chrono::milliseconds timeout);
     // Leaves the program alone for `duration`, reading what it writes.
     void leaveAlone(std::chrono::milliseconds duration);
     double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }

@@ -35,7 +35,7 @@ QString ModelContainerFactory::storePath()
     return QDir(AppPaths::appDataDir()).filePath(QStringLiteral("Corvane.sqlite"));
 }
 
-std::unique_ptr<ModelContainer> ModelContainerFactory::makePersistentContainer(IntegrityCheck check)
+std::unique_ptr<ModelContainer> ModelContainerFactory::makePersistentContainer(const std::optional<ModelContainer::Integrity> &checked)
 {
     const QString folder = AppPaths::appDataDir();
     if (!AppPaths::ensureDir(folder)) {
@@ -45,8 +45,9 @@ std::unique_ptr<ModelContainer> ModelContainerFactory::makePersistentContainer(I
                                        : QStringLiteral("Cannot create the folder %1").arg(folder));
     }
     auto container = std::make_unique<ModelContainer>(schema(), CorvaneMigrationPlan::plan(),
-                                                      check == IntegrityCheck::passedJustBefore
-                                                          ? ModelConfiguration::checkedFile(storePath())
+                                                      checked && checked->passed
+                                                          ? ModelConfiguration::checkedFile(storePath(),
+                                                                                            checked->lastFullCheck)
                                                           : ModelConfiguration::file(storePath()));
     if (const int swept = sweepOrphanedEmbeddings(*container); swept > 0)
         log().notice(u"Removed %1 embeddings of deleted transcripts", swept);

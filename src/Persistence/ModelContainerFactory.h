@@ -3,6 +3,7 @@
 #include "Platform/Store/ModelContainer.h"
 
 #include <memory>
+#include <optional>
 
 namespace Corvane {
 
@@ -20,10 +21,10 @@ public:
     // left untouched, and the caller decides what to do (no fallback here).
     // Embeddings and translations of transcripts that no longer exist are
     // swept on open.
-    // passedJustBefore: ModelContainer::passesIntegrityCheck() passed the
-    // store file a moment ago, so opening does not check it again.
-    enum class IntegrityCheck { atOpen, passedJustBefore };
-    static std::unique_ptr<ModelContainer> makePersistentContainer(IntegrityCheck check = IntegrityCheck::atOpen);
+    // checked: the store file passed ModelContainer::checkIntegrity() a
+    // moment ago, so opening does not check it again (nothing: it does).
+    static std::unique_ptr<ModelContainer>
+    makePersistentContainer(const std::optional<ModelContainer::Integrity> &checked = std::nullopt);
     static QString storePath();
 
     // An empty store in memory, private to the container.

@@ -23,6 +23,7 @@
 #include "Models/SegmentRewrite.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Store/SqliteDatabase.h"
+#include "Platform/Store/StoreCloseRecord.h"
 #include "Platform/Store/StoreError.h"
 #include "support/TempDir.h"
 
@@ -35,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -460,9 +463,10 @@ TEST_P(BadStoreFile, IsAClearErrorAndTheFileIsLeftUntouched)
         const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
 
         try {
-            if (checkedFirst && ModelContainer::passesIntegrityCheck(path))
+            const auto checked = checkedFirst ? ModelContainer::checkIntegrity(path) : ModelContainer::Integrity{};
+            if (checked.passed)
                 ModelContainer(CorvaneSchemaV2::schema(), CorvaneMigrationPlan::plan(),
-                               ModelConfiguration::checkedFile(path));
+                               ModelConfiguration::checkedFile(path, checked.lastFullCheck));
             else
                 openStore(path);
             FAIL() << "expected a StoreError";
@@ -566,9 +570,9 @@ TEST(StoreOpening, TheIntegrityCheckBeforeTheOpeningPassesOnlyAnIntactStoreAndWr
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
-    EXPECT_FALSE(ModelContainer::passesIntegrityCheck(path)) << "no file";
+    EXPECT_FALSE(ModelContainer::checkIntegrity(path).passed) << "no file";
     writeRealStore(path, 400);
-    EXPECT_TRUE(ModelContainer::passesIntegrityCheck(path));
+    EXPECT_TRUE(ModelContainer::checkIntegrity(path).passed);
     {
         // Committed into the log by a process that ended without merging it.
         sqlite3 *db = nullptr;
@@ -581,12 +585,14 @@ TEST(StoreOpening, TheIntegrityCheckBeforeTheOpeningPassesOnlyAnIntactStoreAndWr
     const QByteArray file = fileDigest(path);
     const QByteArray log = fileDigest(path + QStringLiteral("-wal"));
     ASSERT_FALSE(log.isEmpty());
-    EXPECT_TRUE(ModelContainer::passesIntegrityCheck(path));
+    const auto verdict = ModelContainer::checkIntegrity(path);
+    EXPECT_TRUE(verdict.passed);
+    EXPECT_TRUE(verdict.fullCheckRan) << "a log beside the file is an unclean end";
     EXPECT_EQ(fileDigest(path), file);
     EXPECT_EQ(fileDigest(path + QStringLiteral("-wal")), log);
     {
         ModelContainer checked(CorvaneSchemaV2::schema(), CorvaneMigrationPlan::plan(),
-                               ModelConfiguration::checkedFile(path));
+                               ModelConfiguration::checkedFile(path, verdict.lastFullCheck));
         EXPECT_TRUE(checked.mainContext().fetch<Recording>().empty()) << "the log's deletion is read";
     }
 
@@ -595,7 +601,180 @@ TEST(StoreOpening, TheIntegrityCheckBeforeTheOpeningPassesOnlyAnIntactStoreAndWr
     damaged.seek(4096 * 2);
     damaged.write(QByteArray(4096 * 3, '\x7f'));
     damaged.close();
-    EXPECT_FALSE(ModelContainer::passesIntegrityCheck(path));
+    EXPECT_FALSE(ModelContainer::checkIntegrity(path).passed);
+}
+
+// ---------------------------------------------------------------------------
+// The full check runs only when it can find something
+
+// The file's modification time set back to `modified` (what a copy that
+// keeps times, or damage that hides itself, leaves).
+void setModified(const QString &path, const struct timespec &modified)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+struct timespec modifiedOf(const QString &path)
+{
+    struct stat status
+    {
+    };
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mtim;
+}
+
+void overwritePages(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(4096 * 2);
+    file.write(QByteArray(4096 * 3, '\x7f'));
+}
+
+struct CloseRecordCase
+{
+    const char *name;
+    // What happens to the store after its clean close.
+    std::function<void(const QString &path)> change;
+    int daysLater; // when the next launch checks it
+    bool fullCheck;
+    bool sound;
+};
+
+class CheckAfterACleanClose : public ::testing::TestWithParam<CloseRecordCase>
+{
+};
+
+// The store is closed cleanly, then changed (or not), then checked and opened
+// as the application does. The full check is skipped only for the file the
+// close left, untouched, and a damaged file is refused as it always was.
+TEST_P(CheckAfterACleanClose, SkipsTheFullCheckOnlyForTheUntouchedFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    writeRealStore(path, 400);
+    const QDateTime closed = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(StoreCloseRecord::read(path)) << "a clean close leaves a record";
+    GetParam().change(path);
+
+    const auto checked = ModelContainer::checkIntegrity(path, closed.addDays(GetParam().daysLater));
+    EXPECT_EQ(checked.fullCheckRan, GetParam().fullCheck);
+    EXPECT_EQ(checked.passed, GetParam().sound);
+    if (checked.passed && !checked.fullCheckRan) {
+        EXPECT_LE(qAbs(checked.lastFullCheck.secsTo(closed)), 60) << "counted from the store's creation";
+    }
+    try {
+        ModelContainer container(CorvaneSchemaV2::schema(), CorvaneMigrationPlan::plan(),
+                                 checked.passed ? ModelConfiguration::checkedFile(path, checked.lastFullCheck)
+                                                : ModelConfiguration::file(path));
+        EXPECT_TRUE(GetParam().sound) << "a damaged store was opened";
+        EXPECT_EQ(container.mainContext().fetchCount<Recording>(), 400);
+    } catch (const StoreError &error) {
+        EXPECT_FALSE(GetParam().sound) << error.message().toStdString();
+        EXPECT_EQ(error.code(), StoreError::Code::damaged) << error.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, CheckAfterACleanClose,
+    ::testing::Values(
+        CloseRecordCase{"Untouched", [](const QString &) {}, 0, false, true},
+        CloseRecordCase{"RecordMissing", [](const QString &path) { StoreCloseRecord::remove(path); }, 0, true, true},
+        CloseRecordCase{"RecordUnreadable",
+                        [](const QString &path) { writeFile(StoreCloseRecord::pathFor(path), "{\"format\": 1, \"si"); },
+                        0, true, true},
+        CloseRecordCase{"ChangedByAnotherProgram",
+                        [](const QString &path) { runSql(path, "UPDATE Recording SET title = 'renamed elsewhere'"); },
+                        0, true, true},
+        CloseRecordCase{"UncleanEnd",
+                        [](const QString &path) {
+                            // A process that ended with its last writes still in the log.
+                            sqlite3 *db = nullptr;
+                            ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+                            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                            ASSERT_EQ(sqlite3_exec(db, "UPDATE Recording SET title = 'unmerged'", nullptr, nullptr,
+                                                   nullptr),
+                                      SQLITE_OK);
+                            sqlite3_close(db);
+                        },
+                        0, true, true},
+        CloseRecordCase{"ReplacedByACopyWithTheSameTimes",
+                        [](const QString &path) {
+                            const auto modified = modifiedOf(path);
+                            const QString copy = path + QStringLiteral(".copy");
+                            ASSERT_TRUE(QFile::copy(path, copy));
+                            setModified(copy, modified);
+                            ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()),
+                                      0);
+                        },
+                        0, true, true},
+        CloseRecordCase{"Truncated",
+                        [](const QString &path) {
+                            QFile file(path);
+                            ASSERT_TRUE(file.resize(file.size() / 2));
+                        },
+                        0, true, false},
+        CloseRecordCase{"OverwrittenPages", overwritePages, 0, true, false},
+        CloseRecordCase{"TruncatedWithItsTimeRestored",
+                        [](const QString &path) {
+                            const auto modified = modifiedOf(path);
+                            QFile file(path);
+                            ASSERT_TRUE(file.resize(file.size() - 4096));
+                            file.close();
+                            setModified(path, modified);
+                        },
+                        0, true, false},
+        // Damage that leaves the file's size and times as they were is found
+        // by the next full check, which a week after the last one runs anyway.
+        CloseRecordCase{"OverwrittenPagesWithTheirTimeRestoredAWeekLater",
+                        [](const QString &path) {
+                            const auto modified = modifiedOf(path);
+                            overwritePages(path);
+                            setModified(path, modified);
+                        },
+                        8, true, false},
+        CloseRecordCase{"LastFullCheckAWeekAgo", [](const QString &) {}, 8, true, true},
+        CloseRecordCase{"ClockSetBack", [](const QString &) {}, -1, true, true}),
+    [](const ::testing::TestParamInfo<CloseRecordCase> &info) { return std::string(info.param.name); });
+
+// A launch that skipped the full check does not renew its date: the next
+// full check still comes a week after the last one. While a container has
+// the file open there is no record, and a close that leaves the log to
+// another connection leaves none either.
+TEST(StoreOpening, TheRecordOfACleanCloseKeepsTheDateOfTheLastFullCheck)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    writeRealStore(path, 3);
+    const QDateTime created = QDateTime::currentDateTimeUtc();
+
+    const auto skipped = ModelContainer::checkIntegrity(path, created.addDays(6));
+    ASSERT_TRUE(skipped.passed);
+    ASSERT_FALSE(skipped.fullCheckRan);
+    {
+        ModelContainer container(CorvaneSchemaV2::schema(), CorvaneMigrationPlan::plan(),
+                                 ModelConfiguration::checkedFile(path, skipped.lastFullCheck));
+        EXPECT_FALSE(QFileInfo::exists(StoreCloseRecord::pathFor(path))) << "no record while open";
+        container.mainContext().insert(Recording::make(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 1,
+                                                       std::nullopt, RecordingSource::microphone, QString()));
+        container.mainContext().save();
+    }
+    const auto record = StoreCloseRecord::read(path);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->lastFullCheck(), skipped.lastFullCheck);
+    EXPECT_FALSE(ModelContainer::checkIntegrity(path, created.addDays(6)).fullCheckRan) << "the save is the close's";
+    EXPECT_TRUE(ModelContainer::checkIntegrity(path, created.addDays(8)).fullCheckRan);
+
+    {
+        auto first = openStore(path);
+        {
+            auto second = openStore(path);
+        }
+        EXPECT_FALSE(QFileInfo::exists(StoreCloseRecord::pathFor(path))) << "the first still holds the log";
+    }
+    EXPECT_TRUE(StoreCloseRecord::read(path)) << "the last to close leaves one";
+    EXPECT_FALSE(ModelContainer::checkIntegrity(path).fullCheckRan);
 }
 
 // Only a missing or empty file becomes a new store (a first launch, or one

@@ -8,11 +8,11 @@ namespace Corvane {
 
 QCoro::Task<PersistenceServices> PersistenceServices::production()
 {
-    auto checking = runOnWorker(
-        [path = ModelContainerFactory::storePath()] { return ModelContainer::passesIntegrityCheck(path); });
-    const bool passed = co_await std::move(checking);
-    co_return PersistenceServices{std::shared_ptr<ModelContainer>(ModelContainerFactory::makePersistentContainer(
-        passed ? ModelContainerFactory::IntegrityCheck::passedJustBefore : ModelContainerFactory::IntegrityCheck::atOpen))};
+    auto checking =
+        runOnWorker([path = ModelContainerFactory::storePath()] { return ModelContainer::checkIntegrity(path); });
+    const ModelContainer::Integrity checked = co_await std::move(checking);
+    co_return PersistenceServices{
+        std::shared_ptr<ModelContainer>(ModelContainerFactory::makePersistentContainer(checked))};
 }
 
 PersistenceServices PersistenceServices::demo()

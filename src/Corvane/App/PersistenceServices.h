@@ -5,9 +5,9 @@
 //
 // production() opens (or creates and migrates) the on-disk store and throws
 // StoreError when it cannot; the file is then left exactly as it was, and no
-// other service has been built. Its integrity check, which reads the whole
-// file, runs on a worker before the GUI thread opens it. demo() is an empty store in memory, private
-// to that container.
+// other service has been built. Its integrity check (the full one reads the
+// whole file) runs on a worker before the GUI thread opens it. demo() is an
+// empty store in memory, private to that container.
 
 #include <QCoroTask>
 

@@ -7,6 +7,7 @@
 #include "Platform/Store/SqlNames.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreError.h"
+#include "Platform/Store/StoreCloseRecord.h"
 #include "Platform/Store/WalCheckpointer.h"
 
 #include <QDateTime>
@@ -116,6 +117,21 @@ ModelContainer::~ModelContainer()
     // the next open there would merge it into another file.
     if (m_database && storeFileWasReplaced())
         releaseLogOfReplacedFile();
+    else if (m_database && !m_configuration.isStoredInMemoryOnly)
+        recordCleanClose();
+}
+
+void ModelContainer::recordCleanClose()
+{
+    m_database.reset(); // the last connection merges the log and removes it
+    const QString path = m_configuration.storePath;
+    if (!m_storeFile || identityOf(path) != FileIdentity{m_storeFile->device, m_storeFile->inode})
+        return;
+    // Another connection (another process) still holding the log, or a merge
+    // that failed, leaves the log beside the file: no record then.
+    if (!StoreCloseRecord::write(path, m_lastFullCheck) && !QFileInfo::exists(path + QStringLiteral("-wal")))
+        containerLog().notice(u"No close record was written beside the store %1; its next open checks it in full",
+                              priv(path));
 }
 
 QString ModelContainer::storeDescription() const
@@ -178,11 +194,18 @@ void ModelContainer::openMemory()
     createTables();
 }
 
-bool ModelContainer::passesIntegrityCheck(const QString &path)
+ModelContainer::Integrity ModelContainer::checkIntegrity(const QString &path, const QDateTime &now,
+                                                        std::chrono::hours fullCheckPeriod)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() == 0)
-        return false;
+        return {};
+    if (const auto record = StoreCloseRecord::read(path)) {
+        const QDateTime last = record->lastFullCheck();
+        const bool recent = last <= now && last.secsTo(now) < std::chrono::seconds(fullCheckPeriod).count();
+        if (recent && record->matches(path))
+            return {true, false, last};
+    }
     // Whether a log left beside the file is merged is for the opening to
     // decide, once it knows the file is a store of ours. (Without one, the
     // connection's close takes away the log files it made.)
@@ -193,9 +216,10 @@ bool ModelContainer::passesIntegrityCheck(const QString &path)
             database.setCheckpointOnClose(false);
         database.query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         const auto result = database.query(QStringLiteral("PRAGMA quick_check"));
-        return !result.empty() && std::get<QString>(result.front().front()) == QLatin1String("ok");
+        const bool passed = !result.empty() && std::get<QString>(result.front().front()) == QLatin1String("ok");
+        return {passed, true, passed ? now : QDateTime()};
     } catch (const std::exception &) {
-        return false;
+        return {false, true, {}};
     }
 }
 
@@ -260,11 +284,13 @@ void ModelContainer::openFile()
                 notADatabase ? StoreError::Code::notAStore : StoreError::Code::damaged,
                 QStringLiteral("%1 is not a readable Corvane store: %2").arg(path, QString::fromUtf8(error.what())));
         }
-        QString check = m_configuration.integrityChecked ? QStringLiteral("ok") : QString();
+        m_lastFullCheck = m_configuration.lastFullIntegrityCheck;
+        QString check = m_lastFullCheck.isValid() ? QStringLiteral("ok") : QString();
         try {
             if (check.isEmpty()) {
                 const auto result = m_database->query(QStringLiteral("PRAGMA quick_check"));
                 check = result.empty() ? QString() : std::get<QString>(result.front().front());
+                m_lastFullCheck = QDateTime::currentDateTimeUtc();
             }
         } catch (const SqliteError &error) {
             const int code = error.code() & 0xff;
@@ -330,6 +356,9 @@ void ModelContainer::openFile()
                 }
             }
             m_storeIdentifier = metadata(kIdentifierKey);
+            // From here on the file may change: only the next clean close
+            // says again what it is.
+            StoreCloseRecord::remove(path);
             m_database->setCheckpointOnClose(true);
             m_database->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
             m_database->execute(QStringLiteral("PRAGMA synchronous = FULL"));
@@ -341,7 +370,10 @@ void ModelContainer::openFile()
     }
     // The tables come first, in the one transaction that writes the file (a
     // start cut short leaves it empty, a new store next time, never a
-    // database without tables); the log is switched on after.
+    // database without tables); the log is switched on after. A record left
+    // by a store that was here before says nothing about this one.
+    StoreCloseRecord::remove(path);
+    m_lastFullCheck = QDateTime::currentDateTimeUtc();
     m_database->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     createTables();
     m_database->execute(QStringLiteral("PRAGMA journal_mode = WAL"));

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <QDateTime>
+
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -42,6 +45,10 @@ class SqliteDatabase;
 // read as the log of whatever now has the name. A database with no objects
 // at all is another program's too: only a missing or empty file becomes a
 // new store.
+//
+// A container that closes its file cleanly (the last connection, its log
+// merged and removed) leaves a StoreCloseRecord beside it; opening the file
+// removes it until the next clean close.
 class ModelContainer : public QObject
 {
     Q_OBJECT
@@ -51,15 +58,28 @@ public:
                    QObject *parent = nullptr);
     ~ModelContainer() override;
 
-    // SQLite's integrity check (quick_check) of the file at `path`, through a
-    // connection of its own that writes nothing and merges no log: true when
-    // there is a file and it passed. Opening a store checks it, and over a
-    // large library that takes a tenth of a second or more, so the
-    // application runs this on a worker first and opens the file with
-    // ModelConfiguration::checkedFile(). False tells nothing (no file, not a
-    // database, locked, damaged): opening checks the file as usual and says
-    // what is wrong with it. Any thread.
-    static bool passesIntegrityCheck(const QString &path);
+    // Whether the file at `path` is sound enough to open, through a
+    // connection of its own that writes nothing and merges no log. SQLite's
+    // full check (quick_check) reads the whole file, over a large library
+    // most of a second, so it runs only when it can find something: when
+    // the file is not exactly as the last clean close of a container left
+    // it (see StoreCloseRecord), or when its last full check is older than
+    // `fullCheckPeriod` (or later than `now`, a clock set back). Otherwise
+    // the file's header is checked against its size. The application runs
+    // this on a worker first and opens the file with
+    // ModelConfiguration::checkedFile(). Not passed tells nothing (no file,
+    // not a database, locked, damaged): opening checks the file as usual and
+    // says what is wrong with it. Any thread.
+    struct Integrity
+    {
+        bool passed = false;
+        bool fullCheckRan = false;
+        // When the file last passed the full check (`now` when it ran).
+        QDateTime lastFullCheck;
+    };
+    static constexpr std::chrono::hours kFullCheckPeriod{24 * 7};
+    static Integrity checkIntegrity(const QString &path, const QDateTime &now = QDateTime::currentDateTimeUtc(),
+                                    std::chrono::hours fullCheckPeriod = kFullCheckPeriod);
 
     const Schema &schema() const { return m_schema; }
     const SchemaMigrationPlan &migrationPlan() const { return m_plan; }
@@ -156,6 +176,9 @@ private:
     // Merges this container's log into the file it opened and removes it from
     // the path (or moves it aside if it cannot be merged).
     void releaseLogOfReplacedFile();
+    // After the connection closed: a close record, when the file is whole
+    // and the log merged into it.
+    void recordCleanClose();
     QString metadata(const QString &key);
     void setMetadata(const QString &key, const QString &value);
 
@@ -201,6 +224,8 @@ private:
     static std::optional<FileIdentity> identityOf(const QString &path);
     std::optional<StoreFile> m_storeFile;
     bool m_logReleased = false;
+    // When the open file last passed the full integrity check.
+    QDateTime m_lastFullCheck;
 };
 
 } // namespace Corvane
