@@ -32,6 +32,11 @@ Pane {
             objectName: "sidebarScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Its height is the layout's to give. Left to follow the people
+            // list's content, it would grow with every row the list makes
+            // before the first layout, and the list would make a row for
+            // every person in the library.
+            implicitHeight: 0
             contentWidth: availableWidth
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 

@@ -114,20 +114,51 @@ protected:
         transcribingId = transcribing.id.toString(QUuid::WithoutBraces);
     }
 
-    // Builds the view model and the window; false when the window did not show.
-    bool show()
+    enum class Making { atOnce, inSlices };
+
+    // Builds the view model and the window; false when the window did not
+    // show (or, made in slices, the sidebar was not made).
+    bool show(Making making = Making::atOnce)
     {
         sidebar = std::make_unique<SidebarViewModel>(coordinator, *defaults, ScreenTable::routes(),
                                                      SidebarViewModel::Sources{&recordings, &calls, &container.mainContext()});
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral(CORVANE_QML_DIR));
         installDesignSystem(*engine, &appearance);
-        engine->setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(sidebar.get())}});
+        engine->setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(sidebar.get())},
+                                      {QStringLiteral("madeInSlices"), making == Making::inSlices}});
         engine->load(QUrl::fromLocalFile(QStringLiteral(CORVANE_SIDEBAR_WINDOW_QML)));
         if (engine->rootObjects().isEmpty())
             return false;
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
-        return window && QTest::qWaitForWindowExposed(window);
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            return false;
+        if (making == Making::atOnce)
+            return true;
+        // Between the window's frames, as the application makes its views.
+        engine->setIncubationController(window->incubationController());
+        window->setProperty("makeSidebar", true);
+        return QTest::qWaitFor([&] { return item(QStringLiteral("sidebar")) != nullptr; }, 30000);
+    }
+
+    void addPeople(int count)
+    {
+        ModelContext &context = container.mainContext();
+        for (int i = 0; i < count; ++i) {
+            lastPerson = Speaker::make(QUuid::createUuid(), QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')),
+                                       QStringLiteral("#7eb88a"));
+            context.insert(lastPerson);
+        }
+        context.save();
+    }
+
+    qsizetype madeRows() const
+    {
+        QList<QQuickItem *> items;
+        collect(window->contentItem(), items);
+        return std::count_if(items.cbegin(), items.cend(), [](QQuickItem *candidate) {
+            return candidate->objectName().startsWith(QLatin1String("sidebarPerson_"));
+        });
     }
 
     QImage grab(const QString &name, StudioAppearance::SchemeOverride scheme)
@@ -216,6 +247,7 @@ protected:
     QString memoId;
     QString meetingId;
     QString transcribingId;
+    std::shared_ptr<Speaker> lastPerson;
 };
 
 } // namespace
@@ -271,25 +303,12 @@ TEST_F(SidebarScreenshots, EverySectionInLightAndDark)
 TEST_F(SidebarScreenshots, ThousandsOfPeopleMakeRowsOnlyForThoseInSight)
 {
     constexpr int kPeople = 3000;
-    ModelContext &context = container.mainContext();
-    std::shared_ptr<Speaker> last;
-    for (int i = 0; i < kPeople; ++i) {
-        last = Speaker::make(QUuid::createUuid(), QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')),
-                             QStringLiteral("#7eb88a"));
-        context.insert(last);
-    }
-    context.save();
+    addPeople(kPeople);
+    const std::shared_ptr<Speaker> last = lastPerson;
     ASSERT_TRUE(show());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->people()->rowCount() == kPeople; }, 10000));
     QTest::qWait(200);
 
-    const auto madeRows = [&] {
-        QList<QQuickItem *> items;
-        collect(window->contentItem(), items);
-        return std::count_if(items.cbegin(), items.cend(), [](QQuickItem *candidate) {
-            return candidate->objectName().startsWith(QLatin1String("sidebarPerson_"));
-        });
-    };
     EXPECT_GT(madeRows(), 0);
     EXPECT_LT(madeRows(), 100) << "rows are made for the people in sight, not for all " << kPeople;
     EXPECT_NE(item(QStringLiteral("sidebarPerson_0")), nullptr);
@@ -311,6 +330,25 @@ TEST_F(SidebarScreenshots, ThousandsOfPeopleMakeRowsOnlyForThoseInSight)
     const SidebarDestination person = SidebarDestination::person(last->persistentModelID());
     EXPECT_TRUE(QTest::qWaitFor([&] { return coordinator.selection() == person; }, 2000));
     grab(QStringLiteral("sidebar-many-people"), StudioAppearance::SchemeOverride::Light);
+}
+
+// Made a slice at a time (the application's launch), the people list knows
+// its height only once the sidebar's layout has run, after the rows it makes
+// meanwhile: it must not make one for every person in the library first.
+TEST_F(SidebarScreenshots, ThousandsOfPeopleMadeASliceAtATimeMakeRowsOnlyForThoseInSight)
+{
+    constexpr int kPeople = 3000;
+    addPeople(kPeople);
+    ASSERT_TRUE(show(Making::inSlices));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->people()->rowCount() == kPeople; }, 10000));
+    QQuickItem *loader = item(QStringLiteral("sidebarLoader"));
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader->property("progress").toDouble() >= 1.0; }, 30000));
+    QTest::qWait(200);
+
+    EXPECT_GT(madeRows(), 0);
+    EXPECT_LT(madeRows(), 100) << "rows are made for the people in sight, not for all " << kPeople;
+    grab(QStringLiteral("sidebar-many-people-made-in-slices"), StudioAppearance::SchemeOverride::Dark);
 }
 
 TEST_F(SidebarScreenshots, EmptySectionsLeaveNoLabelAndNoSpace)
