@@ -64,7 +64,17 @@ start_test_display() {
   for _ in $(seq 1 100); do [ -s "$number_file" ] && break; sleep 0.1; done
   TEST_DISPLAY=":$(head -n 1 "$number_file")"
   if command -v openbox >/dev/null 2>&1; then
-    DISPLAY="$TEST_DISPLAY" openbox --sm-disable >/dev/null 2>&1 &
+    # Without its Super key bindings: tests hold chords with Super and let
+    # their modifiers go one at a time, and a moment with Super alone down
+    # while a held letter repeats is the window manager's own chord (Super+D
+    # shows the desktop, hiding every window). The same as PrivateDesktop.
+    local config="$TEST_SERVICES_DIR/openbox-rc.xml"
+    local configured=()
+    if [ -r /etc/xdg/openbox/rc.xml ] \
+      && perl -0pe 's/<keybind key="[^"]*W-[^"]*">.*?<\/keybind>//gs' /etc/xdg/openbox/rc.xml >"$config"; then
+      configured=(--config-file "$config")
+    fi
+    DISPLAY="$TEST_DISPLAY" openbox --sm-disable "${configured[@]}" >/dev/null 2>&1 &
     TEST_WM_PID=$!
     for _ in $(seq 1 50); do
       DISPLAY="$TEST_DISPLAY" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break

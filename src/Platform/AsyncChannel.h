@@ -69,7 +69,7 @@ class AsyncChannel
 
     struct State
     {
-        QObject *context = threadContext();
+        ThreadContext context = ThreadContext::current();
         ChannelBuffering buffering;
         std::mutex mutex; // guards everything below for cross-thread send()
         std::deque<T> buffer;
@@ -79,7 +79,7 @@ class AsyncChannel
         std::function<void()> onTermination;
         std::function<void()> onReaderGone;
 
-        bool onOwnerThread() const { return QThread::currentThread() == context->thread(); }
+        bool onOwnerThread() const { return QThread::currentThread() == context.thread(); }
 
         // Must be called with the mutex held. Hands a value to the first waiting
         // reader or keeps it for the next one.

@@ -163,7 +163,7 @@ void CancellationToken::CancelledAwaiter::await_suspend(std::coroutine_handle<> 
 {
     m_wait = std::make_shared<Wait>();
     m_wait->handle = handle;
-    QObject *context = threadContext();
+    const ThreadContext context = ThreadContext::current();
     std::weak_ptr<Wait> weak = m_wait;
     m_registration = m_token.onCancelled([weak, context] {
         postTo(context, [weak] {

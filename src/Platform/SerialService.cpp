@@ -13,7 +13,7 @@ const Logger &serviceLog()
 } // namespace
 
 SerialService::SerialService()
-    : m_context(threadContext())
+    : m_context(ThreadContext::current())
 {
 }
 
@@ -35,7 +35,7 @@ void SerialService::dispatch(std::function<void()> function) const
 
 void SerialService::rebindToCurrentThread()
 {
-    m_context = threadContext();
+    m_context = ThreadContext::current();
 }
 
 // ---- gate

@@ -30,7 +30,7 @@ public:
     SerialService();
     virtual ~SerialService() = default;
 
-    QThread *ownerThread() const { return m_context->thread(); }
+    QThread *ownerThread() const { return m_context.thread(); }
     bool isOnOwnerThread() const { return QThread::currentThread() == ownerThread(); }
 
     // Logs a fault (and asserts in debug builds) when called off the owner thread.
@@ -43,30 +43,40 @@ public:
     void rebindToCurrentThread();
 
 protected:
-    QObject *ownerContext() const { return m_context; }
+    const ThreadContext &ownerContext() const { return m_context; }
 
 private:
-    QObject *m_context;
+    ThreadContext m_context;
 };
 
 // Awaitable that continues the awaiting coroutine on `context`'s thread, through
-// its event loop (always suspends, so it also serves as a "yield").
+// its event loop (always suspends, so it also serves as a "yield"). An object
+// must outlive the wait; a thread's context may end first, and the coroutine
+// is then not resumed.
 class ResumeOn
 {
 public:
     explicit ResumeOn(QObject *context)
-        : m_context(context)
+        : m_object(context)
+    {
+    }
+    explicit ResumeOn(ThreadContext context)
+        : m_thread(std::move(context))
     {
     }
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) const
     {
-        postTo(m_context, [handle] { handle.resume(); });
+        if (m_object)
+            postTo(m_object, [handle] { handle.resume(); });
+        else
+            postTo(m_thread, [handle] { handle.resume(); });
     }
     void await_resume() const noexcept {}
 
 private:
-    QObject *m_context;
+    QObject *m_object = nullptr;
+    ThreadContext m_thread;
 };
 
 // Lets the event loop run other queued work, then continues on this thread.

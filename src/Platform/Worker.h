@@ -60,7 +60,7 @@ public:
 
     void await_suspend(std::coroutine_handle<> handle)
     {
-        QObject *context = threadContext();
+        const ThreadContext context = ThreadContext::current();
         auto result = m_result;
         // Shared so that move-only functions fit the pool's copyable task type.
         auto function = std::make_shared<F>(std::move(m_function));

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -270,13 +272,43 @@ bool PrivateDesktop::takeDisplay(int displayReady, QString *reason)
     return true;
 }
 
+namespace {
+
+// The window manager's own configuration without its Super key bindings,
+// written into `folder`; empty when there is none to start from. Tests hold
+// chords with Super (the dictation keys) and let their modifiers go one at a
+// time: while a held letter repeats, a moment with Super alone down is a
+// window manager chord (Super+D shows the desktop, hiding every window), and
+// the keys typed next reach no window.
+QString configurationWithoutSuperBindings(const QString &folder)
+{
+    const QString installed = QStandardPaths::locate(QStandardPaths::GenericConfigLocation,
+                                                     QStringLiteral("openbox/rc.xml"));
+    QFile source(installed.isEmpty() ? QStringLiteral("/etc/xdg/openbox/rc.xml") : installed);
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(source.readAll());
+    static const QRegularExpression superBinding(QStringLiteral(R"(<keybind key="[^"]*W-[^"]*">.*?</keybind>)"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    text.remove(superBinding);
+    QFile written(folder + QStringLiteral("/openbox-rc.xml"));
+    if (!written.open(QIODevice::WriteOnly) || written.write(text.toUtf8()) < 0)
+        return {};
+    return written.fileName();
+}
+
+} // namespace
+
 bool PrivateDesktop::startWindowManager(QString *reason)
 {
     const QByteArray display = m_display.toLatin1();
     // A window manager, so the display keeps a client list, an active window
     // and window titles the way a desktop session does.
+    QStringList command{QStringLiteral("openbox"), QStringLiteral("--sm-disable")};
+    if (const QString configuration = configurationWithoutSuperBindings(m_folder); !configuration.isEmpty())
+        command << QStringLiteral("--config-file") << configuration;
     const std::optional<pid_t> windowManager =
-        m_processes->spawn({QStringLiteral("openbox"), QStringLiteral("--sm-disable")},
+        m_processes->spawn(command,
                            m_folder + QStringLiteral("/openbox.log"), QProcessEnvironment::systemEnvironment(),
                            nullptr, reason);
     if (!windowManager)

@@ -23,7 +23,7 @@ struct Wait
 {
     int fd = -1;
     std::unique_ptr<QSocketNotifier> notifier;
-    QObject *context = threadContext();
+    ThreadContext context = ThreadContext::current();
     std::coroutine_handle<> handle;
     bool finished = false;
     bool cancelled = false;
@@ -78,7 +78,7 @@ std::shared_ptr<Wait> armTimer(std::chrono::nanoseconds duration)
         throw std::runtime_error(std::string("timerfd_settime failed: ") + std::strerror(errno));
     wait->notifier = std::make_unique<QSocketNotifier>(wait->fd, QSocketNotifier::Read);
     std::weak_ptr<Wait> weak = wait;
-    QObject::connect(wait->notifier.get(), &QSocketNotifier::activated, wait->context, [weak] {
+    QObject::connect(wait->notifier.get(), &QSocketNotifier::activated, threadContext(), [weak] {
         if (auto strong = weak.lock()) {
             uint64_t expirations = 0;
             [[maybe_unused]] const auto read = ::read(strong->fd, &expirations, sizeof expirations);
@@ -104,7 +104,7 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancellationToken
         co_return;
     auto wait = armTimer(duration);
     std::weak_ptr<Wait> weak = wait;
-    QObject *context = wait->context;
+    const ThreadContext context = wait->context;
     // The callback may run on the cancelling thread; the wait is finished on its own.
     const auto registration = token.onCancelled([weak, context] {
         postTo(context, [weak] {

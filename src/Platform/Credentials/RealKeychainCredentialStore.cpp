@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <mutex>
+
 namespace Corvane {
 
 namespace {
@@ -47,21 +49,80 @@ KeychainError failure(const SecretServiceError &error)
 
 } // namespace
 
+// The changes handed to the store's thread and not yet over, by what they do
+// ("write of cloud-stt.openai"): what the store's end reports when it goes
+// without them.
+class RealKeychainCredentialStore::Calls
+{
+public:
+    void add(const QString &what)
+    {
+        std::lock_guard lock(m_mutex);
+        m_open.append(what);
+    }
+    void remove(const QString &what)
+    {
+        std::lock_guard lock(m_mutex);
+        m_open.removeOne(what);
+    }
+    QStringList open() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_open;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_open;
+};
+
+template<typename Job>
+auto RealKeychainCredentialStore::run(QString change, Job job)
+{
+    if (!change.isEmpty())
+        m_calls->add(change);
+    return runOnWorker(
+        [calls = m_calls, change = std::move(change), job = std::move(job)] {
+            struct Over
+            {
+                Calls &calls;
+                const QString &change;
+                ~Over()
+                {
+                    if (!change.isEmpty())
+                        calls.remove(change);
+                }
+            } over{*calls, change};
+            return job();
+        },
+        m_executor.get());
+}
+
 RealKeychainCredentialStore::RealKeychainCredentialStore()
     : RealKeychainCredentialStore(QString(service))
 {
 }
 
 RealKeychainCredentialStore::RealKeychainCredentialStore(const QString &serviceName)
-    : m_keychain(std::make_unique<SecretServiceKeychain>(serviceName))
+    : m_keychain(std::make_shared<SecretServiceKeychain>(serviceName))
+    , m_calls(std::make_shared<Calls>())
+    , m_executor(std::make_unique<QThreadPool>())
 {
-    m_executor.setMaxThreadCount(1);
-    m_executor.setExpiryTimeout(-1);
+    m_executor->setMaxThreadCount(1);
+    m_executor->setExpiryTimeout(-1);
 }
 
 RealKeychainCredentialStore::~RealKeychainCredentialStore()
 {
-    m_executor.waitForDone();
+    if (m_executor->waitForDone(int(endGrace.count())))
+        return;
+    for (const QString &change : m_calls->open())
+        log().error(u"The keychain's %1 had not finished %2 ms into the store's end; it may not have happened",
+                    pub(change), pub(qint64(endGrace.count())));
+    log().notice(u"The store ends without waiting for its keychain calls still queued or running");
+    // Its thread finishes the calls (they hold the keychain) or is ended with
+    // the process; the pool's own end would wait for them.
+    static_cast<void>(m_executor.release());
 }
 
 QCoro::Task<void> RealKeychainCredentialStore::write(QString value, CredentialKey key)
@@ -70,11 +131,10 @@ QCoro::Task<void> RealKeychainCredentialStore::write(QString value, CredentialKe
     if (!bytes)
         throw KeychainError::encodingFailed();
 
-    SecretServiceKeychain *keychain = m_keychain.get();
     const QString account = key.rawValue;
     const QString label = QStringLiteral("Corvane: %1").arg(account);
-    auto job = [keychain, account, data = *bytes, label] { keychain->store(account, data, label); };
-    auto task = runOnWorker(std::move(job), &m_executor);
+    auto job = [keychain = m_keychain, account, data = *bytes, label] { keychain->store(account, data, label); };
+    auto task = run(QStringLiteral("write of ") + account, std::move(job));
     try {
         co_await std::move(task);
     } catch (const SecretServiceError &error) {
@@ -86,10 +146,9 @@ QCoro::Task<void> RealKeychainCredentialStore::write(QString value, CredentialKe
 
 QCoro::Task<std::optional<QString>> RealKeychainCredentialStore::retrieve(CredentialKey key)
 {
-    SecretServiceKeychain *keychain = m_keychain.get();
     const QString account = key.rawValue;
-    auto job = [keychain, account] { return keychain->lookup(account); };
-    auto task = runOnWorker(std::move(job), &m_executor);
+    auto job = [keychain = m_keychain, account] { return keychain->lookup(account); };
+    auto task = run(QString(), std::move(job));
     std::optional<QByteArray> bytes;
     try {
         bytes = co_await std::move(task);
@@ -108,10 +167,9 @@ QCoro::Task<std::optional<QString>> RealKeychainCredentialStore::retrieve(Creden
 
 QCoro::Task<void> RealKeychainCredentialStore::remove(CredentialKey key)
 {
-    SecretServiceKeychain *keychain = m_keychain.get();
     const QString account = key.rawValue;
-    auto job = [keychain, account] { keychain->clear(account); };
-    auto task = runOnWorker(std::move(job), &m_executor);
+    auto job = [keychain = m_keychain, account] { keychain->clear(account); };
+    auto task = run(QStringLiteral("removal of ") + account, std::move(job));
     try {
         co_await std::move(task);
     } catch (const SecretServiceError &error) {
@@ -123,9 +181,8 @@ QCoro::Task<void> RealKeychainCredentialStore::remove(CredentialKey key)
 
 QCoro::Task<QList<CredentialKey>> RealKeychainCredentialStore::keys()
 {
-    SecretServiceKeychain *keychain = m_keychain.get();
-    auto job = [keychain] { return keychain->accounts(); };
-    auto task = runOnWorker(std::move(job), &m_executor);
+    auto job = [keychain = m_keychain] { return keychain->accounts(); };
+    auto task = run(QString(), std::move(job));
     QStringList accounts;
     try {
         accounts = co_await std::move(task);

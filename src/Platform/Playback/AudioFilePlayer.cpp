@@ -55,7 +55,9 @@ double AudioFilePlayer::rate() const
 double AudioFilePlayer::currentTime() const
 {
     double position = m_renderer->renderedPosition();
-    if (m_stream) {
+    // Played to the end, the server holds nothing more: its last latency
+    // reading (stale once the stream is drained and corked) says nothing.
+    if (m_stream && !m_ended) {
         PulseContext::Lock lock(m_context->mainloop());
         pa_usec_t latency = 0;
         int negative = 0;

@@ -300,7 +300,7 @@ TranscriptionEventStream CloudSTTEngine::transcribe(const QUrl &audioURL, const 
     auto cancellation = std::make_shared<CancellationSource>();
     // A consumer that stops listening cancels the job.
     // The cancel runs on the job's thread, whichever thread the reader left from.
-    QObject *jobThread = threadContext();
+    const ThreadContext jobThread = ThreadContext::current();
     events.setOnReaderGone([jobThread, weak = std::weak_ptr<CancellationSource>(cancellation)] {
         postTo(jobThread, [weak] {
             if (const auto source = weak.lock())

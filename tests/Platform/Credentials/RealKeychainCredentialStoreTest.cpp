@@ -1,16 +1,21 @@
 // What only the Secret Service store does: its item layout as another reader
-// sees it, data that is not text, and failing loudly without a keychain.
+// sees it, data that is not text, failing loudly without a keychain, and an
+// end that does not wait for a keyring that never answers.
 #include "Platform/AppPaths.h"
 #include "Platform/Credentials/KeychainError.h"
 #include "Platform/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/Keychain/SecretServiceKeychain.h"
 
 #include "support/LogCapture.h"
+#include "support/PrivateDBus.h"
 #include "support/RunTask.h"
 
 #include <QCoroTask>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDirIterator>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -32,6 +37,44 @@ QByteArray runSecretTool(const QStringList &arguments)
     tool.waitForFinished(10000);
     return tool.readAllStandardOutput();
 }
+
+// A Secret Service that takes every call and answers none, until it is told
+// to refuse them all (the ones it holds and every later one).
+class SilentKeyring : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_refusing)
+            connection.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("refused")));
+        else
+            m_held.append(message);
+        return true;
+    }
+
+    qsizetype held() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_held.size();
+    }
+
+    void refuseAll(const QDBusConnection &connection)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_refusing = true;
+        for (const QDBusMessage &message : std::as_const(m_held))
+            connection.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("refused")));
+        m_held.clear();
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<QDBusMessage> m_held;
+    bool m_refusing = false;
+};
 
 } // namespace
 
@@ -146,4 +189,44 @@ TEST(RealKeychainCredentialStoreTest, NoSessionBusAtAllIsAFailureWithANonZeroSta
         EXPECT_EQ(error.errorCase(), KeychainError::Case::osStatus);
         EXPECT_NE(error.status(), 0);
     }
+}
+
+// The store's end (at quit) gives a write that the keyring holds a moment,
+// then goes without it and says so; the write fails later on its own thread,
+// and its caller still hears that.
+TEST(RealKeychainCredentialStoreTest, ItsEndDoesNotWaitForAKeyringThatNeverAnswers)
+{
+    QString reason;
+    const auto bus = Corvane::Testing::PrivateDBus::start(&reason);
+    if (!bus)
+        GTEST_SKIP() << reason.toStdString();
+    QDBusConnection keyringConnection = bus->connect(QStringLiteral("keyring"));
+    SilentKeyring keyring;
+    ASSERT_TRUE(keyringConnection.registerVirtualObject(QStringLiteral("/"), &keyring, QDBusConnection::SubPath));
+    ASSERT_TRUE(keyringConnection.registerService(QStringLiteral("org.freedesktop.secrets")));
+    // Each test runs in its own process, so libsecret has not connected yet.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
+
+    const QString secret = QStringLiteral("sk-held-by-a-silent-keyring");
+    Corvane::Testing::LogCapture log(Corvane::Testing::LogCapture::Reveal::everything);
+    std::optional<QCoro::Task<void>> writing;
+    {
+        RealKeychainCredentialStore store(uniqueService());
+        writing.emplace(store.write(secret, CredentialKey::cloudSTTOpenAI));
+        ASSERT_TRUE(Corvane::Testing::waitUntil([&] { return keyring.held() > 0; }, std::chrono::seconds(30)));
+    }
+    // The store has ended while the keyring still holds the call.
+    EXPECT_GT(keyring.held(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("write of cloud-stt.openai had not finished")))
+        << log.lines().join(u'\n').toStdString();
+
+    keyring.refuseAll(keyringConnection);
+    try {
+        runTask(std::move(*writing), std::chrono::seconds(60));
+        ADD_FAILURE() << "expected osStatus";
+    } catch (const KeychainError &error) {
+        EXPECT_EQ(error.errorCase(), KeychainError::Case::osStatus);
+    }
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(secret)) << line.toStdString();
 }

@@ -1,12 +1,17 @@
 // A test given a desktop of its own runs against that desktop only: what its
 // session bus starts on demand sees the test's display, so two desktops side
-// by side never publish on (or read from) a display they do not own.
+// by side never publish on (or read from) a display they do not own. Its
+// window manager leaves chords with Super to the programs under test.
+#include "support/RunTask.h"
+#include "support/TestDisplay.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -46,7 +51,34 @@ QByteArray accessibilityBusOnRootWindow(const QByteArray &display)
                       xcb_get_property_value_length(property.get()));
 }
 
+// The root window's _NET_SHOWING_DESKTOP as xprop prints it ("… = 1").
+QString showingDesktop()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SHOWING_DESKTOP")});
+    xprop.waitForFinished(10000);
+    return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+}
+
 } // namespace
+
+// Super with a letter (the state a held dictation chord passes through as
+// its modifiers go one at a time) is the program's, not the window
+// manager's: Super+D does not show the desktop, which would hide every window.
+TEST(PrivateDesktop, SuperWithALetterStaysWithThePrograms)
+{
+    using Corvane::Testing::TestDisplay::xdotool;
+    ASSERT_TRUE(showingDesktop().endsWith(QLatin1String("= 0"))) << showingDesktop().toStdString();
+    const QString desktop = xdotool({QStringLiteral("get_desktop")});
+    xdotool({QStringLiteral("key"), QStringLiteral("super+d")});
+    // A chord it does keep, handled after the first: once the next desktop
+    // is current, the window manager has seen Super+D too.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Right")});
+    ASSERT_TRUE(Corvane::Testing::waitUntil(
+        [&] { return xdotool({QStringLiteral("get_desktop")}) != desktop; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(showingDesktop().endsWith(QLatin1String("= 0"))) << showingDesktop().toStdString();
+    xdotool({QStringLiteral("set_desktop"), desktop});
+}
 
 TEST(PrivateDesktop, WhatItsBusStartsSeesItsOwnDisplay)
 {

@@ -16,7 +16,7 @@ template<typename Event>
 std::shared_ptr<CancellationSource> cancelOnReaderGone(const AsyncChannel<Event> &stream)
 {
     auto source = std::make_shared<CancellationSource>();
-    QObject *owner = threadContext();
+    const ThreadContext owner = ThreadContext::current();
     stream.setOnReaderGone([owner, weak = std::weak_ptr<CancellationSource>(source)] {
         postTo(owner, [weak] {
             if (const auto source = weak.lock())

@@ -57,7 +57,10 @@ const QPoint kRecordButton(223, 285);
 // Dictation pane, whose "Set Up…" opens the wizard. The page and the pane
 // are shot on the way (as "<shots>entry-<scheme>" and "<shots>pane-<scheme>"),
 // each once drawn, so the clicks land on what is drawn. The wizard's
-// window, or empty (with a failure).
+// window, or empty (with a failure). The program marks kRunSetupMark's
+// first frame (markFirstFrames before start()).
+const QString kRunSetupMark = QStringLiteral("dictationRunSetup");
+
 QString openWizard(ScreenProgram &program, const QString &shots, const QString &scheme)
 {
     program.press(QStringLiteral("ctrl+4"));
@@ -72,6 +75,9 @@ QString openWizard(ScreenProgram &program, const QString &shots, const QString &
         ADD_FAILURE() << "no Dictation pane opened\n" << program.log().toStdString();
         return {};
     }
+    // The window draws before its pane is made on a busy machine.
+    if (!program.waitForShown(kRunSetupMark))
+        return {};
     program.screenshot(shots + QStringLiteral("pane-") + scheme, settings);
     program.click(settings, kRunSetupButton);
     const QString wizard = program.waitForWindow(wizardTitle);
@@ -101,6 +107,7 @@ QString openThePractice(ScreenProgram &program, const QString &shots, const QStr
 {
     QString wizard;
     [&] {
+        program.markFirstFrames({kRunSetupMark});
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed"))) << program.log().toStdString();
         wizard = openWizard(program, shots, scheme);
@@ -194,7 +201,7 @@ TEST(DictationSetupProgram, SetUpDictationWalksThroughTheWizardAndRecordsARealCh
             defaults.setValue(DictationSettings::keyPreset, QStringLiteral("commandRight"));
             defaults.setValue(DictationSettings::hotkey, QStringLiteral("command,right"));
         });
-        program.markFirstFrames({QStringLiteral("keyPage"), QStringLiteral("customChordField")});
+        program.markFirstFrames({QStringLiteral("keyPage"), QStringLiteral("customChordField"), kRunSetupMark});
         ASSERT_TRUE(program.start());
         // Keyboard listening works on this display, so setting up starts in
         // the Dictation pane, whose "Set Up…" opens the wizard.

@@ -68,8 +68,11 @@ protected:
         defaults.setValue(ShellSettings::modelPickerSheetDismissed, true);
         ASSERT_TRUE(defaults.sync());
         m_program.setEnvironmentVariable(QStringLiteral("CORVANE_MEMORY_PRESSURE_FILE"), pressureFile());
-        m_program.setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"),
-                                         QStringLiteral("com.norrik.Corvane.*.info=true"));
+        // Startup's debug lines say when Home's tiles first reached a frame.
+        m_program.setEnvironmentVariable(QStringLiteral("CORVANE_FRAME_MARKS"), QStringLiteral("homeTiles"));
+        m_program.setEnvironmentVariable(
+            QStringLiteral("QT_LOGGING_RULES"),
+            QStringLiteral("com.norrik.Corvane.*.info=true;com.norrik.Corvane.Startup.debug=true"));
     }
 
     QString pressureFile() const { return m_home.filePath(QStringLiteral("pressure-memory")); }
@@ -113,6 +116,11 @@ TEST_F(ProgramToasts, ThePressureFilePassingTheWarningLineShowsTheMemoryNotice)
     const QString window = startProgram();
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     const QRect frame = TestDisplay::geometry(window);
+    // The picture to compare with is Home as drawn: on a busy machine the
+    // window shows before Home's page is made, and the page's header lies
+    // where the notice comes.
+    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("First frame showing homeTiles")); }, 60s))
+        << log().toStdString();
     spinFor(2500ms);
     EXPECT_FALSE(log().contains(QStringLiteral("Memory-pressure notice shown"))) << "no pressure yet";
     const QImage before = TestDisplay::screenshot(artefact(QStringLiteral("memory-pressure-before")));
