@@ -11,7 +11,8 @@
 //
 // BM_LexicalSearch: "contains" search (50 hits) for a rare word, a common
 //   word, a two-word phrase, a word of middling frequency and a fragment
-//   that no segment holds; the median is the figure.
+//   that no segment holds, each through a read connection opened for the
+//   query, as the search page reads; the median is the figure.
 // BM_FullTextSearch: the full-text index for the first three (10 hits).
 // BM_SemanticSearch: a semantic query (25 hits) over the 100 000 vectors,
 //   and the first query of a new service, which reads them into memory.
@@ -154,8 +155,12 @@ void BM_LexicalSearch(benchmark::State &state)
     auto &lib = library();
     const QString query = queries()[size_t(state.range(0))];
     size_t hits = 0;
-    for (auto _ : state)
-        hits = LexicalSearchService().search(query, lib.container->mainContext(), 50).size();
+    for (auto _ : state) {
+        // As the search page reads: through a read connection of its own,
+        // made for the query.
+        const auto reader = lib.container->makeReadContext();
+        hits = LexicalSearchService().search(query, *reader, 50).size();
+    }
     state.SetLabel(query.toStdString());
     state.counters["hits"] = double(hits);
 }

@@ -432,6 +432,59 @@ int bm25Query(const Fts5ExtensionApi *api, Fts5Context *fts, Bm25Query **out)
     return rc;
 }
 
+// The weighted number of matches a phrase iterator has left, the one it
+// stands on (in `column`) included. A common word holds hundreds of
+// positions in a long row, and stepping through them one xPhraseNext() call
+// at a time was most of a query's ranking; this reads the rest of the
+// position list the iterator walks (FTS5's on-disk form: a varint per
+// position, offset by 2; 1 and a varint switch to another column) in one
+// pass. The sum is bm25()'s to the last bit: one weight added per match,
+// which a whole-numbered weight may do as one product. A damaged index can
+// name a column the table does not have: it weighs 1, as a column without a
+// weight argument does.
+double weightedPositions(const Fts5PhraseIter &iterator, int column, const std::vector<double> &weights)
+{
+    const auto weightOf = [&](sqlite3_int64 c) { return c < sqlite3_int64(weights.size()) ? weights[size_t(c)] : 1.0; };
+    double frequency = 0.0;
+    const auto add = [&frequency](double weight, sqlite3_int64 matches) {
+        if (weight == std::trunc(weight) && std::abs(weight) < 1e9) {
+            frequency += weight * double(matches);
+            return;
+        }
+        for (sqlite3_int64 i = 0; i < matches; ++i)
+            frequency += weight;
+    };
+    double weight = weightOf(column);
+    sqlite3_int64 matches = 1;
+    const unsigned char *at = iterator.a;
+    const unsigned char *const end = iterator.b;
+    while (at < end) {
+        if (*at == 0x01) {
+            // Another column: its number follows as a varint.
+            add(weight, matches);
+            matches = 0;
+            ++at;
+            sqlite3_int64 next = 0;
+            while (at < end) {
+                const unsigned char byte = *at++;
+                next = (next << 7) | (byte & 0x7f);
+                if (!(byte & 0x80) || next > INT_MAX)
+                    break;
+            }
+            weight = weightOf(next);
+            // The position after a column number is that column's first.
+            if (at == end)
+                break;
+        }
+        // Past one position's varint.
+        while (at < end && (*at++ & 0x80)) {
+        }
+        ++matches;
+    }
+    add(weight, matches);
+    return frequency;
+}
+
 void bm25Function(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result, int argumentCount,
                   sqlite3_value **arguments)
 {
@@ -450,10 +503,8 @@ void bm25Function(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context
         int column = 0;
         int offset = 0;
         rc = api->xPhraseFirst(fts, int(p), &iterator, &column, &offset);
-        // A damaged index can name a column the table does not have: it
-        // weighs 1, as a column without a weight argument does.
-        for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &iterator, &column, &offset))
-            frequency += column < columns ? weights[size_t(column)] : 1.0;
+        if (rc == SQLITE_OK && column >= 0)
+            frequency = weightedPositions(iterator, column, weights);
     }
     int size = 0;
     if (rc == SQLITE_OK)

@@ -182,7 +182,9 @@ TEST(FullTextFunctions, GiveTheBuiltInValuesRowByRow)
                 }
             }
         }
+        // Weights a sum of many cannot hold exactly (0.3, 0.1) as well as whole ones.
         for (const QString &weights : {QString(), QStringLiteral("10.0, 1.0, 5.0"), QStringLiteral("0.5"),
+                                       QStringLiteral("0.3, 1.7, 0.1"),
                                        QStringLiteral("1.0, -2.0, 0.0, 7.0, 9.0"), QStringLiteral("NULL, 'x', 3")}) {
             const QString arguments = weights.isEmpty() ? QString() : QLatin1String(", ") + weights;
             const auto rows = database.query(QLatin1String("SELECT bm25(t") + arguments
