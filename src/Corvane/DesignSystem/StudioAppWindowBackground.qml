@@ -1,59 +1,27 @@
 import QtQuick
-import QtQuick.Shapes
 import Corvane.DesignSystem
 
 // The main window's backdrop: the palette's background, under a radial
 // gradient from backgroundGradientTop at the centre to
-// backgroundGradientBottom at radius 900, centred 20 % across and 5 % down,
-// drawn at opacity 0.65. Fill the window with it.
-Item {
-    id: root
+// backgroundGradientBottom at radius 900, centred 20 % across and 5 % down
+// the window, laid over it at opacity 0.65. Fill the window with it.
+// Composed into one opaque image, so the window does not blend a layer its
+// size every frame.
+//
+// A translucent panel at the window's top-left corner can be this item too,
+// with the panel's colour as `tint` and the window's size given: it shows
+// what the panel over the backdrop would, without a second blended layer.
+StudioBackdropImage {
+    id: backdrop
 
-    Rectangle {
-        anchors.fill: parent
-        color: StudioPalette.background
-    }
+    property real windowWidth: width
+    property real windowHeight: height
 
-    Shape {
-        anchors.fill: parent
-        opacity: 0.65
-
-        ShapePath {
-            strokeWidth: -1
-            fillGradient: RadialGradient {
-                centerX: root.width * 0.2
-                centerY: root.height * 0.05
-                centerRadius: 900
-                focalX: centerX
-                focalY: centerY
-                focalRadius: 0
-                GradientStop {
-                    position: 0
-                    color: StudioPalette.backgroundGradientTop
-                }
-                GradientStop {
-                    position: 1
-                    color: StudioPalette.backgroundGradientBottom
-                }
-            }
-            startX: 0
-            startY: 0
-            PathLine {
-                x: root.width
-                y: 0
-            }
-            PathLine {
-                x: root.width
-                y: root.height
-            }
-            PathLine {
-                x: 0
-                y: root.height
-            }
-            PathLine {
-                x: 0
-                y: 0
-            }
-        }
-    }
+    color: StudioPalette.background
+    centreColor: StudioPalette.backgroundGradientTop
+    edgeColor: StudioPalette.backgroundGradientBottom
+    gradientOpacity: 0.65
+    centreX: backdrop.windowWidth * 0.2
+    centreY: backdrop.windowHeight * 0.05
+    radius: 900
 }

@@ -19,8 +19,14 @@ Pane {
     required property SidebarViewModel viewModel
 
     padding: 0
-    background: Rectangle {
-        color: StudioPalette.panel
+    // The panel's colour is translucent in the dark scheme. The panel is
+    // the window's backdrop with that colour composed over it, one opaque
+    // image, rather than a layer blended over the backdrop every frame. The
+    // sidebar lies at the window's top-left corner.
+    background: StudioAppWindowBackground {
+        windowWidth: sidebar.Window.width
+        windowHeight: sidebar.Window.height
+        tint: StudioPalette.panel
     }
 
     ColumnLayout {

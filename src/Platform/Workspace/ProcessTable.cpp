@@ -11,6 +11,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace Corvane {
@@ -76,6 +78,10 @@ QString flatpakId(const QByteArray &info)
 ProcessTable::ProcessTable(QString procRoot)
     : m_root(std::move(procRoot))
 {
+    struct statfs info
+    {
+    };
+    m_procFileSystem = ::statfs(QFile::encodeName(m_root).constData(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
 QString ProcessTable::desktopFileIdFromUnit(const QString &unit)
@@ -138,24 +144,36 @@ std::optional<RunningProcess> ProcessTable::process(std::int64_t processId) cons
     return out;
 }
 
-QList<std::int64_t> ProcessTable::processIds() const
+QList<ListedProcess> ProcessTable::listing() const
 {
     // Read every second by the meeting watcher: the plain directory listing,
-    // without a file-information lookup per entry.
-    QList<std::int64_t> ids;
+    // without a file-information lookup per entry. On /proc an entry's inode
+    // is its folder's own.
+    QList<ListedProcess> listed;
     DIR *dir = ::opendir(QFile::encodeName(m_root).constData());
     if (!dir)
-        return ids;
+        return listed;
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
             continue;
         char *end = nullptr;
         const long long pid = std::strtoll(entry->d_name, &end, 10);
         if (end != entry->d_name && *end == '\0' && pid > 0)
-            ids.append(pid);
+            listed.append({pid, quint64(entry->d_ino)});
     }
     ::closedir(dir);
-    std::sort(ids.begin(), ids.end());
+    std::sort(listed.begin(), listed.end(),
+              [](const ListedProcess &a, const ListedProcess &b) { return a.processId < b.processId; });
+    return listed;
+}
+
+QList<std::int64_t> ProcessTable::processIds() const
+{
+    QList<std::int64_t> ids;
+    const QList<ListedProcess> listed = listing();
+    ids.reserve(listed.size());
+    for (const ListedProcess &process : listed)
+        ids.append(process.processId);
     return ids;
 }
 
@@ -220,6 +238,30 @@ std::optional<ProcessIdentity> ProcessTable::identity(std::int64_t processId) co
         if (length > 0)
             identity.executable = QFile::decodeName(QByteArray(target, length));
     }
+    return identity;
+}
+
+std::optional<ProcessIdentity> ProcessTable::currentIdentity(const ListedProcess &listed) const
+{
+    if (listed.processId <= 0)
+        return std::nullopt;
+    if (m_procFileSystem) {
+        // The stat line is the dearest read of a scan (the kernel writes it
+        // out in full); on /proc the inode already tells a later process
+        // with the same id apart, so the link alone shows an exec.
+        const QByteArray exe = QFile::encodeName(m_root) + '/' + QByteArray::number(listed.processId) + "/exe";
+        char target[4096];
+        const ssize_t length = ::readlink(exe.constData(), target, sizeof target);
+        if (length > 0) {
+            ProcessIdentity identity;
+            identity.executable = QFile::decodeName(QByteArray(target, length));
+            identity.inode = listed.inode;
+            return identity;
+        }
+    }
+    std::optional<ProcessIdentity> identity = this->identity(listed.processId);
+    if (identity)
+        identity->inode = listed.inode;
     return identity;
 }
 

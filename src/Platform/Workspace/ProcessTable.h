@@ -12,6 +12,10 @@
 //
 // identity() is the cheap read a scan that repeats can start with: what a
 // process was read as stays right while its identity stays the same.
+// currentIdentity() is cheaper still on /proc itself, which makes a
+// process's folder anew for every process: an id that comes back with a
+// later process comes with another inode, so the listing's inode stands in
+// for the start time and only the executable link is read.
 
 #include "Platform/Workspace/RunningProcess.h"
 
@@ -30,8 +34,18 @@ struct ProcessIdentity
     qint64 startTicks = -1; // clock ticks after boot; -1 when /proc leaves it out
     QByteArray name;
     QString executable;
+    quint64 inode = 0; // of the process's folder; 0 when not from a listing
 
     bool operator==(const ProcessIdentity &) const = default;
+};
+
+// One process of a listing: its id and the inode of its folder.
+struct ListedProcess
+{
+    std::int64_t processId = 0;
+    quint64 inode = 0;
+
+    bool operator==(const ListedProcess &) const = default;
 };
 
 class ProcessTable
@@ -43,9 +57,18 @@ public:
     std::optional<RunningProcess> process(std::int64_t processId) const;
     // The ids of the processes there now, ascending.
     QList<std::int64_t> processIds() const;
+    // The processes there now with the inodes of their folders, ascending
+    // by id; from the one directory listing, nothing read per process.
+    QList<ListedProcess> listing() const;
     // One read of the process's stat and its executable link; nothing when
     // it is gone.
     std::optional<ProcessIdentity> identity(std::int64_t processId) const;
+    // What tells `listed` from a later process and from what it became by
+    // exec, read as cheaply as the table allows: on /proc the listing's
+    // inode and the executable link (one system call); where the link
+    // cannot be read (a kernel thread, another user's process, one that
+    // ended) and under a root that is not /proc, identity() with the inode.
+    std::optional<ProcessIdentity> currentIdentity(const ListedProcess &listed) const;
 
     // The desktop-file id named by a systemd unit name, if it is an
     // application's scope or service; empty otherwise.
@@ -53,6 +76,7 @@ public:
 
 private:
     QString m_root;
+    bool m_procFileSystem = false; // m_root is a mount of /proc's file system
 };
 
 } // namespace Corvane

@@ -47,8 +47,9 @@ QSet<QString> LiveRunningApplicationsProbe::runningBundleIDs() const
     const std::lock_guard lock(m_known->mutex);
     QHash<std::int64_t, Known::Entry> now;
     QSet<QString> running;
-    for (const std::int64_t pid : m_processes.processIds()) {
-        std::optional<ProcessIdentity> identity = m_processes.identity(pid);
+    for (const ListedProcess &listed : m_processes.listing()) {
+        const std::int64_t pid = listed.processId;
+        std::optional<ProcessIdentity> identity = m_processes.currentIdentity(listed);
         if (!identity)
             continue;
         const auto known = m_known->entries.constFind(pid);

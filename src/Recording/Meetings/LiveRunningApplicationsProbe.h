@@ -18,7 +18,7 @@ namespace Corvane {
 //
 // A scan reads every process, which takes long enough on a busy machine to
 // hold a GUI thread: isRunning() scans on a worker. What a process was read
-// as is kept while its identity (ProcessTable::identity) stays the same, so
+// as is kept while its identity (ProcessTable::currentIdentity) stays the same, so
 // a scan that repeats reads only the processes that are new. Copies share
 // what they keep; safe to use from any thread.
 class LiveRunningApplicationsProbe final : public RunningApplicationsProbing

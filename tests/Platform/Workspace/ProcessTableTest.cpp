@@ -4,9 +4,12 @@
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -107,7 +110,8 @@ TEST(ProcessTable, ReadsAProcessIdentity)
     const IdentityCase cases[] = {
         {"a program", "10 (zoom) S 1 10 10 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 500 0 0",
          ProcessIdentity{500, "zoom", program}},
-        {"a name with spaces and parentheses", "10 (Web (Content) 2) S 1 10 10 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 77 0",
+        {"a name with spaces and parentheses",
+         "10 (Web (Content) 2) S 1 10 10 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 77 0",
          ProcessIdentity{77, "Web (Content) 2", program}},
         {"a kernel thread", "10 (kworker/0:1) I 2 0 0 0 -1 69238880 0 0 0 0 0 0 0 0 20 0 1 0 31 0",
          ProcessIdentity{31, "kworker/0:1", QString()}},
@@ -125,5 +129,69 @@ TEST(ProcessTable, ReadsAProcessIdentity)
         const ProcessTable table(proc.path());
         EXPECT_EQ(table.identity(10), c.expected);
         EXPECT_EQ(table.processIds(), QList<std::int64_t>({10}));
+        // A folder laid out like /proc gives its inodes no meaning: the
+        // stat line is read, the listing's inode kept beside it.
+        std::optional<ProcessIdentity> current = c.expected;
+        if (current)
+            current->inode = 7;
+        EXPECT_EQ(table.currentIdentity({10, 7}), current);
     }
+}
+
+// On /proc itself the identity is the folder's inode, which a later process
+// with the same id does not share, and the executable link, which an exec
+// turns; a process that ended has none.
+TEST(ProcessTable, TellsARealProcessByItsFolderAndProgram)
+{
+    TempDir dir;
+    const QString program = dir.filePath(QStringLiteral("zoom"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    QProcess child;
+    child.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("read line; exec \"$0\" 30"), program});
+    ASSERT_TRUE(child.waitForStarted());
+    const std::int64_t pid = child.processId();
+
+    const ProcessTable table;
+    const auto listed = [&]() -> std::optional<ListedProcess> {
+        for (const ListedProcess &process : table.listing()) {
+            if (process.processId == pid)
+                return process;
+        }
+        return std::nullopt;
+    };
+    const auto identityOnceRunning = [&](const QString &executable) {
+        std::optional<ProcessIdentity> identity;
+        const bool running = waitUntil([&] {
+            const std::optional<ListedProcess> process = listed();
+            identity = process ? table.currentIdentity(*process) : std::nullopt;
+            return identity && identity->executable == executable;
+        });
+        return running ? identity : std::nullopt;
+    };
+
+    const QString shellProgram = QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath();
+    const std::optional<ProcessIdentity> shell = identityOnceRunning(shellProgram);
+    ASSERT_TRUE(shell);
+    struct stat folder
+    {
+    };
+    ASSERT_EQ(::stat(QByteArray("/proc/" + QByteArray::number(pid)).constData(), &folder), 0);
+    EXPECT_EQ(shell->inode, quint64(folder.st_ino));
+    EXPECT_EQ(shell->startTicks, -1) << "the stat line is left unread";
+    const std::optional<ListedProcess> again = listed();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(table.currentIdentity(*again), shell) << "nothing changed";
+
+    child.write("\n");
+    const std::optional<ProcessIdentity> execed = identityOnceRunning(program);
+    ASSERT_TRUE(execed) << "the exec is seen";
+    EXPECT_EQ(execed->inode, shell->inode) << "the same process";
+    EXPECT_NE(execed, shell);
+
+    child.kill();
+    child.waitForFinished();
+    EXPECT_EQ(listed(), std::nullopt);
+    EXPECT_EQ(table.currentIdentity({pid, shell->inode}), std::nullopt);
 }

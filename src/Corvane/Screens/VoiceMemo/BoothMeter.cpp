@@ -44,15 +44,23 @@ QString BoothMeter::accessibleValue(double left, double right)
     return QStringLiteral("L ") + decibelReadout(left) + QStringLiteral(" R ") + decibelReadout(right);
 }
 
-QString BoothMeter::gainLabel(double decibels)
+std::optional<long> BoothMeter::gainStep(double decibels)
 {
     // The recorder reports −160 dB or less (or no number) for no input at
     // all; a figure like that means nothing to a person.
     if (!std::isfinite(decibels) || decibels <= kMeterFloorDecibels)
+        return std::nullopt;
+    return std::lround(decibels);
+}
+
+QString BoothMeter::gainLabel(double decibels)
+{
+    const std::optional<long> step = gainStep(decibels);
+    if (!step)
         //% "Auto · silent"
         return qtTrId("voiceMemo.booth.gain.silent");
     //% "Auto · %1 dB"
-    return qtTrId("voiceMemo.booth.gain.decibels").arg(std::lround(decibels));
+    return qtTrId("voiceMemo.booth.gain.decibels").arg(*step);
 }
 
 } // namespace Corvane

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace Corvane {
 
 class BoothMeter : public QObject
@@ -33,6 +35,9 @@ public:
     // "Auto · <dB rounded> dB"; at or below the meter's floor (−80 dB), or
     // not a number, "Auto · silent".
     Q_INVOKABLE static QString gainLabel(double decibels);
+    // The figure gainLabel shows, nothing for silent: two levels with the
+    // same step read the same, so a change is seen without making the text.
+    static std::optional<long> gainStep(double decibels);
 };
 
 } // namespace Corvane

@@ -125,11 +125,10 @@ VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> fl
     connect(f, &VoiceMemoFlow::transcriptionChanged, this, &VoiceMemoFlowViewModel::reportTranscribed);
     connect(f, &VoiceMemoFlow::didDeferToQueueChanged, this, &VoiceMemoFlowViewModel::reportDeferred);
     connect(f, &VoiceMemoFlow::shouldOpenSettingsChanged, this, &VoiceMemoFlowViewModel::openSettingsWhenAsked);
-    const auto gain = [this] { setGainLabel(gainLabel()); };
-    connect(f, &VoiceMemoFlow::stateChanged, this, gain);
+    connect(f, &VoiceMemoFlow::stateChanged, this, &VoiceMemoFlowViewModel::followGain);
     connect(f, &VoiceMemoFlow::stateChanged, this, &VoiceMemoFlowViewModel::stopWatchingDevicesAfterNew);
-    connect(f, &VoiceMemoFlow::currentLevelChanged, this, gain);
-    m_gainLabel = gainLabel();
+    connect(f, &VoiceMemoFlow::currentLevelChanged, this, &VoiceMemoFlowViewModel::followGain);
+    m_gainShown = {isPaused(), isPaused() ? std::nullopt : BoothMeter::gainStep(m_flow->currentLevel())};
     refreshTakes();
 
     const auto followMemoLink = [this] {
@@ -227,11 +226,13 @@ QString VoiceMemoFlowViewModel::gainLabel() const
     return BoothMeter::gainLabel(m_flow->currentLevel());
 }
 
-void VoiceMemoFlowViewModel::setGainLabel(QString label)
+void VoiceMemoFlowViewModel::followGain()
 {
-    if (label == m_gainLabel)
+    const bool paused = isPaused();
+    const GainShown now{paused, paused ? std::nullopt : BoothMeter::gainStep(m_flow->currentLevel())};
+    if (now == m_gainShown)
         return;
-    m_gainLabel = std::move(label);
+    m_gainShown = now;
     Q_EMIT gainLabelChanged();
 }
 

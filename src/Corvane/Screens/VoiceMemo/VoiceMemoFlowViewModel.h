@@ -280,7 +280,7 @@ private:
     void reportTranscribed();
     void reportDeferred();
     void openSettingsWhenAsked();
-    void setGainLabel(QString label);
+    void followGain();
     void stopWatchingDevicesAfterNew();
 
     std::shared_ptr<VoiceMemoFlow> m_flow;
@@ -289,7 +289,15 @@ private:
     AppCoordinator *m_coordinator;
     bool m_memoLinkWaiting = false;
     RowListModel m_takes;
-    QString m_gainLabel;
+    // What the gain label showed when last announced: the label is made
+    // only when read, not for each of the recorder's level reports.
+    struct GainShown
+    {
+        bool paused = false;
+        std::optional<long> step;
+        bool operator==(const GainShown &) const = default;
+    };
+    GainShown m_gainShown;
     std::optional<PersistentIdentifier> m_reportedTranscript;
     QPointer<CloudSTTEnginePickerViewModel> m_enginePicker; // a child of this view model
     bool m_enginePickerLoaded = false;
