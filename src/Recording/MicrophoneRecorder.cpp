@@ -174,7 +174,7 @@ MicrophoneRecorder::StreamHandlers MicrophoneRecorder::streamHandlers(std::share
 {
     QPointer<MicrophoneRecorder> self(this);
     StreamHandlers handlers;
-    handlers.onSamples = [writer, meter](const float *samples, size_t count) {
+    handlers.onSamples = [writer, meter](const float *samples, size_t count, std::chrono::microseconds age) {
         double sum = 0;
         for (size_t i = 0; i < count; ++i)
             sum += double(samples[i]) * samples[i];
@@ -183,7 +183,7 @@ MicrophoneRecorder::StreamHandlers MicrophoneRecorder::streamHandlers(std::share
             return; // paused: the server has not stopped sending yet
         meter->sumOfSquares += sum;
         meter->count += int64_t(count);
-        writer->appendLive(samples, count);
+        writer->appendLive(samples, count, age);
     };
     handlers.onFailure = [self](const QString &message) {
         QMetaObject::invokeMethod(

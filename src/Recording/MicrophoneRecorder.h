@@ -98,7 +98,7 @@ private:
     void publishLevel(float level);
     struct StreamHandlers
     {
-        std::function<void(const float *, size_t)> onSamples;
+        std::function<void(const float *, size_t, std::chrono::microseconds)> onSamples;
         std::function<void(const QString &)> onFailure;
     };
     // What a capture stream does with its samples (level meter, then the
