@@ -90,7 +90,9 @@ private:
 
     bool isRunning() const { return m_writer != nullptr; }
     double position() const;
-    QString preferredSourceName();
+    // The chosen input when the server has it, else the default (empty).
+    // Asks the server: call it off the owner's thread.
+    static QString connectedSourceName(const QString &uid, PulseContext &context, const Logger &log);
     void setAccepting(bool accepting);
     void startMetering();
     void stopMetering();
