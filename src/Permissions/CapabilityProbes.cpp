@@ -63,7 +63,7 @@ bool systemAudioCapturable()
         return false;
     PulseRecordStream stream(context);
     const bool opened = stream.start(
-        monitor->name, [](const float *, size_t) {}, [](const QString &) {}, false);
+        monitor->name, [](const float *, size_t, std::chrono::microseconds) {}, [](const QString &) {}, false);
     stream.stop();
     return opened;
 }

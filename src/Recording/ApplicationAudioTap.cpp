@@ -100,7 +100,7 @@ void ApplicationAudioTap::attach(uint32_t sinkInput)
     // server; attaching here keeps the set of streams owned by one thread.
     const bool started = stream->startMonitoringSinkInput(
         sinkInput,
-        [mixer, sinkInput](const float *samples, size_t count) {
+        [mixer, sinkInput](const float *samples, size_t count, std::chrono::microseconds) {
             if (auto m = mixer.lock())
                 m->push(sinkInput, samples, count);
         },

@@ -5,6 +5,7 @@
 #include <QPromise>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -89,28 +90,33 @@ void CaptureFileWriter::pauseTimeline()
     std::lock_guard lock(m_clockMutex);
     if (!m_clockRunning)
         return;
-    fillGapLocked(expectedSamplesLocked());
+    m_startedEarly = false;
+    fillGapLocked(expectedSamplesLocked(), 0);
     m_clockRunning = false;
 }
 
-void CaptureFileWriter::appendLive(const float *samples, size_t count)
+void CaptureFileWriter::appendLive(const float *samples, size_t count, std::chrono::microseconds age)
 {
     std::lock_guard lock(m_clockMutex);
-    // These samples end now: anything before them that never came is silence.
-    if (m_clockRunning)
-        fillGapLocked(expectedSamplesLocked() - int64_t(count));
+    // These samples end `age` ago: anything before them that never came is
+    // silence.
+    if (m_clockRunning) {
+        const int64_t tolerated =
+            std::exchange(m_startedEarly, false) ? 0 : int64_t(kMaxDeliveryLagSeconds * m_sampleRate);
+        fillGapLocked(expectedSamplesLocked(age) - int64_t(count), tolerated);
+    }
     append(samples, count);
 }
 
-int64_t CaptureFileWriter::expectedSamplesLocked() const
+int64_t CaptureFileWriter::expectedSamplesLocked(std::chrono::microseconds age) const
 {
-    return m_clockBase + m_clock.nsecsElapsed() * m_sampleRate / 1000000000;
+    const int64_t elapsed = std::max<int64_t>(0, m_clock.nsecsElapsed() - age.count() * 1000);
+    return m_clockBase + elapsed * m_sampleRate / 1000000000;
 }
 
-void CaptureFileWriter::fillGapLocked(int64_t expectedSamples)
+void CaptureFileWriter::fillGapLocked(int64_t expectedSamples, int64_t tolerated)
 {
     const int64_t gap = expectedSamples - m_accepted.load();
-    const int64_t tolerated = std::exchange(m_startedEarly, false) ? 0 : int64_t(kMaxDeliveryLagSeconds * m_sampleRate);
     if (gap <= tolerated)
         return;
     const std::vector<float> silence(std::size_t(gap), 0.0f);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,17 +45,21 @@ public:
     // The file's time line while a live capture records: the wall clock from
     // startTimeline() (or from the `since` it is given, the moment the
     // capture was asked to start or resume), paused time left out.
-    // appendLive() takes samples that end now and first writes as silence
-    // the time the clock ran ahead of the file by more than ordinary delivery
-    // latency (by anything at all the first time after a start given
-    // `since`). So audio that came late or not at all (a stream still
-    // connecting, an idle output, a stalled server) keeps its place, and two
-    // tracks recorded side by side stay aligned. pauseTimeline() writes the
-    // silence up to now first. Any thread.
+    // appendLive() takes samples whose last one was captured `age` ago (the
+    // stream's own account of how long they waited to be delivered) and
+    // first writes as silence the time the clock ran ahead of the file by
+    // more than ordinary delivery jitter (by anything at all the first time
+    // after a start given `since`). So audio that never came (a stream still
+    // connecting, an idle output, a stalled server) keeps its place as
+    // silence, audio that only came late (this process descheduled) goes on
+    // without a hole, and two tracks recorded side by side stay aligned.
+    // pauseTimeline() brings the file to the clock's present first: what
+    // was still on its way is dropped by the paused capture, and both
+    // tracks must stand at the same moment when they resume. Any thread.
     static constexpr double kMaxDeliveryLagSeconds = 0.3;
     void startTimeline(std::optional<QElapsedTimer> since = std::nullopt);
     void pauseTimeline();
-    void appendLive(const float *samples, size_t count);
+    void appendLive(const float *samples, size_t count, std::chrono::microseconds age = {});
     // Samples accepted so far: the position in the file once they are written.
     int64_t samplesAccepted() const { return m_accepted.load(); }
     double secondsAccepted() const;
@@ -74,9 +79,10 @@ private:
     int m_sampleRate = 44100;
     std::atomic<int64_t> m_accepted{0};
     // Writes silence up to `expectedSamples` when the file lags by more than
-    // the tolerated latency. Holds m_clockMutex.
-    void fillGapLocked(int64_t expectedSamples);
-    int64_t expectedSamplesLocked() const;
+    // `tolerated` samples. Holds m_clockMutex.
+    void fillGapLocked(int64_t expectedSamples, int64_t tolerated);
+    // Where the file should stand for a moment `age` before now.
+    int64_t expectedSamplesLocked(std::chrono::microseconds age = {}) const;
     std::mutex m_clockMutex;
     QElapsedTimer m_clock;
     bool m_clockRunning = false;

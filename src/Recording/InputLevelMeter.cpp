@@ -75,7 +75,7 @@ QCoro::Task<void> InputLevelMeter::open(QPointer<InputLevelMeter> self, quint64 
     // The handlers hold the capture weakly: they run on the PulseAudio
     // thread until stop() returns, and nothing of the meter is touched there.
     std::weak_ptr<Capture> weak = capture;
-    auto onSamples = [weak](const float *samples, size_t count) {
+    auto onSamples = [weak](const float *samples, size_t count, std::chrono::microseconds) {
         const auto shared = weak.lock();
         if (!shared)
             return;

@@ -58,15 +58,14 @@ double MicrophoneRecorder::position() const
     return m_writer ? m_writer->secondsAccepted() : 0.0;
 }
 
-QString MicrophoneRecorder::preferredSourceName()
+QString MicrophoneRecorder::connectedSourceName(const QString &uid, PulseContext &context, const Logger &log)
 {
-    const QString uid = m_defaults.value(RecordingSettings::inputDevice);
     if (uid.isEmpty()) {
-        m_log.debug(u"No preferred input device — using system default");
+        log.debug(u"No preferred input device — using system default");
         return {};
     }
-    if (!AudioDeviceCatalog::deviceID(uid, *m_context)) {
-        m_log.error(u"Preferred input UID '%1' not connected — using system default", pub(uid));
+    if (!AudioDeviceCatalog::deviceID(uid, context)) {
+        log.error(u"Preferred input UID '%1' not connected — using system default", pub(uid));
         return {};
     }
     return uid;
@@ -108,7 +107,7 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
         throw error;
     }
     const QString path = QDir(folder).filePath(RecordingsFolder::newAudioFileName());
-    const QString sourceName = preferredSourceName();
+    const QString preferred = m_defaults.value(RecordingSettings::inputDevice);
 
     auto writer = std::make_shared<CaptureFileWriter>(QStringLiteral("app.corvane.microphone-output"));
     AacFileWriter::Options options;
@@ -129,8 +128,13 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
     auto meter = std::make_shared<Meter>();
     auto stream = std::make_shared<PulseRecordStream>(m_context);
     QPointer<MicrophoneRecorder> self(this);
-    auto connecting = runOnWorker([stream, sourceName, handlers = streamHandlers(writer, meter)]() mutable {
-        return stream->start(sourceName, std::move(handlers.onSamples), std::move(handlers.onFailure));
+    // Asking the server anything waits for it, so not even the device check
+    // happens here: a meeting starts its other track right after this one,
+    // and both time lines must begin at the same moment.
+    auto connecting = runOnWorker([stream, preferred, context = m_context, log = m_log,
+                                   handlers = streamHandlers(writer, meter)]() mutable {
+        return stream->start(connectedSourceName(preferred, *context, log), std::move(handlers.onSamples),
+                             std::move(handlers.onFailure));
     });
     const bool started = co_await std::move(connecting);
     if (!self) {
@@ -174,7 +178,7 @@ MicrophoneRecorder::StreamHandlers MicrophoneRecorder::streamHandlers(std::share
 {
     QPointer<MicrophoneRecorder> self(this);
     StreamHandlers handlers;
-    handlers.onSamples = [writer, meter](const float *samples, size_t count) {
+    handlers.onSamples = [writer, meter](const float *samples, size_t count, std::chrono::microseconds age) {
         double sum = 0;
         for (size_t i = 0; i < count; ++i)
             sum += double(samples[i]) * samples[i];
@@ -183,7 +187,7 @@ MicrophoneRecorder::StreamHandlers MicrophoneRecorder::streamHandlers(std::share
             return; // paused: the server has not stopped sending yet
         meter->sumOfSquares += sum;
         meter->count += int64_t(count);
-        writer->appendLive(samples, count);
+        writer->appendLive(samples, count, age);
     };
     handlers.onFailure = [self](const QString &message) {
         QMetaObject::invokeMethod(
@@ -319,8 +323,10 @@ QCoro::Task<void> MicrophoneRecorder::resume()
     const std::shared_ptr<CaptureFileWriter> writer = m_writer;
     const std::shared_ptr<PulseRecordStream> current = m_stream;
     std::shared_ptr<PulseRecordStream> resumed;
-    if (current && current->isActive()) {
-        auto uncorking = runOnWorker([current] { return current->setCorked(false); });
+    if (current) {
+        // Off this thread as well: the other track of a meeting resumes
+        // right after this one.
+        auto uncorking = runOnWorker([current] { return current->isActive() && current->setCorked(false); });
         if (co_await std::move(uncorking))
             resumed = current;
         if (!self || m_writer != writer)
@@ -329,8 +335,10 @@ QCoro::Task<void> MicrophoneRecorder::resume()
     if (!resumed) {
         auto replacement = std::make_shared<PulseRecordStream>(m_context);
         auto restarting = runOnWorker(
-            [replacement, sourceName = preferredSourceName(), handlers = streamHandlers(writer, m_meter)]() mutable {
-                return replacement->start(sourceName, std::move(handlers.onSamples), std::move(handlers.onFailure));
+            [replacement, preferred = m_defaults.value(RecordingSettings::inputDevice), context = m_context,
+             log = m_log, handlers = streamHandlers(writer, m_meter)]() mutable {
+                return replacement->start(connectedSourceName(preferred, *context, log), std::move(handlers.onSamples),
+                                          std::move(handlers.onFailure));
             });
         const bool restarted = co_await std::move(restarting);
         if (!self || m_writer != writer) {

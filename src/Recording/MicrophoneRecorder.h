@@ -90,7 +90,9 @@ private:
 
     bool isRunning() const { return m_writer != nullptr; }
     double position() const;
-    QString preferredSourceName();
+    // The chosen input when the server has it, else the default (empty).
+    // Asks the server: call it off the owner's thread.
+    static QString connectedSourceName(const QString &uid, PulseContext &context, const Logger &log);
     void setAccepting(bool accepting);
     void startMetering();
     void stopMetering();
@@ -98,7 +100,7 @@ private:
     void publishLevel(float level);
     struct StreamHandlers
     {
-        std::function<void(const float *, size_t)> onSamples;
+        std::function<void(const float *, size_t, std::chrono::microseconds)> onSamples;
         std::function<void(const QString &)> onFailure;
     };
     // What a capture stream does with its samples (level meter, then the

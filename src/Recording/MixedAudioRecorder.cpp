@@ -105,6 +105,11 @@ QCoro::Task<void> MixedAudioRecorder::start(AudioCaptureSource source)
     // Both children start at the same time; each outcome is kept, so the
     // roll-back stops exactly the children this start started.
     QPointer<MixedAudioRecorder> self(this);
+    // The children's tracks begin when they are asked to start, however long
+    // their streams take to connect: so does the span the sidecar gives them.
+    QElapsedTimer requested;
+    requested.start();
+    const QDateTime requestedAt = QDateTime::currentDateTimeUtc();
     auto micStart = m_microphone->start(AudioCaptureSource::microphone);
     auto systemStart = m_systemAudio->start(AudioCaptureSource::systemAudio);
     std::exception_ptr micError;
@@ -139,9 +144,8 @@ QCoro::Task<void> MixedAudioRecorder::start(AudioCaptureSource source)
         throw Error(Code::childFailure, desc);
     }
 
-    m_inFlight = InFlightCapture{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), {}, fileNameOf(m_microphone),
+    m_inFlight = InFlightCapture{QUuid::createUuid(), requestedAt, requested, fileNameOf(m_microphone),
                                  fileNameOf(m_systemAudio), std::nullopt};
-    m_inFlight->clock.start();
     m_starting = false;
     writeSidecar(0);
     m_log.info(u"Mixed capture started");

@@ -105,9 +105,9 @@ bool SystemAudioRecorder::connectToMonitor(PulseRecordStream &stream, const QStr
 {
     return stream.start(
         monitor,
-        [output](const float *samples, size_t count) {
+        [output](const float *samples, size_t count, std::chrono::microseconds age) {
             if (auto o = output.lock())
-                o->didOutputSamples(samples, count);
+                o->didOutputSamples(samples, count, age);
         },
         [output](const QString &message) {
             if (auto o = output.lock())

@@ -20,9 +20,9 @@ SystemAudioStreamOutput::SystemAudioStreamOutput(const QString &filePath)
     });
 }
 
-void SystemAudioStreamOutput::didOutputSamples(const float *samples, size_t count)
+void SystemAudioStreamOutput::didOutputSamples(const float *samples, size_t count, std::chrono::microseconds age)
 {
-    m_writer.appendLive(samples, count);
+    m_writer.appendLive(samples, count, age);
 }
 
 void SystemAudioStreamOutput::didStopWithError(const QString &message)

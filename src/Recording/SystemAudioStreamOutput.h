@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -45,8 +46,9 @@ public:
     void startTimeline(std::optional<QElapsedTimer> since = std::nullopt) { m_writer.startTimeline(since); }
     void pauseTimeline() { m_writer.pauseTimeline(); }
 
-    // From the capture thread: samples, and a failure of the capture stream.
-    void didOutputSamples(const float *samples, size_t count);
+    // From the capture thread: samples (their last one captured `age`
+    // ago), and a failure of the capture stream.
+    void didOutputSamples(const float *samples, size_t count, std::chrono::microseconds age = {});
     void didStopWithError(const QString &message);
 
     // Seconds of audio in the file (time spent paused is not recorded).

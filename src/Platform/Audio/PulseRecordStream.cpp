@@ -32,6 +32,14 @@ void PulseRecordStream::stateCallback(pa_stream *s, void *userdata)
 void PulseRecordStream::readCallback(pa_stream *s, size_t, void *userdata)
 {
     auto *self = static_cast<PulseRecordStream *>(userdata);
+    // What was captured and not yet read, the block about to be read
+    // included: the last sample of each block is that much younger than
+    // the newest captured sample as the blocks before it are long.
+    pa_usec_t unread = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(s, &unread, &negative) < 0 || negative)
+        unread = 0;
+    const pa_sample_spec *spec = pa_stream_get_sample_spec(s);
     while (pa_stream_readable_size(s) > 0) {
         const void *data = nullptr;
         size_t bytes = 0;
@@ -39,9 +47,12 @@ void PulseRecordStream::readCallback(pa_stream *s, size_t, void *userdata)
             return;
         if (bytes == 0)
             break;
+        const pa_usec_t length = pa_bytes_to_usec(bytes, spec);
+        unread = unread > length ? unread - length : 0;
         // A hole (data == nullptr) carries no samples; drop it like the server does.
         if (data && self->m_onSamples)
-            self->m_onSamples(static_cast<const float *>(data), bytes / sizeof(float));
+            self->m_onSamples(static_cast<const float *>(data), bytes / sizeof(float),
+                              std::chrono::microseconds(unread));
         pa_stream_drop(s);
     }
 }
@@ -97,7 +108,10 @@ bool PulseRecordStream::connect(const QString &sourceName, std::optional<uint32_
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(pa_usec_to_bytes(50 * PA_USEC_PER_MSEC, &spec));
-    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+    // The server's timing, kept current and carried forward between its
+    // updates, tells each block's age even while this process is descheduled.
+    auto flags =
+        pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
     if (!followMoves)
         flags = pa_stream_flags_t(flags | PA_STREAM_DONT_MOVE);
     const QByteArray device = sourceName.toUtf8();

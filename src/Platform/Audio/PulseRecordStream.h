@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,13 @@ class PulseContext;
 // the device delivers. Samples and failures are reported on the PulseAudio
 // thread; the handlers must be quick and must not call back into the stream.
 //
+// Each block of samples comes with its age: how long before the handler is
+// called its last sample was captured, as the server's timing tells it. A
+// busy machine delays delivery without losing audio (the server holds it),
+// so a consumer that places samples on a clock places them by their age,
+// not by when they happen to arrive. Zero while the server has not yet told
+// the stream's timing.
+//
 // The calls may come from different threads (a recorder connects and corks
 // on a worker while its owner stops on the main thread): a stop() made while
 // start() or setCorked() waits for the server makes that call return false,
@@ -24,7 +32,8 @@ class PulseContext;
 class PulseRecordStream
 {
 public:
-    using SampleHandler = std::function<void(const float *samples, size_t count)>;
+    using SampleHandler =
+        std::function<void(const float *samples, size_t count, std::chrono::microseconds age)>;
     using FailureHandler = std::function<void(const QString &message)>;
 
     static constexpr int kSampleRate = 44100;

@@ -91,7 +91,7 @@ void PulseSpeechAudioSource::start(Sink sink, EndHandler onEnd)
     Capture *c = capture.get();
     const bool ok = c->stream->start(
         m_sourceName,
-        [c](const float *samples, size_t count) {
+        [c](const float *samples, size_t count, std::chrono::microseconds) {
             std::lock_guard lock(c->mutex);
             if (c->sink && !c->ended.load())
                 c->sink(c->resampler.convert(samples, count));

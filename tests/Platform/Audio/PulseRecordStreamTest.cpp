@@ -79,7 +79,7 @@ TEST(PulseRecordStream, RecordsOneSecondFromTheNullSinkMonitor)
     PulseRecordStream stream(context);
     ASSERT_TRUE(stream.start(
         QStringLiteral("out.monitor"),
-        [&](const float *s, size_t n) {
+        [&](const float *s, size_t n, std::chrono::microseconds) {
             std::lock_guard lock(collected.mutex);
             collected.samples.insert(collected.samples.end(), s, s + n);
         },
@@ -115,7 +115,7 @@ TEST(PulseRecordStream, UnknownSourceIsRefusedWithAReason)
     auto context = std::make_shared<PulseContext>();
     PulseRecordStream stream(context);
     EXPECT_FALSE(stream.start(
-        QStringLiteral("no-such-source"), [](const float *, size_t) {}, [](const QString &) {}));
+        QStringLiteral("no-such-source"), [](const float *, size_t, std::chrono::microseconds) {}, [](const QString &) {}));
     EXPECT_TRUE(stream.errorString().contains(QStringLiteral("no-such-source")));
     EXPECT_FALSE(stream.isActive());
 }
@@ -129,7 +129,7 @@ TEST(PulseRecordStream, RemovedDeviceReportsAFailure)
     std::atomic<int> failures{0};
     PulseRecordStream stream(context);
     ASSERT_TRUE(stream.start(
-        mic->sourceName, [](const float *, size_t) {}, [&](const QString &) { ++failures; },
+        mic->sourceName, [](const float *, size_t, std::chrono::microseconds) {}, [&](const QString &) { ++failures; },
         /*followMoves=*/false));
     const auto modules = pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
     ASSERT_TRUE(modules);
@@ -163,7 +163,7 @@ TEST(PulseRecordStream, AStopFromAnotherThreadLeavesACallWaitingForTheLoopNothin
         SCOPED_TRACE(c.name);
         PulseRecordStream stream(context);
         ASSERT_TRUE(stream.start(
-            QStringLiteral("out.monitor"), [](const float *, size_t) {}, [](const QString &) {}));
+            QStringLiteral("out.monitor"), [](const float *, size_t, std::chrono::microseconds) {}, [](const QString &) {}));
         std::atomic<pid_t> callerThread{0};
         std::atomic<bool> foundLiveStream{true};
         bool blocked = false;

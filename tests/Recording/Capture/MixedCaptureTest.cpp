@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <atomic>
+#include <thread>
+
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
@@ -170,6 +173,39 @@ TEST_F(MixedCaptureTest, ARouteChangePausesBothTracksAndTheMeetingSaysRecordingA
     const double sys = meta->track(AudioSource::systemAudio)->durationSeconds;
     EXPECT_EQ(mic, sys);
     EXPECT_GE(mic, 2.0) << "a second before the change and a second after the resume, at least";
+}
+
+TEST_F(MixedCaptureTest, TheSidecarSpanCoversTheTimeTheTracksTookToConnect)
+{
+    Meeting meeting = makeMeeting();
+    // The sound server answers late (a busy machine): the streams connect a
+    // second after the meeting was asked to start. The tracks hold that
+    // second as silence, and the span both tracks are given must too.
+    std::atomic<bool> held{false};
+    std::thread server([&] {
+        PulseContext::Lock lock(context->mainloop());
+        held = true;
+        std::this_thread::sleep_for(1s);
+    });
+    while (!held)
+        std::this_thread::yield();
+    runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);
+    server.join();
+    ASSERT_TRUE(recordUntil(*meeting.microphone, 1.5));
+    const QUrl url = runTask(meeting.mixed->stop(), 20s);
+
+    const std::optional meta = MixedRecordingMetadata::read(url.toLocalFile());
+    ASSERT_TRUE(meta);
+    for (const AudioSource side : {AudioSource::microphone, AudioSource::systemAudio}) {
+        SCOPED_TRACE(rawValue(side).toStdString());
+        const auto info = probeAudio(*meta->trackPath(side));
+        ASSERT_TRUE(info);
+        // Without the connecting second a track would hold only the half
+        // second recorded after it.
+        EXPECT_GE(info->durationSeconds, 1.0) << "the connecting second is in the track";
+        // (The files run on to the children's stops, a moment after the span ends.)
+        EXPECT_GE(meta->track(side)->durationSeconds, info->durationSeconds - 0.3);
+    }
 }
 
 TEST_F(MixedCaptureTest, ALostSystemSideIsForwardedWhileTheMicrophoneGoesOn)

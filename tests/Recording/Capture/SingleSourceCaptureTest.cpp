@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <csignal>
 #include <map>
@@ -138,6 +139,47 @@ TEST_F(CaptureTest, PausedTimeIsLeftOutOfTheFileAndTheMarkerClock)
             markerAt = marker->atSeconds;
     }
     EXPECT_NEAR(markerAt, markedAt, 0.1) << "the marker sits where the file was, paused time left out";
+}
+
+TEST_F(CaptureTest, AudioDeliveredLateByABusyMachineGoesOnWithoutAHoleOrAnExtraSecond)
+{
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 20.0);
+    ASSERT_FALSE(tone.isEmpty());
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
+    auto player = pulse->play(tone, microphone.feedSinkName);
+    auto recorder = makeMicrophone();
+    QElapsedTimer wall;
+    wall.start();
+    runTask(recorder->start(AudioCaptureSource::microphone));
+    ASSERT_TRUE(recordUntil(*recorder, 1.0));
+    {
+        // The capture thread cannot run meanwhile, as when the machine is
+        // too busy to schedule it: the server holds the audio until it can.
+        PulseContext::Lock held(context->mainloop());
+        QThread::msleep(800);
+    }
+    const double heldAt = recorder->recordedSeconds();
+    ASSERT_TRUE(recordUntil(*recorder, heldAt + 1.5));
+    const QUrl url = runTask(recorder->stop());
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+    player->kill();
+    player->waitForFinished();
+
+    const auto samples = decodeAudio(url.toLocalFile());
+    ASSERT_TRUE(samples);
+    const double seconds = double(samples->size()) / 44100.0;
+    EXPECT_LE(seconds, wallSeconds + 0.1) << "a late delivery was counted twice: as silence and as the audio itself";
+    // The file begins with the silence of the stream connecting.
+    double onset = 0;
+    while (onset < seconds && rmsBetween(*samples, onset, onset + 0.01) < 0.02)
+        onset += 0.01;
+    ASSERT_LT(onset, heldAt) << "the tone is recorded";
+    const double level = rmsBetween(*samples, onset + 0.05, heldAt);
+    // From then to shortly before the stop (what was on its way then is not
+    // kept), every moment holds the tone.
+    for (double t = onset + 0.05; t + 0.05 < seconds - 0.4; t += 0.05) {
+        ASSERT_GT(rmsBetween(*samples, t, t + 0.05), level / 2) << "a hole at " << t << " s of " << seconds << " s";
+    }
 }
 
 TEST_F(CaptureTest, AMicrophoneUnpluggedMidCaptureKeepsWhatWasRecorded)

@@ -65,7 +65,7 @@ TEST(PulseMicActivityMonitor, SeesOtherProgramsRecordingItsInputButNotOurOwnCapt
     // Our own capture of the same input is not someone else's meeting.
     PulseRecordStream own(context);
     ASSERT_TRUE(own.start(
-        other->sourceName, [](const float *, size_t) {}, [](const QString &) {}));
+        other->sourceName, [](const float *, size_t, std::chrono::microseconds) {}, [](const QString &) {}));
     EXPECT_TRUE(kindsReceived(monitor).isEmpty());
 
     auto meeting = record(*pulse, other->sourceName, QStringLiteral("org.example.Meeting.desktop"));
