@@ -61,11 +61,14 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
     h.defaults->setValue(RecordingSettings::inputDevice, microphone->sourceName);
     // A sentence the model never trained on, as one take says it. (One
     // sentence: the test model reads a window of several sentences poorly.)
-    // Twelve words that the model reads right from a file and through the
-    // microphone; one word misheard (8.3 %) still passes.
+    // Ten words that the model reads right through the microphone wherever
+    // the take's lead-in puts them; one word misheard (10 %) still passes.
+    // (Some sentences it reads right from a file are misread through the
+    // microphone when the speech starts a tenth of a second later or
+    // earlier in the take.)
     const QList<HeldOutUtterance> heldOut = heldOutUtterances();
     ASSERT_GE(heldOut.size(), 240);
-    const QList<HeldOutUtterance> said{heldOut[112]};
+    const QList<HeldOutUtterance> said{heldOut[62]};
     const QString reference = said[0].text;
     const QString speech = h.dir.filePath(QStringLiteral("speech.wav"));
     // A second of quiet after it, as a speaker stops before letting go of

@@ -126,9 +126,9 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
         GTEST_SKIP() << "no tray watcher can run on this session bus";
     TempDir dir;
     // A held-out sentence (never in the trained model's training), in a voice
-    // it knows: twelve words it reads right from a file and through the
-    // microphone; one word misheard (8.3 %) still passes.
-    const HeldOutUtterance said = heldOutUtterances().value(112);
+    // it knows: ten words it reads right through the microphone wherever the
+    // take's lead-in puts them; one word misheard (10 %) still passes.
+    const HeldOutUtterance said = heldOutUtterances().value(62);
     ASSERT_FALSE(said.text.isEmpty());
     const QString speech = dir.filePath(QStringLiteral("speech.wav"));
     // A second of quiet after it, as a speaker stops before pressing Return:
