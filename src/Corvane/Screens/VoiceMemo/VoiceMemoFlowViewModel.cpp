@@ -128,7 +128,7 @@ VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> fl
     connect(f, &VoiceMemoFlow::stateChanged, this, &VoiceMemoFlowViewModel::followGain);
     connect(f, &VoiceMemoFlow::stateChanged, this, &VoiceMemoFlowViewModel::stopWatchingDevicesAfterNew);
     connect(f, &VoiceMemoFlow::currentLevelChanged, this, &VoiceMemoFlowViewModel::followGain);
-    m_gainShown = {isPaused(), isPaused() ? std::nullopt : BoothMeter::gainStep(m_flow->currentLevel())};
+    m_gainShown = gainShownNow();
     refreshTakes();
 
     const auto followMemoLink = [this] {
@@ -226,10 +226,15 @@ QString VoiceMemoFlowViewModel::gainLabel() const
     return BoothMeter::gainLabel(m_flow->currentLevel());
 }
 
-void VoiceMemoFlowViewModel::followGain()
+VoiceMemoFlowViewModel::GainShown VoiceMemoFlowViewModel::gainShownNow() const
 {
     const bool paused = isPaused();
-    const GainShown now{paused, paused ? std::nullopt : BoothMeter::gainStep(m_flow->currentLevel())};
+    return {paused, paused ? std::nullopt : BoothMeter::gainStep(m_flow->currentLevel())};
+}
+
+void VoiceMemoFlowViewModel::followGain()
+{
+    const GainShown now = gainShownNow();
     if (now == m_gainShown)
         return;
     m_gainShown = now;

@@ -297,6 +297,7 @@ private:
         std::optional<long> step;
         bool operator==(const GainShown &) const = default;
     };
+    GainShown gainShownNow() const;
     GainShown m_gainShown;
     std::optional<PersistentIdentifier> m_reportedTranscript;
     QPointer<CloudSTTEnginePickerViewModel> m_enginePicker; // a child of this view model
