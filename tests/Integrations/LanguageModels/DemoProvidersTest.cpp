@@ -181,10 +181,17 @@ TEST(FakeLiveSummaryEngineTest, AnEmptyRotationUsesTheBuiltInOneAndASecondStartE
 {
     FakeLiveSummaryEngine engine(10ms, QStringList{});
     LiveSummaryEventStream first = engine.start(LiveSummarySegmentStream(), QUuid::createUuid());
-    runTask(pause(45));
+    // The first run has published its start and its first update (however
+    // long a busy machine takes to fire the timer) before the second starts.
+    std::vector<LiveSummaryStreamEvent> firstEvents;
+    for (int read = 0; read < 2; ++read) {
+        const auto event = runTask(first.next());
+        ASSERT_TRUE(event);
+        firstEvents.push_back(*event);
+    }
     LiveSummaryEventStream second = engine.start(LiveSummarySegmentStream(), QUuid::createUuid());
-    const auto firstEvents = collect(first);
-    ASSERT_GE(firstEvents.size(), 2u);
+    for (auto &event : collect(first))
+        firstEvents.push_back(std::move(event));
     EXPECT_EQ(std::get<LiveSummaryEvent::Updated>(firstEvents.at(1)).text,
               FakeLiveSummaryEngine::builtInRotation().at(0));
     EXPECT_FALSE(std::holds_alternative<LiveSummaryEvent::Stopped>(firstEvents.back()));

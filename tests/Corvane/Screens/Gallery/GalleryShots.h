@@ -11,6 +11,7 @@
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/RunTask.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/TestDisplay.h"
 
@@ -74,10 +75,19 @@ inline void settleDrawing()
 }
 
 // A picture of the main window (or `window`), checked to show a drawn screen.
+// A busy machine can hold the program away from drawing for seconds (its
+// display connection waiting on the X server), so the picture is taken
+// again until the screen is drawn.
 inline QImage shoot(ScreenProgram &program, const QString &name, Scheme scheme, const QString &window = {})
 {
     const QString shown = window.isEmpty() ? program.mainWindow() : window;
-    const QImage shot = program.screenshot(shotName(name, scheme), shown);
+    QImage shot;
+    waitUntil(
+        [&] {
+            shot = program.screenshot(shotName(name, scheme), shown);
+            return coloursIn(shot, shown) > 12;
+        },
+        std::chrono::seconds(20));
     EXPECT_GT(coloursIn(shot, shown), 12) << name.toStdString();
     return shot;
 }
