@@ -231,6 +231,7 @@ std::optional<ProcessIdentity> ProcessTable::identity(std::int64_t processId) co
                 ++field;
         }
     }
+    identity.kernelThread = kernelThread;
     // A kernel thread runs no program file.
     if (!kernelThread) {
         char target[4096];
@@ -241,11 +242,16 @@ std::optional<ProcessIdentity> ProcessTable::identity(std::int64_t processId) co
     return identity;
 }
 
-std::optional<ProcessIdentity> ProcessTable::currentIdentity(const ListedProcess &listed) const
+std::optional<ProcessIdentity> ProcessTable::currentIdentity(const ListedProcess &listed,
+                                                             const ProcessIdentity *lastSeen) const
 {
     if (listed.processId <= 0)
         return std::nullopt;
     if (m_procFileSystem) {
+        // Kernel threads are a good part of a machine's processes and have
+        // no link to read, so each would cost the stat line every scan.
+        if (lastSeen && lastSeen->kernelThread && lastSeen->inode != 0 && lastSeen->inode == listed.inode)
+            return *lastSeen;
         // The stat line is the dearest read of a scan (the kernel writes it
         // out in full); on /proc the inode already tells a later process
         // with the same id apart, so the link alone shows an exec.

@@ -35,6 +35,7 @@ struct ProcessIdentity
     QByteArray name;
     QString executable;
     quint64 inode = 0; // of the process's folder; 0 when not from a listing
+    bool kernelThread = false; // runs no program and never execs one
 
     bool operator==(const ProcessIdentity &) const = default;
 };
@@ -68,7 +69,11 @@ public:
     // inode and the executable link (one system call); where the link
     // cannot be read (a kernel thread, another user's process, one that
     // ended) and under a root that is not /proc, identity() with the inode.
-    std::optional<ProcessIdentity> currentIdentity(const ListedProcess &listed) const;
+    // `lastSeen`, what the same id was read as by an earlier scan: a kernel
+    // thread in the same folder on /proc is still that thread (it cannot
+    // exec), so it is returned as it was, with nothing read.
+    std::optional<ProcessIdentity> currentIdentity(const ListedProcess &listed,
+                                                   const ProcessIdentity *lastSeen = nullptr) const;
 
     // The desktop-file id named by a systemd unit name, if it is an
     // application's scope or service; empty otherwise.

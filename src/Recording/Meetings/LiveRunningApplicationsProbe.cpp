@@ -49,10 +49,11 @@ QSet<QString> LiveRunningApplicationsProbe::runningBundleIDs() const
     QSet<QString> running;
     for (const ListedProcess &listed : m_processes.listing()) {
         const std::int64_t pid = listed.processId;
-        std::optional<ProcessIdentity> identity = m_processes.currentIdentity(listed);
+        const auto known = m_known->entries.constFind(pid);
+        std::optional<ProcessIdentity> identity = m_processes.currentIdentity(
+            listed, known != m_known->entries.cend() ? &known->identity : nullptr);
         if (!identity)
             continue;
-        const auto known = m_known->entries.constFind(pid);
         Known::Entry entry;
         if (known != m_known->entries.cend() && known->identity == *identity) {
             entry = *known;

@@ -114,7 +114,7 @@ TEST(ProcessTable, ReadsAProcessIdentity)
          "10 (Web (Content) 2) S 1 10 10 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 77 0",
          ProcessIdentity{77, "Web (Content) 2", program}},
         {"a kernel thread", "10 (kworker/0:1) I 2 0 0 0 -1 69238880 0 0 0 0 0 0 0 0 20 0 1 0 31 0",
-         ProcessIdentity{31, "kworker/0:1", QString()}},
+         ProcessIdentity{31, "kworker/0:1", QString(), 0, true}},
         {"a line cut short", "10 (zoom) S 1", ProcessIdentity{-1, "zoom", program}},
         {"a line without a name", "garbage", ProcessIdentity{-1, "", program}},
         {"no stat: gone", QByteArray(), std::nullopt},
@@ -194,4 +194,59 @@ TEST(ProcessTable, TellsARealProcessByItsFolderAndProgram)
     child.waitForFinished();
     EXPECT_EQ(listed(), std::nullopt);
     EXPECT_EQ(table.currentIdentity({pid, shell->inode}), std::nullopt);
+}
+
+// A kernel thread cannot exec, so on /proc one seen before in the same
+// folder is taken as it was; anything else is read again.
+TEST(ProcessTable, TakesAKernelThreadSeenBeforeInTheSameFolderAsItWas)
+{
+    const ProcessTable table;
+    std::optional<ListedProcess> thread;
+    std::optional<ProcessIdentity> read;
+    for (const ListedProcess &process : table.listing()) {
+        read = table.currentIdentity(process);
+        if (read && read->kernelThread) {
+            thread = process;
+            break;
+        }
+    }
+    if (!thread)
+        GTEST_SKIP() << "no kernel thread is listed in this process namespace";
+    EXPECT_NE(read->startTicks, -1) << "a thread without a link is read from its stat line";
+    EXPECT_EQ(read->inode, thread->inode);
+
+    ProcessIdentity marked = *read;
+    marked.name = "marked";
+    ProcessIdentity otherFolder = marked;
+    otherFolder.inode = thread->inode + 1;
+    ProcessIdentity notAThread = marked;
+    notAThread.kernelThread = false;
+    struct Case
+    {
+        const char *name;
+        const ProcessIdentity *lastSeen;
+        bool takenAsItWas;
+    };
+    const Case cases[] = {
+        {"the same thread", &marked, true},
+        {"another folder: a later process with the id", &otherFolder, false},
+        {"seen as a program", &notAThread, false},
+        {"not seen before", nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ProcessIdentity> current = table.currentIdentity(*thread, c.lastSeen);
+        ASSERT_TRUE(current);
+        EXPECT_EQ(current->name == "marked", c.takenAsItWas);
+        EXPECT_EQ(current->inode, thread->inode);
+    }
+
+    // Under a folder laid out like /proc inodes mean nothing: read again.
+    TempDir proc;
+    proc.writeFile(QStringLiteral("10/stat"), "10 (kworker/0:1) I 2 0 0 0 -1 69238880 0 0 0 0 0 0 0 0 20 0 1 0 31 0");
+    const ProcessTable fake(proc.path());
+    ProcessIdentity seen{31, "marked", QString(), 7, true};
+    const std::optional<ProcessIdentity> again = fake.currentIdentity({10, 7}, &seen);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->name, "kworker/0:1");
 }
