@@ -12,7 +12,8 @@
 // changed), the two renderers taking turns to go first, so that both are
 // measured under the same load in one run. The share is user and system
 // time over wall time (100 % is one core). Prints median, min–max and n of
-// each and of their ratio to idle pair by pair, with the load.
+// each and of their ratio to idle pair by pair, with the load. The program
+// runs without the tests' stall watchdog, as a person runs it.
 //
 //   bench/support/with-test-services.sh build/bench/App/bench_recording_cpu
 //
@@ -143,7 +144,11 @@ private:
 std::unique_ptr<ScreenProgram> makeProgram(Renderer renderer)
 {
     const RendererChoice choice(renderer);
-    return std::make_unique<ScreenProgram>(VoiceMemoProgramSteps::categories());
+    auto program = std::make_unique<ScreenProgram>(VoiceMemoProgramSteps::categories());
+    // The tests' watchdog wakes the program every 20 ms: a person's program
+    // runs without it.
+    program->withoutStallWatchdog();
+    return program;
 }
 
 std::optional<Shares> measureOnce(PulseFixture &pulse, const PulseFixture::Microphone &microphone,

@@ -152,6 +152,13 @@ QStringList ScreenProgram::blocks()
     return GuiStallRecords::readBlocked(log(), QStringLiteral(CORVANE_PROGRAM));
 }
 
+void ScreenProgram::withoutStallWatchdog()
+{
+    // The program takes a threshold of 0 as none.
+    m_program->setEnvironmentVariable(QStringLiteral("CORVANE_GUI_STALL_MS"), QStringLiteral("0"));
+    m_program->setEnvironmentVariable(QStringLiteral("CORVANE_GUI_BLOCKED_MS"), QStringLiteral("0"));
+}
+
 bool ScreenProgram::preferDarkScheme()
 {
     m_portal = std::make_unique<SchemePortal>();

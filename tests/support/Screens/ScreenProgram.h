@@ -150,6 +150,10 @@ public:
     // its stack. A loaded machine makes these too, so they explain a failure
     // (a window that never drew) rather than make one.
     QStringList blocks();
+    // Runs the program without its stall watchdog, as a person runs it: for
+    // a bench that measures what the program itself costs. stalls() and
+    // blocks() then stay empty. Before start().
+    void withoutStallWatchdog();
     // The whole screen once the main window is drawn, saved as
     // build/artefacts/screens/<name>.png.
     QImage screenshot(const QString &name);
