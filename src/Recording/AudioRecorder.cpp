@@ -12,6 +12,21 @@ QCoro::Task<void> AudioRecorder::resume()
     co_return;
 }
 
+QCoro::Task<void> AudioRecorder::startAt(AudioCaptureSource source, QElapsedTimer)
+{
+    return start(source);
+}
+
+QCoro::Task<void> AudioRecorder::pauseAt(QElapsedTimer)
+{
+    return pause();
+}
+
+QCoro::Task<void> AudioRecorder::resumeAt(QElapsedTimer)
+{
+    return resume();
+}
+
 AsyncChannel<float> AudioRecorder::levels()
 {
     AsyncChannel<float> finished;

@@ -6,12 +6,22 @@
 #include "Recording/TakeStart.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QUrl>
 #include <QUuid>
 
 #include <optional>
 
 namespace Corvane {
+
+// A timer started now: the moment of a start, pause or resume made without
+// one given.
+inline QElapsedTimer momentNow()
+{
+    QElapsedTimer timer;
+    timer.start();
+    return timer;
+}
 
 // Every capture source (microphone, system output, both, and their
 // simulations) behind one interface. Implementations are serialised services
@@ -36,6 +46,16 @@ public:
     // Defaults: do nothing and succeed.
     virtual QCoro::Task<void> pause();
     virtual QCoro::Task<void> resume();
+
+    // The same, with the moment the capture's time line begins, pauses or
+    // resumes at (a timer started then) chosen by the caller rather than
+    // taken when the call is made. A recorder that drives several at once
+    // hands each the same moment, so their files stay aligned however long
+    // each spends opening its file or reaching the sound server.
+    // Defaults: the moment is not used; the plain call is made.
+    virtual QCoro::Task<void> startAt(AudioCaptureSource source, QElapsedTimer moment);
+    virtual QCoro::Task<void> pauseAt(QElapsedTimer moment);
+    virtual QCoro::Task<void> resumeAt(QElapsedTimer moment);
 
     // A subscription to the state stream: it receives every event sent from
     // now on (plus those sent while nobody was subscribed).

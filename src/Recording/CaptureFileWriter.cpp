@@ -85,32 +85,41 @@ void CaptureFileWriter::startTimeline(std::optional<QElapsedTimer> since)
     m_clockRunning = true;
 }
 
-void CaptureFileWriter::pauseTimeline()
+void CaptureFileWriter::pauseTimeline(std::optional<QElapsedTimer> at)
 {
     std::lock_guard lock(m_clockMutex);
     if (!m_clockRunning)
         return;
     m_startedEarly = false;
-    fillGapLocked(expectedSamplesLocked(), 0);
+    fillGapLocked(at && at->isValid() ? samplesAtLocked(*at) : expectedSamplesLocked(), 0);
     m_clockRunning = false;
 }
 
 void CaptureFileWriter::appendLive(const float *samples, size_t count, std::chrono::microseconds age)
 {
     std::lock_guard lock(m_clockMutex);
+    // Paused: the stream has not stopped sending yet, and what it sends
+    // belongs to the time left out.
+    if (!m_clockRunning)
+        return;
     // These samples end `age` ago: anything before them that never came is
     // silence.
-    if (m_clockRunning) {
-        const int64_t tolerated =
-            std::exchange(m_startedEarly, false) ? 0 : int64_t(kMaxDeliveryLagSeconds * m_sampleRate);
-        fillGapLocked(expectedSamplesLocked(age) - int64_t(count), tolerated);
-    }
+    const int64_t tolerated =
+        std::exchange(m_startedEarly, false) ? 0 : int64_t(kMaxDeliveryLagSeconds * m_sampleRate);
+    fillGapLocked(expectedSamplesLocked(age) - int64_t(count), tolerated);
     append(samples, count);
 }
 
 int64_t CaptureFileWriter::expectedSamplesLocked(std::chrono::microseconds age) const
 {
     const int64_t elapsed = std::max<int64_t>(0, m_clock.nsecsElapsed() - age.count() * 1000);
+    return m_clockBase + elapsed * m_sampleRate / 1000000000;
+}
+
+int64_t CaptureFileWriter::samplesAtLocked(const QElapsedTimer &at) const
+{
+    // A moment before the clock (re)started adds nothing.
+    const int64_t elapsed = std::max<int64_t>(0, m_clock.nsecsElapsed() - at.nsecsElapsed());
     return m_clockBase + elapsed * m_sampleRate / 1000000000;
 }
 

@@ -53,12 +53,14 @@ public:
     // connecting, an idle output, a stalled server) keeps its place as
     // silence, audio that only came late (this process descheduled) goes on
     // without a hole, and two tracks recorded side by side stay aligned.
-    // pauseTimeline() brings the file to the clock's present first: what
-    // was still on its way is dropped by the paused capture, and both
-    // tracks must stand at the same moment when they resume. Any thread.
+    // pauseTimeline() brings the file to the clock's present (or to `at`,
+    // the moment the pause was asked for) first; appendLive() then drops
+    // what still arrives until the next startTimeline(): what was on its way
+    // belongs to the paused time, and two tracks paused at one moment stand
+    // at the same place when they resume. Any thread.
     static constexpr double kMaxDeliveryLagSeconds = 0.3;
     void startTimeline(std::optional<QElapsedTimer> since = std::nullopt);
-    void pauseTimeline();
+    void pauseTimeline(std::optional<QElapsedTimer> at = std::nullopt);
     void appendLive(const float *samples, size_t count, std::chrono::microseconds age = {});
     // Samples accepted so far: the position in the file once they are written.
     int64_t samplesAccepted() const { return m_accepted.load(); }
@@ -83,6 +85,8 @@ private:
     void fillGapLocked(int64_t expectedSamples, int64_t tolerated);
     // Where the file should stand for a moment `age` before now.
     int64_t expectedSamplesLocked(std::chrono::microseconds age = {}) const;
+    // Where the file should stand at the moment `at` was started.
+    int64_t samplesAtLocked(const QElapsedTimer &at) const;
     std::mutex m_clockMutex;
     QElapsedTimer m_clock;
     bool m_clockRunning = false;

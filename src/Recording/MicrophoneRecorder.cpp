@@ -73,6 +73,11 @@ QString MicrophoneRecorder::connectedSourceName(const QString &uid, PulseContext
 
 QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
 {
+    return startAt(source, momentNow());
+}
+
+QCoro::Task<void> MicrophoneRecorder::startAt(AudioCaptureSource source, QElapsedTimer moment)
+{
     assertOwnerThread("MicrophoneRecorder::start");
     if (source != AudioCaptureSource::microphone) {
         m_log.error(u"start called with unsupported source: %1", pub(rawValue(source)));
@@ -86,9 +91,6 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
     }
     m_starting = true;
     m_state.send(E::Starting{});
-    // The file's time line begins now, however long the server takes.
-    QElapsedTimer requested;
-    requested.start();
     // Held until this start has ended, whichever way: a stop() that comes
     // meanwhile waits for it, so a capture still connecting is never left
     // open with nobody to stop it.
@@ -122,15 +124,16 @@ QCoro::Task<void> MicrophoneRecorder::start(AudioCaptureSource source)
         throw Error(Code::fileSystemFailure, message);
     }
 
-    // Connecting waits for the server to set the stream up; that happens off
-    // this thread so the caller's event loop keeps running meanwhile.
-    writer->startTimeline(requested);
+    // The file's time line begins at the moment asked for, however long the
+    // file took to open and the server takes to connect. Connecting waits
+    // for the server to set the stream up; that happens off this thread so
+    // the caller's event loop keeps running meanwhile.
+    writer->startTimeline(moment);
     auto meter = std::make_shared<Meter>();
     auto stream = std::make_shared<PulseRecordStream>(m_context);
     QPointer<MicrophoneRecorder> self(this);
     // Asking the server anything waits for it, so not even the device check
-    // happens here: a meeting starts its other track right after this one,
-    // and both time lines must begin at the same moment.
+    // happens here: a meeting starts its other track right after this one.
     auto connecting = runOnWorker([stream, preferred, context = m_context, log = m_log,
                                    handlers = streamHandlers(writer, meter)]() mutable {
         return stream->start(connectedSourceName(preferred, *context, log), std::move(handlers.onSamples),
@@ -264,6 +267,11 @@ QCoro::Task<QUrl> MicrophoneRecorder::stop()
 
 QCoro::Task<void> MicrophoneRecorder::pause()
 {
+    return pauseAt(momentNow());
+}
+
+QCoro::Task<void> MicrophoneRecorder::pauseAt(QElapsedTimer moment)
+{
     assertOwnerThread("MicrophoneRecorder::pause");
     if (!isRunning()) {
         m_log.error(u"pause called before start");
@@ -280,9 +288,9 @@ QCoro::Task<void> MicrophoneRecorder::pause()
     m_recording = false;
     stopMetering();
     setAccepting(false);
-    m_writer->pauseTimeline();
+    m_writer->pauseTimeline(moment);
     // Corking waits for the server: off this thread. Samples that still
-    // arrive meanwhile are dropped: the pause counts from now.
+    // arrive meanwhile are dropped: the pause counts from its moment.
     const std::shared_ptr<CaptureFileWriter> writer = m_writer;
     auto stream = m_stream;
     auto corking = runOnWorker([stream] { return stream && stream->setCorked(true); });
@@ -294,6 +302,11 @@ QCoro::Task<void> MicrophoneRecorder::pause()
 }
 
 QCoro::Task<void> MicrophoneRecorder::resume()
+{
+    return resumeAt(momentNow());
+}
+
+QCoro::Task<void> MicrophoneRecorder::resumeAt(QElapsedTimer moment)
 {
     assertOwnerThread("MicrophoneRecorder::resume");
     if (!isRunning()) {
@@ -313,9 +326,6 @@ QCoro::Task<void> MicrophoneRecorder::resume()
     }
     if (m_recording)
         co_return;
-    // The time line resumes from now, however long the server takes.
-    QElapsedTimer requested;
-    requested.start();
 
     // Un-corking, or when the stream died (device gone) capturing again from
     // the same choice of device into the same file, waits for the server:
@@ -324,8 +334,8 @@ QCoro::Task<void> MicrophoneRecorder::resume()
     const std::shared_ptr<PulseRecordStream> current = m_stream;
     std::shared_ptr<PulseRecordStream> resumed;
     if (current) {
-        // Off this thread as well: the other track of a meeting resumes
-        // right after this one.
+        // Off this thread as well: the caller's event loop (and the other
+        // track of a meeting) goes on meanwhile.
         auto uncorking = runOnWorker([current] { return current->isActive() && current->setCorked(false); });
         if (co_await std::move(uncorking))
             resumed = current;
@@ -361,7 +371,9 @@ QCoro::Task<void> MicrophoneRecorder::resume()
             m_stream->stop();
         m_stream = resumed;
     }
-    m_writer->startTimeline(requested);
+    // The time line resumes from the moment asked for, however long the
+    // server took.
+    m_writer->startTimeline(moment);
     setAccepting(true);
     m_recording = true;
     startMetering();

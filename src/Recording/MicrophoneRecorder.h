@@ -28,8 +28,9 @@ class UserDefaults;
 // AAC, 44.1 kHz, mono. Publishes input levels while recording and keeps
 // takes, markers and notes on the file's own time line: the wall clock from
 // the start, paused time left out (a pause counts from the moment it is
-// asked for), audio that came late written as silence, the same rule as the
-// system audio's, so two tracks of a meeting stay aligned.
+// asked for, or the one its caller gives), audio that never came written as
+// silence, the same rule as the system audio's, so two tracks of a meeting
+// stay aligned.
 //
 // The chosen source is recorded directly; the system-wide default input is
 // never changed for a capture.
@@ -54,6 +55,9 @@ public:
     QCoro::Task<QUrl> stop() override;
     QCoro::Task<void> pause() override;
     QCoro::Task<void> resume() override;
+    QCoro::Task<void> startAt(AudioCaptureSource source, QElapsedTimer moment) override;
+    QCoro::Task<void> pauseAt(QElapsedTimer moment) override;
+    QCoro::Task<void> resumeAt(QElapsedTimer moment) override;
     AsyncChannel<RecorderState> state() override { return m_state.subscribe(); }
     // Unread levels beyond the newest kMaxBufferedLevels are dropped; a meter
     // reads them with nextNewest().

@@ -80,6 +80,11 @@ MixedAudioRecorder::~MixedAudioRecorder()
 
 QCoro::Task<void> MixedAudioRecorder::start(AudioCaptureSource source)
 {
+    return startAt(source, momentNow());
+}
+
+QCoro::Task<void> MixedAudioRecorder::startAt(AudioCaptureSource source, QElapsedTimer moment)
+{
     assertOwnerThread("MixedAudioRecorder::start");
     if (source != AudioCaptureSource::both) {
         m_log.error(u"start called with unsupported source: %1", pub(rawValue(source)));
@@ -105,13 +110,14 @@ QCoro::Task<void> MixedAudioRecorder::start(AudioCaptureSource source)
     // Both children start at the same time; each outcome is kept, so the
     // roll-back stops exactly the children this start started.
     QPointer<MixedAudioRecorder> self(this);
-    // The children's tracks begin when they are asked to start, however long
-    // their streams take to connect: so does the span the sidecar gives them.
-    QElapsedTimer requested;
-    requested.start();
-    const QDateTime requestedAt = QDateTime::currentDateTimeUtc();
-    auto micStart = m_microphone->start(AudioCaptureSource::microphone);
-    auto systemStart = m_systemAudio->start(AudioCaptureSource::systemAudio);
+    // Both tracks begin at this start's moment, however long each child
+    // takes to open its file and connect its stream (the microphone's setup
+    // runs before the system side is even called): so does the span the
+    // sidecar gives them.
+    const QDateTime requestedAt =
+        QDateTime::currentDateTimeUtc().addMSecs(-moment.elapsed());
+    auto micStart = m_microphone->startAt(AudioCaptureSource::microphone, moment);
+    auto systemStart = m_systemAudio->startAt(AudioCaptureSource::systemAudio, moment);
     std::exception_ptr micError;
     std::exception_ptr systemError;
     try {
@@ -144,7 +150,7 @@ QCoro::Task<void> MixedAudioRecorder::start(AudioCaptureSource source)
         throw Error(Code::childFailure, desc);
     }
 
-    m_inFlight = InFlightCapture{QUuid::createUuid(), requestedAt, requested, fileNameOf(m_microphone),
+    m_inFlight = InFlightCapture{QUuid::createUuid(), requestedAt, moment, fileNameOf(m_microphone),
                                  fileNameOf(m_systemAudio), std::nullopt};
     m_starting = false;
     writeSidecar(0);
@@ -292,13 +298,24 @@ QCoro::Task<void> MixedAudioRecorder::awaitBoth(QCoro::Task<void> first, QCoro::
 
 QCoro::Task<void> MixedAudioRecorder::pause()
 {
+    return pauseAt(momentNow());
+}
+
+QCoro::Task<void> MixedAudioRecorder::pauseAt(QElapsedTimer moment)
+{
     assertOwnerThread("MixedAudioRecorder::pause");
     if (!m_inFlight) {
         m_log.error(u"pause called before start");
         throw Error(Code::notRunning);
     }
     QPointer<MixedAudioRecorder> self(this);
-    auto both = awaitBoth(m_microphone->pause(), m_systemAudio->pause());
+    // One after the other, in this order (as arguments their order would be
+    // the compiler's): the microphone marks its pause at once, the system
+    // side marks it before it waits for the server to stop its stream, so
+    // neither records on past the moment while the other one waits.
+    auto micPause = m_microphone->pauseAt(moment);
+    auto systemPause = m_systemAudio->pauseAt(moment);
+    auto both = awaitBoth(std::move(micPause), std::move(systemPause));
     co_await std::move(both);
     if (!self)
         co_return;
@@ -308,13 +325,20 @@ QCoro::Task<void> MixedAudioRecorder::pause()
 
 QCoro::Task<void> MixedAudioRecorder::resume()
 {
+    return resumeAt(momentNow());
+}
+
+QCoro::Task<void> MixedAudioRecorder::resumeAt(QElapsedTimer moment)
+{
     assertOwnerThread("MixedAudioRecorder::resume");
     if (!m_inFlight) {
         m_log.error(u"resume called before start");
         throw Error(Code::notRunning);
     }
     QPointer<MixedAudioRecorder> self(this);
-    auto both = awaitBoth(m_microphone->resume(), m_systemAudio->resume());
+    auto micResume = m_microphone->resumeAt(moment);
+    auto systemResume = m_systemAudio->resumeAt(moment);
+    auto both = awaitBoth(std::move(micResume), std::move(systemResume));
     co_await std::move(both);
     if (!self)
         co_return;

@@ -48,6 +48,12 @@ public:
     QCoro::Task<QUrl> stop() override;
     QCoro::Task<void> pause() override;
     QCoro::Task<void> resume() override;
+    // Both children are handed the one moment, so both tracks begin, pause
+    // and resume at the same place on the wall clock whichever is slower to
+    // open its file or reach the sound server.
+    QCoro::Task<void> startAt(AudioCaptureSource source, QElapsedTimer moment) override;
+    QCoro::Task<void> pauseAt(QElapsedTimer moment) override;
+    QCoro::Task<void> resumeAt(QElapsedTimer moment) override;
     AsyncChannel<RecorderState> state() override { return m_state.subscribe(); }
 
     // The audio the children have written so far: the longer track's

@@ -116,10 +116,14 @@ bool SystemAudioRecorder::connectToMonitor(PulseRecordStream &stream, const QStr
         /*followMoves=*/false);
 }
 
-void SystemAudioRecorder::stopStream()
+void SystemAudioRecorder::stopStream(std::optional<QElapsedTimer> at)
 {
     // A resume still connecting learns from this that it was overtaken.
     ++m_streamEpoch;
+    // The pause is marked first: stopping the stream waits for the server,
+    // and what it delivers meanwhile belongs to the paused time.
+    if (m_output)
+        m_output->pauseTimeline(at);
     // Stopped explicitly: no sample may arrive after this, whoever else
     // still holds the stream.
     if (m_stream)
@@ -128,11 +132,14 @@ void SystemAudioRecorder::stopStream()
     if (m_tap)
         m_tap->stop();
     m_tap.reset();
-    if (m_output)
-        m_output->pauseTimeline();
 }
 
 QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
+{
+    return startAt(source, momentNow());
+}
+
+QCoro::Task<void> SystemAudioRecorder::startAt(AudioCaptureSource source, QElapsedTimer moment)
 {
     assertOwnerThread("SystemAudioRecorder::start");
     if (source != AudioCaptureSource::systemAudio) {
@@ -148,9 +155,6 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
     m_starting = true;
     m_userPaused = false;
     m_state.send(E::Starting{});
-    // The file's time line begins now, however long the stream takes to connect.
-    QElapsedTimer requested;
-    requested.start();
     m_didReceiveAudioBuffer = false;
     // Held until this start has ended, whichever way: a stop() that comes
     // meanwhile waits for it, so a capture still connecting is never left
@@ -200,16 +204,18 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
             Qt::QueuedConnection);
     };
 
-    // Connecting waits for the server to set the stream up; that happens off
-    // this thread so the caller's event loop keeps running meanwhile.
+    // The file's time line begins at the moment asked for, however long the
+    // file took to open and the stream takes to connect; the first audio
+    // finds its place on it. Connecting waits for the server to set the
+    // stream up; that happens off this thread so the caller's event loop
+    // keeps running meanwhile.
+    m_output->startTimeline(moment);
     QString streamError;
     bool started = false;
     std::optional<QString> monitor;
     m_captureApplicationId = m_applicationId;
     if (!m_captureApplicationId.isEmpty()) {
         started = startApplicationTap(streamError);
-        if (started)
-            m_output->startTimeline(requested);
     } else {
         try {
             monitor = defaultMonitor();
@@ -230,10 +236,9 @@ QCoro::Task<void> SystemAudioRecorder::start(AudioCaptureSource source)
             QFile::remove(path);
             co_return;
         }
-        if (started) {
+        if (started)
             m_stream = std::move(stream);
-            m_output->startTimeline(requested);
-        } else
+        else
             streamError = stream->errorString();
     }
     if (!started) {
@@ -314,6 +319,11 @@ QCoro::Task<QUrl> SystemAudioRecorder::stop()
 
 QCoro::Task<void> SystemAudioRecorder::pause()
 {
+    return pauseAt(momentNow());
+}
+
+QCoro::Task<void> SystemAudioRecorder::pauseAt(QElapsedTimer moment)
+{
     assertOwnerThread("SystemAudioRecorder::pause");
     if (!isRunning()) {
         m_log.error(u"pause called before start");
@@ -321,7 +331,7 @@ QCoro::Task<void> SystemAudioRecorder::pause()
     }
     m_noAudioWatchdog.stop();
     m_routeRecovery.stop();
-    stopStream();
+    stopStream(moment);
     m_userPaused = true;
     m_log.info(u"System audio capture paused");
     m_state.send(E::Paused{});
@@ -330,14 +340,16 @@ QCoro::Task<void> SystemAudioRecorder::pause()
 
 QCoro::Task<void> SystemAudioRecorder::resume()
 {
+    return resumeAt(momentNow());
+}
+
+QCoro::Task<void> SystemAudioRecorder::resumeAt(QElapsedTimer moment)
+{
     assertOwnerThread("SystemAudioRecorder::resume");
     if (!isRunning()) {
         m_log.error(u"resume called before start");
         throw Error(Code::notRunning);
     }
-    // The time line resumes from now, however long the stream takes to connect.
-    QElapsedTimer requested;
-    requested.start();
     m_userPaused = false;
     if (isCapturing()) {
         // Already capturing: nothing to restart.
@@ -353,7 +365,7 @@ QCoro::Task<void> SystemAudioRecorder::resume()
             m_state.send(E::Failed{message});
             throw Error(Code::captureSetupFailure, message);
         }
-        m_output->startTimeline(requested);
+        m_output->startTimeline(moment);
         m_log.info(u"System audio capture resumed");
         m_state.send(E::Recording{});
         co_return;
@@ -395,7 +407,9 @@ QCoro::Task<void> SystemAudioRecorder::resume()
         throw Error(Code::captureSetupFailure, message);
     }
     m_stream = std::move(stream);
-    m_output->startTimeline(requested);
+    // The time line resumes from the moment asked for, however long the
+    // stream took to connect.
+    m_output->startTimeline(moment);
     m_log.info(u"System audio capture resumed");
     m_state.send(E::Recording{});
 }

@@ -6,6 +6,7 @@
 #include "Recording/RecorderProgress.h"
 #include "Recording/RecorderStateStream.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -36,10 +37,10 @@ class SystemAudioStreamOutput;
 // what was captured and the owner's stop closes it. A watchdog logs when a
 // started capture delivers no audio within five seconds.
 //
-// While capturing, the file's time line is the wall clock (an idle output
-// delivers nothing; that time is silence in the file); paused time is not
-// recorded, the same rule as the microphone's, so two tracks of one meeting
-// stay aligned.
+// While capturing, the file's time line is the wall clock from the moment
+// the start or resume was asked for (or the one its caller gives), an idle
+// output's time written as silence; paused time is not recorded, the same
+// rule as the microphone's, so two tracks of one meeting stay aligned.
 class SystemAudioRecorder : public QObject, public AudioRecorder, public RecorderProgress, protected SerialService
 {
     Q_OBJECT
@@ -68,6 +69,9 @@ public:
     QCoro::Task<QUrl> stop() override;
     QCoro::Task<void> pause() override;
     QCoro::Task<void> resume() override;
+    QCoro::Task<void> startAt(AudioCaptureSource source, QElapsedTimer moment) override;
+    QCoro::Task<void> pauseAt(QElapsedTimer moment) override;
+    QCoro::Task<void> resumeAt(QElapsedTimer moment) override;
     AsyncChannel<RecorderState> state() override { return m_state.subscribe(); }
 
     // Seconds of audio in the file of the last finished capture.
@@ -94,7 +98,8 @@ private:
     bool isCapturing() const { return m_stream != nullptr || m_tap != nullptr; }
     static bool connectToMonitor(PulseRecordStream &stream, const QString &monitor,
                                  std::weak_ptr<SystemAudioStreamOutput> output);
-    void stopStream();
+    // Stops capturing; the time line pauses at `at` (default: now).
+    void stopStream(std::optional<QElapsedTimer> at = std::nullopt);
     void installRouteChangeListener();
     void handleRouteChange();
     void resumeAfterRouteChange();

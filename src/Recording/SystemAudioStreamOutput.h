@@ -41,10 +41,11 @@ public:
     // startTimeline(): the capture stream (re)started, on the owner's thread;
     // given `since` (when the owner asked for the capture to start or
     // resume), the time the stream took to connect is silence in the file.
-    // pauseTimeline(): it stopped; the silence up to now is written first.
-    // See CaptureFileWriter's time line.
+    // pauseTimeline(): it stops; the silence up to now (or to `at`, when the
+    // pause was asked for) is written first, and what still arrives is
+    // dropped. See CaptureFileWriter's time line.
     void startTimeline(std::optional<QElapsedTimer> since = std::nullopt) { m_writer.startTimeline(since); }
-    void pauseTimeline() { m_writer.pauseTimeline(); }
+    void pauseTimeline(std::optional<QElapsedTimer> at = std::nullopt) { m_writer.pauseTimeline(at); }
 
     // From the capture thread: samples (their last one captured `age`
     // ago), and a failure of the capture stream.

@@ -20,6 +20,46 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A child that, once it has begun a start or a resume, keeps the caller's
+// thread a while longer before it returns: as a slow disk does while the
+// microphone opens its file and encoder, or a busy machine at any moment.
+// A meeting calls its other child only after that.
+class SlowToReturn final : public AudioRecorder, public RecorderProgress
+{
+public:
+    SlowToReturn(std::shared_ptr<AudioRecorder> inner, std::chrono::milliseconds hold)
+        : m_inner(std::move(inner))
+        , m_hold(hold)
+    {
+    }
+
+    QCoro::Task<void> start(AudioCaptureSource source) override { return held(m_inner->start(source)); }
+    QCoro::Task<void> startAt(AudioCaptureSource source, QElapsedTimer moment) override
+    {
+        return held(m_inner->startAt(source, moment));
+    }
+    QCoro::Task<void> resume() override { return held(m_inner->resume()); }
+    QCoro::Task<void> resumeAt(QElapsedTimer moment) override { return held(m_inner->resumeAt(moment)); }
+    QCoro::Task<void> pause() override { return m_inner->pause(); }
+    QCoro::Task<void> pauseAt(QElapsedTimer moment) override { return m_inner->pauseAt(moment); }
+    QCoro::Task<QUrl> stop() override { return m_inner->stop(); }
+    AsyncChannel<RecorderState> state() override { return m_inner->state(); }
+
+    std::optional<double> capturedSeconds() const override { return progressOf(m_inner)->capturedSeconds(); }
+    std::optional<QUrl> currentFileURL() const override { return progressOf(m_inner)->currentFileURL(); }
+    bool isBusy() const override { return progressOf(m_inner)->isBusy(); }
+
+private:
+    QCoro::Task<void> held(QCoro::Task<void> begun)
+    {
+        std::this_thread::sleep_for(m_hold);
+        return begun;
+    }
+
+    std::shared_ptr<AudioRecorder> m_inner;
+    std::chrono::milliseconds m_hold;
+};
+
 struct Meeting
 {
     std::shared_ptr<MicrophoneRecorder> microphone;
@@ -348,6 +388,89 @@ TEST_F(MixedCaptureTest, PausingLeavesThePauseOutOfBothTracksSoTheyStayAligned)
     // it tolerates (on a calm machine, far closer).
     EXPECT_NEAR(sysOnset, micOnset, CaptureFileWriter::kMaxDeliveryLagSeconds)
         << "the same moment sits at the same place in both tracks";
+}
+
+TEST_F(MixedCaptureTest, ASideSlowToStartPauseOrResumeLeavesBothTracksOnOneTimeLine)
+{
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 1.0);
+    ASSERT_FALSE(tone.isEmpty());
+    const QString hum = makeTone(dir.filePath(QStringLiteral("hum.wav")), 30.0, 200, 0.005);
+    ASSERT_FALSE(hum.isEmpty());
+    auto humming = pulse->play(hum, PulseFixture::defaultSink());
+    ASSERT_TRUE(pulse->loadModule(
+        QStringLiteral("module-combine-sink"),
+        {QStringLiteral("sink_name=both-sides"),
+         QStringLiteral("slaves=") + microphone.feedSinkName + QLatin1Char(',') + PulseFixture::defaultSink()}));
+    spinFor(300ms);
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
+    auto microphoneRecorder = makeMicrophone();
+    auto systemAudio = makeSystemAudio();
+    // The microphone's start and resume each keep the meeting 0.6 s (twice
+    // the delivery lag a time line tolerates) before the system side is
+    // called.
+    MixedAudioRecorder mixed(std::make_shared<SlowToReturn>(microphoneRecorder, 600ms), systemAudio);
+    // A monitor may deliver nothing for a moment after it connects (that
+    // time is silence in its track): the tone plays once both sides
+    // deliver, so that each track holds its beginning.
+    const auto playToBothSides = [&] {
+        const double from = microphoneRecorder->recordedSeconds();
+        ASSERT_TRUE(recordUntil(*microphoneRecorder, from + 0.5));
+        ASSERT_TRUE(recordUntil(*systemAudio, from + 0.5));
+        auto both = pulse->play(tone, QStringLiteral("both-sides"));
+        ASSERT_TRUE(waitUntil([&] { return both->state() == QProcess::NotRunning; }, 10s));
+    };
+
+    runTask(mixed.start(AudioCaptureSource::both), 20s);
+    playToBothSides();
+    ASSERT_TRUE(recordUntil(*microphoneRecorder, microphoneRecorder->recordedSeconds() + 0.3));
+    {
+        // The sound server is busy as the pause comes: stopping the system
+        // side's stream waits for it, the pause itself must not.
+        std::atomic<bool> held{false};
+        std::thread server([&] {
+            PulseContext::Lock lock(context->mainloop());
+            held = true;
+            std::this_thread::sleep_for(600ms);
+        });
+        while (!held)
+            std::this_thread::yield();
+        runTask(mixed.pause(), 20s);
+        server.join();
+    }
+    spinFor(800ms);
+    runTask(mixed.resume(), 20s);
+    playToBothSides();
+    ASSERT_TRUE(recordUntil(*microphoneRecorder, microphoneRecorder->recordedSeconds() + 0.5));
+    const QUrl url = runTask(mixed.stop(), 20s);
+    humming->kill();
+    humming->waitForFinished();
+
+    const std::optional meta = MixedRecordingMetadata::read(url.toLocalFile());
+    ASSERT_TRUE(meta);
+    const auto micSamples = decodeAudio(*meta->trackPath(AudioSource::microphone));
+    const auto sysSamples = decodeAudio(*meta->trackPath(AudioSource::systemAudio));
+    ASSERT_TRUE(micSamples && sysSamples);
+    // Where a tone starts at or after `from` (first 10 ms window above -30 dBFS).
+    const auto onset = [](const std::vector<float> &samples, double from) {
+        for (double t = from; t + 0.01 < double(samples.size()) / 44100.0; t += 0.01) {
+            if (rmsBetween(samples, t, t + 0.01) > 0.03)
+                return t;
+        }
+        return -1.0;
+    };
+    const double micFirst = onset(*micSamples, 0);
+    const double sysFirst = onset(*sysSamples, 0);
+    ASSERT_GE(micFirst, 0);
+    ASSERT_GE(sysFirst, 0);
+    EXPECT_NEAR(sysFirst, micFirst, CaptureFileWriter::kMaxDeliveryLagSeconds)
+        << "the tone played after the start sits at the same place in both tracks";
+    // The second tone: past the first one's second of sound.
+    const double micSecond = onset(*micSamples, micFirst + 1.2);
+    const double sysSecond = onset(*sysSamples, sysFirst + 1.2);
+    ASSERT_GE(micSecond, 0);
+    ASSERT_GE(sysSecond, 0);
+    EXPECT_NEAR(sysSecond, micSecond, CaptureFileWriter::kMaxDeliveryLagSeconds)
+        << "the tone played after the pause and resume sits at the same place in both tracks";
 }
 
 TEST(MixedAudioRecorder, AFailedSidecarWriteIsReportedAndTheMirrorStillEnds)
