@@ -33,6 +33,13 @@ int transcriptCount()
     const int set = qEnvironmentVariableIntValue("CORVANE_BENCH_TRANSCRIPTS", &ok);
     return ok && set > 0 ? set : 10'000;
 }
+// CORVANE_BENCH_BASELINE names another build of the program (an earlier
+// one, copied aside): each round then launches it too, before this build's
+// program, and reports its figures beside this build's (prefix "baseline_").
+QString baselinePath()
+{
+    return qEnvironmentVariable("CORVANE_BENCH_BASELINE");
+}
 // CORVANE_BENCH_UNCLEAN_END=1 ends each launch with SIGTERM instead of
 // Ctrl+Q: every launch then follows an unclean end (and checks the whole
 // store first).
@@ -52,15 +59,15 @@ QProcessEnvironment programEnvironment(const LibraryOnDisk &library)
 }
 
 
-std::optional<double> launchProgram(const LibraryOnDisk &library, const QProcessEnvironment &environment,
-                                    bool settle)
+std::optional<double> launchProgram(const QString &program, const LibraryOnDisk &library,
+                                    const QProcessEnvironment &environment, bool settle)
 {
     std::optional<double> ms;
     {
-        ProgramLaunch launch(QStringLiteral(CORVANE_PROGRAM), {}, environment);
+        ProgramLaunch launch(program, {}, environment);
         ms = launch.waitForLine(kRowsShown);
         if (!ms)
-            QTextStream(stderr) << "corvane did not show Home's rows; its output:\n" << launch.output() << '\n';
+            QTextStream(stderr) << program << " did not show Home's rows; its output:\n" << launch.output() << '\n';
         else if (settle)
             launch.waitUntilIdle(2s, 90s);
         // Quit as a person does: the next launch then follows a clean close
@@ -87,23 +94,35 @@ void StartToHomeRowsFrame(benchmark::State &state)
     QTextStream(stdout) << "library: " << transcriptCount() << " transcripts, " << library.segments()
                         << " segments, made in " << seeding.elapsed() << " ms\n";
     const QProcessEnvironment environment = programEnvironment(library);
-    if (!launchProgram(library, environment, true) || !launchFloor(environment)) {
+    const QString program = QStringLiteral(CORVANE_PROGRAM);
+    const QString baseline = baselinePath();
+    if (!launchProgram(program, library, environment, true) || !launchFloor(environment)) {
         state.SkipWithError("a program did not show its first frame");
         return;
     }
     PairedRuns runs(QStringLiteral("corvane"), QStringLiteral("floor"), QStringLiteral("ms"));
+    PairedRuns baselineRuns(QStringLiteral("baseline"), QStringLiteral("floor"), QStringLiteral("ms"));
     for (auto _ : state) {
         for (int i = 0; i < kPairs; ++i) {
-            const auto program = launchProgram(library, environment, false);
+            std::optional<double> before;
+            if (!baseline.isEmpty() && !(before = launchProgram(baseline, library, environment, false))) {
+                state.SkipWithError("the baseline program did not show its first frame");
+                return;
+            }
+            const auto shown = launchProgram(program, library, environment, false);
             const auto floor = launchFloor(environment);
-            if (!program || !floor) {
+            if (!shown || !floor) {
                 state.SkipWithError("a program did not show its first frame");
                 return;
             }
-            runs.add(*program, *floor);
+            runs.add(*shown, *floor);
+            if (before)
+                baselineRuns.add(*before, *floor);
         }
     }
     runs.report(state);
+    if (baselineRuns.count() > 0)
+        baselineRuns.report(state, "baseline_");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Corvane/App/AppBoot.h"
 #include "Corvane/App/AppServices.h"
 #include "Corvane/App/FirstFrameMark.h"
+#include "Corvane/App/SlicedIncubation.h"
 #include "Corvane/App/ScreenEnvironment.h"
 #include "Corvane/App/LaunchRequests.h"
 #include "Corvane/App/SingleInstance.h"
@@ -185,6 +186,7 @@ int runApplication(int argc, char *argv[])
     Corvane::StudioFontRegistration::registerFonts();
     Corvane::RealDesktopAppearance desktopAppearance;
     Corvane::StudioAppearance appearance(&desktopAppearance, &userDefaults);
+    Corvane::SlicedIncubation incubation;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -212,9 +214,9 @@ int runApplication(int argc, char *argv[])
     std::vector<std::unique_ptr<Corvane::FirstFrameMark>> frameMarks;
     if (auto *window = qobject_cast<QQuickWindow *>(mainWindow.get())) {
         // Views made asynchronously (the main interface, a destination's
-        // screen) are made a slice at a time between the window's frames;
-        // without a controller the engine makes them all at once.
-        engine.setIncubationController(window->incubationController());
+        // screen) are made a slice at a time, the window drawing between
+        // slices; without a controller the engine makes them all at once.
+        engine.setIncubationController(&incubation);
         for (const QString &name : std::as_const(markedItems))
             frameMarks.push_back(std::make_unique<Corvane::FirstFrameMark>(*window, name));
     }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QQmlEngine>
 #include <QQmlIncubationController>
 #include <QQuickWindow>
 
@@ -115,7 +116,10 @@ void HeldPointerInput::frameDrawn()
         giveBack();
         return;
     }
-    QQmlIncubationController *incubation = m_window->incubationController();
+    // The engine's controller: the program gives its engine one of its own.
+    QQmlEngine *engine = qmlEngine(m_window.data());
+    QQmlIncubationController *incubation =
+        engine && engine->incubationController() ? engine->incubationController() : m_window->incubationController();
     if (incubation && incubation->incubatingObjectCount() > 0) {
         m_window->update();
         return;
