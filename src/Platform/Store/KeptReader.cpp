@@ -1,0 +1,59 @@
+#include "Platform/Store/KeptReader.h"
+
+#include "Platform/Logging/Logger.h"
+#include "Platform/Store/SqliteDatabase.h"
+
+namespace Corvane {
+
+KeptReader::KeptReader(ModelContainer &container)
+    : m_container(&container)
+{
+    m_thread.setMaxThreadCount(1);
+    m_thread.setExpiryTimeout(-1);
+    m_thread.setObjectName(QStringLiteral("CorvaneKeptReader"));
+    // Before the container waits for its read contexts, or it would wait
+    // for this one for ever.
+    m_closing = QObject::connect(&container, &ModelContainer::closing, [this] {
+        release();
+        m_container = nullptr;
+    });
+}
+
+KeptReader::~KeptReader()
+{
+    QObject::disconnect(m_closing);
+    release();
+}
+
+void KeptReader::release()
+{
+    if (!m_kept->held.load())
+        return;
+    // Queued behind the reads asked for before, on the context's thread.
+    m_thread.start([kept = m_kept] { kept->drop(); });
+    m_thread.waitForDone();
+}
+
+bool KeptReader::isKeeping() const
+{
+    return m_kept->held.load();
+}
+
+void KeptReader::Kept::renew() noexcept
+{
+    try {
+        context->renewRead();
+    } catch (const SqliteError &error) {
+        Logger::make(QStringLiteral("ModelContainer"))
+            .error(u"The kept read connection could not start afresh: %1", pub(error.message()));
+        drop();
+    }
+}
+
+void KeptReader::Kept::drop() noexcept
+{
+    context.reset();
+    held.store(false);
+}
+
+} // namespace Corvane
