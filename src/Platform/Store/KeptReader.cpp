@@ -39,6 +39,15 @@ bool KeptReader::isKeeping() const
     return m_kept->held.load();
 }
 
+void KeptReader::Kept::take(std::unique_ptr<ModelContext> fresh)
+{
+    // The point of keeping the connection is its page cache: SQLite's
+    // default (2 MB) is smaller than the pages one search over a large
+    // library reads, so each search would evict what the next one needs.
+    fresh->readConnection().execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKiB));
+    context = std::move(fresh);
+}
+
 void KeptReader::Kept::renew() noexcept
 {
     try {

@@ -11,10 +11,10 @@
 // As readAway(), except that the read context is made by the first read and
 // kept, on one thread of its own, for the reads after it: each read runs in a
 // fresh read transaction (see ModelContext::renewRead()), so it sees every
-// save made before it starts, and the connection's page cache is warm from
-// the reads before while nothing was saved in between. Between reads the
-// connection holds no state of the store, so the write-ahead log merges as
-// usual. Reads run one after another, in the order they were asked for.
+// save made before it starts, and the connection's page cache (larger than
+// a connection's default) is warm from the reads before while nothing was
+// saved in between. Between reads the connection holds no state of the
+// store, so the write-ahead log merges as usual. Reads run one after another, in the order they were asked for.
 //
 // A read that fails for any reason but cancellation (CancelledError) lets
 // the kept context go, so the next read opens a new connection. The context
@@ -53,6 +53,9 @@ public:
     // Lets the kept context go (on its thread, after the read running then);
     // the next read opens a new one.
     void release();
+    // The page cache the kept connection may grow to, in KiB.
+    static constexpr int kCacheKiB = 16 * 1024;
+
     // Whether a read context is kept now (for tests).
     bool isKeeping() const;
 
@@ -80,7 +83,7 @@ public:
         auto work = runOnWorker(
             [kept = m_kept, handed, read = std::move(read)]() mutable {
                 if (*handed)
-                    kept->context = std::move(*handed);
+                    kept->take(std::move(*handed));
                 if (!kept->context)
                     throw StoreError(StoreError::Code::cannotOpen,
                                      QStringLiteral("The read connection was lost by the read before"));
@@ -113,6 +116,8 @@ private:
         std::unique_ptr<ModelContext> context;
         // Whether a context was handed over and not let go since.
         std::atomic<bool> held = false;
+        // On the kept context's thread: keeps `fresh` for the reads to come.
+        void take(std::unique_ptr<ModelContext> fresh);
         // On the kept context's thread: a fresh read transaction for the
         // next read (the context goes when that fails).
         void renew() noexcept;
