@@ -3,6 +3,8 @@
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/SqliteDatabase.h"
 
+#include <future>
+
 namespace Corvane {
 
 KeptReader::KeptReader(ModelContainer &container)
@@ -30,8 +32,15 @@ void KeptReader::release()
     if (!m_kept->held.load())
         return;
     // Queued behind the reads asked for before, on the context's thread.
-    m_thread.start([kept = m_kept] { kept->drop(); });
-    m_thread.waitForDone();
+    // Waited for by itself: waitForDone() would end the thread too, and the
+    // next read would start on a cold new one.
+    auto dropped = std::make_shared<std::promise<void>>();
+    std::future<void> done = dropped->get_future();
+    m_thread.start([kept = m_kept, dropped] {
+        kept->drop();
+        dropped->set_value();
+    });
+    done.wait();
 }
 
 bool KeptReader::isKeeping() const
