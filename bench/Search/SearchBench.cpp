@@ -11,8 +11,13 @@
 //
 // BM_LexicalSearch: "contains" search (50 hits) for a rare word, a common
 //   word, a two-word phrase, a word of middling frequency and a fragment
-//   that no segment holds, each through a read connection opened for the
-//   query, as the search page reads; the median is the figure.
+//   that no segment holds, each through a kept reader whose connection the
+//   query before opened, as the search page reads as it is typed; the median
+//   is the figure.
+// BM_LexicalSearchFirstQuery: the same for the page's first query, which
+//   opens the kept connection (its page cache cold).
+// BM_LexicalSearchNewConnection: the same through a read connection opened
+//   for each query on the calling thread, for comparison.
 // BM_FullTextSearch: the full-text index for the first three (10 hits).
 // BM_SemanticSearch: a semantic query (25 hits) over the 100 000 vectors,
 //   and the first query of a new service, which reads them into memory.
@@ -35,6 +40,7 @@
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
 #include "Platform/Embeddings/HashedNgramEmbeddingProvider.h"
+#include "Platform/Store/KeptReader.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "support/RunTask.h"
@@ -154,17 +160,66 @@ void BM_LexicalSearch(benchmark::State &state)
 {
     auto &lib = library();
     const QString query = queries()[size_t(state.range(0))];
+    ModelContext &context = lib.container->mainContext();
+    // As the search page reads: through its kept reader, after the page's
+    // first query opened the connection.
+    KeptReader reader(*lib.container);
+    const auto search = [&] {
+        auto reading = reader.read(context, [query](ModelContext &kept) {
+            return LexicalSearchService().search(query, kept, 50).size();
+        });
+        return runTask(std::move(reading));
+    };
+    size_t hits = search();
+    for (auto _ : state)
+        hits = search();
+    state.SetLabel(query.toStdString());
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_LexicalSearch)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_LexicalSearchFirstQuery(benchmark::State &state)
+{
+    auto &lib = library();
+    const QString query = queries()[size_t(state.range(0))];
+    ModelContext &context = lib.container->mainContext();
+    KeptReader reader(*lib.container);
     size_t hits = 0;
     for (auto _ : state) {
-        // As the search page reads: through a read connection of its own,
-        // made for the query.
+        state.PauseTiming();
+        reader.release();
+        state.ResumeTiming();
+        auto reading = reader.read(context, [query](ModelContext &kept) {
+            return LexicalSearchService().search(query, kept, 50).size();
+        });
+        hits = runTask(std::move(reading));
+    }
+    state.SetLabel(query.toStdString());
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_LexicalSearchFirstQuery)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+void BM_LexicalSearchNewConnection(benchmark::State &state)
+{
+    auto &lib = library();
+    const QString query = queries()[size_t(state.range(0))];
+    size_t hits = 0;
+    for (auto _ : state) {
         const auto reader = lib.container->makeReadContext();
         hits = LexicalSearchService().search(query, *reader, 50).size();
     }
     state.SetLabel(query.toStdString());
     state.counters["hits"] = double(hits);
 }
-BENCHMARK(BM_LexicalSearch)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_LexicalSearchNewConnection)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 void BM_FullTextSearch(benchmark::State &state)
 {

@@ -105,6 +105,7 @@ ModelContainer::ModelContainer(const Schema &schema, const SchemaMigrationPlan &
 
 ModelContainer::~ModelContainer()
 {
+    Q_EMIT closing();
     {
         // A worker may still be reading; its connection goes before ours,
         // which must be the last to close.

@@ -99,7 +99,7 @@ public:
     // merged past that state. It takes no new records and does not save.
     // Make it on the container's thread and use it, and destroy it, on one
     // other thread: the container waits for every read context to be
-    // destroyed before it closes. Throws StoreError (cannotOpen) for an
+    // destroyed before it closes (one kept longer lets go on closing()). Throws StoreError (cannotOpen) for an
     // in-memory store, which no second connection reaches, or when the file
     // cannot be opened.
     std::unique_ptr<ModelContext> makeReadContext();
@@ -159,6 +159,9 @@ Q_SIGNALS:
     // After every save that wrote something: the record classes it changed,
     // in schema order. One signal per save.
     void didSave(const QStringList &entityNames);
+    // When the container starts to close, before it waits for its read
+    // contexts: whoever keeps one (a KeptReader) lets it go now.
+    void closing();
 
 private:
     std::unique_ptr<SqliteDatabase> openSecondConnection();

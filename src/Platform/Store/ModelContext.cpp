@@ -61,7 +61,23 @@ void ModelContext::commitUpkeep()
     m_connection->execute(QStringLiteral("COMMIT"));
 }
 
-ModelContext::~ModelContext()
+void ModelContext::renewRead()
+{
+    if (!m_connection)
+        throw std::logic_error("only a read context has a read transaction of its own");
+    // Before the transaction ends: unread values still come from the state
+    // the records were read in.
+    releaseRecords();
+    m_pending.clear();
+    m_pendingOrder.clear();
+    m_registered.clear();
+    m_registeredSinceSweep = 0;
+    m_liveAtLastSweep = 0;
+    m_connection->execute(QStringLiteral("ROLLBACK"));
+    m_connection->execute(QStringLiteral("BEGIN"));
+}
+
+void ModelContext::releaseRecords()
 {
     // Records may outlive their context; they keep their values (the ones a
     // fetch left unread are read now, while the store can still give them)
@@ -77,6 +93,11 @@ ModelContext::~ModelContext()
     }
     for (auto &model : m_pendingOrder)
         model->m_context = nullptr;
+}
+
+ModelContext::~ModelContext()
+{
+    releaseRecords();
     if (m_connection) {
         try {
             m_connection->execute(QStringLiteral("ROLLBACK"));

@@ -70,6 +70,15 @@ public:
     void beginUpkeep();
     void commitUpkeep();
 
+    // A read context kept for further reads (see KeptReader): ends its read
+    // transaction and opens a deferred one, which holds no state of the store
+    // until its first read, so the next read sees every save made before it
+    // and the write-ahead log can be merged meanwhile. The records read so
+    // far leave the context as at its destruction (they keep their values).
+    // The connection keeps its page cache while nothing was saved. Its thread
+    // only; throws SqliteError.
+    void renewRead();
+
     template<typename R>
     std::vector<std::shared_ptr<R>> fetch(const FetchDescriptor<R> &descriptor = {})
     {
@@ -194,6 +203,8 @@ private:
     // Forgets identity-map entries of records nobody holds any more; unless
     // `always`, only once enough records joined since the last time.
     void dropExpiredRegistrations(bool always);
+    // Lets every record go (see ~ModelContext).
+    void releaseRecords();
 
     ModelContainer &m_container;
     // A read context's own connection; none for the others.

@@ -2,10 +2,15 @@
 
 namespace Corvane {
 
+bool readsBeside(const ModelContext &context)
+{
+    return !context.container().configuration().isStoredInMemoryOnly && !context.hasChanges();
+}
+
 std::unique_ptr<ModelContext> readContextBeside(ModelContext &context)
 {
     ModelContainer &container = context.container();
-    if (container.configuration().isStoredInMemoryOnly || context.hasChanges())
+    if (!readsBeside(context))
         return nullptr;
     try {
         return container.makeReadContext();

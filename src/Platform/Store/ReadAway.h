@@ -14,7 +14,9 @@
 // the only way to read it. `read` touches nothing but the context it is given
 // and what it captured by value, and returns plain values (never records:
 // those belong to the context that read them). Its exception reaches the
-// awaiting coroutine.
+// awaiting coroutine. A screen that reads again and again (a search as it is
+// typed) reads through a KeptReader instead, which keeps its connection and
+// its page cache from read to read.
 
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContainer.h"
@@ -28,6 +30,10 @@
 #include <type_traits>
 
 namespace Corvane {
+
+// Whether a second connection can see what `context` sees: a store in a
+// file and no unsaved work in `context`.
+bool readsBeside(const ModelContext &context);
 
 // The read context `readAway` would read through: none where only `context`
 // can see what it holds or no second connection opens (logged).

@@ -149,6 +149,46 @@ TEST_F(SearchViewModelTest, ADestroyedViewModelNeverSearches)
     EXPECT_EQ(provider->calls, 0);
 }
 
+TEST_F(SearchViewModelTest, EachSearchSeesWhatWasSavedBeforeItAndTheStoreClosesWithThePageOpen)
+{
+    auto viewModel = makeViewModel(std::make_shared<CountingEmbeddingProvider>());
+    QSignalSpy finished(viewModel.get(), &SearchViewModel::searchFinished);
+    type(*viewModel, QStringLiteral("heliotrope"));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(viewModel->lexicalResults().empty());
+
+    // Saved between two searches the page reads through the same connection.
+    addTranscript(container->mainContext(), QStringLiteral("Garden"),
+                  {{0.0, QStringLiteral("The heliotrope flowers in June.")}});
+    container->mainContext().save();
+    type(*viewModel, QStringLiteral("heliotrope "));
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_EQ(viewModel->lexicalResults().size(), 1u);
+    EXPECT_EQ(viewModel->lexicalResults()[0].text, QStringLiteral("The heliotrope flowers in June."));
+
+    // The page outlives the store (the window closing): closing must not
+    // wait for the connection the page keeps.
+    indexer.reset();
+    container.reset();
+    viewModel.reset();
+}
+
+TEST_F(SearchViewModelTest, APageGoingWhileItsWordsAreReadLetsTheStoreClose)
+{
+    auto viewModel = makeViewModel(std::make_shared<CountingEmbeddingProvider>());
+    QSignalSpy finished(viewModel.get(), &SearchViewModel::searchFinished);
+    type(*viewModel, QStringLiteral("budget"));
+    ASSERT_TRUE(finished.wait(10000));
+    // A second search starts after its wait and is cancelled by the page
+    // going, wherever it is by then.
+    type(*viewModel, QStringLiteral("resume"));
+    runTask(pause(320));
+    viewModel.reset();
+    indexer.reset();
+    container.reset();
+    runTask(pause(50));
+}
+
 // A library whose search index was emptied (a new or migrated store) catches
 // it up in the background at launch; here another connection holds the
 // store's write lock, so the catch-up cannot write a batch until the test

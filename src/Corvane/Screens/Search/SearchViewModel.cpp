@@ -7,7 +7,7 @@
 #include "Models/Transcript.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Store/ModelContext.h"
-#include "Platform/Store/ReadAway.h"
+#include "Platform/Store/KeptReader.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Text/UnicodeText.h"
@@ -60,6 +60,7 @@ SearchViewModel::SearchViewModel(EmbeddingService &embeddingService, ModelContex
     , m_coordinator(coordinator)
     , m_navigator(navigator)
     , m_indexer(indexer)
+    , m_reader(std::make_unique<KeptReader>(context.container()))
     , m_semanticHits(hitRoles().names())
     , m_lexicalHits(hitRoles().names())
 {
@@ -154,7 +155,7 @@ QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token, Latest
     const bool partial = m_indexer && m_indexer->isCatchingUpInBackground();
     std::vector<SearchHit> lexical;
     try {
-        auto searching = readAway(m_context, [query, token](ModelContext &reader) {
+        auto searching = m_reader->read(m_context, [query, token](ModelContext &reader) {
             return LexicalSearchService().search(query, reader, LexicalSearchService::kScreenLimit, token);
         });
         lexical = co_await std::move(searching);

@@ -6,8 +6,10 @@
 // search (25 hits) and the lexical search (50 hits) for the trimmed query.
 // Results are published only while the trimmed query is still the one that
 // was searched; a failure of either search is logged and counts as no hits
-// of that kind. The lexical search reads through a read context of the
-// store on a worker, away from the GUI thread. displayLexicalResults leaves out the segments the semantic
+// of that kind. The lexical search reads through a read connection of the
+// store on a thread of its own, away from the GUI thread, kept from search
+// to search so that the next word typed reads pages already in its cache
+// (each search still sees every save made before it). displayLexicalResults leaves out the segments the semantic
 // list already shows. queryTokens (see tokenize()) are the words the result
 // rows highlight. Main thread only; destroying the view model cancels the
 // pending wait and the running search.
@@ -46,6 +48,7 @@ namespace Corvane {
 
 class AppCoordinator;
 class EmbeddingService;
+class KeptReader;
 class ModelContext;
 class ScreenNavigator;
 class SearchIndexer;
@@ -140,6 +143,7 @@ private:
     AppCoordinator *m_coordinator;
     ScreenNavigator *m_navigator;
     SearchIndexer *m_indexer;
+    std::unique_ptr<KeptReader> m_reader;
     RowListModel m_semanticHits;
     RowListModel m_lexicalHits;
     QString m_queryText;
