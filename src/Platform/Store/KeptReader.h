@@ -14,7 +14,8 @@
 // save made before it starts, and the connection's page cache (larger than
 // a connection's default) is warm from the reads before while nothing was
 // saved in between. Between reads the connection holds no state of the
-// store, so the write-ahead log merges as usual. Reads run one after another, in the order they were asked for.
+// store, so the write-ahead log merges as usual. Reads run one after
+// another, in the order they were asked for.
 //
 // A read that fails for any reason but cancellation (CancelledError) lets
 // the kept context go, so the next read opens a new connection. The context

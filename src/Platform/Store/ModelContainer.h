@@ -99,9 +99,9 @@ public:
     // merged past that state. It takes no new records and does not save.
     // Make it on the container's thread and use it, and destroy it, on one
     // other thread: the container waits for every read context to be
-    // destroyed before it closes (one kept longer lets go on closing()). Throws StoreError (cannotOpen) for an
-    // in-memory store, which no second connection reaches, or when the file
-    // cannot be opened.
+    // destroyed before it closes (one kept longer lets go on closing()).
+    // Throws StoreError (cannotOpen) for an in-memory store, which no second
+    // connection reaches, or when the file cannot be opened.
     std::unique_ptr<ModelContext> makeReadContext();
     // A context for the upkeep of derived tables (a search index catching up)
     // on another thread: a read context, except that it starts no

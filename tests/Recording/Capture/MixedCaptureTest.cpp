@@ -79,7 +79,45 @@ protected:
         meeting.mixed = std::make_shared<MixedAudioRecorder>(meeting.microphone, meeting.systemAudio);
         return meeting;
     }
+
+    // The call's far side humming quietly for `seconds`, as a live call does,
+    // so the output is never idle; and the sink "both-sides", which feeds the
+    // microphone and the output alike, so that one player is heard on both
+    // tracks at once. The humming player, or null (with a test failure).
+    std::unique_ptr<QProcess> humAndFeedBothSides(double seconds)
+    {
+        const QString hum = makeTone(dir.filePath(QStringLiteral("hum.wav")), seconds, 200, 0.005);
+        EXPECT_FALSE(hum.isEmpty());
+        if (hum.isEmpty())
+            return nullptr;
+        auto humming = pulse->play(hum, PulseFixture::defaultSink());
+        const bool loaded = pulse->loadModule(
+            QStringLiteral("module-combine-sink"),
+            {QStringLiteral("sink_name=both-sides"),
+             QStringLiteral("slaves=") + microphone.feedSinkName + QLatin1Char(',') + PulseFixture::defaultSink()})
+                                .has_value();
+        EXPECT_TRUE(loaded);
+        if (!loaded)
+            return nullptr;
+        spinFor(300ms);
+        return humming;
+    }
 };
+
+namespace {
+
+// Where a tone starts at or after `from` seconds (the first 10 ms window above
+// -30 dBFS); -1 when none does.
+double toneOnset(const std::vector<float> &samples, double from = 0)
+{
+    for (double t = from; t + 0.01 < double(samples.size()) / 44100.0; t += 0.01) {
+        if (rmsBetween(samples, t, t + 0.01) > 0.03)
+            return t;
+    }
+    return -1.0;
+}
+
+} // namespace
 
 TEST_F(MixedCaptureTest, EachSideLandsOnItsOwnTrackAndTheSidecarDescribesBoth)
 {
@@ -334,16 +372,8 @@ TEST_F(MixedCaptureTest, PausingLeavesThePauseOutOfBothTracksSoTheyStayAligned)
 {
     const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 1.0);
     ASSERT_FALSE(tone.isEmpty());
-    // The call's far side hums quietly all along, as a live call does, so
-    // the output is never idle.
-    const QString hum = makeTone(dir.filePath(QStringLiteral("hum.wav")), 20.0, 200, 0.005);
-    ASSERT_FALSE(hum.isEmpty());
-    auto humming = pulse->play(hum, PulseFixture::defaultSink());
-    ASSERT_TRUE(pulse->loadModule(
-        QStringLiteral("module-combine-sink"),
-        {QStringLiteral("sink_name=both-sides"),
-         QStringLiteral("slaves=") + microphone.feedSinkName + QLatin1Char(',') + PulseFixture::defaultSink()}));
-    spinFor(300ms);
+    const auto humming = humAndFeedBothSides(20.0);
+    ASSERT_TRUE(humming);
     Meeting meeting = makeMeeting();
     QElapsedTimer wall;
     wall.start();
@@ -372,16 +402,8 @@ TEST_F(MixedCaptureTest, PausingLeavesThePauseOutOfBothTracksSoTheyStayAligned)
     const auto micSamples = decodeAudio(*meta->trackPath(AudioSource::microphone));
     const auto sysSamples = decodeAudio(*meta->trackPath(AudioSource::systemAudio));
     ASSERT_TRUE(micSamples && sysSamples);
-    // Where the tone starts in each track (first 10 ms window above -30 dBFS).
-    const auto onset = [](const std::vector<float> &samples) {
-        for (double t = 0; t + 0.01 < double(samples.size()) / 44100.0; t += 0.01) {
-            if (rmsBetween(samples, t, t + 0.01) > 0.03)
-                return t;
-        }
-        return -1.0;
-    };
-    const double micOnset = onset(*micSamples);
-    const double sysOnset = onset(*sysSamples);
+    const double micOnset = toneOnset(*micSamples);
+    const double sysOnset = toneOnset(*sysSamples);
     EXPECT_GE(micOnset, resumedAt - 0.1);
     EXPECT_LE(micOnset, tonesPlayed) << "the tone is where the microphone recorded it";
     // Each time line follows the wall clock to within the delivery latency
@@ -394,14 +416,8 @@ TEST_F(MixedCaptureTest, ASideSlowToStartPauseOrResumeLeavesBothTracksOnOneTimeL
 {
     const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 1.0);
     ASSERT_FALSE(tone.isEmpty());
-    const QString hum = makeTone(dir.filePath(QStringLiteral("hum.wav")), 30.0, 200, 0.005);
-    ASSERT_FALSE(hum.isEmpty());
-    auto humming = pulse->play(hum, PulseFixture::defaultSink());
-    ASSERT_TRUE(pulse->loadModule(
-        QStringLiteral("module-combine-sink"),
-        {QStringLiteral("sink_name=both-sides"),
-         QStringLiteral("slaves=") + microphone.feedSinkName + QLatin1Char(',') + PulseFixture::defaultSink()}));
-    spinFor(300ms);
+    const auto humming = humAndFeedBothSides(30.0);
+    ASSERT_TRUE(humming);
     defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
     auto microphoneRecorder = makeMicrophone();
     auto systemAudio = makeSystemAudio();
@@ -450,23 +466,15 @@ TEST_F(MixedCaptureTest, ASideSlowToStartPauseOrResumeLeavesBothTracksOnOneTimeL
     const auto micSamples = decodeAudio(*meta->trackPath(AudioSource::microphone));
     const auto sysSamples = decodeAudio(*meta->trackPath(AudioSource::systemAudio));
     ASSERT_TRUE(micSamples && sysSamples);
-    // Where a tone starts at or after `from` (first 10 ms window above -30 dBFS).
-    const auto onset = [](const std::vector<float> &samples, double from) {
-        for (double t = from; t + 0.01 < double(samples.size()) / 44100.0; t += 0.01) {
-            if (rmsBetween(samples, t, t + 0.01) > 0.03)
-                return t;
-        }
-        return -1.0;
-    };
-    const double micFirst = onset(*micSamples, 0);
-    const double sysFirst = onset(*sysSamples, 0);
+    const double micFirst = toneOnset(*micSamples);
+    const double sysFirst = toneOnset(*sysSamples);
     ASSERT_GE(micFirst, 0);
     ASSERT_GE(sysFirst, 0);
     EXPECT_NEAR(sysFirst, micFirst, CaptureFileWriter::kMaxDeliveryLagSeconds)
         << "the tone played after the start sits at the same place in both tracks";
     // The second tone: past the first one's second of sound.
-    const double micSecond = onset(*micSamples, micFirst + 1.2);
-    const double sysSecond = onset(*sysSamples, sysFirst + 1.2);
+    const double micSecond = toneOnset(*micSamples, micFirst + 1.2);
+    const double sysSecond = toneOnset(*sysSamples, sysFirst + 1.2);
     ASSERT_GE(micSecond, 0);
     ASSERT_GE(sysSecond, 0);
     EXPECT_NEAR(sysSecond, micSecond, CaptureFileWriter::kMaxDeliveryLagSeconds)
