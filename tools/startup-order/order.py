@@ -6,17 +6,11 @@
 <pages> lists the code pages a run of <program> ran (offsets from its load
 address, hexadecimal, one a line; PageTrace.c writes them). Prints each
 function that overlaps one of those pages, once, in the program's current
-address order, which keeps code that runs together next to each other.
-Then the compiled data of each QML file whose compiled code ran (the
-engine reads it when it makes one of the file's objects): it is packed in
-the read-only data the same way."""
-import re
+address order, which keeps code that runs together next to each other."""
 import subprocess
 import sys
 
 PAGE = 4096
-# qmlcachegen's namespace of one QML file's code and data.
-QML_UNIT = re.compile(r"_ZN21QmlCacheGeneratedCode(\d+)")
 
 
 def main():
@@ -35,18 +29,10 @@ def main():
         if any(page * PAGE in ran for page in range(first, last + 1)):
             functions.append((address, name))
     written = set()
-    qml_units = []
     for _, name in sorted(functions):
         if name not in written:
             written.add(name)
             print(name)
-        unit = QML_UNIT.match(name)
-        if unit:
-            namespace = name[:unit.end() + int(unit.group(1))]
-            if namespace not in qml_units:
-                qml_units.append(namespace)
-    for unit in qml_units:
-        print(unit + "7qmlDataE")
 
 
 if __name__ == "__main__":

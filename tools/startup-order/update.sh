@@ -55,4 +55,4 @@ kill -USR2 "$PROGRAM_PID"
 for _ in $(seq 1 50); do [ -s "$WORK/pages.$PROGRAM_PID" ] && break; sleep 0.1; done
 sleep 0.5
 python3 "$ROOT/tools/startup-order/order.py" "$CORVANE" "$WORK/pages.$PROGRAM_PID" >"$ORDER"
-echo "$(wc -l <"$WORK/pages.$PROGRAM_PID") code pages ran; $(wc -l <"$ORDER") symbols in $ORDER"
+echo "$(wc -l <"$WORK/pages.$PROGRAM_PID") code pages ran; $(wc -l <"$ORDER") functions in $ORDER"
