@@ -23,41 +23,6 @@ struct Instance
     int offset = 0;
 };
 
-// The first token of each sentence of a text (the first token, and every
-// token that follows a '.' or ':' and white space), and where each token lies
-// in the text, so that marking the chosen passage needs no second pass of the
-// tokenizer.
-struct SentenceFinder
-{
-    const char *text = nullptr;
-    int position = 0;
-    std::vector<int> firsts;
-    std::vector<std::pair<int, int>> spans;
-
-    static int onToken(void *context, int flags, const char *, int, int start, int end)
-    {
-        auto *finder = static_cast<SentenceFinder *>(context);
-        if (flags & FTS5_TOKEN_COLOCATED)
-            return SQLITE_OK;
-        if (finder->position == 0) {
-            finder->firsts.push_back(0);
-        } else {
-            int i = start - 1;
-            char c = 0;
-            for (; i >= 0; --i) {
-                c = finder->text[i];
-                if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-                    break;
-            }
-            if (i != start - 1 && (c == '.' || c == ':'))
-                finder->firsts.push_back(finder->position);
-        }
-        finder->spans.emplace_back(start, end);
-        ++finder->position;
-        return SQLITE_OK;
-    }
-};
-
 // Walks the matches of one column with overlapping ones merged into one.
 struct MergedInstances
 {
@@ -267,6 +232,237 @@ int columnInstances(const Fts5ExtensionApi *api, Fts5Context *fts, int column, i
     return SQLITE_OK;
 }
 
+// The best window found so far, over the columns in order.
+struct BestWindow
+{
+    int score = 0;
+    int column = 0;
+    int start = 0;
+    int columnSize = 0;
+};
+
+// The byte offset of the last '.' or ':' of a text, -1 for none: past it no
+// token can start a sentence.
+int lastSentenceStop(const char *text, int size)
+{
+    int last = -1;
+    if (!text || size <= 0)
+        return last;
+    for (const int c : {'.', ':'}) {
+        if (const void *at = memrchr(text, c, size_t(size)))
+            last = std::max(last, int(static_cast<const char *>(at) - text));
+    }
+    return last;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Chooses the window of one column as snippet() does: for each match in
+// turn, the window at the match (moved to centre its matches), then the one
+// at the first token of the match's sentence (a sentence starts at the first
+// token and at every token that follows a '.' or ':' and white space), worth
+// 120 more for the text's first sentence and 100 for another; the first of
+// the best scores wins. The tokenizer tells where sentences start and where
+// the tokens of the chosen window lie, and nothing past that window matters:
+// a long row's match often lies near its start, so the scan stops the
+// tokenizer once no window it has not scored can beat the best one, and the
+// best one's tokens are in. A window at a match needs no tokens at all; one
+// at a sentence start scores at most the best window at a later match plus
+// 120 (or 100), and a byte scan tells when no sentence can start any more.
+class WindowScan
+{
+public:
+    WindowScan(const ColumnInstances &matches, int column, int columnSize, int tokens, const char *text, int textSize,
+               BestWindow &best, std::vector<std::pair<int, int>> &spans)
+        : m_matches(matches)
+        , m_column(column)
+        , m_columnSize(columnSize)
+        , m_tokens(tokens)
+        , m_text(text)
+        , m_textSize(textSize)
+        , m_lastStop(lastSentenceStop(text, textSize))
+        , m_best(best)
+        , m_spans(spans)
+    {
+        // Out of order matches (which FTS5 does not give) get the plain walk.
+        if (!m_matches.sorted)
+            return;
+        const size_t count = m_matches.all.size();
+        m_windowScores.resize(count);
+        m_windowStarts.resize(count);
+        m_laterBest.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            m_windowScores[i] = scoreWindow(m_matches, m_columnSize, m_matches.all[i].offset, m_tokens,
+                                            &m_windowStarts[i]);
+        int later = 0;
+        for (size_t i = count; i-- > 0;)
+            m_laterBest[i] = later = std::max(later, m_windowScores[i]);
+    }
+
+    static int onToken(void *context, int flags, const char *, int, int start, int end)
+    {
+        auto *scan = static_cast<WindowScan *>(context);
+        if (scan->m_stopped)
+            return SQLITE_DONE;
+        if (flags & FTS5_TOKEN_COLOCATED)
+            return SQLITE_OK;
+        return scan->take(start, end);
+    }
+
+    // After the tokenizer: the matches not scored yet.
+    void finish()
+    {
+        if (!m_decided)
+            scoreMatchesBefore(INT_MAX);
+    }
+
+private:
+    int take(int start, int end)
+    {
+        bool sentencesChanged = false;
+        if (m_position == 0) {
+            m_firsts.push_back(0);
+            sentencesChanged = true;
+        } else if (!m_sentencesKnown) {
+            int i = start - 1;
+            char c = 0;
+            for (; i >= 0; --i) {
+                c = m_text[i];
+                if (!isSpace(c))
+                    break;
+            }
+            if (i != start - 1 && (c == '.' || c == ':')) {
+                m_firsts.push_back(m_position);
+                sentencesChanged = true;
+            }
+        }
+        m_spans.emplace_back(start, end);
+        ++m_position;
+        // Every later token starts past this one (tokenizers report tokens in
+        // text order), whose first byte is no white space: looking back from
+        // a later one never reaches a '.' or ':'.
+        if (!m_sentencesKnown && start > m_lastStop && start < m_textSize && !isSpace(m_text[start])) {
+            m_sentencesKnown = true;
+            sentencesChanged = true;
+        }
+        if (!m_decided) {
+            const size_t scored = m_next;
+            scoreMatchesBefore(m_position);
+            if (sentencesChanged || m_next != scored)
+                tryToDecide();
+        }
+        if (m_decided && m_position > m_neededEnd) {
+            m_stopped = true;
+            return SQLITE_DONE;
+        }
+        return SQLITE_OK;
+    }
+
+    void consider(int score, int start)
+    {
+        if (score > m_best.score) {
+            m_best.score = score;
+            m_best.column = m_column;
+            m_best.start = start;
+            m_best.columnSize = m_columnSize;
+        }
+    }
+
+    // The windows of the matches before token `position`, whose sentences
+    // are known.
+    void scoreMatchesBefore(int position)
+    {
+        const auto &all = m_matches.all;
+        for (; m_next < all.size() && all[m_next].offset < position; ++m_next) {
+            const int offset = all[m_next].offset;
+            if (m_matches.sorted) {
+                consider(m_windowScores[m_next], m_windowStarts[m_next]);
+            } else {
+                int adjusted = 0;
+                const int score = scoreWindow(m_matches, m_columnSize, offset, m_tokens, &adjusted);
+                consider(score, adjusted);
+            }
+            if (m_firsts.empty() || m_columnSize <= m_tokens)
+                continue;
+            // The sentence the match is in, starting at its first token.
+            const int first = *(std::upper_bound(m_firsts.begin(), m_firsts.end(), offset) - 1);
+            if (first < offset)
+                consider(sentenceScore(first), first);
+        }
+    }
+
+    int sentenceScore(int first)
+    {
+        if (first != m_scoredFirst) {
+            m_scoredFirst = first;
+            m_firstScore = scoreWindow(m_matches, m_columnSize, first, m_tokens, nullptr) + (first == 0 ? 120 : 100);
+        }
+        return m_firstScore;
+    }
+
+    // Whether the windows not scored yet can be chosen without more
+    // sentence starts: then the choice is made, and only its tokens remain.
+    void tryToDecide()
+    {
+        if (!m_matches.sorted)
+            return;
+        if (m_sentencesKnown) {
+            scoreMatchesBefore(INT_MAX);
+        } else {
+            if (m_columnSize > m_tokens) {
+                // A later match's sentence starts at or after the last start
+                // known; its window holds at most the matches of the window
+                // at the first match from there on.
+                const int last = m_firsts.back();
+                const auto &all = m_matches.all;
+                const auto from = std::lower_bound(all.begin(), all.end(), last,
+                                                   [](const Instance &i, int v) { return i.offset < v; });
+                const int most = from == all.end() ? 0 : m_laterBest[size_t(from - all.begin())];
+                if (most + (last == 0 ? 120 : 100) > m_best.score)
+                    return;
+            }
+            for (; m_next < m_matches.all.size(); ++m_next)
+                consider(m_windowScores[m_next], m_windowStarts[m_next]);
+        }
+        m_decided = true;
+        if (m_best.column != m_column) {
+            m_neededEnd = -1;
+        } else {
+            // As the highlighter reads it: a window ending at token 0 or
+            // before stands for the whole text.
+            const auto rangeEnd = sqlite3_int64(m_best.start) + m_tokens - 1;
+            m_neededEnd = rangeEnd <= 0 || rangeEnd >= INT_MAX ? INT_MAX : int(rangeEnd);
+        }
+    }
+
+    const ColumnInstances &m_matches;
+    const int m_column;
+    const int m_columnSize;
+    const int m_tokens;
+    const char *const m_text;
+    const int m_textSize;
+    const int m_lastStop;
+    BestWindow &m_best;
+    std::vector<std::pair<int, int>> &m_spans;
+    // Per match (in order): its window's score and start, and the best
+    // score of its window and those of the matches after it.
+    std::vector<int> m_windowScores;
+    std::vector<int> m_windowStarts;
+    std::vector<int> m_laterBest;
+    std::vector<int> m_firsts;
+    int m_position = 0;
+    size_t m_next = 0;
+    int m_scoredFirst = -1;
+    int m_firstScore = 0;
+    bool m_sentencesKnown = false;
+    bool m_decided = false;
+    bool m_stopped = false;
+    int m_neededEnd = INT_MAX;
+};
+
 void snippetFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result, int argumentCount,
                      sqlite3_value **arguments)
 {
@@ -281,10 +477,8 @@ void snippetFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_cont
     const int tokens = sqlite3_value_int(arguments[4]);
     const int columns = api->xColumnCount(fts);
 
-    int bestColumn = wantedColumn >= 0 ? wantedColumn : 0;
-    int bestStart = 0;
-    int bestScore = 0;
-    int bestColumnSize = 0;
+    BestWindow best;
+    best.column = wantedColumn >= 0 ? wantedColumn : 0;
     // Kept from row to row: a long row's spans are large, and allocating them
     // anew for each row costs more than finding them.
     thread_local std::vector<std::vector<std::pair<int, int>>> spans;
@@ -296,52 +490,29 @@ void snippetFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_cont
     for (int column = 0; rc == SQLITE_OK && column < columns; ++column) {
         if (wantedColumn >= 0 && wantedColumn != column)
             continue;
-        SentenceFinder sentences;
-        sentences.spans = std::move(spans[size_t(column)]);
+        const char *text = nullptr;
         int textSize = 0;
-        if ((rc = api->xColumnText(fts, column, &sentences.text, &textSize)) != SQLITE_OK)
-            break;
-        // A NULL column has no text and no tokens.
-        if (sentences.text && textSize > 0
-            && (rc = api->xTokenize(fts, sentences.text, textSize, &sentences, SentenceFinder::onToken)) != SQLITE_OK)
-            break;
         int columnSize = 0;
-        if ((rc = api->xColumnSize(fts, column, &columnSize)) != SQLITE_OK)
-            break;
-        spans[size_t(column)] = std::move(sentences.spans);
         ColumnInstances matches;
-        if ((rc = columnInstances(api, fts, column, columnSize, count, matches)) != SQLITE_OK)
+        if ((rc = api->xColumnText(fts, column, &text, &textSize)) != SQLITE_OK
+            || (rc = api->xColumnSize(fts, column, &columnSize)) != SQLITE_OK
+            || (rc = columnInstances(api, fts, column, columnSize, count, matches)) != SQLITE_OK)
             break;
-        const auto &firsts = sentences.firsts;
-        size_t sentence = 0;
-        for (const auto &instance : matches.all) {
-            int adjusted = 0;
-            if (const int score = scoreWindow(matches, columnSize, instance.offset, tokens, &adjusted);
-                score > bestScore) {
-                bestScore = score;
-                bestColumn = column;
-                bestStart = adjusted;
-                bestColumnSize = columnSize;
-            }
-            if (firsts.empty() || columnSize <= tokens)
-                continue;
-            // The sentence the match is in, starting at its first token.
-            if (!matches.sorted)
-                sentence = 0;
-            while (sentence + 1 < firsts.size() && firsts[sentence + 1] <= instance.offset)
-                ++sentence;
-            if (firsts[sentence] < instance.offset) {
-                const int score = scoreWindow(matches, columnSize, firsts[sentence], tokens, nullptr)
-                    + (firsts[sentence] == 0 ? 120 : 100);
-                if (score > bestScore) {
-                    bestScore = score;
-                    bestColumn = column;
-                    bestStart = firsts[sentence];
-                    bestColumnSize = columnSize;
-                }
-            }
+        WindowScan scan(matches, column, columnSize, tokens, text, textSize, best, spans[size_t(column)]);
+        // A NULL column has no text and no tokens. The scan ends the
+        // tokenizer early with SQLITE_DONE, which some tokenizers pass on.
+        if (text && textSize > 0) {
+            rc = api->xTokenize(fts, text, textSize, &scan, WindowScan::onToken);
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+            if (rc != SQLITE_OK)
+                break;
         }
+        scan.finish();
     }
+    const int bestColumn = best.column;
+    const int bestStart = best.start;
+    int bestColumnSize = best.columnSize;
 
     Highlighter highlighter;
     if (rc == SQLITE_OK)
