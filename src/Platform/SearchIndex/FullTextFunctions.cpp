@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -155,6 +157,18 @@ struct ColumnInstances
     bool sorted = true;
 };
 
+// The start of a window of `tokens` that centres the matches from token
+// `firstMatch` up to `lastMatch`, kept inside the column.
+int centredStart(int firstMatch, int lastMatch, int tokens, int columnSize)
+{
+    sqlite3_int64 start = firstMatch - (sqlite3_int64(tokens) - (sqlite3_int64(lastMatch) - firstMatch)) / 2;
+    if (start + tokens > columnSize)
+        start = columnSize - tokens;
+    if (start < 0)
+        start = 0;
+    return int(start);
+}
+
 // The score of the window [first, first + tokens): 1000 for each phrase it
 // holds, 1 for each further match; `adjusted` (when given) the window moved to
 // centre its matches, kept inside the column.
@@ -193,15 +207,49 @@ int scoreWindow(const ColumnInstances &column, int columnSize, int first, int to
             }
         }
     }
-    if (adjusted) {
-        sqlite3_int64 start = firstMatch - (sqlite3_int64(tokens) - (sqlite3_int64(lastMatch) - firstMatch)) / 2;
-        if (start + tokens > columnSize)
-            start = columnSize - tokens;
-        if (start < 0)
-            start = 0;
-        *adjusted = int(start);
-    }
+    if (adjusted)
+        *adjusted = centredStart(firstMatch, lastMatch, tokens, columnSize);
     return score;
+}
+
+// The windows at each match of a column whose matches are in order, as
+// scoreWindow() scores them, in one pass: the window slides from match to
+// match, keeping how many of each phrase it holds. A common word has hundreds
+// of matches in a long row.
+void scoreWindowsAtMatches(const ColumnInstances &column, int columnSize, int tokens, std::vector<int> &scores,
+                           std::vector<int> &starts)
+{
+    const auto &all = column.all;
+    const size_t count = all.size();
+    scores.resize(count);
+    starts.resize(count);
+    std::vector<int> held(column.byPhrase.size(), 0);
+    int distinct = 0;
+    size_t begin = 0;
+    size_t stop = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const int first = all[i].offset;
+        const sqlite3_int64 end = sqlite3_int64(first) + tokens;
+        for (; begin < count && all[begin].offset < first; ++begin) {
+            if (begin < stop && --held[size_t(all[begin].phrase)] == 0)
+                --distinct;
+        }
+        stop = std::max(stop, begin);
+        for (; stop < count && all[stop].offset < end; ++stop) {
+            if (held[size_t(all[stop].phrase)]++ == 0)
+                ++distinct;
+        }
+        int firstMatch = -1;
+        int lastMatch = 0;
+        int score = 0;
+        if (stop > begin) {
+            score = distinct * 1000 + int(stop - begin) - distinct;
+            firstMatch = all[begin].offset;
+            lastMatch = all[stop - 1].offset + column.phraseSizes[size_t(all[stop - 1].phrase)];
+        }
+        scores[i] = score;
+        starts[i] = centredStart(firstMatch, lastMatch, tokens, columnSize);
+    }
 }
 
 // A match past the end of its column, or of a phrase the query does not have,
@@ -291,12 +339,8 @@ public:
         if (!m_matches.sorted)
             return;
         const size_t count = m_matches.all.size();
-        m_windowScores.resize(count);
-        m_windowStarts.resize(count);
+        scoreWindowsAtMatches(m_matches, m_columnSize, m_tokens, m_windowScores, m_windowStarts);
         m_laterBest.resize(count);
-        for (size_t i = 0; i < count; ++i)
-            m_windowScores[i] = scoreWindow(m_matches, m_columnSize, m_matches.all[i].offset, m_tokens,
-                                            &m_windowStarts[i]);
         int later = 0;
         for (size_t i = count; i-- > 0;)
             m_laterBest[i] = later = std::max(later, m_windowScores[i]);
@@ -603,6 +647,21 @@ int bm25Query(const Fts5ExtensionApi *api, Fts5Context *fts, Bm25Query **out)
     return rc;
 }
 
+// How many varints end in [at, end): the bytes without the high bit, eight
+// at a time.
+sqlite3_int64 varintEnds(const unsigned char *at, const unsigned char *end)
+{
+    sqlite3_int64 count = 0;
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        count += std::popcount(~word & 0x8080808080808080ULL);
+    }
+    for (; at < end; ++at)
+        count += (*at & 0x80) ? 0 : 1;
+    return count;
+}
+
 // The weighted number of matches a phrase iterator has left, the one it
 // stands on (in `column`) included. A common word holds hundreds of
 // positions in a long row, and stepping through them one xPhraseNext() call
@@ -630,27 +689,32 @@ double weightedPositions(const Fts5PhraseIter &iterator, int column, const std::
     const unsigned char *at = iterator.a;
     const unsigned char *const end = iterator.b;
     while (at < end) {
-        if (*at == 0x01) {
-            // Another column: its number follows as a varint.
-            add(weight, matches);
-            matches = 0;
-            ++at;
-            sqlite3_int64 next = 0;
-            while (at < end) {
-                const unsigned char byte = *at++;
-                next = (next << 7) | (byte & 0x7f);
-                if (!(byte & 0x80) || next > INT_MAX)
-                    break;
-            }
-            weight = weightOf(next);
-            // The position after a column number is that column's first.
-            if (at == end)
+        // The next column switch: a 1 where a varint starts, at `at` or
+        // after a byte that ends one.
+        const unsigned char *marker = at;
+        while ((marker = static_cast<const unsigned char *>(std::memchr(marker, 0x01, size_t(end - marker))))
+               && marker != at && (marker[-1] & 0x80))
+            ++marker;
+        const unsigned char *const stop = marker ? marker : end;
+        // One position per varint, counted by the bytes that end one; a
+        // varint the list cuts short counts too.
+        matches += varintEnds(at, stop);
+        if (!marker) {
+            matches += (end[-1] & 0x80) ? 1 : 0;
+            break;
+        }
+        // Another column: its number follows as a varint.
+        add(weight, matches);
+        matches = 0;
+        at = marker + 1;
+        sqlite3_int64 next = 0;
+        while (at < end) {
+            const unsigned char byte = *at++;
+            next = (next << 7) | (byte & 0x7f);
+            if (!(byte & 0x80) || next > INT_MAX)
                 break;
         }
-        // Past one position's varint.
-        while (at < end && (*at++ & 0x80)) {
-        }
-        ++matches;
+        weight = weightOf(next);
     }
     add(weight, matches);
     return frequency;

@@ -229,8 +229,8 @@ QString longRow(std::mt19937 &random, int words, double matchFrom, double matchT
 
 // Long rows whose best window lies early, late or at the very end, with
 // sentence punctuation throughout, only before or only after the matches, or
-// none: the window and its marks are those of snippet() in every one, and
-// ties still go to the earlier window.
+// none: the window and its marks are those of snippet() in every one, ties
+// still go to the earlier window, and the ranking is bm25()'s.
 TEST(FullTextFunctions, LongRowsGetTheBuiltInSnippetWhereverTheirBestWindowLies)
 {
     SqliteDatabase database(QString(), SqliteDatabase::OpenMode::memory);
@@ -288,6 +288,17 @@ TEST(FullTextFunctions, LongRowsGetTheBuiltInSnippetWhereverTheirBestWindowLies)
                                               << " column " << column << " tokens " << tokens;
                     ++compared;
                 }
+            }
+        }
+        // Matches far apart: positions of several bytes, some ending in the
+        // byte that otherwise switches columns.
+        for (const auto &row : database.query(QStringLiteral("SELECT bm25(t), corvane_bm25(t), bm25(t, 0.3, 1.7), "
+                                                             "corvane_bm25(t, 0.3, 1.7) FROM t WHERE t MATCH ?"),
+                                              {query})) {
+            for (int pair : {0, 2}) {
+                const double builtIn = std::get<double>(row[size_t(pair)]);
+                const double ours = std::get<double>(row[size_t(pair + 1)]);
+                EXPECT_EQ(std::memcmp(&builtIn, &ours, sizeof builtIn), 0) << builtIn << " " << ours;
             }
         }
     }
