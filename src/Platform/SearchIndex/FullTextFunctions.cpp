@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -655,7 +654,8 @@ sqlite3_int64 varintEnds(const unsigned char *at, const unsigned char *end)
     for (; end - at >= 8; at += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, at, sizeof word);
-        count += std::popcount(~word & 0x8080808080808080ULL);
+        // The high bits, cleared where set, moved down and summed by one product.
+        count += sqlite3_int64((((~word & 0x8080808080808080ULL) >> 7) * 0x0101010101010101ULL) >> 56);
     }
     for (; at < end; ++at)
         count += (*at & 0x80) ? 0 : 1;
