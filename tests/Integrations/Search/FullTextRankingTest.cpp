@@ -208,8 +208,12 @@ TEST(FullTextFunctions, GiveTheBuiltInValuesRowByRow)
 QString longRow(std::mt19937 &random, int words, double matchFrom, double matchTo, double matchChance,
                 double stopFrom, double stopTo, double stopChance)
 {
-    static const QStringList filler{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("naïve"),
-                                    QStringLiteral("Ωmega"), QStringLiteral("über"), QStringLiteral("x1")};
+    // Composed and combining accents, a combining mark with nothing before
+    // it, CJK, a character outside the BMP and a control character.
+    static const QStringList filler{QStringLiteral("alpha"),     QStringLiteral("beta"),      QStringLiteral("naïve"),
+                                    QStringLiteral("Ωmega"),     QStringLiteral("über"),      QStringLiteral("x1"),
+                                    QStringLiteral("cafe\u0301"), QStringLiteral("\u0301x"),  QStringLiteral("東京"),
+                                    QStringLiteral("a😀b"),      QStringLiteral("a\u0001b")};
     static const QStringList matches{QStringLiteral("budget"), QStringLiteral("review"), QStringLiteral("Résumé")};
     static const QStringList stops{QStringLiteral(". "), QStringLiteral(": "), QStringLiteral(".\n\n  "),
                                    QStringLiteral("."), QStringLiteral("...   ")};
@@ -303,6 +307,65 @@ TEST(FullTextFunctions, LongRowsGetTheBuiltInSnippetWhereverTheirBestWindowLies)
         }
     }
     EXPECT_GT(compared, 1000);
+}
+
+// The snippet's own splitting of a row into tokens against the tokenizers
+// and options a table may have; those it cannot vouch for (trigram's
+// overlapping tokens) get the tokenizer itself.
+TEST(FullTextFunctions, SnippetsAreTheBuiltInOnesWhateverTheTokenizer)
+{
+    SqliteDatabase database(QString(), SqliteDatabase::OpenMode::memory);
+    ASSERT_TRUE(FullTextFunctions::ensureRegistered(database.handle()));
+    const QString tokenizers[] = {
+        QStringLiteral("unicode61"),
+        QStringLiteral("unicode61 remove_diacritics 0"),
+        QStringLiteral("unicode61 remove_diacritics 1"),
+        QStringLiteral("unicode61 tokenchars '-.'"),
+        QStringLiteral("unicode61 separators 'xé'"),
+        QStringLiteral("unicode61 categories 'L* N* Co Mn'"),
+        QStringLiteral("ascii"),
+        QStringLiteral("porter unicode61 remove_diacritics 2"),
+        QStringLiteral("trigram"),
+    };
+    std::mt19937 random(31);
+    int compared = 0;
+    for (size_t i = 0; i < std::size(tokenizers); ++i) {
+        SCOPED_TRACE(tokenizers[i].toStdString());
+        const QString table = QStringLiteral("t%1").arg(i);
+        database.execute(QLatin1String("CREATE VIRTUAL TABLE ") + table
+                         + QLatin1String(" USING fts5(a, b, tokenize = \"") + tokenizers[i] + QLatin1String("\")"));
+        for (qint64 row = 1; row <= 12; ++row)
+            database.query(QLatin1String("INSERT INTO ") + table + QLatin1String(" (rowid, a, b) VALUES (?, ?, ?)"),
+                           {row, longRow(random, 10, 0.0, 1.0, 0.1, 0.0, 1.0, 0.1),
+                            longRow(random, row % 2 ? 40 : 1500, 0.0, 1.0, 0.01, 0.0, row % 3 ? 1.0 : 0.0, 0.05)});
+        // Bytes that are not well-formed UTF-8: a stray continuation after a
+        // character, an overlong form, a surrogate, a lone continuation, past
+        // the last code point, a lead byte cut off at the end.
+        database.execute(QLatin1String("INSERT INTO ") + table
+                         + QLatin1String(" (rowid, a, b) VALUES (13, 'x', CAST(x'62756467657420C3A9A920C08020EDA08020"
+                                         "802072657669657720F4908080206275646765742E20627564676574C3' AS TEXT))"));
+        for (const QString &query : {QStringLiteral("\"budget\""), QStringLiteral("\"budget\" \"review\""),
+                                     QStringLiteral("\"review\" OR \"alpha\"")}) {
+            for (const int column : {1, -1}) {
+                for (const int tokens : {12, 3}) {
+                    const QString snippets = QStringLiteral("'[', ']', '…', %1, %2").arg(column).arg(tokens);
+                    const auto rows = database.query(QLatin1String("SELECT rowid, snippet(") + table
+                                                         + QLatin1String(", ") + snippets
+                                                         + QLatin1String("), corvane_snippet(") + table
+                                                         + QLatin1String(", ") + snippets + QLatin1String(") FROM ")
+                                                         + table + QLatin1String(" WHERE ") + table
+                                                         + QLatin1String(" MATCH ?"),
+                                                     {query});
+                    for (const auto &row : rows) {
+                        ASSERT_EQ(row[2], row[1]) << query.toStdString() << " row " << std::get<qint64>(row[0])
+                                                  << " column " << column << " tokens " << tokens;
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 500);
 }
 
 // A row whose stored token counts disagree with its index (a damaged file):
