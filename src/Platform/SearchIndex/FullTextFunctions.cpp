@@ -905,7 +905,9 @@ void bm25Function(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context
     Bm25Query *query = nullptr;
     int rc = bm25Query(api, fts, &query);
     const int columns = api->xColumnCount(fts);
-    std::vector<double> weights(size_t(columns), 1.0);
+    // Kept from row to row: the ranking calls this once for every match.
+    thread_local std::vector<double> weights;
+    weights.assign(size_t(std::max(columns, 0)), 1.0);
     for (int c = 0; c < columns && c < argumentCount; ++c)
         weights[size_t(c)] = sqlite3_value_double(arguments[c]);
     for (size_t p = 0; rc == SQLITE_OK && p < query->frequency.size(); ++p) {
