@@ -1,9 +1,10 @@
 #include "Platform/SearchIndex/FullTextFunctions.h"
 
+#include "Platform/SearchIndex/FullTextTokenSplitter.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Corvane::FullTextFunctions {
@@ -282,173 +282,6 @@ int columnInstances(const Fts5ExtensionApi *api, Fts5Context *fts, int column, i
     return SQLITE_OK;
 }
 
-// Splits a text into tokens as the table's tokenizer does when it splits as
-// unicode61 and ascii do: a token starts at a character of one kind and runs
-// on through characters of another (a letter, then letters, digits or
-// combining marks), each character's kind its own, whatever surrounds it.
-// Finding a row's tokens is most of a snippet's work, and the tokenizer also
-// folds every token it finds, which a snippet has no use for. The kinds are
-// learned from the tokenizer itself, a character the first time it is met,
-// from the tokens it makes of the character alone and between two letters; a
-// character it treats in any other way, or bytes that are not well-formed
-// UTF-8, and the caller tokenizes the text with the tokenizer instead.
-class TokenSplitter
-{
-public:
-    enum class Result { done, stopped, unknown };
-
-    TokenSplitter(const Fts5ExtensionApi *api, Fts5Context *fts)
-        : m_api(api)
-        , m_fts(fts)
-    {
-        m_ascii.fill(kUnprobed);
-    }
-
-    // Calls `onToken` for each token of the text, as xTokenize would, until
-    // it returns other than SQLITE_OK. `unknown` when the text holds what the
-    // splitter cannot vouch for: the tokens given until then are void.
-    Result split(const char *text, int size, void *context, int (*onToken)(void *, int, const char *, int, int, int))
-    {
-        if (kindOf(reinterpret_cast<const unsigned char *>("a"), 1, 0) != (kStarts | kContinues))
-            return Result::unknown;
-        const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-        // Most characters are ASCII ones already probed.
-        const auto kindAt = [&](int at, int *length) {
-            const unsigned char byte = bytes[at];
-            if (byte < 0x80 && m_ascii[byte] != kUnprobed) {
-                *length = 1;
-                return m_ascii[byte];
-            }
-            return kindOf(bytes, size, at, length);
-        };
-        int at = 0;
-        int length = 0;
-        while (at < size) {
-            unsigned char kind = kindAt(at, &length);
-            if (kind == kUnknown)
-                return Result::unknown;
-            if (!(kind & kStarts)) {
-                at += length;
-                continue;
-            }
-            const int start = at;
-            at += length;
-            while (at < size) {
-                if ((kind = kindAt(at, &length)) == kUnknown)
-                    return Result::unknown;
-                if (!(kind & kContinues))
-                    break;
-                at += length;
-            }
-            if (onToken(context, 0, nullptr, 0, start, at) != SQLITE_OK)
-                return Result::stopped;
-        }
-        return Result::done;
-    }
-
-private:
-    static constexpr unsigned char kStarts = 1;
-    static constexpr unsigned char kContinues = 2;
-    static constexpr unsigned char kUnknown = 4;
-    static constexpr unsigned char kUnprobed = 8;
-
-    // Decodes the character at `at`; -1 for bytes that are not well-formed UTF-8.
-    static std::int32_t decode(const unsigned char *bytes, int size, int at, int *length)
-    {
-        const unsigned char lead = bytes[at];
-        int count = 0;
-        std::int32_t code = 0;
-        if (lead < 0x80) {
-            *length = 1;
-            return lead;
-        } else if (lead >= 0xc2 && lead <= 0xdf) {
-            count = 1;
-            code = lead & 0x1f;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            count = 2;
-            code = lead & 0x0f;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            count = 3;
-            code = lead & 0x07;
-        } else {
-            return -1;
-        }
-        if (size - at <= count)
-            return -1;
-        for (int i = 1; i <= count; ++i) {
-            if ((bytes[at + i] & 0xc0) != 0x80)
-                return -1;
-            code = (code << 6) | (bytes[at + i] & 0x3f);
-        }
-        // Overlong forms, surrogates, past the last code point; and a
-        // continuation byte right after, which SQLite reads as part of it.
-        if ((count == 2 && code < 0x800) || (count == 3 && (code < 0x10000 || code > 0x10ffff))
-            || (code >= 0xd800 && code <= 0xdfff) || (at + count + 1 < size && (bytes[at + count + 1] & 0xc0) == 0x80))
-            return -1;
-        *length = count + 1;
-        return code;
-    }
-
-    unsigned char kindOf(const unsigned char *bytes, int size, int at, int *length = nullptr)
-    {
-        int ownLength = 0;
-        int &characterLength = length ? *length : ownLength;
-        if (bytes[at] < 0x80) {
-            characterLength = 1;
-            unsigned char &kind = m_ascii[bytes[at]];
-            if (kind == kUnprobed)
-                probe(bytes + at, 1, kind);
-            return kind;
-        }
-        const std::int32_t code = decode(bytes, size, at, &characterLength);
-        if (code < 0)
-            return kUnknown;
-        auto [entry, added] = m_other.try_emplace(code, kUnprobed);
-        if (added)
-            probe(bytes + at, characterLength, entry->second);
-        return entry->second;
-    }
-
-    struct Tokens
-    {
-        std::vector<std::pair<int, int>> spans;
-        static int add(void *context, int flags, const char *, int, int start, int end)
-        {
-            if (!(flags & FTS5_TOKEN_COLOCATED))
-                static_cast<Tokens *>(context)->spans.emplace_back(start, end);
-            return SQLITE_OK;
-        }
-    };
-
-    // The character's kind from the tokens of the character alone and between
-    // two a's; kUnknown when they fit no kind.
-    void probe(const unsigned char *character, int length, unsigned char &kind)
-    {
-        kind = kUnknown;
-        std::string alone(reinterpret_cast<const char *>(character), size_t(length));
-        const std::string between = 'a' + alone + 'a';
-        Tokens first;
-        Tokens second;
-        if (m_api->xTokenize(m_fts, alone.data(), length, &first, Tokens::add) != SQLITE_OK
-            || m_api->xTokenize(m_fts, between.data(), int(between.size()), &second, Tokens::add) != SQLITE_OK)
-            return;
-        const bool starts = first.spans == std::vector<std::pair<int, int>>{{0, length}};
-        const bool continues = second.spans == std::vector<std::pair<int, int>>{{0, length + 2}};
-        // Anything else, or a token that could start at a character unable
-        // to carry it on, is not a kind the splitter knows.
-        if ((!starts && !first.spans.empty())
-            || (!continues && second.spans != std::vector<std::pair<int, int>>{{0, 1}, {length + 1, length + 2}})
-            || (starts && !continues))
-            return;
-        kind = (starts ? kStarts : 0) | (continues ? kContinues : 0);
-    }
-
-    const Fts5ExtensionApi *m_api;
-    Fts5Context *m_fts;
-    std::array<unsigned char, 128> m_ascii{};
-    std::unordered_map<std::int32_t, unsigned char> m_other;
-};
-
 // The best window found so far, over the columns in order.
 struct BestWindow
 {
@@ -698,7 +531,7 @@ void snippetFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_cont
     spans.resize(size_t(std::max(columns, 0)));
     for (auto &column : spans)
         column.clear();
-    TokenSplitter splitter(api, fts);
+    FullTextTokenSplitter splitter(api, fts);
     int count = 0;
     int rc = api->xInstCount(fts, &count);
     for (int column = 0; rc == SQLITE_OK && column < columns; ++column) {
@@ -718,7 +551,7 @@ void snippetFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_cont
         // A NULL column has no text and no tokens. The scan ends the
         // tokenizer early with SQLITE_DONE, which some tokenizers pass on.
         if (text && textSize > 0
-            && splitter.split(text, textSize, &*scan, WindowScan::onToken) == TokenSplitter::Result::unknown) {
+            && splitter.split(text, textSize, &*scan, WindowScan::onToken) == FullTextTokenSplitter::Result::unknown) {
             best = before;
             spans[size_t(column)].clear();
             scan.emplace(matches, column, columnSize, tokens, text, textSize, best, spans[size_t(column)]);

@@ -205,15 +205,15 @@ TEST(FullTextFunctions, GiveTheBuiltInValuesRowByRow)
 // A long row of filler words with the query's words in one stretch of it and
 // sentence punctuation in another (fractions of the row), each word there
 // with the given chance.
-QString longRow(std::mt19937 &random, int words, double matchFrom, double matchTo, double matchChance,
-                double stopFrom, double stopTo, double stopChance)
+QString longRow(std::mt19937 &random, int words, double matchFrom, double matchTo, double matchChance, double stopFrom,
+                double stopTo, double stopChance)
 {
     // Composed and combining accents, a combining mark with nothing before
     // it, CJK, a character outside the BMP and a control character.
-    static const QStringList filler{QStringLiteral("alpha"),     QStringLiteral("beta"),      QStringLiteral("naïve"),
-                                    QStringLiteral("Ωmega"),     QStringLiteral("über"),      QStringLiteral("x1"),
-                                    QStringLiteral("cafe\u0301"), QStringLiteral("\u0301x"),  QStringLiteral("東京"),
-                                    QStringLiteral("a😀b"),      QStringLiteral("a\u0001b")};
+    static const QStringList filler{QStringLiteral("alpha"),      QStringLiteral("beta"),    QStringLiteral("naïve"),
+                                    QStringLiteral("Ωmega"),      QStringLiteral("über"),    QStringLiteral("x1"),
+                                    QStringLiteral("cafe\u0301"), QStringLiteral("\u0301x"), QStringLiteral("東京"),
+                                    QStringLiteral("a😀b"),        QStringLiteral("a\u0001b")};
     static const QStringList matches{QStringLiteral("budget"), QStringLiteral("review"), QStringLiteral("Résumé")};
     static const QStringList stops{QStringLiteral(". "), QStringLiteral(": "), QStringLiteral(".\n\n  "),
                                    QStringLiteral("."), QStringLiteral("...   ")};
@@ -272,14 +272,13 @@ TEST(FullTextFunctions, LongRowsGetTheBuiltInSnippetWhereverTheirBestWindowLies)
                                 QStringLiteral("%1 budget %1. budget %1"), QStringLiteral("%1 budget.budget %1 budget"),
                                 QStringLiteral("%1:\n\t budget %1 review budget %1 budget review")}) {
         const QString gap = QStringLiteral("alpha beta ").repeated(150).trimmed();
-        database.query(QStringLiteral("INSERT INTO t (rowid, a, b) VALUES (?, 'title', ?)"),
-                       {++row, text.arg(gap)});
+        database.query(QStringLiteral("INSERT INTO t (rowid, a, b) VALUES (?, 'title', ?)"), {++row, text.arg(gap)});
     }
     int compared = 0;
-    for (const QString &query : {QStringLiteral("\"budget\""), QStringLiteral("\"budget\" \"review\""),
-                                 QStringLiteral("\"resume\" OR \"review\""),
-                                 QStringLiteral("\"budget\" OR \"review\" OR \"resume\""),
-                                 QStringLiteral("\"budget review\" OR \"naive\"")}) {
+    for (const QString &query :
+         {QStringLiteral("\"budget\""), QStringLiteral("\"budget\" \"review\""),
+          QStringLiteral("\"resume\" OR \"review\""), QStringLiteral("\"budget\" OR \"review\" OR \"resume\""),
+          QStringLiteral("\"budget review\" OR \"naive\"")}) {
         for (const int column : {1, -1}) {
             for (const int tokens : {12, 1, 3, 64, 0}) {
                 const QString snippets = QStringLiteral("'[', ']', '…', %1, %2").arg(column).arg(tokens);
@@ -349,13 +348,12 @@ TEST(FullTextFunctions, SnippetsAreTheBuiltInOnesWhateverTheTokenizer)
             for (const int column : {1, -1}) {
                 for (const int tokens : {12, 3}) {
                     const QString snippets = QStringLiteral("'[', ']', '…', %1, %2").arg(column).arg(tokens);
-                    const auto rows = database.query(QLatin1String("SELECT rowid, snippet(") + table
-                                                         + QLatin1String(", ") + snippets
-                                                         + QLatin1String("), corvane_snippet(") + table
-                                                         + QLatin1String(", ") + snippets + QLatin1String(") FROM ")
-                                                         + table + QLatin1String(" WHERE ") + table
-                                                         + QLatin1String(" MATCH ?"),
-                                                     {query});
+                    const auto rows = database.query(
+                        QLatin1String("SELECT rowid, snippet(") + table + QLatin1String(", ") + snippets
+                            + QLatin1String("), corvane_snippet(") + table + QLatin1String(", ") + snippets
+                            + QLatin1String(") FROM ") + table + QLatin1String(" WHERE ") + table
+                            + QLatin1String(" MATCH ?"),
+                        {query});
                     for (const auto &row : rows) {
                         ASSERT_EQ(row[2], row[1]) << query.toStdString() << " row " << std::get<qint64>(row[0])
                                                   << " column " << column << " tokens " << tokens;
