@@ -1,13 +1,18 @@
 #include "Platform/SearchIndex/FullTextFunctions.h"
 
+#include "Platform/SearchIndex/FullTextTokenSplitter.h"
+#include "Platform/SearchIndex/FullTextWindowScan.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,47 +21,10 @@ namespace Corvane::FullTextFunctions {
 
 namespace {
 
-// One phrase match in a column: its phrase and first token.
-struct Instance
-{
-    int phrase = 0;
-    int offset = 0;
-};
+using FullTextSnippet::BestWindow;
+using FullTextSnippet::ColumnInstances;
+using FullTextSnippet::WindowScan;
 
-// The first token of each sentence of a text (the first token, and every
-// token that follows a '.' or ':' and white space), and where each token lies
-// in the text, so that marking the chosen passage needs no second pass of the
-// tokenizer.
-struct SentenceFinder
-{
-    const char *text = nullptr;
-    int position = 0;
-    std::vector<int> firsts;
-    std::vector<std::pair<int, int>> spans;
-
-    static int onToken(void *context, int flags, const char *, int, int start, int end)
-    {
-        auto *finder = static_cast<SentenceFinder *>(context);
-        if (flags & FTS5_TOKEN_COLOCATED)
-            return SQLITE_OK;
-        if (finder->position == 0) {
-            finder->firsts.push_back(0);
-        } else {
-            int i = start - 1;
-            char c = 0;
-            for (; i >= 0; --i) {
-                c = finder->text[i];
-                if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-                    break;
-            }
-            if (i != start - 1 && (c == '.' || c == ':'))
-                finder->firsts.push_back(finder->position);
-        }
-        finder->spans.emplace_back(start, end);
-        ++finder->position;
-        return SQLITE_OK;
-    }
-};
 
 // Walks the matches of one column with overlapping ones merged into one.
 struct MergedInstances
@@ -180,65 +148,6 @@ std::string textOf(sqlite3_value *value)
     return text ? std::string(text) : std::string();
 }
 
-// The matches of one column, in the order FTS5 lists them.
-struct ColumnInstances
-{
-    std::vector<Instance> all;
-    // Offsets of each phrase's matches, ascending.
-    std::vector<std::vector<int>> byPhrase;
-    std::vector<int> phraseSizes;
-    bool sorted = true;
-};
-
-// The score of the window [first, first + tokens): 1000 for each phrase it
-// holds, 1 for each further match; `adjusted` (when given) the window moved to
-// centre its matches, kept inside the column.
-int scoreWindow(const ColumnInstances &column, int columnSize, int first, int tokens, int *adjusted)
-{
-    const sqlite3_int64 end = sqlite3_int64(first) + tokens;
-    int score = 0;
-    int firstMatch = -1;
-    int lastMatch = 0;
-    if (column.sorted) {
-        const auto begin = std::lower_bound(column.all.begin(), column.all.end(), first,
-                                            [](const Instance &i, sqlite3_int64 v) { return i.offset < v; });
-        const auto stop = std::lower_bound(begin, column.all.end(), end,
-                                           [](const Instance &i, sqlite3_int64 v) { return i.offset < v; });
-        if (begin != stop) {
-            int distinct = 0;
-            for (const auto &offsets : column.byPhrase) {
-                const auto hit = std::lower_bound(offsets.begin(), offsets.end(), first);
-                if (hit != offsets.end() && *hit < end)
-                    ++distinct;
-            }
-            score = distinct * 1000 + int(stop - begin) - distinct;
-            firstMatch = begin->offset;
-            const auto &last = *(stop - 1);
-            lastMatch = last.offset + column.phraseSizes[size_t(last.phrase)];
-        }
-    } else {
-        std::vector<bool> seen(column.byPhrase.size(), false);
-        for (const auto &instance : column.all) {
-            if (instance.offset >= first && instance.offset < end) {
-                score += seen[size_t(instance.phrase)] ? 1 : 1000;
-                seen[size_t(instance.phrase)] = true;
-                if (firstMatch < 0)
-                    firstMatch = instance.offset;
-                lastMatch = instance.offset + column.phraseSizes[size_t(instance.phrase)];
-            }
-        }
-    }
-    if (adjusted) {
-        sqlite3_int64 start = firstMatch - (sqlite3_int64(tokens) - (sqlite3_int64(lastMatch) - firstMatch)) / 2;
-        if (start + tokens > columnSize)
-            start = columnSize - tokens;
-        if (start < 0)
-            start = 0;
-        *adjusted = int(start);
-    }
-    return score;
-}
-
 // A match past the end of its column, or of a phrase the query does not have,
 // comes from a damaged index: SQLITE_CORRUPT_VTAB, as snippet() answers.
 int columnInstances(const Fts5ExtensionApi *api, Fts5Context *fts, int column, int columnSize, int count,
@@ -267,6 +176,9 @@ int columnInstances(const Fts5ExtensionApi *api, Fts5Context *fts, int column, i
     return SQLITE_OK;
 }
 
+
+
+
 void snippetFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result, int argumentCount,
                      sqlite3_value **arguments)
 {
@@ -281,67 +193,49 @@ void snippetFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_cont
     const int tokens = sqlite3_value_int(arguments[4]);
     const int columns = api->xColumnCount(fts);
 
-    int bestColumn = wantedColumn >= 0 ? wantedColumn : 0;
-    int bestStart = 0;
-    int bestScore = 0;
-    int bestColumnSize = 0;
+    BestWindow best;
+    best.column = wantedColumn >= 0 ? wantedColumn : 0;
     // Kept from row to row: a long row's spans are large, and allocating them
     // anew for each row costs more than finding them.
     thread_local std::vector<std::vector<std::pair<int, int>>> spans;
     spans.resize(size_t(std::max(columns, 0)));
     for (auto &column : spans)
         column.clear();
+    FullTextTokenSplitter splitter(api, fts);
     int count = 0;
     int rc = api->xInstCount(fts, &count);
     for (int column = 0; rc == SQLITE_OK && column < columns; ++column) {
         if (wantedColumn >= 0 && wantedColumn != column)
             continue;
-        SentenceFinder sentences;
-        sentences.spans = std::move(spans[size_t(column)]);
+        const char *text = nullptr;
         int textSize = 0;
-        if ((rc = api->xColumnText(fts, column, &sentences.text, &textSize)) != SQLITE_OK)
-            break;
-        // A NULL column has no text and no tokens.
-        if (sentences.text && textSize > 0
-            && (rc = api->xTokenize(fts, sentences.text, textSize, &sentences, SentenceFinder::onToken)) != SQLITE_OK)
-            break;
         int columnSize = 0;
-        if ((rc = api->xColumnSize(fts, column, &columnSize)) != SQLITE_OK)
-            break;
-        spans[size_t(column)] = std::move(sentences.spans);
         ColumnInstances matches;
-        if ((rc = columnInstances(api, fts, column, columnSize, count, matches)) != SQLITE_OK)
+        if ((rc = api->xColumnText(fts, column, &text, &textSize)) != SQLITE_OK
+            || (rc = api->xColumnSize(fts, column, &columnSize)) != SQLITE_OK
+            || (rc = columnInstances(api, fts, column, columnSize, count, matches)) != SQLITE_OK)
             break;
-        const auto &firsts = sentences.firsts;
-        size_t sentence = 0;
-        for (const auto &instance : matches.all) {
-            int adjusted = 0;
-            if (const int score = scoreWindow(matches, columnSize, instance.offset, tokens, &adjusted);
-                score > bestScore) {
-                bestScore = score;
-                bestColumn = column;
-                bestStart = adjusted;
-                bestColumnSize = columnSize;
-            }
-            if (firsts.empty() || columnSize <= tokens)
-                continue;
-            // The sentence the match is in, starting at its first token.
-            if (!matches.sorted)
-                sentence = 0;
-            while (sentence + 1 < firsts.size() && firsts[sentence + 1] <= instance.offset)
-                ++sentence;
-            if (firsts[sentence] < instance.offset) {
-                const int score = scoreWindow(matches, columnSize, firsts[sentence], tokens, nullptr)
-                    + (firsts[sentence] == 0 ? 120 : 100);
-                if (score > bestScore) {
-                    bestScore = score;
-                    bestColumn = column;
-                    bestStart = firsts[sentence];
-                    bestColumnSize = columnSize;
-                }
-            }
+        const BestWindow before = best;
+        std::optional<WindowScan> scan;
+        scan.emplace(matches, column, columnSize, tokens, text, textSize, best, spans[size_t(column)]);
+        // A NULL column has no text and no tokens. The scan ends the
+        // tokenizer early with SQLITE_DONE, which some tokenizers pass on.
+        if (text && textSize > 0
+            && splitter.split(text, textSize, &*scan, WindowScan::onToken) == FullTextTokenSplitter::Result::unknown) {
+            best = before;
+            spans[size_t(column)].clear();
+            scan.emplace(matches, column, columnSize, tokens, text, textSize, best, spans[size_t(column)]);
+            rc = api->xTokenize(fts, text, textSize, &*scan, WindowScan::onToken);
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+            if (rc != SQLITE_OK)
+                break;
         }
+        scan->finish();
     }
+    const int bestColumn = best.column;
+    const int bestStart = best.start;
+    int bestColumnSize = best.columnSize;
 
     Highlighter highlighter;
     if (rc == SQLITE_OK)
@@ -432,6 +326,22 @@ int bm25Query(const Fts5ExtensionApi *api, Fts5Context *fts, Bm25Query **out)
     return rc;
 }
 
+// How many varints end in [at, end): the bytes without the high bit, eight
+// at a time.
+sqlite3_int64 varintEnds(const unsigned char *at, const unsigned char *end)
+{
+    sqlite3_int64 count = 0;
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        // The high bits, cleared where set, moved down and summed by one product.
+        count += sqlite3_int64((((~word & 0x8080808080808080ULL) >> 7) * 0x0101010101010101ULL) >> 56);
+    }
+    for (; at < end; ++at)
+        count += (*at & 0x80) ? 0 : 1;
+    return count;
+}
+
 // The weighted number of matches a phrase iterator has left, the one it
 // stands on (in `column`) included. A common word holds hundreds of
 // positions in a long row, and stepping through them one xPhraseNext() call
@@ -459,27 +369,32 @@ double weightedPositions(const Fts5PhraseIter &iterator, int column, const std::
     const unsigned char *at = iterator.a;
     const unsigned char *const end = iterator.b;
     while (at < end) {
-        if (*at == 0x01) {
-            // Another column: its number follows as a varint.
-            add(weight, matches);
-            matches = 0;
-            ++at;
-            sqlite3_int64 next = 0;
-            while (at < end) {
-                const unsigned char byte = *at++;
-                next = (next << 7) | (byte & 0x7f);
-                if (!(byte & 0x80) || next > INT_MAX)
-                    break;
-            }
-            weight = weightOf(next);
-            // The position after a column number is that column's first.
-            if (at == end)
+        // The next column switch: a 1 where a varint starts, at `at` or
+        // after a byte that ends one.
+        const unsigned char *marker = at;
+        while ((marker = static_cast<const unsigned char *>(std::memchr(marker, 0x01, size_t(end - marker))))
+               && marker != at && (marker[-1] & 0x80))
+            ++marker;
+        const unsigned char *const stop = marker ? marker : end;
+        // One position per varint, counted by the bytes that end one; a
+        // varint the list cuts short counts too.
+        matches += varintEnds(at, stop);
+        if (!marker) {
+            matches += (end[-1] & 0x80) ? 1 : 0;
+            break;
+        }
+        // Another column: its number follows as a varint.
+        add(weight, matches);
+        matches = 0;
+        at = marker + 1;
+        sqlite3_int64 next = 0;
+        while (at < end) {
+            const unsigned char byte = *at++;
+            next = (next << 7) | (byte & 0x7f);
+            if (!(byte & 0x80) || next > INT_MAX)
                 break;
         }
-        // Past one position's varint.
-        while (at < end && (*at++ & 0x80)) {
-        }
-        ++matches;
+        weight = weightOf(next);
     }
     add(weight, matches);
     return frequency;
@@ -493,7 +408,9 @@ void bm25Function(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context
     Bm25Query *query = nullptr;
     int rc = bm25Query(api, fts, &query);
     const int columns = api->xColumnCount(fts);
-    std::vector<double> weights(size_t(columns), 1.0);
+    // Kept from row to row: the ranking calls this once for every match.
+    thread_local std::vector<double> weights;
+    weights.assign(size_t(std::max(columns, 0)), 1.0);
     for (int c = 0; c < columns && c < argumentCount; ++c)
         weights[size_t(c)] = sqlite3_value_double(arguments[c]);
     for (size_t p = 0; rc == SQLITE_OK && p < query->frequency.size(); ++p) {

@@ -9,9 +9,13 @@
 // same rules. snippet() scores a window at every match by walking every match
 // of the row again, which is quadratic in the matches of a row: a long
 // transcript holds a common word hundreds of times, and one snippet then
-// takes longer than ranking the whole library. This one finds the matches of
-// each window by binary search over the row's matches, sorted as FTS5 lists
-// them.
+// takes longer than ranking the whole library. This one scores the windows at
+// the matches in one sliding pass over the row's matches, sorted as FTS5
+// lists them, and reads the row's tokens only as far as the choice needs
+// (snippet() tokenizes the whole row to find its sentences).
+//
+// "corvane_bm25" gives bm25()'s value to the last bit, counting a phrase's
+// matches from its position list instead of one xPhraseNext() call a match.
 
 struct sqlite3;
 

@@ -202,6 +202,170 @@ TEST(FullTextFunctions, GiveTheBuiltInValuesRowByRow)
     EXPECT_GT(compared, 1000);
 }
 
+// A long row of filler words with the query's words in one stretch of it and
+// sentence punctuation in another (fractions of the row), each word there
+// with the given chance.
+QString longRow(std::mt19937 &random, int words, double matchFrom, double matchTo, double matchChance, double stopFrom,
+                double stopTo, double stopChance)
+{
+    // Composed and combining accents, a combining mark with nothing before
+    // it, CJK, a character outside the BMP and a control character.
+    static const QStringList filler{QStringLiteral("alpha"),      QStringLiteral("beta"),    QStringLiteral("naïve"),
+                                    QStringLiteral("Ωmega"),      QStringLiteral("über"),    QStringLiteral("x1"),
+                                    QStringLiteral("cafe\u0301"), QStringLiteral("\u0301x"), QStringLiteral("東京"),
+                                    QStringLiteral("a😀b"),        QStringLiteral("a\u0001b")};
+    static const QStringList matches{QStringLiteral("budget"), QStringLiteral("review"), QStringLiteral("Résumé")};
+    static const QStringList stops{QStringLiteral(". "), QStringLiteral(": "), QStringLiteral(".\n\n  "),
+                                   QStringLiteral("."), QStringLiteral("...   ")};
+    static const QStringList spaces{QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral(", "),
+                                    QStringLiteral(" - ")};
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    QString text;
+    for (int i = 0; i < words; ++i) {
+        const double at = double(i) / words;
+        const bool match = at >= matchFrom && at < matchTo && chance(random) < matchChance;
+        text += match ? matches[int(random() % matches.size())] : filler[int(random() % filler.size())];
+        const bool stop = at >= stopFrom && at < stopTo && chance(random) < stopChance;
+        text += stop ? stops[int(random() % stops.size())] : spaces[int(random() % spaces.size())];
+    }
+    return text;
+}
+
+// Long rows whose best window lies early, late or at the very end, with
+// sentence punctuation throughout, only before or only after the matches, or
+// none: the window and its marks are those of snippet() in every one, ties
+// still go to the earlier window, and the ranking is bm25()'s.
+TEST(FullTextFunctions, LongRowsGetTheBuiltInSnippetWhereverTheirBestWindowLies)
+{
+    SqliteDatabase database(QString(), SqliteDatabase::OpenMode::memory);
+    database.execute(QStringLiteral("CREATE VIRTUAL TABLE t USING fts5(a, b, tokenize = 'unicode61 "
+                                    "remove_diacritics 2')"));
+    ASSERT_TRUE(FullTextFunctions::ensureRegistered(database.handle()));
+    const struct
+    {
+        double matchFrom, matchTo, matchChance, stopFrom, stopTo, stopChance;
+    } shapes[] = {
+        {0.0, 1.0, 0.002, 0.0, 0.0, 0.0},  // a few matches anywhere, no sentences
+        {0.0, 0.05, 0.05, 0.0, 0.0, 0.0},  // matches early only
+        {0.9, 1.0, 0.05, 0.0, 0.0, 0.0},   // matches late only
+        {0.0, 1.0, 0.08, 0.0, 0.0, 0.0},   // a common word: hundreds of matches
+        {0.0, 1.0, 0.08, 0.0, 1.0, 0.1},   // and sentences throughout
+        {0.0, 1.0, 0.002, 0.0, 1.0, 0.05}, // a few matches in many sentences
+        {0.8, 1.0, 0.02, 0.0, 0.1, 0.2},   // sentences early, matches late
+        {0.0, 0.2, 0.02, 0.9, 1.0, 0.2},   // matches early, sentences late
+        {0.5, 0.6, 0.3, 0.4, 0.6, 0.3},    // both in the middle, densely
+        {0.999, 1.0, 1.0, 0.0, 1.0, 0.01}, // the last word a match
+    };
+    std::mt19937 random(23);
+    qint64 row = 0;
+    for (const auto &shape : shapes) {
+        for (int words : {200, 3000}) {
+            for (int copy = 0; copy < 3; ++copy)
+                database.query(QStringLiteral("INSERT INTO t (rowid, a, b) VALUES (?, ?, ?)"),
+                               {++row, longRow(random, 20, 0.0, 1.0, 0.1, 0.0, 1.0, 0.1),
+                                longRow(random, words, shape.matchFrom, shape.matchTo, shape.matchChance,
+                                        shape.stopFrom, shape.stopTo, shape.stopChance)});
+        }
+    }
+    // Equal windows far apart, with and without a sentence start before the first.
+    for (const QString &text : {QStringLiteral("%1 budget %1 budget %1"), QStringLiteral("%1. budget %1 budget %1"),
+                                QStringLiteral("%1 budget %1. budget %1"), QStringLiteral("%1 budget.budget %1 budget"),
+                                QStringLiteral("%1:\n\t budget %1 review budget %1 budget review")}) {
+        const QString gap = QStringLiteral("alpha beta ").repeated(150).trimmed();
+        database.query(QStringLiteral("INSERT INTO t (rowid, a, b) VALUES (?, 'title', ?)"), {++row, text.arg(gap)});
+    }
+    int compared = 0;
+    for (const QString &query :
+         {QStringLiteral("\"budget\""), QStringLiteral("\"budget\" \"review\""),
+          QStringLiteral("\"resume\" OR \"review\""), QStringLiteral("\"budget\" OR \"review\" OR \"resume\""),
+          QStringLiteral("\"budget review\" OR \"naive\"")}) {
+        for (const int column : {1, -1}) {
+            for (const int tokens : {12, 1, 3, 64, 0}) {
+                const QString snippets = QStringLiteral("'[', ']', '…', %1, %2").arg(column).arg(tokens);
+                const auto rows = database.query(QLatin1String("SELECT rowid, snippet(t, ") + snippets
+                                                     + QLatin1String("), corvane_snippet(t, ") + snippets
+                                                     + QLatin1String(") FROM t WHERE t MATCH ?"),
+                                                 {query});
+                for (const auto &row : rows) {
+                    ASSERT_EQ(row[2], row[1]) << query.toStdString() << " row " << std::get<qint64>(row[0])
+                                              << " column " << column << " tokens " << tokens;
+                    ++compared;
+                }
+            }
+        }
+        // Matches far apart: positions of several bytes, some ending in the
+        // byte that otherwise switches columns.
+        for (const auto &row : database.query(QStringLiteral("SELECT bm25(t), corvane_bm25(t), bm25(t, 0.3, 1.7), "
+                                                             "corvane_bm25(t, 0.3, 1.7) FROM t WHERE t MATCH ?"),
+                                              {query})) {
+            for (int pair : {0, 2}) {
+                const double builtIn = std::get<double>(row[size_t(pair)]);
+                const double ours = std::get<double>(row[size_t(pair + 1)]);
+                EXPECT_EQ(std::memcmp(&builtIn, &ours, sizeof builtIn), 0) << builtIn << " " << ours;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+// The snippet's own splitting of a row into tokens against the tokenizers
+// and options a table may have; those it cannot vouch for (trigram's
+// overlapping tokens) get the tokenizer itself.
+TEST(FullTextFunctions, SnippetsAreTheBuiltInOnesWhateverTheTokenizer)
+{
+    SqliteDatabase database(QString(), SqliteDatabase::OpenMode::memory);
+    ASSERT_TRUE(FullTextFunctions::ensureRegistered(database.handle()));
+    const QString tokenizers[] = {
+        QStringLiteral("unicode61"),
+        QStringLiteral("unicode61 remove_diacritics 0"),
+        QStringLiteral("unicode61 remove_diacritics 1"),
+        QStringLiteral("unicode61 tokenchars '-.'"),
+        QStringLiteral("unicode61 separators 'xé'"),
+        QStringLiteral("unicode61 categories 'L* N* Co Mn'"),
+        QStringLiteral("ascii"),
+        QStringLiteral("porter unicode61 remove_diacritics 2"),
+        QStringLiteral("trigram"),
+    };
+    std::mt19937 random(31);
+    int compared = 0;
+    for (size_t i = 0; i < std::size(tokenizers); ++i) {
+        SCOPED_TRACE(tokenizers[i].toStdString());
+        const QString table = QStringLiteral("t%1").arg(i);
+        database.execute(QLatin1String("CREATE VIRTUAL TABLE ") + table
+                         + QLatin1String(" USING fts5(a, b, tokenize = \"") + tokenizers[i] + QLatin1String("\")"));
+        for (qint64 row = 1; row <= 12; ++row)
+            database.query(QLatin1String("INSERT INTO ") + table + QLatin1String(" (rowid, a, b) VALUES (?, ?, ?)"),
+                           {row, longRow(random, 10, 0.0, 1.0, 0.1, 0.0, 1.0, 0.1),
+                            longRow(random, row % 2 ? 40 : 1500, 0.0, 1.0, 0.01, 0.0, row % 3 ? 1.0 : 0.0, 0.05)});
+        // Bytes that are not well-formed UTF-8: a stray continuation after a
+        // character, an overlong form, a surrogate, a lone continuation, past
+        // the last code point, a lead byte cut off at the end.
+        database.execute(QLatin1String("INSERT INTO ") + table
+                         + QLatin1String(" (rowid, a, b) VALUES (13, 'x', CAST(x'62756467657420C3A9A920C08020EDA08020"
+                                         "802072657669657720F4908080206275646765742E20627564676574C3' AS TEXT))"));
+        for (const QString &query : {QStringLiteral("\"budget\""), QStringLiteral("\"budget\" \"review\""),
+                                     QStringLiteral("\"review\" OR \"alpha\"")}) {
+            for (const int column : {1, -1}) {
+                for (const int tokens : {12, 3}) {
+                    const QString snippets = QStringLiteral("'[', ']', '…', %1, %2").arg(column).arg(tokens);
+                    const auto rows = database.query(
+                        QLatin1String("SELECT rowid, snippet(") + table + QLatin1String(", ") + snippets
+                            + QLatin1String("), corvane_snippet(") + table + QLatin1String(", ") + snippets
+                            + QLatin1String(") FROM ") + table + QLatin1String(" WHERE ") + table
+                            + QLatin1String(" MATCH ?"),
+                        {query});
+                    for (const auto &row : rows) {
+                        ASSERT_EQ(row[2], row[1]) << query.toStdString() << " row " << std::get<qint64>(row[0])
+                                                  << " column " << column << " tokens " << tokens;
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 500);
+}
+
 // A row whose stored token counts disagree with its index (a damaged file):
 // both snippet functions refuse it with an error instead of reading past the
 // row, and the ranking still answers.
