@@ -27,23 +27,6 @@ double SpeechAudioChunker::Chunk::offsetSeconds() const
     return double(offsetSamples) / SpeechPipeline::sampleRate;
 }
 
-std::int64_t SpeechAudioChunker::Chunk::streamSample(std::int64_t at) const
-{
-    const auto after = std::upper_bound(joins.begin(), joins.end(), at,
-                                        [](std::int64_t value, const Join &join) { return value < join.chunkSample; });
-    if (after == joins.begin())
-        return offsetSamples + at;
-    const Join &join = *std::prev(after);
-    return join.streamSample + (at - join.chunkSample);
-}
-
-double SpeechAudioChunker::Chunk::streamSeconds(double seconds) const
-{
-    const auto at = std::int64_t(std::llround(seconds * SpeechPipeline::sampleRate));
-    // Whole samples, then the fraction between them as it was.
-    return (double(streamSample(at)) + (seconds * SpeechPipeline::sampleRate - double(at))) / SpeechPipeline::sampleRate;
-}
-
 SpeechAudioChunker::SpeechAudioChunker(Settings settings, Sink sink)
     : m_settings(settings)
     , m_sink(std::move(sink))
@@ -53,63 +36,11 @@ SpeechAudioChunker::SpeechAudioChunker(Settings settings, Sink sink)
     , m_marginFrames(std::min(
           std::size_t(std::lround(std::max(0.0, settings.marginSeconds) * SpeechPipeline::sampleRate / kFrame)),
           m_maxSamples / kFrame / 4))
-    , m_pauseHead(secondsToSamples(settings.longestPauseSeconds / 2))
 {
     m_buffer.reserve(m_maxSamples);
 }
 
 void SpeechAudioChunker::push(std::span<const float> samples)
-{
-    if (m_pauseHead == 0) {
-        append(samples);
-        return;
-    }
-    while (!samples.empty()) {
-        const std::size_t take = std::min(kFrame - m_frame.size(), samples.size());
-        m_frame.insert(m_frame.end(), samples.begin(), samples.begin() + std::ptrdiff_t(take));
-        samples = samples.subspan(take);
-        if (m_frame.size() == kFrame) {
-            takeFrame(m_frame);
-            m_frame.clear();
-        }
-    }
-}
-
-void SpeechAudioChunker::takeFrame(std::span<const float> frame)
-{
-    const std::vector<float> energy = SpeechVoiceActivity::relativeEnergy(frame);
-    const bool voiced = !energy.empty() && energy.front() > m_settings.voiceThreshold;
-    if (voiced || !m_heardVoice) {
-        // Silence before the first voice is the buffer's to drop.
-        if (voiced) {
-            if (m_dropping)
-                m_joins.push_back({m_bufferStart + std::int64_t(m_buffer.size()),
-                                   m_streamAt - std::int64_t(m_heldSilence.size())});
-            append(m_heldSilence);
-            m_heldSilence.clear();
-            m_dropping = false;
-            m_silentSamples = 0;
-            m_heardVoice = true;
-        }
-        append(frame);
-        m_streamAt += std::int64_t(frame.size());
-        return;
-    }
-    // A pause: its first part goes on at once, its latest part waits; what
-    // falls out between them is dropped.
-    const std::size_t head = m_silentSamples < m_pauseHead ? std::min(m_pauseHead - m_silentSamples, frame.size()) : 0;
-    append(frame.first(head));
-    m_heldSilence.insert(m_heldSilence.end(), frame.begin() + std::ptrdiff_t(head), frame.end());
-    if (m_heldSilence.size() > m_pauseHead) {
-        m_heldSilence.erase(m_heldSilence.begin(),
-                            m_heldSilence.begin() + std::ptrdiff_t(m_heldSilence.size() - m_pauseHead));
-        m_dropping = true;
-    }
-    m_silentSamples += frame.size();
-    m_streamAt += std::int64_t(frame.size());
-}
-
-void SpeechAudioChunker::append(std::span<const float> samples)
 {
     // Fill up to one window at a time, so a large push never makes the
     // buffer larger than a window.
@@ -125,31 +56,7 @@ void SpeechAudioChunker::append(std::span<const float> samples)
 
 void SpeechAudioChunker::finish()
 {
-    // What is held of a pause at the end leads into nothing.
-    if (!m_frame.empty())
-        takeFrame(m_frame);
-    m_frame.clear();
-    m_heldSilence.clear();
     cut(true);
-}
-
-std::int64_t SpeechAudioChunker::streamOf(std::int64_t kept) const
-{
-    const auto after = std::upper_bound(m_joins.begin(), m_joins.end(), kept,
-                                        [](std::int64_t value, const Mark &mark) { return value < mark.kept; });
-    const Mark &mark = *std::prev(after);
-    return mark.stream + (kept - mark.kept);
-}
-
-SpeechAudioChunker::Chunk SpeechAudioChunker::chunkOf(std::size_t end) const
-{
-    Chunk chunk{streamOf(m_bufferStart), std::vector<float>(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(end)),
-                {}};
-    const std::int64_t last = m_bufferStart + std::int64_t(end);
-    for (const Mark &mark : m_joins)
-        if (mark.kept > m_bufferStart && mark.kept < last)
-            chunk.joins.push_back({mark.kept - m_bufferStart, mark.stream});
-    return chunk;
 }
 
 std::size_t SpeechAudioChunker::voicedEnd(const std::vector<bool> &voiced, std::size_t endFrame) const
@@ -166,11 +73,6 @@ void SpeechAudioChunker::cut(bool final)
         count = std::min(count, m_buffer.size());
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(count));
         m_bufferStart += std::int64_t(count);
-        // Only the join that maps the buffer's start is still needed.
-        const auto firstNeeded = std::prev(std::upper_bound(
-            m_joins.begin(), m_joins.end(), m_bufferStart,
-            [](std::int64_t value, const Mark &mark) { return value < mark.kept; }));
-        m_joins.erase(m_joins.begin(), firstNeeded);
     };
 
     while (!m_buffer.empty() && (final || m_buffer.size() >= m_maxSamples)) {
@@ -196,7 +98,7 @@ void SpeechAudioChunker::cut(bool final)
         // The buffer now starts at speech (within the margin).
         if (final && m_buffer.size() <= m_maxSamples) {
             const std::size_t end = voicedEnd(voiced, voiced.size());
-            m_sink(chunkOf(end));
+            m_sink(Chunk{m_bufferStart, std::vector<float>(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(end))});
             drop(m_buffer.size());
             return;
         }
@@ -229,7 +131,7 @@ void SpeechAudioChunker::cut(bool final)
         }
         const std::size_t split = std::min(at * kFrame + kFrame / 2, m_maxSamples);
         const std::size_t end = std::min(voicedEnd(voiced, at + 1), split);
-        m_sink(chunkOf(end));
+        m_sink(Chunk{m_bufferStart, std::vector<float>(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(end))});
         drop(split);
     }
 }

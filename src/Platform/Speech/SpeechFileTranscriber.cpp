@@ -183,11 +183,11 @@ private:
                 decoded = m_pipeline.transcribe(item.chunk.samples, m_options, m_onProgress, stop, state.get(),
                                                 m_split.threadsPerWorker);
                 item.chunk.samples = {};
-                // Times in the file, across the pauses the chunker shortened.
+                const auto offset = float(item.chunk.offsetSeconds());
                 for (SpeechResult &result : decoded) {
                     for (SpeechSegment &segment : result.segments) {
-                        segment.startSeconds = float(item.chunk.streamSeconds(segment.startSeconds));
-                        segment.endSeconds = float(item.chunk.streamSeconds(segment.endSeconds));
+                        segment.startSeconds += offset;
+                        segment.endSeconds += offset;
                     }
                 }
             } catch (...) {

@@ -14,8 +14,7 @@ namespace Corvane {
 // worker thread.
 //
 // With voice-activity chunking (the pipeline's default), the file is decoded
-// block by block and cut at pauses, long pauses shortened so that a window
-// holds speech (SpeechAudioChunker); the chunks are
+// block by block and cut at pauses (SpeechAudioChunker); the chunks are
 // decoded at the same time by the workers of the pipeline's workSplit(), each
 // with its own decoding state of the one loaded model and the split's
 // threads. At most one chunk per worker waits in memory, so memory is bounded

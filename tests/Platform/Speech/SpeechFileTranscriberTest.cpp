@@ -100,10 +100,8 @@ TEST_F(SpeechFileTranscriberTest, ChunksDecodeInParallelAndMergeInTimeOrderWithF
 {
     ASSERT_FALSE(s_model.isEmpty());
     // Speech at 1 s, at 45 s after a long silence, and 35 s of speech from
-    // 79 s after another. The chunker shortens both silences to a second, so
-    // the first window holds the first two stretches and 20 s of the third,
-    // and the second chunk starts there, at 98.65 s in the file. Chunks
-    // start 0.3 s before their speech (or where the previous one was cut).
+    // 79 s that needs two chunks. Chunks start 0.3 s before their speech (or
+    // where the previous one was cut).
     const QString path = wav({{1, false}, {4, true}, {40, false}, {4, true}, {30, false}, {35, true}, {2, false}});
     ASSERT_FALSE(path.isEmpty());
 
@@ -117,8 +115,8 @@ TEST_F(SpeechFileTranscriberTest, ChunksDecodeInParallelAndMergeInTimeOrderWithF
     const Case cases[] = {
         // One 30-second window after the other over the whole file.
         {"one pass", 1, false, {0, 30, 60, 90}},
-        {"chunks, one worker", 1, true, {0.7f, 98.65f}},
-        {"chunks, three workers", 3, true, {0.7f, 98.65f}},
+        {"chunks, one worker", 1, true, {0.7f, 44.7f, 78.7f, 108.65f}},
+        {"chunks, three workers", 3, true, {0.7f, 44.7f, 78.7f, 108.65f}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
