@@ -85,8 +85,7 @@ CpuRestriction::CpuRestriction(int count)
         const auto b = second.find(cpu);
         byLoad.emplace_back(a != first.end() && b != second.end() ? b->second - a->second : 0, cpu);
     }
-    std::stable_sort(byLoad.begin(), byLoad.end(),
-                     [](const auto &x, const auto &y) { return x.first < y.first; });
+    std::stable_sort(byLoad.begin(), byLoad.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
     for (int i = 0; i < count; ++i)
         m_cpus.push_back(byLoad[std::size_t(i)].second);
     std::sort(m_cpus.begin(), m_cpus.end());
@@ -110,9 +109,11 @@ QString CpuRestriction::describe() const
         std::size_t j = i;
         while (j + 1 < m_cpus.size() && m_cpus[j + 1] == m_cpus[j] + 1)
             ++j;
-        parts << (j > i + 1 ? QStringLiteral("%1-%2").arg(m_cpus[i]).arg(m_cpus[j])
-                            : j == i + 1 ? QStringLiteral("%1,%2").arg(m_cpus[i]).arg(m_cpus[j])
-                                         : QString::number(m_cpus[i]));
+        if (j > i + 1)
+            parts << QStringLiteral("%1-%2").arg(m_cpus[i]).arg(m_cpus[j]);
+        else
+            for (std::size_t k = i; k <= j; ++k)
+                parts << QString::number(m_cpus[k]);
         i = j + 1;
     }
     return parts.join(QLatin1Char(','));

@@ -107,7 +107,7 @@ private:
         std::size_t worker = 0;
         double audioSeconds = 0;
         double fromSeconds = 0; // the chunk's place in the file
-        double queued = 0; // seconds from the run's start
+        double queued = 0;      // seconds from the run's start
         double started = 0;
         double stateSeconds = 0; // making the worker's state, before its first chunk
         double finished = 0;
