@@ -27,11 +27,12 @@
 // Run the program under `taskset -c 0,1` to see the split of a two-core
 // machine (the tool then gets the same two cores).
 //
-// BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses takes turns between the
-// engine's default split and the tool, both at the same thread budget and at
-// the tool's fastest thread count here, and prints the ratios pair by pair
-// (median, min–max, n) with the load: the figures to quote on a shared
-// machine.
+// BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses holds itself to eight
+// cores, then to two, of however many the machine has, and there takes
+// turns between the engine's default split for those cores and the tool at
+// its fastest thread count on them (and at the split's thread budget), and
+// prints the ratios pair by pair (median, min–max, n) with the load: the
+// figures to quote on a shared machine.
 
 #include "Platform/Speech/SpeechPipeline.h"
 #include "Platform/Speech/SpeechWorkSplit.h"
@@ -39,6 +40,7 @@
 #include "support/RunTask.h"
 #include "support/WhisperTestModel.h"
 
+#include "CpuRestriction.h"
 #include "PairedRuns.h"
 
 #include <benchmark/benchmark.h>
@@ -304,12 +306,15 @@ void BM_WhisperCli_TenMinutesWithPauses(benchmark::State &state)
 }
 
 
-// The default split against the tool in the same run, in turn (engine, tool
-// at the same thread budget, tool at its fastest setting), so that both see
-// the same load: the ratios pair by pair with median, min–max and n. The
-// tool's fastest thread count is found first, one run each of 2, 4, 8 and
-// all cores (those the machine has; one thread is never its fastest on more
-// than one core, and a run of it takes minutes).
+// The default split against the tool on a given number of cores (the
+// process and the tool it starts are held to that many of the least busy
+// CPUs, CpuRestriction), in turn (engine, tool at its fastest setting there,
+// tool at the split's thread budget when that differs), so that both see the
+// same load: the ratios pair by pair with median, min–max and n, and the
+// load. The tool's fastest thread count on those cores is found first, one
+// run each over its sensible counts (2, 4, 6, 8 and all cores, those there
+// are; 1 only on two cores or fewer, where it may win, as a run of it takes
+// minutes).
 void BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses(benchmark::State &state)
 {
     auto &in = inputs();
@@ -319,13 +324,22 @@ void BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses(benchmark::State &state)
                                   : "inputs could not be made");
         return;
     }
+    const int wanted = int(state.range(0));
+    const Bench::CpuRestriction restriction(wanted);
+    if (!restriction.ok()) {
+        state.SkipWithError("this process may not run on that many CPUs");
+        return;
+    }
     const int cores = QThread::idealThreadCount();
+    std::printf("== on %d cores (CPUs %s; the engine sees %d), load averages %s\n", wanted,
+                qPrintable(restriction.describe()), cores, qPrintable(Bench::loadAverages()));
     const auto cli = [&](int threads) {
         return secondsOf([&] { return run(program, whisperCliArguments(in.withPauses, threads)).ok; });
     };
     std::vector<int> counts;
-    for (int threads : {2, 4, 8, cores}) {
-        if (threads <= cores && std::find(counts.begin(), counts.end(), threads) == counts.end())
+    for (int threads : {1, 2, 4, 6, 8, cores}) {
+        if (threads <= cores && (threads > 1 || cores <= 2)
+            && std::find(counts.begin(), counts.end(), threads) == counts.end())
             counts.push_back(threads);
     }
     int fastest = cores;
@@ -342,30 +356,34 @@ void BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses(benchmark::State &state)
     const int budget = split.workers * split.threadsPerWorker;
     std::printf("default split %d workers x %d threads (budget %d); the tool's fastest: -t %d\n", split.workers,
                 split.threadsPerWorker, budget, fastest);
-    Bench::PairedRuns sameBudget(QStringLiteral("engine"), QStringLiteral("cli -t %1").arg(budget),
-                                 QStringLiteral("s"));
     Bench::PairedRuns fastestCli(QStringLiteral("engine"), QStringLiteral("cli -t %1").arg(fastest),
                                  QStringLiteral("s"));
+    Bench::PairedRuns sameBudget(QStringLiteral("engine"), QStringLiteral("cli -t %1").arg(budget),
+                                 QStringLiteral("s"));
     for (auto _ : state) {
-        for (int i = 0; i < int(state.range(0)); ++i) {
+        for (int i = 0; i < int(state.range(1)); ++i) {
             const auto engine = secondsOf([&] { return transcribeOnce(in.withPauses, 0, 0, true); });
-            const auto atBudget = cli(budget);
-            const auto atFastest = fastest == budget ? atBudget : cli(fastest);
+            const auto atFastest = cli(fastest);
+            const auto atBudget = fastest == budget ? atFastest : cli(budget);
             if (!engine || !atBudget || !atFastest) {
                 state.SkipWithError("a run failed");
                 return;
             }
-            sameBudget.add(*engine, *atBudget);
             fastestCli.add(*engine, *atFastest);
+            sameBudget.add(*engine, *atBudget);
         }
     }
-    std::printf("-- at the same thread budget\n");
-    std::fflush(stdout);
-    sameBudget.report(state, "budget_");
-    std::printf("-- against the tool's fastest setting\n");
+    std::printf("-- on %d cores, against the tool's fastest setting there\n", wanted);
     std::fflush(stdout);
     fastestCli.report(state, "fastest_");
-    state.counters["budget"] = budget;
+    if (fastest != budget) {
+        std::printf("-- on %d cores, at the same thread budget\n", wanted);
+        std::fflush(stdout);
+        sameBudget.report(state, "budget_");
+    }
+    state.counters["cores"] = cores;
+    state.counters["workers"] = split.workers;
+    state.counters["threads"] = split.threadsPerWorker;
     state.counters["cli_fastest_threads"] = fastest;
 }
 
@@ -390,9 +408,11 @@ BENCHMARK(BM_Engine_TenMinutesWithPauses_Chunked)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(BM_WhisperCli_TenMinutesWithPauses)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// Arguments: cores, pairs. The goal's conditions: eight cores and two.
 BENCHMARK(BM_DefaultSplit_vs_WhisperCli_TenMinutesWithPauses)
-    ->ArgName("pairs")
-    ->Arg(3)
+    ->ArgNames({"cores", "pairs"})
+    ->Args({8, 3})
+    ->Args({2, 3})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

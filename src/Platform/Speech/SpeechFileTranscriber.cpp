@@ -1,9 +1,12 @@
 #include "Platform/Speech/SpeechFileTranscriber.h"
 
+#include "Platform/Logging/Logger.h"
 #include "Platform/Speech/SpeechAudioFile.h"
 #include "Platform/Speech/SpeechError.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -15,6 +18,13 @@
 namespace Corvane::SpeechFileTranscriber {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
 
 // The work shared by the reading thread and the decoding workers.
 class ChunkQueue
@@ -28,6 +38,7 @@ public:
         , m_isCancelled(isCancelled)
         , m_split(pipeline.workSplit())
         , m_capacity(std::size_t(m_split.workers))
+        , m_started(Clock::now())
     {
     }
 
@@ -65,6 +76,7 @@ public:
         for (std::thread &worker : m_workers)
             worker.join();
         m_workers.clear();
+        logTimeline();
         if (m_failure)
             std::rethrow_exception(m_failure);
     }
@@ -83,14 +95,62 @@ private:
     {
         std::size_t index = 0;
         SpeechAudioChunker::Chunk chunk;
+        Clock::time_point queued = Clock::now();
+    };
+
+    // When and where one chunk was decoded, for the run's timeline in the
+    // log: how long workers waited for audio, how long the last ones ran
+    // alone at the end, what making each worker's state cost.
+    struct Span
+    {
+        std::size_t index = 0;
+        std::size_t worker = 0;
+        double audioSeconds = 0;
+        double fromSeconds = 0; // the chunk's place in the file
+        double queued = 0;      // seconds from the run's start
+        double started = 0;
+        double stateSeconds = 0; // making the worker's state, before its first chunk
+        double finished = 0;
     };
 
     void startWorker(std::unique_lock<std::mutex> &)
     {
-        m_workers.emplace_back([this] { work(); });
+        const std::size_t worker = m_workers.size();
+        m_workers.emplace_back([this, worker] { work(worker); });
     }
 
-    void work()
+    void logTimeline() const
+    {
+        static const Logger log = Logger::make(QStringLiteral("SpeechFileTranscriber"));
+        if (m_spans.empty())
+            return;
+        const double end = std::max_element(m_spans.begin(), m_spans.end(), [](const Span &a, const Span &b) {
+                               return a.finished < b.finished;
+                           })->finished;
+        std::map<std::size_t, double> lastByWorker;
+        double busy = 0;
+        for (const Span &span : m_spans) {
+            log.debug(u"Chunk %1 (%2 s of audio from %8 s) on worker %3: queued at %4 s, started at %5 s "
+                      u"(state %6 s), done at %7 s",
+                      pub(span.index), pub(QString::number(span.audioSeconds, 'f', 1)), pub(span.worker),
+                      pub(QString::number(span.queued, 'f', 2)), pub(QString::number(span.started, 'f', 2)),
+                      pub(QString::number(span.stateSeconds, 'f', 2)), pub(QString::number(span.finished, 'f', 2)),
+                      pub(QString::number(span.fromSeconds, 'f', 1)));
+            busy += span.finished - span.started + span.stateSeconds;
+            lastByWorker[span.worker] = std::max(lastByWorker[span.worker], span.finished);
+        }
+        double firstIdle = end;
+        for (const auto &[worker, last] : lastByWorker)
+            firstIdle = std::min(firstIdle, last);
+        log.debug(u"Decoded %1 chunks on %2 workers x %3 threads in %4 s; workers busy %5 % of the time; "
+                  u"the first worker ran out of work %6 s before the end",
+                  pub(m_spans.size()), pub(m_split.workers), pub(m_split.threadsPerWorker),
+                  pub(QString::number(end, 'f', 2)),
+                  pub(QString::number(100.0 * busy / (end * double(m_split.workers)), 'f', 0)),
+                  pub(QString::number(end - firstIdle, 'f', 2)));
+    }
+
+    void work(std::size_t worker)
     {
         SpeechPipeline::DecodingState state;
         const SpeechPipeline::CancelCheck stop = [this] { return stopped(); };
@@ -106,11 +166,20 @@ private:
             m_roomOrStop.notify_one();
             lock.unlock();
 
+            Span span{item.index,
+                      worker,
+                      double(item.chunk.samples.size()) / SpeechPipeline::sampleRate,
+                      item.chunk.offsetSeconds(),
+                      secondsBetween(m_started, item.queued),
+                      secondsBetween(m_started, Clock::now())};
             QList<SpeechResult> decoded;
             std::exception_ptr failure;
             try {
-                if (!state)
+                if (!state) {
                     state = m_pipeline.makeDecodingState();
+                    span.stateSeconds = secondsBetween(m_started, Clock::now()) - span.started;
+                    span.started += span.stateSeconds;
+                }
                 decoded = m_pipeline.transcribe(item.chunk.samples, m_options, m_onProgress, stop, state.get(),
                                                 m_split.threadsPerWorker);
                 item.chunk.samples = {};
@@ -125,7 +194,9 @@ private:
                 failure = std::current_exception();
             }
 
+            span.finished = secondsBetween(m_started, Clock::now());
             lock.lock();
+            m_spans.push_back(span);
             if (failure) {
                 // The first failure wins; the passes it stopped report
                 // cancellation, which is not the cause.
@@ -147,6 +218,7 @@ private:
     const SpeechPipeline::CancelCheck &m_isCancelled;
     const SpeechWorkSplit m_split;
     const std::size_t m_capacity;
+    const Clock::time_point m_started;
 
     std::mutex m_mutex;
     std::condition_variable m_workOrEnd;
@@ -159,6 +231,7 @@ private:
     std::atomic<bool> m_failed{false};
     std::exception_ptr m_failure;
     std::map<std::size_t, QList<SpeechResult>> m_results;
+    std::vector<Span> m_spans;
 };
 
 } // namespace
