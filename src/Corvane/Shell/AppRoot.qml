@@ -85,6 +85,7 @@ Item {
             mainInterface.parent = mainInterfaceSlot
             if (focused)
                 mainInterface.forceActiveFocus()
+            root.viewModel.markMainInterfaceMade()
         }
         function compile() {
             if (!mainInterface.active || mainInterface.compiled)
