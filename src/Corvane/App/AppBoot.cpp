@@ -252,6 +252,15 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
     [[maybe_unused]] const auto observation = services->diagnostics.chatHistoryEvictor->observe(monitor.events());
     releasePrewarmUnderPressure(monitor.events(), services->recording.whisperPrewarmCoordinator);
 
+    // Starting another process and reading the speech models are not what
+    // the window's first frames need.
+    if (self->m_lateWorkGate) {
+        auto gate = self->m_lateWorkGate();
+        co_await std::move(gate);
+        if (!self)
+            co_return;
+    }
+
     // The command helper runs the user's local AI commands: its login item is
     // written and it is started when nothing answers on its socket.
     if (!services->isDemo) {

@@ -50,6 +50,8 @@ public:
     Q_ENUM(State)
 
     using Builder = std::function<QCoro::Task<std::shared_ptr<AppServices>>()>;
+    // What the start-up work waits for before its last steps.
+    using Gate = std::function<QCoro::Task<void>()>;
 
     explicit AppBoot(Builder build, QObject *parent = nullptr);
     ~AppBoot() override;
@@ -65,6 +67,10 @@ public:
     // when the boot object goes away first. A failure is not an outcome here:
     // the caller keeps waiting for a successful retry.
     QCoro::Task<std::shared_ptr<AppServices>> ready();
+    // The last start-up steps (the command helper's start, the speech
+    // model's prewarm) wait for `gate` when one is set: a window that is
+    // still being made and drawn goes first. Set it before the boot is ready.
+    void setLateWorkGate(Gate gate) { m_lateWorkGate = std::move(gate); }
 
 Q_SIGNALS:
     void stateChanged();
@@ -81,6 +87,7 @@ private:
     void setState(State state);
 
     Builder m_build;
+    Gate m_lateWorkGate;
     State m_state = State::idle;
     QString m_errorMessage;
     std::shared_ptr<AppServices> m_services;

@@ -26,6 +26,7 @@
 
 #include "CorvaneVersion.h"
 
+#include <QCoroSignal>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -61,6 +62,22 @@ QString bootStateText(const Corvane::AppBoot &boot)
     if (boot.state() == Corvane::AppBoot::State::failed)
         return name + QStringLiteral(": ") + boot.errorMessage();
     return name;
+}
+
+// Until the window has handed a frame with the main interface in it to its
+// render thread (which draws it while this thread goes on), or a few seconds
+// at most (a window that is not on screen draws none). Nothing to wait for
+// where the interface does not show (onboarding).
+QCoro::Task<void> untilTheMainInterfaceIsDrawn(QPointer<Corvane::AppRootViewModel> root, QPointer<QQuickWindow> window)
+{
+    using namespace std::chrono_literals;
+    constexpr auto atMost = 3s;
+    if (!root || !root->showsMainInterface())
+        co_return;
+    if (!root->isMainInterfaceMade())
+        co_await qCoro(root.get(), &Corvane::AppRootViewModel::mainInterfaceMade, atMost);
+    if (window && window->isExposed())
+        co_await qCoro(window.get(), &QQuickWindow::afterSynchronizing, atMost);
 }
 
 // Links (file: URLs from a file manager too) stay as written; file paths
@@ -298,6 +315,11 @@ int runApplication(int argc, char *argv[])
             Corvane::GuiStallWatchdog::blockedThresholdFromEnvironment());
     }
 
+    // The start-up work's last steps wait for the main interface's first frame.
+    boot.setLateWorkGate([&content, window = QPointer<QQuickWindow>(qobject_cast<QQuickWindow *>(mainWindow.get()))] {
+        return untilTheMainInterfaceIsDrawn(content ? QPointer<Corvane::AppRootViewModel>(content->root()) : nullptr,
+                                            window);
+    });
     boot.start();
     const int status = app.exec();
     stallWatchdog.reset();

@@ -22,10 +22,15 @@ T.BusyIndicator {
         implicitWidth: 28
         implicitHeight: 28
         visible: control.running
-        opacity: control.running ? 1 : 0
 
-        Behavior on opacity {
-            OpacityAnimator { duration: StudioMotion.duration(200) }
+        // Fades in each time it starts. It hides at once, with no fade-out:
+        // one would never be seen (the ring goes invisible with `running`),
+        // and while any animation runs the window keeps drawing frames.
+        OpacityAnimator on opacity {
+            from: 0
+            to: 1
+            duration: StudioMotion.duration(200)
+            running: control.running
         }
 
         Shape {

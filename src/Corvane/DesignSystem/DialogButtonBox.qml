@@ -35,6 +35,9 @@ T.DialogButtonBox {
         orientation: ListView.Horizontal
         boundsBehavior: Flickable.StopAtBounds
         snapMode: ListView.SnapToItem
+        // No highlight: the view's own (empty) one would glide after every
+        // change of its size, keeping the window drawing frames.
+        highlightFollowsCurrentItem: false
     }
 
     background: Item {}

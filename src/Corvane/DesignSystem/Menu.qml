@@ -26,6 +26,11 @@ T.Menu {
                      : false
         clip: true
         currentIndex: control.currentIndex
+        // The items show the highlight themselves: the view's own (empty)
+        // one jumps along instead of gliding, so a menu that is laid out
+        // again runs no animation (which would keep the window drawing).
+        highlightMoveDuration: 0
+        highlightResizeDuration: 0
 
         ScrollIndicator.vertical: ScrollIndicator {}
     }

@@ -40,7 +40,7 @@ Item {
         id: card
         objectName: "toastCard"
         x: 0
-        y: toast.presented || StudioMotion.reduced ? StudioMetrics.toastMargin : -height
+        y: StudioMetrics.toastMargin
         width: Math.min(implicitWidth, toast.maximumWidth)
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
@@ -62,12 +62,35 @@ Item {
             }
         }
 
-        Behavior on y {
-            enabled: !StudioMotion.reduced
-            StudioSpring {}
-        }
         Behavior on opacity {
             StudioSpring {}
+        }
+    }
+
+    // Hidden, the card waits above the top edge; it slides only when it is
+    // presented or dismissed. A change of its height while hidden moves it
+    // at once: a slide there would never be seen, and while any animation
+    // runs the window keeps drawing frames.
+    // The first state it takes, as it is made, is taken at once.
+    states: [
+        State {
+            name: "hidden"
+            when: !toast.presented && !StudioMotion.reduced
+            PropertyChanges {
+                card.y: -card.height
+            }
+        },
+        State {
+            name: "shown"
+            when: toast.presented || StudioMotion.reduced
+        }
+    ]
+    transitions: Transition {
+        from: "hidden,shown"
+        to: "hidden,shown"
+        enabled: !StudioMotion.reduced
+        StudioSpring {
+            property: "y"
         }
     }
 }

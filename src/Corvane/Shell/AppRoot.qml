@@ -47,13 +47,25 @@ Item {
     // The split view is made the first time it shows and kept from then on:
     // during a first start's onboarding its sidebar and screens would only
     // take memory. It is compiled away from the GUI thread and made a slice
-    // per frame, so the window keeps drawing meanwhile.
+    // at a time, the window staying responsive meanwhile. While it is made
+    // it lies in no window (under `offstage`): its items then ask the window
+    // for no frames, which would only draw the same empty window again, and
+    // it enters its place here whole, in one frame.
+    Item {
+        id: mainInterfaceSlot
+        anchors.fill: parent
+    }
+    property Item offstage: Item {}
+
     Loader {
         id: mainInterface
         property bool wasShown: false
         property Component compiled: null
         readonly property url componentUrl: Qt.resolvedUrl("MainInterface.qml")
-        anchors.fill: parent
+        parent: root.offstage
+        // Made at the size it shows at, so its lists make the rows in sight.
+        width: root.width
+        height: root.height
         active: root.viewModel.showsMainInterface || mainInterface.wasShown
         // Shown once made whole, never half made.
         visible: root.viewModel.showsMainInterface && mainInterface.status === Loader.Ready
@@ -65,6 +77,16 @@ Item {
                 mainInterface.compiled.statusChanged.disconnect(mainInterface.load)
         }
         onLoaded: mainInterface.wasShown = true
+        onStatusChanged: {
+            if (mainInterface.status !== Loader.Ready || mainInterface.parent === mainInterfaceSlot)
+                return
+            // A screen that took the keyboard while it was being made keeps it.
+            const focused = mainInterface.focus
+            mainInterface.parent = mainInterfaceSlot
+            if (focused)
+                mainInterface.forceActiveFocus()
+            root.viewModel.markMainInterfaceMade()
+        }
         function compile() {
             if (!mainInterface.active || mainInterface.compiled)
                 return
@@ -80,15 +102,16 @@ Item {
                     "viewModel": root.viewModel
                 })
         }
+    }
 
-        // Input while it is being made makes the rest at once.
-        InputFinishesLoading {
-            loading: mainInterface.active && mainInterface.status !== Loader.Ready
-                     && mainInterface.status !== Loader.Error
-            onInputArrived: {
-                mainInterface.asynchronous = false
-                mainInterface.load()
-            }
+    // Input while it is being made makes the rest at once (it watches the
+    // window, where the half-made interface is not).
+    InputFinishesLoading {
+        loading: mainInterface.active && mainInterface.status !== Loader.Ready
+                 && mainInterface.status !== Loader.Error
+        onInputArrived: {
+            mainInterface.asynchronous = false
+            mainInterface.load()
         }
     }
 

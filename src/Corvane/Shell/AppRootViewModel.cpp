@@ -117,6 +117,14 @@ void AppRootViewModel::completeOnboarding()
     m_defaults.setValue(AppSettings::hasCompletedOnboarding, true);
 }
 
+void AppRootViewModel::markMainInterfaceMade()
+{
+    if (m_mainInterfaceMade)
+        return;
+    m_mainInterfaceMade = true;
+    Q_EMIT mainInterfaceMade();
+}
+
 bool AppRootViewModel::canOpenLiveCaptions() const
 {
     return m_screens && m_screens->navigator.canOpen(QStringLiteral("live-captions"));

@@ -100,6 +100,8 @@ public:
     explicit AppRootViewModel(Dependencies dependencies, QObject *parent = nullptr);
 
     bool showsMainInterface() const { return m_showsMainInterface; }
+    // Whether the split view has been made and put in the window.
+    bool isMainInterfaceMade() const { return m_mainInterfaceMade; }
     SidebarViewModel *sidebar() { return &m_sidebar; }
     DetailRouterViewModel *detailRouter() { return &m_detailRouter; }
     RouteChangeToastViewModel *routeChangeToast() { return &m_routeChangeToast; }
@@ -115,6 +117,8 @@ public:
 
     // Onboarding finished: the main interface from now on.
     Q_INVOKABLE void completeOnboarding();
+    // Told by the view once the split view is made and in the window.
+    Q_INVOKABLE void markMainInterfaceMade();
     // Opens the settings window at the pane it showed last; nothing when
     // there is none to open.
     Q_INVOKABLE void openSettings();
@@ -127,6 +131,7 @@ public:
 
 Q_SIGNALS:
     void showsMainInterfaceChanged();
+    void mainInterfaceMade();
     void onboardingChanged();
     // After the first-launch check has read the installed models (for tests).
     void firstLaunchModelCheckFinished(bool offeredPicker);
@@ -147,6 +152,7 @@ private:
     std::function<void()> m_openSettings;
     QMetaObject::Connection m_dictationFeed;
     bool m_showsMainInterface = false;
+    bool m_mainInterfaceMade = false;
     SidebarViewModel m_sidebar;
     DetailRouterViewModel m_detailRouter;
     RouteChangeToastViewModel m_routeChangeToast;

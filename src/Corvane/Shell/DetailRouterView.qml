@@ -15,11 +15,12 @@ Pane {
 
     required property DetailRouterViewModel viewModel
 
-    // Set once the column itself is made.
+    // Set once the first destination's screen is made (or there is none to
+    // make): that one is made with the column, so the window first shows
+    // them together.
     property bool settled: false
 
     padding: 0
-    Component.onCompleted: detail.settled = true
     background: Rectangle {
         color: StudioPalette.background
     }
@@ -58,8 +59,11 @@ Pane {
             }
 
             Component.onCompleted: {
-                if (page.componentUrl.length === 0)
+                if (page.componentUrl.length === 0) {
+                    if (!page.isPage)
+                        detail.settled = true
                     return
+                }
                 if (page.asynchronous) {
                     page.compiled = Qt.createComponent(page.componentUrl, Component.Asynchronous)
                     if (page.compiled.status === Component.Loading) {
@@ -82,8 +86,10 @@ Pane {
                     (page.item as Item).forceActiveFocus()
             }
             onStatusChanged: {
-                if (!page.isPage && (page.status === Loader.Ready || page.status === Loader.Error))
+                if (!page.isPage && (page.status === Loader.Ready || page.status === Loader.Error)) {
+                    detail.settled = true
                     detail.viewModel.rootPageMade(page.screenViewModel)
+                }
             }
             onIsTopChanged: {
                 if (page.isTop && page.item)

@@ -58,6 +58,10 @@ Pane {
                 bottomMargin: 10
                 model: sidebar.viewModel.people
                 delegate: personRow
+                // The rows show what is selected; the view's own (empty)
+                // highlight would glide after every change of its size, and
+                // a running animation keeps the window drawing frames.
+                highlightFollowsCurrentItem: false
 
                 // A section that opens or closes while the list is at its
                 // top keeps the top in view.

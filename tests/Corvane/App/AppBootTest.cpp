@@ -27,9 +27,11 @@
 #include "support/RunTask.h"
 #include "support/TestUserDefaults.h"
 
+#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,29 @@ TEST(AppBoot, EveryCallerSharesTheOneBoot)
     EXPECT_EQ(first, second);
     EXPECT_EQ(runTask(boot.ready()), first);
     ASSERT_TRUE(waitUntil([&] { return boot.isStartupWorkFinished(); }));
+}
+
+// The last start-up steps wait for the gate (the main window's first frame
+// of the interface); what comes before it runs without waiting.
+TEST(AppBoot, TheLastStepsWaitForTheGate)
+{
+    int builds = 0;
+    QTimer opener;
+    opener.setSingleShot(true);
+    bool reached = false;
+    AppBoot boot([&builds] { return demoContainer(&builds); });
+    boot.setLateWorkGate([&opener, &reached]() -> QCoro::Task<void> {
+        reached = true;
+        co_await qCoro(&opener, &QTimer::timeout);
+    });
+    boot.start();
+    ASSERT_TRUE(waitUntil([&] { return reached; }, 30s));
+    EXPECT_EQ(boot.state(), AppBoot::State::ready);
+    spinFor(200ms);
+    EXPECT_FALSE(boot.isStartupWorkFinished());
+
+    opener.start(0);
+    ASSERT_TRUE(waitUntil([&] { return boot.isStartupWorkFinished(); }, 30s));
 }
 
 // The watched folders follow the switch from the first moment: only the
