@@ -21,27 +21,8 @@ for program in "$CORVANE" "$FLOOR"; do
   [ -x "$program" ] || { echo "missing $program (build it; the floor needs -DCORVANE_BUILD_BENCH=ON)" >&2; exit 1; }
 done
 
-source "$ROOT/scripts/test-services.sh"
-WORK="$(mktemp -d /tmp/corvane-idle-memory.XXXXXX)"
-PROGRAM_PID=
-# The helpers the app started (login agents that outlive it) run with the
-# measured data folder; they end with the run.
-end_helpers() {
-  local environ pid
-  for environ in /proc/[0-9]*/environ; do
-    pid="${environ#/proc/}"; pid="${pid%/environ}"
-    { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -q "^XDG_DATA_HOME=$WORK/" && kill "$pid" 2>/dev/null
-  done
-  return 0
-}
-cleanup() {
-  [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null && wait "$PROGRAM_PID" 2>/dev/null || true
-  end_helpers
-  stop_test_services
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-start_test_services
+source "$ROOT/scripts/idle-program.sh"
+idle_begin corvane-idle-memory
 
 # Prints "Rss Pss Anonymous FileBacked" in kB from smaps_rollup.
 rollup() {
@@ -59,19 +40,8 @@ mappings() {
 # measure <label> <program> [arguments...]
 measure() {
   local label="$1"; shift
-  local home="$WORK/$label"
-  mkdir -p "$home"/{data,config/Corvane,cache,state}
-  printf '{\n  "hasCompletedOnboarding": true,\n  "modelPicker.sheetDismissed": true\n}\n' \
-    >"$home/config/Corvane/defaults.json"
-  XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-    XDG_STATE_HOME="$home/state" QT_QPA_PLATFORM=xcb "$@" >"$home/log" 2>&1 &
-  PROGRAM_PID=$!
-  sleep "$WAIT_SECONDS"
-  if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    echo "$label exited early; its output:" >&2
-    cat "$home/log" >&2
-    exit 1
-  fi
+  idle_start "$label" "$@"
+  idle_wait "$label" "$WAIT_SECONDS"
   read -r rss pss anon file < <(rollup "$PROGRAM_PID")
   threads=$(awk '/^Threads:/ {print $2}' "/proc/$PROGRAM_PID/status")
   printf "%-8s Rss %4d MB  Pss %4d MB  anon %4d MB  file-backed %4d MB  threads %d\n" "$label" \
@@ -80,9 +50,7 @@ measure() {
   if [ "${IDLE_MEMORY_MAPPINGS:-0}" = 1 ]; then
     mappings "$PROGRAM_PID" | sed "s/^/  /"
   fi
-  kill "$PROGRAM_PID"
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  PROGRAM_PID=
+  idle_stop
 }
 
 measure floor "$FLOOR"
