@@ -48,6 +48,14 @@ int pairCount()
     return ok && set > 0 ? set : 7;
 }
 
+// CORVANE_BENCH_BASELINE names another build of the program (an earlier
+// one, copied aside): each round then opens its settings too, before this
+// build's, and reports its figures beside this build's (prefix "baseline_").
+QString baselinePath()
+{
+    return qEnvironmentVariable("CORVANE_BENCH_BASELINE");
+}
+
 // A program under test: how it shows its main window, the second window it
 // opens and the frame that shows that window drawn.
 struct Program
@@ -60,9 +68,9 @@ struct Program
 
 const QString kPaneRow = QStringLiteral("updatesAutomaticallyCheck");
 
-Program corvane()
+Program corvane(const QString &path = QStringLiteral(CORVANE_PROGRAM))
 {
-    return {QStringLiteral(CORVANE_PROGRAM), QStringLiteral("First frame showing homeRecents"),
+    return {path, QStringLiteral("First frame showing homeRecents"),
             QStringLiteral("^Settings$"), QStringLiteral("First frame showing ") + kPaneRow};
 }
 
@@ -142,7 +150,7 @@ std::optional<Opens> opensInFreshProcess(const Program &program, const LibraryOn
                 launch.pressKeys(QStringLiteral("alt+F4"), second_.first());
                 waitForWindows(pid, program.secondTitle, false);
             }
-            if (program.path == QStringLiteral(CORVANE_PROGRAM)
+            if (program.path != QStringLiteral(FLOOR_PROGRAM)
                 && !launch.quitWithKeys(QStringLiteral("ctrl+q"), 30s, mainWindow))
                 QTextStream(stderr) << "corvane did not quit after Ctrl+Q\n";
         }
@@ -169,8 +177,16 @@ void OpenSettingsWithCtrlComma(benchmark::State &state)
     }
     PairedRuns firstOpen(QStringLiteral("1st open"), QStringLiteral("floor 1st"), QStringLiteral("ms"));
     PairedRuns secondOpen(QStringLiteral("2nd open"), QStringLiteral("floor 2nd"), QStringLiteral("ms"));
+    const QString baseline = baselinePath();
+    PairedRuns baselineFirst(QStringLiteral("base 1st"), QStringLiteral("floor 1st"), QStringLiteral("ms"));
+    PairedRuns baselineSecond(QStringLiteral("base 2nd"), QStringLiteral("floor 2nd"), QStringLiteral("ms"));
     for (auto _ : state) {
         for (int i = 0; i < pairCount(); ++i) {
+            std::optional<Opens> before;
+            if (!baseline.isEmpty() && !(before = opensInFreshProcess(corvane(baseline), library, environment))) {
+                state.SkipWithError("the baseline program did not open its settings");
+                return;
+            }
             const auto settings = opensInFreshProcess(corvane(), library, environment);
             const auto anchor = opensInFreshProcess(floor(), library, environment);
             if (!settings || !anchor) {
@@ -179,10 +195,18 @@ void OpenSettingsWithCtrlComma(benchmark::State &state)
             }
             firstOpen.add(settings->first, anchor->first);
             secondOpen.add(settings->second, anchor->second);
+            if (before) {
+                baselineFirst.add(before->first, anchor->first);
+                baselineSecond.add(before->second, anchor->second);
+            }
         }
     }
     firstOpen.report(state, "first_");
     secondOpen.report(state, "second_");
+    if (baselineFirst.count() > 0) {
+        baselineFirst.report(state, "baseline_first_");
+        baselineSecond.report(state, "baseline_second_");
+    }
 }
 
 } // namespace
