@@ -182,18 +182,6 @@ QQuickWindow *WindowRegistry::open(const QString &id)
             existing->requestActivate();
         return existing;
     }
-    return make(id, true);
-}
-
-QQuickWindow *WindowRegistry::prepare(const QString &id)
-{
-    if (QQuickWindow *existing = window(id))
-        return existing;
-    return make(id, false);
-}
-
-QQuickWindow *WindowRegistry::make(const QString &id, bool shown)
-{
     const ScreenRoute *row = m_routes.find(id);
     if (!row || row->kind != ScreenRoute::Kind::window) {
         Logger::make(QStringLiteral("App")).error(u"No window is known by the id %1", pub(id));
@@ -268,7 +256,6 @@ QQuickWindow *WindowRegistry::make(const QString &id, bool shown)
         {QStringLiteral("idealHeight"), sizes.ideal.height()},
         {QStringLiteral("componentUrl"), viewModel ? row->componentUrl() : QString()},
         {QStringLiteral("screenViewModel"), QVariant::fromValue<QObject *>(viewModel.get())},
-        {QStringLiteral("startsShown"), shown},
     });
     properties.insert(placement);
     QObject *made = component.createWithInitialProperties(properties);

@@ -13,8 +13,6 @@
 // never taking the mouse or the keyboard), or the keyboard on opening (asked
 // of the window manager on the user's behalf). A window without a remembered
 // frame opens where its row places it, else centred on the primary screen.
-// prepare() makes a window ahead of its first open, hidden: that open then
-// only shows it.
 
 #include <QHash>
 #include <QObject>
@@ -52,9 +50,6 @@ public:
     // The window of `id`, made or raised; null for an id that names no
     // window row or a window that cannot be made (logged).
     QQuickWindow *open(const QString &id);
-    // Makes the window of `id` as open() would, without showing it (nothing
-    // for one made already); null as for open().
-    QQuickWindow *prepare(const QString &id);
     void dismiss(const QString &id);
     QQuickWindow *window(const QString &id) const;
     QStringList openIds() const;
@@ -69,7 +64,6 @@ public:
                            const QList<QRect> &areas);
 
 private:
-    QQuickWindow *make(const QString &id, bool shown);
     void arrange(const ScreenRoute &row, QQuickWindow &window);
     std::optional<QRect> rememberedFrame(const ScreenRoute &row) const;
 

@@ -293,15 +293,6 @@ int runApplication(int argc, char *argv[])
                              });
                      });
 
-    // The settings window is made, hidden, once start-up's work is done: its
-    // first open (Ctrl+,) then only shows it instead of making its screen
-    // while the person waits. Not while onboarding shows, where it cannot
-    // be opened from the window.
-    QObject::connect(&boot, &Corvane::AppBoot::startupWorkFinished, &app, [&content, &windows] {
-        if (content && windows && content->root()->showsMainInterface())
-            windows->prepare(QStringLiteral("settings"));
-    });
-
     // Start-up frees much of what it made (the library's first reads, the
     // screens' compilation, the first frames' scratch); once it has settled,
     // those pages go back to the system instead of staying in the allocator

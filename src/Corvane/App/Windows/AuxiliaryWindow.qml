@@ -22,8 +22,6 @@ StudioWindow {
     required property QtObject screenViewModel
     // A panel that draws its own shape over whatever is behind it.
     property bool transparent: false
-    // False for a window made ahead of its first open (shown then).
-    property bool startsShown: true
 
     width: Math.max(placeholderWidth, idealWidth)
     height: Math.max(placeholderHeight, idealHeight)
@@ -31,7 +29,7 @@ StudioWindow {
     minimumHeight: placeholderHeight
     maximumWidth: fixedSize ? placeholderWidth : 16777215
     maximumHeight: fixedSize ? placeholderHeight : 16777215
-    visible: window.startsShown
+    visible: true
     title: windowTitle
     color: window.transparent ? "transparent" : StudioPalette.background
 
