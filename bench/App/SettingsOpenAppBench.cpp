@@ -86,7 +86,9 @@ struct Opens
     double second = 0;
 };
 
-bool waitForWindows(qint64 pid, const QString &title, bool shown)
+// Until a window of `pid` titled `title` is mapped (or, `shown` false, none
+// is); false after 20 s.
+bool waitUntilMapped(qint64 pid, const QString &title, bool shown)
 {
     QElapsedTimer clock;
     clock.start();
@@ -134,7 +136,7 @@ std::optional<Opens> opensInFreshProcess(const Program &program, const LibraryOn
                 launch.waitUntilIdle(1s, 30s);
                 const QStringList shown = TestDisplay::visibleWindowsOf(pid, program.secondTitle);
                 if (shown.isEmpty() || !launch.pressKeys(QStringLiteral("alt+F4"), shown.first())
-                    || !waitForWindows(pid, program.secondTitle, false)) {
+                    || !waitUntilMapped(pid, program.secondTitle, false)) {
                     failure = QStringLiteral("did not close the second window");
                 } else {
                     launch.waitUntilIdle(1s, 30s);
@@ -145,10 +147,10 @@ std::optional<Opens> opensInFreshProcess(const Program &program, const LibraryOn
                 }
             }
             // Quit as a person does (the next launch follows a clean end).
-            if (const QStringList second_ = TestDisplay::visibleWindowsOf(pid, program.secondTitle);
-                !second_.isEmpty()) {
-                launch.pressKeys(QStringLiteral("alt+F4"), second_.first());
-                waitForWindows(pid, program.secondTitle, false);
+            if (const QStringList stillOpen = TestDisplay::visibleWindowsOf(pid, program.secondTitle);
+                !stillOpen.isEmpty()) {
+                launch.pressKeys(QStringLiteral("alt+F4"), stillOpen.first());
+                waitUntilMapped(pid, program.secondTitle, false);
             }
             if (program.path != QStringLiteral(FLOOR_PROGRAM)
                 && !launch.quitWithKeys(QStringLiteral("ctrl+q"), 30s, mainWindow))
