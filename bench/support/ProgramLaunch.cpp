@@ -17,6 +17,7 @@ ProgramLaunch::ProgramLaunch(const QString &program, const QStringList &argument
 
 ProgramLaunch::~ProgramLaunch()
 {
+    m_keys.waitForFinished(10'000);
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
@@ -65,19 +66,37 @@ void ProgramLaunch::waitUntilIdle(std::chrono::milliseconds quiet, std::chrono::
     }
 }
 
-bool ProgramLaunch::quitWithKeys(const QString &keys, std::chrono::milliseconds timeout)
+std::optional<double> ProgramLaunch::pressKeys(const QString &keys, const QString &window)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(m_process.processId())});
-    search.waitForFinished(10'000);
-    const QStringList windows = QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    if (windows.isEmpty())
+    QString target = window;
+    if (target.isEmpty()) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--pid"), QString::number(m_process.processId())});
+        search.waitForFinished(10'000);
+        const QStringList windows =
+            QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        if (windows.isEmpty())
+            return std::nullopt;
+        target = windows.first();
+    }
+    // The focus first, so that the time counts from the keys alone.
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), target});
+    focus.waitForFinished(10'000);
+    // Not waited for: the caller may be timing the line the keys bring,
+    // and reads what the program writes meanwhile.
+    m_keys.waitForFinished(10'000);
+    const double pressed = elapsedMs();
+    m_keys.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    return pressed;
+}
+
+bool ProgramLaunch::quitWithKeys(const QString &keys, std::chrono::milliseconds timeout, const QString &window)
+{
+    if (!pressKeys(keys, window))
         return false;
-    QProcess press;
-    press.start(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first(),
-                                            QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
-    press.waitForFinished(10'000);
+    m_keys.waitForFinished(10'000);
     m_output += QString::fromLocal8Bit(m_process.readAll());
     if (!m_process.waitForFinished(int(timeout.count())))
         return false;

@@ -35,9 +35,15 @@ public:
     // work it started after its first frame is done), at most `timeout`.
     void waitUntilIdle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
     // Quits the program as a person does, pressing `keys` in its window
-    // (xdotool), and waits until it has ended; false when it has not within
-    // `timeout` (the destructor then terminates it).
-    bool quitWithKeys(const QString &keys, std::chrono::milliseconds timeout);
+    // (xdotool; in `window` when one is named), and waits until it has
+    // ended; false when it has not within `timeout` (the destructor then
+    // terminates it).
+    bool quitWithKeys(const QString &keys, std::chrono::milliseconds timeout, const QString &window = {});
+    // Presses `keys` in `window` (an X window id; the program's first mapped
+    // window when empty) once the window has the keyboard, as a person
+    // does. Milliseconds from the start to the moment the keys went out;
+    // nothing when there is no window.
+    std::optional<double> pressKeys(const QString &keys, const QString &window = {});
     // Leaves the program alone for `duration`, reading what it writes.
     void leaveAlone(std::chrono::milliseconds duration);
     double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
@@ -46,6 +52,8 @@ public:
 
 private:
     QProcess m_process;
+    // The last keys pressed (xdotool).
+    QProcess m_keys;
     QElapsedTimer m_clock;
     QString m_output;
 };

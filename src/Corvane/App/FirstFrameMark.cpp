@@ -38,11 +38,25 @@ FirstFrameMark::FirstFrameMark(QQuickWindow &window, QString objectName, QObject
 {
     if (!startupLog().loggingCategory().isDebugEnabled())
         return;
+    start();
+    // A window closed and opened again is waited for again: the line then
+    // comes with the first frame after it is back.
+    connect(&window, &QWindow::visibleChanged, this, [this](bool shown) {
+        if (shown && m_done)
+            start();
+    });
+}
+
+void FirstFrameMark::start()
+{
+    stop();
+    m_shownInScene = false;
+    m_done = false;
     // Both run on the render thread where there is one; while the scene is
     // synchronised the GUI thread waits, so its items can be read then.
-    m_sync = connect(&window, &QQuickWindow::afterSynchronizing, this, [this] { checkScene(); },
+    m_sync = connect(m_window, &QQuickWindow::afterSynchronizing, this, [this] { checkScene(); },
                      Qt::DirectConnection);
-    m_swap = connect(&window, &QQuickWindow::frameSwapped, this, [this] { frameShown(); }, Qt::DirectConnection);
+    m_swap = connect(m_window, &QQuickWindow::frameSwapped, this, [this] { frameShown(); }, Qt::DirectConnection);
 }
 
 QStringList FirstFrameMark::requestedNames()
@@ -68,7 +82,14 @@ void FirstFrameMark::frameShown()
     if (!m_shownInScene || m_done.exchange(true))
         return;
     startupLog().debug(u"First frame showing %1", pub(m_objectName));
-    QMetaObject::invokeMethod(this, [this] { stop(); }, Qt::QueuedConnection);
+    // Unless the window was shown again meanwhile (and waits anew).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_done)
+                stop();
+        },
+        Qt::QueuedConnection);
 }
 
 void FirstFrameMark::stop()

@@ -2,7 +2,9 @@
 
 // Writes one debug line (category "com.norrik.Corvane.Startup") when a window
 // first puts on screen a frame in which an item of a given object name is
-// visible: "First frame showing <name>". Start-up is measured to
+// visible: "First frame showing <name>", and again each time the window is
+// closed and shown again (opening a window a second time is measured to
+// that line). Start-up is measured to
 // the frame a person sees the library in, not to when the services were
 // built; the line costs a walk of the item tree per frame until it is
 // written, and nothing when the category is off.
@@ -38,6 +40,7 @@ public:
     static QStringList requestedNames();
 
 private:
+    void start();
     void checkScene();
     void frameShown();
     void stop();

@@ -1,6 +1,7 @@
 // The start-up benches time the program to the line FirstFrameMark writes:
 // it must come once, with the first frame in which the named item is
-// visible, and never for an item that is hidden or absent.
+// visible, again after the window is closed and shown again, and never for
+// an item that is hidden or absent.
 #include "Corvane/App/FirstFrameMark.h"
 
 #include "support/LogCapture.h"
@@ -61,6 +62,8 @@ struct Case
     const char *name;
     bool visibleAtFirst;
     bool shownLater;
+    // The window closed and shown again once the line came.
+    bool windowShownAgain;
     int lines;
 };
 
@@ -85,15 +88,22 @@ TEST_P(FirstFrameMarkTest, WritesOneLineOnceTheItemIsDrawn)
     if (c.lines > 0) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(kLine); }, 5000));
     }
+    if (c.windowShownAgain) {
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+        showAndDraw(*window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.linesContaining(kLine).size() == c.lines; }, 5000));
+    }
     // More frames after the first add nothing.
     showAndDraw(*window);
     EXPECT_EQ(log.linesContaining(kLine).size(), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstFrameMarkTest,
-                         ::testing::Values(Case{"VisibleFromTheStart", true, false, 1},
-                                           Case{"ShownAfterFramesWithoutIt", false, true, 1},
-                                           Case{"NeverShown", false, false, 0}),
+                         ::testing::Values(Case{"VisibleFromTheStart", true, false, false, 1},
+                                           Case{"ShownAfterFramesWithoutIt", false, true, false, 1},
+                                           Case{"WindowClosedAndShownAgain", true, false, true, 2},
+                                           Case{"NeverShown", false, false, false, 0}),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace
