@@ -34,6 +34,8 @@ Item {
         cornerRadius: StudioMetrics.radiusCard
         passes: StudioShadow.toast
         opacity: card.opacity
+        // The window's toasts wait hidden nearly all the time.
+        painted: card.opacity > 0
     }
 
     T.Control {

@@ -203,6 +203,10 @@ QCoro::Task<void> RealCalendarMeetingHook::readAndReport(QPointer<RealCalendarMe
         read.epoch = epoch;
         read.now = QDateTime::currentDateTimeUtc();
         const VdirCalendarStore store(folder, limits);
+        // Most people have no calendar folder: that is the usual answer, not
+        // a failure to throw for on every poll.
+        if (!store.isAvailable())
+            return read;
         try {
             read.collections = store.collections();
             if (!enabled || !enabled->isEmpty())

@@ -180,7 +180,12 @@ void LoginItem::uninstall() const
 
 LoginItem::Status LoginItem::status() const
 {
-    QFile file(entryPath());
+    const QString path = entryPath();
+    // No entry is the usual answer; whatever is there goes through the
+    // checked open.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return Status::notRegistered;
+    QFile file(path);
     try {
         RegularFile::openForReading(file);
     } catch (const RegularFileError &) {

@@ -7,6 +7,8 @@
 
 #include "Platform/Logging/Logger.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <set>
 
@@ -100,7 +102,10 @@ ModelContext::~ModelContext()
     releaseRecords();
     if (m_connection) {
         try {
-            m_connection->execute(QStringLiteral("ROLLBACK"));
+            // Nothing to roll back once an upkeep context has committed, or
+            // for a context made without a read transaction.
+            if (sqlite3_get_autocommit(m_connection->handle()) == 0)
+                m_connection->execute(QStringLiteral("ROLLBACK"));
         } catch (const SqliteError &) {
             // Closing the connection ends the transaction as well.
         }
