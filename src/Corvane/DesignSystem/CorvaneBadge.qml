@@ -31,14 +31,12 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: comingSoon ? comingSoonSpoken : betaText
 
-    Text {
+    StudioText {
         id: label
         anchors.centerIn: parent
         text: badge.comingSoon ? badge.comingSoonText : badge.betaText
-        font.pixelSize: badge.comingSoon ? 10 : 13
-        font.bold: true
-        font.letterSpacing: 0.5
+        font: StudioFont.sans(badge.comingSoon ? 10 : 13, Font.Bold)
+        tracking: 0.5
         color: badge.comingSoon ? StudioPalette.dark.accent : SystemColorToken.primary
-        textFormat: Text.PlainText
     }
 }
