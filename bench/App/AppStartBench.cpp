@@ -12,6 +12,7 @@
 // up), which a person's later launches do not repeat. Each launch of the
 // program ends with Ctrl+Q, as a person quits it.
 #include "LibraryOnDisk.h"
+#include "Persistence/CorvaneMigrationPlan.h"
 #include "PairedRuns.h"
 #include "ProgramLaunch.h"
 
@@ -39,6 +40,21 @@ int transcriptCount()
 QString baselinePath()
 {
     return qEnvironmentVariable("CORVANE_BENCH_BASELINE");
+}
+// CORVANE_BENCH_BASELINE_SCHEMA names the store version the baseline build
+// writes (e.g. 7.0.0) when it is older than this build's: the library is then
+// made at that version for the baseline, and this build launches over a copy
+// of it, which its first launch (not counted) migrates.
+const Schema *baselineSchema()
+{
+    const auto version = SchemaVersion::parse(qEnvironmentVariable("CORVANE_BENCH_BASELINE_SCHEMA"));
+    if (!version)
+        return nullptr;
+    for (const Schema *schema : CorvaneMigrationPlan::schemas()) {
+        if (schema->version() == *version)
+            return schema;
+    }
+    qFatal("CORVANE_BENCH_BASELINE_SCHEMA: no store version %s", qPrintable(version->toString()));
 }
 // CORVANE_BENCH_UNCLEAN_END=1 ends each launch with SIGTERM instead of
 // Ctrl+Q: every launch then follows an unclean end (and checks the whole
@@ -90,13 +106,22 @@ void StartToHomeRowsFrame(benchmark::State &state)
 {
     QElapsedTimer seeding;
     seeding.start();
-    const LibraryOnDisk library(transcriptCount());
-    QTextStream(stdout) << "library: " << transcriptCount() << " transcripts, " << library.segments()
-                        << " segments, made in " << seeding.elapsed() << " ms\n";
-    const QProcessEnvironment environment = programEnvironment(library);
-    const QString program = QStringLiteral(CORVANE_PROGRAM);
     const QString baseline = baselinePath();
-    if (!launchProgram(program, library, environment, true) || !launchFloor(environment)) {
+    const Schema *olderSchema = baseline.isEmpty() ? nullptr : baselineSchema();
+    const LibraryOnDisk baselineLibrary(transcriptCount(), olderSchema);
+    std::optional<LibraryOnDisk> ownLibrary;
+    if (olderSchema)
+        ownLibrary.emplace(LibraryOnDisk::CopyOf{baselineLibrary});
+    const LibraryOnDisk &library = ownLibrary ? *ownLibrary : baselineLibrary;
+    QTextStream(stdout) << "library: " << transcriptCount() << " transcripts, " << library.segments()
+                        << " segments, made in " << seeding.elapsed() << " ms"
+                        << (olderSchema ? QStringLiteral(" (at %1)").arg(olderSchema->version().toString()) : QString())
+                        << '\n';
+    const QProcessEnvironment environment = programEnvironment(library);
+    const QProcessEnvironment baselineEnvironment = programEnvironment(baselineLibrary);
+    const QString program = QStringLiteral(CORVANE_PROGRAM);
+    if (!launchProgram(program, library, environment, true) || !launchFloor(environment)
+        || (olderSchema && !launchProgram(baseline, baselineLibrary, baselineEnvironment, true))) {
         state.SkipWithError("a program did not show its first frame");
         return;
     }
@@ -105,7 +130,8 @@ void StartToHomeRowsFrame(benchmark::State &state)
     for (auto _ : state) {
         for (int i = 0; i < kPairs; ++i) {
             std::optional<double> before;
-            if (!baseline.isEmpty() && !(before = launchProgram(baseline, library, environment, false))) {
+            if (!baseline.isEmpty()
+                && !(before = launchProgram(baseline, baselineLibrary, baselineEnvironment, false))) {
                 state.SkipWithError("the baseline program did not show its first frame");
                 return;
             }

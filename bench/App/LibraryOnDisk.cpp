@@ -8,7 +8,9 @@
 #include "Models/Segment.h"
 #include "Models/Speaker.h"
 #include "Models/Transcript.h"
+#include "Persistence/CorvaneMigrationPlan.h"
 #include "Persistence/ModelContainerFactory.h"
+#include "Platform/AppPaths.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 
@@ -17,6 +19,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <QStringList>
 #include <QThread>
@@ -67,7 +70,8 @@ const QStringList &words()
 
 } // namespace
 
-LibraryOnDisk::LibraryOnDisk(int transcripts)
+LibraryOnDisk::LibraryOnDisk(int transcripts, const Schema *schema)
+    : m_schema(schema)
 {
     UsingFolders folders(m_home);
     {
@@ -78,10 +82,27 @@ LibraryOnDisk::LibraryOnDisk(int transcripts)
     add([this, transcripts](ModelContext &context) { addTranscripts(context, transcripts); });
 }
 
+LibraryOnDisk::LibraryOnDisk(CopyOf copy)
+    : m_schema(copy.from.m_schema)
+    , m_segments(copy.from.m_segments)
+{
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), copy.from.m_home.path() + QStringLiteral("/."), m_home.path()});
+    if (!cp.waitForFinished(-1) || cp.exitCode() != 0)
+        qFatal("Cannot copy the profile %s: %s", qPrintable(copy.from.m_home.path()), cp.readAllStandardError().constData());
+}
+
 void LibraryOnDisk::add(const std::function<void(ModelContext &)> &fill)
 {
     UsingFolders folders(m_home);
-    auto container = ModelContainerFactory::makePersistentContainer();
+    std::unique_ptr<ModelContainer> container;
+    if (m_schema) {
+        AppPaths::ensureDir(AppPaths::appDataDir());
+        container = std::make_unique<ModelContainer>(*m_schema, CorvaneMigrationPlan::plan(),
+                                                     ModelConfiguration::file(ModelContainerFactory::storePath()));
+    } else {
+        container = ModelContainerFactory::makePersistentContainer();
+    }
     fill(container->mainContext());
     container->mainContext().save();
     // A library that grew over months has its search index caught up; the

@@ -17,6 +17,7 @@
 
 namespace Corvane {
 class ModelContext;
+class Schema;
 }
 
 namespace Corvane::Bench {
@@ -24,7 +25,16 @@ namespace Corvane::Bench {
 class LibraryOnDisk
 {
 public:
-    explicit LibraryOnDisk(int transcripts);
+    // The store is written at `schema` (one of the migration plan's; none:
+    // the current one), for an earlier build of the program that knows no
+    // later version.
+    explicit LibraryOnDisk(int transcripts, const Schema *schema = nullptr);
+    // Another profile with a copy of `from`'s files.
+    struct CopyOf
+    {
+        const LibraryOnDisk &from;
+    };
+    explicit LibraryOnDisk(CopyOf copy);
 
     // Adds to the library through the program's own store code (the
     // profile's store file), saved after `fill`.
@@ -43,6 +53,7 @@ private:
     void addTranscripts(ModelContext &context, int transcripts);
 
     QTemporaryDir m_home;
+    const Schema *m_schema = nullptr;
     int m_segments = 0;
 };
 

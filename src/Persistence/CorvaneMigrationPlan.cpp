@@ -7,6 +7,7 @@
 #include "Persistence/CorvaneSchemaV5.h"
 #include "Persistence/CorvaneSchemaV6.h"
 #include "Persistence/CorvaneSchemaV7.h"
+#include "Persistence/CorvaneSchemaV8.h"
 
 namespace Corvane {
 
@@ -15,7 +16,7 @@ const std::vector<const Schema *> &CorvaneMigrationPlan::schemas()
     static const std::vector<const Schema *> schemas = {&CorvaneSchemaV1::schema(), &CorvaneSchemaV2::schema(),
                                                         &CorvaneSchemaV3::schema(), &CorvaneSchemaV4::schema(),
                                                         &CorvaneSchemaV5::schema(), &CorvaneSchemaV6::schema(),
-                                                        &CorvaneSchemaV7::schema()};
+                                                        &CorvaneSchemaV7::schema(), &CorvaneSchemaV8::schema()};
     return schemas;
 }
 

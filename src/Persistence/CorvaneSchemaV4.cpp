@@ -39,8 +39,13 @@ std::vector<QString> statements()
                        R"("folded", content = 'SegmentFoldedText', content_rowid = 'segment', )"
                        R"(tokenize = 'trigram case_sensitive 1', detail = 'none'))"),
         // Indexes the folded text a 3.0.0 store already has (nothing in a
-        // new store); running it again only rebuilds the same index.
-        QStringLiteral(R"(INSERT INTO "SegmentTrigramIndex" ("SegmentTrigramIndex") VALUES ('rebuild'))"),
+        // new store). Every later migration runs it again: it rebuilds only
+        // an index that does not hold one entry per folded text (the
+        // triggers below keep it so), since a rebuild of a large library
+        // takes seconds before the window can show.
+        QStringLiteral(R"(INSERT INTO "SegmentTrigramIndex" ("SegmentTrigramIndex") SELECT 'rebuild' )"
+                       R"(WHERE (SELECT count(*) FROM "SegmentTrigramIndex_docsize") )"
+                       R"(<> (SELECT count(*) FROM "SegmentFoldedText"))"),
         QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS "SegmentFoldedText_trigram_insert" AFTER INSERT )"
                        R"(ON "SegmentFoldedText" BEGIN )"
                        R"(INSERT INTO "SegmentTrigramIndex" (rowid, "folded") VALUES (NEW."segment", NEW."folded"); )"

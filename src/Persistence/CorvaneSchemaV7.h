@@ -4,7 +4,7 @@
 
 namespace Corvane {
 
-// Schema 7.0.0 (current): 6.0.0 plus "IgnoredSegmentMark", which rule hid
+// Schema 7.0.0: 6.0.0 plus "IgnoredSegmentMark", which rule hid
 // which segment, so that switching a rule off brings back what it hid and
 // nothing hidden by hand. A 6.0.0 store gains the empty table; segments a
 // rule hid before have no mark and stay hidden.

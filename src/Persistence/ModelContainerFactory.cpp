@@ -3,7 +3,7 @@
 #include "Models/SegmentEmbedding.h"
 #include "Models/Transcript.h"
 #include "Persistence/CorvaneMigrationPlan.h"
-#include "Persistence/CorvaneSchemaV7.h"
+#include "Persistence/CorvaneSchemaV8.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/SqlNames.h"
@@ -27,7 +27,7 @@ const Logger &log()
 
 const Schema &ModelContainerFactory::schema()
 {
-    return CorvaneSchemaV7::schema();
+    return CorvaneSchemaV8::schema();
 }
 
 QString ModelContainerFactory::storePath()

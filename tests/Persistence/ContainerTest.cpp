@@ -18,6 +18,7 @@
 #include "Persistence/CorvaneSchemaV5.h"
 #include "Persistence/CorvaneSchemaV6.h"
 #include "Persistence/CorvaneSchemaV7.h"
+#include "Persistence/CorvaneSchemaV8.h"
 #include "Models/IgnoredSegmentMark.h"
 #include "Models/MeetingAutoRecordRule.h"
 #include "Models/SegmentRewrite.h"
@@ -108,7 +109,7 @@ TEST(ModelContainerFactory, FirstLaunchCreatesTheFolderAndAStoreAtTheCurrentVers
     EXPECT_EQ(ModelContainerFactory::storePath(), store);
     EXPECT_TRUE(QFileInfo(store).isFile());
     EXPECT_EQ(readText(store, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
-              QStringLiteral("7.0.0"));
+              QStringLiteral("8.0.0"));
     EXPECT_EQ(readText(store, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     // The search tables of the current version sit beside the record tables.
     EXPECT_EQ(countRows(store,
@@ -258,8 +259,13 @@ TEST(SchemaVersions, ListTheirRecordClassesInOrder)
     EXPECT_EQ(names(CorvaneSchemaV7::schema()), names(CorvaneSchemaV6::schema()) + QStringList{QStringLiteral("IgnoredSegmentMark")});
     EXPECT_EQ(CorvaneSchemaV7::versionIdentifier().toString(), QStringLiteral("7.0.0"));
     EXPECT_EQ(CorvaneSchemaV7::schema().auxiliaryStatements(), CorvaneSchemaV6::schema().auxiliaryStatements());
-    EXPECT_EQ(&ModelContainerFactory::schema(), &CorvaneSchemaV7::schema());
-    ASSERT_EQ(plan.schemas.size(), 7u);
+    EXPECT_EQ(names(CorvaneSchemaV8::schema()), names(CorvaneSchemaV7::schema()));
+    EXPECT_EQ(CorvaneSchemaV8::versionIdentifier().toString(), QStringLiteral("8.0.0"));
+    EXPECT_EQ(CorvaneSchemaV8::schema().auxiliaryStatements().size(),
+              CorvaneSchemaV7::schema().auxiliaryStatements().size() + 3);
+    EXPECT_EQ(&ModelContainerFactory::schema(), &CorvaneSchemaV8::schema());
+    ASSERT_EQ(plan.schemas.size(), 8u);
+    EXPECT_EQ(plan.schemas[7], &CorvaneSchemaV8::schema());
     EXPECT_EQ(plan.schemas[6], &CorvaneSchemaV7::schema());
     EXPECT_EQ(plan.schemas[5], &CorvaneSchemaV6::schema());
     EXPECT_EQ(plan.schemas[4], &CorvaneSchemaV5::schema());
@@ -1119,6 +1125,52 @@ TEST(StoreMigration, AVersionSixStoreOpensAtVersionSevenWithTheMarkTable)
     const auto marks = openStore(path, CorvaneSchemaV7::schema())->mainContext().fetch<IgnoredSegmentMark>();
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks.front()->segmentID(), segmentId);
+}
+
+// A 7.0.0 store gains the indexes by creation date and of the translated
+// copies over the rows it has, and keeps them and their segments.
+TEST(StoreMigration, AVersionSevenStoreOpensAtVersionEightWithTheCreationDateIndexes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
+    const QDateTime base = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    {
+        auto container = openStore(path, CorvaneSchemaV7::schema());
+        auto &context = container->mainContext();
+        for (int t = 0; t < 3; ++t) {
+            auto transcript = Transcript::make(QUuid::createUuid(), base.addDays(t), QStringLiteral("t%1").arg(t));
+            context.insert(transcript);
+            auto segment = Segment::make(QUuid::createUuid(), 0, 1, QStringLiteral("line %1").arg(t));
+            context.insert(segment);
+            segment->setTranscript(transcript);
+        }
+        context.save();
+    }
+    const auto indexCount = [&path] {
+        return countRows(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                              "(name, tbl_name) IN (VALUES ('Transcript_createdAt', 'Transcript'), "
+                                              "('Recording_createdAt', 'Recording'), "
+                                              "('Transcript_parentTranscriptID', 'Transcript'))"));
+    };
+    ASSERT_EQ(indexCount(), 0);
+
+    auto container = openStore(path, CorvaneSchemaV8::schema());
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT value FROM _store_metadata WHERE key = 'schemaVersion'")),
+              QStringLiteral("8.0.0"));
+    EXPECT_EQ(indexCount(), 3);
+    auto &context = container->mainContext();
+    FetchDescriptor<Transcript> newest;
+    newest.sortBy = {SortDescriptor<Transcript>::reverse(Transcript::Keys::createdAt)};
+    newest.fetchLimit = 2;
+    QStringList languages;
+    for (const auto &transcript : context.fetch(newest)) {
+        languages << transcript->language();
+        EXPECT_EQ(transcript->segments().size(), 1u);
+    }
+    EXPECT_EQ(languages, (QStringList{"t2", "t1"}));
+    EXPECT_EQ(context.fetchCount<Segment>(), 3);
+    container.reset();
+    EXPECT_EQ(openStore(path, CorvaneSchemaV8::schema())->mainContext().fetchCount<Transcript>(), 3);
 }
 
 // Another program (here the sqlite3 shell) that reads the library while

@@ -17,6 +17,14 @@ Item {
     id: toast
 
     property bool presented: false
+    // Presented once made: a card made while its toast is presented first
+    // takes the hidden state, then slides in like any other.
+    readonly property bool cardShown: toast.presented && making.done
+    QtObject {
+        id: making
+        property bool done: false
+    }
+    Component.onCompleted: making.done = true
     property bool takesClicks: false
     property real maximumWidth: 360
     property alias contentItem: card.contentItem
@@ -50,7 +58,7 @@ Item {
         rightPadding: StudioMetrics.toastPaddingH
         topPadding: StudioMetrics.toastPaddingV
         bottomPadding: StudioMetrics.toastPaddingV
-        opacity: toast.presented ? 1 : 0
+        opacity: toast.cardShown ? 1 : 0
 
         background: Rectangle {
             radius: StudioMetrics.radiusCard
@@ -77,14 +85,14 @@ Item {
     states: [
         State {
             name: "hidden"
-            when: !toast.presented && !StudioMotion.reduced
+            when: !toast.cardShown && !StudioMotion.reduced
             PropertyChanges {
                 card.y: -card.height
             }
         },
         State {
             name: "shown"
-            when: toast.presented || StudioMotion.reduced
+            when: toast.cardShown || StudioMotion.reduced
         }
     ]
     transitions: Transition {

@@ -18,34 +18,61 @@ Item {
     required property DropResultToastViewModel drop
     property real topInset: 0
 
-    RouteChangeToast {
-        anchors.top: parent.top
-        anchors.topMargin: toasts.topInset
-        anchors.right: parent.right
-        viewModel: toasts.route
+    // Each toast is made the first time it is presented and kept from then
+    // on: most launches present none, and the window's first frame waits for
+    // what the root makes. A toast made presented still slides in (its card
+    // takes the hidden state first).
+    component ToastSlot: Loader {
+        id: slot
+        // The toast's file, beside this one, and its view model.
+        required property string toast
+        required property QtObject viewModel
+        required property bool presented
+        property bool wasPresented: false
+        anchors.top: slot.parent.top
+        anchors.right: slot.parent.right
+        active: slot.presented || slot.wasPresented
+        onActiveChanged: slot.load()
+        Component.onCompleted: slot.load()
+        function load() {
+            if (!slot.active || slot.status !== Loader.Null)
+                return
+            slot.wasPresented = true
+            slot.setSource(Qt.resolvedUrl(slot.toast + ".qml"), {
+                "viewModel": slot.viewModel
+            })
+        }
     }
-    DictationErrorToast {
-        anchors.top: parent.top
+
+    // Below the header bar, in the trailing corner.
+    Item {
+        anchors.fill: parent
         anchors.topMargin: toasts.topInset
-        anchors.right: parent.right
-        viewModel: toasts.dictation
-    }
-    MemoryPressureToast {
-        anchors.top: parent.top
-        anchors.topMargin: toasts.topInset
-        anchors.right: parent.right
-        viewModel: toasts.memory
-    }
-    AutoExportNudgeToast {
-        anchors.top: parent.top
-        anchors.topMargin: toasts.topInset
-        anchors.right: parent.right
-        viewModel: toasts.nudge
-    }
-    DropResultToast {
-        anchors.top: parent.top
-        anchors.topMargin: toasts.topInset
-        anchors.right: parent.right
-        viewModel: toasts.drop
+
+        ToastSlot {
+            toast: "RouteChangeToast"
+            viewModel: toasts.route
+            presented: toasts.route.isPresented
+        }
+        ToastSlot {
+            toast: "DictationErrorToast"
+            viewModel: toasts.dictation
+            presented: toasts.dictation.isPresented
+        }
+        ToastSlot {
+            toast: "MemoryPressureToast"
+            viewModel: toasts.memory
+            presented: toasts.memory.isPresented
+        }
+        ToastSlot {
+            toast: "AutoExportNudgeToast"
+            viewModel: toasts.nudge
+            presented: toasts.nudge.isPresented
+        }
+        ToastSlot {
+            toast: "DropResultToast"
+            viewModel: toasts.drop
+            presented: toasts.drop.isPresented
+        }
     }
 }

@@ -74,31 +74,46 @@ std::shared_ptr<const PredicateNode> PredicateNode::related(int property,
 
 void PredicateNode::appendSql(const EntityDescriptor &entity, QString &sql, std::vector<SqlValue> &bindings) const
 {
+    appendSql(entity, quotedName(entity.name), 0, sql, bindings);
+}
+
+void PredicateNode::appendSql(const EntityDescriptor &entity, const QString &qualifier, int depth, QString &sql,
+                              std::vector<SqlValue> &bindings) const
+{
     switch (m_op) {
     case Op::allOf:
     case Op::anyOf:
         sql += QLatin1Char('(');
-        m_children[0]->appendSql(entity, sql, bindings);
+        m_children[0]->appendSql(entity, qualifier, depth, sql, bindings);
         sql += m_op == Op::allOf ? QLatin1String(" AND ") : QLatin1String(" OR ");
-        m_children[1]->appendSql(entity, sql, bindings);
+        m_children[1]->appendSql(entity, qualifier, depth, sql, bindings);
         sql += QLatin1Char(')');
         return;
     case Op::negation:
         sql += QLatin1String("(NOT ");
         if (m_children[0])
-            m_children[0]->appendSql(entity, sql, bindings);
+            m_children[0]->appendSql(entity, qualifier, depth, sql, bindings);
         else
             sql += QLatin1String("1");
         sql += QLatin1Char(')');
         return;
     case Op::related: {
+        // A lookup of the one target row per candidate row, rather than
+        // "link IN (SELECT …)": SQLite then reads a sorted, limited fetch
+        // (the newest few) along an index of the sort column, where the IN
+        // list has it read every row with a link and sort them all. EXISTS
+        // is also true or false, never NULL, as the check in memory is, so
+        // its negation holds for a record without a link in both. The inner
+        // table is aliased so a link to the same class names the outer row.
         const PropertyDescriptor &link = entity.properties[size_t(m_property)];
         const EntityDescriptor &target = link.target();
-        sql += quotedName(link.name) + QLatin1String(" IN (SELECT ") + rowIdColumn() + QLatin1String(" FROM ")
-            + quotedName(target.name);
+        const QString inner = quotedName(QStringLiteral("related_%1").arg(depth + 1));
+        sql += QLatin1String("EXISTS (SELECT 1 FROM ") + quotedName(target.name) + QLatin1String(" AS ") + inner
+            + QLatin1String(" WHERE ") + inner + QLatin1Char('.') + rowIdColumn() + QLatin1String(" = ") + qualifier
+            + QLatin1Char('.') + quotedName(link.name);
         if (m_children[0]) {
-            sql += QLatin1String(" WHERE ");
-            m_children[0]->appendSql(target, sql, bindings);
+            sql += QLatin1String(" AND ");
+            m_children[0]->appendSql(target, inner, depth + 1, sql, bindings);
         }
         sql += QLatin1Char(')');
         return;

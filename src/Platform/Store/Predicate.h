@@ -32,13 +32,19 @@ public:
     // `condition` (over the target's class; none: any record) holds.
     static std::shared_ptr<const PredicateNode> related(int property, std::shared_ptr<const PredicateNode> condition);
 
-    // Appends SQL text over the entity's columns and the values to bind.
+    // Appends SQL text over the entity's columns and the values to bind, for
+    // a statement that reads the entity's table under its own name.
     void appendSql(const EntityDescriptor &entity, QString &sql, std::vector<SqlValue> &bindings) const;
     bool evaluate(const PersistentModel &model) const;
 
     Op op() const { return m_op; }
 
 private:
+    // `qualifier` names the entity's table in the statement (its name or an
+    // alias); `depth` counts the related() lookups around this node.
+    void appendSql(const EntityDescriptor &entity, const QString &qualifier, int depth, QString &sql,
+                   std::vector<SqlValue> &bindings) const;
+
     Op m_op = Op::equal;
     int m_property = -1;
     std::vector<SqlValue> m_values;

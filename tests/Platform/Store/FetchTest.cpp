@@ -333,7 +333,14 @@ TEST(RelatedPredicates, TheLibrarysTranscriptsAreChosenInSqlWithTheLimit)
         EXPECT_EQ(languages(context), (QStringList{"bare", "kept"}));
         const QString select = trace.reading(QStringLiteral("Transcript")).value(0);
         EXPECT_TRUE(select.contains(QStringLiteral(" LIMIT ?"))) << select.toStdString();
-        EXPECT_TRUE(select.contains(QStringLiteral("IN (SELECT"))) << select.toStdString();
+        EXPECT_TRUE(select.contains(QStringLiteral("EXISTS (SELECT"))) << select.toStdString();
+        // The newest are read from the end of the creation-date index, a few
+        // rows, not sorted out of the whole table.
+        QStringList plan;
+        for (const auto &row : container->database().query(QLatin1String("EXPLAIN QUERY PLAN ") + select))
+            plan << std::get<QString>(row.back());
+        EXPECT_TRUE(plan.join(u'\n').contains(QStringLiteral("USING INDEX Transcript_createdAt")))
+            << plan.join(u'\n').toStdString();
     }
     newest.fetchLimit = std::nullopt;
     EXPECT_EQ(languages(context), (QStringList{"bare", "kept", "old"}));
@@ -348,4 +355,19 @@ TEST(RelatedPredicates, TheLibrarysTranscriptsAreChosenInSqlWithTheLimit)
     context.save();
     auto other = container->makeContext();
     EXPECT_EQ(languages(*other), (QStringList{"restored", "bare", "old"}));
+
+    // Its negation holds for a transcript without a recording, in the store
+    // as in memory (a NULL link is not "unknown").
+    FetchDescriptor<Transcript> outside;
+    outside.predicate = !related(Transcript::Keys::recording, Recording::Keys::deletedAt == std::nullopt);
+    outside.sortBy = newest.sortBy;
+    const auto outsideLanguages = [&](ModelContext &from) {
+        QStringList names;
+        for (const auto &transcript : from.fetch(outside))
+            names << transcript->language();
+        return names;
+    };
+    EXPECT_EQ(outsideLanguages(*other), (QStringList{"translation", "bare", "kept now"}));
+    kept->setLanguage(QStringLiteral("kept, unsaved"));
+    EXPECT_EQ(outsideLanguages(context), (QStringList{"translation", "bare", "kept, unsaved"}));
 }

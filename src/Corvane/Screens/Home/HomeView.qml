@@ -23,13 +23,29 @@ StudioScreen {
     // The view model reads them again whenever the application becomes active.
     Component.onCompleted: screen.viewModel.refreshPermissions()
 
+    // The model menu and the language sheet are made the first time they
+    // open and kept from then on: most launches never open them, and Home
+    // is made while the window waits for it.
+    property Menu modelMenu: null
+    property LanguagePickerSheet languageSheet: null
+    function openModelMenu() {
+        if (!screen.modelMenu)
+            screen.modelMenu = modelMenuComponent.createObject(modelButton)
+        screen.modelMenu.open()
+    }
+    function openLanguageSheet() {
+        if (!screen.languageSheet)
+            screen.languageSheet = languageSheetComponent.createObject(page.parent)
+        screen.languageSheet.open()
+    }
+
     toolbar: [
         ToolButton {
             id: modelButton
             objectName: "homeModelMenuButton"
             //% "Speech model: %1"
             Accessible.name: qsTrId("home.toolbar.model.accessibilityLabel").arg(screen.viewModel.modelLabel)
-            onClicked: modelMenu.open()
+            onClicked: screen.openModelMenu()
             contentItem: RowLayout {
                 spacing: 6
                 StudioSymbol {
@@ -48,23 +64,26 @@ StudioScreen {
                     color: StudioPalette.textDim
                 }
             }
-            Menu {
-                id: modelMenu
-                y: modelButton.height
+            Component {
+                id: modelMenuComponent
+                Menu {
+                    objectName: "homeModelMenu"
+                    y: modelButton.height
 
-                MenuItem {
-                    objectName: "homeMenuLanguage"
-                    //% "Transcription Language…"
-                    text: qsTrId("home.toolbar.model.multiLanguage")
-                    onTriggered: languageSheet.open()
-                }
-                MenuItem {
-                    objectName: "homeMenuManageModels"
-                    visible: screen.viewModel.canManageModels
-                    height: visible ? implicitHeight : 0
-                    //% "Manage Local Models…"
-                    text: qsTrId("home.toolbar.model.manageLocal")
-                    onTriggered: screen.viewModel.manageModels()
+                    MenuItem {
+                        objectName: "homeMenuLanguage"
+                        //% "Transcription Language…"
+                        text: qsTrId("home.toolbar.model.multiLanguage")
+                        onTriggered: screen.openLanguageSheet()
+                    }
+                    MenuItem {
+                        objectName: "homeMenuManageModels"
+                        visible: screen.viewModel.canManageModels
+                        height: visible ? implicitHeight : 0
+                        //% "Manage Local Models…"
+                        text: qsTrId("home.toolbar.model.manageLocal")
+                        onTriggered: screen.viewModel.manageModels()
+                    }
                 }
             }
         },
@@ -72,7 +91,7 @@ StudioScreen {
             objectName: "homeLanguageButton"
             //% "Transcription language: %1"
             Accessible.name: qsTrId("home.toolbar.language.accessibilityLabel").arg(screen.viewModel.selectedLanguageName)
-            onClicked: languageSheet.open()
+            onClicked: screen.openLanguageSheet()
             contentItem: RowLayout {
                 spacing: 6
                 StudioSymbol {
@@ -89,13 +108,16 @@ StudioScreen {
         }
     ]
 
-    LanguagePickerSheet {
-        id: languageSheet
-        objectName: "homeLanguageSheet"
-        model: screen.viewModel.languagePicker
+    Component {
+        id: languageSheetComponent
+        LanguagePickerSheet {
+            objectName: "homeLanguageSheet"
+            model: screen.viewModel.languagePicker
+        }
     }
 
     ColumnLayout {
+        id: page
         anchors.fill: parent
         anchors.margins: 22
         anchors.topMargin: 6

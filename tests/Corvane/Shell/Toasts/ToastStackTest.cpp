@@ -195,6 +195,27 @@ TEST_F(ShellToasts, NoToastCoversTheScreensHeaderBar)
     }
 }
 
+// A toast is made the first time it is presented; that presentation still
+// slides its card in from above and fades it in, as every later one does.
+TEST_F(ShellToasts, AToastMadeByItsFirstPresentationStillSlidesIn)
+{
+    for (const ShownToast &row : everyToast()) {
+        SCOPED_TRACE(row.name);
+        ToastStack stack(*s_engine);
+        ASSERT_TRUE(stack.window);
+        EXPECT_EQ(stack.item(QString::fromLatin1(row.name)), nullptr) << "made before it was presented";
+        row.show(stack);
+        QQuickItem *shown = stack.item(QString::fromLatin1(row.name));
+        ASSERT_NE(shown, nullptr);
+        QQuickItem *card = shown->findChild<QQuickItem *>(QString::fromLatin1(row.card));
+        ASSERT_NE(card, nullptr);
+        // No frame has been drawn since: the card has not arrived yet.
+        EXPECT_LT(card->y(), 20.0);
+        EXPECT_LT(card->opacity(), 1.0);
+        EXPECT_TRUE(settledIn(card));
+    }
+}
+
 TEST_F(ShellToasts, OnlyTheExportSuggestionTakesClicks)
 {
     for (const ShownToast &row : everyToast()) {
