@@ -32,10 +32,20 @@ StudioBoothShell {
     readonly property bool paused: booth.viewModel.isPaused
     onPausedChanged: booth.showLevels()
     StudioFrameTick {
+        id: levelTick
         objectName: "boothLevelTick"
         interval: booth.levelTickInterval
         running: !booth.viewModel.isPaused && booth.visible
         onTriggered: booth.showLevels()
+    }
+    // A tick that rests while it runs rests because its window cannot be
+    // seen (minimised, hidden): nobody sees the levels then, and the
+    // recorder need not measure them. Paused, or behind another view, the
+    // booth says nothing about them.
+    Binding {
+        target: booth.viewModel
+        property: "levelsShown"
+        value: levelTick.ticking || !levelTick.running
     }
 
     Shortcut {
