@@ -441,6 +441,9 @@ void MicrophoneRecorder::setLevelsWatched(bool watched)
     m_levelsWatched = watched;
     if (m_stream)
         m_stream->setBlockDuration(blockDuration());
+    m_log.debug(watched ? u"Input levels watched again: audio in %1 ms blocks"
+                        : u"Input levels not watched: audio in %1 ms blocks",
+                pub(qint64(blockDuration().count())));
     if (!m_recording)
         return; // a resume meters (or not) as it is told now
     if (watched)
@@ -466,8 +469,12 @@ void MicrophoneRecorder::startMetering(bool atOnce)
     m_meteringTimer.start();
     // Watched again, the stream may still deliver its longer blocks for a
     // moment: a tick that finds no audio yet says nothing rather than
-    // silence.
+    // silence, until the first audio has come and for a long block's time.
     m_levelAwaited = !atOnce;
+    if (atOnce)
+        m_watchedAgain.invalidate();
+    else
+        m_watchedAgain.start();
     // The first level is sampled at once, then one per interval.
     if (atOnce)
         QMetaObject::invokeMethod(this, &MicrophoneRecorder::sampleLevel, Qt::QueuedConnection);
@@ -486,7 +493,9 @@ void MicrophoneRecorder::sampleLevel()
     int64_t count = 0;
     {
         std::lock_guard lock(m_meter->mutex);
-        if (m_levelAwaited && m_meter->count == 0)
+        const bool longBlocksMayStillCome =
+            m_watchedAgain.isValid() && m_watchedAgain.elapsed() < 2 * kUnwatchedBlock.count();
+        if (m_meter->count == 0 && (m_levelAwaited || longBlocksMayStillCome))
             return;
         sum = std::exchange(m_meter->sumOfSquares, 0.0);
         count = std::exchange(m_meter->count, 0);

@@ -7,6 +7,7 @@
 #include "Recording/RecorderProgress.h"
 #include "Recording/RecorderStateStream.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -144,6 +145,7 @@ private:
     QTimer m_meteringTimer;
     bool m_levelsWatched = true;
     bool m_levelAwaited = false; // no level is sent until audio has come
+    QElapsedTimer m_watchedAgain;
     Logger m_log;
 };
 
