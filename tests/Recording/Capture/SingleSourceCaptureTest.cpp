@@ -141,6 +141,65 @@ TEST_F(CaptureTest, PausedTimeIsLeftOutOfTheFileAndTheMarkerClock)
     EXPECT_NEAR(markerAt, markedAt, 0.1) << "the marker sits where the file was, paused time left out";
 }
 
+// Levels nobody can see are not measured, and the audio comes in longer
+// blocks meanwhile: the file goes on whole, the first level once they are
+// watched again is the tone (not a silence made up while a long block was
+// still on its way), and the next capture starts watched.
+TEST_F(CaptureTest, LevelsNobodyWatchesAreNotMeasuredAndTheFileGoesOnWhole)
+{
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 30.0);
+    ASSERT_FALSE(tone.isEmpty());
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
+    auto player = pulse->play(tone, microphone.feedSinkName);
+    auto recorder = makeMicrophone();
+    const auto levels = recorder->levels();
+    QElapsedTimer wall;
+    wall.start();
+    runTask(recorder->start(AudioCaptureSource::microphone));
+    ASSERT_TRUE(recordUntil(*recorder, 1.0));
+
+    recorder->setLevelsWatched(false);
+    drainLevels(levels); // what was measured before
+    const double unwatchedAt = recorder->recordedSeconds();
+    ASSERT_TRUE(recordUntil(*recorder, unwatchedAt + 1.5));
+    EXPECT_TRUE(drainLevels(levels).empty()) << "no level is measured while nobody watches";
+
+    recorder->setLevelsWatched(true);
+    const double watchedAt = recorder->recordedSeconds();
+    ASSERT_TRUE(recordUntil(*recorder, watchedAt + 1.0));
+    const auto watched = drainLevels(levels);
+    ASSERT_FALSE(watched.empty()) << "levels come again once they are watched";
+    EXPECT_GT(watched.front(), -40.0f) << "the first level watched again is the tone's";
+    const QUrl url = runTask(recorder->stop());
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+    expectCaptureFile(url.toLocalFile(), recorder->lastRecordedDuration());
+
+    const auto samples = decodeAudio(url.toLocalFile());
+    ASSERT_TRUE(samples);
+    const double seconds = double(samples->size()) / 44100.0;
+    EXPECT_LE(seconds, wallSeconds + 0.1);
+    double onset = 0;
+    while (onset < seconds && rmsBetween(*samples, onset, onset + 0.01) < 0.02)
+        onset += 0.01;
+    ASSERT_LT(onset, unwatchedAt) << "the tone is recorded";
+    const double level = rmsBetween(*samples, onset + 0.05, unwatchedAt);
+    // Through the unwatched stretch and after it, every moment holds the
+    // tone (what was on its way at the stop is not kept).
+    for (double t = onset + 0.05; t + 0.05 < seconds - 0.4; t += 0.05) {
+        ASSERT_GT(rmsBetween(*samples, t, t + 0.05), level / 2) << "a hole at " << t << " s of " << seconds << " s";
+    }
+
+    // Left unwatched at its stop, the recorder still meters the next capture.
+    recorder->setLevelsWatched(false);
+    drainLevels(levels);
+    runTask(recorder->start(AudioCaptureSource::microphone));
+    ASSERT_TRUE(recordUntil(*recorder, 1.0));
+    EXPECT_FALSE(drainLevels(levels).empty()) << "every capture starts watched";
+    runTask(recorder->stop());
+    player->kill();
+    player->waitForFinished();
+}
+
 TEST_F(CaptureTest, AudioDeliveredLateByABusyMachineGoesOnWithoutAHoleOrAnExtraSecond)
 {
     const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 20.0);
