@@ -28,7 +28,10 @@ StudioBoothShell {
         booth.shownLevel = booth.viewModel.meterLevel
         booth.shownGain = booth.viewModel.gainLabel
     }
-    Component.onCompleted: booth.showLevels()
+    Component.onCompleted: {
+        booth.showLevels()
+        booth.viewModel.levelsShown = booth.levelsOnScreen
+    }
     readonly property bool paused: booth.viewModel.isPaused
     onPausedChanged: booth.showLevels()
     StudioFrameTick {
@@ -42,11 +45,8 @@ StudioBoothShell {
     // seen (minimised, hidden): nobody sees the levels then, and the
     // recorder need not measure them. Paused, or behind another view, the
     // booth says nothing about them.
-    Binding {
-        target: booth.viewModel
-        property: "levelsShown"
-        value: levelTick.ticking || !levelTick.running
-    }
+    readonly property bool levelsOnScreen: levelTick.ticking || !levelTick.running
+    onLevelsOnScreenChanged: booth.viewModel.levelsShown = booth.levelsOnScreen
 
     Shortcut {
         sequence: "Ctrl+T"
