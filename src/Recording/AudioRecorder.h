@@ -62,6 +62,11 @@ public:
     virtual AsyncChannel<RecorderState> state() = 0;
     // Input levels in dBFS. Default: a stream that has already ended.
     virtual AsyncChannel<float> levels();
+    // Whether the running capture's levels are shown anywhere now. While
+    // they are not, a recorder may stop producing them and take its audio
+    // in longer blocks, which wakes the process less often; the file is
+    // the same either way. Every capture starts watched. Default: ignored.
+    virtual void setLevelsWatched(bool watched) { (void)watched; }
 
     // Defaults: a fresh id (take index 1); nothing is emitted or recorded.
     virtual QCoro::Task<TakeStart> startNewTake();

@@ -24,6 +24,7 @@ CaptureFileWriter::CaptureFileWriter(const QString &threadName)
 CaptureFileWriter::~CaptureFileWriter()
 {
     m_closing = true;
+    handOver();
     // Everything queued is written first; the file is then finished so that a
     // capture torn down without a stop still leaves a complete file. This
     // waits for it: quitting the thread alone would drop what is queued.
@@ -58,7 +59,25 @@ void CaptureFileWriter::append(const float *samples, size_t count)
     if (m_closing || count == 0)
         return;
     m_accepted += int64_t(count);
-    std::vector<float> chunk(samples, samples + count);
+    std::lock_guard lock(m_batchMutex);
+    m_batch.insert(m_batch.end(), samples, samples + count);
+    const auto batch = std::size_t(int64_t(m_sampleRate) * kBatch.count() / 1000);
+    if (!m_handedAny || m_batch.size() >= batch)
+        handOverLocked();
+}
+
+void CaptureFileWriter::handOver()
+{
+    std::lock_guard lock(m_batchMutex);
+    handOverLocked();
+}
+
+void CaptureFileWriter::handOverLocked()
+{
+    if (m_batch.empty())
+        return;
+    m_handedAny = true;
+    std::vector<float> chunk = std::exchange(m_batch, {});
     QMetaObject::invokeMethod(
         m_worker,
         [this, chunk = std::move(chunk)] {
@@ -93,6 +112,8 @@ void CaptureFileWriter::pauseTimeline(std::optional<QElapsedTimer> at)
     m_startedEarly = false;
     fillGapLocked(at && at->isValid() ? samplesAtLocked(*at) : expectedSamplesLocked(), 0);
     m_clockRunning = false;
+    // Nothing more comes for a while: what was gathered reaches the file now.
+    handOver();
 }
 
 void CaptureFileWriter::appendLive(const float *samples, size_t count, std::chrono::microseconds age)
@@ -135,6 +156,7 @@ void CaptureFileWriter::fillGapLocked(int64_t expectedSamples, int64_t tolerated
 QCoro::Task<bool> CaptureFileWriter::finalize()
 {
     m_closing = true;
+    handOver();
     auto promise = std::make_shared<QPromise<std::pair<bool, QString>>>();
     QFuture<std::pair<bool, QString>> done = promise->future();
     promise->start();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class QThread;
 class QObject;
@@ -39,7 +40,11 @@ public:
     // Called once, on the writer's thread, with the first samples that arrive.
     void setOnFirstSamples(std::function<void()> hook) { m_onFirstSamples = std::move(hook); }
 
-    // Queues samples for writing; ignored once finalize() has begun.
+    // Queues samples for writing; ignored once finalize() has begun. The
+    // writer's thread takes them kBatch at a time (the first ones at once):
+    // the encoder then runs several frames in a row, and the thread wakes a
+    // few times a second, however small the blocks a capture delivers.
+    static constexpr std::chrono::milliseconds kBatch{200};
     void append(const float *samples, size_t count);
 
     // The file's time line while a live capture records: the wall clock from
@@ -79,6 +84,13 @@ private:
     std::function<void()> m_onFirstSamples;
     QString m_path;
     int m_sampleRate = 44100;
+    // Samples not yet handed to the writer's thread.
+    std::mutex m_batchMutex;
+    std::vector<float> m_batch;
+    bool m_handedAny = false;
+    // Hands the gathered samples to the writer's thread. Holds m_batchMutex.
+    void handOverLocked();
+    void handOver();
     std::atomic<int64_t> m_accepted{0};
     // Writes silence up to `expectedSamples` when the file lags by more than
     // `tolerated` samples. Holds m_clockMutex.

@@ -90,6 +90,7 @@ QCoro::Task<void> MicrophoneRecorder::startAt(AudioCaptureSource source, QElapse
         throw Error(Code::alreadyRunning);
     }
     m_starting = true;
+    m_levelsWatched = true;
     m_state.send(E::Starting{});
     // Held until this start has ended, whichever way: a stop() that comes
     // meanwhile waits for it, so a capture still connecting is never left
@@ -344,6 +345,7 @@ QCoro::Task<void> MicrophoneRecorder::resumeAt(QElapsedTimer moment)
     }
     if (!resumed) {
         auto replacement = std::make_shared<PulseRecordStream>(m_context);
+        replacement->setBlockDuration(blockDuration());
         auto restarting = runOnWorker(
             [replacement, preferred = m_defaults.value(RecordingSettings::inputDevice), context = m_context,
              log = m_log, handlers = streamHandlers(writer, m_meter)]() mutable {
@@ -431,16 +433,51 @@ void MicrophoneRecorder::setAccepting(bool accepting)
     m_meter->accepting = accepting;
 }
 
-void MicrophoneRecorder::startMetering()
+void MicrophoneRecorder::setLevelsWatched(bool watched)
 {
+    assertOwnerThread("MicrophoneRecorder::setLevelsWatched");
+    if (watched == m_levelsWatched)
+        return;
+    m_levelsWatched = watched;
+    if (m_stream)
+        m_stream->setBlockDuration(blockDuration());
+    m_log.debug(watched ? u"Input levels watched again: audio in %1 ms blocks"
+                        : u"Input levels not watched: audio in %1 ms blocks",
+                pub(qint64(blockDuration().count())));
+    if (!m_recording)
+        return; // a resume meters (or not) as it is told now
+    if (watched)
+        startMetering(/*atOnce=*/false);
+    else
+        stopMetering();
+}
+
+std::chrono::milliseconds MicrophoneRecorder::blockDuration() const
+{
+    return m_levelsWatched ? PulseRecordStream::kDefaultBlock : kUnwatchedBlock;
+}
+
+void MicrophoneRecorder::startMetering(bool atOnce)
+{
+    if (!m_levelsWatched)
+        return;
     if (m_meter) {
         std::lock_guard lock(m_meter->mutex);
         m_meter->sumOfSquares = 0;
         m_meter->count = 0;
     }
     m_meteringTimer.start();
+    // Watched again, the stream may still deliver its longer blocks for a
+    // moment: a tick that finds no audio yet says nothing rather than
+    // silence, until the first audio has come and for a long block's time.
+    m_levelAwaited = !atOnce;
+    if (atOnce)
+        m_watchedAgain.invalidate();
+    else
+        m_watchedAgain.start();
     // The first level is sampled at once, then one per interval.
-    QMetaObject::invokeMethod(this, &MicrophoneRecorder::sampleLevel, Qt::QueuedConnection);
+    if (atOnce)
+        QMetaObject::invokeMethod(this, &MicrophoneRecorder::sampleLevel, Qt::QueuedConnection);
 }
 
 void MicrophoneRecorder::stopMetering()
@@ -456,9 +493,14 @@ void MicrophoneRecorder::sampleLevel()
     int64_t count = 0;
     {
         std::lock_guard lock(m_meter->mutex);
+        const bool longBlocksMayStillCome =
+            m_watchedAgain.isValid() && m_watchedAgain.elapsed() < 2 * kUnwatchedBlock.count();
+        if (m_meter->count == 0 && (m_levelAwaited || longBlocksMayStillCome))
+            return;
         sum = std::exchange(m_meter->sumOfSquares, 0.0);
         count = std::exchange(m_meter->count, 0);
     }
+    m_levelAwaited = false;
     // Average power in dBFS: 0 is full scale, -160 is silence (the floor).
     float level = -160.0f;
     if (count > 0 && sum > 0) {

@@ -7,6 +7,7 @@
 #include "Recording/RecorderProgress.h"
 #include "Recording/RecorderStateStream.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -62,6 +63,11 @@ public:
     // Unread levels beyond the newest kMaxBufferedLevels are dropped; a meter
     // reads them with nextNewest().
     AsyncChannel<float> levels() override { return m_levels; }
+    // Unwatched, no levels are sent and the microphone's audio comes in
+    // blocks of kUnwatchedBlock; watched again, the next level is the first
+    // one measured after it.
+    void setLevelsWatched(bool watched) override;
+    static constexpr std::chrono::milliseconds kUnwatchedBlock{200};
     QCoro::Task<TakeStart> startNewTake() override;
     QCoro::Task<QUuid> dropMarker(std::optional<QString> label) override;
     QCoro::Task<QUuid> attachNote(QString body) override;
@@ -98,8 +104,11 @@ private:
     // Asks the server: call it off the owner's thread.
     static QString connectedSourceName(const QString &uid, PulseContext &context, const Logger &log);
     void setAccepting(bool accepting);
-    void startMetering();
+    // `atOnce`: the first level now, whatever has been measured; otherwise
+    // the first one once audio has come.
+    void startMetering(bool atOnce = true);
     void stopMetering();
+    std::chrono::milliseconds blockDuration() const;
     void sampleLevel();
     void publishLevel(float level);
     struct StreamHandlers
@@ -134,6 +143,9 @@ private:
     std::optional<double> m_lastDuration;
     std::optional<double> m_finishingSeconds; // while stop() finishes the file
     QTimer m_meteringTimer;
+    bool m_levelsWatched = true;
+    bool m_levelAwaited = false; // no level is sent until audio has come
+    QElapsedTimer m_watchedAgain;
     Logger m_log;
 };
 

@@ -539,11 +539,24 @@ void VoiceMemoFlow::tick()
     m_lastPublishedSecond = second;
 }
 
+void VoiceMemoFlow::setLevelsShown(bool shown)
+{
+    if (shown == m_levelsShown)
+        return;
+    m_levelsShown = shown;
+    // Only the capture this memo runs is told; a paused one is told when it
+    // resumes.
+    if (m_levelLoop)
+        m_services.recorder->setLevelsWatched(shown);
+    Q_EMIT levelsShownChanged();
+}
+
 void VoiceMemoFlow::startLevelConsumer()
 {
     if (m_levelLoop)
         m_levelLoop->cancel();
     m_levelLoop = std::make_unique<CancellationSource>();
+    m_services.recorder->setLevelsWatched(m_levelsShown);
     consumeLevels(QPointer<VoiceMemoFlow>(this), m_services.recorder->levels(), m_levelLoop->token());
 }
 

@@ -147,6 +147,10 @@ public:
     void setShouldOpenSettings(bool value);
     double elapsedSeconds() const { return m_elapsedSeconds; }
     float currentLevel() const { return m_currentLevel; }
+    // Whether the levels can be seen now (the booth's window is on screen).
+    // While they cannot, the recorder is told nobody watches them.
+    bool levelsShown() const { return m_levelsShown; }
+    void setLevelsShown(bool shown);
     VoiceMemoSpeakerMode selectedSpeakerMode() const { return m_speakerMode; }
     void setSelectedSpeakerMode(VoiceMemoSpeakerMode mode);
     const CloudSTTEngineChoice &engineChoice() const { return m_engineChoice; }
@@ -250,6 +254,7 @@ Q_SIGNALS:
     void shouldOpenSettingsChanged();
     void elapsedSecondsChanged();
     void currentLevelChanged();
+    void levelsShownChanged();
     void selectedSpeakerModeChanged();
     void engineChoiceChanged();
     void captureErrorChanged();
@@ -392,6 +397,7 @@ private:
     qint64 m_lastPublishedSecond = -1;
     QTimer m_markerToastTimer;
     std::unique_ptr<CancellationSource> m_levelLoop;
+    bool m_levelsShown = true;
     CancellationSource m_recorderLoop;
 };
 

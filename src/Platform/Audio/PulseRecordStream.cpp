@@ -6,6 +6,22 @@
 
 namespace Corvane {
 
+namespace {
+
+// Only the block size is asked for; the server picks the rest.
+pa_buffer_attr bufferFor(std::chrono::milliseconds block, const pa_sample_spec &spec)
+{
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(-1);
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(block.count()) * PA_USEC_PER_MSEC, &spec));
+    return attr;
+}
+
+} // namespace
+
 PulseRecordStream::PulseRecordStream(std::shared_ptr<PulseContext> context)
     : m_context(std::move(context))
 {
@@ -101,13 +117,8 @@ bool PulseRecordStream::connect(const QString &sourceName, std::optional<uint32_
         return false;
     }
 
-    // Small fragments keep levels timely and bound what a crash can lose.
-    pa_buffer_attr attr;
-    attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(-1);
-    attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(-1);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(50 * PA_USEC_PER_MSEC, &spec));
+    // Small blocks keep levels timely and bound what a crash can lose.
+    pa_buffer_attr attr = bufferFor(m_block, spec);
     // The server's timing, kept current and carried forward between its
     // updates, tells each block's age even while this process is descheduled.
     auto flags =
@@ -183,6 +194,21 @@ bool PulseRecordStream::setCorked(bool corked)
         pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(userdata), 0);
     };
     return m_context->waitFor(pa_stream_cork(m_stream, corked ? 1 : 0, done, m_context->mainloop()));
+}
+
+void PulseRecordStream::setBlockDuration(std::chrono::milliseconds duration)
+{
+    PulseContext::Lock lock(m_context->mainloop());
+    if (duration.count() <= 0 || duration == m_block)
+        return;
+    m_block = duration;
+    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    // Nothing waits for the answer: blocks of the old size go on arriving
+    // until the server has taken the new one.
+    const pa_buffer_attr attr = bufferFor(m_block, *pa_stream_get_sample_spec(m_stream));
+    if (pa_operation *operation = pa_stream_set_buffer_attr(m_stream, &attr, nullptr, nullptr))
+        pa_operation_unref(operation);
 }
 
 bool PulseRecordStream::isActive() const

@@ -57,6 +57,12 @@ public:
     void stop();
     // Suspends or resumes delivery without giving up the stream.
     bool setCorked(bool corked);
+    // How much audio the server gathers before it hands a block over
+    // (kDefaultBlock unless set). Longer blocks wake this process less
+    // often; they do not change the audio or its ages. Applies to the next
+    // start and, without waiting for the server, to a stream that runs.
+    static constexpr std::chrono::milliseconds kDefaultBlock{50};
+    void setBlockDuration(std::chrono::milliseconds duration);
 
     bool isActive() const;
     QString deviceName() const;
@@ -74,6 +80,7 @@ private:
     SampleHandler m_onSamples;
     FailureHandler m_onFailure;
     bool m_failureReported = false;
+    std::chrono::milliseconds m_block = kDefaultBlock;
     QString m_error;
 };
 

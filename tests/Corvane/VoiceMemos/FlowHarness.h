@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace Corvane::Testing {
 
@@ -93,6 +94,9 @@ public:
     }
     AsyncChannel<RecorderState> state() override { return m_states.subscribe(); }
     AsyncChannel<float> levels() override { return m_levels; }
+    // Each time the flow told whether the levels can be seen, in order.
+    std::vector<bool> levelsWatched;
+    void setLevelsWatched(bool watched) override { levelsWatched.push_back(watched); }
     QCoro::Task<TakeStart> startNewTake() override
     {
         check(QStringLiteral("startNewTake"));

@@ -200,6 +200,32 @@ TEST(VoiceMemoFlow, RecordsPausesAndFinishesWithItsSidebarEntry)
     EXPECT_EQ(seconds("voice_memo_finished"), 15);
 }
 
+// The recorder hears whether the booth's levels can be seen while the memo
+// records, from its start and each resume; a paused or finished memo tells
+// it nothing.
+TEST(VoiceMemoFlow, TheRecorderHearsWhetherItsLevelsCanBeSeen)
+{
+    FlowHarness h;
+    auto flow = h.makeFlow(QStringLiteral("Standup"));
+    const auto told = [&] { return h.recorder->levelsWatched; };
+    flow->setLevelsShown(false); // the window was minimised before the start
+    EXPECT_TRUE(told().empty()) << "nothing records yet";
+    runTask(flow->start());
+    EXPECT_EQ(told(), (std::vector<bool>{false}));
+    flow->setLevelsShown(true);
+    flow->setLevelsShown(true);
+    EXPECT_EQ(told(), (std::vector<bool>{false, true})) << "told once per change";
+    runTask(flow->pause());
+    flow->setLevelsShown(false);
+    EXPECT_EQ(told(), (std::vector<bool>{false, true})) << "a paused memo tells nothing";
+    runTask(flow->resume());
+    EXPECT_EQ(told(), (std::vector<bool>{false, true, false})) << "a resume tells how it is now";
+    runTask(flow->finish());
+    flow->setLevelsShown(true);
+    EXPECT_EQ(told(), (std::vector<bool>{false, true, false})) << "a finished memo tells nothing";
+    EXPECT_TRUE(flow->levelsShown());
+}
+
 TEST(VoiceMemoFlow, StartFollowsTheMicrophonePermission)
 {
     struct Row

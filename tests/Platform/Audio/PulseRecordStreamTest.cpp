@@ -109,6 +109,67 @@ TEST(PulseRecordStream, RecordsOneSecondFromTheNullSinkMonitor)
     EXPECT_EQ(collected.failures.load(), 0);
 }
 
+// A block duration asked for before the start or of a stream that runs
+// keeps the audio coming, and no block is ever longer than asked. (How long
+// the blocks really are is the server's: it hands over what the device has
+// posted, so a source another program reads in short blocks stays short.)
+TEST(PulseRecordStream, ABlockDurationAskedBeforeOrWhileItRunsKeepsTheAudioComing)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    QTemporaryDir dir;
+    const QString tone = makeTone(dir, 60);
+    ASSERT_FALSE(tone.isEmpty());
+    auto player = pulse->play(tone, QStringLiteral("out"));
+    auto context = std::make_shared<PulseContext>();
+    ASSERT_TRUE(context->connectToServer()) << context->errorString().toStdString();
+    constexpr auto kLonger = std::chrono::milliseconds(250);
+    constexpr size_t kSecond = size_t(PulseRecordStream::kSampleRate);
+
+    struct Blocks
+    {
+        std::mutex mutex;
+        size_t longest = 0;
+        size_t toneSamples = 0;
+    };
+    Blocks blocks;
+    const auto onSamples = [&](const float *s, size_t n, std::chrono::microseconds) {
+        std::lock_guard lock(blocks.mutex);
+        blocks.longest = std::max(blocks.longest, n);
+        blocks.toneSamples += size_t(std::count_if(s, s + n, [](float v) { return std::abs(v) > 0.05f; }));
+    };
+    const auto toneHeard = [&] {
+        std::lock_guard lock(blocks.mutex);
+        return blocks.toneSamples;
+    };
+
+    for (const bool beforeStart : {true, false}) {
+        SCOPED_TRACE(beforeStart ? "asked before the start" : "asked of a running stream");
+        {
+            std::lock_guard lock(blocks.mutex);
+            blocks.longest = blocks.toneSamples = 0;
+        }
+        std::atomic<int> failures{0};
+        PulseRecordStream stream(context);
+        if (beforeStart)
+            stream.setBlockDuration(kLonger);
+        ASSERT_TRUE(stream.start(QStringLiteral("out.monitor"), onSamples, [&](const QString &) { ++failures; }))
+            << stream.errorString().toStdString();
+        if (!beforeStart) {
+            ASSERT_TRUE(waitUntil([&] { return toneHeard() > kSecond / 2; }, 30s)) << "the tone never came";
+            stream.setBlockDuration(kLonger);
+        }
+        const size_t heard = toneHeard();
+        EXPECT_TRUE(waitUntil([&] { return toneHeard() > heard + kSecond; }, 30s)) << "the audio goes on";
+        EXPECT_TRUE(stream.isActive());
+        stream.stop();
+        EXPECT_EQ(failures.load(), 0);
+        std::lock_guard lock(blocks.mutex);
+        EXPECT_LE(blocks.longest, kSecond / 4) << "no block is longer than asked";
+    }
+    player->kill();
+    player->waitForFinished(5000);
+}
+
 TEST(PulseRecordStream, UnknownSourceIsRefusedWithAReason)
 {
     CORVANE_REQUIRE_PULSE(pulse);

@@ -3,11 +3,14 @@
 #include "Recording/MicrophoneRecorderError.h"
 #include "Recording/SystemAudioRecorderError.h"
 #include "Recording/CaptureFileWriter.h"
+#include "support/TempDir.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
+#include <atomic>
+#include <cmath>
 #include <csignal>
 #include <map>
 
@@ -139,6 +142,105 @@ TEST_F(CaptureTest, PausedTimeIsLeftOutOfTheFileAndTheMarkerClock)
             markerAt = marker->atSeconds;
     }
     EXPECT_NEAR(markerAt, markedAt, 0.1) << "the marker sits where the file was, paused time left out";
+}
+
+// The writer's thread takes samples a batch at a time: the first block
+// still reaches it at once, and whatever is gathered when the file is
+// finished (less than a batch) is in the file, so tiny blocks make the
+// same file as one long one.
+TEST(CaptureFileWriter, SamplesInTinyBlocksReachTheFileWholeTheFirstAtOnce)
+{
+    TempDir dir;
+    CaptureFileWriter writer(QStringLiteral("test-writer"));
+    std::atomic<bool> first{false};
+    writer.setOnFirstSamples([&] { first = true; });
+    AacFileWriter::Options options;
+    options.bitRate = 128000;
+    const QString path = dir.filePath(QStringLiteral("tiny.m4a"));
+    ASSERT_TRUE(writer.open(path, options)) << writer.errorString().toStdString();
+    constexpr int kRate = 44100;
+    constexpr std::size_t kBlock = kRate / 50; // 20 ms
+    std::vector<float> block(kBlock);
+    std::size_t written = 0;
+    const auto appendBlock = [&] {
+        for (std::size_t i = 0; i < kBlock; ++i)
+            block[i] = 0.5f * float(std::sin(2.0 * M_PI * 440.0 * double(written + i) / kRate));
+        writer.append(block.data(), block.size());
+        written += kBlock;
+    };
+    appendBlock();
+    EXPECT_TRUE(waitUntil([&] { return first.load(); })) << "the first block is handed over at once";
+    // Three seconds and a bit: the last 140 ms are less than a batch.
+    while (written < std::size_t(3 * kRate) + 8 * kBlock)
+        appendBlock();
+    EXPECT_EQ(writer.samplesAccepted(), int64_t(written));
+    ASSERT_TRUE(runTask(writer.finalize())) << writer.errorString().toStdString();
+
+    const auto samples = decodeAudio(path);
+    ASSERT_TRUE(samples);
+    const double seconds = double(written) / kRate;
+    EXPECT_NEAR(double(samples->size()) / kRate, seconds, 0.05) << "every block is in the file, the last too";
+    for (double t = 0.05; t + 0.05 < seconds - 0.03; t += 0.05)
+        ASSERT_GT(rmsBetween(*samples, t, t + 0.05), 0.25) << "a hole at " << t << " s";
+}
+
+// Levels nobody can see are not measured, and the audio comes in longer
+// blocks meanwhile: the file goes on whole, the first level once they are
+// watched again is the tone (not a silence made up while a long block was
+// still on its way), and the next capture starts watched.
+TEST_F(CaptureTest, LevelsNobodyWatchesAreNotMeasuredAndTheFileGoesOnWhole)
+{
+    const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 30.0);
+    ASSERT_FALSE(tone.isEmpty());
+    defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
+    auto player = pulse->play(tone, microphone.feedSinkName);
+    auto recorder = makeMicrophone();
+    const auto levels = recorder->levels();
+    QElapsedTimer wall;
+    wall.start();
+    runTask(recorder->start(AudioCaptureSource::microphone));
+    ASSERT_TRUE(recordUntil(*recorder, 1.0));
+
+    recorder->setLevelsWatched(false);
+    drainLevels(levels); // what was measured before
+    const double unwatchedAt = recorder->recordedSeconds();
+    ASSERT_TRUE(recordUntil(*recorder, unwatchedAt + 1.5));
+    EXPECT_TRUE(drainLevels(levels).empty()) << "no level is measured while nobody watches";
+
+    recorder->setLevelsWatched(true);
+    const double watchedAt = recorder->recordedSeconds();
+    ASSERT_TRUE(recordUntil(*recorder, watchedAt + 1.0));
+    const auto watched = drainLevels(levels);
+    ASSERT_FALSE(watched.empty()) << "levels come again once they are watched";
+    EXPECT_GT(watched.front(), -40.0f) << "the first level watched again is the tone's";
+    const QUrl url = runTask(recorder->stop());
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+    expectCaptureFile(url.toLocalFile(), recorder->lastRecordedDuration());
+
+    const auto samples = decodeAudio(url.toLocalFile());
+    ASSERT_TRUE(samples);
+    const double seconds = double(samples->size()) / 44100.0;
+    EXPECT_LE(seconds, wallSeconds + 0.1);
+    double onset = 0;
+    while (onset < seconds && rmsBetween(*samples, onset, onset + 0.01) < 0.02)
+        onset += 0.01;
+    ASSERT_LT(onset, unwatchedAt) << "the tone is recorded";
+    const double level = rmsBetween(*samples, onset + 0.05, unwatchedAt);
+    // Through the unwatched stretch and after it, every moment holds the
+    // tone (what was on its way at the stop is not kept).
+    for (double t = onset + 0.05; t + 0.05 < seconds - 0.4; t += 0.05) {
+        ASSERT_GT(rmsBetween(*samples, t, t + 0.05), level / 2) << "a hole at " << t << " s of " << seconds << " s";
+    }
+
+    // Left unwatched at its stop, the recorder still meters the next capture.
+    recorder->setLevelsWatched(false);
+    drainLevels(levels);
+    runTask(recorder->start(AudioCaptureSource::microphone));
+    ASSERT_TRUE(recordUntil(*recorder, 1.0));
+    EXPECT_FALSE(drainLevels(levels).empty()) << "every capture starts watched";
+    runTask(recorder->stop());
+    player->kill();
+    player->waitForFinished();
 }
 
 TEST_F(CaptureTest, AudioDeliveredLateByABusyMachineGoesOnWithoutAHoleOrAnExtraSecond)

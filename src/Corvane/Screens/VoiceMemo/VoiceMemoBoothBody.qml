@@ -28,15 +28,25 @@ StudioBoothShell {
         booth.shownLevel = booth.viewModel.meterLevel
         booth.shownGain = booth.viewModel.gainLabel
     }
-    Component.onCompleted: booth.showLevels()
+    Component.onCompleted: {
+        booth.showLevels()
+        booth.viewModel.levelsShown = booth.levelsOnScreen
+    }
     readonly property bool paused: booth.viewModel.isPaused
     onPausedChanged: booth.showLevels()
     StudioFrameTick {
+        id: levelTick
         objectName: "boothLevelTick"
         interval: booth.levelTickInterval
         running: !booth.viewModel.isPaused && booth.visible
         onTriggered: booth.showLevels()
     }
+    // A tick that rests while it runs rests because its window cannot be
+    // seen (minimised, hidden): nobody sees the levels then, and the
+    // recorder need not measure them. Paused, or behind another view, the
+    // booth says nothing about them.
+    readonly property bool levelsOnScreen: levelTick.ticking || !levelTick.running
+    onLevelsOnScreenChanged: booth.viewModel.levelsShown = booth.levelsOnScreen
 
     Shortcut {
         sequence: "Ctrl+T"

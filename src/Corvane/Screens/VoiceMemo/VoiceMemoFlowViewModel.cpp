@@ -108,6 +108,7 @@ VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> fl
     connect(f, &VoiceMemoFlow::isStartingChanged, this, &VoiceMemoFlowViewModel::isStartingChanged);
     connect(f, &VoiceMemoFlow::elapsedSecondsChanged, this, &VoiceMemoFlowViewModel::elapsedSecondsChanged);
     connect(f, &VoiceMemoFlow::currentLevelChanged, this, &VoiceMemoFlowViewModel::currentLevelChanged);
+    connect(f, &VoiceMemoFlow::levelsShownChanged, this, &VoiceMemoFlowViewModel::levelsShownChanged);
     connect(f, &VoiceMemoFlow::liveTranscriptWindowChanged, this, &VoiceMemoFlowViewModel::liveTranscriptChanged);
     connect(f, &VoiceMemoFlow::liveTranscriptStatusChanged, this, &VoiceMemoFlowViewModel::liveTranscriptChanged);
     m_defaults.onChange(VoiceMemoScreenSettings::recordingRedesignEnabled, this,
@@ -340,6 +341,16 @@ QString VoiceMemoFlowViewModel::speakersDisplay() const
 bool VoiceMemoFlowViewModel::multipleSpeakers() const
 {
     return m_flow->selectedSpeakerMode() == VoiceMemoSpeakerMode::multi;
+}
+
+bool VoiceMemoFlowViewModel::levelsShown() const
+{
+    return m_flow->levelsShown();
+}
+
+void VoiceMemoFlowViewModel::setLevelsShown(bool shown)
+{
+    m_flow->setLevelsShown(shown);
 }
 
 void VoiceMemoFlowViewModel::setMultipleSpeakers(bool multiple)

@@ -60,6 +60,8 @@ class VoiceMemoFlowViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedSecondsChanged FINAL)
     Q_PROPERTY(double currentLevel READ currentLevel NOTIFY currentLevelChanged FINAL)
     Q_PROPERTY(double meterLevel READ meterLevel NOTIFY currentLevelChanged FINAL)
+    // Set by the view: whether its levels can be seen now.
+    Q_PROPERTY(bool levelsShown READ levelsShown WRITE setLevelsShown NOTIFY levelsShownChanged FINAL)
     Q_PROPERTY(QString gainLabel READ gainLabel NOTIFY gainLabelChanged FINAL)
     Q_PROPERTY(Corvane::RowListModel *takes READ takes CONSTANT FINAL)
     Q_PROPERTY(bool hasLiveTranscript READ hasLiveTranscript NOTIFY liveTranscriptChanged FINAL)
@@ -150,6 +152,8 @@ public:
     QString elapsedText() const;
     double currentLevel() const;
     double meterLevel() const;
+    bool levelsShown() const;
+    void setLevelsShown(bool shown);
     QString gainLabel() const;
     RowListModel *takes() { return &m_takes; }
     bool hasLiveTranscript() const;
@@ -258,6 +262,7 @@ Q_SIGNALS:
     void isStartingChanged();
     void elapsedSecondsChanged();
     void currentLevelChanged();
+    void levelsShownChanged();
     void gainLabelChanged();
     void liveTranscriptChanged();
     void marksChanged();

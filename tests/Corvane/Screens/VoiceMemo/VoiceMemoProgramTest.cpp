@@ -240,6 +240,47 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerAndTwoTakesThenOpensTheTranscript
     EXPECT_EQ(stored.fetch<Take>().size(), 2u);
 }
 
+// Minimised, nothing of the booth can be seen: the recorder measures no
+// levels until the window shows again, and the memo goes on recording
+// meanwhile. Shown again, the booth's meter follows the speech.
+TEST(VoiceMemoProgram, MinimisedTheBoothMeasuresNoLevelsUntilItShowsAgain)
+{
+    if (!speechToolsAvailable())
+        GTEST_SKIP() << "espeak-ng is not installed";
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    TempDir dir;
+    const QString speech = dir.filePath(QStringLiteral("memo.wav"));
+    ASSERT_TRUE(speakToWav(QStringLiteral("The budget review moved to Thursday, so the printer order waits until "
+                                          "the team has seen the numbers and agreed on the plan."),
+                           speech));
+
+    ScreenProgram program(categories({QStringLiteral("com.norrik.Corvane.MicrophoneRecorder")}));
+    ASSERT_TRUE(program.start());
+    startMemo(program, QStringLiteral("Minimised memo"));
+    if (::testing::Test::HasFatalFailure())
+        return;
+    auto player = pulse->play(speech, microphone->feedSinkName);
+    ASSERT_NE(player, nullptr);
+    TestDisplay::xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), program.mainWindow()});
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Input levels not watched"))) << program.log().toStdString();
+    TestDisplay::activate(program.mainWindow());
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Input levels watched again"))) << program.log().toStdString();
+    ASSERT_TRUE(player->waitForFinished(30000));
+    program.screenshot(QStringLiteral("voice-memo-program-booth-shown-again-light"));
+    finishMemo(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),
+                             ModelConfiguration::file(program.dataFolder() + QStringLiteral("/Corvane.sqlite")));
+    const auto recordings = container.mainContext().fetch<Recording>();
+    ASSERT_EQ(recordings.size(), 1u);
+    EXPECT_GT(recordings.front()->durationSeconds(), 4.0) << "the memo recorded on while minimised";
+}
+
 // Schedule from the new-memo screen: the sheet opens with the typed title
 // (one that looks like calendar-file structure), Return saves it into the
 // calendar folder of the settings as one event file, and the sheet closes.
