@@ -32,6 +32,28 @@ std::vector<float> drainLevels(const AsyncChannel<float> &levels)
     return out;
 }
 
+// Where a recorded tone begins, past the silence of the stream connecting:
+// the first 10 ms that is not quiet (the file's end when there is none).
+double toneOnset(const std::vector<float> &samples)
+{
+    const double seconds = double(samples.size()) / 44100.0;
+    double onset = 0;
+    while (onset < seconds && rmsBetween(samples, onset, onset + 0.01) < 0.02)
+        onset += 0.01;
+    return onset;
+}
+
+// The first 50 ms from `from` until `to` no louder than `floor`; nothing
+// when every moment is louder.
+std::optional<double> firstHole(const std::vector<float> &samples, double from, double to, double floor)
+{
+    for (double t = from; t + 0.05 < to; t += 0.05) {
+        if (rmsBetween(samples, t, t + 0.05) <= floor)
+            return t;
+    }
+    return std::nullopt;
+}
+
 // A finished capture: AAC, 44.1 kHz mono, as long as the recorder says.
 void expectCaptureFile(const QString &path, std::optional<double> recordedDuration)
 {
@@ -180,8 +202,8 @@ TEST(CaptureFileWriter, SamplesInTinyBlocksReachTheFileWholeTheFirstAtOnce)
     ASSERT_TRUE(samples);
     const double seconds = double(written) / kRate;
     EXPECT_NEAR(double(samples->size()) / kRate, seconds, 0.05) << "every block is in the file, the last too";
-    for (double t = 0.05; t + 0.05 < seconds - 0.03; t += 0.05)
-        ASSERT_GT(rmsBetween(*samples, t, t + 0.05), 0.25) << "a hole at " << t << " s";
+    const auto hole = firstHole(*samples, 0.05, seconds - 0.03, 0.25);
+    ASSERT_FALSE(hole) << "a hole at " << hole.value_or(0) << " s";
 }
 
 // Levels nobody can see are not measured, and the audio comes in longer
@@ -221,16 +243,13 @@ TEST_F(CaptureTest, LevelsNobodyWatchesAreNotMeasuredAndTheFileGoesOnWhole)
     ASSERT_TRUE(samples);
     const double seconds = double(samples->size()) / 44100.0;
     EXPECT_LE(seconds, wallSeconds + 0.1);
-    double onset = 0;
-    while (onset < seconds && rmsBetween(*samples, onset, onset + 0.01) < 0.02)
-        onset += 0.01;
+    const double onset = toneOnset(*samples);
     ASSERT_LT(onset, unwatchedAt) << "the tone is recorded";
     const double level = rmsBetween(*samples, onset + 0.05, unwatchedAt);
     // Through the unwatched stretch and after it, every moment holds the
     // tone (what was on its way at the stop is not kept).
-    for (double t = onset + 0.05; t + 0.05 < seconds - 0.4; t += 0.05) {
-        ASSERT_GT(rmsBetween(*samples, t, t + 0.05), level / 2) << "a hole at " << t << " s of " << seconds << " s";
-    }
+    const auto hole = firstHole(*samples, onset + 0.05, seconds - 0.4, level / 2);
+    ASSERT_FALSE(hole) << "a hole at " << hole.value_or(0) << " s of " << seconds << " s";
 
     // Left unwatched at its stop, the recorder still meters the next capture.
     recorder->setLevelsWatched(false);
@@ -272,16 +291,13 @@ TEST_F(CaptureTest, AudioDeliveredLateByABusyMachineGoesOnWithoutAHoleOrAnExtraS
     const double seconds = double(samples->size()) / 44100.0;
     EXPECT_LE(seconds, wallSeconds + 0.1) << "a late delivery was counted twice: as silence and as the audio itself";
     // The file begins with the silence of the stream connecting.
-    double onset = 0;
-    while (onset < seconds && rmsBetween(*samples, onset, onset + 0.01) < 0.02)
-        onset += 0.01;
+    const double onset = toneOnset(*samples);
     ASSERT_LT(onset, heldAt) << "the tone is recorded";
     const double level = rmsBetween(*samples, onset + 0.05, heldAt);
     // From then to shortly before the stop (what was on its way then is not
     // kept), every moment holds the tone.
-    for (double t = onset + 0.05; t + 0.05 < seconds - 0.4; t += 0.05) {
-        ASSERT_GT(rmsBetween(*samples, t, t + 0.05), level / 2) << "a hole at " << t << " s of " << seconds << " s";
-    }
+    const auto hole = firstHole(*samples, onset + 0.05, seconds - 0.4, level / 2);
+    ASSERT_FALSE(hole) << "a hole at " << hole.value_or(0) << " s of " << seconds << " s";
 }
 
 TEST_F(CaptureTest, AMicrophoneUnpluggedMidCaptureKeepsWhatWasRecorded)
