@@ -11,6 +11,7 @@
 // launch over the library does its one-time work (the search index catches
 // up), which a person's later launches do not repeat. Each launch of the
 // program ends with Ctrl+Q, as a person quits it.
+#include "BenchOptions.h"
 #include "LibraryOnDisk.h"
 #include "Persistence/CorvaneMigrationPlan.h"
 #include "PairedRuns.h"
@@ -27,19 +28,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// CORVANE_BENCH_TRANSCRIPTS sets another size (a quick look at a small one).
+// CORVANE_BENCH_TRANSCRIPTS sets another size (a quick look at a small one;
+// Home shows rows, so at least one).
 int transcriptCount()
 {
-    bool ok = false;
-    const int set = qEnvironmentVariableIntValue("CORVANE_BENCH_TRANSCRIPTS", &ok);
-    return ok && set > 0 ? set : 10'000;
-}
-// CORVANE_BENCH_BASELINE names another build of the program (an earlier
-// one, copied aside): each round then launches it too, before this build's
-// program, and reports its figures beside this build's (prefix "baseline_").
-QString baselinePath()
-{
-    return qEnvironmentVariable("CORVANE_BENCH_BASELINE");
+    return transcriptsAsked(10'000, 1);
 }
 // CORVANE_BENCH_BASELINE_SCHEMA names the store version the baseline build
 // writes (e.g. 7.0.0) when it is older than this build's: the library is then
@@ -69,9 +62,7 @@ const QString kFloorShown = QStringLiteral("First frame");
 
 QProcessEnvironment programEnvironment(const LibraryOnDisk &library)
 {
-    QProcessEnvironment environment = library.environment();
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.norrik.Corvane.Startup.debug=true"));
-    return environment;
+    return withStartupLines(library.environment());
 }
 
 
@@ -106,7 +97,9 @@ void StartToHomeRowsFrame(benchmark::State &state)
 {
     QElapsedTimer seeding;
     seeding.start();
-    const QString baseline = baselinePath();
+    // A baseline build launches in each round too, before this build's
+    // program; its figures are reported beside (prefix "baseline_").
+    const QString baseline = baselineProgram();
     const Schema *olderSchema = baseline.isEmpty() ? nullptr : baselineSchema();
     const LibraryOnDisk baselineLibrary(transcriptCount(), olderSchema);
     std::optional<LibraryOnDisk> ownLibrary;

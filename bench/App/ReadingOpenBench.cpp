@@ -17,6 +17,7 @@
 //   bench/support/with-test-services.sh build/bench/App/bench_reading_open
 #include "Corvane/App/SingleInstance.h"
 
+#include "BenchOptions.h"
 #include "LibraryOnDisk.h"
 #include "LongTranscript.h"
 #include "PairedRuns.h"
@@ -87,8 +88,7 @@ void openInTurn(benchmark::State &state,
     QUuid longId;
     QUuid shortId;
     library.add([&](ModelContext &context) { std::tie(longId, shortId) = fill(context); });
-    QProcessEnvironment environment = library.environment();
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.norrik.Corvane.Startup.debug=true"));
+    const QProcessEnvironment environment = withStartupLines(library.environment());
     // The first launch over the store file does its one-time work.
     if (!openInFreshProgram(library, environment, shortId)) {
         state.SkipWithError("the program did not show the transcript");

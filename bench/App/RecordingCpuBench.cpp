@@ -28,6 +28,7 @@
 #include "support/Screens/ScreenProgram.h"
 #include "support/Screens/VoiceMemoProgramSteps.h"
 
+#include "BenchOptions.h"
 #include "PairedRuns.h"
 #include "ProgramLaunch.h"
 
@@ -55,9 +56,7 @@ constexpr auto kSettle = 2s;
 
 int pairs()
 {
-    bool ok = false;
-    const int asked = qEnvironmentVariableIntValue("CORVANE_BENCH_PAIRS", &ok);
-    return ok && asked > 0 ? asked : 5;
+    return pairsAsked(5);
 }
 
 // The share of one core `pid` used over `span`, in percent; nothing when

@@ -14,6 +14,7 @@
 // One launch of each comes first and is not counted (the program's first
 // launch over the library does its one-time work). The in-process figures
 // (the window registry over a screen fixture) are bench_settings_open.
+#include "BenchOptions.h"
 #include "LibraryOnDisk.h"
 #include "PairedRuns.h"
 #include "ProgramLaunch.h"
@@ -33,27 +34,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// CORVANE_BENCH_TRANSCRIPTS sets another library size.
+// CORVANE_BENCH_TRANSCRIPTS sets another library size (an empty one too).
 int transcriptCount()
 {
-    bool ok = false;
-    const int set = qEnvironmentVariableIntValue("CORVANE_BENCH_TRANSCRIPTS", &ok);
-    return ok && set >= 0 ? set : 10'000;
-}
-// CORVANE_BENCH_PAIRS sets another number of rounds.
-int pairCount()
-{
-    bool ok = false;
-    const int set = qEnvironmentVariableIntValue("CORVANE_BENCH_PAIRS", &ok);
-    return ok && set > 0 ? set : 7;
-}
-
-// CORVANE_BENCH_BASELINE names another build of the program (an earlier
-// one, copied aside): each round then opens its settings too, before this
-// build's, and reports its figures beside this build's (prefix "baseline_").
-QString baselinePath()
-{
-    return qEnvironmentVariable("CORVANE_BENCH_BASELINE");
+    return transcriptsAsked(10'000, 0);
 }
 
 // A program under test: how it shows its main window, the second window it
@@ -170,8 +154,7 @@ void OpenSettingsWithCtrlComma(benchmark::State &state)
     const LibraryOnDisk library(transcriptCount());
     QTextStream(stdout) << "library: " << transcriptCount() << " transcripts, " << library.segments()
                         << " segments, made in " << seeding.elapsed() << " ms\n";
-    QProcessEnvironment environment = library.environment();
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.norrik.Corvane.Startup.debug=true"));
+    QProcessEnvironment environment = withStartupLines(library.environment());
     environment.insert(QStringLiteral("CORVANE_FRAME_MARKS"), kPaneRow);
     if (!opensInFreshProcess(corvane(), library, environment) || !opensInFreshProcess(floor(), library, environment)) {
         state.SkipWithError("a program did not open its second window");
@@ -179,11 +162,13 @@ void OpenSettingsWithCtrlComma(benchmark::State &state)
     }
     PairedRuns firstOpen(QStringLiteral("1st open"), QStringLiteral("floor 1st"), QStringLiteral("ms"));
     PairedRuns secondOpen(QStringLiteral("2nd open"), QStringLiteral("floor 2nd"), QStringLiteral("ms"));
-    const QString baseline = baselinePath();
+    // A baseline build's settings open in each round too, before this
+    // build's; its figures are reported beside (prefix "baseline_").
+    const QString baseline = baselineProgram();
     PairedRuns baselineFirst(QStringLiteral("base 1st"), QStringLiteral("floor 1st"), QStringLiteral("ms"));
     PairedRuns baselineSecond(QStringLiteral("base 2nd"), QStringLiteral("floor 2nd"), QStringLiteral("ms"));
     for (auto _ : state) {
-        for (int i = 0; i < pairCount(); ++i) {
+        for (int i = 0; i < pairsAsked(7); ++i) {
             std::optional<Opens> before;
             if (!baseline.isEmpty() && !(before = opensInFreshProcess(corvane(baseline), library, environment))) {
                 state.SkipWithError("the baseline program did not open its settings");
