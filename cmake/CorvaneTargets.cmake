@@ -104,6 +104,8 @@ function(_corvane_add_precompiled_header_target name type)
   if(type STREQUAL "PROGRAM")
     file(WRITE "${source}" "int main() { return 0; }\n")
     add_executable(${name} EXCLUDE_FROM_ALL "${source}")
+    # The test programs' header: compiled as the test code that reuses it.
+    target_compile_options(${name} PRIVATE ${CORVANE_TEST_CODE_OPTIMIZATION})
   else()
     file(WRITE "${source}" "")
     add_library(${name} OBJECT "${source}")
@@ -121,6 +123,21 @@ function(_corvane_use_precompiled_headers target from)
     return()
   endif()
   target_precompile_headers(${target} REUSE_FROM ${from})
+endfunction()
+
+# Test code (the test programs, their fixtures and the test programs'
+# precompiled header, which must match them) is compiled at -Og whatever the
+# build type: it makes few loops worth optimising, and at -O2 it is most of a
+# clean build's compile time (gtest, QCoro and JSON templates instantiated
+# in every file). The code under test keeps the build type's level.
+set(CORVANE_TEST_CODE_OPTIMIZATION "-Og" CACHE STRING "Optimisation option of the test code")
+
+#   corvane_use_test_code_options(<target>)
+#       For a target of test code: the test code's optimisation and the test
+#       programs' precompiled header.
+function(corvane_use_test_code_options target)
+  target_compile_options(${target} PRIVATE ${CORVANE_TEST_CODE_OPTIMIZATION})
+  _corvane_use_precompiled_headers(${target} corvane_pch_test)
 endfunction()
 
 function(corvane_add_library name)
@@ -145,7 +162,7 @@ endfunction()
 function(_corvane_add_test_executable target)
   add_executable(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE corvane_test_main corvane_test_support)
-  _corvane_use_precompiled_headers(${target} corvane_pch_test)
+  corvane_use_test_code_options(${target})
 endfunction()
 
 # Tests that drive the desktop the way a person does (focus, the active

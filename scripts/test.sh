@@ -5,7 +5,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # A build folder configured here gets line tables only: backtraces keep their
 # files and lines, and the test programs link in a fraction of the time.
 export CORVANE_DEBUG_INFO="${CORVANE_DEBUG_INFO:-lines}"
-"$CORVANE_ROOT/scripts/setup.sh"
+# Each step's wall and processor time (user + system, children included), so
+# that a log from a machine with few cores shows where its time went.
+TIMEFORMAT='==> %R s wall, %U s user, %S s system'
+log "Set-up and build"
+time "$CORVANE_ROOT/scripts/setup.sh"
 BUILD_DIR="${CORVANE_BUILD_DIR:-$CORVANE_ROOT/build}"
 
 source "$CORVANE_ROOT/scripts/test-services.sh"
@@ -32,7 +36,8 @@ printf '{"version":{"major":1,"minor":0},"local":[{"desktops":[{"id":"0","slots"
 # its failures, so a test that needed the second try shows in the log).
 tries="${CORVANE_TEST_TRIES:-2}"
 status=0
-ctest --output-on-failure --timeout 300 -j "$jobs" --resource-spec-file "$resources" \
+log "Tests"
+time ctest --output-on-failure --timeout 300 -j "$jobs" --resource-spec-file "$resources" \
   --repeat "until-pass:$tries" "$@" || status=$?
 
 stop_test_services
