@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs the README's test command (.ci/run) as CI would on a two-core machine:
-# in a fresh clone of this checkout's HEAD, with no build folder and no
-# compiler cache, confined to two cores (nproc says 2). Prints the set-up and
-# build time, the tests' time and the whole command's, each with its
-# processor time, and how many tests failed a try.
+# Runs the README's test command (scripts/test.sh, what .ci/run runs) as CI
+# would on a two-core machine: in a fresh clone of this checkout's HEAD, with
+# no build folder and no compiler cache, confined to two cores (nproc says
+# 2). Prints the set-up and build time, the tests' time and the whole
+# command's, each with its processor time, and how many tests failed a try.
 #
-#   scripts/measure-two-cores.sh [FOLDER]
+#   scripts/measure-two-cores.sh [FOLDER [CTEST ARGUMENTS...]]
 #
 # FOLDER (default: a new temporary folder) receives the clone and the log,
 # and is kept. Settings:
@@ -48,7 +48,7 @@ status=0
   cd "$clone"
   export CCACHE_DISABLE=1
   unset CORVANE_BUILD_DIR
-  exec taskset -c "$cores" /usr/bin/time -f '==> %e s wall, %U s user, %S s system' ./.ci/run "$@"
+  exec taskset -c "$cores" /usr/bin/time -f '==> %e s wall, %U s user, %S s system' ./scripts/test.sh "$@"
 ) >"$run_log" 2>&1 || status=$?
 
 # scripts/test.sh logs each step's times after its heading; /usr/bin/time
