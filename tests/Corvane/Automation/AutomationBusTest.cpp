@@ -303,10 +303,10 @@ TEST(AutomationClient, AnAnswerThatDoesNotReadIsAnErrorNotAnEmptyResult)
 
 // One table gives the bus error name and the exit code of every failure:
 // each row's error from the bus makes the client exit with that row's code,
-// and the README lists exactly those codes beside the client's own.
-TEST(AutomationClient, EveryFailureOfTheTableExitsWithItsCodeAsTheReadmeSays)
+// and the automation guide lists exactly those codes beside the client's own.
+TEST(AutomationClient, EveryFailureOfTheTableExitsWithItsCodeAsTheGuideSays)
 {
-    QFile readme(QStringLiteral(CORVANE_SOURCE_DIR "/README.md"));
+    QFile readme(QStringLiteral(CORVANE_SOURCE_DIR "/docs/automation.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(readme.readAll()).simplified();
     const qsizetype from = text.indexOf(QStringLiteral("Exit codes: "));
